@@ -1,0 +1,47 @@
+# Shared build rules for the system's packages.
+
+# Warnings for the system's own code (not for third-party headers).
+function(brenvik_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# brenvik_library(NAME SOURCES ... [DEPS ...])
+# One static library per package (or per subfolder of a large package); includes are written from the
+# repository root.
+function(brenvik_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    brenvik_warnings(${name})
+endfunction()
+
+# brenvik_tests(NAME SOURCES ... [DEPS ...] [ENVIRONMENT ...] [CUSTOM_MAIN])
+# One GoogleTest program per package; each test case becomes its own CTest test so ctest -j spreads them.
+# The shared main owns a QCoreApplication; a package whose tests need a QGuiApplication passes
+# CUSTOM_MAIN and brings its own.
+function(brenvik_tests name)
+    cmake_parse_arguments(ARG "CUSTOM_MAIN" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} platform_test_support GTest::gtest GTest::gmock)
+    target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/platform/testing/qt_printers.h)
+    if(NOT ARG_CUSTOM_MAIN)
+        target_link_libraries(${name} PRIVATE platform_test_main)
+    endif()
+    brenvik_warnings(${name})
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${ARG_ENVIRONMENT}"
+                   TIMEOUT 300)
+endfunction()
+
+# brenvik_benchmark(NAME SOURCES ... [DEPS ...]): built with the project, never run by ctest.
+function(brenvik_benchmark name)
+    if(NOT BRENVIK_BUILD_BENCHMARKS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+    brenvik_warnings(${name})
+endfunction()

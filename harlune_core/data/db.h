@@ -1,0 +1,115 @@
+#pragma once
+
+#include "harlune_core/data/db_error.h"
+#include "harlune_core/data/db_row.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace platform {
+class Clock;
+}
+
+namespace harlune {
+
+// A condition for count: SQL text from code with "?" placeholders, and the values bound to them.
+struct DbFilter {
+    QString where{};
+    QVariantList args{};
+};
+
+// A condition and an order for query; rows come newest first unless orderBy says otherwise.
+struct DbQuery {
+    QString where{};
+    QVariantList args{};
+    QString orderBy = QStringLiteral("id DESC");
+};
+
+// The engine's one SQLite connection. Every engine part reads and writes its state through it, on the
+// event loop's thread. Table names, column names, conditions and orders come from code; values always
+// travel as bound arguments.
+//
+// Statements run synchronously: one local connection answers in well under a millisecond, and running
+// each operation to its end keeps the single-connection state free of interleaving between awaits.
+class Db {
+public:
+    static constexpr int schemaVersion = 17;
+    static constexpr const char* fileName = "harlune.db";
+
+    // The engine's data folder. Replaceable: the desktop state points it at the application-support
+    // folder; by default it is $HOME/.harlune, or .harlune in the temporary folder without HOME.
+    static std::function<QString()> supportDir;
+    static QString defaultSupportDir();
+    // The data folder, created with its parents when missing. Throws DbError when it cannot be made.
+    static QString ensureSupportDir();
+
+    // Opens (creating when missing) harlune.db in the data folder and brings it to the current schema.
+    static std::unique_ptr<Db> open();
+    // The same for a database file at a given path; the file is never replaced or truncated, and a
+    // file that fails a check is left exactly as it was.
+    static std::unique_ptr<Db> openFile(const QString& path);
+
+    // The ordered schema scripts: script N brings version N-1 to N.
+    static const QStringList& migrations();
+
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    const QString& path() const { return _path; }
+    int userVersion();
+
+    // Times written by the database (audit lines, seeds) come from this clock.
+    void setClock(const platform::Clock& clock) { _clock = &clock; }
+    const platform::Clock& clock() const { return *_clock; }
+
+    QList<DbRow> query(const QString& table, const DbQuery& options = {});
+    qint64 count(const QString& table, const DbFilter& filter = {});
+    qint64 insert(const QString& table, const DbRow& values);
+    qint64 update(const QString& table, qint64 id, const DbRow& changes);
+    qint64 deleteById(const QString& table, qint64 id);
+
+    std::optional<QString> getSetting(const QString& key);
+    void setSetting(const QString& key, const std::optional<QString>& value);
+    void audit(const QString& who, const QString& what);
+
+    // First-run data: two assistants, six skills and two automations, once (guarded by agents being empty).
+    void seed(const QString& ownerName);
+
+    // Statements of other engine parts (joins, full-text search, JSON functions): SQL from code only.
+    QList<DbRow> select(const QString& sql, const QVariantList& args = {});
+    // Runs one statement; returns the number of rows it changed.
+    qint64 execute(const QString& sql, const QVariantList& args = {});
+    qint64 lastInsertId() const;
+
+    // Runs body inside a savepoint: all of it is kept, or none of it when it throws. Nests. The body
+    // must not await: a transaction never spans a suspension of the event loop.
+    void transaction(const std::function<void()>& body);
+
+    sqlite3* handle() const { return _db; }
+
+private:
+    Db(sqlite3* db, QString path);
+    void migrate();
+    void runMigration(const QString& script);
+    sqlite3_stmt* prepare(const QString& sql);
+    void bindAll(sqlite3_stmt* statement, const QVariantList& args);
+    [[noreturn]] void fail(int code, const QString& doing) const;
+
+    sqlite3* _db = nullptr;
+    QString _path;
+    const platform::Clock* _clock = nullptr;
+    std::unique_ptr<class DbStatementCache> _statements;
+    int _savepointDepth = 0;
+};
+
+} // namespace harlune

@@ -1,0 +1,45 @@
+#include "platform/json.h"
+
+#include <gtest/gtest.h>
+
+using platform::dumpJson;
+
+TEST(Json, DumpKeepsInsertionOrderAndRawNonAscii) {
+    Json object = Json::object();
+    object["zeta"] = 1;
+    object["alpha"] = "سلام — café";
+    object["mid"] = Json::array({true, nullptr, 2.5});
+    EXPECT_EQ(dumpJson(object), R"({"zeta":1,"alpha":"سلام — café","mid":[true,null,2.5]})");
+}
+
+TEST(Json, DumpReplacesInvalidUtf8InsteadOfThrowing) {
+    Json value = std::string("ok\xff");
+    EXPECT_EQ(dumpJson(value), "\"ok\xEF\xBF\xBD\"");
+}
+
+TEST(Json, ParseRejectsMalformedText) {
+    EXPECT_FALSE(platform::parseJson(QStringLiteral("{\"a\":")).has_value());
+    EXPECT_FALSE(platform::parseJson(QStringLiteral("")).has_value());
+    auto parsed = platform::parseJson(QStringLiteral("{\"b\":2,\"a\":1}"));
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->begin().key(), "b");
+}
+
+TEST(Json, VariantRoundTripKeepsTypes) {
+    Json source =
+        Json::parse(R"({"n":-3,"big":9007199254740993,"d":0.1,"s":"Ünï","l":[1,"x"],"o":{"k":null}})");
+    QVariant variant = platform::toVariant(source);
+    QVariantMap map = variant.toMap();
+    EXPECT_EQ(map["n"].typeId(), QMetaType::LongLong);
+    EXPECT_EQ(map["big"].toLongLong(), 9007199254740993LL);
+    EXPECT_EQ(map["s"].toString(), QStringLiteral("Ünï"));
+    EXPECT_TRUE(map["o"].toMap()["k"].isNull());
+    // Maps come back with sorted keys, so compare against the sorted form.
+    EXPECT_EQ(dumpJson(platform::fromVariant(variant)),
+              R"({"big":9007199254740993,"d":0.1,"l":[1,"x"],"n":-3,"o":{"k":null},"s":"Ünï"})");
+}
+
+TEST(Json, StringOfGivesEmptyForNonStrings) {
+    EXPECT_EQ(platform::stringOf(Json(5)), QString());
+    EXPECT_EQ(platform::stringOf(Json("x")), QStringLiteral("x"));
+}
