@@ -45,3 +45,36 @@ function(brenvik_benchmark name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
     brenvik_warnings(${name})
 endfunction()
+
+# brenvik_fuzzer(NAME SOURCES ... [DEPS ...] [CORPUS dir] [SECONDS n])
+# A libFuzzer harness. The clang build (BRENVIK_BUILD_FUZZERS=ON, made by scripts/build_fuzzers.sh into
+# build-fuzz/) compiles it with AddressSanitizer and UBSan; the normal build registers a short CTest run of
+# that binary on its seed corpus, so the test fails when the harness crashes or was not built.
+set(BRENVIK_FUZZ_BUILD_DIR "${PROJECT_SOURCE_DIR}/build-fuzz" CACHE PATH "Where scripts/build_fuzzers.sh builds")
+function(brenvik_fuzzer name)
+    cmake_parse_arguments(ARG "" "CORPUS;SECONDS" "SOURCES;DEPS" ${ARGN})
+    if(NOT ARG_SECONDS)
+        set(ARG_SECONDS 5)
+    endif()
+    if(BRENVIK_BUILD_FUZZERS)
+        add_executable(${name} ${ARG_SOURCES})
+        target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        add_dependencies(all_fuzzers ${name})
+    else()
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+        set(corpus_args "")
+        if(ARG_CORPUS)
+            # libFuzzer writes new inputs into the first folder: keep the committed seeds read-only.
+            set(work_corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+            set(corpus_args ${work_corpus} ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
+        endif()
+        add_test(NAME fuzz_${name}
+                 COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+                         ${CMAKE_COMMAND} -DFUZZER=${BRENVIK_FUZZ_BUILD_DIR}/${relative}/${name}
+                         -DSECONDS=${ARG_SECONDS} "-DCORPUS=${corpus_args}"
+                         -P ${PROJECT_SOURCE_DIR}/cmake/run_fuzzer.cmake)
+        set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
+    endif()
+endfunction()
