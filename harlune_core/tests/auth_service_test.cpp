@@ -2,6 +2,7 @@
 
 #include "db_fixture.h"
 #include "platform/clock.h"
+#include "platform/testing/refusal.h"
 #include "platform/testing/run_task.h"
 
 #include <QProcess>
@@ -21,12 +22,7 @@ namespace {
 // The sentence a refused task threw, or empty when it succeeded.
 template <typename T>
 QString authRefusal(QCoro::Task<T> task) {
-    try {
-        runTask(std::move(task));
-    } catch (const AuthError& error) {
-        return error.message();
-    }
-    return QString();
+    return platform::testing::refusalOf<AuthError>([&] { runTask(std::move(task)); });
 }
 
 const QString usernameRule = QString::fromUtf16(

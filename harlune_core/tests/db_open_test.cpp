@@ -1,4 +1,5 @@
 #include "db_fixture.h"
+#include "platform/testing/refusal.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,15 +12,9 @@ using harlune::testing::RawSqlite;
 
 namespace {
 
-// Runs `open` and returns the sentence it refused with (empty when it opened).
 template <typename Open>
 QString refusal(Open open) {
-    try {
-        open();
-    } catch (const DbError& error) {
-        return error.message();
-    }
-    return QString();
+    return platform::testing::refusalOf<DbError>(open);
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/user_error.h"
+
+#include <QString>
+
+namespace platform::testing {
+
+// The sentence that `action` was refused with, or an empty text when it went through. Errors of other
+// types than Error pass on to the test.
+template <typename Error = platform::UserError, typename Action>
+QString refusalOf(Action&& action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.message();
+    }
+    return QString();
+}
+
+} // namespace platform::testing
