@@ -79,6 +79,16 @@ QString liveFailureText(const AppLocalizations& l10n, const QString& text) {
     return text;
 }
 
+std::function<QString(const QString&)> liveFailureWordingFor(const QString& locale) {
+    std::shared_ptr<const AppLocalizations> l10n;
+    try {
+        l10n = lookupAppLocalizations(locale);
+    } catch (const UnsupportedLocaleError&) {
+        return [](const QString& text) { return text; };
+    }
+    return [l10n](const QString& text) { return liveFailureText(*l10n, text); };
+}
+
 QString liveFailureReason(const AppLocalizations& l10n, const QString& reason) {
     static const QString badState = QStringLiteral("Bad state: ");
     const QString stripped = reason.startsWith(badState) ? reason.mid(badState.size()) : reason;

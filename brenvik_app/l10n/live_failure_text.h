@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace brenvik {
 
 class AppLocalizations;
@@ -14,5 +16,10 @@ QString liveFailureText(const AppLocalizations& l10n, const QString& text);
 // Words the reason inside a frame: a leading "Bad state: " is dropped, known reasons and reason frames
 // are translated; an unknown reason comes back unchanged.
 QString liveFailureReason(const AppLocalizations& l10n, const QString& reason);
+
+// The failure wording the app hands to the remote engine model for its locale: liveFailureText with the
+// English or the plain Persian localisation (so digits stay as the engine wrote them). A locale without a
+// wording leaves texts unchanged.
+std::function<QString(const QString&)> liveFailureWordingFor(const QString& locale);
 
 } // namespace brenvik

@@ -35,7 +35,7 @@ bool needsWork(QStringView text) {
 const QRegularExpression& identifierPattern() {
     static const QRegularExpression pattern(QStringLiteral(
         // e-mail addresses
-        "[^" WS "@-]+@[^" WS "@-]+"
+        "[^" WS "@\\x{2066}-\\x{2069}]+@[^" WS "@\\x{2066}-\\x{2069}]+"
         // a calling code inside a left-to-right isolate
         "|\\x{2066}\\+[0-9]{1,4}\\x{2069}"
         // IPv4 addresses

@@ -61,6 +61,14 @@ TEST(LiveFailureText, DigitsFollowTheWordingClass) {
               u"پیام تماسگیرندهٔ آزمایشی: code ۸۹۲۵"_qs);
 }
 
+TEST(LiveFailureText, InstalledWordingKeepsAsciiDigits) {
+    const QString text = u"Couldn’t listen in: the voice test caller said: error 42."_qs;
+    EXPECT_EQ(liveFailureWordingFor(u"fa_IR"_qs)(text),
+              u"پخش صدای تماس ممکن نشد: پیام تماسگیرندهٔ آزمایشی: error 42."_qs);
+    EXPECT_EQ(liveFailureWordingFor(u"en"_qs)(text), text);
+    EXPECT_EQ(liveFailureWordingFor(u"de"_qs)(text), text);
+}
+
 TEST(LiveFailureReason, EnglishGetsTheReasonItself) {
     EXPECT_EQ(liveFailureReason(AppLocalizationsEn(), u"Bad state: the AI didn’t join"_qs),
               u"the AI didn’t join"_qs);

@@ -72,6 +72,25 @@ TEST(SolarHijri, LeapYearsAgreeWithIcu) {
     }
 }
 
+TEST(SolarHijri, RoundTripsAcrossTheWholeBreaksTable) {
+    // Jalali years -61 to 3177 begin in the Gregorian years 560 to 3798
+    int mismatches = 0;
+    JalaliDate previous = toJalali(QDate(600, 1, 1).addDays(-1));
+    for (qint64 day = QDate(600, 1, 1).toJulianDay(); day <= QDate(3700, 12, 31).toJulianDay(); ++day) {
+        const QDate gregorian = QDate::fromJulianDay(day);
+        const JalaliDate jalali = toJalali(gregorian);
+        const bool next =
+            (jalali.year == previous.year && jalali.month == previous.month &&
+             jalali.day == previous.day + 1) ||
+            (jalali.day == 1 && ((jalali.year == previous.year && jalali.month == previous.month + 1) ||
+                                 (jalali.year == previous.year + 1 && jalali.month == 1)));
+        if ((!next || fromJalali(jalali) != gregorian) && ++mismatches <= 5)
+            ADD_FAILURE() << gregorian.toString(Qt::ISODate).toStdString();
+        previous = jalali;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(SolarHijri, DayNumberIsTheJulianDay) {
     for (const QDate date :
          {QDate(1, 1, 1), QDate(1582, 10, 15), QDate(1970, 1, 1), QDate(2025, 3, 21), QDate(2400, 2, 29)})
