@@ -55,8 +55,9 @@ public:
     void buildVersion(int version) {
         for (int n = 0; n < version; ++n) {
             for (const QString& statement : Db::migrations().at(n).split(QLatin1Char(';'))) {
-                if (!statement.trimmed().isEmpty())
+                if (!statement.trimmed().isEmpty()) {
                     ASSERT_EQ(exec(statement.trimmed()), SQLITE_OK) << "script " << (n + 1);
+                }
             }
         }
         ASSERT_EQ(exec(QStringLiteral("PRAGMA user_version = %1").arg(version)), SQLITE_OK);
