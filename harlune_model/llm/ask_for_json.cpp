@@ -41,4 +41,9 @@ QCoro::Task<Json> askForJson(AskFunction ask, QString prompt, AskForJsonOptions 
     throw BuildError(complaint);
 }
 
+QCoro::Task<Json> askForJson(AskFunction ask, QString prompt) {
+    AskForJsonOptions defaults;
+    return askForJson(std::move(ask), std::move(prompt), std::move(defaults));
+}
+
 } // namespace harlune

@@ -32,6 +32,9 @@ struct AskForJsonOptions {
 
 // Asks the model for one JSON object and returns it once it decodes and passes the check, telling the
 // model what was wrong between tries. Throws BuildError with the last complaint when no try passes.
-QCoro::Task<Json> askForJson(AskFunction ask, QString prompt, AskForJsonOptions options = {});
+QCoro::Task<Json> askForJson(AskFunction ask, QString prompt, AskForJsonOptions options);
+// The same with no check, no pictures, the current model and three tries. (An overload rather than a
+// defaulted "{}", which would put an aggregate temporary into the caller's co_await expression.)
+QCoro::Task<Json> askForJson(AskFunction ask, QString prompt);
 
 } // namespace harlune

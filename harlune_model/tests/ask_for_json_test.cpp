@@ -144,3 +144,18 @@ TEST(AskForJson, ModelFailureReachesTheCaller) {
     };
     EXPECT_THROW(runTask(askForJson(failing, "p")), std::runtime_error);
 }
+
+namespace {
+// How the engine calls it: from inside another coroutine.
+QCoro::Task<Json> askFromACoroutine(harlune::AskFunction ask) {
+    const Json object = co_await askForJson(ask, QStringLiteral("p"));
+    co_return object;
+}
+} // namespace
+
+TEST(AskForJson, AwaitedFromACoroutineWithDefaults) {
+    ScriptedModel model;
+    model.replies = {"no", R"({"n":1})"};
+    EXPECT_EQ(runTask(askFromACoroutine(model.ask())).at("n"), 1);
+    EXPECT_EQ(model.requests.size(), 2);
+}
