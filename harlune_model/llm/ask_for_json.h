@@ -3,7 +3,7 @@
 #include "harlune_model/llm/chat_message.h"
 #include "platform/json.h"
 
-#include <QCoro/QCoroTask>
+#include <QCoroTask>
 #include <QList>
 #include <QString>
 #include <QStringList>
