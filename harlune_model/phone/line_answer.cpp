@@ -1,0 +1,90 @@
+#include "harlune_model/phone/line_answer.h"
+
+#include "harlune_model/json_fields.h"
+
+#include <algorithm>
+
+namespace harlune {
+
+QString answerModeName(AnswerMode mode) {
+    switch (mode) {
+    case AnswerMode::ai:
+        break;
+    case AnswerMode::ring:
+        return QStringLiteral("ring");
+    case AnswerMode::ringThenAi:
+        return QStringLiteral("ringThenAi");
+    case AnswerMode::off:
+        return QStringLiteral("off");
+    }
+    return QStringLiteral("ai");
+}
+
+AnswerMode answerModeByName(const QString& name) {
+    for (AnswerMode mode : allAnswerModes) {
+        if (answerModeName(mode) == name)
+            return mode;
+    }
+    return AnswerMode::ai;
+}
+
+LineAnswer::LineAnswer(AnswerMode mode, int ringSeconds)
+    : _mode(mode)
+    , _ringSeconds(std::clamp(ringSeconds, minRingSeconds, maxRingSeconds)) {}
+
+LineAnswer LineAnswer::fromJson(const Json& config) {
+    const Json& seconds = fields::member(config, "ringSeconds");
+    qint64 ring = defaultRingSeconds;
+    if (seconds.is_number())
+        ring = fields::truncatedInteger(seconds);
+    else if (!seconds.is_null())
+        ring = fields::parseInteger(fields::trimmed(fields::textForm(seconds))).value_or(defaultRingSeconds);
+    ring = std::clamp<qint64>(ring, minRingSeconds, maxRingSeconds);
+    return LineAnswer(answerModeByName(fields::textForm(fields::member(config, "answerMode"))), int(ring));
+}
+
+Json LineAnswer::putInto(const Json& config) const {
+    Json copy = config.is_object() ? config : Json::object();
+    copy["answerMode"] = platform::toStdString(answerModeName(_mode));
+    copy["ringSeconds"] = _ringSeconds;
+    return copy;
+}
+
+std::optional<Json> LineAnswer::ringPlan() const {
+    Json plan = Json::object();
+    switch (_mode) {
+    case AnswerMode::ai:
+        return std::nullopt;
+    case AnswerMode::ring:
+        plan["wait"] = _ringSeconds;
+        plan["then"] = "message";
+        break;
+    case AnswerMode::ringThenAi:
+        plan["wait"] = _ringSeconds;
+        plan["then"] = "ai";
+        break;
+    case AnswerMode::off:
+        plan["off"] = true;
+        break;
+    }
+    return plan;
+}
+
+QString LineAnswer::summary() const {
+    switch (_mode) {
+    case AnswerMode::ai:
+        break;
+    case AnswerMode::ring:
+        return QStringLiteral("Your devices and this computer ring for %1 seconds. If nobody answers, the AI "
+                              "takes a message.")
+            .arg(_ringSeconds);
+    case AnswerMode::ringThenAi:
+        return QStringLiteral("Your devices and this computer ring for %1 seconds, then the AI answers.")
+            .arg(_ringSeconds);
+    case AnswerMode::off:
+        return QStringLiteral("Calls on this line are not answered here.");
+    }
+    return QStringLiteral("The AI answers every call.");
+}
+
+} // namespace harlune
