@@ -12,6 +12,11 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
+// Lets a failure message stream a QString: EXPECT_TRUE(ok) << name;
+inline std::ostream& operator<<(std::ostream& out, const QString& text) {
+    return out << text.toStdString();
+}
+
 inline void PrintTo(const QByteArray& bytes, std::ostream* out) {
     *out << "bytes(" << bytes.size() << ") " << bytes.toHex().left(200).toStdString();
 }
