@@ -1,5 +1,7 @@
 #include "brenvik_app/src/account_store.h"
 
+#include "brenvik_app/src/secure_vault.h"
+
 #include <QLoggingCategory>
 
 #include <stdexcept>
@@ -21,6 +23,11 @@ AccountStore::AccountStore(Prefs prefs, std::shared_ptr<TokenVault> vault, QObje
     , _prefs(std::move(prefs))
     , _vault(std::move(vault)) {
     load();
+}
+
+QCoro::Task<std::unique_ptr<AccountStore>> AccountStore::open(Prefs prefs) {
+    std::shared_ptr<TokenVault> vault = co_await deviceTokenVault(prefs);
+    co_return std::make_unique<AccountStore>(std::move(prefs), std::move(vault));
 }
 
 QString AccountStore::trustedDeviceKey(const QString& email) {

@@ -29,6 +29,9 @@ public:
 
     AccountStore(Prefs prefs, std::shared_ptr<TokenVault> vault, QObject* parent = nullptr);
 
+    // A store over the device's token vault (the session keyring, else the owner-only token file).
+    static QCoro::Task<std::unique_ptr<AccountStore>> open(Prefs prefs);
+
     static QString refreshTokenKey(const QString& accountId) {
         return QStringLiteral("refresh.") + accountId;
     }

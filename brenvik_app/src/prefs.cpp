@@ -106,7 +106,7 @@ std::optional<QString> Prefs::refreshToken() const {
     return _server.getString(QStringLiteral("brenvik.refresh"));
 }
 
-QCoro::Task<void> Prefs::setSetupDraft(QString accountId, std::optional<QString> draft) {
+QCoro::Task<void> Prefs::setupPrefSet(QString accountId, std::optional<QString> draft) {
     co_await setOrRemove(QStringLiteral("brenvik.business.setup.") + accountId, std::move(draft));
 }
 

@@ -51,6 +51,8 @@ public:
     Prefs forRegion(const QString& region) const { return Prefs(_store, region); }
 
     const QString& region() const { return _region; }
+    // Re-reads the store's file, so values written by another process become visible.
+    void reload() const { _store->reload(); }
     KeyValueStore& store() const { return *_store; }
     const std::shared_ptr<KeyValueStore>& storeHandle() const { return _store; }
     ServerPreferences& server() { return _server; }
@@ -72,7 +74,7 @@ public:
     QCoro::Task<void> setBusinessReferral(std::optional<QString> code);
     QCoro::Task<void> clearCustomerRefresh();
     std::optional<QString> refreshToken() const;
-    QCoro::Task<void> setSetupDraft(QString accountId, std::optional<QString> draft);
+    QCoro::Task<void> setupPrefSet(QString accountId, std::optional<QString> draft);
     // Keeps the newest 10; an empty list removes the key.
     QCoro::Task<void> setTableClaims(QStringList claims);
     QStringList tableClaims() const;

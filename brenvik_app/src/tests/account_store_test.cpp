@@ -139,3 +139,12 @@ TEST_F(AccountStoreTest, TrustedTokensAreGatheredInOrderAtMostTen) {
     const QStringList tokens = runTask(store->trustedTokens(QString("U5@x.com")));
     EXPECT_EQ(tokens, QStringList({"t5", "t3", "t0", "t1", "t2", "t4", "t6", "t7", "t8", "t9"}));
 }
+
+TEST(MyInviteJson, Defaults) {
+    const MyInvite invite = MyInvite::fromJson(Json::parse(R"({"id":12,"section":3,"invitedBy":"Bea"})"));
+    EXPECT_EQ(invite.id, "12");
+    EXPECT_EQ(invite.business, "");
+    EXPECT_EQ(invite.role, "member");
+    EXPECT_FALSE(invite.section);
+    EXPECT_EQ(invite.invitedBy, QString("Bea"));
+}
