@@ -64,6 +64,11 @@ std::shared_ptr<NativeEventQueue> NativeEventQueue::create(const QString& dsn, c
     endpoint.setHost(url.host());
     endpoint.setPort(url.port());
     endpoint.setPath(QStringLiteral("/api/") + project + QStringLiteral("/store/"));
+    if (options.uploadBase.isValid() && !options.uploadBase.isEmpty()) {
+        endpoint.setScheme(options.uploadBase.scheme());
+        endpoint.setHost(options.uploadBase.host());
+        endpoint.setPort(options.uploadBase.port());
+    }
     if (!endpoint.isValid())
         return nullptr;
 

@@ -32,6 +32,8 @@ public:
         platform::Clock* clock = nullptr;
         // The scheme a DSN must have; only tests change it (to reach a local collector over http).
         QString requiredScheme = QStringLiteral("https");
+        // Tests only: uploads go to this scheme, host and port instead of the DSN's.
+        QUrl uploadBase;
     };
 
     static constexpr int maxFiles = 30;

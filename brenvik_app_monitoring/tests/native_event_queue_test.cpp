@@ -108,6 +108,20 @@ TEST_F(EventQueueTest, UploadsEachEventWithTheCollectorHeadersThenDeletesIt) {
     EXPECT_TRUE(files().isEmpty());
 }
 
+TEST_F(EventQueueTest, ProductionDsnFormUploadsToTheInjectedBase) {
+    NativeEventQueue::Options o = options();
+    o.requiredScheme = "https";
+    o.uploadBase = QUrl(QString::fromLatin1(stub.baseUrl()));
+    auto queue = NativeEventQueue::create("https://pubkey@collector.example.com/a/b/42", o);
+    ASSERT_TRUE(queue);
+    EXPECT_EQ(queue->directory(), cache.path() + "/brenvik-errors/collector.example.com/42");
+    queue->enqueue(R"({"event_id":"two"})");
+    ASSERT_TRUE(waitUntil([&] { return stub.requests().size() == 1; }));
+    EXPECT_EQ(stub.requests()[0].target, "/api/42/store/");
+    EXPECT_EQ(stub.requests()[0].headers.value("x-sentry-auth"),
+              "Sentry sentry_version=7, sentry_key=pubkey");
+}
+
 TEST_F(EventQueueTest, RefusedUploadKeepsTheFileAndStopsUntilTheNextEvent) {
     stub.setHandler([](const HttpStub::Request&) { return HttpStub::Response{500, "{}"}; });
     auto queue = NativeEventQueue::create(dsn(), options());
