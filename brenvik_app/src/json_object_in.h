@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/json.h"
+#include "platform/user_error.h"
+
+#include <QString>
+
+namespace brenvik {
+
+class ReceiptParseException : public platform::UserError {
+public:
+    ReceiptParseException()
+        : platform::UserError(QStringLiteral("No JSON object in the answer")) {}
+};
+
+// The first usable JSON object in a model's answer, which may wrap it in prose or a fenced block, use
+// typographic quotes or leave trailing commas. Raises ReceiptParseException when there is none.
+Json jsonObjectIn(const QString& answer);
+
+} // namespace brenvik

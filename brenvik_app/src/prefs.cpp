@@ -1,0 +1,214 @@
+#include "brenvik_app/src/prefs.h"
+
+#include <QUuid>
+
+namespace brenvik {
+
+namespace {
+
+QCoro::Task<void> ignoreFailure(QCoro::Task<void> task) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+QString ServerPreferences::scopedKey(const QString& key) const {
+    if (_region == QStringLiteral("uk"))
+        return key;
+    return QStringLiteral("brenvik.server.") + _region + QLatin1Char('.') + key;
+}
+
+QCoro::Task<void> ServerPreferences::setString(QString key, QString value) {
+    co_await _store->setString(scopedKey(key), std::move(value));
+}
+
+QCoro::Task<void> ServerPreferences::setBool(QString key, bool value) {
+    co_await _store->setBool(scopedKey(key), value);
+}
+
+QCoro::Task<void> ServerPreferences::setStringList(QString key, QStringList value) {
+    co_await _store->setStringList(scopedKey(key), std::move(value));
+}
+
+QCoro::Task<void> ServerPreferences::remove(QString key) {
+    co_await _store->remove(scopedKey(key));
+}
+
+QCoro::Task<Prefs> Prefs::load() {
+    co_return Prefs(KeyValueStore::open(KeyValueStore::defaultPath()));
+}
+
+Prefs::Prefs(std::shared_ptr<KeyValueStore> store, QString region)
+    : _store(store)
+    , _region(region)
+    , _server(std::move(store), std::move(region)) {}
+
+QString Prefs::serverScope() const {
+    return _region == QStringLiteral("uk") ? QString()
+                                           : QStringLiteral("server.") + _region + QLatin1Char('.');
+}
+
+QCoro::Task<void> Prefs::setOrRemove(QString key, std::optional<QString> value) {
+    if (value)
+        co_await _server.setString(std::move(key), std::move(*value));
+    else
+        co_await _server.remove(std::move(key));
+}
+
+QCoro::Task<void> Prefs::setVaultValue(QString key, std::optional<QString> value) {
+    co_await setOrRemove(QStringLiteral("brenvik.vault.") + key, std::move(value));
+}
+
+std::optional<QString> Prefs::vaultValue(const QString& key) const {
+    return _server.getString(QStringLiteral("brenvik.vault.") + key);
+}
+
+QCoro::Task<void> Prefs::setAccounts(std::optional<QString> json) {
+    co_await setOrRemove(QStringLiteral("brenvik.accounts"), std::move(json));
+}
+
+std::optional<QString> Prefs::savedAccountsJson() const {
+    return _server.getString(QStringLiteral("brenvik.accounts"));
+}
+
+QCoro::Task<void> Prefs::setActiveAccount(std::optional<QString> id) {
+    co_await setOrRemove(QStringLiteral("brenvik.accounts.active"), std::move(id));
+}
+
+std::optional<QString> Prefs::activeAccount() const {
+    return _server.getString(QStringLiteral("brenvik.accounts.active"));
+}
+
+QCoro::Task<void> Prefs::setTenant(std::optional<QString> tenant) {
+    co_await setOrRemove(QStringLiteral("brenvik.tenant"), std::move(tenant));
+}
+
+std::optional<QString> Prefs::tenant() const {
+    return _server.getString(QStringLiteral("brenvik.tenant"));
+}
+
+QCoro::Task<void> Prefs::setInvite(std::optional<QString> invite) {
+    co_await setOrRemove(QStringLiteral("brenvik.invite"), std::move(invite));
+}
+
+QCoro::Task<void> Prefs::setBusinessReferral(std::optional<QString> code) {
+    co_await setOrRemove(QStringLiteral("brenvik.business.referral"), std::move(code));
+}
+
+QCoro::Task<void> Prefs::clearCustomerRefresh() {
+    co_await _server.remove(QStringLiteral("brenvik.customer.refresh"));
+}
+
+std::optional<QString> Prefs::refreshToken() const {
+    return _server.getString(QStringLiteral("brenvik.refresh"));
+}
+
+QCoro::Task<void> Prefs::setupPrefSet(QString accountId, std::optional<QString> draft) {
+    co_await setOrRemove(QStringLiteral("brenvik.business.setup.") + accountId, std::move(draft));
+}
+
+QCoro::Task<void> Prefs::setTableClaims(QStringList claims) {
+    if (claims.isEmpty()) {
+        co_await _server.remove(QStringLiteral("brenvik.table.claims"));
+        co_return;
+    }
+    if (claims.size() > 10)
+        claims = claims.mid(claims.size() - 10);
+    co_await _server.setStringList(QStringLiteral("brenvik.table.claims"), std::move(claims));
+}
+
+QStringList Prefs::tableClaims() const {
+    return _server.getStringList(QStringLiteral("brenvik.table.claims")).value_or(QStringList());
+}
+
+QString Prefs::growthInstallId() {
+    if (const auto stored = _server.getString(QStringLiteral("brenvik.growth.install")))
+        return *stored;
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Not awaited: the in-memory view already holds the id.
+    QCoro::Task<void> write = _server.setString(QStringLiteral("brenvik.growth.install"), id);
+    ignoreFailure(std::move(write));
+    return id;
+}
+
+QCoro::Task<void> Prefs::setGrowthInstall(QString id) {
+    co_await _server.setString(QStringLiteral("brenvik.growth.install"), std::move(id));
+}
+
+bool Prefs::businessEnglish(const QString& accountId, const QString& businessId) const {
+    return _server
+        .getBool(QStringLiteral("brenvik.business.english.") + accountId + QLatin1Char('.') + businessId)
+        .value_or(false);
+}
+
+QMap<QString, QString> Prefs::businessPersian(const QString& accountId) const {
+    return parseKeyValues(_server.getStringList(QStringLiteral("brenvik.business.persian.") + accountId));
+}
+
+QCoro::Task<void> Prefs::saveBusinessPersian(QString accountId, std::vector<Workspace> workspaces) {
+    QList<QPair<QString, QString>> entries;
+    const auto add = [&entries](const QString& key, const QString& value) {
+        for (auto& entry : entries) {
+            if (entry.first == key) {
+                entry.second = value;
+                return;
+            }
+        }
+        entries.append({key, value});
+    };
+    for (const Workspace& workspace : workspaces) {
+        if (workspace.languageCode != QStringLiteral("fa"))
+            continue;
+        add(workspace.id, workspace.id);
+        if (!workspace.slug.isEmpty())
+            add(workspace.slug, workspace.id);
+    }
+    QStringList list;
+    for (const auto& [key, value] : entries)
+        list << key + QLatin1Char('=') + value;
+    co_await _server.setStringList(QStringLiteral("brenvik.business.persian.") + accountId, std::move(list));
+}
+
+std::optional<bool> Prefs::errorMonitoringAllowed() const {
+    return _store->getBool(QString::fromLatin1(errorMonitoringAllowedKey));
+}
+
+QCoro::Task<void> Prefs::setErrorMonitoringAllowed(bool allowed) {
+    co_await _store->setBool(QString::fromLatin1(errorMonitoringAllowedKey), allowed);
+}
+
+QMap<QString, QString> parseKeyValues(const std::optional<QStringList>& entries) {
+    QMap<QString, QString> map;
+    if (!entries)
+        return map;
+    for (const QString& entry : *entries) {
+        const qsizetype at = entry.indexOf(QLatin1Char('='));
+        if (at < 0)
+            continue;
+        map.insert(entry.left(at), entry.mid(at + 1));
+    }
+    return map;
+}
+
+QCoro::Task<std::optional<QString>> PrefsVault::read(QString key) {
+    co_return _prefs.vaultValue(key);
+}
+
+QCoro::Task<void> PrefsVault::write(QString key, std::optional<QString> value) {
+    co_await _prefs.setVaultValue(std::move(key), std::move(value));
+}
+
+QCoro::Task<void> migrateGrowthInstall(Prefs prefs, std::shared_ptr<TokenVault> vault) {
+    const std::optional<QString> carried = co_await vault->read(QStringLiteral("growth.install"));
+    if (carried && carried->size() >= 8) {
+        co_await prefs.setGrowthInstall(*carried);
+        co_return;
+    }
+    const QString id = prefs.growthInstallId();
+    co_await vault->write(QStringLiteral("growth.install"), id);
+}
+
+} // namespace brenvik

@@ -1,0 +1,94 @@
+#include "brenvik_app/src/file_secret_store.h"
+#include "brenvik_app/src/secure_vault.h"
+#include "brenvik_app/src/tests/memory_secure_store.h"
+
+#include "platform/testing/run_task.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace brenvik;
+using brenvik::testing::MemorySecureStore;
+using platform::testing::runTask;
+
+namespace {
+
+class VaultTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    Prefs prefs{KeyValueStore::open(dir.path() + "/prefs.json")};
+    QString filePath() const { return dir.path() + "/data/brenvik/vault.json"; }
+    std::shared_ptr<MemorySecureStore> keyring = std::make_shared<MemorySecureStore>();
+    std::shared_ptr<FileSecretStore> file = std::make_shared<FileSecretStore>(filePath());
+};
+
+} // namespace
+
+TEST_F(VaultTest, ItemNamesCarryTheRegionScope) {
+    EXPECT_EQ(SecureVault(prefs, keyring, file).itemKey("growth.install"), "brenvik.growth.install");
+    EXPECT_EQ(SecureVault(prefs.forRegion("ir"), keyring, file).itemKey("refresh.a1"),
+              "brenvik.server.ir.refresh.a1");
+}
+
+TEST_F(VaultTest, KeyringHoldsValuesAndNothingReachesThePreferences) {
+    SecureVault vault(prefs, keyring, file);
+    runTask(vault.write("refresh.a1", QString("secret-token")));
+    EXPECT_EQ(keyring->items.value("brenvik.refresh.a1"), "secret-token");
+    EXPECT_EQ(runTask(vault.read("refresh.a1")), QString("secret-token"));
+    EXPECT_FALSE(QFile::exists(filePath()));
+    EXPECT_FALSE(prefs.vaultValue("refresh.a1"));
+    runTask(vault.write("refresh.a1", std::nullopt));
+    EXPECT_FALSE(runTask(vault.read("refresh.a1")));
+}
+
+TEST_F(VaultTest, WithoutAKeyringTokensGoToAnOwnerOnlyFileNotThePreferences) {
+    keyring->failing = true;
+    SecureVault vault(prefs, keyring, file);
+    runTask(vault.write("refresh.a1", QString("secret-token")));
+    EXPECT_FALSE(prefs.vaultValue("refresh.a1"));
+    ASSERT_TRUE(QFile::exists(filePath()));
+    EXPECT_EQ(QFile::permissions(filePath()) & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ReadUser | QFileDevice::WriteUser),
+              0);
+    EXPECT_EQ(runTask(vault.read("refresh.a1")), QString("secret-token"));
+    // a fresh process without any keyring reads it back from the file
+    SecureVault noKeyring(prefs, nullptr, std::make_shared<FileSecretStore>(filePath()));
+    EXPECT_EQ(runTask(noKeyring.read("refresh.a1")), QString("secret-token"));
+
+    // once the keyring works again, a write moves the value there and clears the file copy
+    keyring->failing = false;
+    runTask(vault.write("refresh.a1", QString("newer")));
+    EXPECT_EQ(keyring->items.value("brenvik.refresh.a1"), "newer");
+    EXPECT_FALSE(runTask(FileSecretStore(filePath()).read("brenvik.refresh.a1")));
+}
+
+TEST_F(VaultTest, ValuesLeftInThePreferencesByEarlierVersionsAreReadThenMoved) {
+    runTask(prefs.setVaultValue("trusted.index", QString("[\"a@b.c\"]")));
+    SecureVault vault(prefs, keyring, file);
+    EXPECT_EQ(runTask(vault.read("trusted.index")), QString("[\"a@b.c\"]"));
+    runTask(vault.write("trusted.index", QString("[]")));
+    EXPECT_FALSE(prefs.vaultValue("trusted.index"));
+}
+
+TEST_F(VaultTest, CorruptTokenFileIsSetAside) {
+    QDir().mkpath(QFileInfo(filePath()).absolutePath());
+    QFile bad(filePath());
+    bad.open(QIODevice::WriteOnly);
+    bad.write("not json");
+    bad.close();
+    FileSecretStore store(filePath());
+    EXPECT_FALSE(runTask(store.read("x")));
+    EXPECT_TRUE(QFile::exists(filePath() + ".corrupt"));
+    runTask(store.write("x", QString("v")));
+    EXPECT_EQ(runTask(FileSecretStore(filePath()).read("x")), QString("v"));
+}
+
+TEST(SecretService, NoSessionBusMeansNoKeyring) {
+    const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_EQ(runTask(detectSecretService()), nullptr);
+    if (!saved.isEmpty())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+}

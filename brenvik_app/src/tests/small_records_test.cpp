@@ -1,0 +1,72 @@
+#include "brenvik_app/src/json_object_in.h"
+#include "brenvik_app/src/saved_place.h"
+#include "brenvik_app/src/value_identity.h"
+#include "brenvik_app/src/wording.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace brenvik;
+
+TEST(ValueIdentity, PlacesRolesAndDates) {
+    SavedPlace a{"business", "Cafe", QString("t1"), QString("s1")};
+    SavedPlace b{"business", "Café", QString("t1"), QString("s1")};
+    SavedPlace c{"business", "Cafe", QString("t1"), QString("s1")};
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, c);
+    EXPECT_EQ(QSet<SavedPlace>({a, b, c}).size(), 2);
+    EXPECT_EQ(SavedPlace::fromJson(Json::object()).id(), "customer");
+    EXPECT_EQ(SavedPlace::fromJson(Json::object()).toJson(),
+              Json::parse(R"({"side":"customer","label":""})"));
+    EXPECT_EQ(AppRole().id(), "customer");
+    EXPECT_EQ(AppRole({QString("w"), std::nullopt, "x"}), AppRole({QString("w"), std::nullopt, "y"}));
+    EXPECT_EQ(JalaliDate({1403, 5, 9}).toString(), "1403/5/9");
+    EXPECT_EQ(qHash(JalaliDate{1403, 5, 9}), qHash(JalaliDate{1403, 5, 9}));
+    EXPECT_EQ(Spot({51, -0.1275, "You are here"}).toString(), "51.0,-0.1275,You are here");
+}
+
+TEST(Wording, SentencesWithValues) {
+    EXPECT_EQ(wording::bookingWithGuestsEn("Mon", "19:00", 1), "Mon at 19:00 · 1 guest");
+    EXPECT_EQ(wording::bookingWithGuestsEn("Mon", "19:00", 3), "Mon at 19:00 · 3 guests");
+    EXPECT_EQ(wording::bookingWithGuestsFa("دوشنبه", "19:00", 4), "دوشنبه ساعت 19:00 ، 4 نفر");
+    EXPECT_EQ(wording::timeLeftEn(2, 5), "2h 5m left");
+    EXPECT_EQ(wording::pointsNoteFa("expire", "No orders for 6 months"), "بدون سفارش در 6 ماه گذشته");
+    EXPECT_EQ(wording::pointsNoteFa("earn", "No orders for 6 months"), "No orders for 6 months");
+    EXPECT_EQ(wording::pointsNoteFa("expire", "No orders for six months"), "No orders for six months");
+    EXPECT_EQ(
+        wording::noVisionModel("Brenvik"),
+        "None of your downloaded AI models can read pictures. In Brenvik, add a picture once to download one "
+        "(Gemma 3).");
+}
+
+TEST(JsonObjectIn, FindsTheFirstUsableObject) {
+    struct Case {
+        const char* name;
+        QString answer;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"fenced block after prose", "Here it is {not this}\n```json\n{\"a\": 1}\n```", R"({"a":1})"},
+        {"trailing comma", "{\"a\": [1, 2,], }", R"({"a":[1,2]})"},
+        {"brace and escaped quote in a string", R"(x {"note": "a } b \" c", "n": 2} y)",
+         R"({"note":"a } b \" c","n":2})"},
+        {"first malformed, second valid", "{oops} then {\"ok\": true}", R"({"ok":true})"},
+        {"typographic quotes", QString::fromUtf8("{\u201ca\u201d: \u201cb\u201d}"), R"({"a":"b"})"},
+        {"nested object is not skipped", "{\"a\": {\"b\": 1}}", R"({"a":{"b":1}})"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(jsonObjectIn(c.answer), Json::parse(c.expected)) << c.name;
+}
+
+TEST(JsonObjectIn, NoObjectRaises) {
+    for (const QString& answer :
+         {QString("no braces"), QString("{\"open\": 1 then {\"a\":1}"), QString("[1,2]")}) {
+        try {
+            jsonObjectIn(answer);
+            ADD_FAILURE() << answer.toStdString();
+        } catch (const ReceiptParseException& error) {
+            EXPECT_EQ(error.message(), "No JSON object in the answer");
+        }
+    }
+}

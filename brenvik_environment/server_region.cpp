@@ -1,0 +1,88 @@
+#include "brenvik_environment/server_region.h"
+
+#include "brenvik_environment/brenvik_environment.h"
+
+namespace brenvik {
+
+namespace {
+
+std::optional<ServerRegion>& currentSlot() {
+    static std::optional<ServerRegion> region;
+    return region;
+}
+
+QString& buildApiBaseOverride() {
+    static QString base;
+    return base;
+}
+
+} // namespace
+
+QString regionName(ServerRegion region) {
+    return region == ServerRegion::uk ? QStringLiteral("uk") : QStringLiteral("ir");
+}
+
+QString toString(ServerRegion region) {
+    return QStringLiteral("ServerRegion.") + regionName(region);
+}
+
+QString regionDomain(ServerRegion region) {
+    return region == ServerRegion::uk ? QStringLiteral(BRENVIK_UK_DOMAIN) : QStringLiteral(BRENVIK_IR_DOMAIN);
+}
+
+QString regionUrl(ServerRegion region, const QString& subDomain) {
+    return BrenvikEnvironment::forRegion(region).host(subDomain);
+}
+
+std::optional<ServerRegion> currentRegion() {
+    return currentSlot();
+}
+
+void setCurrentRegion(ServerRegion region) {
+    currentSlot() = region;
+}
+
+void clearCurrentRegionForTesting() {
+    currentSlot().reset();
+}
+
+QString buildApiBase() {
+    if (!buildApiBaseOverride().isEmpty())
+        return buildApiBaseOverride();
+    const QString configured = QStringLiteral(BRENVIK_BUILD_API_BASE);
+    return configured.isEmpty() ? regionUrl(ServerRegion::ir, QStringLiteral("api")) : configured;
+}
+
+void setBuildApiBaseForTesting(const QString& base) {
+    buildApiBaseOverride() = base;
+}
+
+QString apiBaseUrl() {
+    if (const auto region = currentRegion())
+        return regionUrl(*region, QStringLiteral("api"));
+    return buildApiBase();
+}
+
+QString apiBaseUrlFor(std::optional<ServerRegion> region) {
+    return region ? regionUrl(*region, QStringLiteral("api")) : apiBaseUrl();
+}
+
+QString siteBaseUrl() {
+    return currentRegionUrl();
+}
+
+QString currentRegionUrl(const QString& subDomain) {
+    return regionUrl(currentRegion().value_or(ServerRegion::ir), subDomain);
+}
+
+ServerRegion buildRegion() {
+    return buildApiBase() == regionUrl(ServerRegion::ir, QStringLiteral("api")) ? ServerRegion::ir
+                                                                                : ServerRegion::uk;
+}
+
+bool isIrRegion() {
+    const auto region = currentRegion();
+    return !region || regionName(*region) == QStringLiteral("ir");
+}
+
+} // namespace brenvik
