@@ -606,10 +606,14 @@ void Connection::setDeadline(Deadline kind, std::chrono::milliseconds after) {
     _deadline = kind;
     if (kind == Deadline::None)
         return;
-    _deadlineAt = std::chrono::steady_clock::now() + after;
-    // The timer only ever fires early and is re-armed then, so a deadline moved later costs nothing.
-    if (!_timer.isActive() || _timer.remainingTimeAsDuration() > after)
+    const auto now = std::chrono::steady_clock::now();
+    _deadlineAt = now + after;
+    // A timer armed for an earlier deadline is simply re-armed when it fires, so moving the deadline
+    // later, as every request does, costs no timer call.
+    if (!_timer.isActive() || _timerDue > _deadlineAt) {
         _timer.start(after);
+        _timerDue = _deadlineAt;
+    }
 }
 
 void Connection::onTimer() {
@@ -617,7 +621,9 @@ void Connection::onTimer() {
         return;
     const auto now = std::chrono::steady_clock::now();
     if (now < _deadlineAt) {
-        _timer.start(std::chrono::ceil<std::chrono::milliseconds>(_deadlineAt - now));
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(_deadlineAt - now);
+        _timer.start(left);
+        _timerDue = now + left;
         return;
     }
     const Deadline kind = _deadline;

@@ -113,6 +113,7 @@ private:
     QTimer _timer;
     Deadline _deadline = Deadline::None;
     std::chrono::steady_clock::time_point _deadlineAt;
+    std::chrono::steady_clock::time_point _timerDue;
 };
 
 } // namespace detail

@@ -5,9 +5,12 @@
 
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QSslKey>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -52,6 +55,7 @@ Router makeRouter(std::shared_ptr<StreamLog> streamLog) {
         body["session"] = request.cookie("session").toStdString();
         body["remote"] = request.remoteAddress().toString().toStdString();
         body["port"] = request.remotePort();
+        body["secure"] = request.isSecure();
         co_return Response::json(body);
     });
     router.get("/files/{rest...}", [](Request request) -> QCoro::Task<Response> {
@@ -519,6 +523,39 @@ TEST_F(HttpServerTest, ExpectContinueGetsAnInterimAnswer) {
     ASSERT_TRUE(client.waitFor("HTTP/1.1 100 Continue\r\n\r\n"));
     client.send("ok");
     EXPECT_TRUE(client.waitFor("\r\n\r\nok"));
+}
+
+QByteArray readFixture(const QString& name) {
+    QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(HttpServerTest, ServesHttpsWithTheGivenCertificate) {
+    const QSslCertificate certificate(readFixture("test_cert.pem"));
+    ASSERT_FALSE(certificate.isNull());
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(QSslKey(readFixture("test_key.pem"), QSsl::Ec));
+    server = std::make_unique<HttpServer>(makeRouter(streamLog), defaultLimits());
+    server->setTlsConfiguration(tls);
+    ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
+    port = server->port();
+
+    QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/items/5").arg(port)));
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    trusting.setCaCertificates({certificate});
+    request.setSslConfiguration(trusting);
+    const Fetched fetched = fetch(request);
+    EXPECT_EQ(fetched.status, 200);
+    const Json body = Json::parse(fetched.body.toStdString());
+    EXPECT_EQ(body["id"], "5");
+    EXPECT_EQ(body["secure"], true);
+
+    // Plain HTTP on the TLS port is never answered in the clear.
+    RawClient plain(port);
+    plain.send("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_TRUE(plain.waitForClose());
+    EXPECT_FALSE(plain.received.contains("hello"));
 }
 
 TEST_F(HttpServerTest, CloseDropsOpenConnections) {
