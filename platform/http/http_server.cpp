@@ -155,9 +155,26 @@ void HttpServer::handOverWebSocket(QIODevice* device, Request request, const Rou
         device->deleteLater();
         return;
     }
+    const QHostAddress address = request.remoteAddress();
     const QPair<QHostAddress, quint16> key(socket->peerAddress(), socket->peerPort());
-    _pendingWebSockets.insert(key, PendingWebSocket{std::move(request), route->webSocketHandler});
-    connect(socket, &QObject::destroyed, this, [this, key] { _pendingWebSockets.remove(key); });
+    // An upgraded connection keeps counting against the caps until its WebSocket (or, when the handshake
+    // fails, its socket) is gone.
+    ++_connections;
+    ++_perAddress[address];
+    auto counted = std::make_shared<bool>(true);
+    auto uncount = [this, address, counted] {
+        if (!std::exchange(*counted, false))
+            return;
+        --_connections;
+        auto it = _perAddress.find(address);
+        if (it != _perAddress.end() && --*it <= 0)
+            _perAddress.erase(it);
+    };
+    _pendingWebSockets.insert(key, PendingWebSocket{std::move(request), route->webSocketHandler, uncount});
+    connect(socket, &QObject::destroyed, this, [this, key, uncount] {
+        _pendingWebSockets.remove(key);
+        uncount();
+    });
     _webSockets->handleConnection(socket);
 }
 
@@ -173,6 +190,7 @@ void HttpServer::onWebSocketConnection() {
         }
         PendingWebSocket pending = std::move(*it);
         _pendingWebSockets.erase(it);
+        connect(webSocket, &QObject::destroyed, this, pending.uncount);
         webSocket->setParent(nullptr);
         try {
             pending.handler(webSocket, std::move(pending.request));

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSslConfiguration>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -55,6 +56,7 @@ private:
     struct PendingWebSocket {
         Request request;
         WebSocketHandler handler;
+        std::function<void()> uncount;
     };
 
     void accept(qintptr descriptor);

@@ -93,6 +93,9 @@ Router makeRouter(std::shared_ptr<StreamLog> streamLog) {
         response.setHeader("X-Note", "a\r\nSet-Cookie: stolen=1");
         co_return response;
     });
+    router.get("/big", [](Request) -> QCoro::Task<Response> {
+        co_return Response(200, QByteArray(512 * 1024, 'b'));
+    });
     router.get("/slow", [](Request) -> QCoro::Task<Response> {
         co_await pause(30ms);
         co_return Response::text("late");
@@ -467,6 +470,36 @@ TEST_F(HttpServerTest, OverallConnectionCapAppliesAcrossAddresses) {
     EXPECT_EQ(refused.out, "503");
     first.send("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_TRUE(first.waitFor("hello"));
+}
+
+TEST_F(HttpServerTest, UpgradedWebSocketsCountAgainstTheCaps) {
+    ServerLimits limits = defaultLimits();
+    limits.maxConnectionsPerAddress = 1;
+    start(limits);
+    auto socket = std::make_unique<QWebSocket>();
+    socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws/a").arg(port)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }, 3000));
+    EXPECT_EQ(fetch(QNetworkRequest(url("/hello"))).status, 503);
+    socket->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->connectionCount() == 0; }, 3000));
+    EXPECT_EQ(fetch(QNetworkRequest(url("/hello"))).status, 200);
+}
+
+TEST_F(HttpServerTest, ClientThatDoesNotReadIsDroppedAfterTheWriteTimeOut) {
+    ServerLimits limits = defaultLimits();
+    limits.writeTimeout = 200ms;
+    start(limits);
+    QTcpSocket socket;
+    // Takes in almost nothing, so the answers back up in the kernel and then in the server.
+    socket.setReadBufferSize(1);
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 3000));
+    QByteArray requests;
+    for (int i = 0; i < 40; ++i)
+        requests += "GET /big HTTP/1.1\r\nHost: x\r\n\r\n";
+    socket.write(requests);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->connectionCount() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server->connectionCount() == 0; }, 5000));
 }
 
 TEST_F(HttpServerTest, ServerSentEventsStopWhenTheClientLeaves) {
