@@ -418,17 +418,18 @@ TEST_F(HttpServerTest, TimeOutsAnswer408OrCloseIdleConnections) {
 }
 
 TEST_F(HttpServerTest, SlowSenderWithinTheBodyTimeOutIsServed) {
+    // The body time-out limits each pause, not the whole upload: four pauses outlast it together.
     ServerLimits limits = defaultLimits();
-    limits.bodyTimeout = 300ms;
+    limits.bodyTimeout = 400ms;
     start(limits);
     RawClient client(port);
-    client.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 6\r\n\r\nab");
-    for (const char* piece : {"cd", "ef"}) {
+    client.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nab");
+    for (const char* piece : {"cd", "ef", "gh", "ij"}) {
         QTest::qWait(150);
         client.send(piece);
     }
     ASSERT_TRUE(client.waitForResponses(1));
-    EXPECT_TRUE(client.received.endsWith("abcdef"));
+    EXPECT_TRUE(client.received.endsWith("abcdefghij"));
 }
 
 TEST_F(HttpServerTest, ConnectionCapsRefuseNewcomersAndKeepServingOthers) {
