@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/async/cancel_source.h"
+#include "platform/http/response.h"
+#include "platform/json.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+
+namespace platform::http {
+
+// What HttpClient sends.
+struct ClientRequest {
+    QByteArray method = "GET";
+    QUrl url;
+    HeaderList headers;
+    QByteArray body;
+    // For send(): the whole exchange. For openStream(): until the response header has arrived.
+    std::chrono::milliseconds timeout{30'000};
+    // Requests with credentials are never redirected to another scheme, host or port. Unset means: true
+    // when the URL has user info or a field such as Authorization, Cookie or an API key is set.
+    std::optional<bool> carriesCredentials;
+    // Cancelling it aborts the request; the awaiting call throws CancelledError.
+    QPointer<CancelSource> cancel;
+
+    void setHeader(const QByteArray& name, const QByteArray& value);
+    bool hasHeader(const QByteArray& name) const;
+    bool credentials() const;
+};
+
+// What the server answered.
+struct ClientResponse {
+    int status = 0;
+    HeaderList headers;
+    QByteArray body;
+    // The URL finally answered from, after redirects.
+    QUrl url;
+
+    QByteArray header(const QByteArray& name) const;
+    // The body as JSON; throws ClientError when it is not JSON.
+    Json json() const;
+};
+
+} // namespace platform::http

@@ -1,0 +1,118 @@
+#include "platform/http/client_stream.h"
+
+#include "platform/async/timeout_error.h"
+#include "platform/http/client_error.h"
+#include "platform/http/reply_watch.h"
+
+#include <QNetworkReply>
+
+namespace platform::http {
+
+ClientStream::ClientStream(QNetworkReply* reply, std::shared_ptr<detail::ReplyWatch> watch,
+                           std::chrono::milliseconds idleTimeout)
+    : _reply(reply)
+    , _watch(std::move(watch))
+    , _idleTimeout(idleTimeout) {
+    reply->setParent(this);
+    connect(reply, &QNetworkReply::metaDataChanged, &_wakeup, &Wakeup::wake);
+    connect(reply, &QNetworkReply::readyRead, &_wakeup, &Wakeup::wake);
+    connect(reply, &QNetworkReply::finished, &_wakeup, &Wakeup::wake);
+    _idle.setSingleShot(true);
+    connect(&_idle, &QTimer::timeout, this, [this] {
+        if (!_reply || _reply->isFinished())
+            return;
+        _watch->abort = detail::ReplyWatch::Abort::Timeout;
+        _watch->timeout = _idleTimeout;
+        _reply->abort();
+    });
+}
+
+ClientStream::~ClientStream() {
+    if (_reply && !_reply->isFinished()) {
+        disconnect(_reply, nullptr, this, nullptr);
+        _reply->abort();
+    }
+}
+
+QByteArray ClientStream::header(const QByteArray& name) const {
+    for (const auto& field : _headers) {
+        if (field.first.compare(name, Qt::CaseInsensitive) == 0)
+            return field.second;
+    }
+    return {};
+}
+
+void ClientStream::cancel() {
+    if (_watch->abort == detail::ReplyWatch::Abort::None)
+        _watch->abort = detail::ReplyWatch::Abort::Cancelled;
+    if (_reply && !_reply->isFinished())
+        _reply->abort();
+}
+
+QCoro::Task<bool> ClientStream::receive(QByteArray& into) {
+    if (_ended)
+        co_return false;
+    while (_reply && _reply->bytesAvailable() == 0 && !_reply->isFinished()) {
+        _idle.start(_idleTimeout);
+        co_await _wakeup.wait();
+    }
+    _idle.stop();
+    if (!_reply) {
+        _ended = true;
+        co_return false;
+    }
+    if (_reply->bytesAvailable() > 0) {
+        into.append(_reply->readAll());
+        co_return true;
+    }
+    _ended = true;
+    _watch->throwIfFailed(_reply);
+    if (_reply->error() != QNetworkReply::NoError && _reply->error() < QNetworkReply::ContentAccessDenied) {
+        // The connection broke in the middle of the body.
+        throw ClientError(QStringLiteral("%1 stopped sending in the middle of the answer: %2")
+                              .arg(_watch->peer, _reply->errorString()));
+    }
+    co_return false;
+}
+
+QCoro::Task<std::optional<QByteArray>> ClientStream::nextChunk() {
+    QByteArray chunk;
+    if (!co_await receive(chunk))
+        co_return std::nullopt;
+    co_return chunk;
+}
+
+QCoro::Task<std::optional<ServerSentEvent>> ClientStream::nextEvent() {
+    while (true) {
+        if (std::optional<ServerSentEvent> event = _events.next())
+            co_return event;
+        QByteArray chunk;
+        if (!co_await receive(chunk))
+            co_return std::nullopt;
+        _events.feed(chunk);
+    }
+}
+
+QCoro::Task<std::optional<Json>> ClientStream::nextJsonLine() {
+    while (true) {
+        std::optional<QByteArray> line = _lines.next();
+        if (!line) {
+            QByteArray chunk;
+            if (co_await receive(chunk)) {
+                _lines.feed(chunk);
+                continue;
+            }
+            line = _lines.rest();
+            if (line->trimmed().isEmpty())
+                co_return std::nullopt;
+        }
+        if (line->trimmed().isEmpty())
+            continue;
+        std::optional<Json> value = parseJson(*line);
+        if (!value)
+            throw ClientError(QStringLiteral("%1 sent a line that is not valid JSON.").arg(_watch->peer));
+        co_return value;
+    }
+}
+
+} // namespace platform::http

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/async/wakeup.h"
+#include "platform/http/client_request.h"
+#include "platform/http/event_stream_parser.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QNetworkReply;
+
+namespace platform::http {
+
+namespace detail {
+struct ReplyWatch;
+}
+
+// A response whose body is read as it arrives (HttpClient::openStream). Read it in one of three ways:
+// raw pieces, server-sent events or newline-delimited JSON; do not mix them. Each read waits at most the
+// stream's idle time-out for new bytes (TimeoutError). Destroying the stream aborts the request.
+class ClientStream : public QObject {
+    Q_OBJECT
+public:
+    ~ClientStream() override;
+
+    int status() const { return _status; }
+    const HeaderList& headers() const { return _headers; }
+    QByteArray header(const QByteArray& name) const;
+
+    // The next piece of body as received; nullopt once the body is complete.
+    QCoro::Task<std::optional<QByteArray>> nextChunk();
+    // The next server-sent event; nullopt at the end of the stream.
+    QCoro::Task<std::optional<ServerSentEvent>> nextEvent();
+    // The next line parsed as JSON (blank lines skipped); nullopt at the end. ClientError on a line that
+    // is not JSON.
+    QCoro::Task<std::optional<Json>> nextJsonLine();
+    // Stops reading; pending and later reads throw CancelledError.
+    void cancel();
+
+private:
+    friend class HttpClient;
+    ClientStream(QNetworkReply* reply, std::shared_ptr<detail::ReplyWatch> watch,
+                 std::chrono::milliseconds idleTimeout);
+    // Waits until bytes or the end are there; false at the end. Throws on time-out, cancel or failure.
+    QCoro::Task<bool> receive(QByteArray& into);
+
+    QPointer<QNetworkReply> _reply;
+    std::shared_ptr<detail::ReplyWatch> _watch;
+    std::chrono::milliseconds _idleTimeout{0};
+    QTimer _idle;
+    Wakeup _wakeup;
+    int _status = 0;
+    HeaderList _headers;
+    EventStreamParser _events;
+    LineSplitter _lines;
+    bool _ended = false;
+};
+
+} // namespace platform::http

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/http/request.h"
+#include "platform/http/request_parser.h"
+#include "platform/http/router.h"
+#include "platform/http/server_limits.h"
+
+#include <QCoroTask>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QIODevice;
+class QAbstractSocket;
+
+namespace platform::http {
+
+class ResponseStream;
+
+namespace detail {
+
+// What a connection needs from its server.
+struct ConnectionContext {
+    std::shared_ptr<const Router> router;
+    ServerLimits limits;
+    QHostAddress remoteAddress;
+    quint16 remotePort = 0;
+    bool secure = false;
+    // Receives a socket whose WebSocket upgrade request is still unread in it.
+    std::function<void(QIODevice*, Request, const Router::Route*)> handOverWebSocket;
+};
+
+// One client connection: reads requests one after the other (keep-alive and pipelining), enforces the
+// limits and time-outs, runs the route's handler and writes its answer. Works on any QIODevice so a
+// fuzzer can drive it without a socket. Emits released() once when the device is closed or handed on;
+// deletes itself once no handler is running any more.
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    Connection(QIODevice* device, ConnectionContext context, QObject* parent = nullptr);
+    ~Connection() override;
+
+    // Starts reading (what has already arrived is processed too).
+    void start();
+    // Drops the connection now (server shutting down).
+    void abort();
+    bool isReleased() const { return _state == State::Released; }
+
+    // Used by Request and ResponseStream.
+    std::shared_ptr<ResponseStream> startStream(quint64 exchange, const Response& head);
+    QIODevice* takeOver(quint64 exchange, const QByteArray& rawHead);
+    bool writeStreamData(QByteArrayView data);
+    void finishStream();
+
+signals:
+    void released();
+
+private:
+    enum class State { Idle, Header, Body, Handling, Closing, Lingering, Released };
+    enum class Deadline { None, Header, Body, Idle, Write, Linger };
+
+    void process();
+    void processLoop();
+    bool onHeaderDone(qsizetype headerBytes);
+    void dispatch();
+    QCoro::Task<void> runExchange(std::shared_ptr<const Router> router, const Router::Route* route,
+                                  Request request);
+    void finishExchange(Response response);
+    void respond(const Response& response, bool close);
+    void respondError(int status, bool close = true);
+    void writeResponse(const Response& response, bool close);
+    void closeAfterWrite();
+    void halfCloseAndLinger();
+    void release();
+    void onPeerClosed();
+    void onBytesWritten();
+    void onReadyRead();
+    void setDeadline(Deadline kind, std::chrono::milliseconds after);
+    void onTimer();
+    void flush();
+    void beginRequest();
+
+    QIODevice* _device = nullptr;
+    QAbstractSocket* _socket = nullptr;
+    ConnectionContext _context;
+    State _state = State::Idle;
+    std::unique_ptr<RequestParser> _parser;
+    const Router::Route* _route = nullptr;
+    QList<QPair<QString, QString>> _params;
+    QString _path;
+    QByteArray _query;
+    bool _headRequest = false;
+    int _version = 11;
+    bool _keepAlive = true;
+    int _requests = 0;
+    bool _processing = false;
+    bool _exchangeRunning = false;
+    bool _pausedForOutput = false;
+    bool _peerGone = false;
+    quint64 _exchange = 0;
+    // Streaming state of the current exchange.
+    bool _answerStarted = false;
+    bool _streamChunked = false;
+    bool _streamFinished = false;
+    std::weak_ptr<ResponseStream> _stream;
+
+    QTimer _timer;
+    Deadline _deadline = Deadline::None;
+    std::chrono::steady_clock::time_point _deadlineAt;
+    std::chrono::steady_clock::time_point _timerDue;
+};
+
+} // namespace detail
+} // namespace platform::http

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/http/router.h"
+#include "platform/http/server_limits.h"
+
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QSslConfiguration>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTcpServer;
+class QTcpSocket;
+class QWebSocketServer;
+
+namespace platform::http {
+
+namespace detail {
+class Connection;
+}
+
+// An HTTP/1.1 server on the event loop: keep-alive, pipelining, limits and time-outs (ServerLimits),
+// routes (Router), WebSocket upgrades and optional TLS.
+//
+//     Router router;
+//     router.get("/items/{id}", [](Request request) -> QCoro::Task<Response> {
+//         co_return Response::json(Json{{"id", request.param("id").toStdString()}});
+//     });
+//     HttpServer server(std::move(router));
+//     server.listen(QHostAddress::LocalHost, 0);   // server.port() tells the port chosen
+class HttpServer : public QObject {
+    Q_OBJECT
+public:
+    explicit HttpServer(Router router, ServerLimits limits = {}, QObject* parent = nullptr);
+    ~HttpServer() override;
+
+    // Serves HTTPS with this certificate and key from the next listen() on.
+    void setTlsConfiguration(const QSslConfiguration& configuration);
+    // Port 0 picks a free port. False (see errorString()) when the address cannot be bound.
+    bool listen(const QHostAddress& address = QHostAddress::LocalHost, quint16 port = 0);
+    QString errorString() const;
+    quint16 port() const;
+    QHostAddress address() const;
+    bool isListening() const;
+    // Stops listening and drops every open connection.
+    void close();
+
+    int connectionCount() const { return _connections; }
+    const ServerLimits& limits() const { return _limits; }
+
+private:
+    class Listener;
+    struct PendingWebSocket {
+        Request request;
+        WebSocketHandler handler;
+        std::function<void()> uncount;
+    };
+
+    void accept(qintptr descriptor);
+    void refuse(QTcpSocket* socket);
+    void handOverWebSocket(QIODevice* device, Request request, const Router::Route* route);
+    void onWebSocketConnection();
+
+    std::shared_ptr<const Router> _router;
+    ServerLimits _limits;
+    std::unique_ptr<Listener> _listener;
+    std::optional<QSslConfiguration> _tls;
+    QWebSocketServer* _webSockets = nullptr;
+    QHash<QPair<QHostAddress, quint16>, PendingWebSocket> _pendingWebSockets;
+    int _connections = 0;
+    QHash<QHostAddress, int> _perAddress;
+};
+
+} // namespace platform::http

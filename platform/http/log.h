@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+namespace platform::http {
+Q_DECLARE_LOGGING_CATEGORY(lcHttp)
+}

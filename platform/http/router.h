@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/http/request.h"
+#include "platform/http/response.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWebSocket;
+
+namespace platform::http {
+
+// Answers one request. Runs on the event loop; may await. Throw HttpError for a chosen status.
+using Handler = std::function<QCoro::Task<Response>(Request)>;
+// Receives an upgraded WebSocket (the handler owns it from then on) and the upgrade request.
+using WebSocketHandler = std::function<void(QWebSocket*, Request)>;
+
+struct RouteOptions {
+    // Overrides ServerLimits::maxBodyBytes for this route, up or down.
+    std::optional<qint64> maxBodyBytes;
+};
+
+// Maps method and path to handlers. Patterns are paths whose segments are literal text, "{name}" (one
+// segment, available as Request::param("name")) or, as the last segment, "{name...}" (the rest of the
+// path, possibly empty). Segments are matched after percent-decoding; the first matching route wins.
+// HEAD requests use the GET route and get no body. A path that matches with another method gets 405
+// with an Allow field; no match gets 404. Routes are added before the server listens.
+class Router {
+public:
+    void add(const QByteArray& method, const QString& pattern, Handler handler, RouteOptions options = {});
+    void get(const QString& pattern, Handler handler, RouteOptions options = {});
+    void post(const QString& pattern, Handler handler, RouteOptions options = {});
+    void addWebSocket(const QString& pattern, WebSocketHandler handler);
+
+    struct Route {
+        QByteArray method;
+        QStringList segments;
+        bool restParam = false;
+        Handler handler;
+        WebSocketHandler webSocketHandler;
+        RouteOptions options;
+    };
+    struct Match {
+        const Route* route = nullptr;
+        QList<QPair<QString, QString>> params;
+        // Methods that would have matched the path (for 405), empty when nothing matched at all.
+        QByteArray allow;
+    };
+    Match match(const QByteArray& method, const QStringList& pathSegments) const;
+
+private:
+    static bool matchPattern(const Route& route, const QStringList& segments,
+                             QList<QPair<QString, QString>>& params);
+    void addRoute(Route route, const QString& pattern);
+
+    std::vector<Route> _routes;
+};
+
+} // namespace platform::http

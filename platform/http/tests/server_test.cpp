@@ -1,0 +1,604 @@
+#include "platform/http/http_error.h"
+#include "platform/http/http_server.h"
+#include "platform/http/response_stream.h"
+#include "platform/http/tests/raw_client.h"
+
+#include <QCoroSignal>
+#include <QCoroTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSslKey>
+#include <QTimer>
+#include <QWebSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+using platform::http::HttpError;
+using platform::http::HttpServer;
+using platform::http::Request;
+using platform::http::Response;
+using platform::http::ResponseStream;
+using platform::http::RouteOptions;
+using platform::http::Router;
+using platform::http::ServerLimits;
+using platform::http::testing::RawClient;
+
+namespace {
+
+QCoro::Task<void> pause(std::chrono::milliseconds duration) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(duration);
+    co_await timer;
+}
+
+struct StreamLog {
+    int eventsSent = 0;
+    bool sawClientLeave = false;
+    bool handlerDone = false;
+};
+
+Router makeRouter(std::shared_ptr<StreamLog> streamLog) {
+    Router router;
+    router.get("/hello", [](Request) -> QCoro::Task<Response> { co_return Response::text("hello"); });
+    router.get("/items/{id}", [](Request request) -> QCoro::Task<Response> {
+        Json body = Json::object();
+        body["id"] = request.param("id").toStdString();
+        body["q"] = request.queryValue("q").toStdString();
+        body["session"] = request.cookie("session").toStdString();
+        body["remote"] = request.remoteAddress().toString().toStdString();
+        body["port"] = request.remotePort();
+        body["secure"] = request.isSecure();
+        co_return Response::json(body);
+    });
+    router.get("/files/{rest...}", [](Request request) -> QCoro::Task<Response> {
+        co_return Response::text(request.param("rest"));
+    });
+    router.post("/echo", [](Request request) -> QCoro::Task<Response> {
+        co_return Response(200, request.body(), request.header("content-type"));
+    });
+    RouteOptions small;
+    small.maxBodyBytes = 16;
+    router.post(
+        "/small",
+        [](Request request) -> QCoro::Task<Response> {
+            co_return Response::text(QString::number(request.body().size()));
+        },
+        small);
+    RouteOptions large;
+    large.maxBodyBytes = 4096;
+    router.post(
+        "/large",
+        [](Request request) -> QCoro::Task<Response> {
+            co_return Response::text(QString::number(request.body().size()));
+        },
+        large);
+    router.get("/forbidden", [](Request) -> QCoro::Task<Response> {
+        throw HttpError(403, QStringLiteral("No entry."));
+        co_return Response();
+    });
+    router.get("/crash", [](Request) -> QCoro::Task<Response> {
+        throw std::runtime_error("bug");
+        co_return Response();
+    });
+    router.get("/inject", [](Request) -> QCoro::Task<Response> {
+        Response response = Response::text("x");
+        response.setHeader("X-Note", "a\r\nSet-Cookie: stolen=1");
+        co_return response;
+    });
+    router.get("/big", [](Request) -> QCoro::Task<Response> {
+        co_return Response(200, QByteArray(512 * 1024, 'b'));
+    });
+    router.get("/slow", [](Request) -> QCoro::Task<Response> {
+        co_await pause(30ms);
+        co_return Response::text("late");
+    });
+    router.get("/events", [streamLog](Request request) -> QCoro::Task<Response> {
+        std::shared_ptr<ResponseStream> stream = request.startEventStream();
+        while (stream && stream->isOpen()) {
+            const QByteArray data = "tick " + QByteArray::number(streamLog->eventsSent) + "\nline two";
+            if (!stream->sendEvent(data, "tick"))
+                break;
+            ++streamLog->eventsSent;
+            co_await qCoro(stream.get(), &ResponseStream::closed, 20ms);
+        }
+        streamLog->sawClientLeave = stream && !stream->isOpen();
+        streamLog->handlerDone = true;
+        co_return Response();
+    });
+    router.get("/countdown", [](Request request) -> QCoro::Task<Response> {
+        std::shared_ptr<ResponseStream> stream = request.startStream(Response(200, {}, "text/plain"));
+        for (int i = 3; i > 0 && stream; --i) {
+            stream->write(QByteArray::number(i) + "\n");
+            co_await pause(5ms);
+        }
+        co_return Response();
+    });
+    router.get("/raw", [](Request request) -> QCoro::Task<Response> {
+        QIODevice* device = request.takeOver("HTTP/1.1 200 OK\r\nX-Raw: yes\r\n\r\n");
+        if (device) {
+            device->write("raw bytes then close");
+            auto* socket = qobject_cast<QAbstractSocket*>(device);
+            socket->disconnectFromHost();
+            QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        }
+        co_return Response();
+    });
+    router.addWebSocket("/ws/{room}", [](QWebSocket* socket, Request request) {
+        const QString room = request.param("room");
+        QObject::connect(
+            socket, &QWebSocket::textMessageReceived, socket,
+            [socket, room](const QString& text) { socket->sendTextMessage(room + u':' + text); });
+        QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    });
+    return router;
+}
+
+class HttpServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { start(defaultLimits()); }
+
+    static ServerLimits defaultLimits() {
+        ServerLimits limits;
+        limits.maxHeaderBytes = 2048;
+        limits.maxBodyBytes = 1024;
+        return limits;
+    }
+
+    void start(ServerLimits limits) {
+        server.reset();
+        streamLog = std::make_shared<StreamLog>();
+        server = std::make_unique<HttpServer>(makeRouter(streamLog), limits);
+        ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0)) << server->errorString().toStdString();
+        port = server->port();
+    }
+
+    QUrl url(const QString& path) const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path));
+    }
+
+    struct Fetched {
+        int status = 0;
+        QByteArray body;
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    };
+    Fetched fetch(QNetworkRequest request, const QByteArray& method = "GET", const QByteArray& body = {}) {
+        std::unique_ptr<QNetworkReply> reply(nam.sendCustomRequest(request, method, body));
+        (void)QTest::qWaitFor([&] { return reply->isFinished(); }, 5000);
+        Fetched fetched;
+        fetched.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        fetched.body = reply->readAll();
+        fetched.error = reply->error();
+        return fetched;
+    }
+
+    struct CurlResult {
+        int exitCode = -1;
+        QByteArray out;
+    };
+    CurlResult curl(QStringList arguments) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        arguments.prepend(QStringLiteral("--max-time"));
+        arguments.insert(1, QStringLiteral("5"));
+        arguments.prepend(QStringLiteral("-sS"));
+        process.start(QStringLiteral("curl"), arguments);
+        (void)QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 8000);
+        return CurlResult{process.exitCode(), process.readAllStandardOutput()};
+    }
+
+    QNetworkAccessManager nam;
+    std::shared_ptr<StreamLog> streamLog;
+    std::unique_ptr<HttpServer> server;
+    quint16 port = 0;
+};
+
+TEST_F(HttpServerTest, ServesRoutesWithParametersQueryAndCookies) {
+    QNetworkRequest request(url("/items/a%20b?q=x+y%26z"));
+    request.setRawHeader("Cookie", "theme=dark; session=\"s1\"");
+    const Fetched fetched = fetch(request);
+    EXPECT_EQ(fetched.status, 200);
+    const Json body = Json::parse(fetched.body.toStdString());
+    EXPECT_EQ(body["id"], "a b");
+    EXPECT_EQ(body["q"], "x y&z");
+    EXPECT_EQ(body["session"], "s1");
+    EXPECT_EQ(body["remote"], "127.0.0.1");
+}
+
+TEST_F(HttpServerTest, AnswersByRouteAndHandlerOutcome) {
+    struct Case {
+        const char* name;
+        QByteArray method;
+        QString path;
+        int status;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"plain", "GET", "/hello", 200, "hello"},
+        {"rest of path", "GET", "/files/a/b/c.txt", 200, "a/b/c.txt"},
+        {"async handler", "GET", "/slow", 200, "late"},
+        {"unknown path", "GET", "/nothing", 404, "Not Found"},
+        {"wrong method", "DELETE", "/hello", 405, "Method Not Allowed"},
+        {"HttpError", "GET", "/forbidden", 403, "No entry."},
+        {"other exception hides details", "GET", "/crash", 500, "Internal Server Error"},
+        {"header injection refused", "GET", "/inject", 500, "Internal Server Error"},
+        {"empty parameter does not match", "GET", "/items/", 404, "Not Found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Fetched fetched = fetch(QNetworkRequest(url(c.path)), c.method);
+        EXPECT_EQ(fetched.status, c.status);
+        EXPECT_EQ(fetched.body, c.body);
+    }
+}
+
+TEST_F(HttpServerTest, MethodNotAllowedListsTheAllowedMethodsAndHeadHasNoBody) {
+    RawClient client(port);
+    client.send(
+        "PUT /hello HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\nHEAD /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(client.waitForResponses(2));
+    EXPECT_TRUE(client.received.contains("Allow: GET, HEAD\r\n"));
+    const QByteArray head = client.received.mid(client.received.indexOf("HTTP/1.1 200"));
+    EXPECT_TRUE(head.contains("Content-Length: 5\r\n"));
+    EXPECT_TRUE(head.endsWith("\r\n\r\n")) << head.toStdString();
+    EXPECT_TRUE(client.isOpen());
+}
+
+TEST_F(HttpServerTest, CurlPostsJsonAndReadsItBack) {
+    const CurlResult result = curl({"-X", "POST", "-H", "Content-Type: application/json", "--data-binary",
+                                    R"({"name":"Mira"})", url("/echo").toString()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, R"({"name":"Mira"})");
+}
+
+TEST_F(HttpServerTest, CurlReusesTheConnectionForSeveralRequests) {
+    const CurlResult result =
+        curl({"-w", "%{num_connects}\\n", url("/items/1").toString(), url("/items/2").toString()});
+    ASSERT_EQ(result.exitCode, 0);
+    // Both answers name the same client port, and only the first transfer had to connect.
+    const QList<QByteArray> lines = result.out.split('\n');
+    ASSERT_GE(lines.size(), 2);
+    const qsizetype split = result.out.indexOf("1\n{") + 2;
+    const Json first = Json::parse(result.out.left(result.out.indexOf("}") + 1).toStdString());
+    const Json second =
+        Json::parse(result.out.mid(split, result.out.indexOf("}", split) - split + 1).toStdString());
+    EXPECT_EQ(first["port"], second["port"]);
+    EXPECT_TRUE(result.out.endsWith("}0\n")) << result.out.toStdString();
+}
+
+TEST_F(HttpServerTest, PipelinedRequestsAreAnsweredInOrder) {
+    RawClient client(port);
+    client.send("GET /slow HTTP/1.1\r\nHost: x\r\n\r\n"
+                "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc"
+                "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: "
+                "chunked\r\n\r\n2\r\nde\r\n1;x=y\r\nf\r\n0\r\n\r\n"
+                "GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(client.waitForResponses(4));
+    const qsizetype late = client.received.indexOf("late");
+    const qsizetype abc = client.received.indexOf("abc");
+    const qsizetype def = client.received.indexOf("def");
+    const qsizetype hello = client.received.indexOf("hello");
+    EXPECT_TRUE(late > 0 && late < abc && abc < def && def < hello) << client.received.toStdString();
+    EXPECT_TRUE(client.isOpen());
+}
+
+TEST_F(HttpServerTest, BodyLimitsFollowTheRoute) {
+    struct Case {
+        const char* name;
+        QByteArray request;
+        int status;
+    };
+    const QByteArray kb2(2000, 'x');
+    const Case cases[] = {
+        {"declared length over the default", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 1025\r\n\r\n",
+         413},
+        {"declared length at the default",
+         "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 1024\r\n\r\n" + QByteArray(1024, 'a'), 200},
+        {"route lowers the limit", "POST /small HTTP/1.1\r\nHost: x\r\nContent-Length: 17\r\n\r\n", 413},
+        {"route raises the limit", "POST /large HTTP/1.1\r\nHost: x\r\nContent-Length: 2000\r\n\r\n" + kb2,
+         200},
+        {"chunked body grows over the limit",
+         "POST /small HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n8\r\n12345678\r\n9\r\n", 413},
+        {"chunk size alone over the limit",
+         "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFF\r\n", 413},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client(port);
+        client.send(c.request);
+        ASSERT_TRUE(client.waitForResponses(1));
+        EXPECT_EQ(client.status(), c.status);
+        if (c.status == 413) {
+            // Refused before the body was sent or read, and the connection is closed.
+            EXPECT_TRUE(client.received.contains("Connection: close"));
+            EXPECT_TRUE(client.waitForClose());
+        }
+    }
+}
+
+TEST_F(HttpServerTest, HeaderLimitGets431AndClose) {
+    RawClient client(port);
+    client.send("GET /hello HTTP/1.1\r\nHost: x\r\nX-Big: " + QByteArray(3000, 'a') + "\r\n\r\n");
+    ASSERT_TRUE(client.waitForResponses(1));
+    EXPECT_EQ(client.status(), 431);
+    EXPECT_TRUE(client.waitForClose());
+
+    RawClient longLine(port);
+    longLine.send("GET /" + QByteArray(4000, 'a') + " HTTP/1.1\r\n");
+    ASSERT_TRUE(longLine.waitForResponses(1));
+    EXPECT_EQ(longLine.status(), 431);
+    EXPECT_TRUE(longLine.waitForClose());
+}
+
+TEST_F(HttpServerTest, MalformedRequestsGet400AndClose) {
+    struct Case {
+        const char* name;
+        QByteArray request;
+    };
+    const Case cases[] = {
+        {"garbage request line", "HELLO\r\n\r\n"},
+        {"missing version", "GET /hello\r\nHost: x\r\n\r\n"},
+        {"unknown version", "GET /hello HTTP/2.0\r\nHost: x\r\n\r\n"},
+        {"space in target", "GET /he llo HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"no Host in HTTP/1.1", "GET /hello HTTP/1.1\r\n\r\n"},
+        {"two Host fields", "GET /hello HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n"},
+        {"conflicting Content-Length",
+         "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd"},
+        {"Content-Length with chunked", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: "
+                                        "3\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"},
+        {"unknown transfer coding", "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip\r\n\r\nabc"},
+        {"negative Content-Length", "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: -1\r\n\r\n"},
+        {"bad chunk size",
+         "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nabc\r\n0\r\n\r\n"},
+        {"chunk without its CRLF",
+         "POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabcX\r\n0\r\n\r\n"},
+        {"NUL in a field value", QByteArray("GET /hello HTTP/1.1\r\nHost: x\r\nX-A: a\0b\r\n\r\n", 39)},
+        {"CR inside a field value", "GET /hello HTTP/1.1\r\nHost: x\r\nX-A: a\rSet-Cookie: b\r\n\r\n"},
+        {"space before the colon", "GET /hello HTTP/1.1\r\nHost: x\r\nX-A : b\r\n\r\n"},
+        {"bare LF line ends", "GET /hello HTTP/1.1\nHost: x\n\n"},
+        {"dot segment", "GET /files/../secret HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"encoded dot segment", "GET /files/%2e%2e/secret HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"encoded NUL", "GET /items/a%00b HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"target not a path", "GET hello HTTP/1.1\r\nHost: x\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client(port);
+        client.send(c.request);
+        ASSERT_TRUE(client.waitForResponses(1)) << client.received.toStdString();
+        EXPECT_EQ(client.status(), 400);
+        EXPECT_TRUE(client.waitForClose());
+        EXPECT_EQ(client.received.count("HTTP/1.1 "), 1);
+    }
+    // The server is still fine.
+    EXPECT_EQ(fetch(QNetworkRequest(url("/hello"))).status, 200);
+}
+
+TEST_F(HttpServerTest, AbsoluteFormTargetsAndHttp10AreServed) {
+    RawClient client(port);
+    client.send("GET http://example.test/items/7?q=1 HTTP/1.1\r\nHost: example.test\r\n\r\n"
+                "GET /hello HTTP/1.0\r\n\r\n");
+    ASSERT_TRUE(client.waitForResponses(2));
+    EXPECT_TRUE(client.received.contains(R"("id":"7")"));
+    // HTTP/1.0 without keep-alive closes after its answer.
+    EXPECT_TRUE(client.waitForClose());
+    EXPECT_TRUE(client.received.endsWith("hello"));
+}
+
+TEST_F(HttpServerTest, TimeOutsAnswer408OrCloseIdleConnections) {
+    ServerLimits limits = defaultLimits();
+    limits.headerTimeout = 150ms;
+    limits.bodyTimeout = 150ms;
+    limits.idleTimeout = 150ms;
+    start(limits);
+
+    RawClient partialHeader(port);
+    partialHeader.send("GET /hello HTTP/1.1\r\nHost: x\r\n");
+    RawClient partialBody(port);
+    partialBody.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nabc");
+    RawClient idle(port);
+    idle.send("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+    RawClient silent(port);
+
+    for (RawClient* client : {&partialHeader, &partialBody, &idle, &silent})
+        EXPECT_TRUE(client->waitForClose(3000));
+    EXPECT_EQ(partialHeader.status(), 408);
+    EXPECT_EQ(partialBody.status(), 408);
+    EXPECT_EQ(idle.status(), 200);
+    EXPECT_EQ(idle.received.count("HTTP/1.1 "), 1);
+    EXPECT_TRUE(silent.received.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server->connectionCount() == 0; }, 2000));
+}
+
+TEST_F(HttpServerTest, SlowSenderWithinTheBodyTimeOutIsServed) {
+    // The body time-out limits each pause, not the whole upload: four pauses outlast it together.
+    ServerLimits limits = defaultLimits();
+    limits.bodyTimeout = 400ms;
+    start(limits);
+    RawClient client(port);
+    client.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nab");
+    for (const char* piece : {"cd", "ef", "gh", "ij"}) {
+        QTest::qWait(150);
+        client.send(piece);
+    }
+    ASSERT_TRUE(client.waitForResponses(1));
+    EXPECT_TRUE(client.received.endsWith("abcdefghij"));
+}
+
+TEST_F(HttpServerTest, ConnectionCapsRefuseNewcomersAndKeepServingOthers) {
+    ServerLimits limits = defaultLimits();
+    limits.maxConnections = 3;
+    limits.maxConnectionsPerAddress = 2;
+    start(limits);
+
+    RawClient first(port);
+    RawClient second(port);
+    (void)QTest::qWaitFor([&] { return server->connectionCount() == 2; }, 2000);
+    // A third connection from the same address is over the per-address cap.
+    RawClient third(port);
+    third.send("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(third.waitForResponses(1));
+    EXPECT_EQ(third.status(), 503);
+    EXPECT_TRUE(third.waitForClose());
+    // The ones already admitted are still served.
+    first.send("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+    second.send("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_TRUE(first.waitFor("hello"));
+    EXPECT_TRUE(second.waitFor("hello"));
+    // Once one leaves, a newcomer gets in.
+    first.socket.disconnectFromHost();
+    (void)QTest::qWaitFor([&] { return server->connectionCount() == 1; }, 2000);
+    RawClient fourth(port);
+    fourth.send("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_TRUE(fourth.waitFor("hello"));
+    EXPECT_EQ(fourth.status(), 200);
+}
+
+TEST_F(HttpServerTest, OverallConnectionCapAppliesAcrossAddresses) {
+    ServerLimits limits = defaultLimits();
+    limits.maxConnections = 1;
+    start(limits);
+    RawClient first(port);
+    (void)QTest::qWaitFor([&] { return server->connectionCount() == 1; }, 2000);
+    const CurlResult refused = curl({"-o", "/dev/null", "-w", "%{http_code}", url("/hello").toString()});
+    EXPECT_EQ(refused.out, "503");
+    first.send("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_TRUE(first.waitFor("hello"));
+}
+
+TEST_F(HttpServerTest, UpgradedWebSocketsCountAgainstTheCaps) {
+    ServerLimits limits = defaultLimits();
+    limits.maxConnectionsPerAddress = 1;
+    start(limits);
+    auto socket = std::make_unique<QWebSocket>();
+    socket->open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws/a").arg(port)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket->state() == QAbstractSocket::ConnectedState; }, 3000));
+    EXPECT_EQ(fetch(QNetworkRequest(url("/hello"))).status, 503);
+    socket->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->connectionCount() == 0; }, 3000));
+    EXPECT_EQ(fetch(QNetworkRequest(url("/hello"))).status, 200);
+}
+
+TEST_F(HttpServerTest, ClientThatDoesNotReadIsDroppedAfterTheWriteTimeOut) {
+    ServerLimits limits = defaultLimits();
+    limits.writeTimeout = 200ms;
+    start(limits);
+    QTcpSocket socket;
+    // Takes in almost nothing, so the answers back up in the kernel and then in the server.
+    socket.setReadBufferSize(1);
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 3000));
+    QByteArray requests;
+    for (int i = 0; i < 40; ++i)
+        requests += "GET /big HTTP/1.1\r\nHost: x\r\n\r\n";
+    socket.write(requests);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->connectionCount() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server->connectionCount() == 0; }, 5000));
+}
+
+TEST_F(HttpServerTest, ServerSentEventsStopWhenTheClientLeaves) {
+    RawClient client(port);
+    client.send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(client.waitFor("tick 2"));
+    EXPECT_TRUE(client.received.contains("Content-Type: text/event-stream\r\n"));
+    EXPECT_TRUE(client.received.contains("Transfer-Encoding: chunked\r\n"));
+    EXPECT_TRUE(client.received.contains("event: tick\ndata: tick 0\ndata: line two\n\n"));
+    EXPECT_FALSE(streamLog->handlerDone);
+    client.socket.disconnectFromHost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return streamLog->handlerDone; }, 3000));
+    EXPECT_TRUE(streamLog->sawClientLeave);
+    (void)QTest::qWaitFor([&] { return server->connectionCount() == 0; }, 2000);
+    EXPECT_EQ(server->connectionCount(), 0);
+}
+
+TEST_F(HttpServerTest, StreamedBodiesArriveWhole) {
+    const CurlResult result = curl({"-N", url("/countdown").toString(), url("/hello").toString()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "3\n2\n1\nhello");
+    QNetworkRequest request(url("/countdown"));
+    EXPECT_EQ(fetch(request).body, "3\n2\n1\n");
+}
+
+TEST_F(HttpServerTest, HandlerCanTakeOverTheConnection) {
+    RawClient client(port);
+    client.send("GET /raw HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(client.waitForClose());
+    EXPECT_EQ(client.received, "HTTP/1.1 200 OK\r\nX-Raw: yes\r\n\r\nraw bytes then close");
+    (void)QTest::qWaitFor([&] { return server->connectionCount() == 0; }, 2000);
+    EXPECT_EQ(server->connectionCount(), 0);
+}
+
+TEST_F(HttpServerTest, WebSocketUpgradeReachesTheRouteHandler) {
+    QWebSocket socket;
+    QStringList received;
+    QObject::connect(&socket, &QWebSocket::textMessageReceived,
+                     [&](const QString& text) { received << text; });
+    socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/ws/kitchen").arg(port)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 3000));
+    socket.sendTextMessage("order 12");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 3000));
+    EXPECT_EQ(received, QStringList{"kitchen:order 12"});
+    socket.close();
+
+    // Without the upgrade the route answers 426.
+    EXPECT_EQ(fetch(QNetworkRequest(url("/ws/kitchen"))).status, 426);
+}
+
+TEST_F(HttpServerTest, ExpectContinueGetsAnInterimAnswer) {
+    RawClient client(port);
+    client.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\nExpect: 100-continue\r\n\r\n");
+    ASSERT_TRUE(client.waitFor("HTTP/1.1 100 Continue\r\n\r\n"));
+    client.send("ok");
+    EXPECT_TRUE(client.waitFor("\r\n\r\nok"));
+}
+
+QByteArray readFixture(const QString& name) {
+    QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(HttpServerTest, ServesHttpsWithTheGivenCertificate) {
+    const QSslCertificate certificate(readFixture("test_cert.pem"));
+    ASSERT_FALSE(certificate.isNull());
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(certificate);
+    tls.setPrivateKey(QSslKey(readFixture("test_key.pem"), QSsl::Ec));
+    server = std::make_unique<HttpServer>(makeRouter(streamLog), defaultLimits());
+    server->setTlsConfiguration(tls);
+    ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
+    port = server->port();
+
+    QNetworkRequest request(QUrl(QStringLiteral("https://127.0.0.1:%1/items/5").arg(port)));
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    trusting.setCaCertificates({certificate});
+    request.setSslConfiguration(trusting);
+    const Fetched fetched = fetch(request);
+    EXPECT_EQ(fetched.status, 200);
+    const Json body = Json::parse(fetched.body.toStdString());
+    EXPECT_EQ(body["id"], "5");
+    EXPECT_EQ(body["secure"], true);
+
+    // Plain HTTP on the TLS port is never answered in the clear.
+    RawClient plain(port);
+    plain.send("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_TRUE(plain.waitForClose());
+    EXPECT_FALSE(plain.received.contains("hello"));
+}
+
+TEST_F(HttpServerTest, CloseDropsOpenConnections) {
+    RawClient client(port);
+    client.send("GET /events HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(client.waitFor("tick 0"));
+    server->close();
+    EXPECT_TRUE(client.waitForClose());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return streamLog->handlerDone; }, 3000));
+}
+
+} // namespace
