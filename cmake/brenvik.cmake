@@ -31,6 +31,7 @@ function(brenvik_tests name)
     brenvik_warnings(${name})
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 120
+        NO_PRETTY_VALUES
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${ARG_ENVIRONMENT}"
                    TIMEOUT 300)
 endfunction()
