@@ -90,7 +90,7 @@ static void ToolResultsCompactList(benchmark::State& state) {
     const QString text = orderList(state.range(0));
     const harlune::ToolResults::Lookups lookups{{"customer", {{"c1", "Ann"}, {"c2", "Bo"}}}};
     for (auto _ : state)
-        benchmark::DoNotOptimize(harlune::ToolResults::listText(text, 1'500'000, lookups));
+        benchmark::DoNotOptimize(harlune::ToolResults::listText(text, int(4 * state.range(0)), lookups));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(ToolResultsCompactList)->Arg(1 << 20)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
@@ -111,10 +111,10 @@ static void ToolResultsWideObject(benchmark::State& state) {
         text += QStringLiteral("\"field%1\":%1,").arg(i);
     text += QStringLiteral("\"end\":0}");
     for (auto _ : state)
-        benchmark::DoNotOptimize(harlune::ToolResults::listText(text, 1'500'000));
+        benchmark::DoNotOptimize(harlune::ToolResults::listText(text, int(4 * state.range(0))));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(ToolResultsWideObject)->Arg(1 << 20)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(ToolResultsWideObject)->Arg(1 << 20)->Arg(2 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
 
 // Plain text that is not JSON but starts like it: the document scan runs over all of it.
 static void ToolResultsConcatenatedDocuments(benchmark::State& state) {

@@ -197,3 +197,19 @@ TEST(Chunker, OverlapTailStartsAtASentenceOrLine) {
     EXPECT_EQ(chunker.overlapTail("short"), "");
     EXPECT_EQ(Chunker(900, 1400, 0).overlapTail("A long text. With sentences."), "");
 }
+
+TEST(Chunker, HugeTextWithoutBreaksOrSentenceEnds) {
+    const QString text(2'000'000, u'k');
+    const QList<Chunk> chunks = split(Chunker(900, 1400, 150), text);
+    ASSERT_EQ(chunks.size(), 1);
+    EXPECT_EQ(chunks[0].text.size(), 2'000'000);
+    QString sentences;
+    while (sentences.size() < 1'000'000)
+        sentences += "Short one. ";
+    qsizetype total = 0;
+    for (const Chunk& chunk : split(Chunker(900, 1400, 150), sentences)) {
+        EXPECT_LE(chunk.text.size(), 1400);
+        total += chunk.text.size() + 1;
+    }
+    EXPECT_EQ(total, sentences.size());
+}

@@ -266,3 +266,25 @@ TEST(ToolResultsCut, ShortTextUntouched) {
     EXPECT_EQ(ToolResults::cut(QString(401, u'a'), 400),
               (ToolResults::Compact{true, QString(240, u'a') + incomplete(240, 401)}));
 }
+
+TEST(ToolResultsListText, HugeResultsStayWithinTheBudget) {
+    QString list = "[";
+    for (int i = 0; i < 20000; ++i)
+        list += QStringLiteral("%1{\"id\":\"o%2\",\"text\":\"%3\"}")
+                    .arg(i ? "," : "")
+                    .arg(i)
+                    .arg(QString(40, u'z'));
+    list += "]";
+    ASSERT_GT(list.size(), 1'000'000);
+    for (int budget : {400, 1500, 100000}) {
+        const auto [cut, out] = ToolResults::listText(list, budget);
+        EXPECT_TRUE(cut);
+        EXPECT_LE(out.size(), budget) << budget;
+        EXPECT_TRUE(out.startsWith("20000 items:\n")) << budget;
+        EXPECT_TRUE(out.endsWith("more exist.]")) << budget;
+    }
+    const QString huge(3'000'000, u'q');
+    const auto [cut, out] = ToolResults::listText("{\"a\":\"" + huge + "\"}", 1500);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(out.size(), 1340 + incomplete(1340, 3'000'008).size());
+}
