@@ -8,13 +8,12 @@ namespace harlune {
 namespace {
 
 // "." of the written patterns: anything but a line terminator, as in ECMAScript.
-#define HL_ANY "[^\\n\\r\\x{2028}\\x{2029}]"
+constexpr char kAnyButBreak[] = "[^\\n\\r\\x{2028}\\x{2029}]";
 
 bool isHeading(const QString& line) {
     static const QRegularExpression heading(
-        QStringLiteral("^(#{1,6}%1+" HL_ANY "+|[A-Z][A-Z0-9 &/,\\-]{3,60}:?|\\d+(\\.\\d+)*\\.?%1+[A-Z]" HL_ANY
-                       "{2,80})\\z")
-            .arg(QLatin1String(ecma::kSpaceClass)));
+        QStringLiteral("^(#{1,6}%1+%2+|[A-Z][A-Z0-9 &/,\\-]{3,60}:?|\\d+(\\.\\d+)*\\.?%1+[A-Z]%2{2,80})\\z")
+            .arg(QLatin1String(ecma::kSpaceClass), QLatin1String(kAnyButBreak)));
     return heading.match(line).hasMatch();
 }
 
@@ -23,8 +22,6 @@ bool hasPrice(const QString& text) {
         QStringLiteral("[\\x{A3}$\\x{20AC}]%1?\\d").arg(QLatin1String(ecma::kSpaceClass)));
     return price.match(text).hasMatch();
 }
-
-#undef HL_ANY
 
 bool endsSentence(QChar c) {
     return c == u'.' || c == u'!' || c == u'?';

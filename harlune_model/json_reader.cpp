@@ -1,8 +1,9 @@
 #include "harlune_model/json_reader.h"
 
+#include "harlune_model/flat_key_index.h"
+
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace harlune {
@@ -31,10 +32,12 @@ public:
     bool key(Json::string_t& key) {
         Frame& frame = _stack.back();
         auto& members = frame.value->get_ref<Json::object_t&>();
+        auto keyAt = [&members](std::size_t i) -> std::string_view {
+            return (members.begin() + long(i))->first;
+        };
         if (frame.index) {
-            const auto found = frame.index->find(key);
-            if (found != frame.index->end()) {
-                _target = &(members.begin() + long(found->second))->second;
+            if (const std::optional<std::size_t> found = frame.index->find(key, keyAt)) {
+                _target = &(members.begin() + long(*found))->second;
                 return true;
             }
         } else {
@@ -45,13 +48,13 @@ public:
                 }
             }
         }
-        members.emplace_back(key, Json());
-        if (!frame.index && members.size() > kLinearKeys) {
-            frame.index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-            for (std::size_t i = 0; i < members.size(); ++i)
-                frame.index->emplace((members.begin() + long(i))->first, i);
-        } else if (frame.index) {
-            frame.index->emplace(std::move(key), members.size() - 1);
+        members.emplace_back(std::move(key), Json());
+        if (frame.index) {
+            frame.index->append(members.back().first);
+        } else if (members.size() > kLinearKeys) {
+            frame.index = std::make_unique<FlatKeyIndex>();
+            for (const auto& member : members)
+                frame.index->append(member.first);
         }
         _target = &members.back().second;
         return true;
@@ -64,7 +67,7 @@ private:
 
     struct Frame {
         Json* value = nullptr;
-        std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+        std::unique_ptr<FlatKeyIndex> index;
     };
 
     Json* slot(Json&& value) {

@@ -1,6 +1,7 @@
 #include "harlune_model/tool_results.h"
 
 #include "harlune_model/ecma_text.h"
+#include "harlune_model/flat_key_index.h"
 
 #include <algorithm>
 #include <string_view>
@@ -99,59 +100,63 @@ class ObjectWriter {
 public:
     void put(const std::string& key, Json value) {
         auto& members = _object.get_ref<Json::object_t&>();
-        if (_index.empty() && members.size() <= kLinearKeys) {
-            for (auto& member : members) {
-                if (member.first == key) {
-                    member.second = std::move(value);
-                    return;
-                }
-            }
-            members.emplace_back(key, std::move(value));
-            if (members.size() > kLinearKeys)
-                for (std::size_t i = 0; i < members.size(); ++i)
-                    _index.emplace((members.begin() + long(i))->first, i);
-            return;
+        auto keyAt = [&members](std::size_t i) -> std::string_view {
+            return (members.begin() + long(i))->first;
+        };
+        std::optional<std::size_t> found;
+        if (members.size() > kLinearKeys) {
+            found = _index.find(key, keyAt);
+        } else {
+            for (std::size_t i = 0; i < members.size() && !found; ++i)
+                if (keyAt(i) == key)
+                    found = i;
         }
-        const auto found = _index.find(key);
-        if (found != _index.end()) {
-            (members.begin() + long(found->second))->second = std::move(value);
+        if (found) {
+            (members.begin() + long(*found))->second = std::move(value);
             return;
         }
         members.emplace_back(key, std::move(value));
-        _index.emplace(key, members.size() - 1);
+        if (members.size() > kLinearKeys) {
+            // The index starts when the object grows wide, then follows every new key.
+            for (std::size_t i = _index.size(); i < members.size(); ++i)
+                _index.append(keyAt(i));
+        }
     }
 
     Json take() { return std::move(_object); }
 
 private:
     Json _object = Json::object();
-    std::unordered_map<std::string, std::size_t> _index;
+    FlatKeyIndex _index;
 };
 
 // Read access by key that stays linear in total for wide objects.
 class KeyIndex {
 public:
     explicit KeyIndex(const Json& object)
-        : _object(object) {
-        if (object.size() > kLinearKeys)
-            for (const auto& member : object.get_ref<const Json::object_t&>())
-                _index.emplace(member.first, &member.second);
+        : _members(object.get_ref<const Json::object_t&>()) {
+        if (_members.size() > kLinearKeys)
+            for (const auto& member : _members)
+                _index.append(member.first);
     }
 
     const Json* find(const std::string& key) const {
-        if (_object.size() > kLinearKeys) {
-            const auto found = _index.find(key);
-            return found == _index.end() ? nullptr : found->second;
+        auto keyAt = [this](std::size_t i) -> std::string_view {
+            return (_members.begin() + long(i))->first;
+        };
+        if (_members.size() > kLinearKeys) {
+            const std::optional<std::size_t> found = _index.find(key, keyAt);
+            return found ? &(_members.begin() + long(*found))->second : nullptr;
         }
-        for (const auto& member : _object.get_ref<const Json::object_t&>())
+        for (const auto& member : _members)
             if (member.first == key)
                 return &member.second;
         return nullptr;
     }
 
 private:
-    const Json& _object;
-    std::unordered_map<std::string_view, const Json*> _index;
+    const Json::object_t& _members;
+    FlatKeyIndex _index;
 };
 
 QString nameFor(const QHash<QString, QString>& table, const Json& id) {

@@ -115,6 +115,7 @@ TEST(Chunker, HeadingShapes) {
         {"SPECIALS $ 5", std::nullopt},
         {"Opening hours", std::nullopt},
         {"1. ab", std::nullopt},
+        {"## Menu\u2028Extra", std::nullopt}, // "." stops at a line separator, as in scripts
     };
     for (const Case& c : cases) {
         const QList<Chunk> chunks =

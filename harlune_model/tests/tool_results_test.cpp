@@ -197,6 +197,8 @@ TEST(ToolResultsParse, ConcatenatedDocumentsReadAsAList) {
     EXPECT_EQ(ToolResults::listText("{\"a\":1}\n{\"a\":2}\r\n {\"a\":3}", 1500),
               (ToolResults::Compact{false, "3 items:\n{\"a\":1}\n{\"a\":2}\n{\"a\":3}"}));
     EXPECT_EQ(ToolResults::listText("[1,2][3]", 1500), (ToolResults::Compact{false, "2 items:\n[1,2]\n[3]"}));
+    // Script white space (here a no-break space and a byte-order mark) may separate documents.
+    EXPECT_EQ(ToolResults::parseValues(QString::fromUtf8("[1]\u00a0\ufeff[2]"))->size(), 2u);
     // Brackets inside strings do not count.
     EXPECT_EQ(ToolResults::parseValues(R"({"a":"}{"} {"b":"\"]"})")->size(), 2u);
 }
@@ -287,4 +289,22 @@ TEST(ToolResultsListText, HugeResultsStayWithinTheBudget) {
     const auto [cut, out] = ToolResults::listText("{\"a\":\"" + huge + "\"}", 1500);
     EXPECT_TRUE(cut);
     EXPECT_EQ(out.size(), 1340 + incomplete(1340, 3'000'008).size());
+}
+
+TEST(ToolResultsClean, WideObjectsReplaceNamesInPlace) {
+    QString text = "{";
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("\"f%1\":%1,").arg(i);
+    text += R"("customerName":"old","customerId":"c1","tail":1,"staffId":"s1","staffName":"kept"})";
+    const Json cleaned = ToolResults::clean(*platform::parseJson(text),
+                                            {{"customer", {{"c1", "Ann"}}}, {"staff", {{"s1", "Sam"}}}});
+    ASSERT_EQ(cleaned.size(), 45u);
+    auto it = cleaned.begin();
+    for (int i = 0; i < 40; ++i)
+        ++it;
+    QStringList tail;
+    for (; it != cleaned.end(); ++it)
+        tail << QString::fromStdString(it.key() + "=" + platform::dumpJson(it.value()));
+    EXPECT_EQ(tail, (QStringList{"customerName=\"Ann\"", "customerId=\"c1\"", "tail=1", "staffId=\"s1\"",
+                                 "staffName=\"kept\""}));
 }
