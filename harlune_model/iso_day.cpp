@@ -1,5 +1,7 @@
 #include "harlune_model/iso_day.h"
 
+#include <cstdlib>
+
 namespace harlune {
 
 QString isoDay(const QDate& date) {

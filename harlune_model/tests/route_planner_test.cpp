@@ -163,6 +163,20 @@ TEST(PlanRoute, StopsAtOnePlaceAreDrivenTogetherEarlierDueFirst) {
     EXPECT_EQ(harlune::planRoute(kHome, stops, kNow, clock).ids(), (QStringList{"a", "c", "b"}));
 }
 
+TEST(PlanRoute, GroupSearchesWithItsEarliestDueAndKeepsPlannedOrderOtherwise) {
+    const platform::ManualClock clock;
+    // One kilometre north or south is equally far: only the group's due time (its member b's) decides.
+    const RouteStop north1 = stop("c", north(1));
+    const RouteStop a = stop("a", north(-1), std::nullopt, std::nullopt, "shop");
+    const RouteStop b = stop("b", north(-1.1), 1, std::nullopt, "shop");
+    EXPECT_EQ(harlune::planRoute(kHome, {north1, a, b}, kNow, clock).ids(), (QStringList{"b", "a", "c"}));
+    // Without due times members follow the planned order, which keeps the input order on ties.
+    const RouteStop x = stop("x", north(-1), std::nullopt, std::nullopt, "shop");
+    const RouteStop y = stop("y", north(-1.1), std::nullopt, std::nullopt, "shop");
+    EXPECT_EQ(harlune::planRoute(kHome, {x, y}, kNow, clock).ids(), (QStringList{"x", "y"}));
+    EXPECT_EQ(harlune::planRoute(kHome, {y, x}, kNow, clock).ids(), (QStringList{"y", "x"}));
+}
+
 TEST(PlanRoute, NearbyStopsGroupWithinThirtyMetres) {
     const platform::ManualClock clock;
     auto plan = [&clock](double metres) {

@@ -98,7 +98,8 @@ TEST(ToolResultsListText, ItemsThatDoNotFitAreCountedInANote) {
         "[Note: the first 30 of 50 items are shown above; 20 more did not fit. List the ones shown, then say "
         "20 more exist.]";
     EXPECT_EQ(ToolResults::listText(text, 710), (ToolResults::Compact{true, expected}));
-    // One more character of budget lets a 31st line in.
+    // A line fits when the text so far, the line and its break stay within the budget less 220.
+    EXPECT_TRUE(ToolResults::listText(text, 725).second.contains("the first 30 of 50"));
     EXPECT_TRUE(ToolResults::listText(text, 726).second.contains("the first 31 of 50"));
 }
 
