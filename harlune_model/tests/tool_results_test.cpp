@@ -286,6 +286,12 @@ TEST(ToolResultsListText, HugeResultsStayWithinTheBudget) {
         EXPECT_TRUE(out.startsWith("20000 items:\n")) << budget;
         EXPECT_TRUE(out.endsWith("more exist.]")) << budget;
     }
+    // Budgets below what callers use still give a count line and a note, never a crash.
+    EXPECT_TRUE(
+        ToolResults::listText(list, 0).second.startsWith("20000 items:\n[Note: the first 0 of 20000"));
+    EXPECT_EQ(ToolResults::listText("plain", 0),
+              (ToolResults::Compact{true, "\n[INCOMPLETE: output cut at 0 of 5 "
+                                          "characters. Tell the user it is incomplete.]"}));
     const QString huge(3'000'000, u'q');
     const auto [cut, out] = ToolResults::listText("{\"a\":\"" + huge + "\"}", 1500);
     EXPECT_TRUE(cut);
