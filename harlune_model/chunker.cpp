@@ -11,10 +11,16 @@ namespace {
 constexpr char kAnyButBreak[] = "[^\\n\\r\\x{2028}\\x{2029}]";
 
 bool isHeading(const QString& line) {
+    // The numbered form's tail is 2 to 80 UTF-16 units; the pattern counts characters, so its bounds are
+    // checked on the captured tail.
     static const QRegularExpression heading(
-        QStringLiteral("^(#{1,6}%1+%2+|[A-Z][A-Z0-9 &/,\\-]{3,60}:?|\\d+(\\.\\d+)*\\.?%1+[A-Z]%2{2,80})\\z")
+        QStringLiteral("^(#{1,6}%1+%2+|[A-Z][A-Z0-9 &/,\\-]{3,60}:?|\\d+(\\.\\d+)*\\.?%1+[A-Z](%2{1,80}))\\z")
             .arg(QLatin1String(ecma::kSpaceClass), QLatin1String(kAnyButBreak)));
-    return heading.match(line).hasMatch();
+    const QRegularExpressionMatch match = heading.match(line);
+    if (!match.hasMatch())
+        return false;
+    const qsizetype tail = match.capturedLength(3);
+    return match.capturedStart(3) < 0 || (tail >= 2 && tail <= 80);
 }
 
 bool hasPrice(const QString& text) {

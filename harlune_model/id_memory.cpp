@@ -9,7 +9,7 @@ namespace {
 
 const QRegularExpression& idPair() {
     static const QRegularExpression re(
-        QStringLiteral("\"(?:id|_id|[a-z][A-Za-z]*Id)\"%1*:%1*\"([^\"]{3,64})\"")
+        QStringLiteral("\"(?:id|_id|[a-z][A-Za-z]*Id)\"%1*:%1*\"([^\"]{1,64})\"")
             .arg(QLatin1String(ecma::kSpaceClass)));
     return re;
 }
@@ -43,9 +43,21 @@ void IdMemory::add(const QString& id) {
 }
 
 void IdMemory::remember(const QString& text) {
-    QRegularExpressionMatchIterator it = idPair().globalMatch(text);
-    while (it.hasNext())
-        add(it.next().captured(1));
+    // The pattern counts characters; the value must be 3 to 64 UTF-16 units, so the bounds are checked
+    // here, and a value out of bounds lets the search go on from the next character as the pattern would.
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const QRegularExpressionMatch match = idPair().match(text, from);
+        if (!match.hasMatch())
+            break;
+        const qsizetype length = match.capturedLength(1);
+        if (length >= 3 && length <= 64) {
+            add(match.captured(1));
+            from = match.capturedEnd(0);
+        } else {
+            from = match.capturedStart(0) + 1;
+        }
+    }
 }
 
 bool IdMemory::isSuspect(const QString& value, bool lookupAvailable) const {

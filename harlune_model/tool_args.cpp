@@ -26,7 +26,7 @@ QString textForm(const Json& value) {
     return platform::dumpJsonQ(value);
 }
 
-const Json* member(const Json& object, const char* key) {
+const Json* member(const Json& object, const std::string& key) {
     if (!object.is_object())
         return nullptr;
     const auto found = object.find(key);
@@ -223,7 +223,7 @@ ToolArgs::Outcome ToolArgs::check(const Json& schema, const Json& arguments, con
             Json value = original;
             if (!requiredSet.contains(name) && isBlank(value))
                 continue;
-            if (const Json* property = properties ? member(*properties, key.c_str()) : nullptr;
+            if (const Json* property = properties ? member(*properties, key) : nullptr;
                 property && property->is_object()) {
                 auto [coerced, error] = coerce(name, value, *property, now);
                 if (error) {
@@ -266,7 +266,7 @@ ToolArgs::Outcome ToolArgs::check(const Json& schema, const Json& arguments, con
         if (named)
             continue;
         QString problem = QStringLiteral("Missing required input ") + quoted;
-        const Json* property = properties ? member(*properties, key.c_str()) : nullptr;
+        const Json* property = properties ? member(*properties, key) : nullptr;
         if (const Json* description = property ? member(*property, "description") : nullptr;
             description && !description->is_null())
             problem += QStringLiteral(" (%1)").arg(textForm(*description));

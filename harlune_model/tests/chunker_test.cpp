@@ -115,6 +115,9 @@ TEST(Chunker, HeadingShapes) {
         {"SPECIALS $ 5", std::nullopt},
         {"Opening hours", std::nullopt},
         {"1. ab", std::nullopt},
+        {"1. Ab", std::nullopt},                                 // a one-unit tail is too short
+        {"1. A\U0001F600", QString::fromUtf8("1. A\U0001F600")}, // one character, two units
+
         {"## Menu\u2028Extra", std::nullopt}, // "." stops at a line separator, as in scripts
     };
     for (const Case& c : cases) {

@@ -56,3 +56,19 @@ TEST(IdMemory, WhiteSpaceAroundTheColonFollowsScriptRules) {
         QString::fromUtf8("{\"id\"\u00a0:\ufeff\"nbsp_1\", \"id\"\u2028:\"ls_1\", \"id\"\u2060:\"wj_1\"}"));
     EXPECT_EQ(memory.ids(), (QStringList{"nbsp_1", "ls_1"}));
 }
+
+TEST(IdMemory, ValueBoundsCountUtf16Units) {
+    IdMemory memory;
+    const QString two = QString::fromUtf8("\U0001F600"); // one character, two units
+    memory.remember(QStringLiteral("{\"id\":\"%1\"} {\"id\":\"%2\"} {\"id\":\"%3\"}")
+                        .arg(two + two,
+                             QString(31, u'a') + QString(17, QChar(0x00e9)) + two + two.repeated(7),
+                             "x" + two.repeated(32)));
+    // 4 units; 64 units; 65 units (33 characters) is too long.
+    EXPECT_EQ(memory.ids().size(), 2);
+    EXPECT_TRUE(memory.contains(two + two));
+    // A short value does not hide a key-like match that starts inside it.
+    IdMemory inside;
+    inside.remember(R"("id":"id":"value123")");
+    EXPECT_EQ(inside.ids(), QStringList{"value123"});
+}
