@@ -98,6 +98,8 @@ bool isEmptyValue(const Json& value) {
 // Builds an object where writing a present key replaces its value and keeps its place.
 class ObjectWriter {
 public:
+    explicit ObjectWriter(std::size_t expected) { _object.get_ref<Json::object_t&>().reserve(expected); }
+
     void put(const std::string& key, Json value) {
         auto& members = _object.get_ref<Json::object_t&>();
         auto keyAt = [&members](std::size_t i) -> std::string_view {
@@ -176,7 +178,8 @@ Json ToolResults::clean(const Json& value, const Lookups& lookups) {
     }
     if (!value.is_object())
         return value;
-    ObjectWriter out;
+    // Room for every entry and a name beside a few ids, so wide objects are not copied as they grow.
+    ObjectWriter out(value.size() + 4);
     for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
         if (isNoiseKey(key))
             continue;

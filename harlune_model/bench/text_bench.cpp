@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 namespace {
 
 // Prose with headings, prices, phone numbers and the odd card number, about `bytes` characters long.
@@ -93,7 +95,7 @@ static void ToolResultsCompactList(benchmark::State& state) {
         benchmark::DoNotOptimize(harlune::ToolResults::listText(text, int(4 * state.range(0)), lookups));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(ToolResultsCompactList)->Arg(1 << 20)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(ToolResultsCompactList)->Arg(1 << 20)->Arg(2 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
 
 // A list that does not fit: every item is encoded three times and most lines are left out.
 static void ToolResultsCompactOverBudget(benchmark::State& state) {
@@ -129,4 +131,15 @@ static void ToolResultsConcatenatedDocuments(benchmark::State& state) {
 }
 BENCHMARK(ToolResultsConcatenatedDocuments)->Arg(1 << 20)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+// The allocator keeps freed memory between iterations: otherwise each iteration maps and faults in its
+// megabytes afresh, and on a virtual machine those page faults swamp what is measured.
+int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
