@@ -2,27 +2,28 @@
 
 #include "brenvik_environment/control_api.h"
 
-#include <QPointer>
 #include <QUrl>
 
 #include <chrono>
 
-class QNetworkAccessManager;
+namespace platform::http {
+class HttpClient;
+}
 
 namespace brenvik {
 
-// ControlApi over QNetworkAccessManager. Every request has a time-out; answers outside 2xx, bodies that
+// ControlApi over the shared HTTP client. Every request has a time-out; answers outside 2xx, bodies that
 // are not JSON and transport errors raise ApiException.
 class HttpControlApi : public ControlApi {
 public:
-    HttpControlApi(QUrl baseUrl, QNetworkAccessManager* network,
+    HttpControlApi(QUrl baseUrl, platform::http::HttpClient& client,
                    std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
     QCoro::Task<Json> getSignedOut(QString path) override;
 
 private:
     QUrl _baseUrl;
-    QPointer<QNetworkAccessManager> _network;
+    platform::http::HttpClient& _client;
     std::chrono::milliseconds _timeout{0};
 };
 

@@ -4,7 +4,7 @@
 
 #include "platform/testing/run_task.h"
 
-#include <QNetworkAccessManager>
+#include "platform/http/http_client.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@ using brenvik::testing::HttpStub;
 TEST(HttpControlApi, GetAnswersTheJsonBody) {
     HttpStub stub;
     stub.setHandler([](const HttpStub::Request&) { return HttpStub::Response{200, R"({"a":1})"}; });
-    QNetworkAccessManager network;
-    HttpControlApi api(QUrl(QString::fromLatin1(stub.baseUrl() + "/base/")), &network);
+    platform::http::HttpClient client;
+    HttpControlApi api(QUrl(QString::fromLatin1(stub.baseUrl() + "/base/")), client);
     const Json answer = platform::testing::runTask(api.getSignedOut("/api/region"));
     EXPECT_EQ(answer, Json::parse(R"({"a":1})"));
     EXPECT_EQ(stub.requests().at(0).target, "/base/api/region");
@@ -35,9 +35,8 @@ TEST(HttpControlApi, FailuresRaiseApiException) {
     for (const Case& c : cases) {
         HttpStub stub;
         stub.setHandler([&](const HttpStub::Request&) { return c.response; });
-        QNetworkAccessManager network;
-        HttpControlApi api(QUrl(QString::fromLatin1(stub.baseUrl())), &network,
-                           std::chrono::milliseconds(300));
+        platform::http::HttpClient client;
+        HttpControlApi api(QUrl(QString::fromLatin1(stub.baseUrl())), client, std::chrono::milliseconds(300));
         try {
             platform::testing::runTask(api.getSignedOut("/x"));
             ADD_FAILURE() << c.name;

@@ -4,8 +4,8 @@
 
 #include "platform/testing/run_task.h"
 
+#include "platform/http/http_client.h"
 #include <QCoroTimer>
-#include <QNetworkAccessManager>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -33,8 +33,8 @@ protected:
     }
 
     HttpStub stub;
-    QNetworkAccessManager network;
-    HttpControlApi api{QUrl(QString::fromLatin1(stub.baseUrl())), &network, std::chrono::seconds(5)};
+    platform::http::HttpClient client;
+    HttpControlApi api{QUrl(QString::fromLatin1(stub.baseUrl())), client, std::chrono::seconds(5)};
 };
 
 } // namespace
