@@ -15,7 +15,9 @@ T.AbstractButton {
     enabled: typeof root.press === "function"
     focusPolicy: Qt.StrongFocus
     implicitHeight: root.look.height
-    implicitWidth: row.implicitWidth + 2 * root.look.inset
+    readonly property real iconWidth: root.iconName !== "" ? root.look.iconSize : 0
+    readonly property real gap: root.iconName !== "" && root.label !== "" ? 7 : 0
+    implicitWidth: root.iconWidth + root.gap + (root.label !== "" ? labelText.implicitWidth : 0) + 2 * root.look.inset
     leftPadding: root.look.inset
     rightPadding: root.look.inset
     Accessible.name: root.label
@@ -32,8 +34,7 @@ T.AbstractButton {
         Row {
             id: row
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width)
-            spacing: root.iconName !== "" && root.label !== "" ? 7 : 0
+            spacing: root.gap
             Icon {
                 visible: root.iconName !== ""
                 anchors.verticalCenter: parent.verticalCenter
@@ -42,10 +43,11 @@ T.AbstractButton {
                 color: root.look.ink
             }
             Text {
+                id: labelText
                 objectName: "btn-label"
                 visible: root.label !== ""
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, row.parent.width - (root.iconName !== "" ? root.look.iconSize + 7 : 0))
+                width: Math.min(implicitWidth, root.availableWidth - root.iconWidth - root.gap)
                 text: root.label
                 color: root.look.ink
                 font.family: Theme.plex

@@ -13,29 +13,32 @@ Panel {
 
     contentItem: StretchColumn {
         StretchColumn {
-            RowLayout {
-                id: header
-                implicitHeight: Math.max(titleText.implicitHeight, trailingLoader.implicitHeight) + 28
-                spacing: 12
-                Text {
-                    id: titleText
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: root.trailing ? 0 : 20
-                    text: root.title
-                    color: Theme.colors.ink
-                    font.family: Theme.bricolage
-                    font.pointSize: 17 * Theme.pt
-                    font.weight: Font.DemiBold
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                }
-                Loader {
-                    id: trailingLoader
-                    Layout.rightMargin: 20
-                    active: root.trailing !== null
-                    sourceComponent: root.trailing
-                    visible: active
+            Item {
+                implicitHeight: header.implicitHeight + 28
+                RowLayout {
+                    id: header
+                    anchors.fill: parent
+                    anchors.leftMargin: 20
+                    anchors.rightMargin: 20
+                    anchors.topMargin: 14
+                    anchors.bottomMargin: 14
+                    spacing: 12
+                    Text {
+                        objectName: "section-title"
+                        Layout.fillWidth: true
+                        text: root.title
+                        color: Theme.colors.ink
+                        font.family: Theme.bricolage
+                        font.pointSize: 17 * Theme.pt
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    Loader {
+                        active: root.trailing !== null
+                        visible: active
+                        sourceComponent: root.trailing
+                    }
                 }
             }
             Rectangle {

@@ -63,20 +63,30 @@ Column {
             }
             Component {
                 id: item
-                Row {
+                // Anchors follow the reading direction, so the marker leads in Persian too.
+                Item {
                     width: block.width
-                    topPadding: 2
-                    bottomPadding: 2
-                    leftPadding: block.modelData.inset
+                    implicitHeight: Math.max(marker.implicitHeight, itemText.implicitHeight) + 4
                     Text {
+                        id: marker
+                        anchors.left: parent.left
+                        anchors.leftMargin: block.modelData.inset
+                        y: 2
                         width: 18
+                        horizontalAlignment: Text.AlignLeft // mirrored with the layout
                         text: block.modelData.marker
                         color: root.color
                         font.family: Theme.plex
                         font.pointSize: root.baseSize * Theme.pt
                         font.weight: Font.Bold
                     }
-                    RichLine { width: block.width - 18 - block.modelData.inset; text: block.modelData.html }
+                    RichLine {
+                        id: itemText
+                        anchors.left: marker.right
+                        anchors.right: parent.right
+                        y: 2
+                        text: block.modelData.html
+                    }
                 }
             }
             Component {
@@ -98,14 +108,16 @@ Column {
                     width: block.width
                     implicitHeight: quoteText.implicitHeight
                     Rectangle {
+                        anchors.left: parent.left
                         width: 3
                         height: parent.height
                         color: Theme.alpha(root.hasColor ? root.styleColor : "#9E9E9E", 0.4)
                     }
                     RichLine {
                         id: quoteText
-                        x: LayoutMirroring.enabled ? 0 : 13
-                        width: parent.width - 13
+                        anchors.left: parent.left
+                        anchors.leftMargin: 13
+                        anchors.right: parent.right
                         font.italic: true
                         text: block.modelData.html
                     }
@@ -149,6 +161,7 @@ Column {
             Component {
                 id: table
                 Flickable {
+                    id: tableFlick
                     width: block.width
                     height: tableGrid.implicitHeight + 9
                     contentWidth: tableGrid.implicitWidth
@@ -156,6 +169,7 @@ Column {
                     clip: true
                     Rectangle {
                         y: 4
+                        x: tableGrid.x
                         width: tableGrid.implicitWidth
                         height: 1
                         color: Theme.alpha(root.tint, 0.3)
@@ -164,6 +178,7 @@ Column {
                     GridLayout {
                         id: tableGrid
                         y: 5
+                        x: LayoutMirroring.enabled ? Math.max(0, tableFlick.width - implicitWidth) : 0
                         columns: Math.max(1, block.modelData.columns)
                         columnSpacing: 0
                         rowSpacing: 0
