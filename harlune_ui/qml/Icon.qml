@@ -7,6 +7,8 @@ Image {
     property string name: ""
     property color color: Theme.colors.ink
     property real size: 20
+    implicitWidth: root.size
+    implicitHeight: root.size
     width: root.size
     height: root.size
     sourceSize: Qt.size(Math.ceil(root.size * 2), Math.ceil(root.size * 2))

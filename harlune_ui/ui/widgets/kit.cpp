@@ -45,6 +45,10 @@ int Kit::shownIndex(const QVariantList& items, const QVariant& current) const {
     return 0;
 }
 
+QColor Kit::mix(const QColor& a, const QColor& b, qreal t) const {
+    return mixColors(a, b, t);
+}
+
 qreal Kit::clamp(qreal value) const {
     return clampFraction(value);
 }

@@ -31,6 +31,8 @@ public:
     Q_INVOKABLE int shownIndex(const QVariantList& items, const QVariant& current) const;
     Q_INVOKABLE qreal clamp(qreal value) const;
     Q_INVOKABLE QString upper(const QString& text) const { return text.toUpper(); }
+    /** @brief The colour t of the way from a to b. */
+    Q_INVOKABLE QColor mix(const QColor& a, const QColor& b, qreal t) const;
 };
 
 } // namespace harlune::ui

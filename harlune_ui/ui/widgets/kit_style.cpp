@@ -150,6 +150,12 @@ qreal clampFraction(qreal value) {
     return std::min<qreal>(value, 1);
 }
 
+QColor mixColors(const QColor& a, const QColor& b, qreal t) {
+    const auto channel = [t](float x, float y) { return float(x + (y - x) * t); };
+    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()),
+                            channel(a.blueF(), b.blueF()), channel(a.alphaF(), b.alphaF()));
+}
+
 QColor disabledFill(const QColor& fill) {
     QColor out = fill;
     out.setAlphaF(fill.alphaF() * 0.5f);

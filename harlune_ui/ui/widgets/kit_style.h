@@ -82,6 +82,8 @@ bool pageHeadInRow(qreal width);
 /** @brief The entry a drop-down shows: the current value's, else the first. */
 int shownIndex(const QStringList& keys, const QString& current);
 qreal clampFraction(qreal value);
+/** @brief The colour t (0..1) of the way from a to b, channel by channel. */
+QColor mixColors(const QColor& a, const QColor& b, qreal t);
 /** @brief Disabled button colours: the fill at half its alpha, text and icon at alpha 0.6. */
 QColor disabledFill(const QColor& fill);
 QColor disabledInk(const QColor& ink);
