@@ -57,6 +57,10 @@ QQuickItem* ViewHarness::create(const QByteArray& qml, const QUrl& url, QSize si
     theme()->setDark(look.dark);
     QQmlComponent component(_engine.get());
     component.setData(qml, url);
+    if (!component.isReady()) {
+        _errors = component.errorString();
+        return nullptr;
+    }
     QObject* object = component.createWithInitialProperties(context);
     if (!object) {
         _errors = component.errorString();
