@@ -1,5 +1,7 @@
 #include "harlune_ui/ui/widgets/kit.h"
 
+#include "harlune_ui/ui/widgets/snack_messenger.h"
+
 #include <QVariantMap>
 
 namespace harlune::ui {
@@ -43,6 +45,10 @@ int Kit::shownIndex(const QVariantList& items, const QVariant& current) const {
             return int(i);
     }
     return 0;
+}
+
+QObject* Kit::showSnack(QQuickItem* page, const QString& text) const {
+    return harlune::ui::showSnack(page, text);
 }
 
 QColor Kit::mix(const QColor& a, const QColor& b, qreal t) const {

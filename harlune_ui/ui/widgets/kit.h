@@ -3,6 +3,7 @@
 #include "harlune_ui/ui/widgets/kit_style.h"
 
 #include <QObject>
+#include <QQuickItem>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -31,6 +32,8 @@ public:
     Q_INVOKABLE int shownIndex(const QVariantList& items, const QVariant& current) const;
     Q_INVOKABLE qreal clamp(qreal value) const;
     Q_INVOKABLE QString upper(const QString& text) const { return text.toUpper(); }
+    /** @brief Shows a one-line message in the nearest snack bar above the page; null without one. */
+    Q_INVOKABLE QObject* showSnack(QQuickItem* page, const QString& text) const;
     /** @brief The colour t of the way from a to b. */
     Q_INVOKABLE QColor mix(const QColor& a, const QColor& b, qreal t) const;
 };
