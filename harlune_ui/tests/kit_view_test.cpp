@@ -113,6 +113,43 @@ TEST(KitView, pageHeadStacksAtExactly760) {
     EXPECT_EQ(view.find("head")->implicitHeight(), view.find("page-title")->height() + 22); // no gap of 12
 }
 
+TEST(KitView, infoActionsStacksBelowItsBreakpoint) {
+    ViewHarness view;
+    for (int width : {519, 520}) {
+        ASSERT_TRUE(view.load(QStringLiteral(R"(
+            InfoActions { objectName: "ia"; width: %1; breakpoint: 520
+                info: Component { Text { text: "Info" } }
+                actions: Component { Btn { label: "Go"; press: () => {} } } }
+        )")
+                                  .arg(width),
+                              {600, 160}));
+        EXPECT_EQ(view.property("ia", "stacked").toBool(), width == 519);
+        const qreal actionsY = view.find("info-actions")->y();
+        EXPECT_EQ(actionsY > 10, width == 519) << width; // under the information, or beside it
+    }
+}
+
+TEST(KitView, eyebrowShowsCapitals) {
+    ViewHarness view;
+    ASSERT_TRUE(view.load(R"(Eyebrow { objectName: "e"; text: "today's calls" })"));
+    EXPECT_EQ(view.property("e", "font").value<QFont>().capitalization(), QFont::AllUppercase);
+}
+
+TEST(KitView, dropdownChoiceCallsTheChangeAction) {
+    ViewHarness view;
+    FakeModel fake;
+    fake.choice = "a";
+    ASSERT_TRUE(view.load(R"(
+        Dropdown { objectName: "dd"; width: 200; value: fake.choice; change: v => fake.choose(v)
+            items: [{value: "a", label: "Alpha"}, {value: "b", label: "Beta"}] }
+    )",
+                          {520, 240}, {}, with(&fake)));
+    QQuickItem* dropdown = view.find("dd");
+    QMetaObject::invokeMethod(dropdown, "activated", Q_ARG(int, 1));
+    EXPECT_EQ(fake.calls, QStringList{"choose=b"});
+    EXPECT_EQ(view.property("dd", "displayText").toString(), "Beta");
+}
+
 TEST(KitView, gridCellsTakeTheirShareOfTheWidth) {
     ViewHarness view;
     ASSERT_TRUE(view.load(R"(
