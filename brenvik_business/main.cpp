@@ -1,6 +1,7 @@
 #include "brenvik_business/main_window.h"
 #include "brenvik_business/quit_on_signal.h"
 #include "harlune_core/data/db.h"
+#include "harlune_ui/ui/extras/ui_extras.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Brenvik Business"));
+    harlune::ui::setAppName(QStringLiteral("Brenvik"));
     QTextStream out(stdout);
     QTextStream err(stderr);
     std::unique_ptr<harlune::Db> db;

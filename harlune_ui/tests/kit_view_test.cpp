@@ -129,6 +129,14 @@ TEST(KitView, infoActionsStacksBelowItsBreakpoint) {
     }
 }
 
+TEST(KitView, aWholeModuleFileLoadsAsAPage) {
+    ViewHarness view;
+    ASSERT_TRUE(view.loadFile("SnackHost.qml", {400, 300}, {true, true})) << view.errors().toStdString();
+    EXPECT_EQ(view.root()->width(), 400);
+    EXPECT_TRUE(view.theme()->dark());
+    EXPECT_FALSE(view.find("snack-bar")->isVisible());
+}
+
 TEST(KitView, eyebrowShowsCapitals) {
     ViewHarness view;
     ASSERT_TRUE(view.load(R"(Eyebrow { objectName: "e"; text: "today's calls" })"));
