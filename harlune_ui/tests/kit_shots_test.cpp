@@ -22,13 +22,21 @@ struct Sample {
 
 const QList<Sample>& samples() {
     static const QList<Sample> list = {
-        {"eyebrow", R"(Eyebrow { text: "%1" })", "Today's calls", "تماس‌های امروز", {360, 60}},
+        {"eyebrow",
+         R"(Eyebrow { width: parent.width; text: "%1" })",
+         "Today's calls",
+         "تماس‌های امروز",
+         {360, 60}},
         {"muted",
          R"(Muted { width: parent.width; text: "%1"; size: 12.5 })",
          "Answers calls while you work.",
          "وقتی کار می‌کنید به تماس‌ها پاسخ می‌دهد.",
          {360, 60}},
-        {"mono", R"(Mono { text: "%1" })", "+44 20 7946 0000", "۰۲۰ ۷۹۴۶ ۰۰۰۰", {360, 60}},
+        {"mono",
+         R"(Mono { width: parent.width; text: "%1" })",
+         "+44 20 7946 0000",
+         "۰۲۰ ۷۹۴۶ ۰۰۰۰",
+         {360, 60}},
         {"pill",
          R"(Row { spacing: 6
             Pill { label: "%1" } Pill { label: "%1"; tone: "green"; lampState: "on" }
@@ -38,7 +46,7 @@ const QList<Sample>& samples() {
          "فعال",
          {400, 60}},
         {"panel",
-         R"(Panel { width: parent.width; Text { text: "%1"; color: Theme.colors.ink; font.family: Theme.plex } })",
+         R"(Panel { width: parent.width; Text { text: "%1"; color: Theme.colors.ink; font.family: Theme.plex; elide: Text.ElideRight } })",
          "A card with some content",
          "کارتی با محتوا",
          {400, 110}},
@@ -143,8 +151,8 @@ const QList<Sample>& samples() {
          {420, 240}},
         {"grid",
          R"(Grid { width: parent.width; columns: 3
-            Panel { Text { text: "%1 1"; color: Theme.colors.ink } } Panel { Text { text: "%1 2"; color: Theme.colors.ink } }
-            Panel { Text { text: "%1 3"; color: Theme.colors.ink } } Panel { Text { text: "%1 4"; color: Theme.colors.ink } } })",
+            Panel { Text { text: "%1 1"; color: Theme.colors.ink; elide: Text.ElideRight } } Panel { Text { text: "%1 2"; color: Theme.colors.ink; elide: Text.ElideRight } }
+            Panel { Text { text: "%1 3"; color: Theme.colors.ink; elide: Text.ElideRight } } Panel { Text { text: "%1 4"; color: Theme.colors.ink; elide: Text.ElideRight } } })",
          "Card",
          "کارت",
          {720, 170}},
@@ -201,6 +209,41 @@ TEST(KitShots, everyComponentRendersInEveryLook) {
             EXPECT_GT(drawn, 10) << sample.name << " " << variant.suffix;
             const QString path = view.savePng(QStringLiteral("%1-%2").arg(sample.name, variant.suffix));
             EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+        }
+    }
+}
+
+bool insideFlickable(QQuickItem* item) {
+    for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+        if (up->inherits("QQuickFlickable"))
+            return true;
+    }
+    return false;
+}
+
+// Very long and empty texts: every component still loads, and no text paints outside its box or the
+// window (tables and code scroll sideways instead).
+TEST(KitShots, longAndEmptyTextsStayInside) {
+    ViewHarness view;
+    const QString longWord = QString("Supercalifragilistic").repeated(12);
+    const QString longText = QString("A very long text that goes on ").repeated(12) + longWord;
+    for (const Sample& sample : samples()) {
+        // Rows of chips and buttons take their natural width by design; cut labels are tested on their own.
+        if (QByteArray(sample.name) == "pill" || QByteArray(sample.name) == "btn")
+            continue;
+        for (const QString& text : {QString(), longText}) {
+            const QString qml = QString(sample.qml).replace(QStringLiteral("%1"), escaped(text));
+            const QSize size(std::min(sample.size.width(), 480), sample.size.height() + 200);
+            ASSERT_TRUE(view.load(qml, size)) << sample.name << ": " << view.errors().toStdString();
+            view.grab();
+            for (QQuickItem* item : view.root()->findChildren<QQuickItem*>()) {
+                if (!item->isVisible() || !item->inherits("QQuickText") || insideFlickable(item))
+                    continue;
+                const qreal right = item->mapToScene(QPointF(item->width(), 0)).x();
+                EXPECT_LE(right, size.width() + 0.5) << sample.name << " text at " << right;
+                EXPECT_LE(item->property("contentWidth").toReal(), item->width() + 1)
+                    << sample.name << ": " << item->property("text").toString().left(30).toStdString();
+            }
         }
     }
 }
