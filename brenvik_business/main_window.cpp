@@ -1,0 +1,29 @@
+#include "brenvik_business/main_window.h"
+
+#include "harlune_ui/ui_module.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace brenvik {
+
+MainWindow::MainWindow() {
+    harlune::ui::setUpEngine(*engine());
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    setSource(QUrl(QStringLiteral("qrc:/brenvik_business/Main.qml")));
+    std::optional<QRect> available;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        available = screen->availableGeometry();
+    setGeometry(frameFor(available));
+    setMinimumSize(smallestSize);
+    setTitle(windowTitle);
+}
+
+QRect MainWindow::frameFor(std::optional<QRect> available) {
+    const QRect area = available.value_or(QRect(0, 0, 1440, 900));
+    const QPointF centre = QRectF(area).center();
+    return QRect(qRound(centre.x() - frameSize.width() / 2.0), qRound(centre.y() - frameSize.height() / 2.0),
+                 frameSize.width(), frameSize.height());
+}
+
+} // namespace brenvik

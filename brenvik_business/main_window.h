@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QQuickView>
+#include <QRect>
+#include <optional>
+
+namespace brenvik {
+
+/** @brief The application's one window: 1320 by 860 centred on the main screen, at least 420 by 560. */
+class MainWindow : public QQuickView {
+    Q_OBJECT
+public:
+    static constexpr QSize frameSize{1320, 860};
+    static constexpr QSize smallestSize{420, 560};
+    static inline const QString windowTitle = QStringLiteral("Brenvik");
+
+    MainWindow();
+
+    /**
+     * @brief The frame for a screen's available area, or for 1440 by 900 at the origin without a screen.
+     * The size is kept even when the area is smaller.
+     */
+    static QRect frameFor(std::optional<QRect> available);
+};
+
+} // namespace brenvik
