@@ -1,0 +1,60 @@
+#include "archive/zstd/zstd_window.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace archive {
+
+void ZstdWindow::ensure(size_t count) {
+    if (position + count <= capacity) {
+        return;
+    }
+    if (count == blockReserve && position >= windowSize + blockReserve) {
+        writeRange(writtenMark, position);
+        flushedBytes += position;
+        historyLength = position;
+        position = 0;
+        writtenMark = 0;
+        return;
+    }
+    const uint64_t needed = position + count;
+    const uint64_t upper = windowSize + 2 * uint64_t(count);
+    uint64_t length = capacity == 0 ? needed : capacity;
+    while (length < needed) {
+        if (2 * length >= 33554432) {
+            length = upper;
+            break;
+        }
+        length *= 2;
+    }
+    length = std::min(length, upper);
+    length = std::max(length, needed);
+    std::vector<uint8_t> grown(static_cast<size_t>(length) + slack);
+    if (position > 0) {
+        std::memcpy(grown.data(), _buffer.data(), position);
+    }
+    _buffer = std::move(grown);
+    capacity = static_cast<size_t>(length);
+}
+
+void ZstdWindow::writeRange(size_t from, size_t to) {
+    while (from < to) {
+        const size_t piece = std::min<size_t>(to - from, 1048576);
+        _hash.update(_buffer.data() + from, piece);
+        _output.writeBytes(_buffer.data() + from, piece);
+        from += piece;
+    }
+}
+
+void ZstdWindow::flush() {
+    if (position == 0) {
+        return;
+    }
+    writeRange(writtenMark, position);
+    flushedBytes += position;
+    position = 0;
+    historyLength = 0;
+    writtenMark = 0;
+}
+
+} // namespace archive
