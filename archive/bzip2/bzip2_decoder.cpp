@@ -89,7 +89,9 @@ void BZip2Decoder::readStream(InputMemoryStream& input, OutputStream& output) {
     BitReader bits;
     bits.data = bytes.data();
     bits.size = bytes.size();
-    auto finishPosition = [&]() { input.skip(static_cast<int64_t>(std::min<uint64_t>((bits.consumed + 7) / 8, bits.size))); };
+    auto finishPosition = [&]() {
+        input.skip(static_cast<int64_t>(std::min<uint64_t>((bits.consumed + 7) / 8, bits.size)));
+    };
     if (bits.read(8) != 'B' || bits.read(8) != 'Z' || bits.read(8) != 'h') {
         finishPosition();
         invalid();

@@ -27,7 +27,8 @@ void Sha1::restore(const State& state, uint64_t bytes) {
 void Sha1::block(const uint8_t* p) {
     uint32_t w[80];
     for (int i = 0; i < 16; ++i) {
-        w[i] = uint32_t(p[4 * i]) << 24 | uint32_t(p[4 * i + 1]) << 16 | uint32_t(p[4 * i + 2]) << 8 | p[4 * i + 3];
+        w[i] = uint32_t(p[4 * i]) << 24 | uint32_t(p[4 * i + 1]) << 16 | uint32_t(p[4 * i + 2]) << 8 |
+               p[4 * i + 3];
     }
     for (int i = 16; i < 80; ++i) {
         w[i] = rol(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);

@@ -110,7 +110,8 @@ void LzmaDecoder::ensureCapacity(size_t count) {
     while (size < needed) {
         size *= 2;
     }
-    if (bufferLimit > 0 && static_cast<size_t>(bufferLimit) < size && static_cast<size_t>(bufferLimit) >= needed) {
+    if (bufferLimit > 0 && static_cast<size_t>(bufferLimit) < size &&
+        static_cast<size_t>(bufferLimit) >= needed) {
         size = static_cast<size_t>(bufferLimit);
     }
     if (_dict.size() < size) {
@@ -248,7 +249,7 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
             ++inPos;
         }
     };
-    auto bit = [&](uint16_t* p) __attribute__((always_inline))->uint32_t {
+    auto bit = [&](uint16_t * p) __attribute__((always_inline))->uint32_t {
         normalize();
         const uint32_t v = *p;
         const uint32_t bound = (range >> 11) * v;
@@ -262,7 +263,7 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
         *p = static_cast<uint16_t>(v - (v >> 5));
         return 1;
     };
-    auto tree = [&](uint16_t* probs, int bits) __attribute__((always_inline))->uint32_t {
+    auto tree = [&](uint16_t * probs, int bits) __attribute__((always_inline))->uint32_t {
         uint32_t m = 1;
         for (int i = 0; i < bits; ++i) {
             m = m << 1 | bit(probs + m);
@@ -279,7 +280,7 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
         }
         return symbol;
     };
-    auto length = [&](uint16_t* probs, uint32_t posState) __attribute__((always_inline))->uint32_t {
+    auto length = [&](uint16_t * probs, uint32_t posState) __attribute__((always_inline))->uint32_t {
         if (!bit(probs)) {
             return tree(probs + 2 + posState * 8, 3);
         }

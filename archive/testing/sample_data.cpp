@@ -57,8 +57,11 @@ std::vector<uint8_t> sampleData(size_t size, uint32_t seed) {
                         out.push_back(static_cast<uint8_t>(target >> (8 * i)));
                     }
                 } else {
-                    static const uint8_t ops[][3] = {{0x48, 0x89, 0xE5}, {0x48, 0x83, 0xEC}, {0x8B, 0x45, 0xFC},
-                                                     {0x89, 0x7D, 0xEC}, {0x0F, 0xB6, 0xC0}};
+                    static const uint8_t ops[][3] = {{0x48, 0x89, 0xE5},
+                                                     {0x48, 0x83, 0xEC},
+                                                     {0x8B, 0x45, 0xFC},
+                                                     {0x89, 0x7D, 0xEC},
+                                                     {0x0F, 0xB6, 0xC0}};
                     const auto& o = ops[random.below(5)];
                     out.insert(out.end(), o, o + 3);
                     out.push_back(static_cast<uint8_t>(random.below(32)));

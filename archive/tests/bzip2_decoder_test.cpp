@@ -88,13 +88,14 @@ TEST(BZip2Decoder, RefusesBadHeadersAndTruncatedData) {
         const char* name;
         Bytes data;
     };
-    std::vector<Case> cases = {{"empty", {}},
-                               {"short", {'B', 'Z', 'h'}},
-                               {"level0", {'B', 'Z', 'h', '0', 0x17, 0x72, 0x45, 0x38, 0x50, 0x90, 0, 0, 0, 0}},
-                               {"letter", {'B', 'Z', 'h', 'x'}},
-                               {"insideBlock", Bytes(good.begin(), good.begin() + good.size() / 2)},
-                               {"insideEndMarker", Bytes(good.begin(), good.end() - 6)},
-                               {"noEndMarker", Bytes(good.begin(), good.begin() + 4)}};
+    std::vector<Case> cases = {
+        {"empty", {}},
+        {"short", {'B', 'Z', 'h'}},
+        {"level0", {'B', 'Z', 'h', '0', 0x17, 0x72, 0x45, 0x38, 0x50, 0x90, 0, 0, 0, 0}},
+        {"letter", {'B', 'Z', 'h', 'x'}},
+        {"insideBlock", Bytes(good.begin(), good.begin() + good.size() / 2)},
+        {"insideEndMarker", Bytes(good.begin(), good.end() - 6)},
+        {"noEndMarker", Bytes(good.begin(), good.begin() + 4)}};
     for (const Case& c : cases) {
         EXPECT_FALSE(decode(c.data).ok) << c.name;
     }
@@ -177,7 +178,8 @@ TEST(BZip2Decoder, DecodesARandomisedBlock) {
             for (int i = 0; i < 32; ++i) {
                 const size_t at = bit + 48 + i;
                 const uint8_t mask = static_cast<uint8_t>(0x80 >> (at % 8));
-                compressed[at / 8] = (newCrc >> (31 - i)) & 1 ? compressed[at / 8] | mask : compressed[at / 8] & ~mask;
+                compressed[at / 8] =
+                    (newCrc >> (31 - i)) & 1 ? compressed[at / 8] | mask : compressed[at / 8] & ~mask;
             }
             patched = true;
             break;

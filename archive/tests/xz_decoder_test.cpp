@@ -68,17 +68,19 @@ TEST_P(XzToolTest, DecodesWhatXzWrote) {
     EXPECT_EQ(decodeXzLimited(compressed, static_cast<int64_t>(data.size())), data);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Presets, XzToolTest,
-    ::testing::Values(XzCase{"preset0", {"-0"}, 300000}, XzCase{"preset6", {"-6"}, 3000000},
-                      XzCase{"preset9extreme", {"-9e"}, 1000000},
-                      XzCase{"x86", {"--x86", "--lzma2=preset=6"}, 2500000},
-                      XzCase{"x86startOffset", {"--x86=start=4096", "--lzma2"}, 400000},
-                      XzCase{"multiBlock", {"--block-size=300000"}, 2000000},
-                      XzCase{"crc32", {"--check=crc32"}, 200000}, XzCase{"sha256", {"--check=sha256"}, 200000},
-                      XzCase{"noCheck", {"--check=none"}, 200000}, XzCase{"empty", {}, 0},
-                      XzCase{"lcLpPb", {"--lzma2=lc=1,lp=3,pb=0"}, 500000}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Presets, XzToolTest,
+                         ::testing::Values(XzCase{"preset0", {"-0"}, 300000},
+                                           XzCase{"preset6", {"-6"}, 3000000},
+                                           XzCase{"preset9extreme", {"-9e"}, 1000000},
+                                           XzCase{"x86", {"--x86", "--lzma2=preset=6"}, 2500000},
+                                           XzCase{"x86startOffset", {"--x86=start=4096", "--lzma2"}, 400000},
+                                           XzCase{"multiBlock", {"--block-size=300000"}, 2000000},
+                                           XzCase{"crc32", {"--check=crc32"}, 200000},
+                                           XzCase{"sha256", {"--check=sha256"}, 200000},
+                                           XzCase{"noCheck", {"--check=none"}, 200000},
+                                           XzCase{"empty", {}, 0},
+                                           XzCase{"lcLpPb", {"--lzma2=lc=1,lp=3,pb=0"}, 500000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XzDecoder, DecodesLzmaAloneFilesWithTheRawDecoder) {
     for (const char* preset : {"-1", "-6", "-9"}) {

@@ -11,9 +11,23 @@ OutputMemoryStream::OutputMemoryStream(int64_t size) {
     _buffer.resize(static_cast<size_t>(size > 0 ? size : defaultSize));
 }
 
+OutputMemoryStream::OutputMemoryStream(OutputMemoryStream&& other) noexcept
+    : OutputStream(other)
+    , _buffer(std::move(other._buffer))
+    , _length(other._length)
+    , _growthLimit(other._growthLimit) {
+    other._length = 0;
+}
+
+OutputMemoryStream::OutputMemoryStream(Bytes&& storage)
+    : _buffer(std::move(storage)) {
+    _buffer.resize(std::max<size_t>(_buffer.capacity(), 1));
+}
+
 void OutputMemoryStream::grow(size_t needed) {
     const size_t current = _buffer.size();
     size_t capacity = current == 0 ? size_t(32768) : current * 2;
+    capacity = std::min(capacity, std::max(_growthLimit, current));
     capacity = std::max(capacity, _length + needed);
     // resize keeps the bytes and zero-fills the rest; no view of the old storage survives a write.
     _buffer.resize(capacity);

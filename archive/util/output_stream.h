@@ -3,6 +3,7 @@
 #include "archive/util/byte_order.h"
 #include "archive/util/input_memory_stream.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -34,6 +35,9 @@ class OutputMemoryStream : public OutputStream {
 public:
     static constexpr int64_t defaultSize = 32768;
     explicit OutputMemoryStream(int64_t size = defaultSize);
+    // Writes into `storage`, reusing its allocation (its contents are overwritten).
+    explicit OutputMemoryStream(Bytes&& storage);
+    OutputMemoryStream(OutputMemoryStream&& other) noexcept;
 
     void writeByte(uint8_t value) override {
         if (_length == _buffer.size()) {
@@ -60,6 +64,8 @@ public:
     // Moves the written bytes out; the stream is empty afterwards.
     Bytes takeBytes();
     size_t capacity() const { return _buffer.size(); }
+    // Growth by doubling stops at `maximum` (a write that needs more still gets exactly what it needs).
+    void limitGrowth(size_t maximum) { _growthLimit = maximum; }
     // The written bytes, for filters that convert them in place.
     uint8_t* mutableData() { return _buffer.data(); }
 
@@ -68,6 +74,7 @@ private:
 
     Bytes _buffer;
     size_t _length = 0;
+    size_t _growthLimit = SIZE_MAX;
 };
 
 // Passes bytes to `inner` until more than `limit` have been offered; the write that would pass the limit

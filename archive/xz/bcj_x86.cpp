@@ -41,8 +41,8 @@ size_t BcjX86Decoder::decode(uint8_t* buffer, size_t size) {
         }
         b = buffer[i + 4];
         if (isMsByte(b) && maskToAllowed[(previousMask >> 1) & 7] && (previousMask >> 1) < 0x10) {
-            uint32_t source = uint32_t(b) << 24 | uint32_t(buffer[i + 3]) << 16 | uint32_t(buffer[i + 2]) << 8 |
-                              buffer[i + 1];
+            uint32_t source = uint32_t(b) << 24 | uint32_t(buffer[i + 3]) << 16 |
+                              uint32_t(buffer[i + 2]) << 8 | buffer[i + 1];
             uint32_t destination;
             while (true) {
                 destination = source - (now + static_cast<uint32_t>(i) + 5);

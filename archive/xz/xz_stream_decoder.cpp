@@ -237,8 +237,8 @@ void XZStreamDecoder::readBlockHeader(InputMemoryStream& input) {
             const uint32_t b = properties[0];
             dictionarySize = b == 40 ? 0xFFFFFFFFull : uint64_t(2 + (b & 1)) << (b / 2 + 11);
             if (dictionarySize > static_cast<uint64_t>(_maxDictionarySize)) {
-                fail("LZMA dictionary size " + std::to_string(dictionarySize) + " exceeds maxDictionarySize " +
-                     std::to_string(_maxDictionarySize));
+                fail("LZMA dictionary size " + std::to_string(dictionarySize) +
+                     " exceeds maxDictionarySize " + std::to_string(_maxDictionarySize));
             }
         }
     }

@@ -10,11 +10,11 @@ namespace archive {
 // written. Bits are taken from the top of a 64-bit container; `consumed` counts the bits used.
 struct ZstdBitReader {
     const uint8_t* data = nullptr;
-    size_t first = 0;     // offset of the stream's first byte
-    size_t offset = 0;    // where the container was loaded from
+    size_t first = 0;  // offset of the stream's first byte
+    size_t offset = 0; // where the container was loaded from
     uint64_t container = 0;
     uint32_t consumed = 0;
-    uint32_t valid = 64;  // 64, or 8 x length for a stream shorter than 8 bytes
+    uint32_t valid = 64; // 64, or 8 x length for a stream shorter than 8 bytes
     bool overflow = false;
 
     static uint64_t load(const uint8_t* p) {

@@ -85,8 +85,8 @@ private:
 }
 
 // Decodes the blocks of one frame; returns the stored content checksum when the frame has one.
-std::optional<uint32_t> decodeFrame(InputMemoryStream& input, ZstdWindow& window, const ZstdFrameHeader& header,
-                                    ZstdBlockDecoder& blocks) {
+std::optional<uint32_t> decodeFrame(InputMemoryStream& input, ZstdWindow& window,
+                                    const ZstdFrameHeader& header, ZstdBlockDecoder& blocks) {
     blocks.reset();
     uint32_t repeatOffsets[3] = {1, 4, 8};
     const size_t blockMaximum = static_cast<size_t>(std::min<uint64_t>(header.windowSize, largestBlock));
@@ -192,8 +192,8 @@ ZstdFrameHeader ZstdFrameHeader::parse(const uint8_t* bytes, size_t count, uint6
         header.windowSize = header.contentSize.value_or(0);
     }
     if (header.windowSize > maxWindowSize) {
-        throw ArchiveLimitException("Window of " + std::to_string(header.windowSize) + " bytes is above the " +
-                                    std::to_string(maxWindowSize) + " limit");
+        throw ArchiveLimitException("Window of " + std::to_string(header.windowSize) +
+                                    " bytes is above the " + std::to_string(maxWindowSize) + " limit");
     }
     header.headerSize = at - 4;
     return header;
@@ -237,7 +237,8 @@ bool ZstdDecoder::decodeStream(InputMemoryStream& input, OutputStream& output) {
                 throw ZstdFrameException("Frame needs dictionary " + std::to_string(header.dictionaryId));
             }
             input.skip(static_cast<int64_t>(4 + header.headerSize));
-            ZstdWindow window(header.windowSize, output, dynamic_cast<LimitedOutputStream*>(&output) != nullptr);
+            ZstdWindow window(header.windowSize, output,
+                              dynamic_cast<LimitedOutputStream*>(&output) != nullptr);
             if (!blocks) {
                 blocks = std::make_unique<ZstdBlockDecoder>();
             }

@@ -4,11 +4,11 @@
 
 namespace archive {
 
-#define ARCHIVE_ZSTD_EXCEPTION(Name)                                                                       \
-    class Name : public ArchiveException {                                                                 \
-    public:                                                                                                \
-        using ArchiveException::ArchiveException;                                                          \
-        const char* kind() const noexcept override { return #Name; }                                       \
+#define ARCHIVE_ZSTD_EXCEPTION(Name)                                                                         \
+    class Name : public ArchiveException {                                                                   \
+    public:                                                                                                  \
+        using ArchiveException::ArchiveException;                                                            \
+        const char* kind() const noexcept override { return #Name; }                                         \
     };
 
 ARCHIVE_ZSTD_EXCEPTION(ZstdFrameException)

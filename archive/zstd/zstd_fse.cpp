@@ -35,24 +35,24 @@ struct ForwardBits {
     }
 };
 
-constexpr uint32_t literalLengthBaseline[36] = {0,  1,  2,   3,   4,   5,    6,    7,    8,    9,     10,    11,
-                                                12, 13, 14,  15,  16,  18,   20,   22,   24,   28,    32,    40,
-                                                48, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536};
-constexpr uint8_t literalLengthExtra[36] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0,  0,  0,  0,  0,  1,  1,
+constexpr uint32_t literalLengthBaseline[36] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,   9,   10,  11,   12,   13,   14,   15,    16,    18,
+    20, 22, 24, 28, 32, 40, 48, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536};
+constexpr uint8_t literalLengthExtra[36] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0,  0,  0,  0,  1,  1,
                                             1, 1, 2, 2, 3, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 constexpr uint32_t matchLengthBaseline[53] = {
-    3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,  14,  15,  16,   17,   18,   19,   20,
-    21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,  32,  33,  34,   35,   37,   39,   41,
+    3,  4,  5,  6,  7,  8,  9,  10,  11,  12,  13,   14,   15,   16,   17,    18,    19,   20,
+    21, 22, 23, 24, 25, 26, 27, 28,  29,  30,  31,   32,   33,   34,   35,    37,    39,   41,
     43, 47, 51, 59, 67, 83, 99, 131, 259, 515, 1027, 2051, 4099, 8195, 16387, 32771, 65539};
-constexpr uint8_t matchLengthExtra[53] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1,
+constexpr uint8_t matchLengthExtra[53] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0,  0,  0,  0,  0,  0, 0,
+                                          0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0,  0,  0,  1,  1,  1, 1,
                                           2, 2, 3, 3, 4, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-constexpr int16_t predefinedLiteralLength[36] = {4, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,  2,  1,  1,  1,  2,  2,
+constexpr int16_t predefinedLiteralLength[36] = {4, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1,  1,  2,  2,
                                                  2, 2, 2, 2, 2, 2, 2, 3, 2, 1, 1, 1, 1, 1, -1, -1, -1, -1};
-constexpr int16_t predefinedMatchLength[53] = {1, 4, 3, 2, 2, 2, 2, 2, 2, 1, 1, 1,  1,  1,  1,  1,  1,  1,
-                                               1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  1,  1,  1,  1,  1,  1,
+constexpr int16_t predefinedMatchLength[53] = {1, 4, 3, 2, 2, 2, 2, 2, 2, 1, 1,  1,  1,  1,  1,  1,  1, 1,
+                                               1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  1,  1,  1,  1,  1,  1, 1,
                                                1, 1, 1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1};
-constexpr int16_t predefinedOffset[29] = {1, 1, 1, 1, 1, 1, 2, 2, 2, 1, 1, 1, 1,  1,  1,
+constexpr int16_t predefinedOffset[29] = {1, 1, 1, 1, 1, 1, 2, 2, 2, 1,  1,  1,  1,  1, 1,
                                           1, 1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1};
 
 constexpr std::array<uint8_t, 2048> highBitTable() {
@@ -75,8 +75,8 @@ int bitLength(uint32_t v) {
 
 } // namespace
 
-ZstdFseDistribution ZstdFseDistribution::read(const uint8_t* data, size_t position, size_t end, int16_t* counts,
-                                              int maxAllowedSymbol, int maxAllowedLog) {
+ZstdFseDistribution ZstdFseDistribution::read(const uint8_t* data, size_t position, size_t end,
+                                              int16_t* counts, int maxAllowedSymbol, int maxAllowedLog) {
     if (position >= end) {
         throw ZstdFseException("Table description is empty");
     }
@@ -212,7 +212,9 @@ uint64_t symbolValue(int kind, int symbol) {
 }
 
 const int16_t* predefinedCounts(int kind) {
-    return kind == literalLengths ? predefinedLiteralLength : kind == offsets ? predefinedOffset : predefinedMatchLength;
+    return kind == literalLengths ? predefinedLiteralLength
+           : kind == offsets      ? predefinedOffset
+                                  : predefinedMatchLength;
 }
 
 int predefinedMaxSymbol(int kind) {

@@ -7,9 +7,9 @@ namespace archive {
 
 // A normalized-count distribution read from an FSE table description.
 struct ZstdFseDistribution {
-    int maxSymbol = 0;   // largest symbol read
+    int maxSymbol = 0; // largest symbol read
     int accuracyLog = 0;
-    size_t size = 0;     // bytes the description occupied
+    size_t size = 0; // bytes the description occupied
 
     // Reads a description at data[position..end) into `counts` (-1 stands for "less than 1").
     static ZstdFseDistribution read(const uint8_t* data, size_t position, size_t end, int16_t* counts,

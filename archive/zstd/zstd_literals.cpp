@@ -133,7 +133,8 @@ void ZstdHuffmanTable::build(const uint8_t* weightsIn, int count) {
     uint32_t sum = 0;
     for (int i = 0; i < count; ++i) {
         if (weights[i] > 11) {
-            throw ZstdHuffmanException("Weight " + std::to_string(weights[i]) + " exceeds the longest code allowed");
+            throw ZstdHuffmanException("Weight " + std::to_string(weights[i]) +
+                                       " exceeds the longest code allowed");
         }
         if (weights[i] > 0) {
             sum += 1u << (weights[i] - 1);
@@ -383,7 +384,8 @@ void ZstdLiterals::decodeOneStream(const uint8_t* data, size_t start, size_t siz
     }
 }
 
-void ZstdLiterals::decodeCheckedStream(const uint8_t* data, size_t start, size_t size, size_t n, uint8_t* out) {
+void ZstdLiterals::decodeCheckedStream(const uint8_t* data, size_t start, size_t size, size_t n,
+                                       uint8_t* out) {
     ZstdBitReader bits;
     const bool started = bits.start(data, start, size);
     if (n == 0) {

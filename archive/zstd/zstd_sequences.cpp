@@ -12,8 +12,8 @@ using namespace zstd_tables;
 
 ZstdSequences::ZstdSequences() {
     for (int kind = 0; kind < 3; ++kind) {
-        buildSequenceTable(_tables, predefinedIndex[kind], kind, predefinedCounts(kind), predefinedMaxSymbol(kind),
-                           predefinedLog[kind], _spread, _counters);
+        buildSequenceTable(_tables, predefinedIndex[kind], kind, predefinedCounts(kind),
+                           predefinedMaxSymbol(kind), predefinedLog[kind], _spread, _counters);
     }
     reset();
 }
@@ -26,8 +26,9 @@ void ZstdSequences::reset() {
     }
 }
 
-size_t ZstdSequences::decodeSection(const uint8_t* data, size_t start, size_t end, const ZstdLiterals& literals,
-                                    ZstdWindow& window, uint32_t* repeatOffsets, size_t blockMaximum) {
+size_t ZstdSequences::decodeSection(const uint8_t* data, size_t start, size_t end,
+                                    const ZstdLiterals& literals, ZstdWindow& window, uint32_t* repeatOffsets,
+                                    size_t blockMaximum) {
     if (start >= end) {
         throw ZstdSequencesException("Sequences section is empty");
     }
@@ -125,7 +126,8 @@ inline void copy16(uint8_t* to, const uint8_t* from) {
 } // namespace
 
 size_t ZstdSequences::execute(const uint8_t* data, size_t start, size_t length, const ZstdLiterals& literals,
-                              ZstdWindow& window, uint32_t* repeatOffsets, size_t blockMaximum, size_t count) {
+                              ZstdWindow& window, uint32_t* repeatOffsets, size_t blockMaximum,
+                              size_t count) {
     if (data[start + length - 1] == 0) {
         throw ZstdSequencesException("Bitstream ends in a zero byte");
     }
