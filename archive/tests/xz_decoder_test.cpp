@@ -104,5 +104,120 @@ TEST(XzDecoder, DecodesLzmaAloneFilesWithTheRawDecoder) {
     }
 }
 
+// A one-block stream whose block header (12 bytes at offset 12) is replaced, with a fresh header CRC
+// unless `keepCrc`.
+Bytes withBlockHeader(Bytes xz, Bytes header, bool fixCrc = true) {
+    header.resize(8, 0);
+    if (fixCrc) {
+        const uint32_t crc = getCrc32(header);
+        for (int i = 0; i < 4; ++i) {
+            header.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+        }
+    } else {
+        header.insert(header.end(), {1, 2, 3, 4});
+    }
+    std::copy(header.begin(), header.end(), xz.begin() + 12);
+    return xz;
+}
+
+TEST(XzDecoder, ReportsFormatFaultsInOrder) {
+    const Bytes data = sampleData(20000, 11);
+    const Bytes xz = compressWith({"xz", "-k", "-0"}, data, ".xz");
+    ASSERT_EQ(xz[12], 2); // a 12-byte block header: LZMA2 alone
+    auto tail = [&](Bytes extra) {
+        Bytes out = xz;
+        out.insert(out.end(), extra.begin(), extra.end());
+        return out;
+    };
+    Bytes checkFlipped = xz;
+    checkFlipped[checkFlipped.size() - 12 - 12 - 1] ^= 1; // last byte of the CRC-64 before the index
+    Bytes headerCrc = xz;
+    headerCrc[8] ^= 1;
+    struct Case {
+        const char* name;
+        Bytes input;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}, "Invalid XZ archive: Truncated stream header"},
+        {"padding3", tail({0, 0, 0}), "Invalid XZ archive: Stream padding is not a multiple of four bytes"},
+        {"garbage", tail(Bytes(16, 'g')), "Invalid XZ archive: Invalid XZ stream header signature"},
+        {"shortGarbage", tail({'g', 'g'}), "Invalid XZ archive: Truncated stream header"},
+        {"headerCrc", headerCrc, "Invalid XZ archive: Invalid stream header CRC checksum"},
+        {"blockCheck", checkFlipped, "Invalid XZ archive: CRC64 check failed"},
+        {"dictionary41", withBlockHeader(xz, {2, 0, 0x21, 1, 41}),
+         "Invalid XZ archive: Invalid LZMA dictionary size"},
+        {"delta", withBlockHeader(xz, {2, 1, 3, 1, 0, 0x21, 1, 16}),
+         "Invalid XZ archive: Unsupported filter chain; only LZMA2, optionally behind the x86 BCJ filter, is "
+         "supported"},
+        {"paddingBeforeCrc", withBlockHeader(xz, {2, 0, 0x21, 1, 16, 0, 7, 0}, false),
+         "Invalid XZ archive: Invalid block header padding"},
+        {"reservedFlag", withBlockHeader(xz, {2, 0x04, 0x21, 1, 16}),
+         "Invalid XZ archive: Reserved bit is set in the block flags"},
+        {"truncated", Bytes(xz.begin(), xz.begin() + 40),
+         "Invalid XZ archive: ArchiveException: LZMA data is truncated or corrupt"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decodeXzError(c.input), c.message) << c.name;
+    }
+    Bytes twoStreams = tail({0, 0, 0, 0});
+    twoStreams.insert(twoStreams.end(), xz.begin(), xz.end());
+    Bytes expected = data;
+    expected.insert(expected.end(), data.begin(), data.end());
+    EXPECT_EQ(decodeXz(twoStreams), expected);
+}
+
+TEST(XzDecoder, DictionaryLimit) {
+    const Bytes data = sampleData(20000, 12);
+    const Bytes xz = compressWith({"xz", "-k", "-0"}, data, ".xz");
+    EXPECT_EQ(decodeXz(withBlockHeader(xz, {2, 0, 0x21, 1, 32})), data);
+    try {
+        decodeXz(withBlockHeader(xz, {2, 0, 0x21, 1, 33}));
+        FAIL();
+    } catch (const ArchiveLimitException& error) {
+        EXPECT_STREQ(
+            error.what(),
+            "Invalid XZ archive: LZMA dictionary size 402653184 exceeds maxDictionarySize 268435456");
+    }
+    EXPECT_THROW(XZDecoder(-1), ArgumentError);
+}
+
+TEST(XzDecoder, OutputLimitStopsABomb) {
+    const Bytes compressed = compressWith({"xz", "-k", "-6"}, Bytes(30000000, 0), ".xz");
+    InputMemoryStream input{ByteSpan(compressed)};
+    OutputMemoryStream output(1024);
+    LimitedOutputStream limited(output, 100000);
+    EXPECT_THROW(XZDecoder().decodeStream(input, limited), ArchiveLimitException);
+    EXPECT_LE(output.length(), 100000);
+}
+
+TEST(LzmaDecoder, TruncatedDataAndEndMarkers) {
+    const Bytes data = sampleData(3000000, 13);
+    const Bytes compressed = compressWith({"xz", "-k", "--format=lzma", "-1"}, data, ".lzma");
+    for (const size_t declared : {size_t(1000000), data.size()}) {
+        // One-shot (1 MB) and streaming (3 MB) modes on data cut in half.
+        LzmaDecoder decoder;
+        decoder.dictionarySize = 1 << 20;
+        decoder.reset(3, 0, 2, true);
+        InputMemoryStream input{ByteSpan(compressed).subspan(13, 100000)};
+        OutputMemoryStream output;
+        try {
+            decoder.decode(input, static_cast<int64_t>(declared), output);
+            FAIL() << declared;
+        } catch (const ArchiveException& error) {
+            EXPECT_STREQ(error.what(), "LZMA data is truncated or corrupt");
+        }
+        const ByteSpan written = output.getBytes();
+        EXPECT_GT(written.size(), 0u);
+        EXPECT_TRUE(std::equal(written.begin(), written.end(), data.begin()));
+    }
+    // A declared size shorter than the data: the one-shot buffer has no room for the match that passes it.
+    LzmaDecoder decoder;
+    decoder.reset(3, 0, 2, true);
+    InputMemoryStream input{ByteSpan(compressed).subspan(13)};
+    OutputMemoryStream output;
+    EXPECT_THROW(decoder.decode(input, 100001, output), ArchiveException);
+}
+
 } // namespace
 } // namespace archive

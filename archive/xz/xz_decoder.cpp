@@ -30,6 +30,10 @@ bool XZDecoder::decodeStream(InputMemoryStream& input, OutputStream& output) {
         } catch (const ArchiveChecksumException&) {
             input.byteOrder = saved;
             throw;
+        } catch (const ArchiveLimitException&) {
+            // Too much output always reaches the caller as what it is.
+            input.byteOrder = saved;
+            throw;
         } catch (const ArchiveException& error) {
             input.byteOrder = saved;
             throw ArchiveException("Invalid XZ archive: " + error.describe());
