@@ -298,7 +298,8 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
                 break;
             }
         } else {
-            if (inLimit - inPos < fastMargin) {
+            // A symbol reads at most 48 bytes, so with that many real bytes left no read passes them.
+            if (inPos > inLimit || inLimit - inPos < fastMargin) {
                 finished = false;
                 break;
             }

@@ -18,7 +18,7 @@ bool XZDecoder::decodeStream(InputMemoryStream& input, OutputStream& output) {
         const ByteOrder saved = input.byteOrder;
         input.byteOrder = ByteOrder::littleEndian;
         try {
-            XZStreamDecoder decoder(_maxPreallocateSize, maxDictionarySize);
+            XZStreamDecoder decoder(maxDictionarySize);
             decoder.decode(input, output);
         } catch (const XzFailure& failure) {
             input.byteOrder = saved;

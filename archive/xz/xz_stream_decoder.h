@@ -21,9 +21,8 @@ public:
 // The working state of one xz decode: streams, blocks, LZMA2 chunks, index and footer.
 class XZStreamDecoder {
 public:
-    XZStreamDecoder(int64_t maxPreallocateSize, int64_t maxDictionarySize)
-        : _maxPreallocateSize(maxPreallocateSize)
-        , _maxDictionarySize(maxDictionarySize) {}
+    explicit XZStreamDecoder(int64_t maxDictionarySize)
+        : _maxDictionarySize(maxDictionarySize) {}
 
     void decode(InputMemoryStream& input, OutputStream& output);
 
@@ -54,7 +53,6 @@ private:
     bool _firstChunk = true;
     bool _needProperties = true;
     int64_t _indexSize = 0;
-    int64_t _maxPreallocateSize = 0;
     int64_t _maxDictionarySize = 0;
 };
 
