@@ -114,8 +114,8 @@ void LzmaDecoder::ensureCapacity(size_t count) {
         static_cast<size_t>(bufferLimit) >= needed) {
         size = static_cast<size_t>(bufferLimit);
     }
-    if (_dict.size() < size) {
-        _dict.resize(size);
+    if (_dict.size() < size + slack) {
+        _dict.resize(size + slack);
     }
     _dictCapacity = size;
 }
@@ -408,8 +408,16 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
         }
         uint8_t* out = dict + pos;
         const uint8_t* source = out - rep0 - 1;
-        if (rep0 + 1 >= len) {
-            std::memcpy(out, source, len);
+        // The buffer has `slack` bytes past its capacity, so copies may move whole 8 or 16-byte units and
+        // overrun the match's end; bytes past the position are not yet part of the output.
+        if (rep0 >= 15) {
+            for (uint32_t i = 0; i < len; i += 16) {
+                std::memcpy(out + i, source + i, 16);
+            }
+        } else if (rep0 >= 7) {
+            for (uint32_t i = 0; i < len; i += 8) {
+                std::memcpy(out + i, source + i, 8);
+            }
         } else if (rep0 == 0) {
             std::memset(out, *source, len);
         } else {
