@@ -237,6 +237,35 @@ TEST(ZstdDecoder, RleBlocksAtTheBlockLimit) {
     EXPECT_EQ(failure(frame(131073)).message, "Block of 131073 bytes is above the 131072 its frame allows");
 }
 
+// One compressed block: raw literals "abcd", one sequence with RLE tables for all three codes.
+Bytes oneSequenceFrame(uint8_t literalLengthCode, uint8_t offsetCode, uint8_t bitstream) {
+    const Bytes body = {0x20, 'a', 'b', 'c', 'd', 0x01, 0x54, literalLengthCode, offsetCode, 0x00, bitstream};
+    const uint32_t header = static_cast<uint32_t>(body.size()) << 3 | 2 << 1 | 1;
+    Bytes frame = {0x28,
+                   0xB5,
+                   0x2F,
+                   0xFD,
+                   0x00,
+                   0x00,
+                   static_cast<uint8_t>(header),
+                   static_cast<uint8_t>(header >> 8),
+                   static_cast<uint8_t>(header >> 16)};
+    frame.insert(frame.end(), body.begin(), body.end());
+    return frame;
+}
+
+TEST(ZstdDecoder, HandMadeSequences) {
+    // Two literals, then a match of 3 at the first repeat offset (1), then the last literals.
+    EXPECT_EQ(decode(oneSequenceFrame(2, 0, 0x01)), (Bytes{'a', 'b', 'b', 'b', 'b', 'c', 'd'}));
+    EXPECT_EQ(failure(oneSequenceFrame(2, 0, 0x02)).message, "Sequence bitstream was not fully consumed");
+    EXPECT_EQ(failure(oneSequenceFrame(2, 0, 0x00)).message, "Bitstream ends in a zero byte");
+    // No literals before the match and offset value 3: the first repeat offset minus one is 0.
+    EXPECT_EQ(failure(oneSequenceFrame(0, 1, 0x03)).message, "Repeat offset underflows");
+    // Offset code 5 (32 + extra bits) reaches before the first byte.
+    EXPECT_EQ(failure(oneSequenceFrame(2, 5, 0x20)).message,
+              "Match offset 29 reaches before the start of the output");
+}
+
 TEST(ZstdDecoder, OutputLimitStopsABomb) {
     const Bytes compressed = zstd(Bytes(50000000, 0), {"-19"});
     InputMemoryStream input{ByteSpan(compressed)};
