@@ -238,8 +238,10 @@ TEST(ZstdDecoder, RleBlocksAtTheBlockLimit) {
 }
 
 // One compressed block: raw literals "abcd", one sequence with RLE tables for all three codes.
-Bytes oneSequenceFrame(uint8_t literalLengthCode, uint8_t offsetCode, uint8_t bitstream) {
-    const Bytes body = {0x20, 'a', 'b', 'c', 'd', 0x01, 0x54, literalLengthCode, offsetCode, 0x00, bitstream};
+Bytes oneSequenceFrame(uint8_t literalLengthCode, uint8_t offsetCode, uint8_t bitstream,
+                       uint8_t matchLengthCode = 0) {
+    const Bytes body = {
+        0x20, 'a', 'b', 'c', 'd', 0x01, 0x54, literalLengthCode, offsetCode, matchLengthCode, bitstream};
     const uint32_t header = static_cast<uint32_t>(body.size()) << 3 | 2 << 1 | 1;
     Bytes frame = {0x28,
                    0xB5,
@@ -259,6 +261,13 @@ TEST(ZstdDecoder, HandMadeSequences) {
     EXPECT_EQ(decode(oneSequenceFrame(2, 0, 0x01)), (Bytes{'a', 'b', 'b', 'b', 'b', 'c', 'd'}));
     EXPECT_EQ(failure(oneSequenceFrame(2, 0, 0x02)).message, "Sequence bitstream was not fully consumed");
     EXPECT_EQ(failure(oneSequenceFrame(2, 0, 0x00)).message, "Bitstream ends in a zero byte");
+    // Offset 3 (value 6: code 2 plus extra bits 2) with 34 bytes: the three bytes before repeat.
+    Bytes repeated = {'a', 'b', 'c'};
+    for (int i = 0; i < 34; ++i) {
+        repeated.push_back(static_cast<uint8_t>('a' + i % 3));
+    }
+    repeated.push_back('d');
+    EXPECT_EQ(decode(oneSequenceFrame(3, 2, 0x06, 31)), repeated);
     // No literals before the match and offset value 3: the first repeat offset minus one is 0.
     EXPECT_EQ(failure(oneSequenceFrame(0, 1, 0x03)).message, "Repeat offset underflows");
     // Offset code 5 (32 + extra bits) reaches before the first byte.

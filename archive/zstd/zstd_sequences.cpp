@@ -202,13 +202,13 @@ size_t ZstdSequences::execute(const uint8_t* data, size_t start, size_t length, 
         if (literalLength + matchLength > outEnd - out) {
             throw ZstdSequencesException("Sequences ran past the block");
         }
-        // Literals: 8 bytes at a time; the overrun stays inside the gap before the literals area.
+        // Literals: 16 bytes at a time; the overrun stays inside the gap before the literals area.
         {
             uint8_t* to = buffer + out;
             const uint8_t* from = buffer + literal;
-            copy8(to, from);
-            for (uint64_t i = 8; i < literalLength; i += 8) {
-                copy8(to + i, from + i);
+            copy16(to, from);
+            for (uint64_t i = 16; i < literalLength; i += 16) {
+                copy16(to + i, from + i);
             }
             out += literalLength;
             literal += literalLength;
@@ -240,8 +240,14 @@ size_t ZstdSequences::execute(const uint8_t* data, size_t start, size_t length, 
             } else if (offset == 1) {
                 std::memset(to, *from, matchLength);
             } else {
-                for (uint64_t i = 0; i < matchLength; ++i) {
+                // Short offsets: lay down 16 bytes of the repeating pattern one by one, then copy 8-byte
+                // units from a whole number of periods (at least 8 bytes) back, which never overlap.
+                for (uint64_t i = 0; i < 16; ++i) {
                     to[i] = from[i];
+                }
+                const uint64_t step = (8 + offset - 1) / offset * offset;
+                for (uint64_t i = 16; i < matchLength; i += 8) {
+                    copy8(to + i, to + i - step);
                 }
             }
         }
