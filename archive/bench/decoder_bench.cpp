@@ -157,6 +157,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            // With repetitions, the mean stands for the benchmark.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") {
+                continue;
+            }
             const auto found = run.counters.find("bytes_per_second");
             if (found != run.counters.end()) {
                 const std::string name = run.benchmark_name();

@@ -238,15 +238,18 @@ size_t ZstdSequences::execute(const uint8_t* data, size_t start, size_t length, 
                     copy8(to + i, from + i);
                 }
             } else if (offset == 1) {
-                std::memset(to, *from, matchLength);
+                uint64_t pattern = *from * 0x0101010101010101ull;
+                for (uint64_t i = 0; i < matchLength; i += 8) {
+                    std::memcpy(to + i, &pattern, 8);
+                }
             } else {
-                // Short offsets: lay down 16 bytes of the repeating pattern one by one, then copy 8-byte
+                // Short offsets: lay down 8 bytes of the repeating pattern one by one, then copy 8-byte
                 // units from a whole number of periods (at least 8 bytes) back, which never overlap.
-                for (uint64_t i = 0; i < 16; ++i) {
+                for (uint64_t i = 0; i < 8; ++i) {
                     to[i] = from[i];
                 }
                 const uint64_t step = (8 + offset - 1) / offset * offset;
-                for (uint64_t i = 16; i < matchLength; i += 8) {
+                for (uint64_t i = 8; i < matchLength; i += 8) {
                     copy8(to + i, to + i - step);
                 }
             }

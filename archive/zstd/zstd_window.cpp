@@ -4,6 +4,28 @@
 #include <cstring>
 
 namespace archive {
+namespace {
+
+// The last window buffer of this thread, kept for the next frame so that decoding many frames does not
+// allocate and fault in fresh pages each time. Only modest buffers are kept.
+constexpr size_t keptBufferLimit = size_t(32) << 20;
+thread_local std::vector<uint8_t> keptBuffer;
+
+} // namespace
+
+ZstdWindow::ZstdWindow(uint64_t windowSize, OutputStream& output, bool writeEachBlock)
+    : windowSize(windowSize)
+    , writeEachBlock(writeEachBlock)
+    , _output(output) {
+    _buffer = std::move(keptBuffer);
+    keptBuffer = std::vector<uint8_t>();
+}
+
+ZstdWindow::~ZstdWindow() {
+    if (_buffer.size() <= keptBufferLimit && _buffer.size() > keptBuffer.size()) {
+        keptBuffer = std::move(_buffer);
+    }
+}
 
 void ZstdWindow::ensure(size_t count) {
     if (position + count <= capacity) {
@@ -29,11 +51,15 @@ void ZstdWindow::ensure(size_t count) {
     }
     length = std::min(length, upper);
     length = std::max(length, needed);
-    std::vector<uint8_t> grown(static_cast<size_t>(length) + slack);
-    if (position > 0) {
-        std::memcpy(grown.data(), _buffer.data(), position);
+    // The usable capacity follows the growth rule above; the storage behind it may already be larger
+    // (a buffer kept from an earlier frame), in which case the bytes stay where they are.
+    if (_buffer.size() < length + slack) {
+        std::vector<uint8_t> grown(static_cast<size_t>(length) + slack);
+        if (position > 0) {
+            std::memcpy(grown.data(), _buffer.data(), position);
+        }
+        _buffer = std::move(grown);
     }
-    _buffer = std::move(grown);
     capacity = static_cast<size_t>(length);
 }
 

@@ -17,10 +17,10 @@ public:
     // Bytes after `capacity` that copies may overrun into.
     static constexpr size_t slack = 32;
 
-    ZstdWindow(uint64_t windowSize, OutputStream& output, bool writeEachBlock)
-        : windowSize(windowSize)
-        , writeEachBlock(writeEachBlock)
-        , _output(output) {}
+    ZstdWindow(uint64_t windowSize, OutputStream& output, bool writeEachBlock);
+    ~ZstdWindow();
+    ZstdWindow(const ZstdWindow&) = delete;
+    ZstdWindow& operator=(const ZstdWindow&) = delete;
 
     // Makes sure `count` bytes fit after `position`, wrapping or growing the buffer.
     void ensure(size_t count);
