@@ -219,34 +219,39 @@ void LzmaDecoder::decodeUntil(size_t target) {
 
 template <bool Checked>
 bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
-    const uint8_t* const in = _input.data();
-    const size_t inSize = _input.size();
-    const size_t inLimit = _inLimit;
-    size_t inPos = _inPos;
+    // Pointers instead of base + index keep the hot loop's state in registers.
+    const uint8_t* const inBegin = _input.data();
+    const uint8_t* const inEnd = inBegin + _input.size(); // real bytes plus the zero slack
+    const uint8_t* const inLimit = inBegin + _inLimit;
+    const uint8_t* ip = inBegin + _inPos;
+    // A symbol reads at most 48 bytes, so before this point no read passes the real bytes.
+    const uint8_t* const fastEnd = _inLimit >= fastMargin ? inLimit - fastMargin : inBegin;
     uint32_t range = _range;
     uint32_t code = _code;
     uint8_t* const dict = _dict.data();
-    const size_t dictSize = _dictCapacity;
-    size_t pos = posRef;
+    uint8_t* const dictEnd = dict + _dictCapacity;
+    uint8_t* op = dict + posRef;
+    uint8_t* const opTarget = dict + target;
     uint32_t state = _state;
-    uint32_t rep0 = _rep[0], rep1 = _rep[1], rep2 = _rep[2], rep3 = _rep[3];
+    uint32_t rep0 = _rep[0];
     const uint32_t pbMask = (1u << _pb) - 1;
     const uint32_t lpMask = (1u << _lp) - 1;
-    const int lc = _lc;
+    const uint32_t lcShift = 8 - static_cast<uint32_t>(_lc);
+    const uint32_t lc = static_cast<uint32_t>(_lc);
     const uint64_t distanceLimit = dictionarySize > 0 ? static_cast<uint64_t>(dictionarySize) : UINT64_MAX;
     uint16_t* const literal = _literal.data();
     bool finished = true;
-    size_t symbolStart = pos;
+    uint8_t* symbolStart = op;
 
     auto normalize = [&]() __attribute__((always_inline)) {
         if (range < topValue) {
             range <<= 8;
             if constexpr (Checked) {
-                code = code << 8 | (inPos < inSize ? in[inPos] : 0u);
+                code = code << 8 | (ip < inEnd ? *ip : 0u);
             } else {
-                code = code << 8 | in[inPos];
+                code = code << 8 | *ip;
             }
-            ++inPos;
+            ++ip;
         }
     };
     auto bit = [&](uint16_t * p) __attribute__((always_inline))->uint32_t {
@@ -263,10 +268,23 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
         *p = static_cast<uint16_t>(v - (v >> 5));
         return 1;
     };
+    // The same bit without branches on its value, for trees whose bits are hard to predict. The update
+    // v + ((2048 - v) >> 5) of a 0 equals v - ((v - 2017) >> 5) with an arithmetic shift.
+    auto treeBit = [&](uint16_t * p) __attribute__((always_inline))->uint32_t {
+        normalize();
+        const uint32_t v = *p;
+        const uint32_t bound = (range >> 11) * v;
+        const uint32_t one = code >= bound ? 1u : 0u;
+        const uint32_t mask = 0u - one;
+        range = one ? range - bound : bound;
+        code -= bound & mask;
+        *p = static_cast<uint16_t>(v - static_cast<uint32_t>(static_cast<int32_t>(v - (~mask & 2017u)) >> 5));
+        return one;
+    };
     auto tree = [&](uint16_t * probs, int bits) __attribute__((always_inline))->uint32_t {
         uint32_t m = 1;
         for (int i = 0; i < bits; ++i) {
-            m = m << 1 | bit(probs + m);
+            m = m << 1 | treeBit(probs + m);
         }
         return m - (1u << bits);
     };
@@ -290,49 +308,48 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
         return 16 + tree(probs + 258, 8);
     };
 
-    while (pos < target) {
+    while (op < opTarget) {
         if constexpr (Checked) {
-            if (inPos > inLimit) {
-                pos = symbolStart;
+            if (ip > inLimit) {
+                op = symbolStart;
                 finished = false;
                 break;
             }
         } else {
-            // A symbol reads at most 48 bytes, so with that many real bytes left no read passes them.
-            if (inPos > inLimit || inLimit - inPos < fastMargin) {
+            if (ip > fastEnd) {
                 finished = false;
                 break;
             }
         }
-        symbolStart = pos;
-        const uint32_t posState = static_cast<uint32_t>(pos) & pbMask;
+        symbolStart = op;
+        const auto pos = static_cast<uint32_t>(op - dict);
+        const uint32_t posState = pos & pbMask;
         if (!bit(&_isMatch[state * 16 + posState])) {
-            const uint32_t previous = pos > 0 ? dict[pos - 1] : 0;
-            uint16_t* probs =
-                literal + 0x300 * (((static_cast<uint32_t>(pos) & lpMask) << lc) + (previous >> (8 - lc)));
+            const uint32_t previous = op > dict ? op[-1] : 0;
+            uint16_t* probs = literal + 0x300 * (((pos & lpMask) << lc) + (previous >> lcShift));
             uint32_t symbol = 1;
             if (state < 7) {
                 do {
-                    symbol = symbol << 1 | bit(probs + symbol);
+                    symbol = symbol << 1 | treeBit(probs + symbol);
                 } while (symbol < 0x100);
             } else {
                 if (rep0 >= pos) {
                     throw ArchiveException("LZMA match byte refers outside the dictionary");
                 }
-                uint32_t matchByte = dict[pos - rep0 - 1];
+                uint32_t matchByte = op[-static_cast<ptrdiff_t>(rep0) - 1];
                 uint32_t offset = 0x100;
                 do {
                     matchByte <<= 1;
                     const uint32_t matchBit = matchByte & offset;
-                    const uint32_t b = bit(probs + offset + matchBit + symbol);
+                    const uint32_t b = treeBit(probs + offset + matchBit + symbol);
                     symbol = symbol << 1 | b;
                     offset &= b ? matchBit : ~matchBit;
                 } while (symbol < 0x100);
             }
-            if (pos >= dictSize) {
+            if (op >= dictEnd) {
                 matchOutside();
             }
-            dict[pos++] = static_cast<uint8_t>(symbol);
+            *op++ = static_cast<uint8_t>(symbol);
             state = literalNextState[state];
             continue;
         }
@@ -341,35 +358,35 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
             if (!bit(&_isRepG0[state])) {
                 if (!bit(&_isRep0Long[state * 16 + posState])) {
                     state = state < 7 ? 9 : 11;
-                    if (rep0 >= pos || pos >= dictSize || rep0 >= distanceLimit) {
+                    if (rep0 >= pos || op >= dictEnd || rep0 >= distanceLimit) {
                         matchOutside();
                     }
-                    dict[pos] = dict[pos - rep0 - 1];
-                    ++pos;
+                    *op = op[-static_cast<ptrdiff_t>(rep0) - 1];
+                    ++op;
                     continue;
                 }
             } else {
                 uint32_t distance;
                 if (!bit(&_isRepG1[state])) {
-                    distance = rep1;
+                    distance = _rep[1];
                 } else {
                     if (!bit(&_isRepG2[state])) {
-                        distance = rep2;
+                        distance = _rep[2];
                     } else {
-                        distance = rep3;
-                        rep3 = rep2;
+                        distance = _rep[3];
+                        _rep[3] = _rep[2];
                     }
-                    rep2 = rep1;
+                    _rep[2] = _rep[1];
                 }
-                rep1 = rep0;
+                _rep[1] = rep0;
                 rep0 = distance;
             }
             len = length(_repLen, posState);
             state = state < 7 ? 8 : 11;
         } else {
-            rep3 = rep2;
-            rep2 = rep1;
-            rep1 = rep0;
+            _rep[3] = _rep[2];
+            _rep[2] = _rep[1];
+            _rep[1] = rep0;
             len = length(_matchLen, posState);
             state = state < 7 ? 7 : 10;
             const uint32_t slot = tree(_posSlot + (len < 4 ? len : 3) * 64, 6);
@@ -403,40 +420,36 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
             rep0 = distance;
         }
         len += 2;
-        if (rep0 >= pos || len > dictSize - pos || rep0 >= distanceLimit) {
+        if (rep0 >= pos || len > static_cast<size_t>(dictEnd - op) || rep0 >= distanceLimit) {
             matchOutside();
         }
-        uint8_t* out = dict + pos;
-        const uint8_t* source = out - rep0 - 1;
+        const uint8_t* source = op - rep0 - 1;
         // The buffer has `slack` bytes past its capacity, so copies may move whole 8 or 16-byte units and
         // overrun the match's end; bytes past the position are not yet part of the output.
         if (rep0 >= 15) {
             for (uint32_t i = 0; i < len; i += 16) {
-                std::memcpy(out + i, source + i, 16);
+                std::memcpy(op + i, source + i, 16);
             }
         } else if (rep0 >= 7) {
             for (uint32_t i = 0; i < len; i += 8) {
-                std::memcpy(out + i, source + i, 8);
+                std::memcpy(op + i, source + i, 8);
             }
         } else if (rep0 == 0) {
-            std::memset(out, *source, len);
+            std::memset(op, *source, len);
         } else {
             for (uint32_t i = 0; i < len; ++i) {
-                out[i] = source[i];
+                op[i] = source[i];
             }
         }
-        pos += len;
+        op += len;
     }
 
-    _inPos = inPos;
+    _inPos = static_cast<size_t>(ip - inBegin);
     _range = range;
     _code = code;
     _state = state;
     _rep[0] = rep0;
-    _rep[1] = rep1;
-    _rep[2] = rep2;
-    _rep[3] = rep3;
-    posRef = pos;
+    posRef = static_cast<size_t>(op - dict);
     return finished;
 }
 
