@@ -3,6 +3,7 @@
 #include "archive/zstd/zstd_bit_reader.h"
 #include "archive/zstd/zstd_exceptions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -123,6 +124,35 @@ inline void copy16(uint8_t* to, const uint8_t* from) {
     std::memcpy(to, from, 16);
 }
 
+// Copies a match whose source lies `offset` bytes before its destination, with the result of a byte by
+// byte copy; whole units may overrun the end by up to 15 bytes, which the window's gaps absorb.
+inline void copyForward(uint8_t* to, const uint8_t* from, uint64_t offset, uint64_t matchLength) {
+    if (offset >= 16) {
+        for (uint64_t i = 0; i < matchLength; i += 16) {
+            copy16(to + i, from + i);
+        }
+    } else if (offset >= 8) {
+        for (uint64_t i = 0; i < matchLength; i += 8) {
+            copy8(to + i, from + i);
+        }
+    } else if (offset == 1) {
+        const uint64_t pattern = *from * 0x0101010101010101ull;
+        for (uint64_t i = 0; i < matchLength; i += 8) {
+            std::memcpy(to + i, &pattern, 8);
+        }
+    } else {
+        // Short offsets: lay down 8 bytes of the repeating pattern one by one, then copy 8-byte units from
+        // a whole number of periods (at least 8 bytes) back, which never overlap.
+        for (uint64_t i = 0; i < 8; ++i) {
+            to[i] = from[i];
+        }
+        const uint64_t step = (8 + offset - 1) / offset * offset;
+        for (uint64_t i = 8; i < matchLength; i += 8) {
+            copy8(to + i, to + i - step);
+        }
+    }
+}
+
 } // namespace
 
 size_t ZstdSequences::execute(const uint8_t* data, size_t start, size_t length, const ZstdLiterals& literals,
@@ -219,40 +249,20 @@ size_t ZstdSequences::execute(const uint8_t* data, size_t start, size_t length, 
                                              " reaches before the start of the output");
             }
             // The source starts in the previous pass and continues at the start of this one.
-            size_t source = history + out - static_cast<size_t>(offset);
-            for (uint64_t i = 0; i < matchLength; ++i) {
-                buffer[out + i] = buffer[source];
-                if (++source == history) {
-                    source = 0;
+            const size_t source = history + out - static_cast<size_t>(offset);
+            const uint64_t first = std::min<uint64_t>(matchLength, history - source);
+            if (source >= out + first) {
+                std::memcpy(buffer + out, buffer + source, first);
+            } else {
+                for (uint64_t i = 0; i < first; ++i) {
+                    buffer[out + i] = buffer[source + i];
                 }
+            }
+            if (matchLength > first) {
+                copyForward(buffer + out + first, buffer, out + first, matchLength - first);
             }
         } else {
-            uint8_t* to = buffer + out;
-            const uint8_t* from = to - offset;
-            if (offset >= 16) {
-                for (uint64_t i = 0; i < matchLength; i += 16) {
-                    copy16(to + i, from + i);
-                }
-            } else if (offset >= 8) {
-                for (uint64_t i = 0; i < matchLength; i += 8) {
-                    copy8(to + i, from + i);
-                }
-            } else if (offset == 1) {
-                uint64_t pattern = *from * 0x0101010101010101ull;
-                for (uint64_t i = 0; i < matchLength; i += 8) {
-                    std::memcpy(to + i, &pattern, 8);
-                }
-            } else {
-                // Short offsets: lay down 8 bytes of the repeating pattern one by one, then copy 8-byte
-                // units from a whole number of periods (at least 8 bytes) back, which never overlap.
-                for (uint64_t i = 0; i < 8; ++i) {
-                    to[i] = from[i];
-                }
-                const uint64_t step = (8 + offset - 1) / offset * offset;
-                for (uint64_t i = 8; i < matchLength; i += 8) {
-                    copy8(to + i, to + i - step);
-                }
-            }
+            copyForward(buffer + out, buffer + out - offset, offset, matchLength);
         }
         out += matchLength;
     }
