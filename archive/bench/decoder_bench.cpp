@@ -1,0 +1,210 @@
+// Decodes the same 64 MiB of mixed text and binary with this package's decoders and with the reference
+// libraries, and prints our throughput as a ratio of theirs.
+#include "archive/bzip2/bzip2_decoder.h"
+#include "archive/testing/reference_tools.h"
+#include "archive/testing/sample_data.h"
+#include "archive/xz/xz_decoder.h"
+#include "archive/zstd/zstd_decoder.h"
+
+#include <benchmark/benchmark.h>
+#include <bzlib.h>
+#include <lzma.h>
+#include <zstd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+using archive::Bytes;
+namespace fs = std::filesystem;
+
+const size_t dataSize = size_t(64) << 20;
+
+const Bytes& original() {
+    static const Bytes data = archive::testing::sampleData(dataSize, 2024);
+    return data;
+}
+
+// Compressed with the command-line tool once and kept in a cache folder between runs.
+const Bytes& compressed(const std::string& name, const std::vector<std::string>& tool,
+                        const std::string& suffix) {
+    static std::map<std::string, Bytes> cache;
+    auto found = cache.find(name);
+    if (found != cache.end()) {
+        return found->second;
+    }
+    const fs::path folder = fs::temp_directory_path() / "archive-bench-cache";
+    fs::create_directories(folder);
+    const fs::path file = folder / (name + suffix);
+    if (!fs::exists(file)) {
+        archive::testing::writeFile(folder / name, original());
+        std::vector<std::string> arguments = tool;
+        arguments.push_back(name);
+        if (archive::testing::runTool(arguments, folder) != 0) {
+            throw std::runtime_error("compressing failed: " + name);
+        }
+        fs::remove(folder / name);
+    }
+    return cache[name] = archive::testing::readFile(file);
+}
+
+const Bytes& bz2() {
+    return compressed("data-bz2", {"bzip2", "-9"}, ".bz2");
+}
+const Bytes& xz() {
+    return compressed("data-xz", {"xz", "-6", "-T4"}, ".xz");
+}
+const Bytes& zst3() {
+    return compressed("data-zst3", {"zstd", "-q", "-3"}, ".zst");
+}
+const Bytes& zst19() {
+    return compressed("data-zst19", {"zstd", "-q", "-19", "-T4"}, ".zst");
+}
+
+void check(benchmark::State& state, const Bytes& out) {
+    if (out.size() != dataSize || out != original()) {
+        state.SkipWithError("output differs from the original");
+    }
+}
+
+void oursBzip2(benchmark::State& state) {
+    Bytes out(dataSize);
+    for (auto _ : state) {
+        archive::InputMemoryStream input{archive::ByteSpan(bz2())};
+        archive::OutputMemoryStream output(std::move(out));
+        archive::BZip2Decoder().decodeStream(input, output);
+        out = output.takeBytes();
+    }
+    check(state, out);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dataSize));
+}
+
+void referenceBzip2(benchmark::State& state) {
+    Bytes out(dataSize);
+    for (auto _ : state) {
+        unsigned int size = static_cast<unsigned int>(out.size());
+        Bytes& in = const_cast<Bytes&>(bz2());
+        if (BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(out.data()), &size,
+                                       reinterpret_cast<char*>(in.data()),
+                                       static_cast<unsigned int>(in.size()), 0, 0) != BZ_OK) {
+            state.SkipWithError("libbz2 failed");
+        }
+    }
+    check(state, out);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dataSize));
+}
+
+void oursXz(benchmark::State& state) {
+    Bytes out(dataSize);
+    for (auto _ : state) {
+        archive::InputMemoryStream input{archive::ByteSpan(xz())};
+        archive::OutputMemoryStream output(std::move(out));
+        archive::XZDecoder().decodeStream(input, output);
+        out = output.takeBytes();
+    }
+    check(state, out);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dataSize));
+}
+
+void referenceXz(benchmark::State& state) {
+    Bytes out(dataSize);
+    for (auto _ : state) {
+        uint64_t memlimit = UINT64_MAX;
+        size_t inPos = 0;
+        size_t outPos = 0;
+        if (lzma_stream_buffer_decode(&memlimit, 0, nullptr, xz().data(), &inPos, xz().size(), out.data(),
+                                      &outPos, out.size()) != LZMA_OK) {
+            state.SkipWithError("liblzma failed");
+        }
+    }
+    check(state, out);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dataSize));
+}
+
+void oursZstd(benchmark::State& state, const Bytes& (*source)()) {
+    Bytes out(dataSize);
+    for (auto _ : state) {
+        archive::InputMemoryStream input{archive::ByteSpan(source())};
+        archive::OutputMemoryStream output(std::move(out));
+        archive::ZstdDecoder().decodeStream(input, output);
+        out = output.takeBytes();
+    }
+    check(state, out);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dataSize));
+}
+
+void referenceZstd(benchmark::State& state, const Bytes& (*source)()) {
+    Bytes out(dataSize);
+    ZSTD_DCtx* context = ZSTD_createDCtx();
+    for (auto _ : state) {
+        const size_t result =
+            ZSTD_decompressDCtx(context, out.data(), out.size(), source().data(), source().size());
+        if (ZSTD_isError(result)) {
+            state.SkipWithError("libzstd failed");
+        }
+    }
+    ZSTD_freeDCtx(context);
+    check(state, out);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dataSize));
+}
+
+// Keeps each benchmark's throughput so the ratios can be printed after the run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            // With repetitions, the mean stands for the benchmark.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") {
+                continue;
+            }
+            const auto found = run.counters.find("bytes_per_second");
+            if (found != run.counters.end()) {
+                const std::string name = run.benchmark_name();
+                rates[name.substr(0, name.find("/min_time"))] = found->second.value;
+            }
+        }
+    }
+    std::map<std::string, double> rates;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Compress (or load from the cache) before anything is timed.
+    bz2();
+    xz();
+    zst3();
+    zst19();
+    benchmark::RegisterBenchmark("bzip2/ours", oursBzip2)->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark("bzip2/reference", referenceBzip2)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2);
+    benchmark::RegisterBenchmark("xz/ours", oursXz)->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark("xz/reference", referenceXz)->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark("zstd3/ours", oursZstd, zst3)->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark("zstd3/reference", referenceZstd, zst3)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2);
+    benchmark::RegisterBenchmark("zstd19/ours", oursZstd, zst19)->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark("zstd19/reference", referenceZstd, zst19)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nThroughput of this package relative to the reference library:\n");
+    for (const char* format : {"bzip2", "xz", "zstd3", "zstd19"}) {
+        const auto ours = reporter.rates.find(std::string(format) + "/ours");
+        const auto reference = reporter.rates.find(std::string(format) + "/reference");
+        if (ours != reporter.rates.end() && reference != reporter.rates.end() && reference->second > 0) {
+            std::printf("  %-7s %.2fx  (%.1f MB/s vs %.1f MB/s)\n", format, ours->second / reference->second,
+                        ours->second / 1e6, reference->second / 1e6);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,289 @@
+#include "archive/testing/reference_tools.h"
+#include "archive/testing/sample_data.h"
+#include "archive/zstd/zstd_decoder.h"
+#include "archive/zstd/zstd_exceptions.h"
+
+#include <gtest/gtest.h>
+
+namespace archive {
+namespace {
+
+using testing::readFile;
+using testing::runTool;
+using testing::sampleData;
+using testing::TempDir;
+using testing::writeFile;
+
+Bytes zstd(const Bytes& data, std::vector<std::string> options) {
+    TempDir dir;
+    writeFile(dir / "data", data);
+    std::vector<std::string> arguments = {"zstd", "-q", "-f"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), {"data", "-o", "data.zst"});
+    EXPECT_EQ(runTool(arguments, dir.path()), 0);
+    return readFile(dir / "data.zst");
+}
+
+Bytes decode(const Bytes& compressed) {
+    InputMemoryStream input{ByteSpan(compressed)};
+    OutputMemoryStream output;
+    ZstdDecoder().decodeStream(input, output);
+    return output.takeBytes();
+}
+
+// Through a limited output each block is written as soon as it is decoded.
+Bytes decodeLimited(const Bytes& compressed, int64_t limit) {
+    InputMemoryStream input{ByteSpan(compressed)};
+    OutputMemoryStream output;
+    LimitedOutputStream limited(output, limit);
+    ZstdDecoder().decodeStream(input, limited);
+    return output.takeBytes();
+}
+
+struct Failure {
+    std::string kind;
+    std::string message;
+};
+
+Failure failure(const Bytes& compressed) {
+    try {
+        decode(compressed);
+    } catch (const ArchiveException& error) {
+        return {error.kind(), error.what()};
+    }
+    return {"none", ""};
+}
+
+class ZstdLevelTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(ZstdLevelTest, DecodesWhatZstdWrote) {
+    const Bytes data = sampleData(1200000, 20 + static_cast<uint32_t>(GetParam()));
+    const Bytes compressed = zstd(data, {"-" + std::to_string(GetParam())});
+    EXPECT_EQ(decode(compressed), data);
+    EXPECT_EQ(decodeLimited(compressed, static_cast<int64_t>(data.size())), data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ZstdLevelTest, ::testing::Range(1, 20));
+
+TEST(ZstdDecoder, DecodesLongWindowsStreamsWithoutSizeAndChecksumVariants) {
+    const Bytes data = sampleData(6000000, 30);
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+    };
+    for (const Case& c : std::vector<Case>{{"long", {"--long=24", "-3"}},
+                                           {"noChecksum", {"--no-check", "-5"}},
+                                           {"checksum", {"--check", "-1"}},
+                                           {"noContentSize", {"--no-content-size", "-3"}},
+                                           {"ultra", {"--ultra", "-20"}},
+                                           {"fast", {"--fast=5"}}}) {
+        EXPECT_EQ(decode(zstd(data, c.options)), data) << c.name;
+    }
+}
+
+TEST(ZstdDecoder, DecodesDataThatWrapsTheWindow) {
+    // A small window forces the decoder to reuse its buffer many times.
+    const Bytes data = sampleData(5000000, 31);
+    const Bytes compressed = zstd(data, {"-3", "--zstd=wlog=17"});
+    EXPECT_EQ(decode(compressed), data);
+    EXPECT_EQ(decodeLimited(compressed, static_cast<int64_t>(data.size())), data);
+}
+
+TEST(ZstdDecoder, ConcatenatesFramesAndSkipsSkippableFrames) {
+    const Bytes a = sampleData(300000, 32);
+    const Bytes b = sampleData(200000, 33);
+    Bytes input = zstd(a, {"-3"});
+    const Bytes skippable = {0x5A, 0x2A, 0x4D, 0x18, 3, 0, 0, 0, 'x', 'y', 'z'};
+    input.insert(input.end(), skippable.begin(), skippable.end());
+    const Bytes second = zstd(b, {"-9"});
+    input.insert(input.end(), second.begin(), second.end());
+    Bytes expected = a;
+    expected.insert(expected.end(), b.begin(), b.end());
+    EXPECT_EQ(decode(input), expected);
+    EXPECT_TRUE(decode(skippable).empty());
+    EXPECT_TRUE(decode(zstd({}, {})).empty());
+}
+
+TEST(ZstdDecoder, VerifiesTheContentChecksum) {
+    const Bytes data = sampleData(100000, 34);
+    Bytes compressed = zstd(data, {"--check", "-3"});
+    compressed.back() ^= 0x40;
+    EXPECT_EQ(failure(compressed).message, "Content checksum does not match");
+    compressed.pop_back();
+    EXPECT_EQ(failure(compressed).message, "Content checksum is truncated");
+}
+
+TEST(ZstdDecoder, FrameErrors) {
+    const Bytes valid = zstd(sampleData(1000, 35), {"-1", "--no-check"});
+    auto withTail = [&](Bytes tail) {
+        Bytes out = valid;
+        out.insert(out.end(), tail.begin(), tail.end());
+        return out;
+    };
+    struct Case {
+        const char* name;
+        Bytes input;
+        std::string kind;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}, "ZstdFrameException", "No frame: the input is empty"},
+        {"twoTrailing", withTail({1, 2}), "ZstdFrameException", "Trailing bytes are not a frame"},
+        {"notMagic", withTail({1, 2, 3, 4, 5}), "ZstdFrameException", "Not a zstd frame"},
+        {"skippableShort",
+         {0x50, 0x2A, 0x4D, 0x18, 1},
+         "ZstdFrameException",
+         "Skippable frame header is truncated"},
+        {"skippableLong",
+         {0x50, 0x2A, 0x4D, 0x18, 9, 0, 0, 0, 1},
+         "ZstdFrameException",
+         "Skippable frame is truncated"},
+        {"headerMissing", {0x28, 0xB5, 0x2F, 0xFD}, "ZstdFrameException", "Frame header is missing"},
+        {"reservedBit",
+         {0x28, 0xB5, 0x2F, 0xFD, 0x08, 0x00},
+         "ZstdFrameException",
+         "Reserved bit is set in the frame header"},
+        {"windowMissing",
+         {0x28, 0xB5, 0x2F, 0xFD, 0x00},
+         "ZstdFrameException",
+         "Window descriptor is missing"},
+        {"dictionaryShort",
+         {0x28, 0xB5, 0x2F, 0xFD, 0x03, 0x00, 1},
+         "ZstdFrameException",
+         "Dictionary id is truncated"},
+        {"dictionary",
+         {0x28, 0xB5, 0x2F, 0xFD, 0x01, 0x00, 7, 1, 0, 0},
+         "ZstdFrameException",
+         "Frame needs dictionary 7"},
+        {"contentShort",
+         {0x28, 0xB5, 0x2F, 0xFD, 0xC0, 0x00, 1, 2},
+         "ZstdFrameException",
+         "Frame content size is truncated"},
+        {"contentHuge",
+         {0x28, 0xB5, 0x2F, 0xFD, 0xC0, 0x00, 0x00, 0x01, 0, 0, 0, 0, 0x20, 0},
+         "ZstdFrameException",
+         "Frame content size is too large to decode"},
+        {"windowTooLarge",
+         {0x28, 0xB5, 0x2F, 0xFD, 0x00, 0x90},
+         "ArchiveLimitException",
+         "Window of 268435456 bytes is above the 134217728 limit"},
+        {"windowAtLimit",
+         {0x28, 0xB5, 0x2F, 0xFD, 0x00, 0x88},
+         "ZstdFrameException",
+         "Block header is truncated"},
+        {"blockHeaderShort",
+         {0x28, 0xB5, 0x2F, 0xFD, 0x00, 0x00, 1},
+         "ZstdFrameException",
+         "Block header is truncated"},
+        {"blockTooLarge",
+         {0x28, 0xB5, 0x2F, 0xFD, 0x20, 0x00, 0x09, 0x00, 0x00, 0x00},
+         "ZstdFrameException",
+         "Block of 1 bytes is above the 0 its frame allows"},
+        {"blockTruncated",
+         {0x28, 0xB5, 0x2F, 0xFD, 0x00, 0x00, 0x21, 0x00, 0x00, 'a'},
+         "ZstdFrameException",
+         "Block is truncated"},
+        {"reservedType",
+         {0x28, 0xB5, 0x2F, 0xFD, 0x00, 0x00, 0x07, 0x00, 0x00},
+         "ZstdBlockException",
+         "Reserved block type"},
+        {"blockAboveContentSize",
+         {0x28, 0xB5, 0x2F, 0xFD, 0x20, 0x02, 0x19, 0x00, 0x00, 'a', 'b', 'c'},
+         "ZstdFrameException",
+         "Block of 3 bytes is above the 2 its frame allows"},
+        {"producedTooLittle",
+         {0x28, 0xB5, 0x2F, 0xFD, 0x20, 0x03, 0x11, 0x00, 0x00, 'a', 'b'},
+         "ZstdFrameException",
+         "Frame produced 2 bytes against the 3 it declared"},
+    };
+    for (const Case& c : cases) {
+        const Failure f = failure(c.input);
+        EXPECT_EQ(f.kind, c.kind) << c.name;
+        EXPECT_EQ(f.message, c.message) << c.name;
+    }
+}
+
+TEST(ZstdDecoder, SecondBlockPastTheDeclaredSizeKeepsTheFirstBlock) {
+    // Single segment of 3 bytes: raw block "ab", then a last raw block "cd".
+    const Bytes input = {0x28, 0xB5, 0x2F, 0xFD, 0x20, 0x03, 0x10, 0x00,
+                         0x00, 'a',  'b',  0x11, 0x00, 0x00, 'c',  'd'};
+    InputMemoryStream stream{ByteSpan(input)};
+    OutputMemoryStream output;
+    try {
+        ZstdDecoder().decodeStream(stream, output);
+        FAIL();
+    } catch (const ZstdFrameException& error) {
+        EXPECT_STREQ(error.what(), "Frame produced 4 bytes against the 3 it declared");
+    }
+    EXPECT_EQ(Bytes(output.getBytes().begin(), output.getBytes().end()), (Bytes{'a', 'b'}));
+}
+
+TEST(ZstdDecoder, RleBlocksAtTheBlockLimit) {
+    // Window descriptor 0x38: 2^17 bytes. RLE block of 131072 bytes accepted, 131073 refused.
+    auto frame = [](uint32_t size) {
+        const uint32_t header = size << 3 | 1 << 1 | 1;
+        return Bytes{0x28,
+                     0xB5,
+                     0x2F,
+                     0xFD,
+                     0x00,
+                     0x38,
+                     static_cast<uint8_t>(header),
+                     static_cast<uint8_t>(header >> 8),
+                     static_cast<uint8_t>(header >> 16),
+                     'z'};
+    };
+    EXPECT_EQ(decode(frame(131072)), Bytes(131072, 'z'));
+    EXPECT_EQ(failure(frame(131073)).message, "Block of 131073 bytes is above the 131072 its frame allows");
+}
+
+// One compressed block: raw literals "abcd", one sequence with RLE tables for all three codes.
+Bytes oneSequenceFrame(uint8_t literalLengthCode, uint8_t offsetCode, uint8_t bitstream,
+                       uint8_t matchLengthCode = 0) {
+    const Bytes body = {
+        0x20, 'a', 'b', 'c', 'd', 0x01, 0x54, literalLengthCode, offsetCode, matchLengthCode, bitstream};
+    const uint32_t header = static_cast<uint32_t>(body.size()) << 3 | 2 << 1 | 1;
+    Bytes frame = {0x28,
+                   0xB5,
+                   0x2F,
+                   0xFD,
+                   0x00,
+                   0x00,
+                   static_cast<uint8_t>(header),
+                   static_cast<uint8_t>(header >> 8),
+                   static_cast<uint8_t>(header >> 16)};
+    frame.insert(frame.end(), body.begin(), body.end());
+    return frame;
+}
+
+TEST(ZstdDecoder, HandMadeSequences) {
+    // Two literals, then a match of 3 at the first repeat offset (1), then the last literals.
+    EXPECT_EQ(decode(oneSequenceFrame(2, 0, 0x01)), (Bytes{'a', 'b', 'b', 'b', 'b', 'c', 'd'}));
+    EXPECT_EQ(failure(oneSequenceFrame(2, 0, 0x02)).message, "Sequence bitstream was not fully consumed");
+    EXPECT_EQ(failure(oneSequenceFrame(2, 0, 0x00)).message, "Bitstream ends in a zero byte");
+    // Offset 3 (value 6: code 2 plus extra bits 2) with 34 bytes: the three bytes before repeat.
+    Bytes repeated = {'a', 'b', 'c'};
+    for (int i = 0; i < 34; ++i) {
+        repeated.push_back(static_cast<uint8_t>('a' + i % 3));
+    }
+    repeated.push_back('d');
+    EXPECT_EQ(decode(oneSequenceFrame(3, 2, 0x06, 31)), repeated);
+    // No literals before the match and offset value 3: the first repeat offset minus one is 0.
+    EXPECT_EQ(failure(oneSequenceFrame(0, 1, 0x03)).message, "Repeat offset underflows");
+    // Offset code 5 (32 + extra bits) reaches before the first byte.
+    EXPECT_EQ(failure(oneSequenceFrame(2, 5, 0x20)).message,
+              "Match offset 29 reaches before the start of the output");
+}
+
+TEST(ZstdDecoder, OutputLimitStopsABomb) {
+    const Bytes compressed = zstd(Bytes(50000000, 0), {"-19"});
+    InputMemoryStream input{ByteSpan(compressed)};
+    OutputMemoryStream output(1024);
+    LimitedOutputStream limited(output, 1000000);
+    EXPECT_THROW(ZstdDecoder().decodeStream(input, limited), ArchiveLimitException);
+    EXPECT_LE(output.length(), 1000000);
+    EXPECT_LE(output.capacity(), size_t(2) << 20);
+}
+
+} // namespace
+} // namespace archive

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace archive {
+
+enum class ByteOrder { littleEndian, bigEndian };
+
+} // namespace archive

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "archive/model/archive.h"
+#include "archive/util/input_memory_stream.h"
+#include "archive/zip/zip_directory.h"
+
+namespace archive {
+
+// Reads a zip archive held in memory. Entries decode their content when first read; the caller keeps
+// the input bytes alive while it reads them. Damaged archives give the entries read so far.
+class ZipDecoder {
+public:
+    // Entries view `bytes`, which the caller keeps alive.
+    Archive decodeBytes(ByteSpan bytes);
+    // Entries share ownership of the bytes.
+    Archive decodeBytes(Bytes&& bytes);
+    Archive decodeStream(InputMemoryStream& input);
+
+    // The directory of the last archive read.
+    const ZipDirectory& directory() const { return _directory; }
+
+private:
+    ZipDirectory _directory;
+};
+
+} // namespace archive

@@ -1,0 +1,415 @@
+#include "archive/zstd/zstd_literals.h"
+
+#include "archive/zstd/zstd_exceptions.h"
+
+#include <cstring>
+#include <string>
+
+namespace archive {
+namespace {
+
+int bitLength(uint32_t v) {
+    return v == 0 ? 0 : 32 - __builtin_clz(v);
+}
+
+inline uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// One stream of eight bytes or more, decoded from a 64-bit container without per-symbol checks.
+struct FastStream {
+    const uint8_t* data;
+    size_t first;
+    size_t offset;
+    uint64_t container;
+    uint32_t consumed;
+
+    void start(const uint8_t* bytes, size_t firstOffset, size_t length) {
+        data = bytes;
+        first = firstOffset;
+        offset = firstOffset + length - 8;
+        container = load64(bytes + offset);
+        consumed = static_cast<uint32_t>(__builtin_clz(bytes[firstOffset + length - 1]) - 24) + 1;
+    }
+    // Returns false when the stream ran out (more than 64 bits consumed at its first byte).
+    bool refill() {
+        const size_t back = consumed / 8;
+        if (offset - first >= back) {
+            offset -= back;
+            consumed &= 7;
+        } else {
+            consumed -= static_cast<uint32_t>(8 * (offset - first));
+            offset = first;
+        }
+        container = load64(data + offset);
+        return consumed <= 64;
+    }
+    bool finished() const { return offset == first && consumed == 64; }
+};
+
+inline uint8_t decodeSymbol(FastStream& s, const uint16_t* table, uint32_t shift) {
+    const uint16_t entry = table[(s.container << (s.consumed & 63)) >> shift];
+    s.consumed += entry >> 8;
+    return static_cast<uint8_t>(entry);
+}
+
+} // namespace
+
+size_t ZstdHuffmanTable::readDescription(const uint8_t* data, size_t start, size_t end) {
+    if (start >= end) {
+        throw ZstdHuffmanException("Tree description is empty");
+    }
+    const size_t header = data[start];
+    if (header < 128) {
+        if (end - start - 1 < header) {
+            throw ZstdHuffmanException("Compressed weights are truncated");
+        }
+        const size_t weightsEnd = start + 1 + header;
+        const ZstdFseDistribution distribution =
+            ZstdFseDistribution::read(data, start + 1, weightsEnd, _counts, 255, 6);
+        _fse.build(_counts, distribution.maxSymbol, distribution.accuracyLog, _spread, _counters);
+        ZstdBitReader bits;
+        const size_t streamStart = start + 1 + distribution.size;
+        if (streamStart >= weightsEnd || !bits.start(data, streamStart, weightsEnd - streamStart)) {
+            throw ZstdHuffmanException("Weight bitstream is empty or unterminated");
+        }
+        const auto log = static_cast<uint32_t>(distribution.accuracyLog);
+        uint32_t state1 = static_cast<uint32_t>(bits.read(log));
+        uint32_t state2 = static_cast<uint32_t>(bits.read(log));
+        if (bits.consumed > bits.valid) {
+            throw ZstdHuffmanException("Weight bitstream lacks its two initial states");
+        }
+        int count = 0;
+        // The weight written after the stream runs out is the 255th at most, so only the others are checked.
+        auto put = [&](uint32_t state, bool final) {
+            if (!final && count >= 254) {
+                throw ZstdHuffmanException("Too many weights");
+            }
+            _weights[count++] = static_cast<uint8_t>(_fse.entries[state]);
+        };
+        auto advance = [&](uint32_t& state) {
+            const uint32_t entry = _fse.entries[state];
+            state = (entry >> 16) + static_cast<uint32_t>(bits.read((entry >> 8) & 0xFF));
+            bits.refill();
+        };
+        while (true) {
+            put(state1, false);
+            advance(state1);
+            if (bits.overflow) {
+                put(state2, true);
+                break;
+            }
+            put(state2, false);
+            advance(state2);
+            if (bits.overflow) {
+                put(state1, true);
+                break;
+            }
+        }
+        build(_weights, count);
+        return header + 1;
+    }
+    const int count = static_cast<int>(header) - 127;
+    const size_t bytes = (static_cast<size_t>(count) + 1) / 2;
+    if (end - start - 1 < bytes) {
+        throw ZstdHuffmanException("Direct weights are truncated");
+    }
+    for (int i = 0; i < count; ++i) {
+        const uint8_t b = data[start + 1 + static_cast<size_t>(i / 2)];
+        _weights[i] = i % 2 == 0 ? b >> 4 : b & 15;
+    }
+    build(_weights, count);
+    return 1 + bytes;
+}
+
+void ZstdHuffmanTable::build(const uint8_t* weightsIn, int count) {
+    if (count < 1 || count > 255) {
+        throw ZstdHuffmanException("Weight count " + std::to_string(count) + " is out of range");
+    }
+    uint8_t weights[256];
+    std::memcpy(weights, weightsIn, static_cast<size_t>(count));
+    uint32_t sum = 0;
+    for (int i = 0; i < count; ++i) {
+        if (weights[i] > 11) {
+            throw ZstdHuffmanException("Weight " + std::to_string(weights[i]) +
+                                       " exceeds the longest code allowed");
+        }
+        if (weights[i] > 0) {
+            sum += 1u << (weights[i] - 1);
+        }
+    }
+    if (sum == 0) {
+        throw ZstdHuffmanException("Every weight is zero");
+    }
+    const int log = bitLength(sum);
+    if (log > 11) {
+        throw ZstdHuffmanException("Table log " + std::to_string(log) + " is too large");
+    }
+    const uint32_t rest = (1u << log) - sum;
+    if ((rest & (rest - 1)) != 0) {
+        throw ZstdHuffmanException("Weights do not complete a Huffman tree");
+    }
+    weights[count] = static_cast<uint8_t>(bitLength(rest));
+    const int symbols = count + 1;
+    uint32_t perWeight[13] = {};
+    for (int i = 0; i < symbols; ++i) {
+        perWeight[weights[i]]++;
+    }
+    if (perWeight[1] < 2 || perWeight[1] % 2 != 0) {
+        throw ZstdHuffmanException("A complete tree needs an even count of two or more longest codes, not " +
+                                   std::to_string(perWeight[1]));
+    }
+    uint32_t next[13] = {};
+    uint32_t total = 0;
+    for (int w = 1; w <= 12; ++w) {
+        next[w] = total;
+        total += perWeight[w] << (w - 1);
+    }
+    if (total != (1u << log)) {
+        throw ZstdHuffmanException("Weights do not fill the table exactly");
+    }
+    for (int s = 0; s < symbols; ++s) {
+        const int w = weights[s];
+        if (w == 0) {
+            continue;
+        }
+        const uint16_t entry = static_cast<uint16_t>(s | (log + 1 - w) << 8);
+        const uint32_t span = 1u << (w - 1);
+        for (uint32_t i = 0; i < span; ++i) {
+            entries[next[w] + i] = entry;
+        }
+        next[w] += span;
+    }
+    tableLog = log;
+}
+
+size_t ZstdLiterals::decodeSection(const uint8_t* data, size_t start, size_t end, size_t blockMaximum,
+                                   uint8_t* out) {
+    if (start >= end) {
+        throw ZstdLiteralsException("Literals section is empty");
+    }
+    const uint32_t b0 = data[start];
+    const uint32_t type = b0 & 3;
+    const uint32_t sizeFormat = (b0 >> 2) & 3;
+    if (type <= 1) {
+        const size_t header = (sizeFormat & 1) == 0 ? 1 : sizeFormat == 1 ? 2 : 3;
+        if (end - start < header) {
+            throw ZstdLiteralsException("Literals header is truncated");
+        }
+        size_t size = b0 >> 3;
+        if (header == 2) {
+            size = (b0 >> 4) + (size_t(data[start + 1]) << 4);
+        } else if (header == 3) {
+            size = (b0 >> 4) + (size_t(data[start + 1]) << 4) + (size_t(data[start + 2]) << 12);
+        }
+        if (size > blockMaximum) {
+            throw ZstdLiteralsException("Literals are larger than a block");
+        }
+        if (type == 1) {
+            if (end - start <= header) {
+                throw ZstdLiteralsException("RLE literal byte is missing");
+            }
+            std::memset(out, data[start + header], size);
+            count = size;
+            return header + 1;
+        }
+        if (end - start - header < size) {
+            throw ZstdLiteralsException("Raw literals are truncated");
+        }
+        std::memcpy(out, data + start + header, size);
+        count = size;
+        return header + size;
+    }
+    const size_t header = sizeFormat <= 1 ? 3 : sizeFormat == 2 ? 4 : 5;
+    if (end - start < header) {
+        throw ZstdLiteralsException("Literals header is truncated");
+    }
+    uint64_t value = 0;
+    for (size_t i = 0; i < header; ++i) {
+        value |= uint64_t(data[start + i]) << (8 * i);
+    }
+    const int sizeBits = sizeFormat <= 1 ? 10 : sizeFormat == 2 ? 14 : 18;
+    const uint64_t mask = (uint64_t(1) << sizeBits) - 1;
+    const size_t regenerated = static_cast<size_t>((value >> 4) & mask);
+    const size_t compressed = static_cast<size_t>((value >> (4 + sizeBits)) & mask);
+    if (regenerated > blockMaximum) {
+        throw ZstdLiteralsException("Literals are larger than a block");
+    }
+    if (compressed == 0 || compressed > end - start - header) {
+        throw ZstdLiteralsException("Coded literals are truncated");
+    }
+    size_t streams = start + header;
+    const size_t streamsEnd = streams + compressed;
+    if (type == 2) {
+        streams += _table.readDescription(data, streams, streamsEnd);
+        hasTree = true;
+    } else if (!hasTree) {
+        throw ZstdLiteralsException("Treeless literals without an earlier tree");
+    }
+    if (streams >= streamsEnd) {
+        throw ZstdLiteralsException("Literal streams are missing");
+    }
+    decodeStreams(data, streams, streamsEnd - streams, regenerated, sizeFormat != 0, out);
+    count = regenerated;
+    return header + compressed;
+}
+
+void ZstdLiterals::decodeStreams(const uint8_t* data, size_t start, size_t size, size_t n, bool fourStreams,
+                                 uint8_t* out) {
+    if (!fourStreams) {
+        decodeOneStream(data, start, size, n, out);
+        return;
+    }
+    if (size < 10) {
+        throw ZstdLiteralsException("Four streams need at least ten bytes");
+    }
+    if (n < 6) {
+        throw ZstdLiteralsException("Four streams need at least six literals");
+    }
+    size_t sizes[4];
+    for (int i = 0; i < 3; ++i) {
+        sizes[i] = size_t(data[start + 2 * i]) | size_t(data[start + 2 * i + 1]) << 8;
+        if (sizes[i] == 0) {
+            throw ZstdLiteralsException("Jump table declares an empty stream");
+        }
+    }
+    if (6 + sizes[0] + sizes[1] + sizes[2] >= size) {
+        throw ZstdLiteralsException("Jump table overruns the streams");
+    }
+    sizes[3] = size - 6 - sizes[0] - sizes[1] - sizes[2];
+    const size_t segment = (n + 3) >> 2;
+    if (3 * segment > n || n - 3 * segment > segment) {
+        throw ZstdHuffmanException("Stream split does not add up");
+    }
+    const size_t shares[4] = {segment, segment, segment, n - 3 * segment};
+    size_t starts[4];
+    starts[0] = start + 6;
+    for (int i = 1; i < 4; ++i) {
+        starts[i] = starts[i - 1] + sizes[i - 1];
+    }
+    if (sizes[0] < 8 || sizes[1] < 8 || sizes[2] < 8 || sizes[3] < 8) {
+        for (int i = 0; i < 4; ++i) {
+            decodeCheckedStream(data, starts[i], sizes[i], shares[i], out + static_cast<size_t>(i) * segment);
+        }
+        return;
+    }
+    FastStream s[4];
+    for (int i = 0; i < 4; ++i) {
+        if (data[starts[i] + sizes[i] - 1] == 0) {
+            throw ZstdHuffmanException("Stream ends in a zero byte");
+        }
+        s[i].start(data, starts[i], sizes[i]);
+    }
+    const uint16_t* table = _table.entries;
+    const uint32_t shift = static_cast<uint32_t>(64 - _table.tableLog);
+    uint8_t* o[4] = {out, out + segment, out + 2 * segment, out + 3 * segment};
+    auto refillAll = [&]() {
+        bool ok = true;
+        for (auto& stream : s) {
+            ok &= stream.refill();
+        }
+        if (!ok) {
+            throw ZstdHuffmanException("A stream is shorter than its literals");
+        }
+    };
+    const size_t last = shares[3];
+    size_t done = 0;
+    // Four symbols per stream use at most 44 bits, which a refilled container always holds.
+    for (; done + 4 <= last; done += 4) {
+        for (int k = 0; k < 4; ++k) {
+            o[0][done + k] = decodeSymbol(s[0], table, shift);
+            o[1][done + k] = decodeSymbol(s[1], table, shift);
+            o[2][done + k] = decodeSymbol(s[2], table, shift);
+            o[3][done + k] = decodeSymbol(s[3], table, shift);
+        }
+        refillAll();
+    }
+    for (; done < last; ++done) {
+        for (int i = 0; i < 4; ++i) {
+            o[i][done] = decodeSymbol(s[i], table, shift);
+        }
+    }
+    refillAll();
+    for (int i = 0; i < 3; ++i) {
+        size_t k = done;
+        while (k < segment) {
+            const size_t stop = std::min(segment, k + 4);
+            for (; k < stop; ++k) {
+                o[i][k] = decodeSymbol(s[i], table, shift);
+            }
+            if (!s[i].refill()) {
+                throw ZstdHuffmanException("A stream is shorter than its literals");
+            }
+        }
+    }
+    for (const auto& stream : s) {
+        if (!stream.finished()) {
+            throw ZstdHuffmanException("A stream was not consumed to its end");
+        }
+    }
+}
+
+void ZstdLiterals::decodeOneStream(const uint8_t* data, size_t start, size_t size, size_t n, uint8_t* out) {
+    if (n == 0 || size < 8) {
+        decodeCheckedStream(data, start, size, n, out);
+        return;
+    }
+    if (data[start + size - 1] == 0) {
+        throw ZstdHuffmanException("Stream ends in a zero byte");
+    }
+    FastStream s;
+    s.start(data, start, size);
+    const uint16_t* table = _table.entries;
+    const uint32_t shift = static_cast<uint32_t>(64 - _table.tableLog);
+    size_t i = 0;
+    if (!s.refill()) {
+        throw ZstdHuffmanException("Stream is shorter than its literals");
+    }
+    for (; i + 4 <= n; i += 4) {
+        out[i] = decodeSymbol(s, table, shift);
+        out[i + 1] = decodeSymbol(s, table, shift);
+        out[i + 2] = decodeSymbol(s, table, shift);
+        out[i + 3] = decodeSymbol(s, table, shift);
+        if (!s.refill()) {
+            throw ZstdHuffmanException("Stream is shorter than its literals");
+        }
+    }
+    for (; i < n; ++i) {
+        out[i] = decodeSymbol(s, table, shift);
+    }
+    if (!s.refill() || !s.finished()) {
+        throw ZstdHuffmanException("Stream length does not match its literals");
+    }
+}
+
+void ZstdLiterals::decodeCheckedStream(const uint8_t* data, size_t start, size_t size, size_t n,
+                                       uint8_t* out) {
+    ZstdBitReader bits;
+    const bool started = bits.start(data, start, size);
+    if (n == 0) {
+        if (!started || !bits.finished()) {
+            throw ZstdHuffmanException("Stream owes no symbol but carries bits");
+        }
+        return;
+    }
+    if (!started) {
+        throw ZstdHuffmanException("Stream is empty or unterminated");
+    }
+    const auto log = static_cast<uint32_t>(_table.tableLog);
+    for (size_t i = 0; i < n; ++i) {
+        if (bits.overflow || bits.consumed > bits.valid) {
+            throw ZstdHuffmanException("Stream is shorter than its literals");
+        }
+        const uint16_t entry = _table.entries[bits.peek(log)];
+        out[i] = static_cast<uint8_t>(entry);
+        bits.consumed += entry >> 8;
+        bits.refill();
+    }
+    if (!bits.finished()) {
+        throw ZstdHuffmanException("Stream length does not match its literals");
+    }
+}
+
+} // namespace archive
