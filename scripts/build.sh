@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Configures and builds everything into build/.
 set -euo pipefail
+# ccache may reuse results of files compiled with precompiled headers.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 # Configure every time: new package folders are only picked up by a fresh configure.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+# Optimised without debug information by default: a clean build of everything stays quick on two cores.
+# BUILD_TYPE=Debug (in another BUILD_DIR) gives a debugging build.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer harness with clang, AddressSanitizer and UBSan into build-fuzz/.
 set -euo pipefail
+# ccache may reuse results of files compiled with precompiled headers.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 # Configure every time: new package folders are only picked up by a fresh configure.
+# Light optimisation with line tables: enough for readable crash reports, quick to build.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DBRENVIK_BUILD_FUZZERS=ON -DBRENVIK_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target all_fuzzers -j "$(nproc)"
