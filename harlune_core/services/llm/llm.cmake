@@ -9,9 +9,17 @@ set(HARLUNE_LLM_LOOP_SOURCES
     services/llm/provider_loop.h
     services/llm/tool_binding.h
     services/llm/tool_event.h
+    services/llm/builtin_tools.cpp services/llm/builtin_tools.h
+    services/llm/calc.cpp services/llm/calc.h
+    services/llm/tool_errors.cpp services/llm/tool_errors.h
     services/llm/tool_loop.cpp services/llm/tool_loop.h
+    services/llm/tool_reply.cpp services/llm/tool_reply.h
+    services/llm/tool_selector.cpp services/llm/tool_selector.h
 )
 set(HARLUNE_LLM_LOOP_TESTS
+    tests/llm/tool_loop_fixture.h
+    tests/llm/tool_loop_test.cpp
+    tests/llm/tool_text_test.cpp
 )
 
 # Provider clients and provider loops.
@@ -31,3 +39,10 @@ set(HARLUNE_LLM_PROVIDER_TESTS
 brenvik_library(harlune_llm
     SOURCES ${HARLUNE_LLM_LOOP_SOURCES} ${HARLUNE_LLM_PROVIDER_SOURCES}
     DEPS harlune_core platform_http)
+
+# While both halves are under way, the tool-loop tests can also build on their own.
+option(HARLUNE_LLM_LOOP_TESTS_ALONE "Build the tool-loop tests as their own program too" OFF)
+if(HARLUNE_LLM_LOOP_TESTS_ALONE)
+    list(TRANSFORM HARLUNE_LLM_LOOP_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE loop_tests_alone)
+    brenvik_tests(harlune_llm_loop_tests SOURCES ${loop_tests_alone} DEPS harlune_core harlune_llm)
+endif()

@@ -69,11 +69,6 @@ struct ProviderLoops {
     std::function<QCoro::Task<QString>(ProviderLoopContext, CloudConfig)> openAi;
     std::function<QCoro::Task<QString>(ProviderLoopContext, CloudConfig)> anthropic;
     std::function<QCoro::Task<QString>(ProviderLoopContext, CloudConfig)> gemini;
-    // The warm-up request of an OpenAI-compatible server: the prepared messages as {"role", "content"},
-    // "max_tokens" 1, "stream" false and the declarations of the tools. Failures are ignored by the caller.
-    std::function<QCoro::Task<void>(platform::http::HttpClient*, OpenAiServer, std::vector<ChatMessage>,
-                                    ToolBindings)>
-        warmOpenAiCompat;
 };
 
 // The real provider loops over HTTP (defined with the provider loops).

@@ -77,6 +77,9 @@ public:
     static int numCtx(qint64 chars, int contextSize);
 
 private:
+    // Loads the model and the prompt without asking for a reply.
+    QCoro::Task<void> warm(ModelTarget target, std::vector<ChatMessage> prepared, ToolBindings offered);
+
     platform::http::HttpClient* _http = nullptr;
     ProviderLoops _loops;
     const platform::Clock* _clock = nullptr;
