@@ -3,6 +3,7 @@
 
 # Tool loop, tool selection and execution, built-in tools, abilities, order quotes.
 set(HARLUNE_LLM_LOOP_SOURCES
+    services/llm/abilities.cpp services/llm/abilities.h
     services/llm/cancelled.h
     services/llm/model_target.h
     services/llm/not_yet.h
@@ -17,6 +18,7 @@ set(HARLUNE_LLM_LOOP_SOURCES
     services/llm/tool_selector.cpp services/llm/tool_selector.h
 )
 set(HARLUNE_LLM_LOOP_TESTS
+    tests/llm/abilities_test.cpp
     tests/llm/tool_loop_fixture.h
     tests/llm/tool_loop_test.cpp
     tests/llm/tool_text_test.cpp
