@@ -7,6 +7,7 @@ set(HARLUNE_LLM_LOOP_SOURCES
     services/llm/cancelled.h
     services/llm/model_target.h
     services/llm/not_yet.h
+    services/llm/order_quote.cpp services/llm/order_quote.h
     services/llm/provider_loop.h
     services/llm/tool_binding.h
     services/llm/tool_event.h
@@ -19,6 +20,7 @@ set(HARLUNE_LLM_LOOP_SOURCES
 )
 set(HARLUNE_LLM_LOOP_TESTS
     tests/llm/abilities_test.cpp
+    tests/llm/order_quote_test.cpp
     tests/llm/tool_loop_fixture.h
     tests/llm/tool_loop_test.cpp
     tests/llm/tool_text_test.cpp
