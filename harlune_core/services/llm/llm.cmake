@@ -22,6 +22,7 @@ set(HARLUNE_LLM_LOOP_TESTS
     tests/llm/abilities_test.cpp
     tests/llm/order_quote_test.cpp
     tests/llm/tool_loop_fixture.h
+    tests/llm/tool_loop_http_test.cpp
     tests/llm/tool_loop_test.cpp
     tests/llm/tool_text_test.cpp
 )
