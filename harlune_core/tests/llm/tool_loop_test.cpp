@@ -122,6 +122,76 @@ TEST_F(ToolLoopTest, StickyNamesStayFirstAndAreRefilled) {
     EXPECT_EQ(*sticky, QStringList({"tool_e", "tool_b", "list_orders"}));
 }
 
+struct BudgetCase {
+    const char* name;
+    ModelTarget target;
+    int budget;
+};
+
+class BudgetCases : public ToolLoopTest, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(BudgetCases, ToolResultsAreCutToTheTargetsBudget) {
+    backend->answers.insert("look", ToolOutcome{QString(60000, u'a'), false});
+    model->rounds = {{{"look", Json::object()}}};
+    run("look", {tool("look", true)}, {}, GetParam().target);
+    const qsizetype size = model->outcomes.at(0).text.size();
+    EXPECT_LE(size, GetParam().budget);
+    EXPECT_GT(size, GetParam().budget - 300);
+}
+
+OpenAiTarget serverWith(int maxCtx) {
+    OpenAiTarget target;
+    target.server.maxCtx = maxCtx;
+    return target;
+}
+
+LocalTarget localWith(int contextSize) {
+    LocalTarget target;
+    target.contextSize = contextSize;
+    return target;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BudgetCases,
+                         ::testing::Values(BudgetCase{"Cloud", CloudTarget{}, 40000},
+                                           BudgetCase{"SmallServer", serverWith(8192), 7000},
+                                           BudgetCase{"LargeServer", serverWith(16384), 14000},
+                                           BudgetCase{"SmallLocal", localWith(8192), 7000},
+                                           BudgetCase{"LargeLocal", localWith(32768), 14000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+QCoro::Task<QString> named(QString name) {
+    co_return name;
+}
+
+TEST(ToolLoopDispatch, EachTargetGoesToItsProviderLoop) {
+    ProviderLoops loops;
+    loops.local = [](ProviderLoopContext, LocalTarget) { return named("local"); };
+    loops.openAiCompat = [](ProviderLoopContext, OpenAiServer) { return named("compat"); };
+    loops.openAi = [](ProviderLoopContext, CloudConfig config) { return named("openai " + config.model); };
+    loops.anthropic = [](ProviderLoopContext, CloudConfig) { return named("anthropic"); };
+    platform::http::HttpClient http;
+    ToolLoop loop(http, loops);
+    auto reply = [&loop](ModelTarget target) {
+        ToolLoop::Approve approve;
+        ToolLoop::Call call;
+        return platform::testing::runTask(
+            loop.run(approve, {ChatMessage("user", "hi")}, call, std::move(target), {}));
+    };
+    auto cloud = [](CloudProvider provider) {
+        CloudTarget target;
+        target.config.provider = provider;
+        target.config.model = "m";
+        return target;
+    };
+    EXPECT_EQ(reply(LocalTarget{}), "local");
+    EXPECT_EQ(reply(OpenAiTarget{}), "compat");
+    EXPECT_EQ(reply(cloud(CloudProvider::openai)), "openai m");
+    EXPECT_EQ(reply(cloud(CloudProvider::azure)), "openai m");
+    EXPECT_EQ(reply(cloud(CloudProvider::anthropic)), "anthropic");
+    // A loop the engine did not install fails the reply with a sentence.
+    EXPECT_THROW(reply(cloud(CloudProvider::google)), platform::UserError);
+}
+
 TEST_F(ToolLoopTest, WarmOnlyOnACloudTargetSendsNothing) {
     ToolRunOptions options;
     options.warmOnly = true;
