@@ -30,6 +30,11 @@ set(HARLUNE_LLM_LOOP_TESTS
 # Provider clients and provider loops.
 set(HARLUNE_LLM_PROVIDER_SOURCES
     services/llm/cloud_error.cpp services/llm/cloud_error.h
+    services/llm/cloud_llm.cpp services/llm/cloud_llm.h
+    services/llm/cloud_loops.cpp
+    services/llm/compat_loop.cpp
+    services/llm/ollama_loop.cpp
+    services/llm/provider_loops.cpp services/llm/provider_loops.h
     services/llm/model_stream.cpp services/llm/model_stream.h
     services/llm/model_timeouts.h
     services/llm/open_ai_compat.cpp services/llm/open_ai_compat.h
@@ -39,6 +44,14 @@ set(HARLUNE_LLM_PROVIDER_SOURCES
     services/llm/usage_tag.h
 )
 set(HARLUNE_LLM_PROVIDER_TESTS
+    tests/llm/model_peer.h
+    tests/llm/open_ai_compat_test.cpp
+    tests/llm/tool_schemas_test.cpp
+    tests/llm/provider_fixture.h
+    tests/llm/compat_loop_test.cpp
+    tests/llm/cloud_loops_test.cpp
+    tests/llm/cloud_llm_test.cpp
+    tests/llm/ollama_loop_test.cpp
 )
 
 brenvik_library(harlune_llm

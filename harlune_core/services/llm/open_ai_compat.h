@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace platform::http {
 class HttpClient;
@@ -24,6 +25,7 @@ QString compatBaseUrl(const OpenAiServer& server);
 
 // Chat messages as OpenAI message objects; pictures become "image_url" parts with data URLs.
 Json openAiMessages(const QList<ChatMessage>& messages);
+Json openAiMessages(const std::vector<ChatMessage>& messages);
 
 // The media type of a base64 picture, judged by its first characters.
 QString pictureType(const QString& base64);
