@@ -7,17 +7,19 @@
 #include "platform/testing/run_task.h"
 
 #include <QCoreApplication>
+#include <QCoroTimer>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// A reply of `bytes` characters streamed as one server-sent event per 4-character token, the way a model
-// server sends it.
-QByteArray tokenStream(qint64 bytes, qint64* events) {
+// A reply streamed as one server-sent event per 4-character token, the way a model server sends it: of
+// `bytes` characters of text, or (wire) of `bytes` bytes of stream.
+QByteArray tokenStream(qint64 bytes, qint64* events, bool wire = false) {
     QByteArray body;
     *events = 0;
-    for (qint64 sent = 0; sent < bytes; sent += 4) {
+    for (qint64 sent = 0; (wire ? body.size() : sent) < bytes; sent += 4) {
         body +=
             R"(data: {"id":"c","object":"chat.completion.chunk","choices":[{"index":0,"delta":{"content":" tok"},)"
             R"("finish_reason":null}]})"
@@ -49,17 +51,24 @@ void ReadTokenStream(benchmark::State& state) {
 }
 BENCHMARK(ReadTokenStream)->Arg(128 << 10)->Arg(512 << 10)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
 
-// The whole road: a local server sends the stream in 16 KB writes and the client reads it through HTTP.
+// The whole road: a local server sends a stream of the given size in 16 KB writes and the client reads it
+// through HTTP.
 void StreamOverHttp(benchmark::State& state) {
     qint64 events = 0;
-    const QByteArray body = tokenStream(state.range(0), &events);
+    const QByteArray body = tokenStream(state.range(0), &events, true);
     platform::http::Router router;
     router.post("/v1/chat/completions",
                 [body](platform::http::Request request) -> QCoro::Task<platform::http::Response> {
                     std::shared_ptr<platform::http::ResponseStream> stream = request.startEventStream();
-                    for (qsizetype at = 0; stream && at < body.size(); at += 16384)
+                    for (qsizetype at = 0; stream && at < body.size(); at += 16384) {
                         stream->write(
                             QByteArrayView(body).sliced(at, std::min<qsizetype>(16384, body.size() - at)));
+                        // Let the socket drain, as a real server's pacing would.
+                        QTimer pace;
+                        pace.setSingleShot(true);
+                        pace.start(0);
+                        co_await pace;
+                    }
                     co_return platform::http::Response();
                 });
     platform::http::ServerLimits limits;
@@ -87,7 +96,7 @@ void StreamOverHttp(benchmark::State& state) {
     state.counters["ns_per_event"] = benchmark::Counter(
         double(state.iterations() * events), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(StreamOverHttp)->Arg(128 << 10)->Arg(512 << 10)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(StreamOverHttp)->Arg(512 << 10)->Arg(2 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,6 +8,9 @@
 #include <QCoroTask>
 #include <QString>
 
+// Note to the tool loop: ProviderLoopContext carries no usage tag, so the room of the phone call being
+// answered cannot reach an OpenAI-compatible server's X-HL-Room header per turn. ProviderSettings::usage
+// holds one for loops built with providerLoops(); a per-turn tag would belong in the context.
 namespace harlune {
 
 // Where the public cloud APIs are reached; tests point them at a local server.

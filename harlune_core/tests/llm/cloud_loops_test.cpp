@@ -1,3 +1,4 @@
+#include "harlune_core/services/llm/cancelled.h"
 #include "harlune_core/services/llm/cloud_error.h"
 #include "harlune_core/tests/llm/provider_fixture.h"
 #include "platform/async/timeout_error.h"
@@ -191,6 +192,57 @@ TEST_F(CloudLoopTest, GeminiDeclaresFunctionsAndAnswersEveryCallInOneMessage) {
     // A blocked answer has no content: the reply is empty.
     peer.then(ModelPeer::json(Json{{"candidates", Json::array({Json{{"finishReason", "SAFETY"}}})}}));
     EXPECT_EQ(runTask(geminiLoop(context(), config(CloudProvider::google, "g"), settings)), "");
+}
+
+} // namespace
+} // namespace harlune::testing
+
+namespace harlune::testing {
+namespace {
+
+// A cancelled turn leaves every provider loop as the same Cancelled, never as a tool result or a model error.
+TEST_F(CloudLoopTest, CancellationPassesThroughEveryLoop) {
+    offered = {tool("a")};
+    const Json openAiCall = {
+        {"id", "1"}, {"type", "function"}, {"function", Json{{"name", "a"}, {"arguments", "{}"}}}};
+    const Json compatCall = {
+        {"choices",
+         Json::array({Json{
+             {"delta",
+              Json{{"tool_calls",
+                    Json::array({Json{{"index", 0}, {"id", "1"}, {"function", Json{{"name", "a"}}}}})}}}}})}};
+    peer.then(ModelPeer::events({compatCall}));
+    peer.then(ModelPeer::json(Json{
+        {"choices", Json::array({Json{{"message", Json{{"tool_calls", Json::array({openAiCall})}}}}})}}));
+    peer.then(ModelPeer::json(
+        Json{{"content", Json::array({Json{{"type", "tool_use"}, {"id", "u"}, {"name", "a"}}})},
+             {"stop_reason", "tool_use"}}));
+    peer.then(ModelPeer::json(Json{
+        {"candidates",
+         Json::array({Json{
+             {"content", Json{{"parts", Json::array({Json{{"functionCall", Json{{"name", "a"}}}}})}}}}})}}));
+    peer.then(ModelPeer::pieces(
+        {"{\"message\":{\"content\":\"\",\"tool_calls\":[{\"function\":{\"name\":\"a\"}}]}}\n"}, 0ms,
+        "application/x-ndjson"));
+    ProviderLoopContext c = context();
+    c.exec = [](QString, Json) -> QCoro::Task<ToolOutcome> {
+        throw Cancelled();
+        co_return ToolOutcome();
+    };
+    OpenAiServer server;
+    server.baseUrl = peer.url();
+    LocalTarget local;
+    local.baseUrl = peer.url();
+    const std::vector<std::function<QCoro::Task<QString>()>> loops = {
+        [&] { return compatLoop(c, server, settings); },
+        [&] { return openAiLoop(c, config(CloudProvider::openai, "m"), settings); },
+        [&] { return anthropicLoop(c, config(CloudProvider::anthropic, "m"), settings); },
+        [&] { return geminiLoop(c, config(CloudProvider::google, "m"), settings); },
+        [&] { return ollamaLoop(c, local, settings); },
+    };
+    for (std::size_t i = 0; i < loops.size(); ++i)
+        EXPECT_THROW(runTask(loops[i]()), Cancelled) << i;
+    EXPECT_EQ(peer.remaining(), 0u);
 }
 
 } // namespace
