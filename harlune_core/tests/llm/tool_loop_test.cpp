@@ -111,6 +111,16 @@ TEST_F(ToolLoopTest, SelectionPicksByQuestionOnSmallModels) {
               QStringList({"calculate", "find_tools", "count_orders", "list_orders", "add_order"}));
 }
 
+TEST_F(ToolLoopTest, PreferredToolsFillAtMostHalfTheSelection) {
+    ToolBindings tools = numbered(10);
+    tools.push_back(tool("list_orders", true));
+    ToolRunOptions options;
+    options.preferred = {tools[4], tool("stranger", true), tools[1], tools[2], tools[3]};
+    run("list orders", tools, options, LocalTarget{});
+    EXPECT_EQ(model->offered[0],
+              QStringList({"calculate", "find_tools", "tool_e", "tool_b", "tool_c", "list_orders"}));
+}
+
 TEST_F(ToolLoopTest, StickyNamesStayFirstAndAreRefilled) {
     ToolBindings tools = numbered(20);
     tools.push_back(tool("list_orders", true));
