@@ -36,6 +36,18 @@ QString pathPart(const QString& text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+// The error of a failed answer, as describeError words it.
+std::function<CloudError(int, const QString&)> describedFailure(QString who, QStringList secrets) {
+    return [who, secrets](int status, const QString& text) -> CloudError {
+        try {
+            CloudLlm::describeError(status, text, who, secrets);
+        } catch (const CloudError& error) {
+            return error;
+        }
+        return CloudError(who + QStringLiteral(": error %1").arg(status));
+    };
+}
+
 Json textPart(const QString& text) {
     Json part = Json::object();
     part["type"] = "text";
@@ -138,11 +150,19 @@ QCoro::Task<QStringList> CloudLlm::listModels(CloudConfig config) const {
         break;
     }
     }
-    const platform::http::ClientResponse response = co_await _client->send(request);
-    describeError(response.status, QString::fromUtf8(response.body), who, secrets);
+    // Read through the capped reader, so a server that never stops sending cannot fill the memory.
+    ModelStreamRequest what;
+    what.request = request;
+    what.wholeBody = true;
+    what.failure = describedFailure(who, secrets);
+    ModelTimeouts whole = _timeouts;
+    whole.wholeStream = _timeouts.answer;
+    auto body = std::make_shared<QString>();
+    std::function<void(const QString&)> keep = [body](const QString& text) { *body = text; };
+    co_await streamModelLines(_client, std::move(what), whole, std::move(keep));
     if (config.provider == CloudProvider::azure)
         co_return QStringList{ecma::trim(config.model)};
-    const std::optional<Json> answer = platform::parseJson(response.body);
+    const std::optional<Json> answer = platform::parseJson(*body);
     if (!answer)
         wrongForm(who);
     QStringList ids;
@@ -292,14 +312,7 @@ QCoro::Task<void> CloudLlm::chat(CloudConfig config, QList<ChatMessage> messages
     what.request.body = QByteArray::fromStdString(platform::dumpJson(body));
     const QString who = cloudProviderLabel(provider);
     const QStringList secrets = {key};
-    what.failure = [who, secrets](int status, const QString& text) -> CloudError {
-        try {
-            describeError(status, text, who, secrets);
-        } catch (const CloudError& error) {
-            return error;
-        }
-        return CloudError(who + QStringLiteral(": error %1").arg(status));
-    };
+    what.failure = describedFailure(who, secrets);
     std::function<void(const QString&)> onLine = [provider, onPiece, secrets](const QString& line) {
         if (!line.startsWith(u"data:"))
             return;

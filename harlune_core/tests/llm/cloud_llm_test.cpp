@@ -1,5 +1,6 @@
 #include "harlune_core/services/llm/cloud_llm.h"
 #include "harlune_core/tests/llm/model_peer.h"
+#include "platform/async/timeout_error.h"
 #include "platform/http/http_client.h"
 #include "platform/testing/refusal.h"
 #include "platform/testing/run_task.h"
@@ -95,6 +96,13 @@ TEST_F(CloudLlmTest, RefusesBeforeSendingAndDescribesErrorAnswers) {
     peer.then(ModelPeer::json(Json{{"error", Json{{"type", "auth"}, {"key", "key-ABCDEFG"}}}}, 401));
     EXPECT_EQ(refusal(config(CloudProvider::anthropic)),
               R"(Anthropic: the key was rejected ({"type":"auth","key":"[key]"}))");
+    ModelTimeouts quick;
+    quick.answer = std::chrono::milliseconds(150);
+    peer.then(ModelPeer::slow(std::chrono::seconds(2), ModelPeer::json(Json{{"data", Json::array()}})));
+    EXPECT_FALSE(refusalOf<platform::TimeoutError>([&] {
+                     runTask(CloudLlm(http, hosts, quick).listModels(config(CloudProvider::openai)),
+                             std::chrono::milliseconds(1500));
+                 }).isEmpty());
     peer.then(ModelPeer::json(Json{{"nothing", 1}}));
     EXPECT_EQ(refusalOf<platform::UserError>([&] { list(config(CloudProvider::openai)); }),
               "OpenAI sent a list of models in a form this version cannot read.");
