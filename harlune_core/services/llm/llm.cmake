@@ -57,10 +57,3 @@ set(HARLUNE_LLM_PROVIDER_TESTS
 brenvik_library(harlune_llm
     SOURCES ${HARLUNE_LLM_LOOP_SOURCES} ${HARLUNE_LLM_PROVIDER_SOURCES}
     DEPS harlune_core platform_http)
-
-# While both halves are under way, the tool-loop tests can also build on their own.
-option(HARLUNE_LLM_LOOP_TESTS_ALONE "Build the tool-loop tests as their own program too" OFF)
-if(HARLUNE_LLM_LOOP_TESTS_ALONE)
-    list(TRANSFORM HARLUNE_LLM_LOOP_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE loop_tests_alone)
-    brenvik_tests(harlune_llm_loop_tests SOURCES ${loop_tests_alone} DEPS harlune_core harlune_llm)
-endif()

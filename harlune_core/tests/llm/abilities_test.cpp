@@ -5,7 +5,7 @@
 #include "platform/clock.h"
 #include "platform/testing/run_task.h"
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 
 #include <QThread>
 #include <QTimer>
@@ -31,7 +31,7 @@ QCoro::Task<void> slowTell(QString, QString) {
     QTimer timer;
     timer.setSingleShot(true);
     timer.start(0);
-    co_await qCoro(&timer, &QTimer::timeout);
+    co_await timer;
 }
 
 class AbilitiesTest : public DataFolderTest {
