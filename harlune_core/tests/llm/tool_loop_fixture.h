@@ -21,6 +21,8 @@ struct FakeModel {
     QString answer = QStringLiteral("All done.");
     // What a helper agent does: its calls, then it answers "Report: " and its instructions.
     Calls helperCalls;
+    // A helper's model request fails with this sentence.
+    QString helperFailure;
 
     std::vector<ChatMessage> messages;
     std::vector<QStringList> offered;
@@ -42,6 +44,8 @@ inline QCoro::Task<QString> fakeLoop(ProviderLoopContext context, std::shared_pt
     ++model->requests;
     if (context.messages.front().content().startsWith(QLatin1String("You are a helper agent"))) {
         ++model->helperRuns;
+        if (!model->helperFailure.isEmpty())
+            throw platform::UserError(model->helperFailure);
         for (const auto& [name, args] : model->helperCalls) {
             const ToolOutcome outcome = co_await context.exec(name, args);
             model->helperOutcomes.push_back(outcome);

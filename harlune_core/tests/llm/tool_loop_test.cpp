@@ -489,6 +489,19 @@ TEST_F(ToolLoopTest, DelegateRunsAtMostFourHelpersAndForwardsTheirEvents) {
     EXPECT_EQ(forwarded, 4);
 }
 
+TEST_F(ToolLoopTest, AFailedHelperBecomesItsText) {
+    model->helperFailure = "The model server went away.";
+    model->rounds = {{{"delegate", Json{{"tasks", Json::array({"count things"})}}}}};
+    run(longQuestion, {tool("look", true)});
+    EXPECT_EQ(model->outcomes[0].text,
+              "Helper agents finished:\n\n### count things\nFailed: The model server went away.");
+    EXPECT_FALSE(model->outcomes[0].isError);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].args["state"], "done");
+    EXPECT_EQ(events[1].args["agent"], "count things");
+    EXPECT_FALSE(events[1].ok);
+}
+
 TEST_F(ToolLoopTest, HelpersCannotNestBeyondTheDepthLimit) {
     model->helperCalls = {{"delegate", Json{{"tasks", Json::array({"again"})}}}};
     model->rounds = {{{"delegate", Json{{"tasks", Json::array({"first"})}}}}};
