@@ -5,7 +5,9 @@
 #include "platform/json.h"
 
 #include <QAbstractSocket>
+#include <QCoreApplication>
 #include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <chrono>
@@ -57,13 +59,32 @@ public:
         _server->listen(QHostAddress::LocalHost, 0);
     }
 
+    // Handlers still waiting (slow or endless answers) are woken and run to their end, so that none is left
+    // suspended when the server goes.
+    ~ModelPeer() {
+        for (QTimer* timer : pauses()->findChildren<QTimer*>())
+            timer->start(0);
+        QElapsedTimer waited;
+        waited.start();
+        while (_active > 0 && waited.elapsed() < 3000) {
+            for (QTimer* timer : pauses()->findChildren<QTimer*>())
+                timer->start(0);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    }
+
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(_server->port()); }
     void then(Script script) { _scripts.push_back(std::move(script)); }
     const std::vector<Seen>& seen() const { return _seen; }
     std::size_t remaining() const { return _scripts.size(); }
 
+    // Every pause's timer lives under this object, so that a closing peer can end them early.
+    static QObject* pauses() {
+        static QObject holder;
+        return &holder;
+    }
     static QCoro::Task<void> pause(std::chrono::milliseconds duration) {
-        QTimer timer;
+        QTimer timer(pauses());
         timer.setSingleShot(true);
         timer.start(duration);
         co_await timer;
@@ -157,12 +178,16 @@ private:
             co_return platform::http::Response::text(QStringLiteral("no more answers"), 500);
         Script script = std::move(_scripts.front());
         _scripts.pop_front();
-        co_return co_await script(std::move(request));
+        ++_active;
+        platform::http::Response response = co_await script(std::move(request));
+        --_active;
+        co_return response;
     }
 
     std::unique_ptr<platform::http::HttpServer> _server;
     std::deque<Script> _scripts;
     std::vector<Seen> _seen;
+    int _active = 0;
 };
 
 } // namespace harlune::testing
