@@ -225,6 +225,9 @@ std::optional<QString> OrderQuote::price(const Json& answer, const QStringList& 
 
     QStringList entries;
     double total = 0;
+    // Amounts keep the currency of their price line (a €5 soup is not £5); the total takes the list's one
+    // currency, and "£" only if the lines mix currencies.
+    QString totalSign;
     for (const Json& entry : chosen) {
         const Json& lineValue = fields::member(entry, "line");
         const Json& quantityValue = fields::member(entry, "quantity");
@@ -246,15 +249,18 @@ std::optional<QString> OrderQuote::price(const Json& answer, const QStringList& 
         if (!ok)
             continue;
         const QString name = ecma::trim(text.left(found.capturedStart(0)));
-        entries << quantityText(quantity) + QStringLiteral(" × ") + name + QStringLiteral(" (£") +
-                       amountText(amount) + QStringLiteral(") = £") + amountText(quantity * amount);
+        const QString sign = text.mid(found.capturedStart(0), 1);
+        totalSign = totalSign.isEmpty() || totalSign == sign ? sign : QStringLiteral("£");
+        entries << quantityText(quantity) + QStringLiteral(" × ") + name + QStringLiteral(" (") + sign +
+                       amountText(amount) + QStringLiteral(") = ") + sign + amountText(quantity * amount);
         total += quantity * amount;
     }
     if (entries.isEmpty())
         return std::nullopt;
     return QStringLiteral(
                "Exact order total worked out by the app (use these numbers, do not recalculate): ") +
-           entries.join(QStringLiteral("; ")) + QStringLiteral(". TOTAL £") + amountText(total) + u'.';
+           entries.join(QStringLiteral("; ")) + QStringLiteral(". TOTAL ") + totalSign + amountText(total) +
+           u'.';
 }
 
 } // namespace harlune
