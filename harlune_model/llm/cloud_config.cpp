@@ -27,6 +27,34 @@ std::optional<CloudProvider> cloudProviderByName(const QString& name) {
     return std::nullopt;
 }
 
+QString cloudProviderLabel(CloudProvider provider) {
+    switch (provider) {
+    case CloudProvider::openai:
+        return QStringLiteral("OpenAI");
+    case CloudProvider::azure:
+        return QStringLiteral("Azure OpenAI");
+    case CloudProvider::google:
+        return QStringLiteral("Google Gemini");
+    case CloudProvider::anthropic:
+        break;
+    }
+    return QStringLiteral("Anthropic Claude");
+}
+
+QString cloudProviderKeyHint(CloudProvider provider) {
+    switch (provider) {
+    case CloudProvider::openai:
+        return QStringLiteral("API key from https://platform.openai.com/api-keys");
+    case CloudProvider::azure:
+        return QStringLiteral("Key and endpoint from your Azure OpenAI resource");
+    case CloudProvider::google:
+        return QStringLiteral("API key from https://aistudio.google.com/apikey");
+    case CloudProvider::anthropic:
+        break;
+    }
+    return QStringLiteral("API key from https://console.anthropic.com/settings/keys");
+}
+
 namespace {
 
 QString text(const Json& json, const char* key) {

@@ -18,6 +18,10 @@ inline constexpr std::array<CloudProvider, 4> allCloudProviders = {
 // The stored name, for example "anthropic".
 QString cloudProviderName(CloudProvider provider);
 std::optional<CloudProvider> cloudProviderByName(const QString& name);
+// The display name, for example "Anthropic Claude"; also the prefix of chat errors.
+QString cloudProviderLabel(CloudProvider provider);
+// Where the key comes from, shown under the key field.
+QString cloudProviderKeyHint(CloudProvider provider);
 
 // The saved choice of cloud provider, key, endpoint and model (the setting "llm.cloud").
 struct CloudConfig {

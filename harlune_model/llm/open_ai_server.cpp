@@ -56,4 +56,12 @@ Json OpenAiServer::toJson() const {
     return json;
 }
 
+OpenAiServer OpenAiServer::withUsage(const QString& label, const std::optional<QString>& model) const {
+    OpenAiServer copy = *this;
+    copy.usage = label;
+    if (model)
+        copy.model = *model;
+    return copy;
+}
+
 } // namespace harlune

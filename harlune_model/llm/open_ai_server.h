@@ -26,6 +26,8 @@ struct OpenAiServer {
     static std::optional<OpenAiServer> fromJson(const Json& json);
     // {"baseUrl", "apiKey", "model", "kind", "maxCtx", "disableThinking"}.
     Json toJson() const;
+    // A copy with that usage label and, when given, that model.
+    OpenAiServer withUsage(const QString& label, const std::optional<QString>& model = std::nullopt) const;
 
     bool operator==(const OpenAiServer&) const = default;
 };

@@ -18,5 +18,9 @@ inline constexpr std::array<ServerKind, 8> allServerKinds = {
 QString serverKindName(ServerKind kind);
 // The kind whose name equals the text exactly; other for any other text or none.
 ServerKind serverKindByName(const std::optional<QString>& name);
+// The display label, for example "LM Studio".
+QString serverKindLabel(ServerKind kind);
+// The address such a server usually listens on, offered as a hint; none for other.
+std::optional<QString> serverKindDefaultAddress(ServerKind kind);
 
 } // namespace harlune

@@ -25,6 +25,16 @@ bool looksReadOnly(const QString& name, const QString& description) {
     return readingName.match(name.toLower()).hasMatch();
 }
 
+McpTool McpTool::make(QString name, QString description, Json inputSchema, bool readOnly, bool autoApprove) {
+    McpTool tool;
+    tool._name = std::move(name);
+    tool._description = std::move(description);
+    tool._inputSchema = std::move(inputSchema);
+    tool._readOnly = readOnly;
+    tool._autoApprove = autoApprove;
+    return tool;
+}
+
 McpTool McpTool::fromJson(const Json& json) {
     const Json& name = fields::member(json, "name");
     if (!name.is_string())

@@ -13,6 +13,8 @@ class McpTool {
 public:
     // Throws RecordError when the tool has no text "name".
     static McpTool fromJson(const Json& json);
+    // A tool the program defines itself, with its flags stated rather than guessed.
+    static McpTool make(QString name, QString description, Json inputSchema, bool readOnly, bool autoApprove);
     // {"name", "description", "inputSchema", "title"} and, when there is something to say,
     // "annotations". A guessed read-only flag is not stored: it is guessed again on reading.
     Json toJson() const;
