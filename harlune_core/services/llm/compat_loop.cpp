@@ -155,18 +155,4 @@ QCoro::Task<QString> compatLoop(ProviderLoopContext context, OpenAiServer server
     co_return last.visibleText();
 }
 
-QCoro::Task<void> warmCompat(platform::http::HttpClient* http, OpenAiServer server,
-                             std::vector<ChatMessage> messages, ToolBindings tools,
-                             ProviderSettings settings) {
-    const OpenAiCompat compat(*http, settings.timeouts);
-    Json plain = Json::array();
-    for (const ChatMessage& message : messages)
-        plain.push_back(message.toJson());
-    CompatBodyOptions options;
-    options.stream = false;
-    options.tools = toolDeclarations(tools);
-    Json body = OpenAiCompat::body(server, std::move(plain), 1, options);
-    co_await compat.streamReply(std::move(server), std::move(body), {}, settings.usage);
-}
-
 } // namespace harlune

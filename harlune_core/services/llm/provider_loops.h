@@ -47,10 +47,6 @@ QCoro::Task<Json> postModelJson(platform::http::HttpClient* http, QString url,
 // Tool loop over an OpenAI-compatible server: streamed answers, at most 12 rounds, recoveries for calls cut
 // off at the token limit, for a tool that keeps failing the same way and for a silent end.
 QCoro::Task<QString> compatLoop(ProviderLoopContext context, OpenAiServer server, ProviderSettings settings);
-// The warm-up request of an OpenAI-compatible server (no output asked for).
-QCoro::Task<void> warmCompat(platform::http::HttpClient* http, OpenAiServer server,
-                             std::vector<ChatMessage> messages, ToolBindings tools,
-                             ProviderSettings settings);
 // OpenAI and Azure OpenAI, not streamed.
 QCoro::Task<QString> openAiLoop(ProviderLoopContext context, CloudConfig config, ProviderSettings settings);
 // Anthropic's messages API, not streamed.

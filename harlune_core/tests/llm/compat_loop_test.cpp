@@ -149,16 +149,5 @@ TEST_F(CompatLoopTest, ContextOverflowIsSaidPlainly) {
               "tool choice exceeds the limit");
 }
 
-TEST_F(CompatLoopTest, WarmUpAsksForOneTokenWithoutStreaming) {
-    offered = {tool("find")};
-    peer.then(ModelPeer::json(Json{{"choices", Json::array({Json{{"message", Json{{"content", "."}}}}})}}));
-    runTask(warmCompat(&http, server(), {ChatMessage("system", "s", {"iVBO"}), ChatMessage("user", "x")},
-                       offered, settings));
-    EXPECT_EQ(sent(0, "messages"), R"([{"role":"system","content":"s"},{"role":"user","content":"x"}])");
-    EXPECT_EQ(body(0)["stream"], false);
-    EXPECT_EQ(body(0)["max_tokens"], 1);
-    EXPECT_EQ(body(0)["tools"].size(), 1u);
-}
-
 } // namespace
 } // namespace harlune::testing
