@@ -99,8 +99,8 @@ TEST(OutputStream, SubsetOfMemoryAndLimitedStreams) {
     const std::vector<const OutputStream*> outputs = {&memory, &limited};
     for (const OutputStream* output : outputs) {
         for (const Case& c : cases) {
-            const ByteSpan held = output->subset(c.start).toBytes();
-            EXPECT_EQ(Bytes(held.begin(), held.end()), c.expected)
+            const InputMemoryStream held = output->subset(c.start);
+            EXPECT_EQ(Bytes(held.view().begin(), held.view().end()), c.expected)
                 << c.name << (output == &limited ? " (limited)" : "");
         }
     }

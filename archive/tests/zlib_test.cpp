@@ -114,8 +114,8 @@ TEST(DecodeWindow, SubsetOfTheHeldBytes) {
     const OutputStream& output = window;
     for (const Case& c : cases) {
         if (c.from) {
-            const ByteSpan held = output.subset(c.start).toBytes();
-            EXPECT_EQ(Bytes(held.begin(), held.end()), slice(*c.from)) << c.name;
+            const InputMemoryStream held = output.subset(c.start);
+            EXPECT_EQ(Bytes(held.view().begin(), held.view().end()), slice(*c.from)) << c.name;
             continue;
         }
         try {
