@@ -128,15 +128,16 @@ void LzmaDecoder::load(const uint8_t* data, size_t count) {
 }
 
 void LzmaDecoder::append(const uint8_t* data, size_t count) {
+    // The unread tail moves to the front of the same buffer: streaming allocates nothing per chunk.
     const size_t unread = _inPos < _inLimit ? _inLimit - _inPos : 0;
-    std::vector<uint8_t> joined(unread + count + slack, 0);
     if (unread > 0) {
-        std::memcpy(joined.data(), _input.data() + _inPos, unread);
+        std::memmove(_input.data(), _input.data() + _inPos, unread);
     }
+    _input.resize(unread + count + slack);
     if (count > 0) {
-        std::memcpy(joined.data() + unread, data, count);
+        std::memcpy(_input.data() + unread, data, count);
     }
-    _input = std::move(joined);
+    std::memset(_input.data() + unread + count, 0, slack);
     _inPos = 0;
     _inLimit = unread + count;
 }

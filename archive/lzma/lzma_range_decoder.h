@@ -67,6 +67,7 @@ struct LzmaRangeDecoder {
     // `bits` bits down a binary tree, highest first.
     [[gnu::always_inline]] uint32_t tree(uint16_t* probs, int bits) {
         uint32_t m = 1;
+#pragma GCC unroll 8
         for (int i = 0; i < bits; ++i) {
             m = m << 1 | (bitMask(probs + m, probs[m]) & 1u);
         }
@@ -77,6 +78,7 @@ struct LzmaRangeDecoder {
     [[gnu::always_inline]] uint32_t reverseTree(uint16_t* probs, int bits) {
         uint32_t m = 1;
         uint32_t symbol = 0;
+#pragma GCC unroll 4
         for (int i = 0; i < bits; ++i) {
             const uint32_t b = bitMask(probs + m, probs[m]) & 1u;
             m = m << 1 | b;
@@ -103,6 +105,7 @@ struct LzmaRangeDecoder {
     [[gnu::always_inline]] uint32_t literal(uint16_t* probs) {
         uint32_t symbol = 1;
         uint32_t v = probs[1];
+#pragma GCC unroll 7
         for (int i = 0; i < 7; ++i) {
             const uint32_t v0 = probs[2 * symbol];
             const uint32_t v1 = probs[2 * symbol + 1];
@@ -119,7 +122,8 @@ struct LzmaRangeDecoder {
     [[gnu::always_inline]] uint32_t matchedLiteral(uint16_t* probs, uint32_t matchByte) {
         uint32_t symbol = 1;
         uint32_t offset = 0x100;
-        do {
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) {
             matchByte <<= 1;
             const uint32_t matchBit = matchByte & offset;
             uint16_t* p = probs + offset + matchBit + symbol;
@@ -127,7 +131,7 @@ struct LzmaRangeDecoder {
             symbol = symbol << 1 | (mask & 1u);
             // Offset stays 0x100 while the bits agree with the match byte and drops to 0 after that.
             offset &= matchBit ^ ~mask;
-        } while (symbol < 0x100);
+        }
         return symbol & 0xFF;
     }
 };
