@@ -18,6 +18,12 @@ constexpr uint8_t literalNextState[12] = {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 4, 5};
     throw ArchiveException("LZMA match refers outside the dictionary");
 }
 
+// Asks the cache for the byte `distance` bytes before `position`. The address is computed as an integer:
+// it may lie outside the buffer (the distance is checked later), which a prefetch tolerates.
+[[gnu::always_inline]] inline void prefetchBack(const uint8_t* position, uint64_t distance) {
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(position) - distance));
+}
+
 // A match length less two: a choice bit picks the 3-bit low or middle tree of the position state, or the
 // 8-bit high tree.
 template <bool Checked>
@@ -36,7 +42,8 @@ template <bool Checked>
 // rest comes from a reverse tree, above it from direct bits and the 4-bit align tree.
 template <bool Checked>
 [[gnu::always_inline]] inline uint32_t decodeDistance(LzmaRangeDecoder<Checked>& rc, uint16_t* slotProbs,
-                                                      uint16_t* special, uint16_t* align) {
+                                                      uint16_t* special, uint16_t* align,
+                                                      const uint8_t* position) {
     const uint32_t slot = rc.tree(slotProbs, 6);
     if (slot < 4) {
         return slot;
@@ -47,8 +54,12 @@ template <bool Checked>
         // Each slot's reverse tree has its own range of the shared table.
         return base + rc.reverseTree(special + (base - slot), bits);
     }
-    const uint32_t high = rc.direct(bits - 4);
-    return base + (high << 4) + rc.reverseTree(align, 4);
+    const uint32_t high = base + (rc.direct(bits - 4) << 4);
+    // Far sources are rarely cached: start loading the 16 bytes the source can start in while the
+    // align bits are decoded.
+    prefetchBack(position, uint64_t(high) + 16);
+    prefetchBack(position, uint64_t(high) + 1);
+    return high + rc.reverseTree(align, 4);
 }
 
 // Copies a match of `length` bytes from `distance` bytes back. The dictionary has `slack` bytes past its
@@ -363,6 +374,7 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
                 }
                 _rep[1] = rep0;
                 rep0 = distance;
+                prefetchBack(op, uint64_t(rep0) + 1);
             }
             len = decodeLength(rc, _repLen, posState);
             state = state < 7 ? 8 : 11;
@@ -373,7 +385,7 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
             len = decodeLength(rc, _matchLen, posState);
             state = state < 7 ? 7 : 10;
             const uint32_t distance =
-                decodeDistance(rc, _posSlot + (len < 4 ? len : 3) * 64, _posSpecial, _align);
+                decodeDistance(rc, _posSlot + (len < 4 ? len : 3) * 64, _posSpecial, _align, op);
             if (distance == 0xFFFFFFFFu) {
                 _endMarker = true;
                 break;
