@@ -101,7 +101,9 @@ struct LzmaRangeDecoder {
         return value;
     }
 
-    // The eight bits of a literal.
+    // The eight bits of a literal. Both children's probabilities are loaded before a bit is known, which
+    // takes the load off the chain from one bit to the next; the last bit loads none, as its children
+    // would lie past the 0x300-entry table.
     [[gnu::always_inline]] uint32_t literal(uint16_t* probs) {
         uint32_t symbol = 1;
         uint32_t v = probs[1];
