@@ -1,6 +1,7 @@
 // Decodes the same 64 MiB of mixed text and binary with this package's decoders and with the reference
 // libraries, and prints our throughput as a ratio of theirs.
 #include "archive/bzip2/bzip2_decoder.h"
+#include "archive/lzma/lzma_decoder.h"
 #include "archive/testing/reference_tools.h"
 #include "archive/testing/sample_data.h"
 #include "archive/xz/xz_decoder.h"
@@ -57,6 +58,12 @@ const Bytes& bz2() {
 const Bytes& xz() {
     return compressed("data-xz", {"xz", "-6", "-T4"}, ".xz");
 }
+const Bytes& xzX86() {
+    return compressed("data-xz-x86", {"xz", "--x86", "--lzma2=preset=6", "-T4"}, ".xz");
+}
+const Bytes& lzmaAlone() {
+    return compressed("data-lzma", {"xz", "--format=lzma", "-6"}, ".lzma");
+}
 const Bytes& zst3() {
     return compressed("data-zst3", {"zstd", "-q", "-3"}, ".zst");
 }
@@ -97,10 +104,10 @@ void referenceBzip2(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dataSize));
 }
 
-void oursXz(benchmark::State& state) {
+void oursXz(benchmark::State& state, const Bytes& (*source)()) {
     Bytes out(dataSize);
     for (auto _ : state) {
-        archive::InputMemoryStream input{archive::ByteSpan(xz())};
+        archive::InputMemoryStream input{archive::ByteSpan(source())};
         archive::OutputMemoryStream output(std::move(out));
         archive::XZDecoder().decodeStream(input, output);
         out = output.takeBytes();
@@ -109,16 +116,60 @@ void oursXz(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dataSize));
 }
 
-void referenceXz(benchmark::State& state) {
+void referenceXz(benchmark::State& state, const Bytes& (*source)()) {
     Bytes out(dataSize);
     for (auto _ : state) {
         uint64_t memlimit = UINT64_MAX;
         size_t inPos = 0;
         size_t outPos = 0;
-        if (lzma_stream_buffer_decode(&memlimit, 0, nullptr, xz().data(), &inPos, xz().size(), out.data(),
-                                      &outPos, out.size()) != LZMA_OK) {
+        if (lzma_stream_buffer_decode(&memlimit, 0, nullptr, source().data(), &inPos, source().size(),
+                                      out.data(), &outPos, out.size()) != LZMA_OK) {
             state.SkipWithError("liblzma failed");
         }
+    }
+    check(state, out);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dataSize));
+}
+
+// An .lzma file: properties, dictionary size and an unknown length in a 13-byte header, then raw LZMA
+// data with an end marker.
+void oursLzma(benchmark::State& state) {
+    const Bytes& file = lzmaAlone();
+    const int properties = file[0];
+    uint32_t dictionary = 0;
+    for (int i = 0; i < 4; ++i) {
+        dictionary |= uint32_t(file[1 + i]) << (8 * i);
+    }
+    Bytes out(dataSize);
+    for (auto _ : state) {
+        archive::LzmaDecoder decoder;
+        decoder.dictionarySize = dictionary;
+        decoder.reset(properties % 9, properties / 9 % 5, properties / 45, true);
+        archive::InputMemoryStream input{archive::ByteSpan(file).subspan(13)};
+        archive::OutputMemoryStream output(std::move(out));
+        decoder.decode(input, int64_t(1) << 40, output);
+        out = output.takeBytes();
+    }
+    check(state, out);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dataSize));
+}
+
+void referenceLzma(benchmark::State& state) {
+    Bytes out(dataSize);
+    for (auto _ : state) {
+        lzma_stream stream = LZMA_STREAM_INIT;
+        if (lzma_alone_decoder(&stream, UINT64_MAX) != LZMA_OK) {
+            state.SkipWithError("liblzma failed");
+            break;
+        }
+        stream.next_in = lzmaAlone().data();
+        stream.avail_in = lzmaAlone().size();
+        stream.next_out = out.data();
+        stream.avail_out = out.size();
+        if (lzma_code(&stream, LZMA_FINISH) != LZMA_STREAM_END) {
+            state.SkipWithError("liblzma failed");
+        }
+        lzma_end(&stream);
     }
     check(state, out);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dataSize));
@@ -177,14 +228,22 @@ int main(int argc, char** argv) {
     // Compress (or load from the cache) before anything is timed.
     bz2();
     xz();
+    xzX86();
+    lzmaAlone();
     zst3();
     zst19();
     benchmark::RegisterBenchmark("bzip2/ours", oursBzip2)->Unit(benchmark::kMillisecond)->MinTime(2);
     benchmark::RegisterBenchmark("bzip2/reference", referenceBzip2)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(2);
-    benchmark::RegisterBenchmark("xz/ours", oursXz)->Unit(benchmark::kMillisecond)->MinTime(2);
-    benchmark::RegisterBenchmark("xz/reference", referenceXz)->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark("xz/ours", oursXz, xz)->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark("xz/reference", referenceXz, xz)->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark("xz-x86/ours", oursXz, xzX86)->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark("xz-x86/reference", referenceXz, xzX86)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2);
+    benchmark::RegisterBenchmark("lzma/ours", oursLzma)->Unit(benchmark::kMillisecond)->MinTime(2);
+    benchmark::RegisterBenchmark("lzma/reference", referenceLzma)->Unit(benchmark::kMillisecond)->MinTime(2);
     benchmark::RegisterBenchmark("zstd3/ours", oursZstd, zst3)->Unit(benchmark::kMillisecond)->MinTime(2);
     benchmark::RegisterBenchmark("zstd3/reference", referenceZstd, zst3)
         ->Unit(benchmark::kMillisecond)
@@ -197,7 +256,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nThroughput of this package relative to the reference library:\n");
-    for (const char* format : {"bzip2", "xz", "zstd3", "zstd19"}) {
+    for (const char* format : {"bzip2", "xz", "xz-x86", "lzma", "zstd3", "zstd19"}) {
         const auto ours = reporter.rates.find(std::string(format) + "/ours");
         const auto reference = reporter.rates.find(std::string(format) + "/reference");
         if (ours != reporter.rates.end() && reference != reporter.rates.end() && reference->second > 0) {

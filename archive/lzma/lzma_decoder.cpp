@@ -1,5 +1,6 @@
 #include "archive/lzma/lzma_decoder.h"
 
+#include "archive/lzma/lzma_range_decoder.h"
 #include "archive/util/archive_exception.h"
 
 #include <algorithm>
@@ -9,13 +10,83 @@
 namespace archive {
 namespace {
 
-constexpr uint32_t topValue = 1u << 24;
 constexpr int64_t oneShotMaximum = 2097152;
 constexpr size_t streamChunk = 65536;
 constexpr uint8_t literalNextState[12] = {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 4, 5};
 
 [[noreturn]] void matchOutside() {
     throw ArchiveException("LZMA match refers outside the dictionary");
+}
+
+// Asks the cache for the byte `distance` bytes before `position`. The address is computed as an integer:
+// it may lie outside the buffer (the distance is checked later), which a prefetch tolerates.
+[[gnu::always_inline]] inline void prefetchBack(const uint8_t* position, uint64_t distance) {
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(position) - distance));
+}
+
+// A match length less two: a choice bit picks the 3-bit low or middle tree of the position state, or the
+// 8-bit high tree.
+template <bool Checked>
+[[gnu::always_inline]] inline uint32_t decodeLength(LzmaRangeDecoder<Checked>& rc, uint16_t* probs,
+                                                    uint32_t posState) {
+    if (!rc.bit(probs)) {
+        return rc.tree(probs + 2 + posState * 8, 3);
+    }
+    if (!rc.bit(probs + 1)) {
+        return 8 + rc.tree(probs + 130 + posState * 8, 3);
+    }
+    return 16 + rc.tree(probs + 258, 8);
+}
+
+// A match distance less one: a 6-bit slot gives the top two bits and the bit count; below slot 14 the
+// rest comes from a reverse tree, above it from direct bits and the 4-bit align tree.
+template <bool Checked>
+[[gnu::always_inline]] inline uint32_t decodeDistance(LzmaRangeDecoder<Checked>& rc, uint16_t* slotProbs,
+                                                      uint16_t* special, uint16_t* align,
+                                                      const uint8_t* position) {
+    const uint32_t slot = rc.tree(slotProbs, 6);
+    if (slot < 4) {
+        return slot;
+    }
+    const int bits = static_cast<int>(slot >> 1) - 1;
+    const uint32_t base = (2 | (slot & 1)) << bits;
+    if (slot < 14) {
+        // Each slot's reverse tree has its own range of the shared table.
+        return base + rc.reverseTree(special + (base - slot), bits);
+    }
+    const uint32_t high = base + (rc.direct(bits - 4) << 4);
+    // Far sources are rarely cached: start loading the 16 bytes the source can start in while the
+    // align bits are decoded.
+    prefetchBack(position, uint64_t(high) + 16);
+    prefetchBack(position, uint64_t(high) + 1);
+    return high + rc.reverseTree(align, 4);
+}
+
+// Copies a match of `length` bytes from `distance` bytes back. The dictionary has `slack` bytes past its
+// capacity, so copies may move whole 8 or 16-byte units and overrun the match's end; bytes past the
+// position are not yet part of the output and get overwritten.
+[[gnu::always_inline]] inline void copyMatch(uint8_t* op, uint32_t distance, uint32_t length) {
+    const uint8_t* source = op - distance;
+    if (distance >= 16) {
+        for (uint32_t i = 0; i < length; i += 16) {
+            std::memcpy(op + i, source + i, 16);
+        }
+    } else if (distance >= 8) {
+        for (uint32_t i = 0; i < length; i += 8) {
+            std::memcpy(op + i, source + i, 8);
+        }
+    } else if (distance == 1) {
+        // A run of one byte: store it sixteen at a time.
+        uint8_t run[16];
+        std::memset(run, *source, sizeof run);
+        for (uint32_t i = 0; i < length; i += 16) {
+            std::memcpy(op + i, run, 16);
+        }
+    } else {
+        for (uint32_t i = 0; i < length; ++i) {
+            op[i] = source[i];
+        }
+    }
 }
 
 } // namespace
@@ -68,15 +139,16 @@ void LzmaDecoder::load(const uint8_t* data, size_t count) {
 }
 
 void LzmaDecoder::append(const uint8_t* data, size_t count) {
+    // The unread tail moves to the front of the same buffer: streaming allocates nothing per chunk.
     const size_t unread = _inPos < _inLimit ? _inLimit - _inPos : 0;
-    std::vector<uint8_t> joined(unread + count + slack, 0);
     if (unread > 0) {
-        std::memcpy(joined.data(), _input.data() + _inPos, unread);
+        std::memmove(_input.data(), _input.data() + _inPos, unread);
     }
+    _input.resize(unread + count + slack);
     if (count > 0) {
-        std::memcpy(joined.data() + unread, data, count);
+        std::memcpy(_input.data() + unread, data, count);
     }
-    _input = std::move(joined);
+    std::memset(_input.data() + unread + count, 0, slack);
     _inPos = 0;
     _inLimit = unread + count;
 }
@@ -92,7 +164,7 @@ void LzmaDecoder::startRange() {
 }
 
 uint32_t LzmaDecoder::finishedCode() {
-    if (_range < topValue) {
+    if (_range < LzmaRangeDecoder<true>::topValue) {
         const uint32_t next = _inPos < _input.size() ? _input[_inPos] : 0;
         ++_inPos;
         _range <<= 8;
@@ -221,13 +293,10 @@ template <bool Checked>
 bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
     // Pointers instead of base + index keep the hot loop's state in registers.
     const uint8_t* const inBegin = _input.data();
-    const uint8_t* const inEnd = inBegin + _input.size(); // real bytes plus the zero slack
     const uint8_t* const inLimit = inBegin + _inLimit;
-    const uint8_t* ip = inBegin + _inPos;
     // A symbol reads at most 48 bytes, so before this point no read passes the real bytes.
     const uint8_t* const fastEnd = _inLimit >= fastMargin ? inLimit - fastMargin : inBegin;
-    uint32_t range = _range;
-    uint32_t code = _code;
+    LzmaRangeDecoder<Checked> rc{inBegin + _inPos, inBegin + _input.size(), _range, _code};
     uint8_t* const dict = _dict.data();
     uint8_t* const dictEnd = dict + _dictCapacity;
     uint8_t* op = dict + posRef;
@@ -243,80 +312,15 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
     bool finished = true;
     uint8_t* symbolStart = op;
 
-    auto normalize = [&]() __attribute__((always_inline)) {
-        if (range < topValue) {
-            range <<= 8;
-            if constexpr (Checked) {
-                code = code << 8 | (ip < inEnd ? *ip : 0u);
-            } else {
-                code = code << 8 | *ip;
-            }
-            ++ip;
-        }
-    };
-    auto bit = [&](uint16_t * p) __attribute__((always_inline))->uint32_t {
-        normalize();
-        const uint32_t v = *p;
-        const uint32_t bound = (range >> 11) * v;
-        if (code < bound) {
-            range = bound;
-            *p = static_cast<uint16_t>(v + ((2048 - v) >> 5));
-            return 0;
-        }
-        range -= bound;
-        code -= bound;
-        *p = static_cast<uint16_t>(v - (v >> 5));
-        return 1;
-    };
-    // The same bit without branches on its value, for trees whose bits are hard to predict. The update
-    // v + ((2048 - v) >> 5) of a 0 equals v - ((v - 2017) >> 5) with an arithmetic shift.
-    auto treeBit = [&](uint16_t * p) __attribute__((always_inline))->uint32_t {
-        normalize();
-        const uint32_t v = *p;
-        const uint32_t bound = (range >> 11) * v;
-        const uint32_t one = code >= bound ? 1u : 0u;
-        const uint32_t mask = 0u - one;
-        range = one ? range - bound : bound;
-        code -= bound & mask;
-        *p = static_cast<uint16_t>(v - static_cast<uint32_t>(static_cast<int32_t>(v - (~mask & 2017u)) >> 5));
-        return one;
-    };
-    auto tree = [&](uint16_t * probs, int bits) __attribute__((always_inline))->uint32_t {
-        uint32_t m = 1;
-        for (int i = 0; i < bits; ++i) {
-            m = m << 1 | treeBit(probs + m);
-        }
-        return m - (1u << bits);
-    };
-    auto reverseTree = [&](uint16_t* probs, int bits) -> uint32_t {
-        uint32_t m = 1;
-        uint32_t symbol = 0;
-        for (int i = 0; i < bits; ++i) {
-            const uint32_t b = bit(probs + m);
-            m = m << 1 | b;
-            symbol |= b << i;
-        }
-        return symbol;
-    };
-    auto length = [&](uint16_t * probs, uint32_t posState) __attribute__((always_inline))->uint32_t {
-        if (!bit(probs)) {
-            return tree(probs + 2 + posState * 8, 3);
-        }
-        if (!bit(probs + 1)) {
-            return 8 + tree(probs + 130 + posState * 8, 3);
-        }
-        return 16 + tree(probs + 258, 8);
-    };
-
     while (op < opTarget) {
         if constexpr (Checked) {
-            if (ip > inLimit) {
+            if (rc.ip > inLimit) {
                 op = symbolStart;
                 finished = false;
                 break;
             }
         } else {
-            if (ip > fastEnd) {
+            if (rc.ip > fastEnd) {
                 finished = false;
                 break;
             }
@@ -324,27 +328,17 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
         symbolStart = op;
         const auto pos = static_cast<uint32_t>(op - dict);
         const uint32_t posState = pos & pbMask;
-        if (!bit(&_isMatch[state * 16 + posState])) {
+        if (!rc.bit(&_isMatch[state * 16 + posState])) {
             const uint32_t previous = op > dict ? op[-1] : 0;
             uint16_t* probs = literal + 0x300 * (((pos & lpMask) << lc) + (previous >> lcShift));
-            uint32_t symbol = 1;
+            uint32_t symbol;
             if (state < 7) {
-                do {
-                    symbol = symbol << 1 | treeBit(probs + symbol);
-                } while (symbol < 0x100);
+                symbol = rc.literal(probs);
             } else {
                 if (rep0 >= pos) {
                     throw ArchiveException("LZMA match byte refers outside the dictionary");
                 }
-                uint32_t matchByte = op[-static_cast<ptrdiff_t>(rep0) - 1];
-                uint32_t offset = 0x100;
-                do {
-                    matchByte <<= 1;
-                    const uint32_t matchBit = matchByte & offset;
-                    const uint32_t b = treeBit(probs + offset + matchBit + symbol);
-                    symbol = symbol << 1 | b;
-                    offset &= b ? matchBit : ~matchBit;
-                } while (symbol < 0x100);
+                symbol = rc.matchedLiteral(probs, op[-static_cast<ptrdiff_t>(rep0) - 1]);
             }
             if (op >= dictEnd) {
                 matchOutside();
@@ -354,9 +348,9 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
             continue;
         }
         uint32_t len;
-        if (bit(&_isRep[state])) {
-            if (!bit(&_isRepG0[state])) {
-                if (!bit(&_isRep0Long[state * 16 + posState])) {
+        if (rc.bit(&_isRep[state])) {
+            if (!rc.bit(&_isRepG0[state])) {
+                if (!rc.bit(&_isRep0Long[state * 16 + posState])) {
                     state = state < 7 ? 9 : 11;
                     if (rep0 >= pos || op >= dictEnd || rep0 >= distanceLimit) {
                         matchOutside();
@@ -367,10 +361,10 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
                 }
             } else {
                 uint32_t distance;
-                if (!bit(&_isRepG1[state])) {
+                if (!rc.bit(&_isRepG1[state])) {
                     distance = _rep[1];
                 } else {
-                    if (!bit(&_isRepG2[state])) {
+                    if (!rc.bit(&_isRepG2[state])) {
                         distance = _rep[2];
                     } else {
                         distance = _rep[3];
@@ -380,39 +374,18 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
                 }
                 _rep[1] = rep0;
                 rep0 = distance;
+                prefetchBack(op, uint64_t(rep0) + 1);
             }
-            len = length(_repLen, posState);
+            len = decodeLength(rc, _repLen, posState);
             state = state < 7 ? 8 : 11;
         } else {
             _rep[3] = _rep[2];
             _rep[2] = _rep[1];
             _rep[1] = rep0;
-            len = length(_matchLen, posState);
+            len = decodeLength(rc, _matchLen, posState);
             state = state < 7 ? 7 : 10;
-            const uint32_t slot = tree(_posSlot + (len < 4 ? len : 3) * 64, 6);
-            uint32_t distance;
-            if (slot < 4) {
-                distance = slot;
-            } else {
-                const int direct = static_cast<int>(slot >> 1) - 1;
-                distance = (2 | (slot & 1)) << direct;
-                if (slot < 14) {
-                    // Each slot's reverse tree has its own range of the shared table.
-                    distance += reverseTree(_posSpecial + (distance - slot), direct);
-                } else {
-                    uint32_t high = 0;
-                    for (int i = 0; i < direct - 4; ++i) {
-                        normalize();
-                        range >>= 1;
-                        code -= range;
-                        const uint32_t t = 0u - (code >> 31);
-                        code += range & t;
-                        high = (high << 1) + (t + 1);
-                    }
-                    distance += high << 4;
-                    distance += reverseTree(_align, 4);
-                }
-            }
+            const uint32_t distance =
+                decodeDistance(rc, _posSlot + (len < 4 ? len : 3) * 64, _posSpecial, _align, op);
             if (distance == 0xFFFFFFFFu) {
                 _endMarker = true;
                 break;
@@ -423,30 +396,13 @@ bool LzmaDecoder::decodeSymbols(size_t target, size_t& posRef) {
         if (rep0 >= pos || len > static_cast<size_t>(dictEnd - op) || rep0 >= distanceLimit) {
             matchOutside();
         }
-        const uint8_t* source = op - rep0 - 1;
-        // The buffer has `slack` bytes past its capacity, so copies may move whole 8 or 16-byte units and
-        // overrun the match's end; bytes past the position are not yet part of the output.
-        if (rep0 >= 15) {
-            for (uint32_t i = 0; i < len; i += 16) {
-                std::memcpy(op + i, source + i, 16);
-            }
-        } else if (rep0 >= 7) {
-            for (uint32_t i = 0; i < len; i += 8) {
-                std::memcpy(op + i, source + i, 8);
-            }
-        } else if (rep0 == 0) {
-            std::memset(op, *source, len);
-        } else {
-            for (uint32_t i = 0; i < len; ++i) {
-                op[i] = source[i];
-            }
-        }
+        copyMatch(op, rep0 + 1, len);
         op += len;
     }
 
-    _inPos = static_cast<size_t>(ip - inBegin);
-    _range = range;
-    _code = code;
+    _inPos = static_cast<size_t>(rc.ip - inBegin);
+    _range = rc.range;
+    _code = rc.code;
     _state = state;
     _rep[0] = rep0;
     posRef = static_cast<size_t>(op - dict);
