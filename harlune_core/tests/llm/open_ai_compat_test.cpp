@@ -369,7 +369,8 @@ TEST_F(CompatPeerTest, SlowAndEndlessServersHitTheirTimeOuts) {
     // Or grows without bound.
     ModelTimeouts small;
     small.maxStreamBytes = 4096;
-    peer.then(ModelPeer::endless(0ms));
+    // A gap of at least 1 ms: a zero-time loop in this one thread can starve the client's queued reads.
+    peer.then(ModelPeer::endless(1ms));
     EXPECT_EQ(failure<CloudError>(compat(small).streamReply(server(), body)),
               "The model’s answer was too long to read.");
 }
