@@ -83,17 +83,19 @@ void Sha1::update(const uint8_t* data, size_t size) {
 
 void Sha1::finish(uint8_t* digest) {
     const uint64_t bits = _total * 8;
-    const uint8_t pad = 0x80;
-    const uint8_t zero = 0;
-    update(&pad, 1);
-    while (_fill != 56) {
-        update(&zero, 1);
+    // Padding: 0x80, zeros up to 56 bytes into a block, then the bit count; written straight into the
+    // buffer (byte-by-byte updates made every short HMAC message several times slower).
+    _buffer[_fill++] = 0x80;
+    if (_fill > 56) {
+        std::memset(_buffer + _fill, 0, 64 - _fill);
+        block(_buffer);
+        _fill = 0;
     }
-    uint8_t length[8];
+    std::memset(_buffer + _fill, 0, 56 - _fill);
     for (int i = 0; i < 8; ++i) {
-        length[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
+        _buffer[56 + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
     }
-    update(length, 8);
+    block(_buffer);
     for (int i = 0; i < 5; ++i) {
         digest[4 * i] = static_cast<uint8_t>(_state[i] >> 24);
         digest[4 * i + 1] = static_cast<uint8_t>(_state[i] >> 16);

@@ -75,6 +75,38 @@ TEST(OutputLimit, AllowsExactlyTheLimit) {
     EXPECT_THROW(withOutputLimit(none, -1, [](OutputStream&) { return true; }), ArgumentError);
 }
 
+// Through the OutputStream interface: the memory stream gives a view of what it holds, the limited
+// stream gives its inner stream's, also after it refused a write.
+TEST(OutputStream, SubsetOfMemoryAndLimitedStreams) {
+    OutputMemoryStream memory(4);
+    memory.writeBytes(Bytes{0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    LimitedOutputStream limited(memory, 2);
+    limited.writeBytes(Bytes{10, 11});
+    EXPECT_THROW(limited.writeByte(12), ArchiveLimitException);
+    struct Case {
+        const char* name;
+        int64_t start;
+        Bytes expected;
+    };
+    const std::vector<Case> cases = {
+        {"fromTheStart", 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"inside", 9, {9, 10, 11}},
+        {"negativeCountsBackFromTheLength", -3, {9, 10, 11}},
+        {"wholeLengthBack", -12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"atTheEnd", 12, {}},
+        {"pastTheEnd", 20, {}},
+    };
+    const std::vector<const OutputStream*> outputs = {&memory, &limited};
+    for (const OutputStream* output : outputs) {
+        for (const Case& c : cases) {
+            const InputMemoryStream held = output->subset(c.start);
+            EXPECT_EQ(Bytes(held.view().begin(), held.view().end()), c.expected)
+                << c.name << (output == &limited ? " (limited)" : "");
+        }
+    }
+    EXPECT_EQ(memory.subset(2).data(), memory.getBytes().data() + 2);
+}
+
 TEST(GuardDecode, DecidesWhichFailuresSurface) {
     struct Case {
         const char* name;

@@ -1,3 +1,5 @@
+#include "archive/crypto/aes_ctr.h"
+#include "archive/crypto/hmac_sha1.h"
 #include "archive/testing/reference_tools.h"
 #include "archive/testing/sample_data.h"
 #include "archive/testing/zip_builder.h"
@@ -9,6 +11,9 @@
 #include <zlib.h>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
 
 namespace archive {
 namespace {
@@ -233,6 +238,110 @@ INSTANTIATE_TEST_SUITE_P(
                        {"7z", "a", "-tzip", "-ps3cret", "-mem=AES256", "-mm=Copy"},
                        "ArchivePasswordException: password error"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The keys WinZip AES-128 derives from a password and salt: AES key, MAC key, 2-byte verifier.
+struct Aes128Keys {
+    Bytes aes;
+    Bytes mac;
+    Bytes verifier;
+};
+
+Aes128Keys aes128Keys(const std::string& password, const Bytes& salt) {
+    const Bytes derived = pbkdf2HmacSha1(text(password), salt, 34);
+    return {Bytes(derived.begin(), derived.begin() + 16), Bytes(derived.begin() + 16, derived.begin() + 32),
+            Bytes(derived.begin() + 32, derived.end())};
+}
+
+// The stored data of an AES-128 entry: salt, verifier, the AES-CTR ciphertext, then 10 bytes of its
+// HMAC-SHA1.
+Bytes aes128EntryData(const Bytes& plaintext, const std::string& password, const Bytes& salt) {
+    const Aes128Keys keys = aes128Keys(password, salt);
+    Bytes cipher = plaintext;
+    const uint8_t firstCounter[16] = {1};
+    AesCtr(keys.aes, firstCounter).process(cipher.data(), cipher.size());
+    HmacSha1 hmac(keys.mac);
+    hmac.update(cipher.data(), cipher.size());
+    uint8_t mac[20];
+    hmac.finish(mac);
+    Bytes data = salt;
+    data.insert(data.end(), keys.verifier.begin(), keys.verifier.end());
+    data.insert(data.end(), cipher.begin(), cipher.end());
+    data.insert(data.end(), mac, mac + 10);
+    return data;
+}
+
+// A wrong password passes the 2-byte verifier about once in 65,536 tries, too rare to find for a given
+// salt in a test. Two passwords that share a verifier under one salt turn up far sooner (after about 320
+// candidates on average), and this salt gives such a pair among the first 18. So a real AES-128 entry
+// made by 7z is re-keyed for one of the pair, and the other is the wrong password that passes.
+TEST(ZipEntry, AesPasswordPassingOnlyTheVerifierFailsTheAuthenticationCode) {
+    const Bytes salt = text("salt0198");
+    std::map<Bytes, std::string> byVerifier;
+    std::string right;
+    std::string wrong;
+    for (int i = 0; i < 2000 && wrong.empty(); ++i) {
+        const std::string candidate = "guess-" + std::to_string(i);
+        const auto [known, added] = byVerifier.emplace(aes128Keys(candidate, salt).verifier, candidate);
+        if (!added) {
+            right = known->second;
+            wrong = candidate;
+        }
+    }
+    ASSERT_FALSE(wrong.empty());
+    const Aes128Keys rightKeys = aes128Keys(right, salt);
+    const Aes128Keys wrongKeys = aes128Keys(wrong, salt);
+    ASSERT_EQ(wrongKeys.verifier, rightKeys.verifier);
+    ASSERT_NE(wrongKeys.mac, rightKeys.mac);
+    std::string unmatched;
+    for (const auto& [verifier, candidate] : byVerifier) {
+        if (verifier != rightKeys.verifier) {
+            unmatched = candidate;
+            break;
+        }
+    }
+
+    TempDir dir;
+    const Bytes content = sampleData(3000, 53);
+    writeFile(dir / "secret.bin", content);
+    ASSERT_EQ(runTool({"7z", "a", "-tzip", "-ps3cret", "-mem=AES128", "-mm=Copy", "out.zip", "secret.bin"},
+                      dir.path()),
+              0);
+    Bytes zip = readFile(dir / "out.zip");
+    size_t offset = 0;
+    {
+        Archive archive = ZipDecoder().decodeBytes(zip);
+        ASSERT_EQ(archive.size(), 1u);
+        ZipFile& file = zipFileOf(archive[0]);
+        ASSERT_EQ(file.encryptionMode, ZipEncryptionMode::aes);
+        ASSERT_EQ(file.aesHeader->strength, 1);
+        ASSERT_EQ(file.length(), static_cast<int64_t>(8 + 2 + content.size() + 10));
+        offset = static_cast<size_t>(file.data->toBytes().data() - zip.data());
+    }
+    const Bytes rekeyed = aes128EntryData(content, right, salt);
+    std::copy(rekeyed.begin(), rekeyed.end(), zip.begin() + static_cast<std::ptrdiff_t>(offset));
+
+    // One entry, read again after each failure: it stays encrypted and its data is read from the start.
+    Archive archive = ZipDecoder().decodeBytes(zip);
+    ZipFile& file = zipFileOf(archive[0]);
+    const std::vector<std::pair<std::optional<std::string>, std::string>> reads = {
+        {wrong, "ArchiveMacException: macs don't match"},
+        {wrong, "ArchiveMacException: macs don't match"},
+        {unmatched, "ArchivePasswordException: password error"},
+        {std::nullopt, "ArchivePasswordException: password error"},
+        {right, "no error"},
+    };
+    for (const auto& [password, outcome] : reads) {
+        file.password = password;
+        EXPECT_EQ(readFailure(archive[0]), outcome) << password.value_or("no password");
+    }
+    EXPECT_EQ(bytesOf(archive[0]), content);
+
+    // Changed data fails the code under the right password too.
+    zip[offset + 8 + 2 + 100] ^= 1;
+    Archive changed = ZipDecoder().decodeBytes(zip);
+    zipFileOf(changed[0]).password = right;
+    EXPECT_EQ(readFailure(changed[0]), "ArchiveMacException: macs don't match");
+}
 
 TEST(ZipEntry, AesEntryWithTooLittleDataReadsAsEmpty) {
     ZipEntrySpec e = storedEntry("short", text("x"));

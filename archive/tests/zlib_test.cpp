@@ -1,5 +1,6 @@
 #include "archive/testing/sample_data.h"
 #include "archive/util/archive_exception.h"
+#include "archive/zlib/decode_window.h"
 #include "archive/zlib/input_decode_stream.h"
 #include "archive/zlib/zlib_decoder.h"
 
@@ -76,6 +77,62 @@ TEST(InputDecodeStream, RowsInOrderThenARowThatWasDropped) {
             std::string(error.what()).rfind("Position 0 of the decoded data has already been read past", 0),
             0u);
     }
+}
+
+TEST(DecodeWindow, SubsetOfTheHeldBytes) {
+    const Bytes data = testing::sampleData(1000000, 64);
+    const Bytes zlib = zlibEncodeBytes(data);
+    DecodeWindow window{InputMemoryStream(zlib)};
+    window.read(0, 100);
+    // A request far ahead lets the window drop what lies before it.
+    window.read(200000, 1000);
+    const int64_t base = window.base();
+    const int64_t end = window.length();
+    ASSERT_GT(base, 0);
+    ASSERT_LT(base, end);
+    ASSERT_EQ(end, base + window.held());
+    auto slice = [&](int64_t from) {
+        return Bytes(data.begin() + static_cast<std::ptrdiff_t>(from),
+                     data.begin() + static_cast<std::ptrdiff_t>(end));
+    };
+    struct Case {
+        const char* name;
+        int64_t start;
+        std::optional<int64_t> from; // absent: the start is no longer held
+        int64_t reported = 0;
+    };
+    const std::vector<Case> cases = {
+        {"negativeCountsBackFromTheEnd", -10, end - 10},
+        {"negativeReachingTheBase", -(end - base), base},
+        {"atTheBase", base, base},
+        {"insideTheHeldBytes", base + 1234, base + 1234},
+        {"atTheEnd", end, end},
+        {"justBelowTheBase", base - 1, std::nullopt, base - 1},
+        {"negativeReachingBelowTheBase", -(end - base) - 1, std::nullopt, base - 1},
+        {"dropped", 0, std::nullopt, 0},
+    };
+    const OutputStream& output = window;
+    for (const Case& c : cases) {
+        if (c.from) {
+            const InputMemoryStream held = output.subset(c.start);
+            EXPECT_EQ(Bytes(held.view().begin(), held.view().end()), slice(*c.from)) << c.name;
+            continue;
+        }
+        try {
+            output.subset(c.start);
+            ADD_FAILURE() << c.name << " did not raise";
+        } catch (const ArchiveException& error) {
+            EXPECT_EQ(error.what(),
+                      "Position " + std::to_string(c.reported) + " of the decoded data is no longer held")
+                << c.name;
+        }
+    }
+    // A copy: inflating further moves and drops the window's bytes, not those handed out before.
+    const InputMemoryStream kept = output.subset(base);
+    window.read(end + 200000, 1000);
+    ASSERT_GT(window.base(), base);
+    const ByteSpan keptBytes = kept.toBytes();
+    EXPECT_EQ(Bytes(keptBytes.begin(), keptBytes.end()), slice(base));
 }
 
 TEST(InputDecodeStream, ToleratesABadChecksumInTheTrailer) {

@@ -53,10 +53,10 @@ uint8_t* OutputMemoryStream::extend(size_t count) {
     return at;
 }
 
-ByteSpan OutputMemoryStream::subset(int64_t start) const {
+InputMemoryStream OutputMemoryStream::subset(int64_t start) const {
     int64_t from = start < 0 ? static_cast<int64_t>(_length) + start : start;
     from = std::clamp<int64_t>(from, 0, static_cast<int64_t>(_length));
-    return ByteSpan(_buffer.data() + from, _length - static_cast<size_t>(from));
+    return InputMemoryStream(ByteSpan(_buffer.data() + from, _length - static_cast<size_t>(from)));
 }
 
 Bytes OutputMemoryStream::takeBytes() {

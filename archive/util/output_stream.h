@@ -24,6 +24,9 @@ public:
     }
     // Bytes written so far.
     virtual int64_t length() const = 0;
+    // The bytes still held from `start` on (a negative start counts back from length()). A writer that
+    // hands its bytes on holds none.
+    virtual InputMemoryStream subset(int64_t /*start*/) const { return {}; }
     // Called at the end of a stream of data.
     virtual void finish() {}
 
@@ -52,7 +55,7 @@ public:
     // A view of what was written; valid until the next write.
     ByteSpan getBytes() const { return ByteSpan(_buffer.data(), _length); }
     // A view from `start` (negative counts back from the end) to the end; valid until the next write.
-    ByteSpan subset(int64_t start) const;
+    InputMemoryStream subset(int64_t start) const override;
     // Appends `count` bytes and returns where they start, for writers that fill the buffer directly.
     uint8_t* extend(size_t count);
     // Drops everything after the first `length` bytes.
@@ -95,6 +98,7 @@ public:
     }
     using OutputStream::writeBytes;
     int64_t length() const override { return _inner.length(); }
+    InputMemoryStream subset(int64_t start) const override { return _inner.subset(start); }
     void finish() override { _inner.finish(); }
 
     OutputStream& inner() const { return _inner; }

@@ -8,6 +8,15 @@
 #include <array>
 
 namespace brenvik {
+
+QString JalaliDate::toString() const {
+    return QStringLiteral("%1/%2/%3").arg(year).arg(month).arg(day);
+}
+
+size_t qHash(const JalaliDate& date, size_t seed) {
+    return qHashMulti(seed, date.year, date.month, date.day);
+}
+
 namespace {
 
 const QString invalidDate = QStringLiteral("—");

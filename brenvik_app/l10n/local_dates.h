@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHashFunctions>
 #include <QString>
 
 #include <memory>
@@ -16,7 +17,10 @@ struct JalaliDate {
     int month = 0;
     int day = 0;
     bool operator==(const JalaliDate&) const = default;
+    // "1403/5/9": no leading zeros.
+    QString toString() const;
 };
+size_t qHash(const JalaliDate& date, size_t seed = 0);
 
 // The start of a Jalali year: the Gregorian year it begins in, years since the last leap year (0: the
 // year itself is leap) and the day of March of 1 Farvardin.

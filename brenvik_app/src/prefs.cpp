@@ -102,10 +102,6 @@ QCoro::Task<void> Prefs::clearCustomerRefresh() {
     co_await _server.remove(QStringLiteral("brenvik.customer.refresh"));
 }
 
-std::optional<QString> Prefs::refreshToken() const {
-    return _server.getString(QStringLiteral("brenvik.refresh"));
-}
-
 QCoro::Task<void> Prefs::setupPrefSet(QString accountId, std::optional<QString> draft) {
     co_await setOrRemove(QStringLiteral("brenvik.business.setup.") + accountId, std::move(draft));
 }

@@ -73,7 +73,6 @@ public:
     QCoro::Task<void> setInvite(std::optional<QString> invite);
     QCoro::Task<void> setBusinessReferral(std::optional<QString> code);
     QCoro::Task<void> clearCustomerRefresh();
-    std::optional<QString> refreshToken() const;
     QCoro::Task<void> setupPrefSet(QString accountId, std::optional<QString> draft);
     // Keeps the newest 10; an empty list removes the key.
     QCoro::Task<void> setTableClaims(QStringList claims);

@@ -8,13 +8,12 @@
 
 namespace brenvik {
 
-// The token vault of the device: the platform's secure store, item "brenvik." + scope + key. Where that
-// store is missing or fails, the value goes to the fallback store (a file only its owner can read) instead
-// of the plain preferences. A copy left in the preferences by earlier versions ("brenvik.vault." + key) is
-// still read, and removed once the value has been written to a secure place.
+// The token vault of the device: item "brenvik." + scope + key in the device's secret store (see
+// DeviceSecretStore), never the plain preferences. A copy left in the preferences by earlier versions
+// ("brenvik.vault." + key) is still read, and removed once the value has been written to a secure place.
 class SecureVault : public TokenVault {
 public:
-    SecureVault(Prefs prefs, std::shared_ptr<SecureStore> secure, std::shared_ptr<SecureStore> fallback);
+    SecureVault(Prefs prefs, std::shared_ptr<SecureStore> secrets);
 
     QString itemKey(const QString& key) const;
 
@@ -23,11 +22,15 @@ public:
 
 private:
     Prefs _prefs;
-    std::shared_ptr<SecureStore> _secure;   // may be null
-    std::shared_ptr<SecureStore> _fallback; // never null
+    std::shared_ptr<SecureStore> _secrets;
 };
 
-// The vault of this device for a Prefs: the session keyring when there is one, else the owner-only file.
+// The process runs under the test harness: its test programs set this variable, so that they never touch
+// the session keyring or the user's token file.
+bool runsUnderTestHarness();
+
+// The vault of this device for a Prefs: under the test harness the plain preferences; otherwise the
+// session keyring when there is one, else the owner-only token file.
 QCoro::Task<std::shared_ptr<TokenVault>> deviceTokenVault(Prefs prefs);
 
 } // namespace brenvik

@@ -27,14 +27,6 @@ size_t qHash(const AppRole& role, size_t seed) {
     return qHash(role.id(), seed);
 }
 
-QString JalaliDate::toString() const {
-    return QStringLiteral("%1/%2/%3").arg(year).arg(month).arg(day);
-}
-
-size_t qHash(const JalaliDate& date, size_t seed) {
-    return qHashMulti(seed, date.year, date.month, date.day);
-}
-
 QString Spot::toString() const {
     return shortestReal(latitude) + QLatin1Char(',') + shortestReal(longitude) + QLatin1Char(',') + label;
 }

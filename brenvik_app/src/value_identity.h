@@ -19,18 +19,6 @@ struct AppRole {
 };
 size_t qHash(const AppRole& role, size_t seed = 0);
 
-// A Solar Hijri date.
-struct JalaliDate {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-
-    // "1403/5/9": no leading zeros.
-    QString toString() const;
-    friend bool operator==(const JalaliDate&, const JalaliDate&) = default;
-};
-size_t qHash(const JalaliDate& date, size_t seed = 0);
-
 // A place the business address finder found.
 struct Spot {
     double latitude = 0;

@@ -67,11 +67,6 @@ QCoro::Task<bool> ClientStream::receive(QByteArray& into) {
     }
     _ended = true;
     _watch->throwIfFailed(_reply);
-    if (_reply->error() != QNetworkReply::NoError && _reply->error() < QNetworkReply::ContentAccessDenied) {
-        // The connection broke in the middle of the body.
-        throw ClientError(QStringLiteral("%1 stopped sending in the middle of the answer: %2")
-                              .arg(_watch->peer, _reply->errorString()));
-    }
     co_return false;
 }
 

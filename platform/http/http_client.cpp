@@ -97,6 +97,12 @@ void ReplyWatch::throwIfFailed(QNetworkReply* reply) const {
         !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
         throw ClientError(QStringLiteral("%1 could not be reached: %2").arg(peer, reply->errorString()));
     }
+    // Qt hands over what arrived with the status even when the connection broke before the answer's end;
+    // that is a cut-off answer, never a complete one.
+    if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied) {
+        throw ClientError(QStringLiteral("%1 stopped sending in the middle of the answer: %2")
+                              .arg(peer, reply->errorString()));
+    }
 }
 
 std::shared_ptr<ReplyWatch> watchReply(QNetworkReply* reply, const ClientRequest& request) {

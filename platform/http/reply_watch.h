@@ -19,7 +19,7 @@ struct ReplyWatch {
     std::chrono::milliseconds timeout{0};
     QPointer<QTimer> timer;
 
-    // Throws the error that matches how the reply ended, if it did not end in an HTTP answer.
+    // Throws the error that matches how the reply ended, if it did not end in a whole HTTP answer.
     void throwIfFailed(QNetworkReply* reply) const;
 };
 

@@ -1,3 +1,4 @@
+#include "brenvik_app/src/device_secret_store.h"
 #include "brenvik_app/src/file_secret_store.h"
 #include "brenvik_app/src/secure_vault.h"
 #include "brenvik_app/src/tests/memory_secure_store.h"
@@ -22,18 +23,19 @@ protected:
     QString filePath() const { return dir.path() + "/data/brenvik/vault.json"; }
     std::shared_ptr<MemorySecureStore> keyring = std::make_shared<MemorySecureStore>();
     std::shared_ptr<FileSecretStore> file = std::make_shared<FileSecretStore>(filePath());
+    std::shared_ptr<DeviceSecretStore> secrets = std::make_shared<DeviceSecretStore>(keyring, file);
 };
 
 } // namespace
 
 TEST_F(VaultTest, ItemNamesCarryTheRegionScope) {
-    EXPECT_EQ(SecureVault(prefs, keyring, file).itemKey("growth.install"), "brenvik.growth.install");
-    EXPECT_EQ(SecureVault(prefs.forRegion("ir"), keyring, file).itemKey("refresh.a1"),
+    EXPECT_EQ(SecureVault(prefs, secrets).itemKey("growth.install"), "brenvik.growth.install");
+    EXPECT_EQ(SecureVault(prefs.forRegion("ir"), secrets).itemKey("refresh.a1"),
               "brenvik.server.ir.refresh.a1");
 }
 
 TEST_F(VaultTest, KeyringHoldsValuesAndNothingReachesThePreferences) {
-    SecureVault vault(prefs, keyring, file);
+    SecureVault vault(prefs, secrets);
     runTask(vault.write("refresh.a1", QString("secret-token")));
     EXPECT_EQ(keyring->items.value("brenvik.refresh.a1"), "secret-token");
     EXPECT_EQ(runTask(vault.read("refresh.a1")), QString("secret-token"));
@@ -45,7 +47,7 @@ TEST_F(VaultTest, KeyringHoldsValuesAndNothingReachesThePreferences) {
 
 TEST_F(VaultTest, WithoutAKeyringTokensGoToAnOwnerOnlyFileNotThePreferences) {
     keyring->failing = true;
-    SecureVault vault(prefs, keyring, file);
+    SecureVault vault(prefs, secrets);
     runTask(vault.write("refresh.a1", QString("secret-token")));
     EXPECT_FALSE(prefs.vaultValue("refresh.a1"));
     ASSERT_TRUE(QFile::exists(filePath()));
@@ -54,7 +56,8 @@ TEST_F(VaultTest, WithoutAKeyringTokensGoToAnOwnerOnlyFileNotThePreferences) {
               0);
     EXPECT_EQ(runTask(vault.read("refresh.a1")), QString("secret-token"));
     // a fresh process without any keyring reads it back from the file
-    SecureVault noKeyring(prefs, nullptr, std::make_shared<FileSecretStore>(filePath()));
+    SecureVault noKeyring(
+        prefs, std::make_shared<DeviceSecretStore>(nullptr, std::make_shared<FileSecretStore>(filePath())));
     EXPECT_EQ(runTask(noKeyring.read("refresh.a1")), QString("secret-token"));
 
     // once the keyring works again, a write moves the value there and clears the file copy
@@ -66,7 +69,7 @@ TEST_F(VaultTest, WithoutAKeyringTokensGoToAnOwnerOnlyFileNotThePreferences) {
 
 TEST_F(VaultTest, ValuesLeftInThePreferencesByEarlierVersionsAreReadThenMoved) {
     runTask(prefs.setVaultValue("trusted.index", QString("[\"a@b.c\"]")));
-    SecureVault vault(prefs, keyring, file);
+    SecureVault vault(prefs, secrets);
     EXPECT_EQ(runTask(vault.read("trusted.index")), QString("[\"a@b.c\"]"));
     runTask(vault.write("trusted.index", QString("[]")));
     EXPECT_FALSE(prefs.vaultValue("trusted.index"));
@@ -91,4 +94,22 @@ TEST(SecretService, NoSessionBusMeansNoKeyring) {
     EXPECT_EQ(runTask(detectSecretService()), nullptr);
     if (!saved.isEmpty())
         qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+}
+
+TEST_F(VaultTest, UnderTheTestHarnessTheDeviceVaultIsThePreferences) {
+    ASSERT_TRUE(runsUnderTestHarness());
+    auto vault = runTask(deviceTokenVault(prefs));
+    runTask(vault->write("growth.install", QString("install-id-1")));
+    EXPECT_EQ(prefs.vaultValue("growth.install"), QString("install-id-1"));
+}
+
+TEST_F(VaultTest, OutsideTheTestHarnessTheDeviceVaultIsSecure) {
+    const QByteArray savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("BRENVIK_TEST_HARNESS");
+    auto vault = runTask(deviceTokenVault(prefs));
+    qputenv("BRENVIK_TEST_HARNESS", "1");
+    if (!savedBus.isEmpty())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", savedBus);
+    EXPECT_NE(dynamic_cast<SecureVault*>(vault.get()), nullptr);
 }

@@ -1,3 +1,4 @@
+#include "brenvik_app/l10n/local_dates.h"
 #include "brenvik_app/src/json_object_in.h"
 #include "brenvik_app/src/saved_place.h"
 #include "brenvik_app/src/value_identity.h"

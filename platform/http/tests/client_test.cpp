@@ -6,6 +6,8 @@
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -231,6 +233,46 @@ TEST_F(HttpClientTest, StreamWithErrorStatusThrowsWithItsBody) {
         EXPECT_EQ(error.status(), 429);
         EXPECT_EQ(error.body(), R"({"error":"quota"})");
     }
+}
+
+// A peer that answers every connection with the given bytes and then hangs up.
+class CuttingPeer : public QTcpServer {
+public:
+    explicit CuttingPeer(QByteArray answer)
+        : _answer(std::move(answer)) {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    socket->write(_answer);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+private:
+    QByteArray _answer;
+};
+
+QCoro::Task<QByteArray> readPieces(HttpClient& client, ClientRequest request) {
+    std::unique_ptr<ClientStream> stream = co_await client.openStream(std::move(request), 2s);
+    QByteArray body;
+    while (std::optional<QByteArray> piece = co_await stream->nextChunk())
+        body += *piece;
+    co_return body;
+}
+
+TEST(HttpClientCutOff, AnAnswerShorterThanItsLengthIsAnErrorNotAShortBody) {
+    CuttingPeer peer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhello");
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
+    ClientRequest request;
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(peer.serverPort()));
+    request.timeout = 5s;
+    HttpClient client;
+    EXPECT_THROW(runTask(client.send(request)), ClientError);
+    EXPECT_THROW(runTask(readPieces(client, request)), ClientError);
 }
 
 } // namespace

@@ -1,0 +1,51 @@
+#include "brenvik_app/src/device_secret_store.h"
+
+#include "brenvik_app/src/file_secret_store.h"
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPrefs)
+
+namespace brenvik {
+
+QCoro::Task<std::shared_ptr<DeviceSecretStore>> DeviceSecretStore::open() {
+    std::shared_ptr<SecureStore> secure = co_await detectSecretService();
+    auto fallback = std::make_shared<FileSecretStore>(FileSecretStore::defaultPath());
+    co_return std::make_shared<DeviceSecretStore>(std::move(secure), std::move(fallback));
+}
+
+QCoro::Task<std::optional<QString>> DeviceSecretStore::read(QString name) {
+    if (_secure) {
+        try {
+            if (auto value = co_await _secure->read(name))
+                co_return value;
+        } catch (const SecureStoreError&) {
+            qCWarning(lcPrefs) << "The system keyring could not be read; using the token file";
+        }
+    }
+    try {
+        co_return co_await _fallback->read(name);
+    } catch (const SecureStoreError&) {
+        qCWarning(lcPrefs) << "The token file could not be read";
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> DeviceSecretStore::write(QString name, std::optional<QString> value) {
+    if (_secure) {
+        try {
+            co_await _secure->write(name, value);
+            try {
+                co_await _fallback->write(name, std::nullopt);
+            } catch (const SecureStoreError&) {
+                qCWarning(lcPrefs) << "An old copy in the token file could not be removed";
+            }
+            co_return;
+        } catch (const SecureStoreError&) {
+            qCWarning(lcPrefs) << "The system keyring could not be written; using the token file";
+        }
+    }
+    co_await _fallback->write(name, value);
+}
+
+} // namespace brenvik
