@@ -5,6 +5,49 @@ function(brenvik_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+# Build time (a clean build of everything must stay quick on two cores) rests on two measures:
+#
+# - Two precompiled headers for the whole build instead of one per target: brenvik_pch (cmake/pch/common.h)
+#   for the libraries and brenvik_test_pch (cmake/pch/tests.h) for the test programs. Every target reuses
+#   them, so each is compiled once. GCC uses a precompiled header only where the code-generation flags
+#   match (-O, -fPIC, -std, sanitizers) and the macros it refers to are defined the same way: the two
+#   owner targets link what every user links (Qt Core, QCoro, JSON; GoogleTest) and -Winvalid-pch warns
+#   where one is refused.
+# - Unity builds (BRENVIK_UNITY_BUILD, on by default) for the libraries and test programs: a few source files
+#   are compiled as one, so headers are read and inline templates (Qt, JSON, coroutines, GoogleTest)
+#   generated once per batch instead of once per file. Files of one target then share a translation unit:
+#   two helpers in anonymous namespaces must not share a name. A file that cannot share one opts out with
+#   set_source_files_properties(file.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON); a package folder that
+#   should not batch at all says set(BRENVIK_UNITY_BUILD OFF) before its targets.
+option(BRENVIK_UNITY_BUILD "Compile the files of each library and test program in batches" ON)
+set(BRENVIK_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per batch of a unity build")
+
+function(brenvik_unity target)
+    if(BRENVIK_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                                   UNITY_BUILD_BATCH_SIZE ${BRENVIK_UNITY_BATCH_SIZE})
+        # GCC takes the batched .cpp files for headers and warns where a class outside an anonymous
+        # namespace uses one inside it (a GoogleTest TEST_F of a fixture in one, a coroutine frame):
+        # harmless in a source file, which is what each of them is.
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    endif()
+endfunction()
+
+# The owners of the shared precompiled headers (an empty source each: they only carry the header).
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/brenvik_pch.cpp CONTENT "// Owner of a shared precompiled header.\n")
+add_library(brenvik_pch STATIC ${CMAKE_BINARY_DIR}/brenvik_pch.cpp)
+target_link_libraries(brenvik_pch PRIVATE Qt6::Core QCoro6::Core nlohmann_json::nlohmann_json)
+target_precompile_headers(brenvik_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/common.h)
+brenvik_warnings(brenvik_pch)
+
+add_library(brenvik_test_pch STATIC ${CMAKE_BINARY_DIR}/brenvik_pch.cpp)
+target_include_directories(brenvik_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(brenvik_test_pch PRIVATE Qt6::Core QCoro6::Core nlohmann_json::nlohmann_json
+                                               GTest::gtest GTest::gmock)
+target_precompile_headers(brenvik_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/tests.h)
+brenvik_warnings(brenvik_test_pch)
+set_target_properties(brenvik_pch brenvik_test_pch PROPERTIES AUTOMOC OFF)
+
 # brenvik_library(NAME SOURCES ... [DEPS ...] [NO_QT])
 # One static library per package (or per subfolder of a large package); includes are written from the
 # repository root. NO_QT marks a package in plain C++ (no precompiled Qt headers either).
@@ -16,8 +59,9 @@ function(brenvik_library name)
     brenvik_warnings(${name})
     if(NOT ARG_NO_QT)
         target_link_libraries(${name} PRIVATE Qt6::Core QCoro6::Core nlohmann_json::nlohmann_json)
-        target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/common.h)
+        target_precompile_headers(${name} REUSE_FROM brenvik_pch)
     endif()
+    brenvik_unity(${name})
 endfunction()
 
 # brenvik_tests(NAME SOURCES ... [DEPS ...] [ENVIRONMENT ...] [CUSTOM_MAIN])
@@ -28,11 +72,12 @@ function(brenvik_tests name)
     cmake_parse_arguments(ARG "CUSTOM_MAIN" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} platform_test_support GTest::gtest GTest::gmock)
-    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/tests.h)
+    target_precompile_headers(${name} REUSE_FROM brenvik_test_pch)
     if(NOT ARG_CUSTOM_MAIN)
         target_link_libraries(${name} PRIVATE platform_test_main)
     endif()
     brenvik_warnings(${name})
+    brenvik_unity(${name})
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 120
         NO_PRETTY_VALUES

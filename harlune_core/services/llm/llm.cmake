@@ -57,3 +57,7 @@ set(HARLUNE_LLM_PROVIDER_TESTS
 brenvik_library(harlune_llm
     SOURCES ${HARLUNE_LLM_LOOP_SOURCES} ${HARLUNE_LLM_PROVIDER_SOURCES}
     DEPS harlune_core platform_http)
+# Their helpers (pathPart, kMaxDetail, textMessage) share names with other provider files': compiled apart
+# from the unity batches.
+set_source_files_properties(services/llm/cloud_loops.cpp services/llm/ollama_loop.cpp
+                            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
