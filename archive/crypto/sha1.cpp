@@ -1,8 +1,5 @@
 #include "archive/crypto/sha1.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace archive {
 namespace {
 
@@ -14,14 +11,12 @@ inline uint32_t rol(uint32_t x, int n) {
 
 void Sha1::reset() {
     _state = {0x67452301u, 0xEFCDAB89u, 0x98BADCFEu, 0x10325476u, 0xC3D2E1F0u};
-    _fill = 0;
-    _total = 0;
+    _blocks.reset();
 }
 
 void Sha1::restore(const State& state, uint64_t bytes) {
     _state = state;
-    _fill = 0;
-    _total = bytes;
+    _blocks.reset(bytes);
 }
 
 void Sha1::block(const uint8_t* p) {
@@ -61,47 +56,12 @@ void Sha1::block(const uint8_t* p) {
 }
 
 void Sha1::update(const uint8_t* data, size_t size) {
-    _total += size;
-    while (size > 0) {
-        if (_fill == 0 && size >= 64) {
-            block(data);
-            data += 64;
-            size -= 64;
-            continue;
-        }
-        const size_t n = std::min<size_t>(64 - _fill, size);
-        std::memcpy(_buffer + _fill, data, n);
-        _fill += n;
-        data += n;
-        size -= n;
-        if (_fill == 64) {
-            block(_buffer);
-            _fill = 0;
-        }
-    }
+    _blocks.update(data, size, [this](const uint8_t* p) { block(p); });
 }
 
 void Sha1::finish(uint8_t* digest) {
-    const uint64_t bits = _total * 8;
-    // Padding: 0x80, zeros up to 56 bytes into a block, then the bit count; written straight into the
-    // buffer (byte-by-byte updates made every short HMAC message several times slower).
-    _buffer[_fill++] = 0x80;
-    if (_fill > 56) {
-        std::memset(_buffer + _fill, 0, 64 - _fill);
-        block(_buffer);
-        _fill = 0;
-    }
-    std::memset(_buffer + _fill, 0, 56 - _fill);
-    for (int i = 0; i < 8; ++i) {
-        _buffer[56 + i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
-    }
-    block(_buffer);
-    for (int i = 0; i < 5; ++i) {
-        digest[4 * i] = static_cast<uint8_t>(_state[i] >> 24);
-        digest[4 * i + 1] = static_cast<uint8_t>(_state[i] >> 16);
-        digest[4 * i + 2] = static_cast<uint8_t>(_state[i] >> 8);
-        digest[4 * i + 3] = static_cast<uint8_t>(_state[i]);
-    }
+    _blocks.finish([this](const uint8_t* p) { block(p); });
+    storeBigEndian(_state.data(), 5, digest);
     reset();
 }
 

@@ -1,7 +1,6 @@
 #include "archive/crypto/sha256.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 namespace archive {
@@ -27,8 +26,7 @@ void Sha256::reset() {
     static constexpr uint32_t initial[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                             0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
     std::copy(std::begin(initial), std::end(initial), _state);
-    _fill = 0;
-    _total = 0;
+    _blocks.reset();
 }
 
 void Sha256::block(const uint8_t* p) {
@@ -68,45 +66,12 @@ void Sha256::block(const uint8_t* p) {
 }
 
 void Sha256::update(const uint8_t* data, size_t size) {
-    _total += size;
-    while (size > 0) {
-        if (_fill == 0 && size >= 64) {
-            block(data);
-            data += 64;
-            size -= 64;
-            continue;
-        }
-        const size_t n = std::min<size_t>(64 - _fill, size);
-        std::memcpy(_buffer + _fill, data, n);
-        _fill += n;
-        data += n;
-        size -= n;
-        if (_fill == 64) {
-            block(_buffer);
-            _fill = 0;
-        }
-    }
+    _blocks.update(data, size, [this](const uint8_t* p) { block(p); });
 }
 
 void Sha256::finish(uint8_t* digest) {
-    const uint64_t bits = _total * 8;
-    const uint8_t pad = 0x80;
-    const uint8_t zero = 0;
-    update(&pad, 1);
-    while (_fill != 56) {
-        update(&zero, 1);
-    }
-    uint8_t length[8];
-    for (int i = 0; i < 8; ++i) {
-        length[i] = static_cast<uint8_t>(bits >> (56 - 8 * i));
-    }
-    update(length, 8);
-    for (int i = 0; i < 8; ++i) {
-        digest[4 * i] = static_cast<uint8_t>(_state[i] >> 24);
-        digest[4 * i + 1] = static_cast<uint8_t>(_state[i] >> 16);
-        digest[4 * i + 2] = static_cast<uint8_t>(_state[i] >> 8);
-        digest[4 * i + 3] = static_cast<uint8_t>(_state[i]);
-    }
+    _blocks.finish([this](const uint8_t* p) { block(p); });
+    storeBigEndian(_state, 8, digest);
     reset();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/crypto/hash_blocks.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -18,9 +20,7 @@ private:
     void block(const uint8_t* p);
 
     uint32_t _state[8] = {};
-    uint8_t _buffer[64] = {};
-    size_t _fill = 0;
-    uint64_t _total = 0;
+    HashBlocks _blocks;
 };
 
 } // namespace archive

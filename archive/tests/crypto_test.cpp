@@ -1,6 +1,8 @@
 #include "archive/crypto/aes_ctr.h"
 #include "archive/crypto/hmac_sha1.h"
 #include "archive/crypto/sha1.h"
+#include "archive/crypto/sha256.h"
+#include "archive/testing/test_bytes.h"
 #include "archive/util/archive_exception.h"
 #include "archive/util/input_memory_stream.h"
 
@@ -12,9 +14,7 @@
 namespace archive {
 namespace {
 
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
+using testing::text;
 
 Bytes fromHex(const std::string& hex) {
     Bytes out;
@@ -40,6 +40,14 @@ Bytes sha1Of(const Bytes& message) {
     return digest;
 }
 
+Bytes sha256Of(const Bytes& message) {
+    Sha256 sha;
+    sha.update(message.data(), message.size());
+    Bytes digest(32);
+    sha.finish(digest.data());
+    return digest;
+}
+
 Bytes macOf(HmacSha1& hmac, const Bytes& message) {
     hmac.update(message.data(), message.size());
     Bytes mac(20);
@@ -47,27 +55,41 @@ Bytes macOf(HmacSha1& hmac, const Bytes& message) {
     return mac;
 }
 
-// Lengths around the padding boundary: 55 bytes pad into one block, 56 to 64 need a second.
-TEST(Sha1, KnownDigests) {
+// Both hashes share their block buffering and padding. Lengths around the padding boundary: 55 bytes pad
+// into one block, 56 to 64 need a second.
+TEST(Sha, KnownDigests) {
     struct Case {
         const char* name;
         Bytes message;
-        const char* digest;
+        const char* sha1;
+        const char* sha256;
     };
     const std::vector<Case> cases = {
-        {"empty", {}, "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
-        {"abc", text("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {"empty",
+         {},
+         "da39a3ee5e6b4b0d3255bfef95601890afd80709",
+         "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", text("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d",
+         "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
         {"fips56", text("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
-         "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
-        {"bytes55", counting(55), "04bb34aef4880b625e6b1564a014abd25fc02bfe"},
-        {"bytes56", counting(56), "83b9fcb6d3e3b20f376ab989a1b6353bcc6c0f44"},
-        {"bytes63", counting(63), "ab15090e8dbe512f3733350f9623ab11f9b5165b"},
-        {"bytes64", counting(64), "54305ee7e4c7bc5a96afc6d1994fc52d9bcb665f"},
+         "84983e441c3bd26ebaae4aa1f95129e5e54670f1",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {"bytes55", counting(55), "04bb34aef4880b625e6b1564a014abd25fc02bfe",
+         "16fa57a0a3423a715d594516339f36189d6b5f93754a9714fef202616a9fabfe"},
+        {"bytes56", counting(56), "83b9fcb6d3e3b20f376ab989a1b6353bcc6c0f44",
+         "c37b44e5f1b18554b36966f4f8e08bfbf3164c4b6c10374d12d89850892073c5"},
+        {"bytes63", counting(63), "ab15090e8dbe512f3733350f9623ab11f9b5165b",
+         "bbba992d2c85af960fb2987a1fd05e0aa82a3db3c740dd8982a9e273b75e36a3"},
+        {"bytes64", counting(64), "54305ee7e4c7bc5a96afc6d1994fc52d9bcb665f",
+         "66bd4633ed6f71c4ecfa4763bf7ba1c8ec7612de9aa6c0578a7b675207c71e0b"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sha1Of(c.message), fromHex(c.digest)) << c.name;
+        EXPECT_EQ(sha1Of(c.message), fromHex(c.sha1)) << c.name;
+        EXPECT_EQ(sha256Of(c.message), fromHex(c.sha256)) << c.name;
     }
-    // A million bytes in uneven pieces, then the object starts afresh.
+}
+
+TEST(Sha1, LongMessageInPiecesThenAfresh) {
     const Bytes million(1000000, 'a');
     Sha1 sha;
     for (size_t at = 0; at < million.size(); at += 997) {

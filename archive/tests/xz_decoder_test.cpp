@@ -1,6 +1,7 @@
 #include "archive/lzma/lzma_decoder.h"
 #include "archive/testing/reference_tools.h"
 #include "archive/testing/sample_data.h"
+#include "archive/testing/test_bytes.h"
 #include "archive/util/archive_exception.h"
 #include "archive/util/crc32.h"
 #include "archive/xz/xz_decoder.h"
@@ -16,21 +17,9 @@ using testing::sampleData;
 using testing::TempDir;
 using testing::writeFile;
 
-Bytes decodeXz(const Bytes& compressed) {
-    InputMemoryStream input{ByteSpan(compressed)};
-    OutputMemoryStream output;
-    XZDecoder().decodeStream(input, output);
-    return output.takeBytes();
-}
-
-// Decodes through a non-memory output, which takes the streaming filter path.
-Bytes decodeXzLimited(const Bytes& compressed, int64_t limit) {
-    InputMemoryStream input{ByteSpan(compressed)};
-    OutputMemoryStream output;
-    LimitedOutputStream limited(output, limit);
-    XZDecoder().decodeStream(input, limited);
-    return output.takeBytes();
-}
+const auto decodeXz = &testing::decodeWith<XZDecoder>;
+// Through a non-memory output, which takes the streaming filter path.
+const auto decodeXzLimited = &testing::decodeWithLimit<XZDecoder>;
 
 std::string decodeXzError(const Bytes& compressed) {
     try {

@@ -1,5 +1,6 @@
 #include "archive/testing/reference_tools.h"
 #include "archive/testing/sample_data.h"
+#include "archive/testing/test_bytes.h"
 #include "archive/testing/zip_builder.h"
 #include "archive/util/archive_exception.h"
 #include "archive/util/crc32.h"
@@ -11,22 +12,15 @@ namespace archive {
 namespace {
 
 using testing::buildZip;
+using testing::bytesOf;
 using testing::readFile;
 using testing::runTool;
 using testing::sampleData;
 using testing::storedEntry;
 using testing::TempDir;
+using testing::text;
 using testing::writeFile;
 using testing::ZipEntrySpec;
-
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
-
-Bytes bytesOf(ArchiveFile& file) {
-    const ByteSpan content = file.bytes();
-    return Bytes(content.begin(), content.end());
-}
 
 struct ToolCase {
     const char* name;

@@ -2,6 +2,7 @@
 #include "archive/crypto/hmac_sha1.h"
 #include "archive/testing/reference_tools.h"
 #include "archive/testing/sample_data.h"
+#include "archive/testing/test_bytes.h"
 #include "archive/testing/zip_builder.h"
 #include "archive/util/archive_exception.h"
 #include "archive/util/crc32.h"
@@ -19,41 +20,21 @@ namespace archive {
 namespace {
 
 using testing::buildZip;
+using testing::bytesOf;
+using testing::rawDeflate;
 using testing::readFile;
 using testing::runTool;
 using testing::sampleData;
 using testing::storedEntry;
 using testing::TempDir;
+using testing::text;
 using testing::writeFile;
 using testing::ZipEntrySpec;
-
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
-
-Bytes bytesOf(ArchiveFile& file) {
-    const ByteSpan content = file.bytes();
-    return Bytes(content.begin(), content.end());
-}
-
-Bytes rawDeflate(const Bytes& data) {
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())));
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
 
 ZipEntrySpec deflatedEntry(const std::string& name, const Bytes& content) {
     ZipEntrySpec e = storedEntry(name, content);
     e.method = 8;
-    e.data = rawDeflate(content);
+    e.data = rawDeflate(content, 9);
     return e;
 }
 
@@ -85,7 +66,7 @@ TEST(ZipEntry, LyingSizesRaiseTheLimitException) {
              {"deflate", 8, ""}, {"bzip2", 12, "z.bz2"}, {"zstd", 93, "z.zst"}, {"xz", 95, "z.xz"}}) {
         ZipEntrySpec e = storedEntry(name, zeros);
         e.method = method;
-        e.data = file.empty() ? rawDeflate(zeros) : readFile(dir / file);
+        e.data = file.empty() ? rawDeflate(zeros, 9) : readFile(dir / file);
         e.uncompressedSize = 1000;
         entries.push_back(e);
     }

@@ -1,4 +1,5 @@
 #include "archive/testing/sample_data.h"
+#include "archive/testing/test_bytes.h"
 #include "archive/util/archive_exception.h"
 #include "archive/zlib/decode_window.h"
 #include "archive/zlib/input_decode_stream.h"
@@ -11,19 +12,7 @@
 namespace archive {
 namespace {
 
-Bytes rawDeflate(const Bytes& data) {
-    z_stream stream{};
-    deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    Bytes out(deflateBound(&stream, static_cast<uLong>(data.size())));
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = out.data();
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
+using testing::rawDeflate;
 
 TEST(ZLibDecoder, InflatesWithAndWithoutLimit) {
     const Bytes data = testing::sampleData(300000, 60);

@@ -1,5 +1,6 @@
 #include "archive/testing/reference_tools.h"
 #include "archive/testing/sample_data.h"
+#include "archive/testing/test_bytes.h"
 #include "archive/zstd/zstd_decoder.h"
 #include "archive/zstd/zstd_exceptions.h"
 
@@ -24,21 +25,9 @@ Bytes zstd(const Bytes& data, std::vector<std::string> options) {
     return readFile(dir / "data.zst");
 }
 
-Bytes decode(const Bytes& compressed) {
-    InputMemoryStream input{ByteSpan(compressed)};
-    OutputMemoryStream output;
-    ZstdDecoder().decodeStream(input, output);
-    return output.takeBytes();
-}
-
+const auto decode = &testing::decodeWith<ZstdDecoder>;
 // Through a limited output each block is written as soon as it is decoded.
-Bytes decodeLimited(const Bytes& compressed, int64_t limit) {
-    InputMemoryStream input{ByteSpan(compressed)};
-    OutputMemoryStream output;
-    LimitedOutputStream limited(output, limit);
-    ZstdDecoder().decodeStream(input, limited);
-    return output.takeBytes();
-}
+const auto decodeLimited = &testing::decodeWithLimit<ZstdDecoder>;
 
 struct Failure {
     std::string kind;

@@ -32,20 +32,24 @@ QCoro::Task<std::optional<QString>> DeviceSecretStore::read(QString name) {
 }
 
 QCoro::Task<void> DeviceSecretStore::write(QString name, std::optional<QString> value) {
+    bool inKeyring = false;
     if (_secure) {
         try {
             co_await _secure->write(name, value);
-            try {
-                co_await _fallback->write(name, std::nullopt);
-            } catch (const SecureStoreError&) {
-                qCWarning(lcPrefs) << "An old copy in the token file could not be removed";
-            }
-            co_return;
+            inKeyring = true;
         } catch (const SecureStoreError&) {
             qCWarning(lcPrefs) << "The system keyring could not be written; using the token file";
         }
     }
-    co_await _fallback->write(name, value);
+    if (!inKeyring) {
+        co_await _fallback->write(name, value);
+        co_return;
+    }
+    try {
+        co_await _fallback->write(name, std::nullopt);
+    } catch (const SecureStoreError&) {
+        qCWarning(lcPrefs) << "An old copy in the token file could not be removed";
+    }
 }
 
 } // namespace brenvik

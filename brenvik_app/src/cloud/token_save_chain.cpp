@@ -38,16 +38,13 @@ QCoro::Task<void> TokenSaveChain::runStep(std::shared_ptr<State> state, std::sha
         while (previous && !previous->finished)
             co_await previous->wakeup.wait();
         previous.reset();
-        std::optional<QString> refresh;
-        std::optional<QString> access;
-        std::optional<QDateTime> until;
         if (tokens) {
-            refresh = tokens->refreshToken;
-            access = tokens->accessToken;
-            until = tokens->expiresAt;
+            co_await state->stored->saveRefreshToken(tokens->refreshToken);
+            co_await state->stored->saveAccessToken(tokens->accessToken, tokens->expiresAt);
+        } else {
+            co_await state->stored->saveRefreshToken(std::nullopt);
+            co_await state->stored->saveAccessToken(std::nullopt, std::nullopt);
         }
-        co_await state->stored->saveRefreshToken(std::move(refresh));
-        co_await state->stored->saveAccessToken(std::move(access), std::move(until));
     } catch (...) {
         failure = std::current_exception();
     }
