@@ -42,6 +42,9 @@ TEST_P(ZipToolTest, ReadsWhatTheToolWrote) {
     command.insert(command.end(), {"out.zip", "big.bin", "small.txt", "folder"});
     ASSERT_EQ(runTool(command, dir.path()), 0);
     const Bytes zip = readFile(dir / "out.zip");
+    ZipDecoder strict;
+    strict.strict = true;
+    EXPECT_EQ(strict.decodeBytes(zip).size(), 4u);
     Archive archive = ZipDecoder().decodeBytes(zip);
     ASSERT_NE(archive.find("big.bin"), nullptr);
     EXPECT_EQ(bytesOf(*archive.find("big.bin")), big);
@@ -99,9 +102,97 @@ TEST(ZipDecoder, ReadsZstdAndXzEntries) {
     EXPECT_EQ(bytesOf(*archive.find("x.bin")), data);
 }
 
-TEST(ZipDecoder, EmptyOrForeignInputGivesAnEmptyArchive) {
-    EXPECT_TRUE(ZipDecoder().decodeBytes(Bytes(21, 0)).isEmpty());
-    EXPECT_TRUE(ZipDecoder().decodeBytes(sampleData(5000, 43)).isEmpty());
+// Five small text files zipped by Info-ZIP's zip, "e.txt" first.
+Bytes fiveFileZip() {
+    TempDir dir;
+    const std::vector<std::string> names = {"e.txt", "a.txt", "b.txt", "c.txt", "d.txt"};
+    std::vector<std::string> command = {"zip", "-q", "-X", "out.zip"};
+    for (const std::string& name : names) {
+        writeFile(dir / name, text("content of " + name + "\n"));
+        command.push_back(name);
+    }
+    EXPECT_EQ(runTool(command, dir.path()), 0);
+    return readFile(dir / "out.zip");
+}
+
+// Offset of the first central directory header.
+size_t firstCentralHeader(const Bytes& zip) {
+    for (size_t i = 0; i + 4 <= zip.size(); ++i) {
+        if (zip[i] == 'P' && zip[i + 1] == 'K' && zip[i + 2] == 1 && zip[i + 3] == 2) {
+            return i;
+        }
+    }
+    ADD_FAILURE() << "no central header";
+    return 0;
+}
+
+void expectArchiveError(ZipDecoder& decoder, const Bytes& zip, const std::string& message) {
+    try {
+        decoder.decodeBytes(zip);
+        ADD_FAILURE() << "no error for " << zip.size() << " bytes";
+    } catch (const ArchiveException& error) {
+        EXPECT_EQ(std::string(error.what()), message) << zip.size() << " bytes";
+    }
+}
+
+TEST(ZipDecoder, EmptyInputIsAnEmptyArchive) {
+    ZipDecoder decoder;
+    EXPECT_TRUE(decoder.decodeBytes(Bytes{}).isEmpty());
+    EXPECT_EQ(decoder.directory().filePosition, -1);
+}
+
+// A cut copy must not pass for an empty archive, in either mode.
+TEST(ZipDecoder, InputWithoutTheEndRecordIsAnError) {
+    const Bytes zip = fiveFileZip();
+    std::vector<Bytes> inputs = {Bytes(21, 0), sampleData(5000, 43)};
+    for (size_t cut = 1; cut < zip.size(); ++cut) {
+        inputs.emplace_back(zip.begin(), zip.begin() + static_cast<std::ptrdiff_t>(cut));
+    }
+    for (bool strict : {false, true}) {
+        ZipDecoder decoder;
+        decoder.strict = strict;
+        for (const Bytes& input : inputs) {
+            expectArchiveError(decoder, input, "zip: end of central directory record is missing");
+        }
+        EXPECT_EQ(decoder.decodeBytes(zip).size(), 5u);
+    }
+}
+
+// Bits flipped in the first central header (that of "e.txt").
+TEST(ZipDecoder, CentralHeaderThatDisagreesWithItsLocalHeader) {
+    struct Case {
+        const char* name;
+        size_t offset; // within the central header
+        uint8_t mask;
+        bool directoryStillParses;
+    };
+    const std::vector<Case> cases = {{"nameLength", 28, 0x04, false},
+                                     {"compressedSize", 20, 0x40, true},
+                                     {"uncompressedSize", 24, 0x01, true}};
+    const Bytes zip = fiveFileZip();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes damaged = zip;
+        damaged[firstCentralHeader(zip) + c.offset] ^= c.mask;
+
+        ZipDecoder strict;
+        strict.strict = true;
+        expectArchiveError(strict, damaged, "zip: central directory header is damaged");
+
+        ZipDecoder lenient;
+        Archive archive = lenient.decodeBytes(damaged);
+        ASSERT_FALSE(archive.isEmpty());
+        EXPECT_EQ(lenient.directory().totalEntries, 5);
+        EXPECT_EQ(lenient.directory().headersRead, static_cast<int64_t>(archive.size()));
+        if (c.directoryStillParses) {
+            EXPECT_EQ(archive.size(), 5u);
+            EXPECT_EQ(bytesOf(archive[1]), text("content of a.txt\n"));
+        } else {
+            // The short listing shows against the declared count.
+            EXPECT_EQ(archive[0].name(), "e");
+            EXPECT_LT(lenient.directory().headersRead, lenient.directory().totalEntries);
+        }
+    }
 }
 
 TEST(ZipDecoder, FindsTheDirectoryBehindLongCommentsAndPrependedData) {

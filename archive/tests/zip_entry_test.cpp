@@ -187,11 +187,19 @@ TEST_P(ZipEncryptionTest, NeedsThePasswordAndDecryptsWithIt) {
         ASSERT_EQ(archive.size(), 1u);
         EXPECT_EQ(readFailure(archive[0]), GetParam().missingPassword);
     }
-    {
+    // A wrong password passes the traditional scheme's 1-byte check once in 256 tries and then reads as
+    // garbage that fails to decode: none may give the data, and not all can slip through.
+    int refused = 0;
+    for (const char* wrong : {"wrong password", "another guess", "third try"}) {
         Archive archive = ZipDecoder().decodeBytes(zip);
-        zipFileOf(archive[0]).password = "wrong password";
-        EXPECT_NE(readFailure(archive[0]), "no error");
+        zipFileOf(archive[0]).password = wrong;
+        if (readFailure(archive[0]) != "no error") {
+            ++refused;
+        } else {
+            EXPECT_NE(bytesOf(archive[0]), data) << wrong;
+        }
     }
+    EXPECT_GT(refused, 0);
     Archive archive = ZipDecoder().decodeBytes(zip);
     zipFileOf(archive[0]).password = "s3cret";
     EXPECT_EQ(bytesOf(archive[0]), data);

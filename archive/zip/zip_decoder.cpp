@@ -1,5 +1,6 @@
 #include "archive/zip/zip_decoder.h"
 
+#include "archive/util/archive_exception.h"
 #include "archive/util/decode_guard.h"
 
 namespace archive {
@@ -35,13 +36,13 @@ Archive ZipDecoder::decodeStream(InputMemoryStream& input) {
     Archive archive;
     _directory = ZipDirectory();
     try {
-        guardDecode("zip", false, false, [&]() {
+        guardDecode("zip", false, strict, [&]() {
             const int64_t saved = input.position;
             try {
-                _directory.read(input, false, [&](ZipFileHeader& header) {
-                    std::shared_ptr<ZipFile> file = header.loadFile(input, false);
+                _directory.read(input, strict, [&](ZipFileHeader& header) {
+                    std::shared_ptr<ZipFile> file = header.loadFile(input, strict);
                     file->verify = false;
-                    file->strict = false;
+                    file->strict = strict;
                     int mode = ArchiveFile::fileMode;
                     std::shared_ptr<FileContent> source = file;
                     if (isDirectory(header)) {
@@ -65,6 +66,10 @@ Archive ZipDecoder::decodeStream(InputMemoryStream& input) {
         throw;
     }
     input.byteOrder = savedOrder;
+    // Without its end record a cut download would pass for an empty archive.
+    if (_directory.filePosition < 0 && input.viewLength() > 0) {
+        throw ArchiveException("zip: end of central directory record is missing");
+    }
     return archive;
 }
 

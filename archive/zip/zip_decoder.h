@@ -7,7 +7,10 @@
 namespace archive {
 
 // Reads a zip archive held in memory. Entries decode their content when first read; the caller keeps
-// the input bytes alive while it reads them. Damaged archives give the entries read so far.
+// the input bytes alive while it reads them. Damaged archives give the entries read so far, unless
+// `strict` is set; `directory()` tells how many entries the archive declared against those read. Input
+// without an end-of-central-directory record (a cut or foreign file) always raises; empty input is an
+// empty archive.
 class ZipDecoder {
 public:
     // Entries view `bytes`, which the caller keeps alive.
@@ -18,6 +21,9 @@ public:
 
     // The directory of the last archive read.
     const ZipDirectory& directory() const { return _directory; }
+
+    // Raise on damaged headers and failed entry decodes instead of reading around them.
+    bool strict = false;
 
 private:
     ZipDirectory _directory;

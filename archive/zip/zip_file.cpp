@@ -29,6 +29,39 @@ bool hasZip64Record(const Bytes& extra) {
     return false;
 }
 
+struct LocalSizes {
+    int64_t compressed = 0;
+    int64_t uncompressed = 0;
+};
+
+// Whether the sizes a local header records differ from the central header's. Sizes held back for a
+// data descriptor, or marked for zip64 without the record that holds them, are not compared.
+bool localSizesDisagree(LocalSizes local, int flags, const Bytes& localExtra, const ZipFileHeader& header) {
+    if (flags & 8) {
+        return false;
+    }
+    InputMemoryStream records{ByteSpan(localExtra)};
+    while (records.length() >= 4) {
+        const int id = records.readUint16();
+        const int size = records.readUint16();
+        InputMemoryStream record = records.readBytes(size);
+        if (id == 1) {
+            if (record.length() >= 8 && local.uncompressed == 0xFFFFFFFF) {
+                local.uncompressed = record.readUint64();
+            }
+            if (record.length() >= 8 && local.compressed == 0xFFFFFFFF) {
+                local.compressed = record.readUint64();
+            }
+            break;
+        }
+    }
+    const auto differs = [](int64_t localValue, int64_t centralValue) {
+        return localValue != 0xFFFFFFFF && localValue != centralValue;
+    };
+    return differs(local.compressed, header.compressedSize) ||
+           differs(local.uncompressed, header.uncompressedSize);
+}
+
 InputMemoryStream ownedStream(Bytes bytes) {
     return InputMemoryStream::fromBytes(compactBytes(std::move(bytes)));
 }
@@ -92,17 +125,24 @@ std::shared_ptr<ZipFile> ZipFile::read(InputMemoryStream& input, bool strict, co
     file->lastModTime = input.readUint16();
     file->lastModDate = input.readUint16();
     file->crc32 = input.readUint32();
-    input.readUint32();
-    input.readUint32();
+    LocalSizes localSizes;
+    localSizes.compressed = input.readUint32();
+    localSizes.uncompressed = input.readUint32();
     const int nameLength = input.readUint16();
     const int extraLength = input.readUint16();
     file->name = header.name;
     if (strict && input.length() < nameLength + extraLength) {
         throw ArchiveException("zip: local header of " + header.name + " is damaged");
     }
-    input.skip(nameLength);
+    const ByteSpan localName = input.readBytes(nameLength).toBytes();
     const ByteSpan extra = input.readBytes(extraLength).toBytes();
     file->extraField.assign(extra.begin(), extra.end());
+    // A bit flipped in a central header can shift its name or sizes while the directory still parses.
+    if (strict &&
+        (!std::equal(localName.begin(), localName.end(), header.rawName.begin(), header.rawName.end()) ||
+         localSizesDisagree(localSizes, file->flags, file->extraField, header))) {
+        throw ArchiveException("zip: central directory header is damaged");
+    }
     file->compressedSize = header.compressedSize;
     file->uncompressedSize = header.uncompressedSize;
     if (strict &&
