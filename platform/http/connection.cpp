@@ -11,6 +11,7 @@
 #include <QSslSocket>
 #include <QUrl>
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
 #include <ctime>
@@ -73,6 +74,21 @@ bool headersAreSafe(const HeaderList& headers) {
     return true;
 }
 
+// True when one of the '/'-separated parts of a decoded path segment is "." or "..".
+bool hasDotSegment(QByteArrayView decoded) {
+    qsizetype start = 0;
+    while (start <= decoded.size()) {
+        qsizetype end = decoded.indexOf('/', start);
+        if (end < 0)
+            end = decoded.size();
+        const QByteArrayView part = decoded.sliced(start, end - start);
+        if (part == "." || part == "..")
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 bool framingField(const QByteArray& name) {
     return name.compare("content-length", Qt::CaseInsensitive) == 0 ||
            name.compare("transfer-encoding", Qt::CaseInsensitive) == 0 ||
@@ -122,6 +138,16 @@ void Connection::start() {
 void Connection::abort() {
     _peerGone = true;
     release();
+}
+
+void Connection::releaseIfPeerClosed() {
+    if (!_socket || _state == State::Released || _socket->socketDescriptor() == -1)
+        return;
+    char byte = 0;
+    // A zero-length read ahead means the client's close is waiting behind everything it sent.
+    if (::recv(int(_socket->socketDescriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0 &&
+        _device->bytesAvailable() == 0)
+        onPeerClosed();
 }
 
 void Connection::onReadyRead() {
@@ -207,6 +233,7 @@ void Connection::processLoop() {
 bool Connection::onHeaderDone(qsizetype headerBytes) {
     RequestParser& parser = *_parser;
     _keepAlive = parser.keepAlive();
+    _clientCloses = !_keepAlive;
     _version = parser.version;
     _headRequest = parser.method == "HEAD";
     const bool upgradeToWebSocket = parser.upgrade() && parser.method == "GET" && [&] {
@@ -243,8 +270,9 @@ bool Connection::onHeaderDone(qsizetype headerBytes) {
         segments.reserve(rawSegments.size());
         for (const QByteArray& raw : rawSegments) {
             const QByteArray decoded = raw.contains('%') ? QByteArray::fromPercentEncoding(raw) : raw;
-            // Dot segments and NUL bytes would let a path parameter walk out of where a handler looks.
-            if (decoded == "." || decoded == ".." || decoded.contains('\0') || raw.contains('#')) {
+            // Dot segments and NUL bytes would let a path parameter walk out of where a handler looks;
+            // an encoded slash must not smuggle one in either.
+            if (hasDotSegment(decoded) || decoded.contains('\0') || raw.contains('#')) {
                 malformed = true;
                 break;
             }
@@ -540,7 +568,20 @@ void Connection::closeAfterWrite() {
     halfCloseAndLinger();
 }
 
+bool Connection::inputFullyRead() const {
+    if (_device->bytesAvailable() > 0)
+        return false;
+    int queued = 0;
+    return ::ioctl(int(_socket->socketDescriptor()), FIONREAD, &queued) == 0 && queued == 0;
+}
+
 void Connection::halfCloseAndLinger() {
+    if (_socket && _clientCloses && _socket->socketDescriptor() != -1 && inputFullyRead()) {
+        // The client said it closes after this answer and sent nothing more: closing now cannot reset
+        // the answer, and the connection leaves the caps at once instead of after the client's close.
+        release();
+        return;
+    }
     if (_socket && !qobject_cast<QSslSocket*>(_socket) && _socket->socketDescriptor() != -1) {
         // Our side is done; reading on until the client closes keeps unread input from turning the
         // close into a reset that could destroy the answer in flight.

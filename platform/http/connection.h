@@ -50,6 +50,8 @@ public:
     void start();
     // Drops the connection now (server shutting down).
     void abort();
+    // Releases the connection when its client has closed and sent nothing that is still unread.
+    void releaseIfPeerClosed();
     bool isReleased() const { return _state == State::Released; }
 
     // Used by Request and ResponseStream.
@@ -77,6 +79,7 @@ private:
     void writeResponse(const Response& response, bool close);
     void closeAfterWrite();
     void halfCloseAndLinger();
+    bool inputFullyRead() const;
     void release();
     void onPeerClosed();
     void onBytesWritten();
@@ -98,6 +101,8 @@ private:
     bool _headRequest = false;
     int _version = 11;
     bool _keepAlive = true;
+    // The request asked for the connection to close after its answer.
+    bool _clientCloses = false;
     int _requests = 0;
     bool _processing = false;
     bool _exchangeRunning = false;

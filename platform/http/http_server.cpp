@@ -3,6 +3,7 @@
 #include "platform/http/connection.h"
 #include "platform/http/log.h"
 
+#include <QFile>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTimer>
@@ -11,7 +12,25 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
+
 namespace platform::http {
+
+namespace {
+
+// Qt's default backlog of 50 lets the kernel drop connections in a burst; 511 is nginx's choice. The
+// kernel caps it at somaxconn anyway, so ask for no more than that.
+int listenBacklog() {
+    constexpr int wanted = 511;
+    QFile file(QStringLiteral("/proc/sys/net/core/somaxconn"));
+    if (!file.open(QIODevice::ReadOnly))
+        return wanted;
+    bool ok = false;
+    const int system = file.readAll().trimmed().toInt(&ok);
+    return ok && system > 0 ? std::min(wanted, system) : wanted;
+}
+
+} // namespace
 
 class HttpServer::Listener : public QTcpServer {
 public:
@@ -46,6 +65,7 @@ void HttpServer::setTlsConfiguration(const QSslConfiguration& configuration) {
 }
 
 bool HttpServer::listen(const QHostAddress& address, quint16 port) {
+    _listener->setListenBacklogSize(listenBacklog());
     return _listener->listen(address, port);
 }
 
@@ -90,15 +110,16 @@ void HttpServer::accept(qintptr descriptor) {
         }
     }
     const QHostAddress address = socket->peerAddress();
-    int& fromAddress = _perAddress[address];
-    if (_connections >= _limits.maxConnections || fromAddress >= _limits.maxConnectionsPerAddress) {
-        if (fromAddress == 0)
-            _perAddress.remove(address);
-        refuse(socket);
-        return;
+    if (overCaps(address)) {
+        // Clients that closed may not have been noticed yet when connections churn quickly.
+        releaseClosedConnections();
+        if (overCaps(address)) {
+            refuse(socket);
+            return;
+        }
     }
     ++_connections;
-    ++fromAddress;
+    ++_perAddress[address];
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     detail::ConnectionContext context;
@@ -120,6 +141,17 @@ void HttpServer::accept(qintptr descriptor) {
     if (auto* ssl = qobject_cast<QSslSocket*>(socket))
         ssl->startServerEncryption();
     connection->start();
+}
+
+bool HttpServer::overCaps(const QHostAddress& address) const {
+    return _connections >= _limits.maxConnections ||
+           _perAddress.value(address) >= _limits.maxConnectionsPerAddress;
+}
+
+void HttpServer::releaseClosedConnections() {
+    const auto connections = findChildren<detail::Connection*>(Qt::FindDirectChildrenOnly);
+    for (detail::Connection* connection : connections)
+        connection->releaseIfPeerClosed();
 }
 
 void HttpServer::refuse(QTcpSocket* socket) {

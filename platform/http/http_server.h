@@ -60,6 +60,8 @@ private:
     };
 
     void accept(qintptr descriptor);
+    bool overCaps(const QHostAddress& address) const;
+    void releaseClosedConnections();
     void refuse(QTcpSocket* socket);
     void handOverWebSocket(QIODevice* device, Request request, const Router::Route* route);
     void onWebSocketConnection();

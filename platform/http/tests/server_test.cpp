@@ -365,6 +365,11 @@ TEST_F(HttpServerTest, MalformedRequestsGet400AndClose) {
         {"bare LF line ends", "GET /hello HTTP/1.1\nHost: x\n\n"},
         {"dot segment", "GET /files/../secret HTTP/1.1\r\nHost: x\r\n\r\n"},
         {"encoded dot segment", "GET /files/%2e%2e/secret HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"dot segments behind encoded slashes",
+         "GET /files/a/..%2f..%2fetc%2fpasswd HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"encoded dots and slashes", "GET /files/%2e%2e%2f%2e%2e%2fetc HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"encoded trailing dot segment", "GET /files/a%2f%2e%2e HTTP/1.1\r\nHost: x\r\n\r\n"},
+        {"encoded single dot", "GET /items/%2E%2Fb HTTP/1.1\r\nHost: x\r\n\r\n"},
         {"encoded NUL", "GET /items/a%00b HTTP/1.1\r\nHost: x\r\n\r\n"},
         {"target not a path", "GET hello HTTP/1.1\r\nHost: x\r\n\r\n"},
     };
@@ -379,6 +384,14 @@ TEST_F(HttpServerTest, MalformedRequestsGet400AndClose) {
     }
     // The server is still fine.
     EXPECT_EQ(fetch(QNetworkRequest(url("/hello"))).status, 200);
+}
+
+TEST_F(HttpServerTest, EncodedSlashesWithoutDotSegmentsStayInTheParameter) {
+    RawClient client(port);
+    client.send("GET /files/a%2fb/..c/.d%2f... HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(client.waitForResponses(1));
+    EXPECT_EQ(client.status(), 200);
+    EXPECT_TRUE(client.received.endsWith("\r\n\r\na/b/..c/.d/...")) << client.received.toStdString();
 }
 
 TEST_F(HttpServerTest, AbsoluteFormTargetsAndHttp10AreServed) {
@@ -459,6 +472,35 @@ TEST_F(HttpServerTest, ConnectionCapsRefuseNewcomersAndKeepServingOthers) {
     fourth.send("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_TRUE(fourth.waitFor("hello"));
     EXPECT_EQ(fourth.status(), 200);
+}
+
+TEST_F(HttpServerTest, ClosedConnectionsLeaveThePerAddressCapAtOnce) {
+    // As many wrk connections as the cap allows, each closing after one request: the server must never
+    // count a connection it has answered and closed.
+    ServerLimits limits = defaultLimits();
+    limits.maxConnectionsPerAddress = 8;
+    start(limits);
+    QProcess wrk;
+    wrk.start(QStringLiteral("wrk"),
+              {"-t1", "-c8", "-d1s", "-H", "Connection: close", url("/hello").toString()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wrk.state() == QProcess::NotRunning; }, 10000));
+    const QByteArray report = wrk.readAllStandardOutput();
+    ASSERT_EQ(wrk.exitCode(), 0) << report.toStdString();
+    EXPECT_TRUE(report.contains("requests in")) << report.toStdString();
+    EXPECT_FALSE(report.contains("Non-2xx")) << report.toStdString();
+}
+
+TEST_F(HttpServerTest, ListensWithALongBacklog) {
+    // For a listening socket ss shows the backlog in its Send-Q column.
+    QProcess ss;
+    ss.start(QStringLiteral("ss"), {"-Hltn", QStringLiteral("sport = :%1").arg(port)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ss.state() == QProcess::NotRunning; }, 5000));
+    const QStringList columns =
+        QString::fromLatin1(ss.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
+    ASSERT_GE(columns.size(), 3);
+    QFile somaxconn(QStringLiteral("/proc/sys/net/core/somaxconn"));
+    ASSERT_TRUE(somaxconn.open(QIODevice::ReadOnly));
+    EXPECT_EQ(columns[2].toInt(), std::min(511, somaxconn.readAll().trimmed().toInt()));
 }
 
 TEST_F(HttpServerTest, OverallConnectionCapAppliesAcrossAddresses) {
