@@ -4,6 +4,7 @@
 #include "platform/http/log.h"
 #include "platform/http/request_data.h"
 #include "platform/http/response_stream.h"
+#include "platform/http/websocket_handshake.h"
 
 #include <QAbstractSocket>
 #include <QDateTime>
@@ -219,7 +220,8 @@ void Connection::processLoop() {
             continue;
         }
         if (consumed > 0) {
-            setDeadline(Deadline::Body, _context.limits.bodyTimeout);
+            _bodyBytes += consumed;
+            armBodyDeadline();
             continue;
         }
         if (data.size() >= cap) {
@@ -290,7 +292,12 @@ bool Connection::onHeaderDone(qsizetype headerBytes) {
     _params = std::move(match.params);
 
     if (_route && _route->webSocketHandler && upgradeToWebSocket && _context.handOverWebSocket) {
-        // The upgrade request stays unread in the socket: QWebSocketServer reads it itself.
+        if (std::optional<Response> refusal = refuseWebSocketHandshake(parser.headers)) {
+            respond(*refusal, true);
+            return false;
+        }
+        // Frames the client sent right behind its request stay in the device for the WebSocket side.
+        _device->skip(headerBytes);
         auto data = std::make_shared<RequestData>();
         data->method = parser.method;
         data->target = parser.target;
@@ -357,8 +364,21 @@ bool Connection::onHeaderDone(qsizetype headerBytes) {
         return true;
     }
     _state = State::Body;
-    setDeadline(Deadline::Body, _context.limits.bodyTimeout);
+    _bodyStartedAt = std::chrono::steady_clock::now();
+    _bodyBytes = 0;
+    armBodyDeadline();
     return true;
+}
+
+void Connection::armBodyDeadline() {
+    const ServerLimits& limits = _context.limits;
+    const auto now = std::chrono::steady_clock::now();
+    const auto allowance =
+        std::chrono::milliseconds(_bodyBytes * 1000 / std::max<qint64>(1, limits.minBodyBytesPerSecond));
+    const auto whole = _bodyStartedAt + limits.bodyTimeout + allowance;
+    const auto nextPause = now + limits.bodyTimeout;
+    setDeadline(Deadline::Body, std::chrono::ceil<std::chrono::milliseconds>(
+                                    std::max(now, std::min(whole, nextPause)) - now));
 }
 
 void Connection::dispatch() {

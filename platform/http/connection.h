@@ -88,6 +88,7 @@ private:
     void onTimer();
     void flush();
     void beginRequest();
+    void armBodyDeadline();
 
     QIODevice* _device = nullptr;
     QAbstractSocket* _socket = nullptr;
@@ -114,6 +115,10 @@ private:
     bool _streamChunked = false;
     bool _streamFinished = false;
     std::weak_ptr<ResponseStream> _stream;
+
+    // When the current body began and how much of it has arrived.
+    std::chrono::steady_clock::time_point _bodyStartedAt;
+    qint64 _bodyBytes = 0;
 
     QTimer _timer;
     Deadline _deadline = Deadline::None;

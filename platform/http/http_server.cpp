@@ -2,6 +2,8 @@
 
 #include "platform/http/connection.h"
 #include "platform/http/log.h"
+#include "platform/http/websocket_guard.h"
+#include "platform/http/websocket_handshake.h"
 
 #include <QFile>
 #include <QSslSocket>
@@ -10,6 +12,7 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <malloc.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -17,6 +20,9 @@
 namespace platform::http {
 
 namespace {
+
+constexpr std::chrono::milliseconds kQuietBeforeTrim{1000};
+constexpr std::chrono::milliseconds kPauseAfterFruitlessReap{50};
 
 // Qt's default backlog of 50 lets the kernel drop connections in a burst; 511 is nginx's choice. The
 // kernel caps it at somaxconn anyway, so ask for no more than that.
@@ -54,6 +60,9 @@ HttpServer::HttpServer(Router router, ServerLimits limits, QObject* parent)
     _webSockets =
         new QWebSocketServer(QStringLiteral("platform-http"), QWebSocketServer::NonSecureMode, this);
     connect(_webSockets, &QWebSocketServer::newConnection, this, &HttpServer::onWebSocketConnection);
+    _trimTimer = new QTimer(this);
+    _trimTimer->setSingleShot(true);
+    connect(_trimTimer, &QTimer::timeout, this, &HttpServer::onTrimTimer);
 }
 
 HttpServer::~HttpServer() {
@@ -90,6 +99,9 @@ void HttpServer::close() {
     const auto connections = findChildren<detail::Connection*>(Qt::FindDirectChildrenOnly);
     for (detail::Connection* connection : connections)
         connection->abort();
+    const auto guards = findChildren<detail::WebSocketGuard*>(Qt::FindDirectChildrenOnly);
+    for (detail::WebSocketGuard* guard : guards)
+        guard->abort();
 }
 
 void HttpServer::accept(qintptr descriptor) {
@@ -132,15 +144,30 @@ void HttpServer::accept(qintptr descriptor) {
         handOverWebSocket(device, std::move(request), route);
     };
     auto* connection = new detail::Connection(socket, std::move(context), this);
-    connect(connection, &detail::Connection::released, this, [this, address] {
-        --_connections;
-        auto it = _perAddress.find(address);
-        if (it != _perAddress.end() && --*it <= 0)
-            _perAddress.erase(it);
-    });
+    connect(connection, &detail::Connection::released, this, [this, address] { uncount(address); });
     if (auto* ssl = qobject_cast<QSslSocket*>(socket))
         ssl->startServerEncryption();
     connection->start();
+}
+
+void HttpServer::uncount(const QHostAddress& address) {
+    --_connections;
+    auto it = _perAddress.find(address);
+    if (it != _perAddress.end() && --*it <= 0)
+        _perAddress.erase(it);
+    _lastClose = std::chrono::steady_clock::now();
+    if (!_trimTimer->isActive())
+        _trimTimer->start(kQuietBeforeTrim);
+}
+
+void HttpServer::onTrimTimer() {
+    const auto quiet = std::chrono::steady_clock::now() - _lastClose;
+    if (quiet < kQuietBeforeTrim) {
+        _trimTimer->start(std::chrono::ceil<std::chrono::milliseconds>(kQuietBeforeTrim - quiet));
+        return;
+    }
+    // glibc keeps what a burst of connections freed; give it back once connections stop closing.
+    malloc_trim(0);
 }
 
 bool HttpServer::overCaps(const QHostAddress& address) const {
@@ -149,9 +176,17 @@ bool HttpServer::overCaps(const QHostAddress& address) const {
 }
 
 void HttpServer::releaseClosedConnections() {
+    // Under a flood of newcomers a look at every connection for each one would cost more than it finds:
+    // after a look that found nothing, the next waits a moment.
+    const auto now = std::chrono::steady_clock::now();
+    if (now < _nextReap)
+        return;
+    const int before = _connections;
     const auto connections = findChildren<detail::Connection*>(Qt::FindDirectChildrenOnly);
     for (detail::Connection* connection : connections)
         connection->releaseIfPeerClosed();
+    if (_connections == before)
+        _nextReap = now + kPauseAfterFruitlessReap;
 }
 
 void HttpServer::refuse(QTcpSocket* socket) {
@@ -182,39 +217,28 @@ void HttpServer::refuse(QTcpSocket* socket) {
 }
 
 void HttpServer::handOverWebSocket(QIODevice* device, Request request, const Router::Route* route) {
-    auto* socket = qobject_cast<QTcpSocket*>(device);
-    if (!socket) {
-        device->deleteLater();
-        return;
-    }
+    // An upgraded connection keeps counting against the caps until its client's connection is gone.
     const QHostAddress address = request.remoteAddress();
-    const QPair<QHostAddress, quint16> key(socket->peerAddress(), socket->peerPort());
-    // An upgraded connection keeps counting against the caps until its WebSocket (or, when the handshake
-    // fails, its socket) is gone.
     ++_connections;
     ++_perAddress[address];
-    auto counted = std::make_shared<bool>(true);
-    auto uncount = [this, address, counted] {
-        if (!std::exchange(*counted, false))
-            return;
-        --_connections;
-        auto it = _perAddress.find(address);
-        if (it != _perAddress.end() && --*it <= 0)
-            _perAddress.erase(it);
-    };
-    _pendingWebSockets.insert(key, PendingWebSocket{std::move(request), route->webSocketHandler, uncount});
-    connect(socket, &QObject::destroyed, this, [this, key, uncount] {
-        _pendingWebSockets.remove(key);
-        uncount();
+    const quint64 tag = ++_lastWebSocketTag;
+    auto* guard = new detail::WebSocketGuard(device, route->webSocketOptions, this);
+    connect(guard, &QObject::destroyed, this, [this, tag, address] {
+        _pendingWebSockets.remove(tag);
+        uncount(address);
     });
-    _webSockets->handleConnection(socket);
+    QTcpSocket* inner = guard->start(detail::relayedHandshake(tag, request));
+    if (!inner)
+        return;
+    _pendingWebSockets.insert(tag, PendingWebSocket{std::move(request), route->webSocketHandler});
+    _webSockets->handleConnection(inner);
 }
 
 void HttpServer::onWebSocketConnection() {
     while (_webSockets->hasPendingConnections()) {
         QWebSocket* webSocket = _webSockets->nextPendingConnection();
-        const QPair<QHostAddress, quint16> key(webSocket->peerAddress(), webSocket->peerPort());
-        auto it = _pendingWebSockets.find(key);
+        const quint64 tag = webSocket->requestUrl().path().mid(1).toULongLong();
+        auto it = _pendingWebSockets.find(tag);
         if (it == _pendingWebSockets.end()) {
             webSocket->abort();
             webSocket->deleteLater();
@@ -222,7 +246,6 @@ void HttpServer::onWebSocketConnection() {
         }
         PendingWebSocket pending = std::move(*it);
         _pendingWebSockets.erase(it);
-        connect(webSocket, &QObject::destroyed, this, pending.uncount);
         webSocket->setParent(nullptr);
         try {
             pending.handler(webSocket, std::move(pending.request));

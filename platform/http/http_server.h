@@ -8,11 +8,12 @@
 #include <QObject>
 #include <QSslConfiguration>
 
-#include <functional>
+#include <chrono>
 #include <memory>
 #include <optional>
 
 class QTcpServer;
+class QTimer;
 class QTcpSocket;
 class QWebSocketServer;
 
@@ -56,10 +57,11 @@ private:
     struct PendingWebSocket {
         Request request;
         WebSocketHandler handler;
-        std::function<void()> uncount;
     };
 
     void accept(qintptr descriptor);
+    void uncount(const QHostAddress& address);
+    void onTrimTimer();
     bool overCaps(const QHostAddress& address) const;
     void releaseClosedConnections();
     void refuse(QTcpSocket* socket);
@@ -71,7 +73,12 @@ private:
     std::unique_ptr<Listener> _listener;
     std::optional<QSslConfiguration> _tls;
     QWebSocketServer* _webSockets = nullptr;
-    QHash<QPair<QHostAddress, quint16>, PendingWebSocket> _pendingWebSockets;
+    // Upgrades on their way through Qt's handshake, by the tag their relayed request carries.
+    QHash<quint64, PendingWebSocket> _pendingWebSockets;
+    quint64 _lastWebSocketTag = 0;
+    QTimer* _trimTimer = nullptr;
+    std::chrono::steady_clock::time_point _lastClose;
+    std::chrono::steady_clock::time_point _nextReap;
     int _connections = 0;
     QHash<QHostAddress, int> _perAddress;
 };

@@ -29,10 +29,11 @@ void Router::post(const QString& pattern, Handler handler, RouteOptions options)
     add("POST", pattern, std::move(handler), options);
 }
 
-void Router::addWebSocket(const QString& pattern, WebSocketHandler handler) {
+void Router::addWebSocket(const QString& pattern, WebSocketHandler handler, WebSocketOptions options) {
     Route route;
     route.method = "GET";
     route.webSocketHandler = std::move(handler);
+    route.webSocketOptions = options;
     addRoute(std::move(route), pattern);
 }
 

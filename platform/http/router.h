@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -15,8 +16,19 @@ namespace platform::http {
 
 // Answers one request. Runs on the event loop; may await. Throw HttpError for a chosen status.
 using Handler = std::function<QCoro::Task<Response>(Request)>;
-// Receives an upgraded WebSocket (the handler owns it from then on) and the upgrade request.
+// Receives an upgraded WebSocket (the handler owns it from then on) and the upgrade request. The socket
+// reaches the client through the server's guard, so its own peer address and URL are not the client's:
+// the Request has those.
 using WebSocketHandler = std::function<void(QWebSocket*, Request)>;
+
+// Limits of one WebSocket route. A client breaking them is closed with 1009 (too big) or 1001 (idle).
+struct WebSocketOptions {
+    // Largest frame and largest message (all frames of a fragmented one) a client may send.
+    qint64 maxFrameBytes = 1024 * 1024;
+    qint64 maxMessageBytes = 1024 * 1024;
+    // Longest time without a byte in either direction.
+    std::chrono::milliseconds idleTimeout{60'000};
+};
 
 struct RouteOptions {
     // Overrides ServerLimits::maxBodyBytes for this route, up or down.
@@ -33,7 +45,7 @@ public:
     void add(const QByteArray& method, const QString& pattern, Handler handler, RouteOptions options = {});
     void get(const QString& pattern, Handler handler, RouteOptions options = {});
     void post(const QString& pattern, Handler handler, RouteOptions options = {});
-    void addWebSocket(const QString& pattern, WebSocketHandler handler);
+    void addWebSocket(const QString& pattern, WebSocketHandler handler, WebSocketOptions options = {});
 
     struct Route {
         QByteArray method;
@@ -42,6 +54,7 @@ public:
         Handler handler;
         WebSocketHandler webSocketHandler;
         RouteOptions options;
+        WebSocketOptions webSocketOptions;
     };
     struct Match {
         const Route* route = nullptr;

@@ -17,6 +17,9 @@ struct ServerLimits {
     std::chrono::milliseconds headerTimeout{10'000};
     // Longest pause while a body is arriving.
     std::chrono::milliseconds bodyTimeout{15'000};
+    // A whole body must arrive within bodyTimeout plus its size at this rate, so a client trickling a
+    // byte now and then cannot hold a connection for ever.
+    qint64 minBodyBytesPerSecond = 16 * 1024;
     // How long a kept-alive connection may wait for its next request.
     std::chrono::milliseconds idleTimeout{5'000};
     // How long a client may leave a response unread before the connection is dropped.

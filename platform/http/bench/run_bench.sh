@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Compares this HTTP server with nginx serving the same small response: each pinned to one core, loaded
-# by wrk from two other cores, one after the other in one run. Prints requests per second, p99 latency and
-# the ratios. Not run by CI.
-#   platform/http/bench/run_bench.sh [seconds] [connections]
+# by wrk from two other cores, one after the other in one run, with keep-alive at two connection counts
+# and with "Connection: close". The server allows all wrk connections from one address. Prints requests
+# per second, p99 latency and the ratios against the goals, then the server's memory before and after
+# connection storms. Not run by CI.
+#   platform/http/bench/run_bench.sh [seconds]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 seconds="${1:-10}"
-connections="${2:-50}"
 server_core="${SERVER_CORE:-2}"
 client_cores="${CLIENT_CORES:-4,5}"
 
@@ -30,7 +31,7 @@ worker_processes 1;
 daemon off;
 pid $work/nginx/nginx.pid;
 error_log $work/nginx/error.log warn;
-events { worker_connections 1024; }
+events { worker_connections 4096; }
 http {
     access_log off;
     client_body_temp_path $work/nginx/body;
@@ -48,33 +49,68 @@ CONF
 taskset -c "$server_core" /usr/sbin/nginx -p "$work/nginx" -c "$work/nginx/nginx.conf" &
 pids+=($!)
 
-taskset -c "$server_core" "$build/platform/http_bench_server" >"$work/port" &
-pids+=($!)
+QT_LOGGING_RULES="platform.http.info=false" taskset -c "$server_core" \
+  "$build/platform/http_bench_server" 0 2048 >"$work/port" &
+ours_pid=$!
+pids+=($ours_pid)
 for _ in $(seq 50); do [[ -s "$work/port" ]] && break; sleep 0.1; done
 ours_port="$(cat "$work/port")"
 for _ in $(seq 50); do curl -fs "http://127.0.0.1:$nginx_port/hello" >/dev/null && break; sleep 0.1; done
 curl -fs "http://127.0.0.1:$ours_port/hello" >/dev/null
 
-load() {
+rss_mb() { awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$ours_pid/status"; }
+rss_start="$(rss_mb)"
+
+load() { # url connections [wrk options...]
+  local url="$1" connections="$2"
+  shift 2
   # Warm up briefly, then measure.
-  taskset -c "$client_cores" wrk -t2 -c"$connections" -d2s "$1" >/dev/null
-  taskset -c "$client_cores" wrk -t2 -c"$connections" -d"${seconds}s" --latency "$1"
+  taskset -c "$client_cores" wrk -t2 -c"$connections" -d2s "$@" "$url" >/dev/null
+  taskset -c "$client_cores" wrk -t2 -c"$connections" -d"${seconds}s" --latency "$@" "$url"
 }
 to_ms() {
   awk '{ v=$1; if (v ~ /us$/) { sub(/us$/,"",v); v/=1000 } else if (v ~ /ms$/) { sub(/ms$/,"",v) } else if (v ~ /s$/) { sub(/s$/,"",v); v*=1000 } printf "%.3f", v }'
 }
-nginx_out="$(load "http://127.0.0.1:$nginx_port/hello")"
-ours_out="$(load "http://127.0.0.1:$ours_port/hello")"
-nginx_rps="$(awk '/Requests\/sec/ {print $2}' <<<"$nginx_out")"
-ours_rps="$(awk '/Requests\/sec/ {print $2}' <<<"$ours_out")"
-nginx_p99="$(awk '$1=="99%" {print $2}' <<<"$nginx_out" | to_ms)"
-ours_p99="$(awk '$1=="99%" {print $2}' <<<"$ours_out" | to_ms)"
-errors="$(grep -E 'Non-2xx|Socket errors' <<<"$ours_out" || true)"
+run() { # name connections goal [wrk options...]
+  local name="$1" connections="$2" goal="$3"
+  shift 3
+  local nginx_out ours_out
+  nginx_out="$(load "http://127.0.0.1:$nginx_port/hello" "$connections" "$@")"
+  ours_out="$(load "http://127.0.0.1:$ours_port/hello" "$connections" "$@")"
+  local nginx_rps ours_rps nginx_p99 ours_p99 errors
+  nginx_rps="$(awk '/Requests\/sec/ {print $2}' <<<"$nginx_out")"
+  ours_rps="$(awk '/Requests\/sec/ {print $2}' <<<"$ours_out")"
+  nginx_p99="$(awk '$1=="99%" {print $2}' <<<"$nginx_out" | to_ms)"
+  ours_p99="$(awk '$1=="99%" {print $2}' <<<"$ours_out" | to_ms)"
+  errors="$(grep -E 'Non-2xx|Socket errors' <<<"$ours_out" || true)"
+  printf '\n%s: wrk -t2 -c%s -d%ss %s\n' "$name" "$connections" "$seconds" "$*"
+  printf '%-12s %12s %10s\n' "" "requests/s" "p99 ms"
+  printf '%-12s %12s %10s\n' nginx "$nginx_rps" "$nginx_p99"
+  printf '%-12s %12s %10s\n' platform "$ours_rps" "$ours_p99"
+  [[ -n "$errors" ]] && printf 'platform errors: %s\n' "$errors"
+  awk -v a="$ours_rps" -v b="$nginx_rps" -v c="$ours_p99" -v d="$nginx_p99" -v g="$goal" \
+    'BEGIN { printf "ratio: %.2fx nginx requests/s (goal >= %s), p99 %.2fx nginx (goal <= 2)\n", a/b, g, c/d }'
+}
 
-printf 'wrk -t2 -c%s -d%ss, server on core %s, wrk on cores %s\n' "$connections" "$seconds" "$server_core" "$client_cores"
-printf '%-12s %12s %10s\n' "" "requests/s" "p99 ms"
-printf '%-12s %12s %10s\n' nginx "$nginx_rps" "$nginx_p99"
-printf '%-12s %12s %10s\n' platform "$ours_rps" "$ours_p99"
-[[ -n "$errors" ]] && printf 'platform errors: %s\n' "$errors"
-awk -v a="$ours_rps" -v b="$nginx_rps" -v c="$ours_p99" -v d="$nginx_p99" \
-  'BEGIN { printf "ratio: %.2fx nginx requests/s (goal >= 0.4), p99 %.2fx nginx (goal <= 3)\n", a/b, c/d }'
+printf 'server on core %s, wrk on cores %s\n' "$server_core" "$client_cores"
+run keep-alive 50 0.6
+run keep-alive 256 0.6
+run close 50 0.5 -H 'Connection: close'
+
+# Connection storms beyond the server's connection cap, then a quiet moment: memory should come back.
+for _ in 1 2 3; do
+  taskset -c "$client_cores" wrk -t2 -c1000 -d3s -H 'Connection: close' \
+    "http://127.0.0.1:$ours_port/hello" >/dev/null 2>&1 || true
+done
+rss_storm="$(rss_mb)"
+# Refused connections linger up to 2 s and memory is given back after 1 s without closes: poll for 10 s.
+waited=0
+while ((waited < 20)) && awk -v a="$(rss_mb)" -v s="$rss_start" 'BEGIN { exit !(a - s > 30) }'; do
+  sleep 0.5
+  waited=$((waited + 1))
+done
+rss_after="$(rss_mb)"
+printf '\nRSS: %s MB at start, %s MB right after 3 storms of 1000 connections, %s MB %s s later\n' \
+  "$rss_start" "$rss_storm" "$rss_after" "$(awk -v w="$waited" 'BEGIN { print w / 2 }')"
+awk -v a="$rss_after" -v s="$rss_start" \
+  'BEGIN { printf "RSS after the storms: %+.1f MB from the start (goal: within 30 MB)\n", a - s }'

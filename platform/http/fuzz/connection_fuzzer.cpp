@@ -1,6 +1,7 @@
 // Feeds raw bytes, in pieces, to one HTTP connection and checks that whatever comes back is framed as
 // HTTP answers. Run under AddressSanitizer and UBSan (scripts/build_fuzzers.sh).
 #include "platform/http/connection.h"
+#include "platform/http/fuzz/fuzz_device.h"
 #include "platform/http/response_stream.h"
 
 #include <QCoreApplication>
@@ -14,36 +15,7 @@ namespace {
 
 using platform::http::Request;
 using platform::http::Response;
-
-// An in-memory stand-in for a socket: input is what the fuzzer gives, output is collected.
-class FuzzDevice : public QIODevice {
-public:
-    FuzzDevice() { open(QIODevice::ReadWrite); }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return _input.size() + QIODevice::bytesAvailable(); }
-    void feed(const QByteArray& bytes) {
-        _input.append(bytes);
-        emit readyRead();
-    }
-    void end() { emit readChannelFinished(); }
-    QByteArray output;
-
-protected:
-    qint64 readData(char* data, qint64 max) override {
-        const qint64 n = std::min<qint64>(max, _input.size());
-        memcpy(data, _input.constData(), size_t(n));
-        _input.remove(0, n);
-        return n;
-    }
-    qint64 writeData(const char* data, qint64 size) override {
-        if (output.size() < 1024 * 1024)
-            output.append(data, size);
-        return size;
-    }
-
-private:
-    QByteArray _input;
-};
+using platform::http::fuzzing::FuzzDevice;
 
 std::shared_ptr<const platform::http::Router> makeRouter() {
     auto router = std::make_shared<platform::http::Router>();

@@ -1,12 +1,13 @@
 #include "platform/http/http_error.h"
 #include "platform/http/http_server.h"
 #include "platform/http/response_stream.h"
+#include "platform/http/tests/fixture.h"
 #include "platform/http/tests/raw_client.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -29,6 +30,7 @@ using platform::http::RouteOptions;
 using platform::http::Router;
 using platform::http::ServerLimits;
 using platform::http::testing::RawClient;
+using platform::http::testing::readFixture;
 
 namespace {
 
@@ -431,9 +433,11 @@ TEST_F(HttpServerTest, TimeOutsAnswer408OrCloseIdleConnections) {
 }
 
 TEST_F(HttpServerTest, SlowSenderWithinTheBodyTimeOutIsServed) {
-    // The body time-out limits each pause, not the whole upload: four pauses outlast it together.
+    // The body time-out limits each pause; the whole upload may take longer as long as it keeps the
+    // minimum rate: four pauses outlast the time-out together.
     ServerLimits limits = defaultLimits();
     limits.bodyTimeout = 400ms;
+    limits.minBodyBytesPerSecond = 10;
     start(limits);
     RawClient client(port);
     client.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 10\r\n\r\nab");
@@ -443,6 +447,25 @@ TEST_F(HttpServerTest, SlowSenderWithinTheBodyTimeOutIsServed) {
     }
     ASSERT_TRUE(client.waitForResponses(1));
     EXPECT_TRUE(client.received.endsWith("abcdefghij"));
+}
+
+TEST_F(HttpServerTest, BodyTricklingBelowTheMinimumRateGets408) {
+    // Every pause is well within the body time-out, but 100 bytes at 100 bytes/s may take at most
+    // 300 ms + 1 s; a byte every 60 ms would take 6 s.
+    ServerLimits limits = defaultLimits();
+    limits.bodyTimeout = 300ms;
+    limits.minBodyBytesPerSecond = 100;
+    start(limits);
+    RawClient client(port);
+    client.send("POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n");
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&] { client.send("x"); });
+    trickle.start(60ms);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    ASSERT_TRUE(client.waitForClose(5000));
+    EXPECT_EQ(client.status(), 408);
+    EXPECT_LT(elapsed.elapsed(), 3000);
 }
 
 TEST_F(HttpServerTest, ConnectionCapsRefuseNewcomersAndKeepServingOthers) {
@@ -599,11 +622,6 @@ TEST_F(HttpServerTest, ExpectContinueGetsAnInterimAnswer) {
     ASSERT_TRUE(client.waitFor("HTTP/1.1 100 Continue\r\n\r\n"));
     client.send("ok");
     EXPECT_TRUE(client.waitFor("\r\n\r\nok"));
-}
-
-QByteArray readFixture(const QString& name) {
-    QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST_F(HttpServerTest, ServesHttpsWithTheGivenCertificate) {
