@@ -1,7 +1,7 @@
 #include "harlune_model/tool_results.h"
 
 #include "harlune_model/ecma_text.h"
-#include "harlune_model/flat_key_index.h"
+#include "platform/json/flat_key_index.h"
 
 #include <algorithm>
 #include <string_view>
@@ -17,16 +17,14 @@ using platform::toStdString;
 // Objects wider than this get a hash index, so that wide objects cost linear time, not quadratic.
 constexpr std::size_t kLinearKeys = 16;
 
-QString textForm(const Json& value) {
-    if (value.is_string())
-        return toQString(value.get_ref<const std::string&>());
-    return platform::dumpJsonQ(value);
-}
-
 std::string textFormUtf8(const Json& value) {
     if (value.is_string())
         return value.get_ref<const std::string&>();
     return platform::dumpJson(value);
+}
+
+QString textFormQ(const Json& value) {
+    return toQString(textFormUtf8(value));
 }
 
 // UTF-16 length of UTF-8 text: one unit per character, two for characters beyond the BMP.
@@ -129,7 +127,7 @@ public:
 
 private:
     Json _object = Json::object();
-    FlatKeyIndex _index;
+    platform::FlatKeyIndex _index;
 };
 
 // Read access by key that stays linear in total for wide objects.
@@ -158,11 +156,11 @@ public:
 
 private:
     const Json::object_t& _members;
-    FlatKeyIndex _index;
+    platform::FlatKeyIndex _index;
 };
 
 QString nameFor(const QHash<QString, QString>& table, const Json& id) {
-    const QString key = textForm(id);
+    const QString key = textFormQ(id);
     const auto found = table.constFind(key);
     return found != table.constEnd() ? *found : QStringLiteral("unknown (") + key + u')';
 }
@@ -345,20 +343,20 @@ QHash<QString, QString> ToolResults::idNames(const QString& text) {
         const Json* id = get("id");
         if (!id)
             id = get("_id");
-        const QString first = get("firstName") ? textForm(*get("firstName")) : QString();
-        const QString last = get("lastName") ? textForm(*get("lastName")) : QString();
+        const QString first = get("firstName") ? textFormQ(*get("firstName")) : QString();
+        const QString last = get("lastName") ? textFormQ(*get("lastName")) : QString();
         const QString fullName = ecma::trim(first + u' ' + last);
         std::optional<QString> name;
         if (const Json* given = get("name"))
-            name = textForm(*given);
+            name = textFormQ(*given);
         else if (const Json* title = get("title"))
-            name = textForm(*title);
+            name = textFormQ(*title);
         else if (const Json* display = get("displayName"))
-            name = textForm(*display);
+            name = textFormQ(*display);
         else if (!fullName.isEmpty())
             name = fullName;
         if (id && name)
-            names.insert(textForm(*id), *name);
+            names.insert(textFormQ(*id), *name);
     };
     for (const Json& value : values) {
         if (value.is_array()) {

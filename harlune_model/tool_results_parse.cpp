@@ -1,14 +1,14 @@
 #include "harlune_model/tool_results.h"
 
 #include "harlune_model/ecma_text.h"
-#include "harlune_model/json_reader.h"
+#include "platform/json/json_reader.h"
 
 namespace harlune {
 namespace {
 
 std::optional<Json> decode(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    return readJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return platform::readJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 } // namespace

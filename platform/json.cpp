@@ -1,5 +1,7 @@
 #include "platform/json.h"
 
+#include "platform/json/json_reader.h"
+
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -14,10 +16,8 @@ QString dumpJsonQ(const Json& value) {
 }
 
 std::optional<Json> parseJson(const QByteArray& utf8) {
-    Json parsed = Json::parse(utf8.begin(), utf8.end(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded())
-        return std::nullopt;
-    return parsed;
+    // Not Json::parse: the ordered map's insert searches every key, quadratic in the keys of one object.
+    return readJson(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 std::optional<Json> parseJson(const QString& text) {

@@ -18,9 +18,11 @@ namespace platform {
 std::string dumpJson(const Json& value);
 QString dumpJsonQ(const Json& value);
 
-// Parses JSON text; nullopt when the text is not valid JSON.
-std::optional<Json> parseJson(const QString& text);
-std::optional<Json> parseJson(const QByteArray& utf8);
+// Parses JSON text, also from outside: time linear in the text, nesting at most 256 deep (deeper counts
+// as invalid). A repeated key keeps its first place and takes the later value. nullopt when the text is
+// not valid JSON.
+[[nodiscard]] std::optional<Json> parseJson(const QString& text);
+[[nodiscard]] std::optional<Json> parseJson(const QByteArray& utf8);
 
 // Strings cross between Json (UTF-8) and QString (UTF-16) only through these.
 QString toQString(const std::string& utf8);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 using platform::dumpJson;
 
 TEST(Json, DumpKeepsInsertionOrderAndRawNonAscii) {
@@ -42,4 +45,30 @@ TEST(Json, VariantRoundTripKeepsTypes) {
 TEST(Json, StringOfGivesEmptyForNonStrings) {
     EXPECT_EQ(platform::stringOf(Json(5)), QString());
     EXPECT_EQ(platform::stringOf(Json("x")), QStringLiteral("x"));
+}
+
+TEST(Json, ParseKeepsFirstPlacesAndLaterValuesOfRepeatedKeys) {
+    // Small objects and wide ones (looked up through an index) behave alike.
+    for (const int width : {3, 100}) {
+        SCOPED_TRACE(width);
+        std::string text = "{";
+        for (int i = width - 1; i >= 0; --i)
+            text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        text += "\"k1\":\"again\"}";
+        const auto parsed = platform::parseJson(QByteArray::fromStdString(text));
+        ASSERT_TRUE(parsed.has_value());
+        ASSERT_EQ(parsed->size(), std::size_t(width));
+        EXPECT_EQ(parsed->begin().key(), "k" + std::to_string(width - 1));
+        EXPECT_EQ((*parsed)["k1"], "again");
+        EXPECT_EQ(std::prev(parsed->end()).key(), "k0");
+    }
+}
+
+TEST(Json, ParseRefusesNestingDeeperThanTheLimit) {
+    const auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+    EXPECT_TRUE(platform::parseJson(nested(256)).has_value());
+    EXPECT_FALSE(platform::parseJson(nested(257)).has_value());
+    // Far deeper input is refused, not a stack overflow.
+    EXPECT_FALSE(platform::parseJson(QByteArray(1'000'000, '[')).has_value());
+    EXPECT_FALSE(platform::parseJson(QByteArray("{\"a\":") + nested(300) + "}").has_value());
 }

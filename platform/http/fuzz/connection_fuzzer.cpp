@@ -50,9 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::shared_ptr<const platform::http::Router> router = makeRouter();
     if (size == 0)
         return 0;
-    // The first byte picks the piece size, so the parser sees the input split in many ways.
-    const qsizetype piece = 1 + data[0] % 64;
-    const QByteArray input(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const auto [piece, input] = platform::http::fuzzing::piecedInput(data, size);
 
     auto* device = new FuzzDevice;
     platform::http::detail::ConnectionContext context;

@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace platform::http::fuzzing {
@@ -36,5 +37,19 @@ protected:
 private:
     QByteArray _input;
 };
+
+// A fuzzer's input: the first byte picks the size of the pieces the rest is fed in, so parsers see it
+// split in many ways.
+struct PiecedInput {
+    qsizetype piece = 1;
+    QByteArray bytes;
+};
+
+inline PiecedInput piecedInput(const uint8_t* data, size_t size) {
+    if (size == 0)
+        return {};
+    return PiecedInput{1 + data[0] % 64,
+                       QByteArray(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1))};
+}
 
 } // namespace platform::http::fuzzing

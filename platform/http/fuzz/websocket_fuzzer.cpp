@@ -65,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::shared_ptr<const platform::http::Router> router = makeRouter();
     if (size == 0)
         return 0;
-    const qsizetype piece = 1 + data[0] % 64;
-    const QByteArray input(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const auto [piece, input] = platform::http::fuzzing::piecedInput(data, size);
 
     auto* device = new FuzzDevice;
     QPointer<platform::http::detail::WebSocketGuard> guard;

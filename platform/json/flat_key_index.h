@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace harlune {
+namespace platform {
 
 // Finds the members of a wide insertion-ordered object by key in constant time. The keys stay in the
 // object; the index holds only positions and hashes in flat arrays (open addressing), so that building it
@@ -60,4 +60,4 @@ private:
     std::vector<std::size_t> _hashes;
 };
 
-} // namespace harlune
+} // namespace platform

@@ -1,12 +1,12 @@
-#include "harlune_model/json_reader.h"
+#include "platform/json/json_reader.h"
 
-#include "harlune_model/flat_key_index.h"
+#include "platform/json/flat_key_index.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace harlune {
+namespace platform {
 namespace {
 
 class OrderedBuilder {
@@ -120,4 +120,4 @@ std::optional<Json> readJson(std::string_view utf8, int maxDepth) {
     return builder.takeRoot();
 }
 
-} // namespace harlune
+} // namespace platform

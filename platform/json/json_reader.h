@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace harlune {
+namespace platform {
 
 // Decodes JSON into an insertion-ordered value in time linear in the input, also for objects with very
 // many keys (the ordered map's own insert searches every key). A repeated key keeps its first place and
@@ -13,4 +13,4 @@ namespace harlune {
 // run later (encoding, cleaning) stay within the stack.
 std::optional<Json> readJson(std::string_view utf8, int maxDepth = 256);
 
-} // namespace harlune
+} // namespace platform
