@@ -1,6 +1,6 @@
 #include "brenvik_business/main_window.h"
 
-#include "harlune_ui/ui_module.h"
+#include "harlune_ui/theme/engine_setup.h"
 
 #include <QGuiApplication>
 #include <QScreen>

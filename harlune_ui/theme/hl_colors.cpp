@@ -101,3 +101,5 @@ HLAccent HLAccent::lerp(const HLAccent& a, const HLAccent& b, double t) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_hl_colors.cpp"

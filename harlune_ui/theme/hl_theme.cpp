@@ -64,3 +64,5 @@ void installFonts() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_hl_theme.cpp"

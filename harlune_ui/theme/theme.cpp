@@ -43,3 +43,5 @@ void Theme::rebuild() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_theme.cpp"

@@ -75,3 +75,6 @@ QString MicOrSend::tooltip() const {
 }
 
 } // namespace harlune::ui
+
+#include "moc_chat_labels.cpp"
+#include "moc_mic_or_send.cpp"

@@ -74,3 +74,5 @@ QVariantList WorkCardModel::helperLines() const {
 }
 
 } // namespace harlune::ui
+
+#include "moc_work_card_model.cpp"

@@ -91,3 +91,5 @@ QQmlComponent* UiExtrasAttached::brandView() const {
 }
 
 } // namespace harlune::ui
+
+#include "moc_ui_extras.cpp"

@@ -80,3 +80,5 @@ QVariantList MarkdownModel::blocksFor(const QString& text, qreal baseSize) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_markdown_model.cpp"

@@ -72,3 +72,5 @@ QString SocialFieldsModel::warning(const QString& id, const QString& text) const
 }
 
 } // namespace harlune::ui
+
+#include "moc_social_fields_model.cpp"

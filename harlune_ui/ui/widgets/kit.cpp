@@ -60,3 +60,7 @@ qreal Kit::clamp(qreal value) const {
 }
 
 } // namespace harlune::ui
+
+#include "moc_kit.cpp"
+#include "moc_password_reveal.cpp"
+#include "moc_text_controller.cpp"

@@ -122,3 +122,5 @@ void GridFlow::layout() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_kit_layouts.cpp"

@@ -169,3 +169,5 @@ QColor disabledInk(const QColor& ink) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_kit_style.cpp"

@@ -52,3 +52,5 @@ void LampClock::setOpacity(qreal opacity) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_lamp_clock.cpp"

@@ -54,3 +54,5 @@ SnackController* showSnack(QQuickItem* page, const QString& text) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_snack_messenger.cpp"

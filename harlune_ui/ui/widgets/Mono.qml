@@ -1,0 +1,12 @@
+import QtQuick
+import Harlune.Ui.Theme
+import Harlune.Ui
+
+Text {
+    id: root
+    property real size: 13
+    color: Theme.colors.ink
+    font.family: Theme.plexMono
+    font.pointSize: root.size * Theme.pt
+    elide: Text.ElideRight
+}

@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Layouts
+import Harlune.Ui.Theme
+import Harlune.Ui
+
+// A list row; with a trailing view and less than 520 for its content, the trailing view moves under it.
+Item {
+    id: root
+    property Component leading: null
+    property string title: ""
+    property string subtitle: ""
+    property Component trailing: null
+    property var tap: null
+    property bool noDivider: false
+    readonly property real contentWidth: root.width - 40
+    readonly property bool stacked: root.trailing !== null && Kit.stacks(root.contentWidth, 520)
+    implicitWidth: content.implicitWidth + 40
+    implicitHeight: content.implicitHeight + 28 + (root.noDivider ? 0 : 1)
+
+    MouseArea {
+        anchors.fill: parent
+        enabled: typeof root.tap === "function"
+        cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+        onClicked: root.tap()
+    }
+    ColumnLayout {
+        id: content
+        x: 20
+        y: 14
+        width: root.contentWidth
+        spacing: 8
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 0
+            Loader {
+                active: root.leading !== null
+                visible: active
+                sourceComponent: root.leading
+                Layout.rightMargin: 14
+                Layout.alignment: Qt.AlignVCenter
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Text {
+                    objectName: "tile-title"
+                    Layout.fillWidth: true
+                    text: root.title
+                    color: Theme.colors.ink
+                    font.family: Theme.plex
+                    font.pointSize: 14 * Theme.pt
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Muted {
+                    Layout.fillWidth: true
+                    visible: root.subtitle !== ""
+                    text: root.subtitle
+                    maximumLineCount: 2
+                }
+            }
+            Item {
+                id: rowSlot
+                visible: root.trailing !== null && !root.stacked
+                Layout.leftMargin: 12
+                implicitWidth: trailingLoader.implicitWidth
+                implicitHeight: trailingLoader.implicitHeight
+            }
+        }
+        Item {
+            id: underSlot
+            visible: root.stacked
+            Layout.alignment: Qt.AlignRight
+            Layout.maximumWidth: root.contentWidth
+            implicitWidth: Math.min(trailingLoader.implicitWidth, root.contentWidth)
+            implicitHeight: trailingLoader.implicitHeight * trailingLoader.scale
+        }
+    }
+    Loader {
+        id: trailingLoader
+        objectName: "tile-trailing"
+        parent: root.stacked ? underSlot : rowSlot
+        active: root.trailing !== null
+        sourceComponent: root.trailing
+        // Scaled down to fit when it is wider than the row.
+        scale: root.stacked && implicitWidth > root.contentWidth ? root.contentWidth / implicitWidth : 1
+        transformOrigin: Item.TopRight
+        anchors.right: parent ? parent.right : undefined
+    }
+    Rectangle {
+        visible: !root.noDivider
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Theme.colors.lineColor
+    }
+}

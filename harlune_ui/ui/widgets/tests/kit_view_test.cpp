@@ -1,0 +1,293 @@
+#include "harlune_ui/testing/fake_model.h"
+#include "harlune_ui/testing/view_harness.h"
+
+#include "harlune_ui/ui/widgets/text_controller.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace harlune::ui::testing {
+namespace {
+
+QVariantMap with(QObject* fake) {
+    return {{QStringLiteral("fake"), QVariant::fromValue(fake)}};
+}
+
+QColor pixel(ViewHarness& view, QQuickItem* item, QPointF at) {
+    const QPointF scene = item->mapToScene(at);
+    return view.grab().pixelColor(scene.toPoint());
+}
+
+TEST(KitView, btnPressCallsTheModelAndADisabledBtnDoesNot) {
+    ViewHarness view;
+    FakeModel fake;
+    ASSERT_TRUE(view.load(R"(
+        Btn { objectName: "go"; label: "Go"; press: () => fake.record("go") }
+        Btn { objectName: "off"; label: "Off"; kind: "green" }
+    )",
+                          {520, 240}, {}, with(&fake)))
+        << view.errors().toStdString();
+    view.click("go");
+    view.click("off");
+    EXPECT_EQ(fake.calls, QStringList{"go"});
+    EXPECT_FALSE(view.property("off", "enabled").toBool());
+    EXPECT_EQ(view.find("off")->height(), 34); // disabled keeps its full size
+}
+
+TEST(KitView, btnSizesFollowTheFlags) {
+    ViewHarness view;
+    ASSERT_TRUE(view.load(R"(
+        Row {
+            Btn { objectName: "both"; label: "A"; small: true; big: true; press: () => {} }
+            Btn { objectName: "big"; label: "A"; big: true; press: () => {} }
+            Btn { objectName: "iconOnly"; iconName: "add"; press: () => {} }
+        }
+    )")) << view.errors().toStdString();
+    EXPECT_EQ(view.find("both")->height(), 28);
+    EXPECT_EQ(view.find("big")->height(), 42);
+    EXPECT_EQ(view.find("iconOnly")->width(), 16 + 2 * 14); // the icon alone, no gap
+}
+
+TEST(KitView, longLabelsAreCutNotOverflowing) {
+    ViewHarness view;
+    const QString longText = QString("Very long label ").repeated(40);
+    ASSERT_TRUE(view.load(QStringLiteral(R"(
+        Pill { objectName: "pill"; width: 200; label: "%1"; tone: "amber" }
+        Tile { objectName: "tile"; width: parent.width; title: "%1"; subtitle: "%1" }
+        Btn { objectName: "btn"; width: 180; label: "%1"; press: () => {} }
+    )")
+                              .arg(longText)))
+        << view.errors().toStdString();
+    for (const char* name : {"pill", "tile", "btn"}) {
+        QQuickItem* item = view.find(name);
+        ASSERT_TRUE(item) << name;
+        EXPECT_LE(item->width(), 520 - 32) << name;
+        for (QQuickItem* text : item->findChildren<QQuickItem*>()) {
+            if (QByteArray(text->metaObject()->className()).startsWith("QQuickText") && text->isVisible()) {
+                EXPECT_TRUE(text->property("truncated").toBool() || text->width() <= item->width()) << name;
+                EXPECT_LE(text->mapToItem(item, QPointF(text->width(), 0)).x(), item->width() + 0.5) << name;
+            }
+        }
+    }
+    EXPECT_TRUE(view.find("tile")->findChild<QQuickItem*>("tile-title")->property("truncated").toBool());
+}
+
+TEST(KitView, tileMovesItsTrailingViewUnderTheRowBelow520) {
+    ViewHarness view;
+    for (int width : {519 + 40, 520 + 40}) {
+        ASSERT_TRUE(view.load(QStringLiteral(R"(
+            Tile { objectName: "tile"; width: %1; title: "Title"; trailing: Component { Pill { label: "On" } } }
+        )")
+                                  .arg(width),
+                              {640, 200}))
+            << view.errors().toStdString();
+        EXPECT_EQ(view.property("tile", "stacked").toBool(), width == 559) << width;
+    }
+}
+
+TEST(KitView, tileTapReachesTheModelOnlyWithAnAction) {
+    ViewHarness view;
+    FakeModel fake;
+    ASSERT_TRUE(view.load(R"(
+        Tile { objectName: "a"; width: parent.width; title: "A"; tap: () => fake.record("a") }
+        Tile { objectName: "b"; width: parent.width; title: "B" }
+    )",
+                          {520, 240}, {}, with(&fake)));
+    view.click("a");
+    view.click("b");
+    EXPECT_EQ(fake.calls, QStringList{"a"});
+}
+
+TEST(KitView, pageHeadStacksAtExactly760) {
+    ViewHarness view;
+    for (int width : {760, 761}) {
+        ASSERT_TRUE(view.load(QStringLiteral(R"(
+            PageHead { objectName: "head"; width: %1; title: "Calls"; Btn { label: "New"; press: () => {} } }
+        )")
+                                  .arg(width),
+                              {800, 200}));
+        EXPECT_EQ(view.property("head", "inRow").toBool(), width == 761);
+    }
+    ASSERT_TRUE(view.load(R"(PageHead { objectName: "head"; width: 400; title: "Calls" })", {480, 200}));
+    EXPECT_FALSE(view.find("page-actions")->isVisible());
+    EXPECT_EQ(view.find("head")->implicitHeight(), view.find("page-title")->height() + 22); // no gap of 12
+}
+
+TEST(KitView, infoActionsStacksBelowItsBreakpoint) {
+    ViewHarness view;
+    for (int width : {519, 520}) {
+        ASSERT_TRUE(view.load(QStringLiteral(R"(
+            InfoActions { objectName: "ia"; width: %1; breakpoint: 520
+                info: Component { Text { text: "Info" } }
+                actions: Component { Btn { label: "Go"; press: () => {} } } }
+        )")
+                                  .arg(width),
+                              {600, 160}));
+        EXPECT_EQ(view.property("ia", "stacked").toBool(), width == 519);
+        const qreal actionsY = view.find("info-actions")->y();
+        EXPECT_EQ(actionsY > 10, width == 519) << width; // under the information, or beside it
+    }
+}
+
+TEST(KitView, aWholeModuleFileLoadsAsAPage) {
+    ViewHarness view;
+    ASSERT_TRUE(view.loadFile("SnackHost.qml", {400, 300}, {true, true})) << view.errors().toStdString();
+    EXPECT_EQ(view.root()->width(), 400);
+    EXPECT_TRUE(view.theme()->dark());
+    EXPECT_FALSE(view.find("snack-bar")->isVisible());
+}
+
+TEST(KitView, eyebrowShowsCapitals) {
+    ViewHarness view;
+    ASSERT_TRUE(view.load(R"(Eyebrow { objectName: "e"; text: "today's calls" })"));
+    EXPECT_EQ(view.property("e", "font").value<QFont>().capitalization(), QFont::AllUppercase);
+}
+
+TEST(KitView, dropdownChoiceCallsTheChangeAction) {
+    ViewHarness view;
+    FakeModel fake;
+    fake.choice = "a";
+    ASSERT_TRUE(view.load(R"(
+        Dropdown { objectName: "dd"; width: 200; value: fake.choice; change: v => fake.choose(v)
+            items: [{value: "a", label: "Alpha"}, {value: "b", label: "Beta"}] }
+    )",
+                          {520, 240}, {}, with(&fake)));
+    QQuickItem* dropdown = view.find("dd");
+    QMetaObject::invokeMethod(dropdown, "activated", Q_ARG(int, 1));
+    EXPECT_EQ(fake.calls, QStringList{"choose=b"});
+    EXPECT_EQ(view.property("dd", "displayText").toString(), "Beta");
+}
+
+TEST(KitView, gridCellsTakeTheirShareOfTheWidth) {
+    ViewHarness view;
+    ASSERT_TRUE(view.load(R"(
+        Grid { objectName: "grid"; width: 640; columns: 3
+            Rectangle { objectName: "c1"; implicitHeight: 20 }
+            Rectangle { objectName: "c2"; implicitHeight: 20 }
+            Rectangle { objectName: "c3"; implicitHeight: 40 }
+            Rectangle { objectName: "c4"; implicitHeight: 20 }
+        }
+    )",
+                          {700, 200}));
+    EXPECT_NEAR(view.find("c1")->width(), 202.67, 0.01);
+    EXPECT_NEAR(view.find("c2")->x(), 202.67 + 16, 0.01);
+    EXPECT_EQ(view.find("c4")->y(), 40 + 16);
+    EXPECT_EQ(view.find("grid")->height(), 40 + 16 + 20);
+}
+
+TEST(KitView, gridFlowsFromTheRightWhenMirrored) {
+    ViewHarness view;
+    ASSERT_TRUE(view.load(R"(
+        Grid { width: 700; columns: 2
+            Rectangle { objectName: "first"; implicitHeight: 20 }
+            Rectangle { implicitHeight: 20 }
+        }
+    )",
+                          {760, 120}, {false, true}));
+    EXPECT_EQ(view.find("first")->x(), 700 - (700 - 16) / 2.0);
+}
+
+TEST(KitView, segmentedReportsEveryTapAlsoOnTheSelectedSegment) {
+    ViewHarness view;
+    FakeModel fake;
+    fake.choice = "day";
+    ASSERT_TRUE(view.load(R"(
+        Segmented { value: fake.choice; change: v => fake.choose(v)
+            items: [{value: "day", label: "Day"}, {value: "week", label: "Week"}] }
+    )",
+                          {520, 120}, {}, with(&fake)));
+    view.click("segment-day");
+    view.click("segment-week");
+    EXPECT_EQ(fake.calls, QStringList({"choose=day", "choose=week"}));
+    EXPECT_EQ(view.find("segment-week")->property("selected").toBool(), true);
+}
+
+TEST(KitView, switchRowReportsTheWishAndFollowsTheModel) {
+    ViewHarness view;
+    FakeModel fake;
+    ASSERT_TRUE(view.load(R"(
+        SwitchRow { objectName: "row"; label: "Answering"; value: fake.flag; change: v => fake.setFlag(v) }
+        SwitchRow { objectName: "still"; label: "Fixed"; value: true }
+    )",
+                          {520, 160}, {}, with(&fake)));
+    view.click(view.find("row")->findChild<QQuickItem*>("switch"));
+    EXPECT_EQ(fake.calls, QStringList{"setFlag=true"});
+    EXPECT_TRUE(view.find("row")->findChild<QQuickItem*>("switch")->property("checked").toBool());
+    EXPECT_FALSE(view.find("still")->findChild<QQuickItem*>("switch")->isEnabled());
+}
+
+TEST(KitView, dropdownShowsTheFirstLabelForAnUnknownValue) {
+    ViewHarness view;
+    ASSERT_TRUE(view.load(R"(
+        Dropdown { objectName: "dd"; value: "nope"; change: v => {}
+            items: [{value: "a", label: "Alpha"}, {value: "b", label: "Beta"}] }
+    )"));
+    EXPECT_EQ(view.property("dd", "displayText").toString(), "Alpha");
+    EXPECT_EQ(view.find("dd")->height(), 38);
+}
+
+TEST(KitView, meterClampsItsBar) {
+    ViewHarness view;
+    ASSERT_TRUE(view.load(R"(
+        Meter { objectName: "full"; width: 200; value: 1.4 }
+        Meter { objectName: "empty"; width: 200; value: -0.2 }
+    )"));
+    EXPECT_EQ(view.find("full")->findChild<QQuickItem*>("meter-fill")->width(), 200);
+    EXPECT_FALSE(view.find("empty")->findChild<QQuickItem*>("meter-fill")->isVisible());
+}
+
+TEST(KitView, neutralPillHasABorderAndToneColoursDraw) {
+    ViewHarness view;
+    ASSERT_TRUE(view.load(R"(
+        Pill { objectName: "n"; label: "Idle" }
+        Pill { objectName: "g"; label: "Live"; tone: "green" }
+    )"));
+    EXPECT_EQ(view.find("n")->property("border").value<QObject*>()->property("width").toInt(), 1);
+    EXPECT_EQ(view.find("g")->property("border").value<QObject*>()->property("width").toInt(), 0);
+    EXPECT_EQ(pixel(view, view.find("g"), {4, 10}), QColor("#E3F6EC"));
+}
+
+TEST(KitView, lampBlinksOnlyWhenRingingAndMotionIsAllowed) {
+    ViewHarness view;
+    ASSERT_TRUE(view.load(R"(
+        Lamp { objectName: "ring"; lampState: "ring" }
+        Lamp { objectName: "off"; lampState: "off" }
+    )"));
+    QQuickItem* ring = view.find("ring");
+    EXPECT_TRUE(ring->property("blinking").toBool());
+    QSignalSpy dimmed(ring, SIGNAL(opacityChanged()));
+    ASSERT_TRUE(dimmed.wait(1500));
+    EXPECT_DOUBLE_EQ(ring->opacity(), 0.3);
+    view.theme()->setReducedMotion(true);
+    EXPECT_FALSE(ring->property("blinking").toBool());
+    EXPECT_DOUBLE_EQ(ring->opacity(), 1.0);
+    EXPECT_EQ(
+        view.find("off")->findChild<QQuickItem*>("lamp-glow")->property("color").value<QColor>().alpha(), 0);
+}
+
+TEST(KitView, passwordFieldStartsHiddenAndTheEyeRevealsIt) {
+    ViewHarness view;
+    TextController controller;
+    FakeModel fake;
+    ASSERT_TRUE(view.load(R"(
+        PasswordField { objectName: "pw"; controller: ctl; submit: t => fake.record("submit", t) }
+    )",
+                          {520, 120}, {},
+                          {{"fake", QVariant::fromValue<QObject*>(&fake)},
+                           {"ctl", QVariant::fromValue<QObject*>(&controller)}}))
+        << view.errors().toStdString();
+    QQuickItem* field = view.find("pw");
+    EXPECT_EQ(field->property("echoMode").toInt(), 2); // TextInput.Password
+    EXPECT_EQ(field->property("tooltip").toString(), "Show password");
+    view.type("pw", "s3cret\r");
+    EXPECT_EQ(controller.text(), "s3cret");
+    EXPECT_EQ(fake.calls, QStringList{"submit=s3cret"});
+    EXPECT_EQ(field->property("displayText").toString(), QString(6, QChar(0x2022)));
+    view.click("password-eye");
+    EXPECT_EQ(field->property("echoMode").toInt(), 0);
+    EXPECT_EQ(field->property("displayText").toString(), "s3cret");
+    EXPECT_EQ(field->property("tooltip").toString(), "Hide password");
+}
+
+} // namespace
+} // namespace harlune::ui::testing
