@@ -70,6 +70,10 @@ const Bytes& zst3() {
 const Bytes& zst19() {
     return compressed("data-zst19", {"zstd", "-q", "-19", "-T4"}, ".zst");
 }
+// A window as large as the data: far matches, and no window smaller than the output to reuse.
+const Bytes& zstLong() {
+    return compressed("data-zst-long27", {"zstd", "-q", "--long=27", "-19", "-T4"}, ".zst");
+}
 
 void check(benchmark::State& state, const Bytes& out) {
     if (out.size() != dataSize || out != original()) {
@@ -175,8 +179,12 @@ void referenceLzma(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dataSize));
 }
 
+// Both Zstandard decoders write into one buffer allocated once, as a caller that reads many files
+// would; it has room past the data for the block our decoder writes in place before committing it.
+constexpr size_t zstdHeadroom = size_t(1) << 20;
+
 void oursZstd(benchmark::State& state, const Bytes& (*source)()) {
-    Bytes out(dataSize);
+    Bytes out(dataSize + zstdHeadroom);
     for (auto _ : state) {
         archive::InputMemoryStream input{archive::ByteSpan(source())};
         archive::OutputMemoryStream output(std::move(out));
@@ -188,16 +196,18 @@ void oursZstd(benchmark::State& state, const Bytes& (*source)()) {
 }
 
 void referenceZstd(benchmark::State& state, const Bytes& (*source)()) {
-    Bytes out(dataSize);
+    Bytes out(dataSize + zstdHeadroom);
     ZSTD_DCtx* context = ZSTD_createDCtx();
+    size_t result = 0;
     for (auto _ : state) {
-        const size_t result =
-            ZSTD_decompressDCtx(context, out.data(), out.size(), source().data(), source().size());
+        result = ZSTD_decompressDCtx(context, out.data(), out.size(), source().data(), source().size());
         if (ZSTD_isError(result)) {
             state.SkipWithError("libzstd failed");
+            result = 0;
         }
     }
     ZSTD_freeDCtx(context);
+    out.resize(result);
     check(state, out);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dataSize));
 }
@@ -208,8 +218,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            // With repetitions, the mean stands for the benchmark.
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") {
+            // With repetitions (--benchmark_repetitions), the median stands for the benchmark: other
+            // work on the machine slows single runs down, never speeds them up.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") {
                 continue;
             }
             const auto found = run.counters.find("bytes_per_second");
@@ -232,6 +243,7 @@ int main(int argc, char** argv) {
     lzmaAlone();
     zst3();
     zst19();
+    zstLong();
     benchmark::RegisterBenchmark("bzip2/ours", oursBzip2)->Unit(benchmark::kMillisecond)->MinTime(2);
     benchmark::RegisterBenchmark("bzip2/reference", referenceBzip2)
         ->Unit(benchmark::kMillisecond)
@@ -252,15 +264,21 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("zstd19/reference", referenceZstd, zst19)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(2);
+    benchmark::RegisterBenchmark("zstd-long27/ours", oursZstd, zstLong)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2);
+    benchmark::RegisterBenchmark("zstd-long27/reference", referenceZstd, zstLong)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nThroughput of this package relative to the reference library:\n");
-    for (const char* format : {"bzip2", "xz", "xz-x86", "lzma", "zstd3", "zstd19"}) {
+    for (const char* format : {"bzip2", "xz", "xz-x86", "lzma", "zstd3", "zstd19", "zstd-long27"}) {
         const auto ours = reporter.rates.find(std::string(format) + "/ours");
         const auto reference = reporter.rates.find(std::string(format) + "/reference");
         if (ours != reporter.rates.end() && reference != reporter.rates.end() && reference->second > 0) {
-            std::printf("  %-7s %.2fx  (%.1f MB/s vs %.1f MB/s)\n", format, ours->second / reference->second,
+            std::printf("  %-11s %.2fx  (%.1f MB/s vs %.1f MB/s)\n", format, ours->second / reference->second,
                         ours->second / 1e6, reference->second / 1e6);
         }
     }

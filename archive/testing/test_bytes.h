@@ -5,6 +5,7 @@
 #include "archive/util/output_stream.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace archive::testing {
@@ -20,6 +21,20 @@ inline Bytes bytesOf(ArchiveFile& file) {
 
 // Deflate without a zlib header, as zip entries hold it.
 Bytes rawDeflate(const Bytes& data, int level = 6);
+
+// An output that is neither a memory stream nor a limit: decoders that work in place in memory outputs
+// fall back to their own buffers for it.
+class ByteSink : public OutputStream {
+public:
+    void writeByte(uint8_t value) override { bytes.push_back(value); }
+    void writeBytes(const uint8_t* data, size_t count) override {
+        bytes.insert(bytes.end(), data, data + count);
+    }
+    using OutputStream::writeBytes;
+    int64_t length() const override { return static_cast<int64_t>(bytes.size()); }
+
+    Bytes bytes;
+};
 
 // A whole stream decoded into memory by one of the stream decoders (XZDecoder, ZstdDecoder).
 template <typename Decoder>
@@ -38,6 +53,20 @@ Bytes decodeWithLimit(const Bytes& compressed, int64_t limit) {
     LimitedOutputStream limited(output, limit);
     Decoder().decodeStream(input, limited);
     return output.takeBytes();
+}
+
+// The same through an output the decoder cannot write in place, optionally behind a limit.
+template <typename Decoder>
+Bytes decodeWithSink(const Bytes& compressed, std::optional<int64_t> limit = std::nullopt) {
+    InputMemoryStream input{ByteSpan(compressed)};
+    ByteSink sink;
+    if (limit) {
+        LimitedOutputStream limited(sink, *limit);
+        Decoder().decodeStream(input, limited);
+    } else {
+        Decoder().decodeStream(input, sink);
+    }
+    return std::move(sink.bytes);
 }
 
 } // namespace archive::testing

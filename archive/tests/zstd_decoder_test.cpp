@@ -28,19 +28,28 @@ Bytes zstd(const Bytes& data, std::vector<std::string> options) {
 const auto decode = &testing::decodeWith<ZstdDecoder>;
 // Through a limited output each block is written as soon as it is decoded.
 const auto decodeLimited = &testing::decodeWithLimit<ZstdDecoder>;
+// Into an output it cannot decode in place the decoder keeps its own window, reused as it fills.
+const auto decodeToSink = &testing::decodeWithSink<ZstdDecoder>;
 
 struct Failure {
     std::string kind;
     std::string message;
 };
 
-Failure failure(const Bytes& compressed) {
+// Decodes into `output`, which keeps what was written before a failure.
+Failure failureInto(const Bytes& compressed, OutputMemoryStream& output) {
+    InputMemoryStream input{ByteSpan(compressed)};
     try {
-        decode(compressed);
+        ZstdDecoder().decodeStream(input, output);
     } catch (const ArchiveException& error) {
         return {error.kind(), error.what()};
     }
     return {"none", ""};
+}
+
+Failure failure(const Bytes& compressed) {
+    OutputMemoryStream output;
+    return failureInto(compressed, output);
 }
 
 class ZstdLevelTest : public ::testing::TestWithParam<int> {};
@@ -50,6 +59,7 @@ TEST_P(ZstdLevelTest, DecodesWhatZstdWrote) {
     const Bytes compressed = zstd(data, {"-" + std::to_string(GetParam())});
     EXPECT_EQ(decode(compressed), data);
     EXPECT_EQ(decodeLimited(compressed, static_cast<int64_t>(data.size())), data);
+    EXPECT_EQ(decodeToSink(compressed, std::nullopt), data);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ZstdLevelTest, ::testing::Range(1, 20));
@@ -66,16 +76,22 @@ TEST(ZstdDecoder, DecodesLongWindowsStreamsWithoutSizeAndChecksumVariants) {
                                            {"noContentSize", {"--no-content-size", "-3"}},
                                            {"ultra", {"--ultra", "-20"}},
                                            {"fast", {"--fast=5"}}}) {
-        EXPECT_EQ(decode(zstd(data, c.options)), data) << c.name;
+        const Bytes compressed = zstd(data, c.options);
+        EXPECT_EQ(decode(compressed), data) << c.name;
+        EXPECT_EQ(decodeToSink(compressed, std::nullopt), data) << c.name;
     }
 }
 
 TEST(ZstdDecoder, DecodesDataThatWrapsTheWindow) {
-    // A small window forces the decoder to reuse its buffer many times.
+    // A small window forces the decoder to reuse its own buffer many times; matches reach across the
+    // seam into the previous pass.
     const Bytes data = sampleData(5000000, 31);
     const Bytes compressed = zstd(data, {"-3", "--zstd=wlog=17"});
     EXPECT_EQ(decode(compressed), data);
     EXPECT_EQ(decodeLimited(compressed, static_cast<int64_t>(data.size())), data);
+    EXPECT_EQ(decodeToSink(compressed, std::nullopt), data);
+    EXPECT_EQ(decodeToSink(compressed, static_cast<int64_t>(data.size())), data);
+    EXPECT_THROW(decodeToSink(compressed, static_cast<int64_t>(data.size()) - 1), ArchiveLimitException);
 }
 
 TEST(ZstdDecoder, ConcatenatesFramesAndSkipsSkippableFrames) {
@@ -196,14 +212,10 @@ TEST(ZstdDecoder, SecondBlockPastTheDeclaredSizeKeepsTheFirstBlock) {
     // Single segment of 3 bytes: raw block "ab", then a last raw block "cd".
     const Bytes input = {0x28, 0xB5, 0x2F, 0xFD, 0x20, 0x03, 0x10, 0x00,
                          0x00, 'a',  'b',  0x11, 0x00, 0x00, 'c',  'd'};
-    InputMemoryStream stream{ByteSpan(input)};
     OutputMemoryStream output;
-    try {
-        ZstdDecoder().decodeStream(stream, output);
-        FAIL();
-    } catch (const ZstdFrameException& error) {
-        EXPECT_STREQ(error.what(), "Frame produced 4 bytes against the 3 it declared");
-    }
+    const Failure f = failureInto(input, output);
+    EXPECT_EQ(f.kind, "ZstdFrameException");
+    EXPECT_EQ(f.message, "Frame produced 4 bytes against the 3 it declared");
     EXPECT_EQ(Bytes(output.getBytes().begin(), output.getBytes().end()), (Bytes{'a', 'b'}));
 }
 
@@ -272,6 +284,33 @@ TEST(ZstdDecoder, OutputLimitStopsABomb) {
     EXPECT_THROW(ZstdDecoder().decodeStream(input, limited), ArchiveLimitException);
     EXPECT_LE(output.length(), 1000000);
     EXPECT_LE(output.capacity(), size_t(2) << 20);
+}
+
+// Decoding in place appends to what the output already holds, which no match may reach.
+TEST(ZstdDecoder, FrameAfterEarlierOutputStartsItsOwnHistory) {
+    const Bytes earlier(100, 'x');
+    const Bytes data = sampleData(300000, 36);
+    OutputMemoryStream output;
+    output.writeBytes(earlier.data(), earlier.size());
+    EXPECT_EQ(failureInto(zstd(data, {"-5"}), output).kind, "none");
+    Bytes expected = earlier;
+    expected.insert(expected.end(), data.begin(), data.end());
+    EXPECT_EQ(output.takeBytes(), expected);
+    // Offset 29 after two literals: inside the earlier bytes, before this frame's first.
+    OutputMemoryStream second;
+    second.writeBytes(earlier.data(), earlier.size());
+    EXPECT_EQ(failureInto(oneSequenceFrame(2, 5, 0x20), second).message,
+              "Match offset 29 reaches before the start of the output");
+}
+
+// A content size of 2^40 bytes declared by a few bytes of input reserves no such memory.
+TEST(ZstdDecoder, DeclaredContentSizeIsNotTakenOnTrust) {
+    const Bytes input = {0x28, 0xB5, 0x2F, 0xFD, 0xC0, 0x00, 0, 0,   0,   0,
+                         0,    1,    0,    0,    0x19, 0,    0, 'a', 'b', 'c'};
+    OutputMemoryStream output;
+    EXPECT_EQ(failureInto(input, output).message,
+              "Frame produced 3 bytes against the 1099511627776 it declared");
+    EXPECT_LT(output.capacity(), size_t(4) << 20);
 }
 
 } // namespace

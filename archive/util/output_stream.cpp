@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace archive {
 
@@ -51,6 +52,13 @@ uint8_t* OutputMemoryStream::extend(size_t count) {
     uint8_t* at = _buffer.data() + _length;
     _length += count;
     return at;
+}
+
+void OutputMemoryStream::commit(size_t count) {
+    if (_buffer.size() - _length < count) {
+        throw std::out_of_range("commit past the prepared room");
+    }
+    _length += count;
 }
 
 InputMemoryStream OutputMemoryStream::subset(int64_t start) const {

@@ -58,6 +58,17 @@ public:
     InputMemoryStream subset(int64_t start) const override;
     // Appends `count` bytes and returns where they start, for writers that fill the buffer directly.
     uint8_t* extend(size_t count);
+    // Room for `count` more bytes after the written ones, for writers that fill the buffer before they
+    // commit; returns the start of the buffer, which may have moved. Bytes past the written ones are
+    // unspecified.
+    uint8_t* prepare(size_t count) {
+        if (_buffer.size() - _length < count) {
+            grow(count);
+        }
+        return _buffer.data();
+    }
+    // Counts `count` bytes filled in after the written ones as written.
+    void commit(size_t count);
     // Drops everything after the first `length` bytes.
     void truncate(size_t length) {
         if (length < _length) {
@@ -108,6 +119,9 @@ public:
     // Bytes that can still be written without passing the limit.
     int64_t room() const { return _limit - _written; }
     [[noreturn]] void raise() const;
+    // Counts bytes that reach the inner stream another way (a decoder filling its buffer in place);
+    // raises as a write past the limit would.
+    void claim(int64_t n) { count(n); }
 
 private:
     void count(int64_t n) {

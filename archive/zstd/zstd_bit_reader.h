@@ -60,6 +60,13 @@ struct ZstdBitReader {
     }
 
     void refill() {
+        // Away from the stream's first bytes, at most 64 bits can have been used since the last refill.
+        if (offset - first >= 8 && consumed <= 64) [[likely]] {
+            offset -= consumed >> 3;
+            consumed &= 7;
+            container = load(data + offset);
+            return;
+        }
         if (consumed > valid) {
             overflow = true;
             consumed = valid;

@@ -91,6 +91,9 @@ std::optional<uint32_t> decodeFrame(InputMemoryStream& input, ZstdWindow& window
     uint32_t repeatOffsets[3] = {1, 4, 8};
     const size_t blockMaximum = static_cast<size_t>(std::min<uint64_t>(header.windowSize, largestBlock));
     window.blockReserve = 2 * blockMaximum + 128;
+    if (header.contentSize) {
+        window.expect(*header.contentSize, static_cast<uint64_t>(input.length()));
+    }
     while (true) {
         if (input.length() < 3) {
             throw ZstdFrameException("Block header is truncated");
@@ -116,10 +119,7 @@ std::optional<uint32_t> decodeFrame(InputMemoryStream& input, ZstdWindow& window
             window.position = remembered;
             producedMismatch(produced, *header.contentSize);
         }
-        if (window.writeEachBlock) {
-            window.writeRange(window.writtenMark, window.position);
-            window.writtenMark = window.position;
-        }
+        window.finishBlock();
         if (blocks.lastBlock) {
             if (header.contentSize && produced != *header.contentSize) {
                 producedMismatch(produced, *header.contentSize);
@@ -237,8 +237,7 @@ bool ZstdDecoder::decodeStream(InputMemoryStream& input, OutputStream& output) {
                 throw ZstdFrameException("Frame needs dictionary " + std::to_string(header.dictionaryId));
             }
             input.skip(static_cast<int64_t>(4 + header.headerSize));
-            ZstdWindow window(header.windowSize, output,
-                              dynamic_cast<LimitedOutputStream*>(&output) != nullptr);
+            ZstdWindow window(header.windowSize, output, header.hasChecksum);
             if (!blocks) {
                 blocks = std::make_unique<ZstdBlockDecoder>();
             }

@@ -49,11 +49,61 @@ struct FastStream {
     bool finished() const { return offset == first && consumed == 64; }
 };
 
-inline uint8_t decodeSymbol(FastStream& s, const uint16_t* table, uint32_t shift) {
+[[gnu::always_inline]] inline uint8_t decodeSymbol(FastStream& s, const uint16_t* table, uint32_t shift) {
     const uint16_t entry = table[(s.container << (s.consumed & 63)) >> shift];
     s.consumed += entry >> 8;
     return static_cast<uint8_t>(entry);
 }
+
+[[gnu::always_inline]] inline void refillFour(FastStream* s) {
+    bool ok = true;
+    for (int i = 0; i < 4; ++i) {
+        ok &= s[i].refill();
+    }
+    if (!ok) {
+        throw ZstdHuffmanException("A stream is shorter than its literals");
+    }
+}
+
+// Decodes the four streams in lockstep up to the length of the shortest (the last); returns how many
+// symbols each stream produced. A symbol takes at most 11 bits, so a refilled container (at most 7 bits
+// used) holds five.
+[[gnu::always_inline]] inline size_t decodeFour(FastStream* streams, uint8_t* const* o, size_t last,
+                                                const uint16_t* table, uint32_t shift) {
+    // Local copies, so that the compiler keeps the containers in registers.
+    FastStream s[4] = {streams[0], streams[1], streams[2], streams[3]};
+    size_t done = 0;
+    for (; done + 5 <= last; done += 5) {
+        for (int k = 0; k < 5; ++k) {
+            o[0][done + k] = decodeSymbol(s[0], table, shift);
+            o[1][done + k] = decodeSymbol(s[1], table, shift);
+            o[2][done + k] = decodeSymbol(s[2], table, shift);
+            o[3][done + k] = decodeSymbol(s[3], table, shift);
+        }
+        refillFour(s);
+    }
+    for (; done < last; ++done) {
+        for (int i = 0; i < 4; ++i) {
+            o[i][done] = decodeSymbol(s[i], table, shift);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        streams[i] = s[i];
+    }
+    return done;
+}
+
+// The same loop built for processors with BMI2 (shifts by a register without flags), chosen at run time.
+__attribute__((target("bmi2"))) size_t decodeFourWithBmi2(FastStream* s, uint8_t* const* o, size_t last,
+                                                          const uint16_t* table, uint32_t shift) {
+    return decodeFour(s, o, last, table, shift);
+}
+
+size_t decodeFourPlain(FastStream* s, uint8_t* const* o, size_t last, const uint16_t* table, uint32_t shift) {
+    return decodeFour(s, o, last, table, shift);
+}
+
+const bool hasBmi2 = __builtin_cpu_supports("bmi2");
 
 } // namespace
 
@@ -305,33 +355,10 @@ void ZstdLiterals::decodeStreams(const uint8_t* data, size_t start, size_t size,
     const uint16_t* table = _table.entries;
     const uint32_t shift = static_cast<uint32_t>(64 - _table.tableLog);
     uint8_t* o[4] = {out, out + segment, out + 2 * segment, out + 3 * segment};
-    auto refillAll = [&]() {
-        bool ok = true;
-        for (auto& stream : s) {
-            ok &= stream.refill();
-        }
-        if (!ok) {
-            throw ZstdHuffmanException("A stream is shorter than its literals");
-        }
-    };
     const size_t last = shares[3];
-    size_t done = 0;
-    // Four symbols per stream use at most 44 bits, which a refilled container always holds.
-    for (; done + 4 <= last; done += 4) {
-        for (int k = 0; k < 4; ++k) {
-            o[0][done + k] = decodeSymbol(s[0], table, shift);
-            o[1][done + k] = decodeSymbol(s[1], table, shift);
-            o[2][done + k] = decodeSymbol(s[2], table, shift);
-            o[3][done + k] = decodeSymbol(s[3], table, shift);
-        }
-        refillAll();
-    }
-    for (; done < last; ++done) {
-        for (int i = 0; i < 4; ++i) {
-            o[i][done] = decodeSymbol(s[i], table, shift);
-        }
-    }
-    refillAll();
+    const size_t done =
+        hasBmi2 ? decodeFourWithBmi2(s, o, last, table, shift) : decodeFourPlain(s, o, last, table, shift);
+    refillFour(s);
     for (int i = 0; i < 3; ++i) {
         size_t k = done;
         while (k < segment) {

@@ -9,8 +9,8 @@
 
 namespace archive {
 
-// Decodes and executes the sequences section of a compressed block: literals are copied from where the
-// literals decoder put them, matches from the window's history, to the block's output position.
+// Reads the sequences section of a compressed block (count and decoding tables, which carry from block
+// to block) and has its sequences executed into the window.
 class ZstdSequences {
 public:
     ZstdSequences();
@@ -23,8 +23,6 @@ public:
 
 private:
     size_t readTableMode(const uint8_t* data, size_t position, size_t end, int kind, int mode);
-    size_t execute(const uint8_t* data, size_t start, size_t length, const ZstdLiterals& literals,
-                   ZstdWindow& window, uint32_t* repeatOffsets, size_t blockMaximum, size_t count);
 
     uint64_t _tables[zstd_tables::tableCount] = {};
     int _first[3] = {};
