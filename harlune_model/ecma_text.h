@@ -12,8 +12,32 @@ inline constexpr char kSpaceClass[] =
     "[\\t\\n\\x{0B}\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}"
     "\\x{FEFF}]";
 
-// True for the characters ECMAScript's \s matches.
-bool isSpace(QChar c);
+// True for the code points ECMAScript's \s matches.
+inline bool isSpaceCode(char32_t c) {
+    switch (c) {
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+inline bool isSpace(QChar c) {
+    return isSpaceCode(c.unicode());
+}
 
 // Unicode white space and U+FEFF removed at both ends (or only at the end).
 QString trim(const QString& text);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/json.h"
+
+namespace harlune {
+
+// What customers (website visitors and callers) may do with a table's records; the manager always may
+// do everything.
+struct Access {
+    bool see = false;
+    bool add = false;
+
+    // Read from the words of any value ("see+add", ["see"], "customers can't see", "private, add").
+    static Access fromJson(const Json& value);
+    // [], ["see"], ["add"] or ["see", "add"]
+    Json toJson() const;
+
+    bool operator==(const Access&) const = default;
+};
+
+} // namespace harlune

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "harlune_model/apps/app_spec.h"
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Facts about business templates that keeping an app's core relies on.
+namespace harlune {
+
+// One business template: its id, name and the plan its apps start from.
+struct AppTemplate {
+    std::string id;
+    std::string name;
+    std::string summary;
+    Json plan = Json::object();
+};
+
+// Where templates come from: the template catalogue installs its list here (nothing is listed until it
+// does).
+void setTemplateSource(std::function<std::vector<AppTemplate>()> source);
+// The template's specification, read once per id and kept for the life of the program (also when no
+// template has the id).
+std::optional<AppSpec> templateSpec(std::string_view id);
+
+// The template's page carried into a business: galleries without a table and pictures left out, and the
+// template's name replaced by the business name (its double quotes as single ones) in the page's texts.
+std::optional<PageSpec> templatePage(const AppSpec* templateSpec, std::string_view pageId,
+                                     std::string_view businessName);
+
+// The page's form, list, info, availability and stay blocks that show one of the tables.
+std::vector<Json> coreBlocksOf(const PageSpec& page, const std::set<std::string>& tableIds);
+// The same type and the same table (both may be absent).
+bool same(const Json& block, const Json& coreBlock);
+// Whether a choice field's options belong to the core: a status or manager field, one that shows or
+// hides other fields, or a size.
+bool fixedChoices(const TableSpec& table, const FieldSpec& field);
+
+std::string coreTableReason(const TableSpec& table);
+std::string coreBlockReason(const AppSpec& spec, const Json& block);
+std::string coreBlockLabel(const AppSpec& spec, const Json& block);
+std::string corePageReason(const AppSpec& spec, const PageSpec& page, const CoreSpec& core);
+
+// The first table map of a template plan that customers add to and that orders items with quantities.
+const Json* orderTableOf(const Json& tables);
+// The table maps of a template plan that take bookings (a date and a time), leaving out its order table.
+std::vector<Json> bookingTablesOf(const Json& tables);
+
+} // namespace harlune

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "harlune_model/apps/core_spec.h"
+#include "harlune_model/apps/features.h"
+#include "harlune_model/apps/page_spec.h"
+#include "harlune_model/apps/table_spec.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace harlune {
+
+// Site settings in their stored order: key and normalised value.
+using SiteSettings = std::vector<std::pair<std::string, std::string>>;
+
+// One business app: tables of records, pages of blocks, site settings and the parts it has. A value:
+// a change is a copy with some members replaced.
+struct AppSpec {
+    std::string name = "My app";
+    std::string summary;
+    std::optional<CoreSpec> core;
+    std::string theme; // "#RRGGBB", or "" for the design's own colour
+    SiteSettings site;
+    bool dark = false;
+    std::string font = "sans"; // "sans", "serif" or "rounded"
+    std::vector<TableSpec> tables;
+    std::vector<PageSpec> pages;
+    Features features;
+
+    // Reads what a language model or a store wrote, tolerating synonyms and strays, within the caps
+    // (12 tables, 10 pages), and returns it cleaned. Anything that is not an object reads as an empty app.
+    static AppSpec fromJson(const Json& value);
+    Json toJson() const;
+
+    // Every reference repaired and personal data kept from the public. Cleaning a cleaned spec again
+    // changes nothing.
+    AppSpec cleaned() const;
+    // The same, on this value.
+    void clean();
+
+    // The normal form of a site setting's value, or nullopt when the value is refused.
+    static std::optional<std::string> cleanSiteValue(std::string_view key, std::string_view value);
+    // The 58 known site setting keys, in reading order.
+    static const std::vector<std::string>& siteKeys();
+
+    const TableSpec* table(std::string_view id) const;
+    const PageSpec* page(std::string_view id) const;
+    // The site setting's value, or nullptr when it is not set.
+    const std::string* siteValue(std::string_view key) const;
+
+    bool operator==(const AppSpec&) const = default;
+};
+
+// A few words naming a block for a person ("menu of dishes", "banner"), with the spec's table titles.
+std::string describeBlock(const Block& block, const AppSpec& spec);
+
+} // namespace harlune

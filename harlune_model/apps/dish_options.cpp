@@ -1,0 +1,147 @@
+#include "harlune_model/apps/dish_options.h"
+
+#include "harlune_model/apps/spec_text.h"
+#include "harlune_model/record_error.h"
+
+#include <algorithm>
+
+namespace harlune {
+
+Json DishOption::toJson() const {
+    Json json = Json::object();
+    json["id"] = id;
+    json["name"] = name;
+    json["price_delta_pence"] = priceDeltaPence;
+    return json;
+}
+
+Json DishOptionGroup::toJson() const {
+    Json json = Json::object();
+    json["id"] = id;
+    json["name"] = name;
+    json["required"] = min >= 1;
+    json["min"] = min;
+    json["max"] = max;
+    Json list = Json::array();
+    for (const DishOption& choice : choices)
+        list.push_back(choice.toJson());
+    json["choices"] = std::move(list);
+    return json;
+}
+
+namespace DishOptions {
+
+namespace {
+
+[[noreturn]] void refuse() {
+    throw RecordError(QString::fromUtf8(kBadGroups));
+}
+
+bool isIdText(std::string_view id) {
+    if (id.empty() || id.size() > 40)
+        return false;
+    return std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-';
+    });
+}
+
+// A trimmed id or name that is text, not empty and at most 120 characters; an id must also be id-shaped.
+std::string textIn(const Json& map, const char* key, bool id) {
+    const Json& value = at(map, key);
+    if (!value.is_string())
+        refuse();
+    std::string text = trimText(value.get_ref<const std::string&>());
+    if (text.empty() || utf16Length(text) > 120 || (id && !isIdText(text)))
+        refuse();
+    return text;
+}
+
+std::int64_t integerIn(const Json& map, const char* key, std::int64_t missing) {
+    const Json& value = at(map, key);
+    if (value.is_null())
+        return missing;
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>() > 100000000 ? 100000000 : std::int64_t(value.get<std::uint64_t>());
+    if (!value.is_number_integer())
+        refuse();
+    return value.get<std::int64_t>();
+}
+
+} // namespace
+
+bool isBadId(const Json& value) {
+    return !value.is_string() || !isIdText(value.get_ref<const std::string&>());
+}
+
+bool isSizeGroup(const DishOptionGroup& group) {
+    return group.id == "size";
+}
+
+std::vector<DishOptionGroup> parse(const Json& groups) {
+    if (groups.is_null())
+        return {};
+    if (!groups.is_array() || groups.size() > 20)
+        refuse();
+    std::vector<DishOptionGroup> parsed;
+    std::vector<std::string> choiceIds;
+    for (const Json& entry : groups) {
+        if (!entry.is_object())
+            refuse();
+        DishOptionGroup group;
+        group.id = textIn(entry, "id", true);
+        group.name = textIn(entry, "name", false);
+        const bool required = at(entry, "required") == true;
+        const std::int64_t min = integerIn(entry, "min", required ? 1 : 0);
+        const std::int64_t max = integerIn(entry, "max", 1);
+        if (min < 0 || max < 1 || max < min || (required && min == 0))
+            refuse();
+        const Json& choices = at(entry, "choices");
+        if (!choices.is_array() || choices.empty() || choices.size() > 30 ||
+            std::int64_t(choices.size()) < max)
+            refuse();
+        if (std::any_of(parsed.begin(), parsed.end(),
+                        [&](const DishOptionGroup& g) { return g.id == group.id; }))
+            refuse();
+        group.min = int(min);
+        group.max = int(max);
+        for (const Json& item : choices) {
+            if (!item.is_object())
+                refuse();
+            DishOption choice;
+            choice.id = textIn(item, "id", true);
+            choice.name = textIn(item, "name", false);
+            choice.priceDeltaPence = integerIn(item, "price_delta_pence", 0);
+            if (choice.priceDeltaPence < -10000000 || choice.priceDeltaPence > 10000000)
+                refuse();
+            if (std::find(choiceIds.begin(), choiceIds.end(), choice.id) != choiceIds.end())
+                refuse();
+            choiceIds.push_back(choice.id);
+            group.choices.push_back(std::move(choice));
+        }
+        parsed.push_back(std::move(group));
+    }
+    return parsed;
+}
+
+std::vector<DishOptionGroup> withLargeSize(const Json& groups, std::int64_t pricePence,
+                                           std::optional<std::int64_t> largePricePence) {
+    std::vector<DishOptionGroup> parsed = parse(groups);
+    if (!largePricePence || std::any_of(parsed.begin(), parsed.end(), isSizeGroup))
+        return parsed;
+    Json all = groups.is_array() ? groups : Json::array();
+    all.push_back(
+        Json{{"id", "size"},
+             {"name", "Size"},
+             {"min", 0},
+             {"max", 1},
+             {"choices", Json::array({Json{{"id", "regular"}, {"name", "Regular"}, {"price_delta_pence", 0}},
+                                      Json{{"id", "large"},
+                                           {"name", "Large"},
+                                           {"price_delta_pence", *largePricePence - pricePence}}})}});
+    return parse(all);
+}
+
+} // namespace DishOptions
+
+} // namespace harlune

@@ -1,0 +1,209 @@
+#include "harlune_model/apps/menu_reader.h"
+
+#include "harlune_model/apps/app_spec.h"
+#include "harlune_model/apps/spec_text.h"
+#include "harlune_model/apps/utf8.h"
+#include "harlune_model/ecma_text.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace harlune::MenuReader {
+
+namespace {
+
+QString q(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::optional<std::int64_t> inRange(double amount) {
+    if (!std::isfinite(amount))
+        return std::nullopt;
+    // Rounded first, then tested, so 99999.999 (100000.00) is out of range.
+    const double hundredths = std::round(amount * 100);
+    if (hundredths <= 0 || hundredths >= 10000000)
+        return std::nullopt;
+    return static_cast<std::int64_t>(hundredths);
+}
+
+// The digits, with the decimal mark (if any) as a point, of a printed amount.
+std::string normalAmount(std::string run) {
+    while (!run.empty() && (run.back() == '.' || run.back() == ','))
+        run.pop_back();
+    const std::size_t lastPoint = run.rfind('.');
+    const std::size_t lastComma = run.rfind(',');
+    const auto without = [](std::string text, char mark) {
+        std::erase(text, mark);
+        return text;
+    };
+    if (lastPoint != std::string::npos && lastComma != std::string::npos) {
+        if (lastComma < lastPoint)
+            return without(run, ',');
+        std::string text = without(run, '.');
+        std::replace(text.begin(), text.end(), ',', '.');
+        return text;
+    }
+    if (lastComma != std::string::npos) {
+        const std::size_t commas = std::count(run.begin(), run.end(), ',');
+        const std::size_t decimals = run.size() - lastComma - 1;
+        if (commas == 1 && decimals >= 1 && decimals <= 2) {
+            std::replace(run.begin(), run.end(), ',', '.');
+            return run;
+        }
+        return without(run, ',');
+    }
+    if (std::count(run.begin(), run.end(), '.') > 1)
+        return without(run, '.');
+    return run;
+}
+
+} // namespace
+
+std::optional<std::int64_t> price(const Json& value) {
+    if (value.is_null() || value.is_boolean())
+        return std::nullopt;
+    if (value.is_number())
+        return inRange(value.get<double>());
+    const std::string text = textOf(value);
+    std::size_t start = 0;
+    while (start < text.size() && !(text[start] >= '0' && text[start] <= '9'))
+        ++start;
+    if (start == text.size() || (start > 0 && text[start - 1] == '-'))
+        return std::nullopt;
+    std::size_t end = start;
+    while (end < text.size() &&
+           ((text[end] >= '0' && text[end] <= '9') || text[end] == '.' || text[end] == ','))
+        ++end;
+    const std::string amount = normalAmount(text.substr(start, end - start));
+    double number = 0;
+    const auto [stop, error] = std::from_chars(amount.data(), amount.data() + amount.size(), number);
+    if (error != std::errc() || stop != amount.data() + amount.size())
+        return std::nullopt;
+    return inRange(number);
+}
+
+std::string nameKey(std::string_view text) {
+    const std::u32string points = q(text).toLower().toStdU32String();
+    QString key;
+    bool gap = false;
+    for (const char32_t c : points) {
+        const QChar::Category category = QChar::category(c);
+        const bool wordy = (category >= QChar::Number_DecimalDigit && category <= QChar::Number_Other) ||
+                           (category >= QChar::Letter_Uppercase && category <= QChar::Letter_Other);
+        if (!wordy) {
+            gap = true;
+            continue;
+        }
+        if (gap && !key.isEmpty())
+            key += QLatin1Char(' ');
+        gap = false;
+        key += QString::fromUcs4(&c, 1);
+    }
+    return key.toStdString();
+}
+
+bool sameDish(const MenuDish& candidate, const MenuDish& dish, const std::string& key) {
+    if (nameKey(candidate.name) != key)
+        return false;
+    if (!candidate.price || !dish.price)
+        return true;
+    if (*candidate.price != *dish.price)
+        return false;
+    if (!candidate.category.empty() && !dish.category.empty())
+        return nameKey(candidate.category) == nameKey(dish.category);
+    return true;
+}
+
+std::vector<MenuDish> mergeSameDishes(const std::vector<MenuDish>& dishes) {
+    std::vector<MenuDish> kept;
+    for (const MenuDish& dish : dishes) {
+        const std::string key = nameKey(dish.name);
+        if (key.empty())
+            continue;
+        MenuDish* earlier = nullptr;
+        for (MenuDish& candidate : kept)
+            if (sameDish(candidate, dish, key)) {
+                earlier = &candidate;
+                break;
+            }
+        if (!earlier) {
+            kept.push_back(dish);
+            continue;
+        }
+        if (earlier->category.empty())
+            earlier->category = dish.category;
+        if (utf16Length(dish.description) > utf16Length(earlier->description))
+            earlier->description = dish.description;
+        if (!earlier->price)
+            earlier->price = dish.price;
+        if (!earlier->priceLarge)
+            earlier->priceLarge = dish.priceLarge;
+        if (earlier->sizes.empty())
+            earlier->sizes = dish.sizes;
+        if (earlier->allergens.empty())
+            earlier->allergens = dish.allergens;
+        earlier->vegetarian = earlier->vegetarian || dish.vegetarian;
+        earlier->vegan = earlier->vegan || dish.vegan;
+        earlier->glutenFree = earlier->glutenFree || dish.glutenFree;
+        earlier->spicy = earlier->spicy || dish.spicy;
+    }
+    return kept;
+}
+
+bool menuLike(const TableSpec& table) {
+    static const QRegularExpression words(
+        QStringLiteral("\\b(menu|dish|dishes|food|drinks?|takeaway|pizzas?|coffee|cakes?)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return table.id.find("menu") != std::string::npos ||
+           words.match(q(table.title + ' ' + table.purpose)).hasMatch();
+}
+
+bool isMenuTable(const TableSpec& table) {
+    if (table.single || !table.access.see)
+        return false;
+    const bool priced = std::any_of(table.fields.begin(), table.fields.end(),
+                                    [](const FieldSpec& field) { return field.type == "money"; });
+    return priced && menuLike(table);
+}
+
+const TableSpec* menuTable(const AppSpec& spec) {
+    for (const TableSpec& table : spec.tables)
+        if (isMenuTable(table))
+            return &table;
+    return nullptr;
+}
+
+std::vector<std::string> distinctTrimmed(const std::vector<MenuDish>& dishes) {
+    std::vector<std::string> categories;
+    for (const MenuDish& dish : dishes) {
+        std::string category = trimText(dish.category);
+        if (std::find(categories.begin(), categories.end(), category) == categories.end())
+            categories.push_back(std::move(category));
+    }
+    return categories;
+}
+
+std::string summary(const std::vector<MenuDish>& dishes) {
+    std::vector<MenuDish> kept;
+    for (const MenuDish& dish : dishes)
+        if (dish.keep)
+            kept.push_back(dish);
+    std::size_t categories = 0;
+    for (const std::string& category : distinctTrimmed(kept))
+        categories += !category.empty();
+    std::size_t unpriced = 0;
+    for (const MenuDish& dish : kept)
+        unpriced += !dish.price;
+    std::string text = std::to_string(kept.size()) + " dish" + (kept.size() == 1 ? "" : "es");
+    if (categories >= 1)
+        text += " in " + std::to_string(categories) + " categor" + (categories == 1 ? "y" : "ies");
+    if (unpriced > 0)
+        text += "; " + std::to_string(unpriced) + " without a price";
+    return text;
+}
+
+} // namespace harlune::MenuReader

@@ -1,0 +1,132 @@
+#include "harlune_model/apps/site_choices.h"
+
+#include "harlune_model/apps/spec_text.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <vector>
+
+namespace harlune {
+
+namespace {
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// "pick.?up" and the like: the two words with at most one character between them.
+bool hasPair(std::string_view text, std::string_view first, std::string_view second, bool anchored) {
+    for (std::size_t at = 0; at + first.size() <= text.size(); ++at) {
+        if (anchored && at > 0)
+            return false;
+        if (text.substr(at, first.size()) != first)
+            continue;
+        const std::string_view rest = text.substr(at + first.size());
+        if (startsWith(rest, second))
+            return true;
+        if (!rest.empty()) {
+            // One character, which may be several bytes long.
+            std::size_t width = 1;
+            while (width < rest.size() && (static_cast<unsigned char>(rest[width]) & 0xC0) == 0x80)
+                ++width;
+            if (startsWith(rest.substr(width), second))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<std::string> orderTypeOf(std::string_view text) {
+    const std::string lower = lowerAscii(trimView(text));
+    if (lower.empty())
+        return std::nullopt;
+    if (startsWith(lower, "deliver"))
+        return "Delivery";
+    if (lower.find("collect") != std::string::npos || hasPair(lower, "pick", "up", false) ||
+        hasPair(lower, "take", "away", false))
+        return "Collection";
+    if (startsWith(lower, "dine") || hasPair(lower, "eat", "in", true) || startsWith(lower, "table"))
+        return "Dine-in";
+    for (const char* owner : {"the", "your", "my"})
+        if (startsWith(lower, std::string("at ") + owner + " table"))
+            return "Dine-in";
+    return std::nullopt;
+}
+
+std::optional<std::string> normalDesign(std::string_view text) {
+    struct Choice {
+        const char* key;
+        std::vector<const char*> values; // empty: any font pair id
+        std::string value;
+    };
+    std::array<Choice, 4> choices{{{"mode", {"light", "dark"}, {}},
+                                   {"corners", {"sharp", "soft", "round"}, {}},
+                                   {"density", {"compact", "cosy", "airy"}, {}},
+                                   {"fonts", {}, {}}}};
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find_first_of(";,", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view part = text.substr(start, end - start);
+        start = end + 1;
+        const std::size_t equals = part.find('=');
+        if (equals == std::string_view::npos || part.find('=', equals + 1) != std::string_view::npos)
+            continue;
+        const std::string key = lowerAscii(trimView(part.substr(0, equals)));
+        const std::string value = lowerAscii(trimView(part.substr(equals + 1)));
+        for (Choice& choice : choices) {
+            if (key != choice.key)
+                continue;
+            bool known = false;
+            for (const char* allowed : choice.values)
+                known = known || value == allowed;
+            // Font pairs are named by ids; until the catalogue of pairs is at hand any id-shaped name counts.
+            if (choice.values.empty())
+                known = !value.empty() && slugIdOf(value, "") == value;
+            choice.value = known ? value : std::string();
+        }
+    }
+    std::string encoded;
+    for (const Choice& choice : choices) {
+        if (choice.value.empty())
+            continue;
+        if (!encoded.empty())
+            encoded += ';';
+        encoded += std::string(choice.key) + '=' + choice.value;
+    }
+    if (encoded.empty())
+        return std::nullopt;
+    return encoded;
+}
+
+std::optional<std::string> cleanPrinterSetting(std::string_view text) {
+    const std::optional<Json> parsed =
+        platform::parseJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    if (!parsed || !parsed->is_array())
+        return std::nullopt;
+    Json printers = Json::array();
+    std::vector<std::string> ids;
+    for (const Json& entry : *parsed) {
+        if (printers.size() == 6)
+            break;
+        const std::string id = textOf(at(entry, "id"));
+        if (!entry.is_object() || id.empty())
+            continue;
+        bool seen = false;
+        for (const std::string& earlier : ids)
+            seen = seen || earlier == id;
+        if (seen)
+            continue;
+        ids.push_back(id);
+        printers.push_back(entry);
+    }
+    if (printers.empty())
+        return std::nullopt;
+    return platform::dumpJson(printers);
+}
+
+} // namespace harlune
