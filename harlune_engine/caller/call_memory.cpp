@@ -1,0 +1,36 @@
+#include "harlune_engine/caller/call_memory.h"
+
+namespace harlune {
+
+std::optional<LanguageState> CallMemory::language(const QString& room) const {
+    const auto it = _languages.constFind(room);
+    if (it == _languages.cend())
+        return std::nullopt;
+    return it->state;
+}
+
+void CallMemory::setLanguage(const QString& room, LanguageState state) {
+    _languages.insert(room, Kept{std::move(state), ++_clock});
+    while (_languages.size() > kLanguageRooms) {
+        auto oldest = _languages.begin();
+        for (auto it = _languages.begin(); it != _languages.end(); ++it)
+            if (it->used < oldest->used)
+                oldest = it;
+        _languages.erase(oldest);
+    }
+}
+
+void CallMemory::forgetCall(const QString& room, const QString& callerNumber) {
+    if (!room.isEmpty()) {
+        _languages.remove(room);
+        agreementTurns.remove(room);
+    }
+    if (!callerNumber.isEmpty()) {
+        // Only this call's room entry: another call from the same number may have taken it over.
+        if (roomByNumber.value(callerNumber) == room)
+            roomByNumber.remove(callerNumber);
+        firstTurnAt.remove(callerNumber);
+    }
+}
+
+} // namespace harlune

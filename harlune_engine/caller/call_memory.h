@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace harlune {
+
+// The reply language in force for a room, and a language seen once that waits for a second sighting.
+struct LanguageState {
+    QString lang;
+    std::optional<QString> next;
+
+    bool operator==(const LanguageState&) const = default;
+};
+
+// What the caller rules remember from turn to turn of live calls, keyed by media room or caller number.
+// The engine owns one and passes it to the rules explicitly; a call's entries go when it ends.
+class CallMemory {
+public:
+    // Rooms whose reply language is kept; past this the least recently used room is dropped.
+    static constexpr int kLanguageRooms = 500;
+
+    // The room in which a number is talking now.
+    QHash<QString, QString> roomByNumber;
+    // The time (ms since 1970) of the first turn of a number's call.
+    QHash<QString, qint64> firstTurnAt;
+    // Per room, the count of further-record requests when the caller last agreed to a save.
+    QHash<QString, int> agreementTurns;
+    // Advances with every holding line said at once, so consecutive owner questions alternate them.
+    quint64 holdingLines = 0;
+
+    std::optional<LanguageState> language(const QString& room) const;
+    // Stores the room's state as the most recently used, dropping the oldest rooms past the limit.
+    void setLanguage(const QString& room, LanguageState state);
+    int languageRooms() const { return int(_languages.size()); }
+
+    // Drops everything kept for a call that ended.
+    void forgetCall(const QString& room, const QString& callerNumber);
+
+private:
+    struct Kept {
+        LanguageState state;
+        quint64 used = 0;
+    };
+    QHash<QString, Kept> _languages;
+    quint64 _clock = 0;
+};
+
+} // namespace harlune

@@ -1,0 +1,170 @@
+#include "harlune_engine/caller/save_on_yes.h"
+
+#include "harlune_engine/caller/call_endings.h"
+#include "harlune_engine/caller/caller_patterns.h"
+#include "harlune_engine/caller/write_key.h"
+#include "harlune_engine/caller/yes_words.h"
+#include "harlune_model/ecma_text.h"
+
+#include <algorithm>
+
+namespace harlune {
+
+namespace {
+
+// Contents of the last `count` messages with the role (all roles when empty), newest first, joined.
+QString recentContents(const Conversation& conversation, int count, const QString& role) {
+    QStringList parts;
+    for (auto it = conversation.rbegin(); it != conversation.rend() && parts.size() < count; ++it)
+        if (role.isEmpty() || it->role() == role)
+            parts.append(it->content());
+    return parts.join(u' ');
+}
+
+std::vector<const ChatMessage*> lastAssistants(const Conversation& conversation, int count) {
+    std::vector<const ChatMessage*> out;
+    for (auto it = conversation.rbegin(); it != conversation.rend() && int(out.size()) < count; ++it)
+        if (it->role() == QStringLiteral("assistant"))
+            out.push_back(&*it);
+    return out;
+}
+
+bool endsWithQuestion(const QString& text) {
+    return text.endsWith(u'?') || text.endsWith(u'؟');
+}
+
+// The first tool with the prefix whose name holds "order" exactly when wanted, else the first with it.
+ToolBindingPtr pick(const ToolBindings& tools, const QString& prefix, bool wantOrder) {
+    ToolBindingPtr first;
+    for (const ToolBindingPtr& tool : tools) {
+        if (!tool || !tool->tool.name().startsWith(prefix))
+            continue;
+        if (!first)
+            first = tool;
+        if (tool->tool.name().contains(QStringLiteral("order"), Qt::CaseInsensitive) == wantOrder)
+            return tool;
+    }
+    return first;
+}
+
+} // namespace
+
+bool wantsNewRecord(const Conversation& conversation) {
+    const QString recent = recentContents(conversation, 6, QStringLiteral("user"));
+    bool promisedBooking = false;
+    bool proposed = false;
+    for (const ChatMessage* reply : lastAssistants(conversation, 2)) {
+        promisedBooking = promisedBooking || has(Pat::promisedBooking, reply->content());
+        proposed = proposed || has(Pat::promisedOther, reply->content()) ||
+                   has(Pat::proposalOther, ecma::trim(reply->content()));
+    }
+    if (has(Pat::aboutOldOther, recent) || has(Pat::existingRecord, recent) ||
+        has(Pat::aboutExisting, recent))
+        return false;
+    if (has(Pat::wantsNewOther, recent) || proposed)
+        return true;
+    if (has(Pat::newRecord, recent))
+        return true;
+    return promisedBooking;
+}
+
+bool proposedAction(const Conversation& conversation, const QString& callerNumber, CallMemory& memory) {
+    const QString reply = lastReply(conversation);
+    const qsizetype last = lastCallerIndex(conversation);
+    const QString words = last >= 0 ? callerWords(conversation[size_t(last)].content()) : QString();
+    const bool agreedNow = (askedYes(conversation) && isProposal(reply) && !asksDetail(reply) &&
+                            !offeredToPlace(reply, words)) ||
+                           placeItAfterTotal(conversation);
+    const QString room = memory.roomByNumber.value(callerNumber);
+    if (callerNumber.isEmpty() || room.isEmpty())
+        return agreedNow;
+    const int turns = userTurns(conversation);
+    if (agreedNow)
+        memory.agreementTurns.insert(room, turns);
+    const auto agreed = memory.agreementTurns.constFind(room);
+    return agreed != memory.agreementTurns.cend() && *agreed == turns;
+}
+
+ToolBindingPtr saveOnYes(const Conversation& conversation, const ToolBindings& tools,
+                         const QString& callerNumber) {
+    const size_t n = conversation.size();
+    if (n < 2 || conversation[n - 1].role() != QStringLiteral("user") ||
+        conversation[n - 2].role() != QStringLiteral("assistant"))
+        return nullptr;
+    const QString reply = conversation[n - 2].content();
+    const QString trimmedReply = ecma::trim(reply);
+    const QString answer = ecma::trim(conversation[n - 1].content());
+    const bool newRecord = wantsNewRecord(conversation);
+
+    if (placeItAfterTotal(conversation) && newRecord)
+        if (ToolBindingPtr order = toolKind(tools, QStringLiteral("order")))
+            return order;
+
+    bool cancelContext = has(Pat::cancelWord, answer);
+    if (!cancelContext && !newRecord) {
+        int seen = 0;
+        for (auto it = conversation.rbegin(); it != conversation.rend() && seen < 4; ++it) {
+            if (it->role() != QStringLiteral("user"))
+                continue;
+            ++seen;
+            cancelContext = cancelContext || has(Pat::cancelWord, callerWords(it->content()));
+        }
+    }
+    const bool cancelTalk = cancelContext || has(Pat::cancelWord, reply);
+    const auto saysNo = [cancelTalk](const QString& text) {
+        return has(cancelTalk ? Pat::noWordsCancel : Pat::noWords, text) || has(Pat::notYesOther, text) ||
+               (!cancelTalk && has(Pat::aboutOldOther, text));
+    };
+
+    const QStringList sentences = splitOn(Pat::sentenceSplit, answer);
+    QStringList yesSentences;
+    for (const QString& sentence : sentences)
+        if (saysYes(sentence))
+            yesSentences.append(sentence);
+    if (yesSentences.isEmpty() &&
+        (has(Pat::promisedAction, trimmedReply) || has(Pat::promisedOther, trimmedReply)) &&
+        !endsWithQuestion(trimmedReply) && thankedOnly(answer))
+        yesSentences.append(answer);
+
+    const bool plainYes = !cancelTalk && sentences.size() >= 2 && saysYes(sentences.last()) &&
+                          !saysNo(sentences.last()) && answer.size() <= 400;
+    if (!plainYes) {
+        if (yesSentences.isEmpty() || answer.size() > 160)
+            return nullptr;
+        if (std::any_of(yesSentences.cbegin(), yesSentences.cend(), saysNo))
+            return nullptr;
+        for (const QString& sentence : sentences)
+            if (!saysYes(sentence) && saysNo(sentence) && !has(Pat::nameOrNumber, sentence))
+                return nullptr;
+    }
+
+    if (has(Pat::whQuestion, trimmedReply) || asksDetail(reply) ||
+        offeredToPlace(reply, callerWords(answer)) ||
+        (has(Pat::phoneAsk, reply) && !has(Pat::dayOrTime, reply)))
+        return nullptr;
+    const bool proposes = has(Pat::proposal, reply) || has(Pat::proposalOther, trimmedReply) ||
+                          has(Pat::promisedAction, reply) || has(Pat::promisedOther, reply);
+    if (!proposes && !(cancelContext && endsWithQuestion(trimmedReply)))
+        return nullptr;
+
+    const QString recent = recentContents(conversation, 8, QString());
+    if (has(Pat::offersNote, reply) && !has(Pat::noteAnswerBlockers, answer))
+        if (ToolBindingPtr chase = pick(tools, QStringLiteral("chase_my_"), !has(Pat::bookingTalk, recent)))
+            return chase;
+    const bool wantOrder = has(Pat::orderWord, recent);
+    if (has(Pat::cancelWord, reply) || cancelContext)
+        return callerNumber.isEmpty() ? nullptr : pick(tools, QStringLiteral("cancel_my_"), wantOrder);
+    if (has(Pat::changeWord, reply) && !has(Pat::bookNew, reply)) {
+        if (callerNumber.isEmpty())
+            return nullptr;
+        if (ToolBindingPtr change = pick(tools, QStringLiteral("change_my_"), wantOrder))
+            return change;
+    }
+    if (!newRecord)
+        return nullptr;
+    const bool order = wantOrder && !has(Pat::tableOrReservation, recent);
+    ToolBindingPtr tool = toolKind(tools, order ? QStringLiteral("order") : QStringLiteral("booking"));
+    return tool ? tool : toolKind(tools, order ? QStringLiteral("booking") : QStringLiteral("order"));
+}
+
+} // namespace harlune

@@ -1,0 +1,284 @@
+#include "harlune_engine/caller/speech_shaper.h"
+
+#include "harlune_core/services/llm/cancelled.h"
+#include "harlune_engine/caller/call_questions.h"
+#include "harlune_engine/caller/caller_lines.h"
+#include "harlune_engine/caller/caller_patterns.h"
+#include "harlune_engine/caller/caller_privacy.h"
+#include "harlune_engine/caller/fact_checks.h"
+#include "harlune_engine/caller/speakable.h"
+#include "harlune_model/ecma_text.h"
+
+#include <QSet>
+
+namespace harlune {
+
+namespace {
+
+constexpr qsizetype kLongReply = 450;
+
+QString trimEnd(const QString& text) {
+    return ecma::trimRight(text);
+}
+
+QString trimStart(const QString& text) {
+    qsizetype at = 0;
+    while (at < text.size() && (ecma::isSpace(text[at]) || text[at].isSpace()))
+        ++at;
+    return text.mid(at);
+}
+
+QStringList wordsOf(const QString& text) {
+    return normalised(text).split(u' ', Qt::SkipEmptyParts);
+}
+
+QString withoutHangup(const QString& text) {
+    return QString(text).remove(QStringLiteral("[hangup]"));
+}
+
+} // namespace
+
+QString normalised(const QString& text) {
+    return ecma::trim(replaceAll(Pat::nonLetterDigit, text.toLower(), QStringLiteral(" ")));
+}
+
+qsizetype lastBreak(const QString& text) {
+    const std::vector<QRegularExpressionMatch> breaks = allMatches(Pat::lastBreak, text);
+    return breaks.empty() ? 0 : breaks.back().capturedEnd();
+}
+
+bool alreadySaid(const QString& earlier, const QString& text) {
+    const QString said = normalised(text);
+    return said.isEmpty() || normalised(earlier).contains(said);
+}
+
+qsizetype newStart(const QString& earlier, const QString& text) {
+    const QString before = normalised(earlier);
+    qsizetype start = 0;
+    for (const QRegularExpressionMatch& m : allMatches(Pat::newStartSentence, text)) {
+        const QString prefix = normalised(text.left(m.capturedEnd()));
+        if (!prefix.isEmpty() && !before.contains(prefix))
+            break;
+        start = m.capturedEnd();
+    }
+    const QStringList earlierWords = wordsOf(earlier);
+    const QSet<QString> known(earlierWords.cbegin(), earlierWords.cend());
+    qsizetype result = start;
+    const QString rest = text.mid(start);
+    for (const QRegularExpressionMatch& m : allMatches(Pat::newStartClause, rest)) {
+        const QStringList words = wordsOf(rest.left(m.capturedEnd()));
+        if (words.size() < 5)
+            break;
+        qsizetype inside = 0;
+        for (const QString& word : words)
+            inside += known.contains(word) ? 1 : 0;
+        if (double(inside) < double(words.size()) * 0.8)
+            break;
+        result = start + m.capturedEnd();
+    }
+    return result;
+}
+
+QString cutLeaks(const QString& input, const QString& prompt) {
+    const QString text =
+        replaceEach(Pat::languageTag, input, [](const QRegularExpressionMatch&) { return QString(); });
+    const QRegularExpressionMatch leak = firstMatch(Pat::leak, text);
+    qsizetype cut = leak.hasMatch() ? leak.capturedStart() : text.size();
+    if (prompt.size() > 200) {
+        const QString plain = normalised(replaceAll(Pat::quoted, prompt, QStringLiteral(" | ")));
+        for (const QRegularExpressionMatch& sentence : allMatches(Pat::sentencePiece, text)) {
+            if (sentence.capturedStart() >= cut)
+                break;
+            const QString words = normalised(sentence.captured(0));
+            if (words.split(u' ', Qt::SkipEmptyParts).size() >= 7 && plain.contains(words)) {
+                cut = sentence.capturedStart();
+                break;
+            }
+        }
+    }
+    return cut >= text.size() ? text : trimEnd(text.left(cut));
+}
+
+bool writesCallerWords(const QString& text) {
+    const QRegularExpressionMatch filler = firstMatch(Pat::fillerStart, text);
+    const QString rest =
+        filler.hasMatch() ? text.left(filler.capturedStart()) + text.mid(filler.capturedEnd()) : text;
+    return has(Pat::callerWordsStart, rest);
+}
+
+bool asksOrReadsBack(const QString& tail) {
+    if (has(Pat::asksQuestion, tail))
+        return true;
+    if (has(Pat::detailSentence, tail))
+        return has(Pat::readBackAsk, tail);
+    return false;
+}
+
+bool conditionalClaim(const QString& tail) {
+    return has(Pat::conditionalClaim, tail);
+}
+
+SpeechShaper::SpeechShaper(SpeechTurn& turn, Sink sink)
+    : _turn(turn)
+    , _sink(std::move(sink)) {}
+
+bool SpeechShaper::owner() const {
+    return _turn.mode == QStringLiteral("owner");
+}
+
+QString SpeechShaper::guarded(const QString& delta) const {
+    if (owner())
+        return delta;
+    static const QString markers[] = {QStringLiteral("[transfer"), QStringLiteral("CALL_TASK"),
+                                      QStringLiteral("System note")};
+    const QString joined = _heard + delta;
+    qsizetype cut = joined.size();
+    for (const QString& marker : markers) {
+        // Only an occurrence that this delta completes: what was heard before was checked then.
+        const qsizetype from = qMax<qsizetype>(0, _heard.size() - marker.size() + 1);
+        const qsizetype at = joined.indexOf(marker, from, Qt::CaseInsensitive);
+        if (at >= 0)
+            cut = qMin(cut, at);
+    }
+    return cut >= joined.size() ? delta : delta.left(qMax<qsizetype>(0, cut - _heard.size()));
+}
+
+QString SpeechShaper::hearMore() const {
+    return hearMoreLine().line(_turn.language);
+}
+
+void SpeechShaper::speak(const QString& input, bool last) {
+    SpeechTurn& t = _turn;
+    if (input.isEmpty()) {
+        t.earlierText = ecma::trim(t.earlierText + u' ' + t.spoken);
+        t.spoken.clear();
+        t.earlierStart = -1;
+        return;
+    }
+    QString text = wellFormed(input);
+
+    // 1-2. The hand-over marker: taken only for a listed target and not after a question; never spoken.
+    if (const QRegularExpressionMatch marker = firstMatch(Pat::transfer, text); marker.hasMatch()) {
+        const QString name = ecma::trim(marker.captured(1));
+        const QString before = ecma::trim(text.left(marker.capturedStart()));
+        if (!before.endsWith(u'?') && t.transferTargets) {
+            for (const QString& target : *t.transferTargets)
+                if (target.compare(name, Qt::CaseInsensitive) == 0)
+                    t.handOver = HandOver{ecma::trim(marker.captured(2)), name};
+        }
+    }
+    if (const qsizetype at = text.toLower().indexOf(QStringLiteral("[transfer")); at >= 0)
+        text.truncate(at);
+
+    // 3. The hang-up marker survives only after a goodbye to a caller who has nothing more.
+    if (const qsizetype at = text.indexOf(QStringLiteral("[hangup]")); at >= 0) {
+        const QString before = text.left(at);
+        if (ecma::trim(before).endsWith(u'?') || !t.callerDone || !has(Pat::byeSaid, before))
+            text.remove(QStringLiteral("[hangup]"));
+    }
+
+    // 4. The unfinished clause waits for the next piece.
+    if (!last)
+        text.truncate(lastBreak(text));
+
+    // 5. A reply that starts by writing the caller's words is not spoken.
+    if (!owner() && t.spoken.isEmpty() && writesCallerWords(text)) {
+        t.wroteCallerWords = true;
+        return;
+    }
+    if (t.spoken.isEmpty())
+        t.wroteCallerWords = false;
+
+    // 6. An amount cut at a comma may go on in the next piece.
+    if (!last)
+        text = removeAll(Pat::splitAmount, text);
+
+    text = speakable(text);
+
+    if (!owner()) {
+        const QString prompt =
+            (!t.modelMessages.empty() && t.modelMessages.front().role() == QStringLiteral("system")
+                 ? t.modelMessages.front().content()
+                 : QString()) +
+            u'\n' + (t.modelMessages.empty() ? QString() : t.modelMessages.back().content());
+        text = cutLeaks(text, prompt);
+        if (!t.callerNumber.isEmpty())
+            text = CallerPrivacy::mask(text, t.callerNumber, callerTexts(t.conversation), t.language);
+    }
+
+    // 10. "That's all done" is never said without a save, nor its half-written start.
+    if (!t.saved)
+        text = removeAll(Pat::appDoneStart, beforeFirst(Pat::appDone, text));
+
+    if (!owner()) {
+        text = CallQuestions::firstQuestion(text, last);
+
+        if (!t.saved && (!t.lookedUp || has(Pat::toChange, callerWords(t.callerText)))) {
+            QRegularExpressionMatch claim = firstMatch(Pat::claimsDone, text);
+            if (!claim.hasMatch())
+                claim = firstMatch(Pat::claimsDoneOther, text);
+            if (claim.hasMatch()) {
+                const QString tail = text.mid(claim.capturedStart());
+                if (!asksOrReadsBack(tail) && !conditionalClaim(tail)) {
+                    t.claimTail = tail;
+                    text = trimEnd(text.left(claim.capturedStart()));
+                }
+            }
+        }
+
+        const QString sources = t.sources ? t.sources() : QString();
+        if (const auto cut = checkHours(text, sources)) {
+            text = trimEnd(text.left(*cut));
+            t.hoursCut = true;
+        }
+        const QString prices = t.priceSources ? t.priceSources() : QString();
+        text = checkTotals(text, prices);
+        const auto priceCut = checkPrices(text, prices);
+        t.badPrice = priceCut.has_value();
+        if (priceCut)
+            text = trimEnd(text.left(*priceCut));
+    }
+
+    // 14. The repeat guard holds back a reply said before, until the first piece that is new.
+    if (t.repeatGuard) {
+        if (alreadySaid(t.recentReplies, withoutHangup(text)))
+            return;
+        t.repeatGuard = false;
+    }
+
+    // 15. A later segment speaks only what the earlier ones did not say.
+    if (!t.earlierText.isEmpty()) {
+        if (alreadySaid(t.earlierText, withoutHangup(text)))
+            return;
+        if (t.earlierStart < 0)
+            t.earlierStart = newStart(t.earlierText, text);
+        text = u' ' + trimStart(text.mid(qMin(t.earlierStart, text.size())));
+    }
+
+    // 16. A long reply is cut after a sentence and asks whether to go on.
+    if (!t.handOver && text.size() > kLongReply) {
+        qsizetype g = -1;
+        for (const QRegularExpressionMatch& m : allMatches(Pat::longCut, text)) {
+            if (m.capturedStart() > kLongReply)
+                break;
+            g = m.capturedStart();
+        }
+        const qsizetype cut = g > t.spoken.size() ? g + 1 : kLongReply;
+        text = text.left(cut) + u' ' + hearMore();
+        t.cutLong = true;
+    }
+
+    if (text.size() > t.spoken.size()) {
+        const QString delta = guarded(text.mid(t.spoken.size()));
+        t.spoken = text;
+        if (!delta.isEmpty()) {
+            _heard += delta;
+            if (_sink)
+                _sink(delta);
+        }
+    }
+    if (t.cutLong)
+        throw Cancelled();
+}
+
+} // namespace harlune

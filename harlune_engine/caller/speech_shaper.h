@@ -1,0 +1,99 @@
+#pragma once
+
+#include "harlune_engine/caller/caller_words.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace harlune {
+
+// The hand-over a reply asked for with its transfer marker.
+struct HandOver {
+    QString brief;
+    QString name;
+
+    bool operator==(const HandOver&) const = default;
+};
+
+// The turn's text state that speech shaping reads and writes.
+struct SpeechTurn {
+    // "caller", "owner" or "outbound#<task>".
+    QString mode = QStringLiteral("caller");
+    // The names the room's agent may pass the call to; none without an agent.
+    std::optional<QStringList> transferTargets;
+    QString callerNumber;
+    QString language = QStringLiteral("en");
+    Conversation conversation;
+    // What the model was sent: the system prompt first, the caller's latest words with the notes last.
+    Conversation modelMessages;
+    // The content of the caller's last message.
+    QString callerText;
+    bool saved = false;
+    bool lookedUp = false;
+    bool callerDone = false;
+    // Armed when the previous reply may not be said again; disarms at the first piece that is new.
+    bool repeatGuard = false;
+    // The last five replies, newest first.
+    QString recentReplies;
+    // The texts the fact checks hold prices and hours against, asked for each piece (they grow as tools run).
+    std::function<QString()> sources;
+    std::function<QString()> priceSources;
+
+    // Written by the shaper.
+    std::optional<HandOver> handOver;
+    QString spoken;
+    QString earlierText;
+    qsizetype earlierStart = -1;
+    bool wroteCallerWords = false;
+    QString claimTail;
+    bool hoursCut = false;
+    bool badPrice = false;
+    bool cutLong = false;
+};
+
+// Shapes a streamed reply for speech piece by piece and sends only what was not sent yet. In caller and
+// outbound turns no marker or note of the engine ("[transfer", "CALL_TASK", "System note") ever reaches the
+// caller, even where cleaning or joining pieces would put one together.
+class SpeechShaper {
+public:
+    using Sink = std::function<void(const QString& delta)>;
+
+    SpeechShaper(SpeechTurn& turn, Sink sink);
+
+    // text is the whole text of the current model step so far (empty at the end of a step); last marks the
+    // final call with the complete reply. Throws Cancelled after a long reply was cut.
+    void speak(const QString& text, bool last = false);
+
+private:
+    bool owner() const;
+    QString hearMore() const;
+    // The delta, cut before a marker or note that it would complete in what the caller has heard.
+    QString guarded(const QString& delta) const;
+
+    SpeechTurn& _turn;
+    Sink _sink;
+    // Everything sent in this turn, as the caller heard it.
+    QString _heard;
+};
+
+// The end of the last finished clause, or 0.
+qsizetype lastBreak(const QString& text);
+// The text, normalised, is empty or already inside the earlier text.
+bool alreadySaid(const QString& earlier, const QString& text);
+// Where new content begins in a segment that may repeat earlier sentences and clauses.
+qsizetype newStart(const QString& earlier, const QString& text);
+// The text cut where it starts to leak the instructions or copies seven or more words of the prompt.
+QString cutLeaks(const QString& text, const QString& prompt);
+// The reply begins by writing the caller's words ("I'd like to book a table").
+bool writesCallerWords(const QString& text);
+// A withheld claim that asks, or reads details back and asks whether they are right.
+bool asksOrReadsBack(const QString& tail);
+// A claim that only says what happens once something is booked.
+bool conditionalClaim(const QString& tail);
+// Lower case, every run of other than letters and digits one space, trimmed.
+QString normalised(const QString& text);
+
+} // namespace harlune
