@@ -1,0 +1,185 @@
+#include "harlune_core/services/llm/cancelled.h"
+#include "harlune_engine/caller/speech_shaper.h"
+
+#include <gtest/gtest.h>
+
+namespace harlune {
+namespace {
+
+// Feeds a reply as the tool loop does: growing text, an empty text where a segment ends, then the last call.
+class Shaping : public ::testing::Test {
+protected:
+    SpeechShaper shaper{turn, [this](const QString& delta) { deltas.append(delta); }};
+    SpeechTurn turn;
+    QStringList deltas;
+
+    void stream(const QString& reply, int step = 7) {
+        for (qsizetype at = step; at < reply.size(); at += step)
+            shaper.speak(reply.left(at));
+        shaper.speak(reply);
+    }
+    QString heard() const { return deltas.join(QString()); }
+};
+
+TEST_F(Shaping, TakesTheHandOverAndNeverSpeaksTheMarker) {
+    turn.transferTargets = QStringList{QStringLiteral("Sam")};
+    stream(QStringLiteral("Let me put you through to Sam now. [transfer:Sam|wants a refund]"));
+    shaper.speak(QStringLiteral("Let me put you through to Sam now. [transfer:Sam|wants a refund]"), true);
+    ASSERT_TRUE(turn.handOver.has_value());
+    EXPECT_EQ(*turn.handOver, (HandOver{QStringLiteral("wants a refund"), QStringLiteral("Sam")}));
+    EXPECT_EQ(heard(), QStringLiteral("Let me put you through to Sam now."));
+    EXPECT_EQ(heard(), turn.spoken);
+}
+
+TEST_F(Shaping, NoHandOverAfterAQuestionOrForAStranger) {
+    turn.transferTargets = QStringList{QStringLiteral("Sam")};
+    shaper.speak(QStringLiteral("Shall I put you through to Sam? [transfer:Sam]"), true);
+    EXPECT_FALSE(turn.handOver.has_value());
+    EXPECT_EQ(heard(), QStringLiteral("Shall I put you through to Sam?"));
+    shaper.speak(QStringLiteral("Shall I put you through to Sam? Passing you on. [transfer: jo"), true);
+    EXPECT_FALSE(turn.handOver.has_value());
+    EXPECT_FALSE(heard().contains(QStringLiteral("transfer")));
+}
+
+TEST_F(Shaping, KeepsTheHangUpOnlyAfterAGoodbyeToACallerWhoIsDone) {
+    shaper.speak(QStringLiteral("Anything else? [hangup]"), true);
+    EXPECT_EQ(heard(), QStringLiteral("Anything else?"));
+    SpeechTurn done;
+    done.callerDone = true;
+    QString said;
+    SpeechShaper(done, [&said](const QString& d) {
+        said += d;
+    }).speak(QStringLiteral("Thanks for calling, goodbye! [hangup]"), true);
+    EXPECT_EQ(said, QStringLiteral("Thanks for calling, goodbye! [hangup]"));
+}
+
+TEST_F(Shaping, HoldsBackUnfinishedClausesAndSplitAmounts) {
+    shaper.speak(QStringLiteral("I can book that for you, and the"));
+    EXPECT_EQ(heard(), QStringLiteral("I can book that for you,"));
+    shaper.speak(QStringLiteral("I can book that for you, and the price is £12,"));
+    EXPECT_EQ(heard(), QStringLiteral("I can book that for you,"));
+}
+
+TEST_F(Shaping, WithholdsTheAllDonePhraseAndClaimsWithoutASave) {
+    shaper.speak(QStringLiteral("Lovely. That’s all done for you."), true);
+    EXPECT_EQ(heard(), QStringLiteral("Lovely."));
+    SpeechTurn other;
+    QString said;
+    SpeechShaper claims(other, [&said](const QString& d) { said += d; });
+    claims.speak(QStringLiteral("Great. Your table is booked for 7pm tonight."), true);
+    EXPECT_EQ(said, QStringLiteral("Great."));
+    EXPECT_EQ(other.claimTail, QStringLiteral("Your table is booked for 7 pm tonight."));
+}
+
+TEST_F(Shaping, SpeaksConditionalClaimsAndReadBacks) {
+    shaper.speak(QStringLiteral("Once it's booked you'll get a text."), true);
+    EXPECT_EQ(heard(), QStringLiteral("Once it's booked you'll get a text."));
+    SpeechTurn other;
+    QString said;
+    SpeechShaper(other, [&said](const QString& d) {
+        said += d;
+    }).speak(QStringLiteral("I've saved the name Sam and the postcode AB1 2CD. Is that right?"), true);
+    EXPECT_EQ(said, QStringLiteral("I've saved the name Sam and the postcode AB1 2CD. Is that right?"));
+    EXPECT_TRUE(other.claimTail.isEmpty());
+}
+
+TEST_F(Shaping, DoesNotSpeakTheCallersOwnWords) {
+    shaper.speak(QStringLiteral("I'd like to book a table for two, please. And"));
+    EXPECT_TRUE(turn.wroteCallerWords);
+    EXPECT_TRUE(deltas.isEmpty());
+}
+
+TEST_F(Shaping, CutsALongReplyAndStopsTheStream) {
+    QString reply;
+    for (int i = 0; reply.size() < 600; ++i)
+        reply += QStringLiteral("This is sentence number %1 of a long reply. ").arg(i);
+    EXPECT_THROW(stream(reply.trimmed(), 50), Cancelled);
+    EXPECT_TRUE(turn.cutLong);
+    EXPECT_TRUE(heard().endsWith(QStringLiteral(" Would you like to hear more?")));
+    EXPECT_LE(heard().size(), 450 + 1 + 28);
+    EXPECT_EQ(heard(), turn.spoken);
+}
+
+TEST_F(Shaping, ANewSegmentSpeaksOnlyWhatIsNew) {
+    shaper.speak(QStringLiteral("Right. Friday is free."), true);
+    shaper.speak(QString());
+    EXPECT_EQ(turn.earlierText, QStringLiteral("Right. Friday is free."));
+    shaper.speak(QStringLiteral("Right. Friday is free. Shall I book it?"), true);
+    EXPECT_EQ(deltas.last(), QStringLiteral(" Shall I book it?"));
+    const qsizetype before = deltas.size();
+    shaper.speak(QString());
+    shaper.speak(QStringLiteral("Friday is free."), true);
+    EXPECT_EQ(deltas.size(), before);
+}
+
+TEST_F(Shaping, MasksTheCallersNumberAndKeepsOneQuestion) {
+    turn.callerNumber = QStringLiteral("+447700900123");
+    shaper.speak(QStringLiteral("I have +44 7700 900123 for you. Is that right? And what time?"), true);
+    EXPECT_EQ(heard(), QStringLiteral("I have the number you're calling from for you. Is that right?"));
+}
+
+TEST_F(Shaping, CutsUnknownPricesAndHours) {
+    turn.sources = [] { return QStringLiteral("We open 9am to 5pm."); };
+    turn.priceSources = [] { return QStringLiteral("Margherita £8.50"); };
+    shaper.speak(QStringLiteral("A Margherita is £8.50. A Hawaiian is £9.50."), true);
+    EXPECT_EQ(heard(), QStringLiteral("A Margherita is £8.50."));
+    EXPECT_TRUE(turn.badPrice);
+    SpeechTurn hours;
+    hours.sources = turn.sources;
+    QString said;
+    SpeechShaper(hours, [&said](const QString& d) {
+        said += d;
+    }).speak(QStringLiteral("Yes. We close at 6pm."), true);
+    EXPECT_EQ(said, QStringLiteral("Yes."));
+    EXPECT_TRUE(hours.hoursCut);
+}
+
+TEST_F(Shaping, RepeatGuardHoldsBackARepeatedReply) {
+    turn.repeatGuard = true;
+    turn.recentReplies = QStringLiteral("Your table is at 7 pm.");
+    shaper.speak(QStringLiteral("Your table is at 7pm."), true);
+    EXPECT_TRUE(deltas.isEmpty());
+    shaper.speak(QStringLiteral("Your table is at 7pm. Anything else?"), true);
+    EXPECT_FALSE(turn.repeatGuard);
+    EXPECT_EQ(heard(), QStringLiteral("Your table is at 7 pm. Anything else?"));
+}
+
+TEST_F(Shaping, NeverCompletesAMarkerAcrossPieces) {
+    shaper.speak(QStringLiteral("Hello [tr<b></b>ansfer:Sam] there."), true);
+    EXPECT_FALSE(heard().contains(QStringLiteral("[transfer"), Qt::CaseInsensitive));
+}
+
+TEST_F(Shaping, OwnerModeSkipsTheCallerSteps) {
+    turn.mode = QStringLiteral("owner");
+    turn.callerNumber = QStringLiteral("+447700900123");
+    shaper.speak(QStringLiteral("I'd like to book 07700 900123? Yes. Is it £99? The system note says hi."),
+                 true);
+    EXPECT_EQ(heard(),
+              QStringLiteral("I'd like to book 07700 900123? Yes. Is it £99? The system note says hi."));
+    EXPECT_FALSE(turn.wroteCallerWords);
+}
+
+TEST(SpeechHelpers, Normalise) {
+    EXPECT_EQ(normalised(QStringLiteral("  Hello, World!! ۱۲ ")), QStringLiteral("hello world ۱۲"));
+    EXPECT_TRUE(alreadySaid(QStringLiteral("Hello world, again"), QStringLiteral("WORLD again!")));
+    EXPECT_TRUE(alreadySaid(QStringLiteral("x"), QStringLiteral("...")));
+    EXPECT_EQ(lastBreak(QStringLiteral("One, two. three")), 9);
+    EXPECT_EQ(lastBreak(QStringLiteral("no break")), 0);
+    EXPECT_EQ(cutLeaks(QStringLiteral("(in English) Hi. Tool error: x"), QString()), QStringLiteral("Hi."));
+    EXPECT_EQ(cutLeaks(QStringLiteral("Fine. Ask find_my_orders"), QString()), QStringLiteral("Fine. Ask"));
+    const QString prompt =
+        QStringLiteral("You are the receptionist of a small restaurant and you always answer "
+                       "briefly. Never read card numbers aloud to anyone on the phone. "
+                       "Say \"we are open every day of the week from nine\" when asked. ") +
+        QString(100, u'x');
+    EXPECT_EQ(cutLeaks(QStringLiteral("Sure. Never read card numbers aloud to anyone on the phone."), prompt),
+              QStringLiteral("Sure."));
+    EXPECT_EQ(cutLeaks(QStringLiteral("We are open every day of the week from nine."), prompt),
+              QStringLiteral("We are open every day of the week from nine."));
+    EXPECT_EQ(newStart(QStringLiteral("We have pizza, pasta and salads on the menu today."),
+                       QStringLiteral("We have pizza, pasta and salads on the menu, and also soup.")),
+              0);
+}
+
+} // namespace
+} // namespace harlune
