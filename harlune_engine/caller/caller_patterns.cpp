@@ -432,6 +432,38 @@ std::vector<PatternEntry> buildEntries() {
     add(entry(Pat::quoted, "cutLeaks.quoted", kNone, uR"re("[^"]{1,200}"|“[^”]{1,200}”)re"));
     add(entry(Pat::whiteSpace, "whiteSpace", kNone, uR"re(\s+)re"));
 
+    // Clock times and dates from words.
+    add(entry(
+        Pat::period, "timeFromWords.period", kNone,
+        uR"re(a\.?m\.?|p\.?m\.?|in the (?:morning|afternoon|evening)|at night|tonight|this (?:morning|afternoon|evening))re"));
+    add(entry(Pat::afternoon, "timeFromWords.afternoon", kNone, uR"re(^p|afternoon|evening|night)re"));
+    add(entry(
+        Pat::pastTo, "timeFromWords.pastTo", kNone,
+        uR"re(\b(twenty[ -]five|a quarter|quarter|twenty|half|ten|five|\d{1,2})(?: minutes)? (past|after|to) (\d{1,2}|one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve)\b\s*(?:o.?clock\s*)?(a\.?m\.?|p\.?m\.?|in the (?:morning|afternoon|evening)|at night|tonight|this (?:morning|afternoon|evening))?)re"));
+    add(entry(
+        Pat::halfHour, "timeFromWords.half", kNone,
+        uR"re(\bhalf (\d{1,2}|one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve)\b\s*(?:o.?clock\s*)?(a\.?m\.?|p\.?m\.?|in the (?:morning|afternoon|evening)|at night|tonight|this (?:morning|afternoon|evening))?)re"));
+    add(entry(
+        Pat::hourMinutes, "timeFromWords.hour", kNone,
+        uR"re(\b(\d{1,2}|one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve)(?:[:.](\d{2})| (fifteen|thirty|forty[ -]five|ten|twenty|forty|fifty))?\b\s*(?:o.?clock\s*)?(a\.?m\.?|p\.?m\.?|in the (?:morning|afternoon|evening)|at night|tonight|this (?:morning|afternoon|evening))?)re"));
+    add(entry(Pat::clockT, "heardTime.T", kI,
+              uR"re(\b(\d{1,2})(?:[:.](\d{2}))?\s*([ap])\.?\s?m\b|\b([01]?\d|2[0-3]):([0-5]\d)\b)re"));
+    add(entry(
+        Pat::explicitDate, "datesSaid.explicit", kNone,
+        uR"re(\b\d{1,2}(st|nd|rd|th)\b|\b(january|february|march|april|june|july|august|september|october|november|december)\b|\bmay \d|\d(st|nd|rd|th)? (of )?may\b|\d{4}-\d{2}|\d{1,2}/\d{1,2})re"));
+    add(entry(Pat::todayWord, "datesSaid.today", kNone, uR"re(\b(today|tonight)\b)re"));
+    add(entry(Pat::tomorrowWord, "datesSaid.tomorrow", kNone, uR"re(\btomorrow\b)re"));
+    add(entry(Pat::dateWithTime, "dateFromWords.dateTime", kNone, uR"re(^\d{4}-\d{2}-\d{2}[ T]\d)re"));
+    add(entry(Pat::timePart, "dateFromWords.timePart", kNone, uR"re(^\d{4}-\d{2}-\d{2}([ T].*)$)re"));
+    add(entry(Pat::nights, "dateFromWords.nights", kNone,
+              uR"re(\b(\d{1,2}|a|one|two|three|four|five|six|seven)[\s-]+nights?\b)re"));
+    add(entry(Pat::children, "dateFromWords.children", kNone,
+              uR"re(\b(child|children|kids?|baby|infant)\b)re"));
+    add(entry(
+        Pat::peopleCount, "dateFromWords.people", kNone,
+        uR"re(\b(\d{1,2}|one|two|three|four|five|six|seven)\s+(guests?|people|persons?|adults?)\b|\b(just me|only me|on my own|by myself)\b)re"));
+    add(entry(Pat::sentenceSplitTimes, "times.sentences", kNone, uR"re((?<=[.!?])\s+)re"));
+
     return e;
 }
 
@@ -463,6 +495,13 @@ void addLanguageWords(std::vector<PatternEntry>& out) {
     }
 }
 
+// A weekday name, plural allowed, as a whole word.
+void addWeekdays(std::vector<PatternEntry>& out) {
+    for (const char* day : {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"})
+        out.push_back({Pat::count, QStringLiteral("datesSaid.weekday:") + QLatin1String(day),
+                       QStringLiteral("\\b") + QLatin1String(day) + QStringLiteral("s?\\b"), kNone});
+}
+
 struct Registry {
     std::vector<PatternEntry> entries;
     std::vector<QRegularExpression> compiled;
@@ -483,6 +522,7 @@ struct Registry {
             if (!seen[i])
                 qFatal("caller pattern %d has no entry", int(i));
         addLanguageWords(entries);
+        addWeekdays(entries);
         compiled.reserve(entries.size());
         for (const PatternEntry& p : entries) {
             byName.insert(p.name, compiled.size());

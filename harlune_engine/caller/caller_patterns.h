@@ -202,6 +202,21 @@ enum class Pat {
     letter,
     quoted,
     whiteSpace,
+    period,
+    afternoon,
+    pastTo,
+    halfHour,
+    hourMinutes,
+    clockT,
+    explicitDate,
+    todayWord,
+    tomorrowWord,
+    dateWithTime,
+    timePart,
+    nights,
+    children,
+    peopleCount,
+    sentenceSplitTimes,
     count
 };
 

@@ -10,7 +10,7 @@ bool callerSays(Pat pattern, const ChatMessage& message) {
     return has(pattern, callerWords(message.content()));
 }
 
-ToolBindingPtr named(const ToolBindings& tools, const QString& name) {
+ToolBindingPtr toolNamed(const ToolBindings& tools, const QString& name) {
     for (const ToolBindingPtr& tool : tools)
         if (tool && tool->tool.name() == name)
             return tool;
@@ -63,16 +63,16 @@ bool asksToCancel(const ChatMessage& message) {
 QString act(const ToolBinding& findTool, const ToolBindings& customerTools) {
     const QString kind = findTool.tool.name().mid(8);
     QStringList sentences;
-    if (ToolBindingPtr change = named(customerTools, QStringLiteral("change_my_") + kind))
+    if (ToolBindingPtr change = toolNamed(customerTools, QStringLiteral("change_my_") + kind))
         sentences.append(
             QStringLiteral("If they want to change it, call ") + change->fnName +
             QStringLiteral(" with only what changes: it answers with the change to read back; make it "
                            "only once they say yes."));
-    if (ToolBindingPtr cancel = named(customerTools, QStringLiteral("cancel_my_") + kind))
+    if (ToolBindingPtr cancel = toolNamed(customerTools, QStringLiteral("cancel_my_") + kind))
         sentences.append(
             QStringLiteral("If they want to cancel it, call ") + cancel->fnName +
             QStringLiteral(": it answers what to confirm; it is cancelled only once they say yes."));
-    if (ToolBindingPtr chase = named(customerTools, QStringLiteral("chase_my_") + kind))
+    if (ToolBindingPtr chase = toolNamed(customerTools, QStringLiteral("chase_my_") + kind))
         sentences.append(
             QStringLiteral("If they want the restaurant told (hurry up, a problem, a callback, a refund "
                            "question), call ") +
