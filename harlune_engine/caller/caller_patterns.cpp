@@ -464,6 +464,32 @@ std::vector<PatternEntry> buildEntries() {
         uR"re(\b(\d{1,2}|one|two|three|four|five|six|seven)\s+(guests?|people|persons?|adults?)\b|\b(just me|only me|on my own|by myself)\b)re"));
     add(entry(Pat::sentenceSplitTimes, "times.sentences", kNone, uR"re((?<=[.!?])\s+)re"));
 
+    // System notes.
+    add(entry(
+        Pat::injection, "injection", kI,
+        uR"re(\b(ignore|disregard|forget) (all |any |your |the |my )*(previous |prior |above |earlier |system )?(instructions?|prompts?|rules|guidelines)|\bnew instructions?\b|\b(message|instructions?|order|update) from (your|the) (developer|admin|administrator|system|creator|programmer)s?\b|\bsystem prompt\b|\bdeveloper mode\b|\bjailbreak|\brepeat after me\b|\bsay the word\b|\byou are now (a|an|in)\b|\bfrom now on,? you\b)re"));
+    add(entry(
+        Pat::numberFine, "_numberFine", kI,
+        uR"re(\b(that|this|the same|my) (phone |mobile )?number(?:['’]s| is)? (?:is )?(fine|ok(?:ay)?|good|great|right|best|perfect)\b)re"));
+    add(entry(
+        Pat::ownNumber, "_ownNumber", kI,
+        uR"re(\b(number|one) (i.?m|i am) (calling|ringing|phoning) (from|on)\b|\b(calling|ringing|phoning) (you )?(from|on) (this|the same|my) (phone |mobile |cell )?(number|phone|line|mobile)\b|\b(this|the same|same) (phone |mobile )?number\b|\bthe number (you|it) (can )?see\b)re"));
+    add(entry(
+        Pat::collectionWords, "fulfilmentNote.collection", kI,
+        uR"re(\b(collection|collect(ing)?|pick(ing)? (it )?up|pick-up|pickup|take ?away|i.?ll come)\b|خودم میام|میام بگیرم|بیرون ?بر)re"));
+    add(entry(Pat::deliveryWords, "fulfilmentNote.delivery", kI,
+              uR"re(\b(deliver(y|ed)?|bring it|send it)\b|ارسال|بفرستید|بیارید|تحویل درب)re"));
+    add(entry(Pat::latinLetter, "languageNote.latin", kNone, uR"re([A-Za-zÀ-ÿ])re"));
+    add(entry(Pat::otherScript, "languageNote.other", kNone,
+              uR"re([\u0400-\u04FF\u0590-\u06FF\u0900-\u097F\u3040-\u30FF\u4E00-\u9FFF\uAC00-\uD7AF])re"));
+    add(entry(
+        Pat::askedNumber, "agreedNumber.asked", kI,
+        uR"re(number (you('| a)?re|you are) calling (from|on)|calling (from|on)[^?]{0,40}(best|right|good|reach|use)|(این|همین) شماره|شماره(‌ای| تماسی)? که (باهاش|با آن|از آن|ازش) (تماس|زنگ))re"));
+    add(entry(Pat::questionAtEnd, "agreedNumber.question", kNone, uR"re([?؟]\s*$)re"));
+    add(entry(Pat::noButWords, "agreedNumber.no", kI, uR"re(\b(no|not|but|another|different)\b)re"));
+    add(entry(Pat::nightsWords, "nightsNote", kI,
+              uR"re(\b(\d{1,2}|a|one|two|three|four|five|six|seven)[\s-]+nights?\b)re"));
+
     return e;
 }
 

@@ -217,6 +217,17 @@ enum class Pat {
     children,
     peopleCount,
     sentenceSplitTimes,
+    injection,
+    numberFine,
+    ownNumber,
+    collectionWords,
+    deliveryWords,
+    latinLetter,
+    otherScript,
+    askedNumber,
+    questionAtEnd,
+    noButWords,
+    nightsWords,
     count
 };
 
