@@ -41,6 +41,12 @@ QString squeezed(const QString& text) {
 
 } // namespace
 
+QString monthName(int month) {
+    static const char* const names[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+    return QString::fromLatin1(names[(month + 11) % 12]);
+}
+
 QString weekdayName(int dayOfWeek) {
     QString name = QString::fromLatin1(kWeekdays[(dayOfWeek + 6) % 7]);
     name[0] = name[0].toUpper();

@@ -21,5 +21,7 @@ QString spokenDate(const QString& dayText);
 
 // "Monday" to "Sunday" for Qt's day of the week (1 to 7).
 QString weekdayName(int dayOfWeek);
+// "January" to "December" for a month number (1 to 12).
+QString monthName(int month);
 
 } // namespace harlune

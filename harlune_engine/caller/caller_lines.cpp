@@ -55,6 +55,32 @@ const CannedLines& goodbyeLine() {
     return lines;
 }
 
+const CannedLines& readBackLine() {
+    static const CannedLines lines{
+        {"en", u"Thanks. Would you like to hear your order back before it goes through?"},
+        {"fa",
+         u"ممنون. می‌خواید قبل از نهایی شدن، سفارشتون رو براتون "
+         u"بخونم؟"},
+    };
+    return lines;
+}
+
+const CannedLines& notFollowedLine() {
+    static const CannedLines lines{
+        {"en", u"Sorry, I didn’t quite follow that. Could you put it another way?"},
+        {"fa", u"ببخشید، کامل متوجه نشدم. می‌شه یه جور دیگه بگید؟"},
+    };
+    return lines;
+}
+
+const CannedLines& sayAgainLine() {
+    static const CannedLines lines{
+        {"en", u"Sorry, could you say that again?"},
+        {"fa", u"ببخشید، می‌شه دوباره بفرمایید؟"},
+    };
+    return lines;
+}
+
 const CannedLines& callingFromPhrase() {
     static const CannedLines lines{
         {"en", u"the number you're calling from"},

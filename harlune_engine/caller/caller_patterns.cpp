@@ -490,6 +490,32 @@ std::vector<PatternEntry> buildEntries() {
     add(entry(Pat::nightsWords, "nightsNote", kI,
               uR"re(\b(\d{1,2}|a|one|two|three|four|five|six|seven)[\s-]+nights?\b)re"));
 
+    // Tool result wording.
+    add(entry(Pat::ownToolName, "savedAction.own", kNone, uR"re(^(cancel|change|chase|preorder)_my_)re"));
+    add(entry(Pat::doneResult, "savedAction.done", kNone,
+              uR"re(^(Done|Cancelled|The cancellation is passed|Passed on))re"));
+    add(entry(Pat::askFirst, "saveQuestion.ask", kI,
+              uR"re(^Ask the caller for (?:their |the )?(.+?) first)re"));
+    add(entry(Pat::isRequired, "saveQuestion.required", kI, uR"re(^(.+?) is required(?: for (.+?))?\.)re"));
+    add(entry(Pat::sayQuoted, "saveQuestion.say", kNone, uR"re(Say: "([^"]+)")re"));
+    add(entry(
+        Pat::refusalStart, "saveQuestion.refusal", kI,
+        uR"re(^(Not done|Not changed yet|Not cancelled yet|Not ordered yet)\b|chase_my_|Tell the caller)re"));
+    add(entry(Pat::notFound, "notFoundItem", kI,
+              uR"re(\b(?:order|items?|products?)\b[^:"]*:\s*"([^"]+)" was not found in)re"));
+    add(entry(Pat::skippedKey, "doneWording.skip", kI,
+              uR"re(^(id|name|your name|phone|email|status|notes?|patient name|student name)$)re"));
+    add(entry(Pat::dayValue, "doneWording.day", kNone, uR"re(^(\w+day) (\d{4})-(\d{2})-(\d{2}))re"));
+    add(entry(Pat::timeValue, "doneWording.time", kNone, uR"re(^(\d{2}):(\d{2})$)re"));
+    add(entry(Pat::emptyValue, "doneWording.empty", kI, uR"re(^(other|none|no|unpaid|new|requested)$)re"));
+    add(entry(Pat::peopleKey, "doneWording.people", kNone,
+              uR"re(^(guests|people|party|party size|number of people)$)re"));
+    add(entry(Pat::totalValue, "doneWording.total", kNone, uR"re(^\d+(\.\d+)?$)re"));
+    add(entry(Pat::itemsKey, "doneWording.items", kNone, uR"re(^(items|order|what)$)re"));
+    add(entry(Pat::callBack, "runCallerTool.callback", kI,
+              uR"re(call (you |them |that number |the number )?back|callback)re"));
+    add(entry(Pat::letterRun, "askMissing.words", kU, uR"re([\p{L}\p{N}]{2,})re"));
+
     return e;
 }
 

@@ -228,6 +228,22 @@ enum class Pat {
     questionAtEnd,
     noButWords,
     nightsWords,
+    ownToolName,
+    doneResult,
+    askFirst,
+    isRequired,
+    sayQuoted,
+    refusalStart,
+    notFound,
+    skippedKey,
+    dayValue,
+    timeValue,
+    emptyValue,
+    peopleKey,
+    totalValue,
+    itemsKey,
+    callBack,
+    letterRun,
     count
 };
 

@@ -10,9 +10,6 @@ namespace harlune {
 
 namespace {
 
-const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November", "December"};
-
 QString cutOddQuote(const QString& text) {
     if (text.count(u'"') % 2 == 0)
         return text;
@@ -41,7 +38,7 @@ QString readIsoDate(const QRegularExpressionMatch& m) {
     if (!date.isValid())
         return m.captured(0);
     return weekdayName(date.dayOfWeek()) + u' ' + QString::number(date.day()) + u' ' +
-           QString::fromLatin1(kMonths[date.month() - 1]);
+           monthName(date.month());
 }
 
 QString readClock24(const QRegularExpressionMatch& m) {
