@@ -42,8 +42,9 @@ QString squeezed(const QString& text) {
 } // namespace
 
 QString monthName(int month) {
-    static const char* const names[] = {"January", "February", "March",     "April",   "May",      "June",
-                                        "July",    "August",   "September", "October", "November", "December"};
+    static const char* const names[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
     return QString::fromLatin1(names[(month + 11) % 12]);
 }
 
