@@ -16,14 +16,18 @@ QString cutOddQuote(const QString& text) {
     return text.left(text.lastIndexOf(u'"'));
 }
 
-// Removes the unfinished tail again and again: every pass removes at least one character.
+// Removes the unfinished tail again and again: every pass removes at least one character. A real reply needs
+// a handful of passes; the cap keeps hostile text (thousands of alternating tail marks) from costing a pass
+// per character.
 QString dropUnfinishedTail(QString text) {
-    for (;;) {
+    constexpr int kMostPasses = 64;
+    for (int pass = 0; pass < kMostPasses; ++pass) {
         const QRegularExpressionMatch m = firstMatch(Pat::unfinishedTail, text);
         if (!m.hasMatch() || m.capturedLength() == 0)
             return text;
         text.truncate(m.capturedStart());
     }
+    return text;
 }
 
 QString readFieldList(const QRegularExpressionMatch& m) {
