@@ -100,7 +100,7 @@ QString hostile(int kind) {
     case 3: {
         QString text = repeated(QStringLiteral("ab"), 65536);
         for (qsizetype i = 0; i < text.size(); i += 3)
-            text[i] = QChar(0xD800 + (i % 2) * 0x400);
+            text[i] = QChar(char16_t(0xD800 + (i % 2) * 0x400));
         return text;
     }
     case 4:
