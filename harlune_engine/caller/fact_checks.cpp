@@ -1,6 +1,7 @@
 #include "harlune_engine/caller/fact_checks.h"
 
 #include "harlune_engine/caller/caller_patterns.h"
+#include "harlune_model/ecma_text.h"
 
 #include <QSet>
 
@@ -140,13 +141,40 @@ QString checkTotals(const QString& text, const QString& sources) {
             amounts.insert(*pence);
     }
     const Known known(std::move(amounts));
-    return replaceEach(Pat::totalSentence, text, [&](const QRegularExpressionMatch& m) {
+    // The same matches as a global search, found without trying every word of a long sentence: a total
+    // sentence starts at a word after white space, and when none starts at the first word of a run of text
+    // without
+    // ".", "!" or "?", none starts at a later word of that run either (it sees a subset of the same words).
+    const QString subject = wellFormed(text);
+    const QRegularExpression& total = re(Pat::totalSentence);
+    QString out;
+    qsizetype done = 0;
+    qsizetype at = 0;
+    const auto sentenceMark = [](QChar c) { return c == u'.' || c == u'!' || c == u'?'; };
+    while (at < subject.size()) {
+        const QChar c = subject[at];
+        if (sentenceMark(c) || ecma::isSpace(c) || (at > 0 && !ecma::isSpace(subject[at - 1]))) {
+            ++at;
+            continue;
+        }
+        const QRegularExpressionMatch m = total.match(subject, at, QRegularExpression::NormalMatch,
+                                                      QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!m.hasMatch()) {
+            while (at < subject.size() && !sentenceMark(subject[at]))
+                ++at;
+            continue;
+        }
         const QString number = m.captured(1);
-        if (texts.contains(totalText(number)))
-            return m.captured(0);
         const auto pence = totalPence(number);
-        return pence && known.sumOf(*pence) ? m.captured(0) : QString();
-    });
+        const bool keep = texts.contains(totalText(number)) || (pence && known.sumOf(*pence));
+        out += QStringView(subject).mid(done, m.capturedStart() - done);
+        if (keep)
+            out += m.captured(0);
+        done = m.capturedEnd();
+        at = qMax(m.capturedEnd(), at + 1);
+    }
+    out += QStringView(subject).mid(done);
+    return out;
 }
 
 std::optional<qsizetype> checkHours(const QString& input, const QString& sources) {
