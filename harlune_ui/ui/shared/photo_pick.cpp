@@ -1,4 +1,4 @@
-#include "harlune_ui/ui/photo_pick/photo_pick.h"
+#include "harlune_ui/ui/shared/photo_pick.h"
 
 #include "platform/user_error.h"
 

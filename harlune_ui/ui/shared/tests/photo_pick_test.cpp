@@ -1,6 +1,6 @@
 #include "harlune_ui/testing/view_harness.h"
 
-#include "harlune_ui/ui/photo_pick/photo_pick.h"
+#include "harlune_ui/ui/shared/photo_pick.h"
 #include "platform/testing/run_task.h"
 #include "platform/user_error.h"
 
