@@ -1,5 +1,7 @@
 // Decodes the same 64 MiB of mixed text and binary with this package's decoders and with the reference
-// libraries, and prints our throughput as a ratio of theirs.
+// libraries, and prints our throughput as a ratio of theirs. On a shared machine, pin it to one core and
+// run with --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true: the ratios then come
+// from medians of runs that met the same load.
 #include "archive/bzip2/bzip2_decoder.h"
 #include "archive/lzma/lzma_decoder.h"
 #include "archive/testing/reference_tools.h"
