@@ -3,7 +3,7 @@
 #include "brenvik_app_monitoring/native_error_client.h"
 #include "brenvik_app_monitoring/native_event_queue.h"
 
-#include "platform/method_channel.h"
+#include "platform/core/method_channel.h"
 
 #include <memory>
 

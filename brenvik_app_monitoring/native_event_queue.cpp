@@ -1,6 +1,6 @@
 #include "brenvik_app_monitoring/native_event_queue.h"
 
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "brenvik_observability/monitoring.h"
 
 #include "brenvik_environment/server_region.h"
-#include "platform/method_channel.h"
+#include "platform/core/method_channel.h"
 
 #include <QCoroTask>
 

@@ -2,7 +2,7 @@
 
 #include "brenvik_observability/stack_trace.h"
 
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <QString>
 

@@ -19,7 +19,7 @@ QString normalEmail(const QString& email) {
 } // namespace
 
 AccountStore::AccountStore(Prefs prefs, std::shared_ptr<TokenVault> vault, QObject* parent)
-    : harlune::Notifier(parent)
+    : platform::Notifier(parent)
     , _prefs(std::move(prefs))
     , _vault(std::move(vault)) {
     load();

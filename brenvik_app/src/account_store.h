@@ -4,7 +4,7 @@
 #include "brenvik_app/src/saved_account.h"
 #include "brenvik_app/src/token_vault.h"
 
-#include "harlune_core/notifier.h"
+#include "platform/core/notifier.h"
 
 #include <QCoroTask>
 
@@ -22,7 +22,7 @@ struct Account {
 
 // The cloud accounts saved on this computer: the list and the active id in the preferences, parked
 // refresh tokens and trusted-device tokens in the token vault. Notifies its listeners after every save.
-class AccountStore : public harlune::Notifier {
+class AccountStore : public platform::Notifier {
     Q_OBJECT
 public:
     static constexpr int maxTrustedTokens = 10;

@@ -1,6 +1,6 @@
 #include "brenvik_app/src/file_secret_store.h"
 
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <QDir>
 #include <QFile>

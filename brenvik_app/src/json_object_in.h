@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/json.h"
-#include "platform/user_error.h"
+#include "platform/core/user_error.h"
+#include "platform/json/json.h"
 
 #include <QString>
 

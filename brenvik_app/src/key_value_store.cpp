@@ -1,7 +1,7 @@
 #include "brenvik_app/src/key_value_store.h"
 
-#include "platform/json.h"
-#include "platform/user_error.h"
+#include "platform/core/user_error.h"
+#include "platform/json/json.h"
 
 #include <QDir>
 #include <QFile>

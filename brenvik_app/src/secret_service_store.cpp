@@ -1,6 +1,6 @@
 #include "brenvik_app/src/secure_store.h"
 
-#include "platform/off_loop.h"
+#include "platform/async/off_loop.h"
 
 #include <QLoggingCategory>
 

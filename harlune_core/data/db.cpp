@@ -1,6 +1,6 @@
 #include "harlune_core/data/db.h"
 
-#include "platform/clock.h"
+#include "platform/async/clock.h"
 
 #include <QDir>
 #include <QFileInfo>

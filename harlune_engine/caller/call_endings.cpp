@@ -4,12 +4,12 @@
 #include "harlune_engine/caller/caller_patterns.h"
 #include "harlune_engine/caller/caller_words.h"
 #include "harlune_engine/caller/yes_words.h"
-#include "harlune_model/ecma_text.h"
+#include "platform/text/ecma_text.h"
 
 namespace harlune {
 
 bool thankedOnly(const QString& latestMessage) {
-    const QString words = ecma::trim(callerWords(latestMessage));
+    const QString words = platform::ecma::trim(callerWords(latestMessage));
     if (words.contains(u'?') || words.size() > 80)
         return false;
     return has(Pat::thanks, words) && !has(Pat::thanksBlockers, words);
@@ -125,7 +125,7 @@ std::vector<QString> assistantContents(const Conversation& conversation) {
     std::vector<QString> out;
     for (auto it = conversation.rbegin(); it != conversation.rend(); ++it)
         if (it->role() == QStringLiteral("assistant"))
-            out.push_back(ecma::trim(it->content()));
+            out.push_back(platform::ecma::trim(it->content()));
     return out;
 }
 
@@ -153,7 +153,7 @@ QString topic(const QString& phrase) {
 
 std::optional<QString> quickAnswer(const QString& latestMessage, const QString& language,
                                    CallMemory& memory) {
-    const QString t = ecma::trim(latestMessage);
+    const QString t = platform::ecma::trim(latestMessage);
     const qsizetype words = spaceSplit(t).size();
     if (words < 3)
         return std::nullopt;
@@ -181,7 +181,7 @@ bool recentFiller(const Conversation& conversation) {
             if (reply.startsWith(opener))
                 return true;
         for (const QString& line : oneMomentLine().all())
-            if (reply.startsWith(ecma::trim(line)))
+            if (reply.startsWith(platform::ecma::trim(line)))
                 return true;
     }
     return false;
@@ -197,7 +197,7 @@ bool askedAnythingElse(const QString& text) {
 }
 
 bool saidAllDone(const QString& latestMessage, const QString& previousReply) {
-    const QString w = ecma::trim(callerWords(latestMessage));
+    const QString w = platform::ecma::trim(callerWords(latestMessage));
     if (w.contains(u'?') || w.size() > 160)
         return false;
     if (has(Pat::stillWants, removeAll(Pat::thatsAll, w)))
@@ -206,7 +206,7 @@ bool saidAllDone(const QString& latestMessage, const QString& previousReply) {
         return true;
     const QRegularExpressionMatch declined = firstMatch(Pat::declined, w);
     if (declined.hasMatch()) {
-        const QString rest = ecma::trim(
+        const QString rest = platform::ecma::trim(
             replaceAll(Pat::nonLetterDigitSpace, w.mid(declined.capturedEnd()), QStringLiteral(" ")));
         if (spaceSplit(rest).size() > 3 && !has(Pat::thanks, rest))
             return false;
@@ -265,7 +265,7 @@ bool goodbyeShortCut(const Conversation& conversation) {
     const QString previous = lastReply(conversation);
     if (!has(Pat::goodbye, w) || !saidAllDone(latest, previous))
         return false;
-    if (spaceSplit(ecma::trim(w)).size() > 6)
+    if (spaceSplit(platform::ecma::trim(w)).size() > 6)
         return false;
     return (!previous.endsWith(u'?') && !previous.endsWith(u'؟')) || askedAnythingElse(previous);
 }

@@ -1,7 +1,7 @@
 #include "harlune_engine/caller/call_postcode.h"
 
 #include "harlune_engine/caller/caller_patterns.h"
-#include "harlune_model/ecma_text.h"
+#include "platform/text/ecma_text.h"
 
 #include <QHash>
 
@@ -57,7 +57,7 @@ QString CallPostcode::compact(const QString& text) {
 }
 
 std::optional<QString> CallPostcode::parse(const QString& text) {
-    const QString trimmed = ecma::trim(text);
+    const QString trimmed = platform::ecma::trim(text);
     const QStringList list = words(trimmed);
     if (list.size() == 2 && list[0].size() >= 2 && has(Pat::postcodeLoneLetters, list[1]) &&
         !spokenSymbols().contains(list[1]))
@@ -139,7 +139,7 @@ CallPostcode::checkArgs(const Json& arguments, const QStringList& callerTexts, b
         if (name.contains(QStringLiteral("address"), Qt::CaseInsensitive))
             addressParts.append(value.is_null() ? QString() : argumentText(value));
     }
-    const QString address = ecma::trim(addressParts.join(u' '));
+    const QString address = platform::ecma::trim(addressParts.join(u' '));
     const auto valueText = [&arguments](const char* key) {
         return arguments.contains(key) ? argumentText(arguments[key]) : QStringLiteral("null");
     };
@@ -149,7 +149,7 @@ CallPostcode::checkArgs(const Json& arguments, const QStringList& callerTexts, b
     if (!acceptsPostcode && postcodeKeys.isEmpty() && address.isEmpty())
         return {arguments, std::nullopt};
     const Json& givenValue = postcodeKeys.isEmpty() ? Json() : arguments[postcodeKeys.first().toStdString()];
-    const QString given = givenValue.is_null() ? QString() : ecma::trim(argumentText(givenValue));
+    const QString given = givenValue.is_null() ? QString() : platform::ecma::trim(argumentText(givenValue));
     if (given.isEmpty() && address.isEmpty() && !has(Pat::postcodeDelivery, valueText("type")))
         return {arguments, std::nullopt};
     std::optional<QString> chosen;

@@ -1,7 +1,7 @@
 #include "harlune_engine/caller/caller_details.h"
 
 #include "harlune_engine/caller/caller_patterns.h"
-#include "harlune_model/ecma_text.h"
+#include "platform/text/ecma_text.h"
 
 namespace harlune {
 
@@ -11,7 +11,7 @@ std::optional<QString> nameFromWords(const QString& text) {
         const QRegularExpressionMatch name = firstMatch(Pat::nameWords, subject.mid(phrase.capturedEnd()));
         if (!name.hasMatch())
             continue;
-        const QString found = ecma::trim(name.captured(1));
+        const QString found = platform::ecma::trim(name.captured(1));
         if (!has(Pat::nameExcluded, found))
             return found;
     }
@@ -24,7 +24,7 @@ std::optional<QString> CallerDetails::nameGiven(const Conversation& conversation
         if (message.role() != QStringLiteral("user"))
             continue;
         const QString words = callerWords(message.content());
-        const QString trimmed = ecma::trim(words);
+        const QString trimmed = platform::ecma::trim(words);
         const bool asked = i > 0 && conversation[size_t(i - 1)].role() == QStringLiteral("assistant") &&
                            has(Pat::nameQuestion, conversation[size_t(i - 1)].content());
         if (asked) {
@@ -32,7 +32,7 @@ std::optional<QString> CallerDetails::nameGiven(const Conversation& conversation
                 return m.captured(1);
         }
         if (const auto m = firstMatch(Pat::namePersian, words); m.hasMatch())
-            return ecma::trim(m.captured(1));
+            return platform::ecma::trim(m.captured(1));
         if (asked) {
             if (const auto m = firstMatch(Pat::nameArabicWords, trimmed);
                 m.hasMatch() && !has(Pat::nameNotName, m.captured(1)))

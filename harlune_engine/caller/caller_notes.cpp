@@ -5,9 +5,9 @@
 #include "harlune_engine/caller/language_words.h"
 #include "harlune_engine/caller/times_from_words.h"
 #include "harlune_engine/caller/yes_words.h"
-#include "harlune_model/day_words.h"
-#include "harlune_model/ecma_text.h"
-#include "harlune_model/iso_day.h"
+#include "harlune_model/llm/day_words.h"
+#include "platform/text/ecma_text.h"
+#include "platform/text/iso_day.h"
 
 #include <QHash>
 
@@ -76,7 +76,7 @@ QString nightsNote(const QString& callerWords, const QDate& today) {
     if (days.isEmpty())
         return QStringLiteral(" \"") + plural(n) +
                QStringLiteral("\" is how long they stay, not how many guests.");
-    const QString checkOut = isoDay(QDate::fromString(days.first(), Qt::ISODate).addDays(n));
+    const QString checkOut = platform::isoDay(QDate::fromString(days.first(), Qt::ISODate).addDays(n));
     return QStringLiteral(" Their stay: check-in ") + spokenDate(days.first()) +
            QStringLiteral(", check-out ") + spokenDate(checkOut) + QStringLiteral(" (") + plural(n) +
            QStringLiteral(") — nights are not guests.");
@@ -200,12 +200,12 @@ bool agreedNumber(const Conversation& conversation) {
         const QString words = callerWords(conversation[i].content());
         if (has(Pat::ownNumber, words))
             return true;
-        if (has(Pat::numberFine, words) && !ecma::trim(words).endsWith(u'?'))
+        if (has(Pat::numberFine, words) && !platform::ecma::trim(words).endsWith(u'?'))
             return true;
         if (i == 0 || conversation[i - 1].role() != QStringLiteral("assistant"))
             continue;
         const QString asked = conversation[i - 1].content();
-        if (has(Pat::askedNumber, asked) && has(Pat::questionAtEnd, ecma::trim(asked)) &&
+        if (has(Pat::askedNumber, asked) && has(Pat::questionAtEnd, platform::ecma::trim(asked)) &&
             (has(Pat::yes, words) || has(Pat::yesOther, words)) && !has(Pat::noButWords, words) &&
             !has(Pat::notYesOther, words))
             return true;

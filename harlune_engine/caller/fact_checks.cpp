@@ -1,7 +1,7 @@
 #include "harlune_engine/caller/fact_checks.h"
 
 #include "harlune_engine/caller/caller_patterns.h"
-#include "harlune_model/ecma_text.h"
+#include "platform/text/ecma_text.h"
 
 #include <QSet>
 
@@ -153,7 +153,8 @@ QString checkTotals(const QString& text, const QString& sources) {
     const auto sentenceMark = [](QChar c) { return c == u'.' || c == u'!' || c == u'?'; };
     while (at < subject.size()) {
         const QChar c = subject[at];
-        if (sentenceMark(c) || ecma::isSpace(c) || (at > 0 && !ecma::isSpace(subject[at - 1]))) {
+        if (sentenceMark(c) || platform::ecma::isSpace(c) ||
+            (at > 0 && !platform::ecma::isSpace(subject[at - 1]))) {
             ++at;
             continue;
         }

@@ -4,7 +4,7 @@
 #include "harlune_engine/caller/caller_patterns.h"
 #include "harlune_engine/caller/speakable.h"
 #include "harlune_engine/caller/yes_words.h"
-#include "harlune_model/ecma_text.h"
+#include "platform/text/ecma_text.h"
 
 namespace harlune {
 
@@ -45,14 +45,14 @@ bool ownerSaidYes(const Conversation& conversation) {
             asked = i;
     if (asked < 0)
         return false;
-    const QString question = ecma::trim(speakable(conversation[size_t(asked)].content()));
+    const QString question = platform::ecma::trim(speakable(conversation[size_t(asked)].content()));
     if (!question.contains(u'?') && !question.contains(u'؟'))
         return false;
     QStringList answers;
     for (size_t i = size_t(asked) + 1; i < conversation.size(); ++i) {
         if (conversation[i].role() != QStringLiteral("user"))
             continue;
-        const QString words = ecma::trim(callerWords(conversation[i].content()));
+        const QString words = platform::ecma::trim(callerWords(conversation[i].content()));
         if (!words.isEmpty())
             answers.append(words);
     }

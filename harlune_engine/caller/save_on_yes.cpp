@@ -4,7 +4,7 @@
 #include "harlune_engine/caller/caller_patterns.h"
 #include "harlune_engine/caller/write_key.h"
 #include "harlune_engine/caller/yes_words.h"
-#include "harlune_model/ecma_text.h"
+#include "platform/text/ecma_text.h"
 
 #include <algorithm>
 
@@ -56,7 +56,7 @@ bool wantsNewRecord(const Conversation& conversation) {
     for (const ChatMessage* reply : lastAssistants(conversation, 2)) {
         promisedBooking = promisedBooking || has(Pat::promisedBooking, reply->content());
         proposed = proposed || has(Pat::promisedOther, reply->content()) ||
-                   has(Pat::proposalOther, ecma::trim(reply->content()));
+                   has(Pat::proposalOther, platform::ecma::trim(reply->content()));
     }
     if (has(Pat::aboutOldOther, recent) || has(Pat::existingRecord, recent) ||
         has(Pat::aboutExisting, recent))
@@ -92,8 +92,8 @@ ToolBindingPtr saveOnYes(const Conversation& conversation, const ToolBindings& t
         conversation[n - 2].role() != QStringLiteral("assistant"))
         return nullptr;
     const QString reply = conversation[n - 2].content();
-    const QString trimmedReply = ecma::trim(reply);
-    const QString answer = ecma::trim(conversation[n - 1].content());
+    const QString trimmedReply = platform::ecma::trim(reply);
+    const QString answer = platform::ecma::trim(conversation[n - 1].content());
     const bool newRecord = wantsNewRecord(conversation);
 
     if (placeItAfterTotal(conversation) && newRecord)

@@ -1,8 +1,8 @@
 #include "harlune_engine/caller/speakable.h"
 
 #include "harlune_engine/caller/caller_patterns.h"
-#include "harlune_model/day_words.h"
-#include "harlune_model/ecma_text.h"
+#include "harlune_model/llm/day_words.h"
+#include "platform/text/ecma_text.h"
 
 #include <QDate>
 
@@ -34,7 +34,7 @@ QString readFieldList(const QRegularExpressionMatch& m) {
     const QString inside =
         replaceEach(Pat::fieldLabel, m.captured(1),
                     [](const QRegularExpressionMatch& label) { return label.captured(1).toLower() + u' '; });
-    return ecma::trim(inside);
+    return platform::ecma::trim(inside);
 }
 
 QString readIsoDate(const QRegularExpressionMatch& m) {
@@ -105,7 +105,7 @@ QString stripHoldMarkers(const QString& text) {
     const std::vector<QRegularExpressionMatch> marks = allMatches(Pat::holdMarker, text);
     if (marks.empty())
         return text;
-    return ecma::trim(text.mid(marks.back().capturedEnd()));
+    return platform::ecma::trim(text.mid(marks.back().capturedEnd()));
 }
 
 } // namespace harlune

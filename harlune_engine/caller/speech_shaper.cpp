@@ -7,7 +7,7 @@
 #include "harlune_engine/caller/caller_privacy.h"
 #include "harlune_engine/caller/fact_checks.h"
 #include "harlune_engine/caller/speakable.h"
-#include "harlune_model/ecma_text.h"
+#include "platform/text/ecma_text.h"
 
 #include <QSet>
 
@@ -18,12 +18,12 @@ namespace {
 constexpr qsizetype kLongReply = 450;
 
 QString trimEnd(const QString& text) {
-    return ecma::trimRight(text);
+    return platform::ecma::trimRight(text);
 }
 
 QString trimStart(const QString& text) {
     qsizetype at = 0;
-    while (at < text.size() && (ecma::isSpace(text[at]) || text[at].isSpace()))
+    while (at < text.size() && (platform::ecma::isSpace(text[at]) || text[at].isSpace()))
         ++at;
     return text.mid(at);
 }
@@ -39,7 +39,7 @@ QString withoutHangup(const QString& text) {
 } // namespace
 
 QString normalised(const QString& text) {
-    return ecma::trim(replaceAll(Pat::nonLetterDigit, text.toLower(), QStringLiteral(" ")));
+    return platform::ecma::trim(replaceAll(Pat::nonLetterDigit, text.toLower(), QStringLiteral(" ")));
 }
 
 qsizetype lastBreak(const QString& text) {
@@ -150,7 +150,7 @@ QString SpeechShaper::hearMore() const {
 void SpeechShaper::speak(const QString& input, bool last) {
     SpeechTurn& t = _turn;
     if (input.isEmpty()) {
-        t.earlierText = ecma::trim(t.earlierText + u' ' + t.spoken);
+        t.earlierText = platform::ecma::trim(t.earlierText + u' ' + t.spoken);
         t.spoken.clear();
         t.earlierStart = -1;
         return;
@@ -159,12 +159,12 @@ void SpeechShaper::speak(const QString& input, bool last) {
 
     // 1-2. The hand-over marker: taken only for a listed target and not after a question; never spoken.
     if (const QRegularExpressionMatch marker = firstMatch(Pat::transfer, text); marker.hasMatch()) {
-        const QString name = ecma::trim(marker.captured(1));
-        const QString before = ecma::trim(text.left(marker.capturedStart()));
+        const QString name = platform::ecma::trim(marker.captured(1));
+        const QString before = platform::ecma::trim(text.left(marker.capturedStart()));
         if (!before.endsWith(u'?') && t.transferTargets) {
             for (const QString& target : *t.transferTargets)
                 if (target.compare(name, Qt::CaseInsensitive) == 0)
-                    t.handOver = HandOver{ecma::trim(marker.captured(2)), name};
+                    t.handOver = HandOver{platform::ecma::trim(marker.captured(2)), name};
         }
     }
     if (const qsizetype at = text.toLower().indexOf(QStringLiteral("[transfer")); at >= 0)
@@ -173,7 +173,7 @@ void SpeechShaper::speak(const QString& input, bool last) {
     // 3. The hang-up marker survives only after a goodbye to a caller who has nothing more.
     if (const qsizetype at = text.indexOf(QStringLiteral("[hangup]")); at >= 0) {
         const QString before = text.left(at);
-        if (ecma::trim(before).endsWith(u'?') || !t.callerDone || !has(Pat::byeSaid, before))
+        if (platform::ecma::trim(before).endsWith(u'?') || !t.callerDone || !has(Pat::byeSaid, before))
             text.remove(QStringLiteral("[hangup]"));
     }
 

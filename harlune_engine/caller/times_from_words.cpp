@@ -1,8 +1,8 @@
 #include "harlune_engine/caller/times_from_words.h"
 
 #include "harlune_engine/caller/caller_patterns.h"
-#include "harlune_model/day_words.h"
-#include "harlune_model/iso_day.h"
+#include "harlune_model/llm/day_words.h"
+#include "platform/text/iso_day.h"
 
 #include <QHash>
 
@@ -165,19 +165,19 @@ QStringList datesSaid(const QString& input, const QDate& today) {
     if (words.size() != 1)
         return {};
     if (words.first() == QStringLiteral("today"))
-        return {isoDay(today)};
+        return {platform::isoDay(today)};
     if (words.first() == QStringLiteral("tomorrow"))
-        return {isoDay(today.addDays(1))};
+        return {platform::isoDay(today.addDays(1))};
     if (words.first() == QStringLiteral("day after tomorrow"))
-        return {isoDay(today.addDays(2))};
+        return {platform::isoDay(today.addDays(2))};
     const int ahead = (weekday - today.dayOfWeek() + 7) % 7;
-    return {isoDay(today.addDays(ahead)), isoDay(today.addDays(ahead + 7))};
+    return {platform::isoDay(today.addDays(ahead)), platform::isoDay(today.addDays(ahead + 7))};
 }
 
 QString datesNote(const QDate& today) {
     const auto d = [&today](int n) {
         const QDate day = today.addDays(n);
-        return weekdayName(day.dayOfWeek()) + u' ' + isoDay(day);
+        return weekdayName(day.dayOfWeek()) + u' ' + platform::isoDay(day);
     };
     QStringList then;
     for (int n = 2; n <= 7; ++n)
@@ -315,7 +315,8 @@ Json dateFromWords(const Json& arguments, const Conversation& conversation,
                 nights = int(
                     QDate::fromString(*given, Qt::ISODate).daysTo(QDate::fromString(*checkOut, Qt::ISODate)));
             if (nights > 0)
-                out["check_out"] = isoDay(QDate::fromString(*day, Qt::ISODate).addDays(nights)).toStdString();
+                out["check_out"] =
+                    platform::isoDay(QDate::fromString(*day, Qt::ISODate).addDays(nights)).toStdString();
         }
     }
     if (key == "check_in" && out.contains("guests"))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "harlune_engine/caller/caller_words.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <QDate>
 #include <QString>

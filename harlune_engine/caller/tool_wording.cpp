@@ -3,8 +3,8 @@
 #include "harlune_engine/caller/caller_lines.h"
 #include "harlune_engine/caller/caller_patterns.h"
 #include "harlune_engine/caller/speakable.h"
-#include "harlune_model/day_words.h"
-#include "harlune_model/ecma_text.h"
+#include "harlune_model/llm/day_words.h"
+#include "platform/text/ecma_text.h"
 
 #include <QDate>
 
@@ -14,7 +14,7 @@ namespace {
 
 QString firstLine(const QString& text) {
     const qsizetype end = text.indexOf(u'\n');
-    return ecma::trim(end < 0 ? text : text.left(end));
+    return platform::ecma::trim(end < 0 ? text : text.left(end));
 }
 
 // The phrase of one "key: value" part of a save result, or empty to skip it.
@@ -62,7 +62,7 @@ bool savedAction(const QString& toolName, const QString& result) {
     if (toolName.startsWith(QStringLiteral("add_")))
         return true;
     if (has(Pat::ownToolName, toolName))
-        return has(Pat::doneResult, ecma::trim(result));
+        return has(Pat::doneResult, platform::ecma::trim(result));
     return false;
 }
 
@@ -79,7 +79,7 @@ QString saveQuestion(const QString& result) {
     if (const QRegularExpressionMatch m = firstMatch(Pat::sayQuoted, result); m.hasMatch())
         return m.captured(1);
     if (!has(Pat::refusalStart, line)) {
-        const QString spoken = ecma::trim(speakable(line));
+        const QString spoken = platform::ecma::trim(speakable(line));
         if (!spoken.isEmpty())
             return QStringLiteral("Sorry, I have to correct that: ") + spoken;
     }
@@ -129,7 +129,8 @@ QString doneWording(const QString& result) {
         const qsizetype colon = part.indexOf(QStringLiteral(": "));
         if (colon < 0)
             continue;
-        const QString phrase = phraseOf(ecma::trim(part.left(colon)), ecma::trim(part.mid(colon + 2)));
+        const QString phrase =
+            phraseOf(platform::ecma::trim(part.left(colon)), platform::ecma::trim(part.mid(colon + 2)));
         if (!phrase.isEmpty())
             phrases.append(phrase);
     }
@@ -148,7 +149,7 @@ QString askMissing(const QString& toolResults, const QString& callerWords, const
 }
 
 qsizetype overlapLength(const QString& spoken, const QString& withheld) {
-    const QString said = ecma::trimRight(spoken);
+    const QString said = platform::ecma::trimRight(spoken);
     for (qsizetype n = withheld.size(); n >= 1; --n) {
         // Views, not copies: a long withheld text must not cost a copy per length.
         const QStringView start = QStringView(withheld).left(n).trimmed();

@@ -1,7 +1,7 @@
 #include "harlune_engine/caller/transfer_by_name.h"
 
 #include "harlune_engine/caller/caller_patterns.h"
-#include "harlune_model/ecma_text.h"
+#include "platform/text/ecma_text.h"
 
 namespace harlune {
 
@@ -31,7 +31,7 @@ QString textOf(const Json& row, const char* key) {
 }
 
 qsizetype wordCount(const QString& text) {
-    return splitOn(Pat::whiteSpace, ecma::trim(text)).size();
+    return splitOn(Pat::whiteSpace, platform::ecma::trim(text)).size();
 }
 
 QStringList userLines(const Conversation& conversation) {
@@ -49,7 +49,7 @@ std::optional<QString> nameAsked(const QString& words, const QStringList& names)
     if (!m.hasMatch())
         return std::nullopt;
     QString asked = (m.capturedStart(1) >= 0 ? m.captured(1) : m.captured(2)).toLower();
-    asked = ecma::trim(removeAll(Pat::vagueLead, asked));
+    asked = platform::ecma::trim(removeAll(Pat::vagueLead, asked));
     if (has(Pat::vagueName, asked))
         return std::nullopt;
     const QString key = soundKey(asked);
@@ -85,7 +85,7 @@ QCoro::Task<std::optional<HandOver>> transferByName(std::optional<AgentChoice> c
     if (const std::optional<QString> name = nameAsked(words, names)) {
         QStringList earlier = userLines(conversation);
         earlier.removeAll(QString());
-        if (!earlier.isEmpty() && earlier.last() == ecma::trim(latestMessage))
+        if (!earlier.isEmpty() && earlier.last() == platform::ecma::trim(latestMessage))
             earlier.removeLast();
         earlier = earlier.mid(qMax<qsizetype>(0, earlier.size() - 2));
         QString brief = QStringLiteral("The caller asked for ") + *name + QStringLiteral(" by name.");
@@ -98,7 +98,7 @@ QCoro::Task<std::optional<HandOver>> transferByName(std::optional<AgentChoice> c
         co_return std::nullopt;
     std::vector<std::pair<QString, QString>> descriptions;
     for (const Json& agent : choice->team) {
-        const QString when = ecma::trim(textOf(agent, "transfer_when"));
+        const QString when = platform::ecma::trim(textOf(agent, "transfer_when"));
         if (!when.isEmpty())
             descriptions.emplace_back(textOf(agent, "id"), when);
     }

@@ -2,7 +2,7 @@
 
 #include "harlune_engine/caller/caller_words.h"
 #include "harlune_engine/caller/speech_shaper.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <QCoroTask>
 #include <QString>

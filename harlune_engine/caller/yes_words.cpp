@@ -1,7 +1,7 @@
 #include "harlune_engine/caller/yes_words.h"
 
 #include "harlune_engine/caller/caller_patterns.h"
-#include "harlune_model/ecma_text.h"
+#include "platform/text/ecma_text.h"
 
 namespace harlune {
 
@@ -31,12 +31,12 @@ qsizetype lastCallerIndex(const Conversation& conversation) {
 QString lastReply(const Conversation& conversation) {
     for (qsizetype i = lastCallerIndex(conversation) - 1; i >= 0; --i)
         if (isAssistant(conversation[size_t(i)]))
-            return ecma::trim(conversation[size_t(i)].content());
+            return platform::ecma::trim(conversation[size_t(i)].content());
     return QString();
 }
 
 QStringList sentencesOf(const QString& text) {
-    const QString trimmed = ecma::trim(text);
+    const QString trimmed = platform::ecma::trim(text);
     QStringList pieces = splitOn(Pat::sentenceSplit, trimmed);
     if (pieces.isEmpty())
         pieces.append(QString());
@@ -60,7 +60,7 @@ bool askedYes(const Conversation& conversation) {
 }
 
 bool isProposal(const QString& text) {
-    return has(Pat::proposal, text) || has(Pat::proposalOther, ecma::trim(text));
+    return has(Pat::proposal, text) || has(Pat::proposalOther, platform::ecma::trim(text));
 }
 
 bool asksDetail(const QString& reply) {

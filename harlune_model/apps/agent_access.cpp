@@ -1,7 +1,7 @@
 #include "harlune_model/apps/agent_access.h"
 
 #include "harlune_model/apps/spec_text.h"
-#include "harlune_model/json_fields.h"
+#include "platform/json/json_fields.h"
 
 namespace harlune::AgentAccess {
 
@@ -12,7 +12,7 @@ std::optional<std::set<std::int64_t>> ids(const Json& access, const char* key) {
     std::set<std::int64_t> ids;
     for (const Json& entry : list)
         if (entry.is_number())
-            ids.insert(fields::truncatedInteger(entry));
+            ids.insert(platform::fields::truncatedInteger(entry));
     return ids;
 }
 

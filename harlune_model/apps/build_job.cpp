@@ -1,7 +1,7 @@
 #include "harlune_model/apps/build_job.h"
 
 #include "harlune_model/apps/spec_text.h"
-#include "harlune_model/record_error.h"
+#include "platform/json/record_error.h"
 
 namespace harlune {
 
@@ -104,10 +104,10 @@ void BuildJob::apply(const Json& state) {
                                        "questions",   "plan",    "steps",        "appId",   "busy",
                                        "error",       "pictures"};
     if (!state.is_object())
-        throw RecordError(QStringLiteral("The build job state is not an object."));
+        throw platform::RecordError(QStringLiteral("The build job state is not an object."));
     for (const char* key : keys)
         if (state.contains(key) && !wellFormed(key, state[key]))
-            throw RecordError(
+            throw platform::RecordError(
                 QStringLiteral("The build job state has a bad \"%1\" value.").arg(QString::fromUtf8(key)));
     const auto has = [&](const char* key) { return state.contains(key); };
     if (has("stage"))

@@ -62,7 +62,8 @@ struct BuildJob {
     std::function<void()> onStep;
 
     // Updates the job from the keys present in a state map published by the engine. The whole map is
-    // checked first: a value of the wrong kind throws RecordError naming its key, and nothing is changed.
+    // checked first: a value of the wrong kind throws platform::RecordError naming its key, and nothing is
+    // changed.
     void apply(const Json& state);
     // {"job": {...}}: what a remote UI sends back of the owner's edits.
     Json toState() const;

@@ -1,8 +1,8 @@
 #include "harlune_model/apps/built_app.h"
 
 #include "harlune_model/apps/spec_text.h"
-#include "harlune_model/json_fields.h"
-#include "harlune_model/record_error.h"
+#include "platform/json/json_fields.h"
+#include "platform/json/record_error.h"
 
 namespace harlune {
 
@@ -20,13 +20,13 @@ const char* appRunName(AppRun run) {
 
 BuiltApp BuiltApp::fromValue(const Json& value) {
     if (!value.is_object())
-        throw RecordError(QStringLiteral("The app is not a JSON object."));
+        throw platform::RecordError(QStringLiteral("The app is not a JSON object."));
     return BuiltApp{value};
 }
 
 namespace {
 std::int64_t numberIn(const Json& row, const char* key) {
-    return fields::truncatedInteger(at(row, key));
+    return platform::fields::truncatedInteger(at(row, key));
 }
 } // namespace
 
@@ -47,7 +47,7 @@ AppSpec BuiltApp::spec() const {
     const std::optional<Json> parsed =
         platform::parseJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     if (!parsed || !parsed->is_object())
-        throw RecordError(QStringLiteral("The app's specification is not a JSON object."));
+        throw platform::RecordError(QStringLiteral("The app's specification is not a JSON object."));
     return AppSpec::fromJson(*parsed);
 }
 

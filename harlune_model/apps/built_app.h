@@ -15,13 +15,14 @@ const char* appRunName(AppRun run);
 struct BuiltApp {
     Json row = Json::object();
 
-    // A decoded value that must be an object (RecordError otherwise).
+    // A decoded value that must be an object (platform::RecordError otherwise).
     static BuiltApp fromValue(const Json& value);
 
     std::int64_t id() const;
     std::string name() const;
     std::string request() const;
-    // The "spec" column (JSON text) read as a specification; RecordError when it is not a JSON object.
+    // The "spec" column (JSON text) read as a specification; platform::RecordError when it is not a JSON
+    // object.
     AppSpec spec() const;
     std::int64_t port() const;
     std::string pin() const;

@@ -1,7 +1,7 @@
 #include "harlune_model/apps/dish_options.h"
 
 #include "harlune_model/apps/spec_text.h"
-#include "harlune_model/record_error.h"
+#include "platform/json/record_error.h"
 
 #include <algorithm>
 
@@ -34,7 +34,7 @@ namespace DishOptions {
 namespace {
 
 [[noreturn]] void refuse() {
-    throw RecordError(QString::fromUtf8(kBadGroups));
+    throw platform::RecordError(QString::fromUtf8(kBadGroups));
 }
 
 bool isIdText(std::string_view id) {

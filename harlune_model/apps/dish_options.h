@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <cstdint>
 #include <optional>
@@ -40,7 +40,7 @@ namespace DishOptions {
 // The message of every refusal of a dish's option groups.
 inline constexpr char kBadGroups[] = "Please check the dish option groups and choices.";
 
-// The dish's groups; null reads as none. Throws RecordError (kBadGroups) for anything outside the
+// The dish's groups; null reads as none. Throws platform::RecordError (kBadGroups) for anything outside the
 // format's limits: at most 20 groups of 1 to 30 choices, ids of letters, digits, "_" and "-" (unique in
 // the dish), names of at most 120 characters, 0 <= min <= max, max >= 1, and price changes of at most
 // 10,000,000 pence either way.

@@ -1,7 +1,7 @@
 #include "harlune_model/apps/menu_reader.h"
 #include "harlune_model/apps/spec_text.h"
 #include "harlune_model/apps/utf8.h"
-#include "harlune_model/ecma_text.h"
+#include "platform/text/ecma_text.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -19,7 +19,7 @@ QString qText(std::string_view text) {
 // A pattern written with ECMAScript's \s (and "{sp}" for the same inside a character class), compiled
 // once by its caller.
 QRegularExpression withEcmaSpaces(const char* pattern, QRegularExpression::PatternOptions options = {}) {
-    const QString spaces = QString::fromUtf8(ecma::kSpaceClass);
+    const QString spaces = QString::fromUtf8(platform::ecma::kSpaceClass);
     QString source = QString::fromUtf8(pattern);
     source.replace(QStringLiteral("{sp}"), spaces.mid(1, spaces.size() - 2));
     source.replace(QStringLiteral("\\s"), spaces);

@@ -3,7 +3,7 @@
 #include "harlune_model/apps/app_spec.h"
 #include "harlune_model/apps/spec_text.h"
 #include "harlune_model/apps/utf8.h"
-#include "harlune_model/ecma_text.h"
+#include "platform/text/ecma_text.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "harlune_model/apps/spec_text.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <algorithm>
 #include <string>

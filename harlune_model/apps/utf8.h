@@ -1,6 +1,6 @@
 #pragma once
 
-#include "harlune_model/ecma_text.h"
+#include "platform/text/ecma_text.h"
 
 #include <cstddef>
 #include <string_view>
@@ -60,7 +60,7 @@ inline std::size_t previous(std::string_view text, std::size_t end) {
 
 // ECMAScript white space.
 inline bool isSpace(char32_t c) {
-    return ecma::isSpaceCode(c);
+    return platform::ecma::isSpaceCode(c);
 }
 
 } // namespace harlune::utf8

@@ -1,6 +1,6 @@
-#include "harlune_model/card_guard.h"
-#include "harlune_model/chunker.h"
-#include "harlune_model/tool_results.h"
+#include "harlune_model/knowledge/chunker.h"
+#include "harlune_model/llm/card_guard.h"
+#include "harlune_model/llm/tool_results.h"
 
 #include <benchmark/benchmark.h>
 

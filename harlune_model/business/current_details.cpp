@@ -1,6 +1,6 @@
 #include "harlune_model/business/current_details.h"
 
-#include "harlune_model/json_fields.h"
+#include "platform/json/json_fields.h"
 
 #include <algorithm>
 #include <limits>
@@ -37,12 +37,13 @@ Json CurrentDetails::toJson() const {
 namespace {
 
 QString textAt(const Json& json, const char* key) {
-    const Json& value = fields::member(json, key);
-    return value.is_string() || value.is_number() || value.is_boolean() ? fields::textForm(value) : QString();
+    const Json& value = platform::fields::member(json, key);
+    return value.is_string() || value.is_number() || value.is_boolean() ? platform::fields::textForm(value)
+                                                                        : QString();
 }
 
 std::optional<double> numberAt(const Json& json, const char* key) {
-    const Json& value = fields::member(json, key);
+    const Json& value = platform::fields::member(json, key);
     return value.is_number() ? std::optional<double>(value.get<double>()) : std::nullopt;
 }
 
@@ -57,22 +58,22 @@ CurrentDetails CurrentDetails::fromJson(const Json& json) {
     details.hours = textAt(json, "hours");
     details.about = textAt(json, "about");
     details.listTitle = textAt(json, "listTitle");
-    const Json& count = fields::member(json, "listCount");
+    const Json& count = platform::fields::member(json, "listCount");
     if (count.is_number())
         details.listCount =
-            int(std::clamp<qint64>(fields::truncatedInteger(count), std::numeric_limits<int>::min(),
+            int(std::clamp<qint64>(platform::fields::truncatedInteger(count), std::numeric_limits<int>::min(),
                                    std::numeric_limits<int>::max()));
-    const Json& examples = fields::member(json, "examples");
+    const Json& examples = platform::fields::member(json, "examples");
     if (examples.is_array()) {
         for (const Json& example : examples)
-            details.examples.append(fields::textForm(example));
+            details.examples.append(platform::fields::textForm(example));
     }
     details.lat = numberAt(json, "lat");
     details.lng = numberAt(json, "lng");
-    const Json& socials = fields::member(json, "socials");
+    const Json& socials = platform::fields::member(json, "socials");
     if (socials.is_object()) {
         for (const auto& [network, link] : socials.items())
-            details.socials.append({platform::toQString(network), fields::textForm(link)});
+            details.socials.append({platform::toQString(network), platform::fields::textForm(link)});
     }
     return details;
 }

@@ -8,7 +8,7 @@
 #include "harlune_model/apps/dish_options.h"
 #include "harlune_model/apps/menu_reader.h"
 #include "harlune_model/apps/social_link.h"
-#include "harlune_model/record_error.h"
+#include "platform/json/record_error.h"
 
 #include <QByteArray>
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-void readJson(const Json& value) {
+void platform::readJson(const Json& value) {
     using namespace harlune;
     const AppSpec spec = AppSpec::fromJson(value);
     if (spec.cleaned() != spec)
@@ -37,13 +37,13 @@ void readJson(const Json& value) {
     AgentAccess::ids(value, "skills");
     try {
         DishOptions::parse(value);
-    } catch (const RecordError&) {
+    } catch (const platform::RecordError&) {
     }
     try {
         BuildJob job;
         job.apply(value);
         job.toState();
-    } catch (const RecordError&) {
+    } catch (const platform::RecordError&) {
     }
 }
 
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     if (const std::optional<Json> value = platform::parseJson(bytes))
-        readJson(*value);
+        platform::readJson(*value);
     // Text as the readers get it: valid UTF-8, as the JSON library decodes strings.
     readText(QString::fromUtf8(bytes).toStdString());
     return 0;

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the engine's text and tool-call helpers: none may crash, hang or throw, and
 // scrubbed text must hold no card number.
-#include "harlune_model/card_guard.h"
-#include "harlune_model/chunker.h"
-#include "harlune_model/id_memory.h"
-#include "harlune_model/tool_args.h"
-#include "harlune_model/tool_results.h"
+#include "harlune_model/knowledge/chunker.h"
+#include "harlune_model/llm/card_guard.h"
+#include "harlune_model/llm/id_memory.h"
+#include "harlune_model/llm/tool_args.h"
+#include "harlune_model/llm/tool_results.h"
 
 #include <cstdint>
 #include <cstdlib>

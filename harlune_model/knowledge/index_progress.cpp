@@ -1,6 +1,6 @@
 #include "harlune_model/knowledge/index_progress.h"
 
-#include "harlune_model/json_fields.h"
+#include "platform/json/json_fields.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,10 +10,10 @@ namespace harlune {
 namespace {
 
 int countAt(const Json& json, const char* key) {
-    const Json& value = fields::member(json, key);
+    const Json& value = platform::fields::member(json, key);
     if (!value.is_number())
         return 0;
-    return int(std::clamp<qint64>(fields::truncatedInteger(value), std::numeric_limits<int>::min(),
+    return int(std::clamp<qint64>(platform::fields::truncatedInteger(value), std::numeric_limits<int>::min(),
                                   std::numeric_limits<int>::max()));
 }
 
@@ -31,7 +31,7 @@ IndexProgress IndexProgress::fromJson(const Json& json) {
     IndexProgress progress;
     progress.done = countAt(json, "done");
     progress.total = countAt(json, "total");
-    const Json& current = fields::member(json, "current");
+    const Json& current = platform::fields::member(json, "current");
     progress.current = current.is_string() ? platform::stringOf(current) : QString();
     return progress;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "harlune_model/llm/chat_message.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "harlune_model/llm/call_prompts.h"
 
-#include "harlune_model/json_fields.h"
+#include "platform/json/json_fields.h"
 
 namespace harlune {
 
@@ -8,8 +8,8 @@ namespace {
 
 // The agent's value under key as text, or fallback when there is no agent or no such value.
 QString agentText(const Json& agent, const char* key, const QString& fallback) {
-    const Json& value = fields::member(agent, key);
-    return value.is_null() ? fallback : fields::textForm(value);
+    const Json& value = platform::fields::member(agent, key);
+    return value.is_null() ? fallback : platform::fields::textForm(value);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "harlune_model/llm/cloud_config.h"
 
-#include "harlune_model/json_fields.h"
-#include "harlune_model/record_error.h"
+#include "platform/json/json_fields.h"
+#include "platform/json/record_error.h"
 
 namespace harlune {
 
@@ -58,11 +58,11 @@ QString cloudProviderKeyHint(CloudProvider provider) {
 namespace {
 
 QString text(const Json& json, const char* key) {
-    const Json& value = fields::member(json, key);
+    const Json& value = platform::fields::member(json, key);
     if (value.is_null())
         return QString();
     if (!value.is_string())
-        throw RecordError(QStringLiteral("The cloud setting's \"%1\" should be a text.").arg(key));
+        throw platform::RecordError(QStringLiteral("The cloud setting's \"%1\" should be a text.").arg(key));
     return platform::stringOf(value);
 }
 
@@ -70,8 +70,8 @@ QString text(const Json& json, const char* key) {
 
 std::optional<CloudConfig> CloudConfig::fromJson(const Json& json) {
     if (!json.is_object())
-        throw RecordError(QStringLiteral("The cloud setting should be a JSON object."));
-    const Json& providerValue = fields::member(json, "provider");
+        throw platform::RecordError(QStringLiteral("The cloud setting should be a JSON object."));
+    const Json& providerValue = platform::fields::member(json, "provider");
     if (providerValue.is_null())
         return std::nullopt;
     const std::optional<CloudProvider> provider = cloudProviderByName(text(json, "provider"));

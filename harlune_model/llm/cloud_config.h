@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <QString>
 
@@ -33,8 +33,8 @@ struct CloudConfig {
     // The model id; for Azure the deployment name.
     QString model;
 
-    // nullopt when "provider" is missing or names no provider. Throws RecordError when a value is not a
-    // text.
+    // nullopt when "provider" is missing or names no provider. Throws platform::RecordError when a value is
+    // not a text.
     static std::optional<CloudConfig> fromJson(const Json& json);
     // {"provider", "apiKey", "endpoint", "model"}.
     Json toJson() const;

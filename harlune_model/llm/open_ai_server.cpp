@@ -1,7 +1,7 @@
 #include "harlune_model/llm/open_ai_server.h"
 
-#include "harlune_model/json_fields.h"
-#include "harlune_model/record_error.h"
+#include "platform/json/json_fields.h"
+#include "platform/json/record_error.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,11 +11,11 @@ namespace harlune {
 namespace {
 
 QString optionalText(const Json& json, const char* key) {
-    const Json& value = fields::member(json, key);
+    const Json& value = platform::fields::member(json, key);
     if (value.is_null())
         return QString();
     if (!value.is_string())
-        throw RecordError(QStringLiteral("The server setting's \"%1\" should be a text.").arg(key));
+        throw platform::RecordError(QStringLiteral("The server setting's \"%1\" should be a text.").arg(key));
     return platform::stringOf(value);
 }
 
@@ -23,25 +23,26 @@ QString optionalText(const Json& json, const char* key) {
 
 std::optional<OpenAiServer> OpenAiServer::fromJson(const Json& json) {
     if (!json.is_object())
-        throw RecordError(QStringLiteral("The server setting should be a JSON object."));
+        throw platform::RecordError(QStringLiteral("The server setting should be a JSON object."));
     OpenAiServer server;
     server.baseUrl = optionalText(json, "baseUrl");
     if (server.baseUrl.isEmpty())
         return std::nullopt;
     server.apiKey = optionalText(json, "apiKey");
     server.model = optionalText(json, "model");
-    const Json& kind = fields::member(json, "kind");
+    const Json& kind = platform::fields::member(json, "kind");
     server.kind =
         serverKindByName(kind.is_string() ? std::optional<QString>(platform::stringOf(kind)) : std::nullopt);
-    const Json& maxCtx = fields::member(json, "maxCtx");
+    const Json& maxCtx = platform::fields::member(json, "maxCtx");
     if (!maxCtx.is_null()) {
         if (!maxCtx.is_number())
-            throw RecordError(QStringLiteral("The server setting's \"maxCtx\" should be a number."));
+            throw platform::RecordError(
+                QStringLiteral("The server setting's \"maxCtx\" should be a number."));
         server.maxCtx =
-            int(std::clamp<qint64>(fields::truncatedInteger(maxCtx), std::numeric_limits<int>::min(),
-                                   std::numeric_limits<int>::max()));
+            int(std::clamp<qint64>(platform::fields::truncatedInteger(maxCtx),
+                                   std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     }
-    server.disableThinking = fields::member(json, "disableThinking") == Json(true);
+    server.disableThinking = platform::fields::member(json, "disableThinking") == Json(true);
     return server;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "harlune_model/llm/server_kind.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <QString>
 
@@ -22,7 +22,7 @@ struct OpenAiServer {
     // Label for the usage header; never stored.
     QString usage;
 
-    // nullopt without a base URL. Throws RecordError when a value has the wrong type.
+    // nullopt without a base URL. Throws platform::RecordError when a value has the wrong type.
     static std::optional<OpenAiServer> fromJson(const Json& json);
     // {"baseUrl", "apiKey", "model", "kind", "maxCtx", "disableThinking"}.
     Json toJson() const;

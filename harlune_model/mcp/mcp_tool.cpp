@@ -1,7 +1,7 @@
 #include "harlune_model/mcp/mcp_tool.h"
 
-#include "harlune_model/json_fields.h"
-#include "harlune_model/record_error.h"
+#include "platform/json/json_fields.h"
+#include "platform/json/record_error.h"
 
 #include <QRegularExpression>
 
@@ -36,31 +36,31 @@ McpTool McpTool::make(QString name, QString description, Json inputSchema, bool 
 }
 
 McpTool McpTool::fromJson(const Json& json) {
-    const Json& name = fields::member(json, "name");
+    const Json& name = platform::fields::member(json, "name");
     if (!name.is_string())
-        throw RecordError(QStringLiteral("A tool of this server has no name."));
+        throw platform::RecordError(QStringLiteral("A tool of this server has no name."));
     McpTool tool;
     tool._name = platform::stringOf(name);
-    const Json& description = fields::member(json, "description");
+    const Json& description = platform::fields::member(json, "description");
     tool._description = description.is_string() ? platform::stringOf(description) : QString();
-    const Json& annotations = fields::member(json, "annotations");
-    const Json& title = fields::member(json, "title");
-    const Json& annotatedTitle = fields::member(annotations, "title");
+    const Json& annotations = platform::fields::member(json, "annotations");
+    const Json& title = platform::fields::member(json, "title");
+    const Json& annotatedTitle = platform::fields::member(annotations, "title");
     if (title.is_string())
         tool._title = platform::stringOf(title);
     else if (title.is_null() && annotatedTitle.is_string())
         tool._title = platform::stringOf(annotatedTitle);
-    const Json& schema = fields::member(json, "inputSchema");
+    const Json& schema = platform::fields::member(json, "inputSchema");
     tool._inputSchema =
         schema.is_object() ? schema : Json{{"type", "object"}, {"properties", Json::object()}};
-    const Json& hint = fields::member(annotations, "readOnlyHint");
+    const Json& hint = platform::fields::member(annotations, "readOnlyHint");
     if (hint.is_boolean()) {
         tool._readOnlyHint = hint.get<bool>();
         tool._readOnly = hint.get<bool>();
     } else {
         tool._readOnly = looksReadOnly(tool._name, tool._description);
     }
-    tool._autoApprove = fields::member(annotations, "harluneAutoApprove") == Json(true);
+    tool._autoApprove = platform::fields::member(annotations, "harluneAutoApprove") == Json(true);
     return tool;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <QString>
 
@@ -11,7 +11,7 @@ namespace harlune {
 // One tool of an MCP server, as listed by the server or as stored in mcp_servers.tools.
 class McpTool {
 public:
-    // Throws RecordError when the tool has no text "name".
+    // Throws platform::RecordError when the tool has no text "name".
     static McpTool fromJson(const Json& json);
     // A tool the program defines itself, with its flags stated rather than guessed.
     static McpTool make(QString name, QString description, Json inputSchema, bool readOnly, bool autoApprove);

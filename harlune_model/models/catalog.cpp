@@ -1,8 +1,8 @@
 #include "harlune_model/models/catalog.h"
 
-#include "harlune_model/json_fields.h"
 #include "harlune_model/models/hardware.h"
-#include "harlune_model/record_error.h"
+#include "platform/json/json_fields.h"
+#include "platform/json/record_error.h"
 
 #include <QFile>
 
@@ -13,25 +13,25 @@ namespace harlune {
 namespace {
 
 [[noreturn]] void broken(const QString& what) {
-    throw RecordError(QStringLiteral("The model catalogue is broken: %1.").arg(what));
+    throw platform::RecordError(QStringLiteral("The model catalogue is broken: %1.").arg(what));
 }
 
 QString requiredText(const Json& entry, const char* list, qsizetype index, const char* key) {
-    const Json& value = fields::member(entry, key);
+    const Json& value = platform::fields::member(entry, key);
     if (!value.is_string())
         broken(QStringLiteral("entry %1 of \"%2\" has no text \"%3\"").arg(index).arg(list, key));
     return platform::stringOf(value);
 }
 
 double requiredNumber(const Json& entry, const char* list, qsizetype index, const char* key) {
-    const Json& value = fields::member(entry, key);
+    const Json& value = platform::fields::member(entry, key);
     if (!value.is_number())
         broken(QStringLiteral("entry %1 of \"%2\" has no number \"%3\"").arg(index).arg(list, key));
     return value.get<double>();
 }
 
 const Json& requiredList(const Json& catalog, const char* key) {
-    const Json& list = fields::member(catalog, key);
+    const Json& list = platform::fields::member(catalog, key);
     if (!list.is_array())
         broken(QStringLiteral("it has no list \"%1\"").arg(key));
     return list;
@@ -44,12 +44,12 @@ LlmEntry llmEntryFrom(const Json& json, qsizetype index) {
     entry.note = requiredText(json, "llm", index, "note");
     entry.sizeGb = requiredNumber(json, "llm", index, "sizeGb");
     entry.params = requiredNumber(json, "llm", index, "params");
-    const Json& think = fields::member(json, "think");
+    const Json& think = platform::fields::member(json, "think");
     if (think.is_string())
         entry.think = platform::stringOf(think);
     else if (!think.is_null())
         broken(QStringLiteral("entry %1 of \"llm\" has a \"think\" that is not a text").arg(index));
-    entry.slow = fields::member(json, "slow") == Json(true);
+    entry.slow = platform::fields::member(json, "slow") == Json(true);
     return entry;
 }
 
@@ -65,7 +65,7 @@ QList<SpeechEntry> speechEntriesFrom(const Json& catalog, const char* key) {
         entry.url = requiredText(json, key, index, "url");
         entry.note = requiredText(json, key, index, "note");
         requiredNumber(json, key, index, "sizeMb");
-        entry.sizeMb = fields::truncatedInteger(fields::member(json, "sizeMb"));
+        entry.sizeMb = platform::fields::truncatedInteger(platform::fields::member(json, "sizeMb"));
         entries.append(entry);
     }
     return entries;
@@ -102,7 +102,7 @@ Catalog Catalog::load(const std::function<QString(const QString& path)>& readAss
 QString Catalog::readBundledAsset(const QString& path) {
     QFile file(QStringLiteral(":/") + path);
     if (!file.open(QIODevice::ReadOnly))
-        throw RecordError(QStringLiteral("The program is missing its file %1.").arg(path));
+        throw platform::RecordError(QStringLiteral("The program is missing its file %1.").arg(path));
     return QString::fromUtf8(file.readAll());
 }
 

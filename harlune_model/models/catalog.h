@@ -25,15 +25,15 @@ struct Catalog {
     // Voices.
     QList<SpeechEntry> tts;
 
-    // Decodes the catalogue text. Throws RecordError when a list or a required key is missing or has the
-    // wrong type.
+    // Decodes the catalogue text. Throws platform::RecordError when a list or a required key is missing or
+    // has the wrong type.
     static Catalog parse(const QString& text);
     // Reads the catalogue asset through the given reader (by default the package's own resource).
     static Catalog load(const std::function<QString(const QString& path)>& readAsset = readBundledAsset);
-    // The text of an asset shipped inside the program; throws RecordError when there is none.
+    // The text of an asset shipped inside the program; throws platform::RecordError when there is none.
     static QString readBundledAsset(const QString& path);
 
-    // The preferred model for this computer. Throws RecordError when the catalogue lacks one of the
+    // The preferred model for this computer. Throws platform::RecordError when the catalogue lacks one of the
     // default models it comes to.
     const LlmEntry& pickDefault(const Hardware& hardware) const;
     // The installed model to use, or nullopt when none is installed.

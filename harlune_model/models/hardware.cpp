@@ -1,8 +1,8 @@
 #include "harlune_model/models/hardware.h"
 
-#include "harlune_model/json_fields.h"
 #include "harlune_model/models/linux_hardware_probe.h"
-#include "platform/off_loop.h"
+#include "platform/async/off_loop.h"
+#include "platform/json/json_fields.h"
 
 #include <QRegularExpression>
 #include <QThread>
@@ -79,7 +79,7 @@ QCoro::Task<Hardware> Hardware::detect() {
 int Hardware::suggestedLinesWith(HardwareProbe& probe) {
     std::optional<qint64> bytes;
     try {
-        bytes = fields::parseInteger(fields::trimmed(probe.memoryBytes()));
+        bytes = platform::fields::parseInteger(platform::fields::trimmed(probe.memoryBytes()));
     } catch (...) {
         return 2;
     }

@@ -1,6 +1,6 @@
 #include "harlune_model/models/linux_hardware_probe.h"
 
-#include "harlune_model/json_fields.h"
+#include "platform/json/json_fields.h"
 
 #include <QFile>
 #include <QProcess>
@@ -26,8 +26,8 @@ QString readSmallFile(const QString& path) {
 QString procValue(const QString& text, const QString& key) {
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon > 0 && fields::trimmed(line.left(colon)) == key)
-            return fields::trimmed(line.mid(colon + 1));
+        if (colon > 0 && platform::fields::trimmed(line.left(colon)) == key)
+            return platform::fields::trimmed(line.mid(colon + 1));
     }
     return QString();
 }
@@ -50,7 +50,7 @@ QString LinuxHardwareProbe::memoryBytesFrom(const QString& meminfo) {
     const QRegularExpressionMatch match = total.match(meminfo);
     if (!match.hasMatch())
         return QString();
-    const std::optional<qint64> kib = fields::parseInteger(match.captured(1));
+    const std::optional<qint64> kib = platform::fields::parseInteger(match.captured(1));
     if (!kib || *kib > std::numeric_limits<qint64>::max() / 1024)
         return QString();
     return QString::number(*kib * 1024);
@@ -97,7 +97,7 @@ QString LinuxHardwareProbe::run(const QString& program, const QStringList& argum
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QString();
-    return fields::trimmed(QString::fromUtf8(process.readAllStandardOutput()));
+    return platform::fields::trimmed(QString::fromUtf8(process.readAllStandardOutput()));
 }
 
 QString LinuxHardwareProbe::cpuBrand() {

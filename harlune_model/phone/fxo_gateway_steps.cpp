@@ -1,6 +1,6 @@
 #include "harlune_model/phone/fxo_gateway_steps.h"
 
-#include "harlune_model/json_fields.h"
+#include "platform/json/json_fields.h"
 
 namespace harlune {
 
@@ -12,8 +12,9 @@ QList<QPair<QString, QString>> fxoGatewaySteps(const Json& gatewayConfig,
         {QStringLiteral("SIP server (primary)"), host + QLatin1Char(':') + QString::number(port)},
         {QStringLiteral("Transport"), QStringLiteral("UDP")},
         {QStringLiteral("SIP user ID and Authenticate ID"),
-         fields::textForm(fields::member(gatewayConfig, "sipUser"))},
-        {QStringLiteral("Authenticate password"), fields::textForm(fields::member(gatewayConfig, "sipPass"))},
+         platform::fields::textForm(platform::fields::member(gatewayConfig, "sipUser"))},
+        {QStringLiteral("Authenticate password"),
+         platform::fields::textForm(platform::fields::member(gatewayConfig, "sipPass"))},
         {QString::fromUtf16(u"Incoming calls from the phone line (PSTN \u2192 VoIP)"),
          QStringLiteral(
              "Forward every call to the SIP server, answering after one ring (often \"Unconditional "

@@ -1,6 +1,6 @@
 #include "harlune_model/phone/line_answer.h"
 
-#include "harlune_model/json_fields.h"
+#include "platform/json/json_fields.h"
 
 #include <algorithm>
 
@@ -33,14 +33,17 @@ LineAnswer::LineAnswer(AnswerMode mode, int ringSeconds)
     , _ringSeconds(std::clamp(ringSeconds, minRingSeconds, maxRingSeconds)) {}
 
 LineAnswer LineAnswer::fromJson(const Json& config) {
-    const Json& seconds = fields::member(config, "ringSeconds");
+    const Json& seconds = platform::fields::member(config, "ringSeconds");
     qint64 ring = defaultRingSeconds;
     if (seconds.is_number())
-        ring = fields::truncatedInteger(seconds);
+        ring = platform::fields::truncatedInteger(seconds);
     else if (!seconds.is_null())
-        ring = fields::parseInteger(fields::trimmed(fields::textForm(seconds))).value_or(defaultRingSeconds);
+        ring = platform::fields::parseInteger(platform::fields::trimmed(platform::fields::textForm(seconds)))
+                   .value_or(defaultRingSeconds);
     ring = std::clamp<qint64>(ring, minRingSeconds, maxRingSeconds);
-    return LineAnswer(answerModeByName(fields::textForm(fields::member(config, "answerMode"))), int(ring));
+    return LineAnswer(
+        answerModeByName(platform::fields::textForm(platform::fields::member(config, "answerMode"))),
+        int(ring));
 }
 
 Json LineAnswer::putInto(const Json& config) const {

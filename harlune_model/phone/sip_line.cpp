@@ -1,6 +1,6 @@
 #include "harlune_model/phone/sip_line.h"
 
-#include "harlune_model/json_fields.h"
+#include "platform/json/json_fields.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -13,9 +13,9 @@ namespace {
 constexpr auto exampleServer = "sip.example.com";
 
 QString textAt(const Json& config, const char* key, const char* olderKey = nullptr) {
-    if (fields::has(config, key) || olderKey == nullptr)
-        return fields::textForm(fields::member(config, key));
-    return fields::textForm(fields::member(config, olderKey));
+    if (platform::fields::has(config, key) || olderKey == nullptr)
+        return platform::fields::textForm(platform::fields::member(config, key));
+    return platform::fields::textForm(platform::fields::member(config, olderKey));
 }
 
 const QRegularExpression& serverPattern() {
@@ -35,7 +35,7 @@ bool validProxy(const QString& proxy) {
     if (parts.size() > 2)
         return false;
     if (parts.size() == 2) {
-        const std::optional<qint64> port = fields::parseInteger(parts.at(1));
+        const std::optional<qint64> port = platform::fields::parseInteger(parts.at(1));
         if (!port || *port < 1 || *port > 65535)
             return false;
     }
@@ -46,22 +46,23 @@ bool validProxy(const QString& proxy) {
 
 SipLine SipLine::fromJson(const Json& config) {
     SipLine line;
-    line._number = fields::trimmed(textAt(config, "number"));
-    line._domain = fields::trimmed(textAt(config, "domain", "server"));
-    const Json& port = fields::member(config, "port");
+    line._number = platform::fields::trimmed(textAt(config, "number"));
+    line._domain = platform::fields::trimmed(textAt(config, "domain", "server"));
+    const Json& port = platform::fields::member(config, "port");
     if (port.is_number())
-        line._port = fields::truncatedInteger(port);
+        line._port = platform::fields::truncatedInteger(port);
     else if (!port.is_null())
-        line._port = fields::parseInteger(fields::trimmed(fields::textForm(port)));
-    const QString transport = fields::trimmed(textAt(config, "transport")).toLower();
+        line._port =
+            platform::fields::parseInteger(platform::fields::trimmed(platform::fields::textForm(port)));
+    const QString transport = platform::fields::trimmed(textAt(config, "transport")).toLower();
     if (transport == QLatin1String("tls") || transport == QLatin1String("tcp") ||
         transport == QLatin1String("udp"))
         line._transport = transport;
-    line._username = fields::trimmed(textAt(config, "username", "sipUser"));
-    line._authUsername = fields::trimmed(textAt(config, "authUsername"));
+    line._username = platform::fields::trimmed(textAt(config, "username", "sipUser"));
+    line._authUsername = platform::fields::trimmed(textAt(config, "authUsername"));
     line._password = textAt(config, "password", "sipPass");
-    line._outboundProxy = fields::trimmed(textAt(config, "outboundProxy"));
-    const QString preset = fields::trimmed(textAt(config, "preset"));
+    line._outboundProxy = platform::fields::trimmed(textAt(config, "outboundProxy"));
+    const QString preset = platform::fields::trimmed(textAt(config, "preset"));
     if (!preset.isEmpty())
         line._preset = preset;
     return line;

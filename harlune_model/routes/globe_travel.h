@@ -1,6 +1,6 @@
 #pragma once
 
-#include "harlune_model/geo_point.h"
+#include "harlune_model/routes/geo_point.h"
 #include "harlune_model/routes/route_settings.h"
 
 namespace harlune {

@@ -1,7 +1,7 @@
 #include "harlune_model/routes/route_planner.h"
 
-#include "harlune_model/ecma_text.h"
 #include "harlune_model/routes/globe_travel.h"
+#include "platform/text/ecma_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,8 +39,8 @@ QList<RouteStop> pick(const QList<RouteStop>& stops, const Order& order) {
 
 bool together(const RouteStop& a, const RouteStop& b) {
     if (a.place && b.place) {
-        const QString left = ecma::trim(*a.place);
-        if (!left.isEmpty() && left.compare(ecma::trim(*b.place), Qt::CaseInsensitive) == 0)
+        const QString left = platform::ecma::trim(*a.place);
+        if (!left.isEmpty() && left.compare(platform::ecma::trim(*b.place), Qt::CaseInsensitive) == 0)
             return true;
     }
     return GeoPoint::distanceKm(a.at, b.at) <= 0.03;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "harlune_model/geo_point.h"
+#include "harlune_model/routes/geo_point.h"
 #include "harlune_model/routes/route_plan.h"
 #include "harlune_model/routes/route_stop.h"
 
-#include "platform/clock.h"
+#include "platform/async/clock.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/user_error.h"
+#include "platform/core/user_error.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/core/user_error.h"
 #include "platform/http/response.h"
-#include "platform/user_error.h"
 
 namespace platform::http {
 

@@ -2,7 +2,7 @@
 
 #include "platform/async/cancel_source.h"
 #include "platform/http/response.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/http/response.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <QByteArray>
 #include <QHostAddress>

@@ -72,7 +72,7 @@ TEST_F(AccountStoreTest, UnreadableListsLoadAsEmptyAndStayStored) {
 
 TEST_F(AccountStoreTest, LifecycleOfAnAccount) {
     auto store = makeStore();
-    QSignalSpy changed(store.get(), &harlune::Notifier::changed);
+    QSignalSpy changed(store.get(), &platform::Notifier::changed);
     runTask(store->remember(alice()));
     ASSERT_TRUE(store->current());
     EXPECT_EQ(store->current()->email, "alice@example.com");

@@ -1,6 +1,6 @@
 #include "brenvik_app/src/prefs.h"
 
-#include "platform/json.h"
+#include "platform/json/json.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "harlune_core/services/llm/abilities.h"
 
 #include "harlune_core/data/db.h"
-#include "harlune_model/json_fields.h"
-#include "platform/clock.h"
+#include "platform/async/clock.h"
+#include "platform/json/json_fields.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -109,33 +109,34 @@ QString listOrAmount(const Json& value) {
     }
     if (value.is_number())
         return money(value.get<double>());
-    return fields::textForm(value);
+    return platform::fields::textForm(value);
 }
 
 QString text(const Json& args, const char* key) {
-    return fields::textForm(fields::member(args, key));
+    return platform::fields::textForm(platform::fields::member(args, key));
 }
 
 QVariant textOrNull(const Json& args, const char* key) {
-    return fields::has(args, key) ? QVariant(text(args, key)) : QVariant();
+    return platform::fields::has(args, key) ? QVariant(text(args, key)) : QVariant();
 }
 
 QString summaryOf(const QString& kind, const Json& args) {
     if (kind == QLatin1String("message")) {
         const QString urgent =
-            fields::member(args, "urgent") == Json(true) ? QStringLiteral("URGENT: ") : QString();
+            platform::fields::member(args, "urgent") == Json(true) ? QStringLiteral("URGENT: ") : QString();
         return urgent + text(args, "message");
     }
     if (kind == QLatin1String("booking")) {
-        QString summary = fields::has(args, "service") ? text(args, "service") : QStringLiteral("Booking");
-        if (fields::has(args, "people"))
+        QString summary =
+            platform::fields::has(args, "service") ? text(args, "service") : QStringLiteral("Booking");
+        if (platform::fields::has(args, "people"))
             summary += QStringLiteral(" for ") + text(args, "people");
         return summary + QStringLiteral(" · ") + text(args, "when");
     }
     QString summary = text(args, "items");
-    if (fields::has(args, "total"))
+    if (platform::fields::has(args, "total"))
         summary += QStringLiteral(" · ") + text(args, "total");
-    if (fields::has(args, "delivery"))
+    if (platform::fields::has(args, "delivery"))
         summary += QStringLiteral(" · ") + text(args, "delivery");
     return summary;
 }
@@ -187,14 +188,14 @@ QString Abilities::mergeSummary(const QString& oldSummary, const QString& newSum
 
 QString Abilities::itemText(const Json& item) {
     if (!item.is_object())
-        return fields::textForm(item);
+        return platform::fields::textForm(item);
     QString result;
-    const char* quantityKey = fields::has(item, "quantity") ? "quantity" : "qty";
-    if (fields::has(item, quantityKey))
+    const char* quantityKey = platform::fields::has(item, "quantity") ? "quantity" : "qty";
+    if (platform::fields::has(item, quantityKey))
         result += text(item, quantityKey) + QStringLiteral(" × ");
-    result += fields::has(item, "name") ? text(item, "name") : text(item, "item");
-    if (fields::has(item, "price")) {
-        const Json& price = fields::member(item, "price");
+    result += platform::fields::has(item, "name") ? text(item, "name") : text(item, "item");
+    if (platform::fields::has(item, "price")) {
+        const Json& price = platform::fields::member(item, "price");
         result += QStringLiteral(" (") +
                   (price.is_number() ? money(price.get<double>()) : text(item, "price")) + u')';
     }

@@ -3,7 +3,7 @@
 #include "harlune_core/data/db_row.h"
 #include "harlune_core/services/llm/provider_loop.h"
 #include "harlune_core/services/llm/tool_binding.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "harlune_core/services/llm/calc.h"
 
-#include "harlune_model/ecma_text.h"
+#include "platform/text/ecma_text.h"
 
 #include <QRegularExpression>
 
@@ -89,14 +89,14 @@ std::optional<double> Calc::evaluate(const QString& expression) {
     QString text;
     text.reserve(expression.size());
     for (const QChar c : expression) {
-        if (c == u'£' || c == u'$' || c == u'€' || c == u',' || ecma::isSpace(c))
+        if (c == u'£' || c == u'$' || c == u'€' || c == u',' || platform::ecma::isSpace(c))
             continue;
         text += (c == u'x' || c == u'×') ? QChar(u'*') : c;
     }
     if (text.isEmpty())
         return std::nullopt;
     for (const QChar c : text)
-        if (!ecma::isDigit(c) && !QStringLiteral(".+-*/()").contains(c))
+        if (!platform::ecma::isDigit(c) && !QStringLiteral(".+-*/()").contains(c))
             return std::nullopt;
     Parser parser(text);
     return parser.whole();

@@ -1,7 +1,7 @@
 #include "harlune_core/services/llm/cloud_error.h"
 
-#include "harlune_model/ecma_text.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
+#include "platform/text/ecma_text.h"
 
 namespace harlune {
 
@@ -17,7 +17,7 @@ QString cut(const QString& text) {
 
 QString redactSecrets(QString text, const QStringList& secrets) {
     for (const QString& secret : secrets) {
-        const QString key = ecma::trim(secret);
+        const QString key = platform::ecma::trim(secret);
         // Very short "keys" would blank out ordinary words.
         if (key.size() >= 4)
             text.replace(key, QStringLiteral("[key]"));
@@ -33,7 +33,7 @@ CloudError cloudErrorFrom(int status, const QString& body, const QStringList& se
         if (value.is_object())
             value = value.value("message", Json());
         if (value.is_string()) {
-            const QString text = ecma::trim(platform::stringOf(value));
+            const QString text = platform::ecma::trim(platform::stringOf(value));
             if (!text.isEmpty())
                 return CloudError(cut(text));
         }

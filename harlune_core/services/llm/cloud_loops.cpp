@@ -2,8 +2,8 @@
 #include "harlune_core/services/llm/open_ai_compat.h"
 #include "harlune_core/services/llm/provider_loops.h"
 #include "harlune_core/services/llm/tool_schemas.h"
-#include "harlune_model/ecma_text.h"
-#include "harlune_model/json_fields.h"
+#include "platform/json/json_fields.h"
+#include "platform/text/ecma_text.h"
 
 #include <QUrl>
 
@@ -97,7 +97,7 @@ QCoro::Task<QString> openAiLoop(ProviderLoopContext context, CloudConfig config,
         const Json callList = *calls;
         for (const Json& call : callList) {
             const Json function = field(call, "function");
-            const QString name = fields::textForm(field(function, "name"));
+            const QString name = platform::fields::textForm(field(function, "name"));
             Json args = argsOf(field(function, "arguments"));
             const ToolOutcome outcome = co_await context.exec(name, std::move(args));
             Json result = Json::object();
@@ -143,7 +143,7 @@ QString joinedText(const Json& blocks, const char* typeKey, bool onlyTextType) {
         if (value.is_string())
             text += platform::stringOf(value);
     }
-    return ecma::trim(text);
+    return platform::ecma::trim(text);
 }
 
 } // namespace
@@ -203,7 +203,7 @@ QCoro::Task<QString> anthropicLoop(ProviderLoopContext context, CloudConfig conf
         history.push_back(Json{{"role", "assistant"}, {"content", *content}});
         Json results = Json::array();
         for (const Json& use : uses) {
-            const QString name = fields::textForm(field(use, "name"));
+            const QString name = platform::fields::textForm(field(use, "name"));
             Json args = argsOf(field(use, "input"));
             const ToolOutcome outcome = co_await context.exec(name, std::move(args));
             Json result = Json::object();
@@ -286,7 +286,7 @@ QCoro::Task<QString> geminiLoop(ProviderLoopContext context, CloudConfig config,
         contents.push_back(*content);
         Json responses = Json::array();
         for (const Json& call : calls) {
-            const QString name = fields::textForm(field(call, "name"));
+            const QString name = platform::fields::textForm(field(call, "name"));
             Json args = argsOf(field(call, "args"));
             const ToolOutcome outcome = co_await context.exec(name, std::move(args));
             Json response = Json::object();

@@ -2,7 +2,7 @@
 #include "harlune_core/services/llm/open_ai_compat.h"
 #include "harlune_core/services/llm/provider_loops.h"
 #include "harlune_core/services/llm/tool_schemas.h"
-#include "harlune_model/ecma_text.h"
+#include "platform/text/ecma_text.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -23,7 +23,7 @@ struct RefusalWatch {
     bool repeated = false;
 
     void add(const QString& name, const QString& result) {
-        const QString key = name + u'\n' + ecma::trim(result);
+        const QString key = name + u'\n' + platform::ecma::trim(result);
         if (seen.contains(key))
             repeated = true;
         else

@@ -4,8 +4,8 @@
 #include "harlune_core/services/llm/think_filter.h"
 #include "harlune_core/services/llm/tool_loop.h"
 #include "harlune_core/services/llm/tool_schemas.h"
-#include "harlune_model/ecma_text.h"
-#include "harlune_model/json_fields.h"
+#include "platform/json/json_fields.h"
+#include "platform/text/ecma_text.h"
 
 #include <QRegularExpression>
 
@@ -37,7 +37,7 @@ CloudError ollamaFailure(int status, const QString& body) {
     if (std::optional<Json> parsed = platform::parseJson(body); parsed && parsed->is_object()) {
         auto error = parsed->find("error");
         if (error != parsed->end() && !error->is_null())
-            detail = fields::textForm(*error);
+            detail = platform::fields::textForm(*error);
     }
     if (detail.size() > kMaxDetail)
         detail = detail.left(kMaxDetail);
@@ -58,7 +58,7 @@ QCoro::Task<OllamaAnswer> ollamaChat(platform::http::HttpClient* http, LocalTarg
     auto answer = std::make_shared<OllamaAnswer>();
     auto text = std::make_shared<ThinkFilter>(ThinkFilter::Unfinished::keep);
     std::function<void(const QString&)> onLine = [answer, text, onText](const QString& line) {
-        if (ecma::trim(line).isEmpty())
+        if (platform::ecma::trim(line).isEmpty())
             return;
         std::optional<Json> parsed = platform::parseJson(line);
         if (!parsed || !parsed->is_object())
@@ -67,7 +67,7 @@ QCoro::Task<OllamaAnswer> ollamaChat(platform::http::HttpClient* http, LocalTarg
         const Json& object = *parsed;
         auto error = object.find("error");
         if (error != object.end() && !error->is_null())
-            throw CloudError(QStringLiteral("Model error: ") + fields::textForm(*error));
+            throw CloudError(QStringLiteral("Model error: ") + platform::fields::textForm(*error));
         auto message = object.find("message");
         if (message == object.end() || message->is_null())
             return;
@@ -179,9 +179,9 @@ QCoro::Task<QString> ollamaLoop(ProviderLoopContext context, LocalTarget target,
         assistant["tool_calls"] = answer->calls;
         history.push_back(std::move(assistant));
         for (const Json& call : answer->calls) {
-            const Json function = fields::member(call, "function");
-            const QString name = fields::textForm(fields::member(function, "name"));
-            Json args = argsOf(fields::member(function, "arguments"));
+            const Json function = platform::fields::member(call, "function");
+            const QString name = platform::fields::textForm(platform::fields::member(function, "name"));
+            Json args = argsOf(platform::fields::member(function, "arguments"));
             const ToolOutcome outcome = co_await context.exec(name, std::move(args));
             Json result = textMessage("tool", outcome.text);
             result["tool_name"] = platform::toStdString(name);

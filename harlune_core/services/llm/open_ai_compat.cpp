@@ -2,10 +2,10 @@
 
 #include "harlune_core/services/llm/cloud_error.h"
 #include "harlune_core/services/llm/model_stream.h"
-#include "harlune_model/ecma_text.h"
-#include "harlune_model/json_fields.h"
 #include "platform/async/timeout_error.h"
 #include "platform/http/http_client.h"
+#include "platform/json/json_fields.h"
+#include "platform/text/ecma_text.h"
 
 #include <QRegularExpression>
 
@@ -16,7 +16,7 @@ using platform::http::ClientRequest;
 using platform::http::HeaderList;
 
 QString compatBaseUrl(const OpenAiServer& server) {
-    QString base = ecma::trim(server.baseUrl);
+    QString base = platform::ecma::trim(server.baseUrl);
     while (base.endsWith(u'/'))
         base.chop(1);
     if (base.isEmpty())
@@ -69,7 +69,7 @@ Json openAiMessages(const QList<ChatMessage>& messages) {
 HeaderList OpenAiCompat::headers(const OpenAiServer& server, const std::optional<UsageTag>& tag) {
     HeaderList headers;
     headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
-    const QString key = ecma::trim(server.apiKey);
+    const QString key = platform::ecma::trim(server.apiKey);
     if (!key.isEmpty())
         headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + key.toUtf8()));
     const QString usage = !server.usage.isEmpty() ? server.usage : tag ? tag->label : QString();
@@ -241,7 +241,7 @@ QCoro::Task<QStringList> OpenAiCompat::listModels(OpenAiServer server, std::opti
             for (const char* key : {"id", "name", "model"}) {
                 auto it = element.find(key);
                 if (it != element.end()) {
-                    id = fields::textForm(*it);
+                    id = platform::fields::textForm(*it);
                     found = true;
                     break;
                 }

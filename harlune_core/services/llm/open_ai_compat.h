@@ -6,7 +6,7 @@
 #include "harlune_model/llm/chat_message.h"
 #include "harlune_model/llm/open_ai_server.h"
 #include "platform/http/response.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <QCoroTask>
 

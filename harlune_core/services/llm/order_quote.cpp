@@ -2,10 +2,10 @@
 
 #include "harlune_core/services/llm/open_ai_compat.h"
 #include "harlune_core/services/llm/think_filter.h"
-#include "harlune_model/ecma_text.h"
-#include "harlune_model/json_fields.h"
+#include "platform/core/user_error.h"
 #include "platform/http/http_client.h"
-#include "platform/user_error.h"
+#include "platform/json/json_fields.h"
+#include "platform/text/ecma_text.h"
 
 #include <QRegularExpression>
 
@@ -21,8 +21,9 @@ constexpr std::chrono::seconds quoteTimeout{30};
 const QRegularExpression& pricePattern() {
     // ECMAScript's \s already holds the no-break, thin and narrow no-break spaces.
     static const QRegularExpression pattern(
-        QStringLiteral("[£$€]") + QLatin1String(ecma::kSpaceClass) + QStringLiteral("?(\\d+(?:\\.") +
-        QLatin1String(ecma::kSpaceClass) + QStringLiteral("?\\d{1,2})?)"));
+        QStringLiteral("[£$€]") + QLatin1String(platform::ecma::kSpaceClass) +
+        QStringLiteral("?(\\d+(?:\\.") + QLatin1String(platform::ecma::kSpaceClass) +
+        QStringLiteral("?\\d{1,2})?)"));
     return pattern;
 }
 
@@ -105,7 +106,7 @@ QCoro::Task<std::optional<QString>> askLocal(platform::http::HttpClient& client,
     const std::optional<Json> answer = platform::parseJson(response.body);
     if (!answer)
         throw QuoteFormatError();
-    const Json& content = fields::member(fields::member(*answer, "message"), "content");
+    const Json& content = platform::fields::member(platform::fields::member(*answer, "message"), "content");
     if (!content.is_string())
         throw QuoteFormatError();
     co_return platform::stringOf(content);
@@ -178,9 +179,9 @@ QCoro::Task<std::optional<QString>> OrderQuote::match(platform::http::HttpClient
 
 std::optional<QString> OrderQuote::price(const Json& answer, const QStringList& priceLines,
                                          const std::vector<ChatMessage>& messages) {
-    if (fields::member(answer, "is_order") != Json(true))
+    if (platform::fields::member(answer, "is_order") != Json(true))
         return std::nullopt;
-    const Json& given = fields::member(answer, "lines");
+    const Json& given = platform::fields::member(answer, "lines");
     if (!given.is_null() && !given.is_array())
         throw QuoteFormatError();
     Json chosen = given.is_array() ? given : Json::array();
@@ -195,7 +196,7 @@ std::optional<QString> OrderQuote::price(const Json& answer, const QStringList& 
     const QString said = userWords.join(u' ');
     if (said.contains(QLatin1String("deliver"), Qt::CaseInsensitive)) {
         static const QRegularExpression postcode(QStringLiteral("\\b([A-Z]{1,2}\\d{1,2}[A-Z]?)(?:") +
-                                                 QLatin1String(ecma::kSpaceClass) +
+                                                 QLatin1String(platform::ecma::kSpaceClass) +
                                                  QStringLiteral("*\\d[A-Z]{2})?\\b"));
         static const QRegularExpression feeWord(QStringLiteral("zone|deliver"),
                                                 QRegularExpression::CaseInsensitiveOption);
@@ -229,12 +230,12 @@ std::optional<QString> OrderQuote::price(const Json& answer, const QStringList& 
     // currency, and "£" only if the lines mix currencies.
     QString totalSign;
     for (const Json& entry : chosen) {
-        const Json& lineValue = fields::member(entry, "line");
-        const Json& quantityValue = fields::member(entry, "quantity");
+        const Json& lineValue = platform::fields::member(entry, "line");
+        const Json& quantityValue = platform::fields::member(entry, "quantity");
         if ((!lineValue.is_null() && !lineValue.is_number()) ||
             (!quantityValue.is_null() && !quantityValue.is_number()))
             throw QuoteFormatError();
-        const qint64 line = lineValue.is_number() ? fields::truncatedInteger(lineValue) : 0;
+        const qint64 line = lineValue.is_number() ? platform::fields::truncatedInteger(lineValue) : 0;
         const double quantity = quantityValue.is_number() ? quantityValue.get<double>() : 0;
         if (line < 1 || line > priceLines.size() || !(quantity > 0))
             continue;
@@ -243,12 +244,12 @@ std::optional<QString> OrderQuote::price(const Json& answer, const QStringList& 
         if (!found.hasMatch())
             continue;
         QString digits = found.captured(1);
-        digits.removeIf([](QChar c) { return ecma::isSpace(c); });
+        digits.removeIf([](QChar c) { return platform::ecma::isSpace(c); });
         bool ok = false;
         const double amount = digits.toDouble(&ok);
         if (!ok)
             continue;
-        const QString name = ecma::trim(text.left(found.capturedStart(0)));
+        const QString name = platform::ecma::trim(text.left(found.capturedStart(0)));
         const QString sign = text.mid(found.capturedStart(0), 1);
         totalSign = totalSign.isEmpty() || totalSign == sign ? sign : QStringLiteral("£");
         entries << quantityText(quantity) + QStringLiteral(" × ") + name + QStringLiteral(" (") + sign +

@@ -3,7 +3,7 @@
 #include "harlune_core/services/llm/model_target.h"
 #include "harlune_core/services/llm/tool_binding.h"
 #include "harlune_model/llm/chat_message.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "harlune_core/services/llm/streamed_reply.h"
 
 #include "harlune_core/services/llm/cloud_error.h"
-#include "harlune_model/ecma_text.h"
-#include "harlune_model/json_fields.h"
+#include "platform/json/json_fields.h"
+#include "platform/text/ecma_text.h"
 
 #include <cmath>
 
@@ -35,7 +35,7 @@ void appendTo(std::optional<QString>& target, const QString& text) {
 std::optional<QString> StreamedReply::add(QStringView line) {
     if (!line.startsWith(u"data:"))
         return std::nullopt;
-    const QString payload = ecma::trim(line.mid(5).toString());
+    const QString payload = platform::ecma::trim(line.mid(5).toString());
     if (payload.isEmpty() || payload == u"[DONE]")
         return std::nullopt;
     std::optional<Json> parsed = platform::parseJson(payload);
@@ -46,7 +46,8 @@ std::optional<QString> StreamedReply::add(QStringView line) {
         return std::nullopt;
     if (const Json* error = memberOf(object, "error")) {
         const Json* message = error->is_object() ? memberOf(*error, "message") : nullptr;
-        throw CloudError(QStringLiteral("Model error: ") + fields::textForm(message ? *message : *error));
+        throw CloudError(QStringLiteral("Model error: ") +
+                         platform::fields::textForm(message ? *message : *error));
     }
     const Json* choices = memberOf(object, "choices");
     if (!choices)
@@ -83,16 +84,16 @@ std::optional<QString> StreamedReply::add(QStringView line) {
             if (const Json* given = memberOf(entry, "index")) {
                 if (!given->is_number())
                     badField("index");
-                index = fields::truncatedInteger(*given);
+                index = platform::fields::truncatedInteger(*given);
             }
             PartialCall& call = _calls[index];
             if (const Json* id = memberOf(entry, "id"))
-                call.id = fields::textForm(*id);
+                call.id = platform::fields::textForm(*id);
             if (const Json* function = memberOf(entry, "function")) {
                 if (!function->is_object())
                     badField("function");
                 if (const Json* name = memberOf(*function, "name"))
-                    appendTo(call.name, fields::textForm(*name));
+                    appendTo(call.name, platform::fields::textForm(*name));
                 if (const Json* arguments = memberOf(*function, "arguments"))
                     appendTo(call.arguments, arguments->is_string() ? platform::stringOf(*arguments)
                                                                     : platform::dumpJsonQ(*arguments));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "harlune_core/services/llm/think_filter.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <QString>
 

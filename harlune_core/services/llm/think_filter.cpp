@@ -1,6 +1,6 @@
 #include "harlune_core/services/llm/think_filter.h"
 
-#include "harlune_model/ecma_text.h"
+#include "platform/text/ecma_text.h"
 
 namespace harlune {
 
@@ -44,11 +44,11 @@ QString stripThink(const QString& text) {
     const qsizetype open = out.indexOf(kOpen);
     if (open >= 0)
         out.truncate(open);
-    return ecma::trim(out);
+    return platform::ecma::trim(out);
 }
 
 QString stripThinkBlocks(const QString& text) {
-    return ecma::trim(removeBlocks(text));
+    return platform::ecma::trim(removeBlocks(text));
 }
 
 void ThinkFilter::append(const QString& piece) {
@@ -56,7 +56,7 @@ void ThinkFilter::append(const QString& piece) {
         return;
     _raw += piece;
     if (!_leadingDone) {
-        while (_leading < _raw.size() && ecma::isSpace(_raw.at(_leading)))
+        while (_leading < _raw.size() && platform::ecma::isSpace(_raw.at(_leading)))
             ++_leading;
         _leadingDone = _leading < _raw.size();
     }
@@ -93,11 +93,11 @@ void ThinkFilter::scan() {
 
 void ThinkFilter::addVisible(QStringView text) {
     qsizetype end = text.size();
-    while (end > 0 && ecma::isSpace(text.at(end - 1)))
+    while (end > 0 && platform::ecma::isSpace(text.at(end - 1)))
         --end;
     qsizetype begin = 0;
     if (_visible.isEmpty()) {
-        while (begin < end && ecma::isSpace(text.at(begin)))
+        while (begin < end && platform::ecma::isSpace(text.at(begin)))
             ++begin;
     }
     if (begin < end) {
@@ -113,12 +113,12 @@ QString ThinkFilter::text() const {
     if (_inside) {
         if (_unfinished == Unfinished::cut)
             return _visible;
-        return ecma::trim(_visible + _pendingSpace + _raw.mid(_openAt));
+        return platform::ecma::trim(_visible + _pendingSpace + _raw.mid(_openAt));
     }
     if (_scanned == _raw.size())
         return _visible;
     // A tag may be starting at the very end: decide by the plain rule.
-    return ecma::trim(_visible + _pendingSpace + _raw.mid(_scanned));
+    return platform::ecma::trim(_visible + _pendingSpace + _raw.mid(_scanned));
 }
 
 QString ThinkFilter::rawTrimmedLeft() const {

@@ -1,8 +1,8 @@
 #include "harlune_core/services/llm/tool_errors.h"
 
-#include "harlune_model/ecma_text.h"
-#include "harlune_model/json_fields.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
+#include "platform/json/json_fields.h"
+#include "platform/text/ecma_text.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -42,10 +42,10 @@ QString valueText(const Json& value) {
     if (value.is_array()) {
         QStringList parts;
         for (const Json& each : value)
-            parts << fields::textForm(each);
+            parts << platform::fields::textForm(each);
         return parts.join(u' ');
     }
-    return fields::textForm(value);
+    return platform::fields::textForm(value);
 }
 
 } // namespace
@@ -54,7 +54,7 @@ bool ToolErrors::looksFailed(const QString& text) {
     static const QRegularExpression leading(QStringLiteral("^(Error|Exception|Traceback)\\b"));
     static const QRegularExpression http(QStringLiteral("\\bHTTP [45]\\d\\d on\\b"));
     qsizetype start = 0;
-    while (start < text.size() && ecma::isSpace(text[start]))
+    while (start < text.size() && platform::ecma::isSpace(text[start]))
         ++start;
     const QString rest = text.mid(start);
     return rest.startsWith(QLatin1String("Error executing tool")) || leading.match(rest).hasMatch() ||
@@ -70,7 +70,7 @@ QString ToolErrors::explain(const QString& raw) {
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
     static const QRegularExpression notDone(QStringLiteral("^Not (done|saved|changed|cancelled|ordered)\\b"));
 
-    const QString text = ecma::trim(raw);
+    const QString text = platform::ecma::trim(raw);
     std::optional<int> status;
     if (const auto match = statusPattern.match(text); match.hasMatch())
         status = match.captured(1).toInt();
@@ -81,12 +81,12 @@ QString ToolErrors::explain(const QString& raw) {
             if (const std::optional<Json> parsed = platform::parseJson(match.captured(0));
                 parsed && parsed->is_object()) {
                 for (const char* key : {"message", "detail", "title", "error"}) {
-                    if (fields::has(*parsed, key)) {
-                        message = fields::textForm(fields::member(*parsed, key));
+                    if (platform::fields::has(*parsed, key)) {
+                        message = platform::fields::textForm(platform::fields::member(*parsed, key));
                         break;
                     }
                 }
-                const Json& errors = fields::member(*parsed, "errors");
+                const Json& errors = platform::fields::member(*parsed, "errors");
                 if (errors.is_object() && !errors.empty()) {
                     QStringList parts;
                     if (message)
@@ -95,9 +95,9 @@ QString ToolErrors::explain(const QString& raw) {
                         parts << platform::toQString(key) + QStringLiteral(": ") + valueText(value);
                     message = parts.join(QStringLiteral("; "));
                 }
-                const Json& code = fields::member(*parsed, "status");
+                const Json& code = platform::fields::member(*parsed, "status");
                 if (!status && code.is_number())
-                    status = int(fields::truncatedInteger(code));
+                    status = int(platform::fields::truncatedInteger(code));
             }
         } catch (const std::exception&) {
             message.reset();

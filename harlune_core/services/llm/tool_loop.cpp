@@ -5,8 +5,8 @@
 #include "harlune_core/services/llm/tool_reply.h"
 #include "harlune_core/services/llm/tool_schemas.h"
 #include "harlune_core/services/llm/tool_selector.h"
+#include "platform/core/user_error.h"
 #include "platform/http/http_client.h"
-#include "platform/user_error.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>

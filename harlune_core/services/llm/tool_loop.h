@@ -5,8 +5,8 @@
 #include "harlune_core/services/llm/tool_binding.h"
 #include "harlune_core/services/llm/tool_event.h"
 #include "harlune_model/llm/chat_message.h"
-#include "platform/clock.h"
-#include "platform/json.h"
+#include "platform/async/clock.h"
+#include "platform/json/json.h"
 
 #include <QCoroTask>
 #include <QStringList>

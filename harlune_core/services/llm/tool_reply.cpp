@@ -7,10 +7,10 @@
 #include "harlune_core/services/llm/tool_errors.h"
 #include "harlune_core/services/llm/tool_schemas.h"
 #include "harlune_core/services/llm/tool_selector.h"
-#include "harlune_model/ecma_text.h"
-#include "harlune_model/json_fields.h"
-#include "harlune_model/tool_args.h"
-#include "harlune_model/tool_results.h"
+#include "harlune_model/llm/tool_args.h"
+#include "harlune_model/llm/tool_results.h"
+#include "platform/json/json_fields.h"
+#include "platform/text/ecma_text.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -48,7 +48,7 @@ ToolBindings readOnly(const ToolBindings& tools) {
 }
 
 bool hasRequired(const Json& schema) {
-    const Json& required = fields::member(schema, "required");
+    const Json& required = platform::fields::member(schema, "required");
     return required.is_array() && !required.empty();
 }
 
@@ -175,7 +175,7 @@ QCoro::Task<ToolOutcome> ToolReply::exec(QString name, Json args) {
             result = ToolErrors::explain(outcome.text);
         } else {
             static const QRegularExpression nullOnly(QStringLiteral("^\\{\\s*\"\\w+\"\\s*:\\s*null\\s*\\}$"));
-            const QString trimmed = ecma::trim(outcome.text);
+            const QString trimmed = platform::ecma::trim(outcome.text);
             result = trimmed.isEmpty() || nullOnly.match(trimmed).hasMatch() ? noDataText : outcome.text;
             ids.remember(outcome.text);
             findings << binding->tool.name() + QStringLiteral(": ") +
@@ -247,8 +247,8 @@ std::optional<QString> ToolReply::nudge() {
     }
     QStringList open;
     for (const Json& step : plan)
-        if (fields::textForm(fields::member(step, "status")) != QLatin1String("done"))
-            open << fields::textForm(fields::member(step, "step"));
+        if (platform::fields::textForm(platform::fields::member(step, "status")) != QLatin1String("done"))
+            open << platform::fields::textForm(platform::fields::member(step, "step"));
     if (!open.isEmpty() && planNudges < 3) {
         ++planNudges;
         return QStringLiteral("Your plan still has open steps: ") + open.join(QStringLiteral("; ")) +
@@ -260,7 +260,7 @@ std::optional<QString> ToolReply::nudge() {
 }
 
 ToolOutcome ToolReply::calculate(const Json& args) const {
-    const QString expression = fields::textForm(fields::member(args, "expression"));
+    const QString expression = platform::fields::textForm(platform::fields::member(args, "expression"));
     const std::optional<double> value = Calc::evaluate(expression);
     report(BuiltinTools::calculator(), args.is_object() ? args : Json::object(),
            value ? Calc::format(*value) : QStringLiteral("Could not calculate"), value.has_value(), false);
@@ -276,7 +276,7 @@ ToolOutcome ToolReply::calculate(const Json& args) const {
 }
 
 ToolOutcome ToolReply::updatePlan(const Json& args) {
-    const Json& steps = fields::member(args, "steps");
+    const Json& steps = platform::fields::member(args, "steps");
     if (!steps.is_null() && !steps.is_array()) {
         ToolOutcome refused;
         refused.text = QStringLiteral("The plan was not saved: give `steps` as a list of {step, status}.");
@@ -302,9 +302,9 @@ ToolOutcome ToolReply::updatePlan(const Json& args) {
     report(BuiltinTools::planTool(), reported, QStringLiteral("Plan updated"), true, false);
     ToolOutcome outcome;
     for (const Json& step : plan) {
-        if (fields::textForm(fields::member(step, "status")) != QLatin1String("done")) {
-            outcome.text =
-                QStringLiteral("Plan saved. Next: ") + fields::textForm(fields::member(step, "step"));
+        if (platform::fields::textForm(platform::fields::member(step, "status")) != QLatin1String("done")) {
+            outcome.text = QStringLiteral("Plan saved. Next: ") +
+                           platform::fields::textForm(platform::fields::member(step, "step"));
             return outcome;
         }
     }
@@ -313,7 +313,7 @@ ToolOutcome ToolReply::updatePlan(const Json& args) {
 }
 
 ToolOutcome ToolReply::findTools(const Json& args) {
-    const QString query = fields::textForm(fields::member(args, "query"));
+    const QString query = platform::fields::textForm(platform::fields::member(args, "query"));
     const ToolBindings found = ToolSelector::pick(query, tools, 8);
     ToolOutcome outcome;
     if (found.empty()) {
@@ -340,7 +340,7 @@ QCoro::Task<ToolOutcome> ToolReply::delegate(Json args) {
         outcome.isError = true;
         co_return outcome;
     }
-    const Json& given = fields::member(args, "tasks");
+    const Json& given = platform::fields::member(args, "tasks");
     if (!given.is_null() && !given.is_array()) {
         outcome.text =
             QStringLiteral("Nothing was delegated: give `tasks` as a list of {title, instructions}.");
@@ -354,19 +354,19 @@ QCoro::Task<ToolOutcome> ToolReply::delegate(Json args) {
                 break;
             Json task = element.is_object() ? element : Json::object();
             if (!element.is_object())
-                task["instructions"] = platform::toStdString(fields::textForm(element));
+                task["instructions"] = platform::toStdString(platform::fields::textForm(element));
             QString instructions;
             for (const char* key : {"instructions", "task", "description", "title"}) {
-                if (fields::has(task, key)) {
-                    instructions = fields::textForm(fields::member(task, key));
+                if (platform::fields::has(task, key)) {
+                    instructions = platform::fields::textForm(platform::fields::member(task, key));
                     break;
                 }
             }
             QString title;
-            if (fields::has(task, "title")) {
-                title = fields::textForm(fields::member(task, "title"));
-            } else if (fields::has(task, "name")) {
-                title = fields::textForm(fields::member(task, "name"));
+            if (platform::fields::has(task, "title")) {
+                title = platform::fields::textForm(platform::fields::member(task, "title"));
+            } else if (platform::fields::has(task, "name")) {
+                title = platform::fields::textForm(platform::fields::member(task, "name"));
             } else {
                 static const QRegularExpression spaces(QStringLiteral("\\s+"));
                 const QStringList words = instructions.split(spaces, Qt::SkipEmptyParts);
@@ -407,8 +407,8 @@ QCoro::Task<ToolOutcome> ToolReply::delegate(Json args) {
 
 QCoro::Task<QString> ToolReply::helper(Json task, QString briefing) {
     auto self = shared_from_this();
-    const QString title = fields::textForm(fields::member(task, "title"));
-    const QString instructions = fields::textForm(fields::member(task, "instructions"));
+    const QString title = platform::fields::textForm(platform::fields::member(task, "title"));
+    const QString instructions = platform::fields::textForm(platform::fields::member(task, "instructions"));
     const auto started = _clock->steadyNow();
     Json working = Json::object();
     working["agent"] = platform::toStdString(title);

@@ -3,8 +3,8 @@
 #include "harlune_core/services/llm/model_target.h"
 #include "harlune_core/services/llm/provider_loop.h"
 #include "harlune_core/services/llm/tool_loop.h"
-#include "harlune_model/id_memory.h"
-#include "platform/json.h"
+#include "harlune_model/llm/id_memory.h"
+#include "platform/json/json.h"
 
 #include <QHash>
 #include <QString>

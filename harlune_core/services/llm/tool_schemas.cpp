@@ -1,6 +1,6 @@
 #include "harlune_core/services/llm/tool_schemas.h"
 
-#include "harlune_model/ecma_text.h"
+#include "platform/text/ecma_text.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,7 @@ QString collapseSpaces(const QString& text) {
     out.reserve(text.size());
     bool inSpace = false;
     for (QChar c : text) {
-        if (ecma::isSpace(c)) {
+        if (platform::ecma::isSpace(c)) {
             inSpace = true;
             continue;
         }
@@ -125,7 +125,7 @@ Json argsOf(const Json& arguments) {
     if (arguments.is_object())
         return arguments;
     if (arguments.is_string()) {
-        const QString text = ecma::trim(platform::stringOf(arguments));
+        const QString text = platform::ecma::trim(platform::stringOf(arguments));
         if (!text.isEmpty()) {
             std::optional<Json> parsed = platform::parseJson(text);
             if (parsed && parsed->is_object())
@@ -140,7 +140,7 @@ std::optional<Json> argsOrNull(const Json& arguments) {
         return arguments;
     if (!arguments.is_string())
         return std::nullopt;
-    const QString text = ecma::trim(platform::stringOf(arguments));
+    const QString text = platform::ecma::trim(platform::stringOf(arguments));
     if (text.isEmpty())
         return Json::object();
     std::optional<Json> parsed = platform::parseJson(text);

@@ -2,7 +2,7 @@
 // match and group positions over one shared corpus.
 #include "harlune_engine/caller/caller_patterns.h"
 #include "harlune_engine/caller/ecma_pattern.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,5 +1,5 @@
 #include "harlune_model/apps/build_job.h"
-#include "harlune_model/record_error.h"
+#include "platform/json/record_error.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ TEST(BuildJob, MalformedMapChangesNothingAndNamesTheKey) {
         try {
             job.apply(Json::parse(c.state));
             ADD_FAILURE() << "accepted " << c.state;
-        } catch (const RecordError& error) {
+        } catch (const platform::RecordError& error) {
             EXPECT_NE(error.message().toStdString().find(std::string("\"") + c.key + "\""), std::string::npos)
                 << error.message().toStdString();
         }

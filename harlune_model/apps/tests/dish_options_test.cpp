@@ -1,5 +1,5 @@
 #include "harlune_model/apps/dish_options.h"
-#include "harlune_model/record_error.h"
+#include "platform/json/record_error.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ TEST(DishOptions, RefusedGroups) {
         try {
             DishOptions::parse(Json::parse(json));
             ADD_FAILURE() << "accepted " << json;
-        } catch (const RecordError& error) {
+        } catch (const platform::RecordError& error) {
             EXPECT_EQ(error.message().toStdString(), "Please check the dish option groups and choices.");
         }
     }
@@ -59,7 +59,7 @@ TEST(DishOptions, RefusedGroups) {
             Json{{"id", "g" + std::to_string(i)},
                  {"name", "G"},
                  {"choices", Json::array({Json{{"id", "c" + std::to_string(i)}, {"name", "C"}}})}});
-    EXPECT_THROW(DishOptions::parse(many), RecordError);
+    EXPECT_THROW(DishOptions::parse(many), platform::RecordError);
     many.erase(many.begin());
     EXPECT_EQ(DishOptions::parse(many).size(), 20u);
 }

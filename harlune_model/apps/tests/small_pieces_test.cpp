@@ -2,7 +2,7 @@
 #include "harlune_model/apps/built_app.h"
 #include "harlune_model/apps/spec_queries.h"
 #include "harlune_model/apps/uk_time.h"
-#include "harlune_model/record_error.h"
+#include "platform/json/record_error.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -31,11 +31,11 @@ TEST(BuiltApp, RunStateAndSpec) {
     EXPECT_EQ(app.id(), 3);
     EXPECT_EQ(app.port(), 8081);
     EXPECT_EQ(app.spec().tables.size(), 1u);
-    EXPECT_THROW(BuiltApp::fromValue(Json::array()), RecordError);
-    EXPECT_THROW(BuiltApp::fromValue(Json{{"spec", "not json"}}).spec(), RecordError);
+    EXPECT_THROW(BuiltApp::fromValue(Json::array()), platform::RecordError);
+    EXPECT_THROW(BuiltApp::fromValue(Json{{"spec", "not json"}}).spec(), platform::RecordError);
     EXPECT_THROW(
         BuiltApp::fromValue(Json{{"spec", std::string(10000, '[') + std::string(10000, ']')}}).spec(),
-        RecordError);
+        platform::RecordError);
 }
 
 TEST(UkTime, TwentyTwentySix) {

@@ -1,6 +1,6 @@
 #include "harlune_ui/ui/shared/photo_pick.h"
 
-#include "platform/user_error.h"
+#include "platform/core/user_error.h"
 
 #include <QCoro/QCoroSignal>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "harlune_core/data/db.h"
-#include "platform/json.h"
+#include "platform/json/json.h"
 
 #include <functional>
 

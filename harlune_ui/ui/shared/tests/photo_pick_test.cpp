@@ -1,8 +1,8 @@
 #include "harlune_ui/testing/view_harness.h"
 
 #include "harlune_ui/ui/shared/photo_pick.h"
+#include "platform/core/user_error.h"
 #include "platform/testing/run_task.h"
-#include "platform/user_error.h"
 
 #include <QTemporaryDir>
 #include <QTimer>

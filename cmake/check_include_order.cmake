@@ -1,0 +1,42 @@
+# Fails when a source file includes from a package listed after its own in cmake/packages.cmake, when test
+# code includes another package's test code other than its testing/ support, or when product code includes
+# test code. Run as: cmake -DSOURCE_DIR=<repository> -P check_include_order.cmake
+include(${SOURCE_DIR}/cmake/packages.cmake)
+
+file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
+list(FILTER sources EXCLUDE REGEX "^(build[^/]*|node_modules|\\.cache)/")
+list(FILTER sources EXCLUDE REGEX "/node_modules/")
+
+set(problems "")
+foreach(source IN LISTS sources)
+    string(REGEX REPLACE "/.*" "" own "${source}")
+    list(FIND BRENVIK_PACKAGES "${own}" own_index)
+    if(own_index EQUAL -1)
+        continue()
+    endif()
+    # Tests, test support, benchmarks and fuzz harnesses.
+    set(test_code OFF)
+    if(source MATCHES "/(tests|testing|bench|fuzz)/")
+        set(test_code ON)
+    endif()
+    file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+/")
+    foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*" "\\1" path "${line}")
+        string(REGEX REPLACE "/.*" "" theirs "${path}")
+        list(FIND BRENVIK_PACKAGES "${theirs}" their_index)
+        if(their_index EQUAL -1)
+            continue()
+        endif()
+        if(their_index GREATER own_index)
+            string(APPEND problems "${source}: ${path} belongs to the later package ${theirs}\n")
+        elseif(NOT test_code AND path MATCHES "/(tests|testing)/")
+            string(APPEND problems "${source}: product code includes test code ${path}\n")
+        elseif(NOT theirs STREQUAL own AND path MATCHES "/tests/")
+            string(APPEND problems "${source}: ${path} is another package's tests (share it from testing/)\n")
+        endif()
+    endforeach()
+endforeach()
+
+if(problems)
+    message(FATAL_ERROR "Includes against the package order (cmake/packages.cmake):\n${problems}")
+endif()

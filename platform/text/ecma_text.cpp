@@ -1,0 +1,32 @@
+#include "platform/text/ecma_text.h"
+
+namespace platform::ecma {
+
+namespace {
+
+bool trims(QChar c) {
+    return c.isSpace() || c.unicode() == 0xFEFF;
+}
+
+} // namespace
+
+QString trim(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && trims(text[begin]))
+        ++begin;
+    while (end > begin && trims(text[end - 1]))
+        --end;
+    if (begin == 0 && end == text.size())
+        return text;
+    return text.mid(begin, end - begin);
+}
+
+QString trimRight(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && trims(text[end - 1]))
+        --end;
+    return end == text.size() ? text : text.left(end);
+}
+
+} // namespace platform::ecma
