@@ -17,7 +17,7 @@
 
 namespace {
 
-void platform::readJson(const Json& value) {
+void readJson(const Json& value) {
     using namespace harlune;
     const AppSpec spec = AppSpec::fromJson(value);
     if (spec.cleaned() != spec)
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     if (const std::optional<Json> value = platform::parseJson(bytes))
-        platform::readJson(*value);
+        readJson(*value);
     // Text as the readers get it: valid UTF-8, as the JSON library decodes strings.
     readText(QString::fromUtf8(bytes).toStdString());
     return 0;
