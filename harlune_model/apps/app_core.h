@@ -23,7 +23,7 @@ struct AppTemplate {
 // Where templates come from: the template catalogue installs its list here (nothing is listed until it
 // does).
 void setTemplateSource(std::function<std::vector<AppTemplate>()> source);
-// The template's specification, read once per id and kept for the life of the program (also when no
+// The template's app layout, read once per id and kept for the life of the program (also when no
 // template has the id).
 std::optional<AppSpec> templateSpec(std::string_view id);
 

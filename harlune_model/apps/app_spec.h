@@ -54,7 +54,7 @@ struct AppSpec {
     bool operator==(const AppSpec&) const = default;
 };
 
-// A few words naming a block for a person ("menu of dishes", "banner"), with the spec's table titles.
+// A few words naming a block for a person ("menu of dishes", "banner"), with the app's table titles.
 std::string describeBlock(const Block& block, const AppSpec& spec);
 
 } // namespace harlune

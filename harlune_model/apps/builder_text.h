@@ -33,12 +33,12 @@ std::string answeredText(const std::vector<std::pair<std::string, std::string>>&
 std::vector<std::pair<std::string, std::string>> blockTables(const AppSpec& spec);
 // A list table customers may add records to.
 bool isAddableTable(const TableSpec& table);
-// Whether a change request asks for a new page that the spec does not have yet.
+// Whether a change request asks for a new page that the app does not have yet.
 bool wantsNewPage(const AppSpec& spec, std::string_view request);
 
 // The page's blocks read from an answered list, placed on the page and cleaned with the whole spec.
 std::vector<Block> pageBlocks(const AppSpec& spec, std::string_view pageId, const Json& blocks);
-// A plan answer to a specification, with the chosen parts, the look of the user's pictures and a style.
+// A plan answer made into an app layout, with the chosen parts, the look of the user's pictures and a style.
 AppSpec planToSpec(const Json& answer, const Features& features, const std::vector<PictureNotes>& pictures,
                    std::string_view style);
 

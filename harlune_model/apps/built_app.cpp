@@ -47,7 +47,7 @@ AppSpec BuiltApp::spec() const {
     const std::optional<Json> parsed =
         platform::parseJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     if (!parsed || !parsed->is_object())
-        throw platform::RecordError(QStringLiteral("The app's specification is not a JSON object."));
+        throw platform::RecordError(QStringLiteral("The app's layout is not a JSON object."));
     return AppSpec::fromJson(*parsed);
 }
 

@@ -21,7 +21,7 @@ struct BuiltApp {
     std::int64_t id() const;
     std::string name() const;
     std::string request() const;
-    // The "spec" column (JSON text) read as a specification; platform::RecordError when it is not a JSON
+    // The "spec" column (JSON text) read as an app layout; platform::RecordError when it is not a JSON
     // object.
     AppSpec spec() const;
     std::int64_t port() const;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-// Tests that pick special tables and fields out of a specification.
+// Tests that pick special tables and fields out of an app layout.
 namespace harlune::SpecQueries {
 
 // A "choice" field with the id "status".

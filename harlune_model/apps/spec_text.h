@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-// Text rules of the app specification. The specification is a JSON document through and through, so its
+// Text rules of an app's layout document (`AppSpec`). It is JSON through and through, so its
 // texts stay UTF-8 (as the JSON library holds them) from reading to writing; lengths and cuts still count
 // UTF-16 code units, as the rest of the system does.
 namespace harlune {

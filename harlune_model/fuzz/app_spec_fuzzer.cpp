@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the app specification's readers, as JSON and as text: none may crash, hang
+// Feeds arbitrary bytes to the app layout readers (`AppSpec`), as JSON and as text: none may crash, hang
 // or throw anything but their own record errors; a written spec must read back unchanged once it has
 // been written and read, and cleaning a cleaned spec must change nothing.
 #include "harlune_model/apps/agent_access.h"
