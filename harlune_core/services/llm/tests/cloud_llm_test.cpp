@@ -1,7 +1,7 @@
 #include "harlune_core/services/llm/cloud_llm.h"
-#include "harlune_core/services/llm/tests/model_peer.h"
 #include "platform/async/timeout_error.h"
 #include "platform/http/http_client.h"
+#include "platform/testing/http_peer.h"
 #include "platform/testing/refusal.h"
 #include "platform/testing/run_task.h"
 
@@ -13,7 +13,7 @@ using platform::testing::runTask;
 namespace harlune {
 namespace {
 
-using testing::ModelPeer;
+using platform::testing::HttpPeer;
 
 class CloudLlmTest : public ::testing::Test {
 protected:
@@ -37,13 +37,13 @@ protected:
         return pieces;
     }
 
-    ModelPeer peer;
+    HttpPeer peer;
     platform::http::HttpClient http;
     CloudHosts hosts;
 };
 
 TEST_F(CloudLlmTest, ListsEachProvidersChatModelsBestFirst) {
-    peer.then(ModelPeer::json(
+    peer.then(HttpPeer::json(
         Json{{"data", Json::array({Json{{"id", "gpt-4o"}}, Json{{"id", "gpt-4o-realtime-preview"}},
                                    Json{{"id", "o3-mini"}}, Json{{"id", "omni-moderation-latest"}},
                                    Json{{"id", "dall-e-3"}}, Json{{"id", "gpt-5-mini"}}})}}));
@@ -52,7 +52,7 @@ TEST_F(CloudLlmTest, ListsEachProvidersChatModelsBestFirst) {
     EXPECT_EQ(peer.seen().back().header("authorization"), "Bearer key-ABCDEFG");
 
     const Json generate = Json::array({"generateContent"});
-    peer.then(ModelPeer::json(
+    peer.then(HttpPeer::json(
         Json{{"models",
               Json::array(
                   {Json{{"name", "models/gemini-2.5-pro"}, {"supportedGenerationMethods", generate}},
@@ -65,12 +65,12 @@ TEST_F(CloudLlmTest, ListsEachProvidersChatModelsBestFirst) {
     EXPECT_EQ(peer.seen().back().header("x-goog-api-key"), "key-ABCDEFG");
 
     peer.then(
-        ModelPeer::json(Json{{"data", Json::array({Json{{"id", "claude-b"}}, Json{{"id", "claude-a"}}})}}));
+        HttpPeer::json(Json{{"data", Json::array({Json{{"id", "claude-b"}}, Json{{"id", "claude-a"}}})}}));
     EXPECT_EQ(list(config(CloudProvider::anthropic)), (QStringList{"claude-b", "claude-a"}));
     EXPECT_EQ(peer.seen().back().target, "/v1/models?limit=100");
     EXPECT_EQ(peer.seen().back().header("anthropic-version"), "2023-06-01");
 
-    peer.then(ModelPeer::json(Json{{"choices", Json::array()}}));
+    peer.then(HttpPeer::json(Json{{"choices", Json::array()}}));
     EXPECT_EQ(list(config(CloudProvider::azure, " dep ")), QStringList{"dep"});
     EXPECT_EQ(peer.seen().back().target, "/openai/deployments/dep/chat/completions?api-version=2024-10-21");
     EXPECT_EQ(peer.seen().back().body,
@@ -85,25 +85,25 @@ TEST_F(CloudLlmTest, RefusesBeforeSendingAndDescribesErrorAnswers) {
     EXPECT_EQ(refusal(azure), "Add the endpoint and the deployment name.");
     EXPECT_TRUE(peer.seen().empty());
 
-    peer.then(ModelPeer::json(Json{{"error", Json{{"message", "Quota exceeded"}}}}, 429));
+    peer.then(HttpPeer::json(Json{{"error", Json{{"message", "Quota exceeded"}}}}, 429));
     EXPECT_EQ(refusal(config(CloudProvider::openai)),
               "OpenAI: rate limited or out of credit (Quota exceeded)");
-    peer.then(ModelPeer::raw("<html>nope</html>", 404));
+    peer.then(HttpPeer::raw("<html>nope</html>", 404));
     EXPECT_EQ(refusal(config(CloudProvider::azure)),
               "Azure: not found — check the endpoint or deployment name");
-    peer.then(ModelPeer::json(Json{{"error", "plain"}}, 500));
+    peer.then(HttpPeer::json(Json{{"error", "plain"}}, 500));
     EXPECT_EQ(refusal(config(CloudProvider::google)), "Google: error 500");
-    peer.then(ModelPeer::json(Json{{"error", Json{{"type", "auth"}, {"key", "key-ABCDEFG"}}}}, 401));
+    peer.then(HttpPeer::json(Json{{"error", Json{{"type", "auth"}, {"key", "key-ABCDEFG"}}}}, 401));
     EXPECT_EQ(refusal(config(CloudProvider::anthropic)),
               R"(Anthropic: the key was rejected ({"type":"auth","key":"[key]"}))");
     ModelTimeouts quick;
     quick.answer = std::chrono::milliseconds(150);
-    peer.then(ModelPeer::slow(std::chrono::seconds(2), ModelPeer::json(Json{{"data", Json::array()}})));
+    peer.then(HttpPeer::slow(std::chrono::seconds(2), HttpPeer::json(Json{{"data", Json::array()}})));
     EXPECT_FALSE(refusalOf<platform::TimeoutError>([&] {
                      runTask(CloudLlm(http, hosts, quick).listModels(config(CloudProvider::openai)),
                              std::chrono::milliseconds(1500));
                  }).isEmpty());
-    peer.then(ModelPeer::json(Json{{"nothing", 1}}));
+    peer.then(HttpPeer::json(Json{{"nothing", 1}}));
     EXPECT_EQ(refusalOf<platform::UserError>([&] { list(config(CloudProvider::openai)); }),
               "OpenAI sent a list of models in a form this version cannot read.");
 }
@@ -112,8 +112,8 @@ TEST_F(CloudLlmTest, ChatsWithEachProvidersStream) {
     const QList<ChatMessage> messages = {ChatMessage("system", "a"),
                                          ChatMessage("user", "look", {"/9j/x", "UklGy"}),
                                          ChatMessage("system", "b")};
-    peer.then(ModelPeer::events({Json{{"choices", Json::array({Json{{"delta", Json{{"content", "Hi"}}}}})}}},
-                                true));
+    peer.then(
+        HttpPeer::events({Json{{"choices", Json::array({Json{{"delta", Json{{"content", "Hi"}}}}})}}}, true));
     EXPECT_EQ(chat(config(CloudProvider::openai), messages), QStringList{"Hi"});
     EXPECT_EQ(
         peer.seen().back().body,
@@ -121,7 +121,7 @@ TEST_F(CloudLlmTest, ChatsWithEachProvidersStream) {
         R"([{"type":"text","text":"look"},{"type":"image_url","image_url":{"url":"data:image/jpeg;base64,/9j/x"}},)"
         R"({"type":"image_url","image_url":{"url":"data:image/webp;base64,UklGy"}}]}]})");
 
-    peer.then(ModelPeer::pieces(
+    peer.then(HttpPeer::pieces(
         {"event: content_block_delta\ndata: {\"type\":\"content_block_delta\",\"delta\":{\"type\":"
          "\"text_delta\",\"text\":\"Yo\"}}\n\n",
          "data: {\"type\":\"ping\"}\n\ndata: "
@@ -141,7 +141,7 @@ TEST_F(CloudLlmTest, ChatsWithEachProvidersStream) {
         R"("image/jpeg","data":"/9j/x"}},{"type":"image","source":{"type":"base64","media_type":"image/webp",)"
         R"("data":"UklGy"}},{"type":"text","text":"look"}]}]})");
 
-    peer.then(ModelPeer::pieces(
+    peer.then(HttpPeer::pieces(
         {"data: "
          "{\"candidates\":[{\"content\":{\"parts\":[{\"text\":\"A\"},{\"x\":1},{\"text\":\"B\"}]}}]}\n\n",
          "data: [DONE]\n\ndata: {\"candidates\":[{\"content\":{\"parts\":[{\"text\":\"C\"}]}}]}\n\n"}));
@@ -153,7 +153,7 @@ TEST_F(CloudLlmTest, ChatsWithEachProvidersStream) {
         peer.seen().back().body,
         R"({"contents":[{"role":"user","parts":[{"text":"q"}]},{"role":"model","parts":[{"text":"r"}]}]})");
 
-    peer.then(ModelPeer::json(Json{{"error", Json{{"message", "bad"}}}}, 403));
+    peer.then(HttpPeer::json(Json{{"error", Json{{"message", "bad"}}}}, 403));
     EXPECT_EQ(refusalOf<CloudError>([&] { chat(config(CloudProvider::azure), messages); }),
               "Azure OpenAI: the key was rejected (bad)");
     EXPECT_FALSE(peer.seen().back().body.contains("\"model\""));

@@ -36,11 +36,11 @@ using CloudLoopTest = ProviderLoopTest;
 TEST_F(CloudLoopTest, OpenAiRunsEveryCallInOrderAndSendsTheResultsBack) {
     offered = {tool("a"), tool("b", false)};
     peer.then(
-        ModelPeer::json(openAiAnswer(Json{{"role", "assistant"},
-                                          {"content", Json()},
-                                          {"tool_calls", Json::array({openAiCall("1", "a", "{\"x\":1}"),
-                                                                      openAiCall("2", "b", "nonsense")})}})));
-    peer.then(ModelPeer::json(openAiAnswer(Json{{"content", " Both done. "}})));
+        HttpPeer::json(openAiAnswer(Json{{"role", "assistant"},
+                                         {"content", Json()},
+                                         {"tool_calls", Json::array({openAiCall("1", "a", "{\"x\":1}"),
+                                                                     openAiCall("2", "b", "nonsense")})}})));
+    peer.then(HttpPeer::json(openAiAnswer(Json{{"content", " Both done. "}})));
     ProviderLoopContext c = context({ChatMessage("system", "rules"), ChatMessage("user", "hi")});
     EXPECT_EQ(runTask(openAiLoop(c, config(CloudProvider::openai, "gpt-5-mini"), settings)), " Both done. ");
     EXPECT_EQ(executed, (std::vector<QString>{R"(a {"x":1})", "b {}"}));
@@ -63,7 +63,7 @@ TEST_F(CloudLoopTest, OpenAiRunsEveryCallInOrderAndSendsTheResultsBack) {
 }
 
 TEST_F(CloudLoopTest, AzureUsesTheDeploymentAddressAndItsKeyHeader) {
-    peer.then(ModelPeer::json(openAiAnswer(Json{{"content", "ok"}})));
+    peer.then(HttpPeer::json(openAiAnswer(Json{{"content", "ok"}})));
     EXPECT_EQ(runTask(openAiLoop(
                   context(), config(CloudProvider::azure, "my-deploy", " " + peer.url() + "// "), settings)),
               "ok");
@@ -78,33 +78,33 @@ TEST_F(CloudLoopTest, CloudLoopsGiveUpAfterTwelveRounds) {
     offered = {tool("a")};
     for (int i = 0; i < 12; ++i)
         peer.then(
-            ModelPeer::json(openAiAnswer(Json{{"tool_calls", Json::array({openAiCall("x", "a", "{}")})}})));
+            HttpPeer::json(openAiAnswer(Json{{"tool_calls", Json::array({openAiCall("x", "a", "{}")})}})));
     EXPECT_EQ(runTask(openAiLoop(context(), config(CloudProvider::openai, "m"), settings)), kGaveUp);
     EXPECT_EQ(peer.seen().size(), 12u);
     EXPECT_EQ(executed.size(), 12u);
 }
 
 TEST_F(CloudLoopTest, ProviderErrorsAreClearAndNeverCarryTheKey) {
-    peer.then(ModelPeer::json(
+    peer.then(HttpPeer::json(
         Json{{"error", Json{{"message", "Incorrect API key provided: " + kKey.toStdString()}}}}, 401));
     const QString message = refusalOf<CloudError>(
         [&] { runTask(openAiLoop(context(), config(CloudProvider::openai, "m"), settings)); });
     EXPECT_EQ(message, "Incorrect API key provided: [key]");
-    peer.then(ModelPeer::raw("<html>echo " + kKey.toUtf8() + "</html>", 503, "text/html"));
+    peer.then(HttpPeer::raw("<html>echo " + kKey.toUtf8() + "</html>", 503, "text/html"));
     EXPECT_EQ(refusalOf<CloudError>([&] {
                   runTask(anthropicLoop(context(), config(CloudProvider::anthropic, "m"), settings));
               }),
               "Model error 503: <html>echo [key]</html>");
-    peer.then(ModelPeer::raw("{\"choices\": [", 200, "application/json"));
+    peer.then(HttpPeer::raw("{\"choices\": [", 200, "application/json"));
     EXPECT_EQ(refusalOf<CloudError>(
                   [&] { runTask(geminiLoop(context(), config(CloudProvider::google, "g"), settings)); }),
               "The model service sent an answer that is not a JSON object.");
-    peer.then(ModelPeer::json(Json{{"id", "x"}}));
+    peer.then(HttpPeer::json(Json{{"id", "x"}}));
     EXPECT_EQ(refusalOf<CloudError>(
                   [&] { runTask(openAiLoop(context(), config(CloudProvider::openai, "m"), settings)); }),
               "OpenAI sent an answer without the expected parts.");
     settings.timeouts.answer = 150ms;
-    peer.then(ModelPeer::slow(2s, ModelPeer::json(openAiAnswer(Json{{"content", "late"}}))));
+    peer.then(HttpPeer::slow(2s, HttpPeer::json(openAiAnswer(Json{{"content", "late"}}))));
     EXPECT_FALSE(refusalOf<platform::TimeoutError>([&] {
                      runTask(openAiLoop(context(), config(CloudProvider::openai, "m"), settings), 1500ms);
                  }).isEmpty());
@@ -117,9 +117,9 @@ TEST_F(CloudLoopTest, AnthropicSendsSystemTextPicturesAndToolResults) {
         Json::array({Json{{"type", "text"}, {"text", "Checking."}},
                      Json{{"type", "tool_use"}, {"id", "u1"}, {"name", "lookup"}, {"input", Json{{"id", 1}}}},
                      Json{{"type", "tool_use"}, {"id", "u2"}, {"name", "lookup"}, {"input", "{\"id\":2}"}}});
-    peer.then(ModelPeer::json(Json{{"content", uses}, {"stop_reason", "tool_use"}}));
+    peer.then(HttpPeer::json(Json{{"content", uses}, {"stop_reason", "tool_use"}}));
     // A tool use without the tool_use stop reason is not acted on.
-    peer.then(ModelPeer::json(
+    peer.then(HttpPeer::json(
         Json{{"content", Json::array({Json{{"type", "text"}, {"text", " All "}},
                                       Json{{"type", "tool_use"}, {"id", "u3"}, {"name", "lookup"}},
                                       Json{{"type", "text"}, {"text", "set. "}}})},
@@ -148,7 +148,7 @@ TEST_F(CloudLoopTest, AnthropicSendsSystemTextPicturesAndToolResults) {
               R"({"type":"tool_result","tool_use_id":"u2","content":"No such id.","is_error":true}]})");
     // Older families get no output_config and no system key without system text.
     offered.clear();
-    peer.then(ModelPeer::json(Json{{"content", Json::array()}, {"stop_reason", "end_turn"}}));
+    peer.then(HttpPeer::json(Json{{"content", Json::array()}, {"stop_reason", "end_turn"}}));
     runTask(anthropicLoop(context(), config(CloudProvider::anthropic, "claude-3-haiku"), settings));
     EXPECT_EQ(platform::dumpJson(body(2)),
               R"({"model":"claude-3-haiku","max_tokens":8192,"messages":[{"role":"user","content":"hi"}]})");
@@ -166,8 +166,8 @@ TEST_F(CloudLoopTest, GeminiDeclaresFunctionsAndAnswersEveryCallInOneMessage) {
         {"role", "model"},
         {"parts", Json::array({Json{{"functionCall", Json{{"name", "find"}, {"args", Json{{"q", 1}}}}}},
                                Json{{"functionCall", Json{{"name", "find"}}}}})}};
-    peer.then(ModelPeer::json(Json{{"candidates", Json::array({Json{{"content", modelTurn}}})}}));
-    peer.then(ModelPeer::json(Json{
+    peer.then(HttpPeer::json(Json{{"candidates", Json::array({Json{{"content", modelTurn}}})}}));
+    peer.then(HttpPeer::json(Json{
         {"candidates",
          Json::array({Json{{"content", Json{{"parts", Json::array({Json{{"text", " Found "}}, Json{{"x", 1}},
                                                                    Json{{"text", "it."}}})}}}}})}}));
@@ -190,7 +190,7 @@ TEST_F(CloudLoopTest, GeminiDeclaresFunctionsAndAnswersEveryCallInOneMessage) {
         R"({"role":"user","parts":[{"functionResponse":{"name":"find","response":{"result":"result of find"}}},)"
         R"({"functionResponse":{"name":"find","response":{"result":"result of find"}}}]})");
     // A blocked answer has no content: the reply is empty.
-    peer.then(ModelPeer::json(Json{{"candidates", Json::array({Json{{"finishReason", "SAFETY"}}})}}));
+    peer.then(HttpPeer::json(Json{{"candidates", Json::array({Json{{"finishReason", "SAFETY"}}})}}));
     EXPECT_EQ(runTask(geminiLoop(context(), config(CloudProvider::google, "g"), settings)), "");
 }
 
@@ -211,17 +211,17 @@ TEST_F(CloudLoopTest, CancellationPassesThroughEveryLoop) {
              {"delta",
               Json{{"tool_calls",
                     Json::array({Json{{"index", 0}, {"id", "1"}, {"function", Json{{"name", "a"}}}}})}}}}})}};
-    peer.then(ModelPeer::events({compatCall}));
-    peer.then(ModelPeer::json(Json{
+    peer.then(HttpPeer::events({compatCall}));
+    peer.then(HttpPeer::json(Json{
         {"choices", Json::array({Json{{"message", Json{{"tool_calls", Json::array({openAiCall})}}}}})}}));
-    peer.then(ModelPeer::json(
+    peer.then(HttpPeer::json(
         Json{{"content", Json::array({Json{{"type", "tool_use"}, {"id", "u"}, {"name", "a"}}})},
              {"stop_reason", "tool_use"}}));
-    peer.then(ModelPeer::json(Json{
+    peer.then(HttpPeer::json(Json{
         {"candidates",
          Json::array({Json{
              {"content", Json{{"parts", Json::array({Json{{"functionCall", Json{{"name", "a"}}}}})}}}}})}}));
-    peer.then(ModelPeer::pieces(
+    peer.then(HttpPeer::pieces(
         {"{\"message\":{\"content\":\"\",\"tool_calls\":[{\"function\":{\"name\":\"a\"}}]}}\n"}, 0ms,
         "application/x-ndjson"));
     ProviderLoopContext c = context();

@@ -37,8 +37,8 @@ protected:
 TEST_F(CompatLoopTest, PlainAnswerStreamsItsVisibleText) {
     offered = {tool("list_orders")};
     peer.then(
-        ModelPeer::events({delta(Json{{"content", "<think>hm</think>"}}), delta(Json{{"content", "Hello"}}),
-                           delta(Json{{"content", " there"}}, "stop")}));
+        HttpPeer::events({delta(Json{{"content", "<think>hm</think>"}}), delta(Json{{"content", "Hello"}}),
+                          delta(Json{{"content", " there"}}, "stop")}));
     EXPECT_EQ(run(context()), "Hello there");
     EXPECT_EQ(shown, (std::vector<QString>{"", "Hello", "Hello there"}));
     ASSERT_EQ(peer.seen().size(), 1u);
@@ -51,13 +51,13 @@ TEST_F(CompatLoopTest, PlainAnswerStreamsItsVisibleText) {
 
 TEST_F(CompatLoopTest, ToolCallsSplitOverChunksAreRunAndAnswered) {
     offered = {tool("find")};
-    peer.then(ModelPeer::events(
+    peer.then(HttpPeer::events(
         {delta(Json{{"content", "Let me look"}}), callChunk("c1", "find", "{\"q\":"),
          delta(Json{{"tool_calls",
                      Json::array({Json{{"index", 0}, {"function", Json{{"arguments", "\"tea\"}"}}}}})}},
                "tool_calls"),
          delta(Json{{"tool_calls", Json::array({Json{{"index", 1}, {"id", "nameless"}}})}})}));
-    peer.then(ModelPeer::events({delta(Json{{"content", "Found tea."}})}));
+    peer.then(HttpPeer::events({delta(Json{{"content", "Found tea."}})}));
     EXPECT_EQ(run(context()), "Found tea.");
     EXPECT_EQ(executed, (std::vector<QString>{R"(find {"q":"tea"})"}));
     // Text shown before the call is withdrawn once the call arrives.
@@ -72,9 +72,9 @@ TEST_F(CompatLoopTest, ToolCallsSplitOverChunksAreRunAndAnswered) {
 TEST_F(CompatLoopTest, CallsCutOffAtTheTokenLimitAreAskedForAgainTwice) {
     offered = {tool("save")};
     for (int i = 0; i < 3; ++i)
-        peer.then(ModelPeer::events(
+        peer.then(HttpPeer::events(
             {callChunk("s", "save", "{\"note\":\"very lo"), delta(Json::object(), "length")}));
-    peer.then(ModelPeer::events({delta(Json{{"content", "Saved."}})}));
+    peer.then(HttpPeer::events({delta(Json{{"content", "Saved."}})}));
     EXPECT_EQ(run(context()), "Saved.");
     const std::string cutOff =
         "Your call to save was cut off. Call it again now with short, plain values — only the "
@@ -89,9 +89,9 @@ TEST_F(CompatLoopTest, CallsCutOffAtTheTokenLimitAreAskedForAgainTwice) {
 TEST_F(CompatLoopTest, TheSameErrorTwiceEndsWithAnAnswerWithoutTools) {
     offered = {tool("book", false)};
     outcomes = {ToolOutcome{"Missing date.", true}, ToolOutcome{" Missing date.\n", true}};
-    peer.then(ModelPeer::events({callChunk("1", "book", "{}")}));
-    peer.then(ModelPeer::events({callChunk("2", "book", "{}")}));
-    peer.then(ModelPeer::events({delta(Json{{"content", "Which date?"}})}));
+    peer.then(HttpPeer::events({callChunk("1", "book", "{}")}));
+    peer.then(HttpPeer::events({callChunk("2", "book", "{}")}));
+    peer.then(HttpPeer::events({delta(Json{{"content", "Which date?"}})}));
     EXPECT_EQ(run(context()), "Which date?");
     ASSERT_EQ(peer.seen().size(), 3u);
     EXPECT_FALSE(body(2).contains("tools"));
@@ -103,22 +103,22 @@ TEST_F(CompatLoopTest, TheSameErrorTwiceEndsWithAnAnswerWithoutTools) {
 
 TEST_F(CompatLoopTest, SilenceAfterToolsAsksForAShortReply) {
     offered = {tool("find")};
-    peer.then(ModelPeer::events({callChunk("1", "find", "{}")}));
-    peer.then(ModelPeer::events({}));
-    peer.then(ModelPeer::events({delta(Json{{"content", "Done."}})}));
+    peer.then(HttpPeer::events({callChunk("1", "find", "{}")}));
+    peer.then(HttpPeer::events({}));
+    peer.then(HttpPeer::events({delta(Json{{"content", "Done."}})}));
     EXPECT_EQ(run(context()), "Done.");
     EXPECT_EQ(body(2)["messages"].back()["content"],
               "Reply to me now in one or two sentences, from the tool answers above.");
     // An empty first answer is just the empty reply.
-    peer.then(ModelPeer::events({}));
+    peer.then(HttpPeer::events({}));
     EXPECT_EQ(run(context()), "");
 }
 
 TEST_F(CompatLoopTest, NudgesContinueTheConversation) {
     nudges = {"Finish the plan.", "Really."};
-    peer.then(ModelPeer::events({delta(Json{{"content", "one"}})}));
-    peer.then(ModelPeer::events({delta(Json{{"content", "two"}})}));
-    peer.then(ModelPeer::events({delta(Json{{"content", "three"}})}));
+    peer.then(HttpPeer::events({delta(Json{{"content", "one"}})}));
+    peer.then(HttpPeer::events({delta(Json{{"content", "two"}})}));
+    peer.then(HttpPeer::events({delta(Json{{"content", "three"}})}));
     EXPECT_EQ(run(context()), "three");
     EXPECT_EQ(
         sent(2, "messages"),
@@ -129,8 +129,8 @@ TEST_F(CompatLoopTest, NudgesContinueTheConversation) {
 TEST_F(CompatLoopTest, TwelveRoundsOfToolsEndWithoutTools) {
     offered = {tool("find")};
     for (int i = 0; i < 12; ++i)
-        peer.then(ModelPeer::events({callChunk("c" + std::to_string(i), "find", "{}")}));
-    peer.then(ModelPeer::events({delta(Json{{"content", "Best I can do."}})}));
+        peer.then(HttpPeer::events({callChunk("c" + std::to_string(i), "find", "{}")}));
+    peer.then(HttpPeer::events({delta(Json{{"content", "Best I can do."}})}));
     EXPECT_EQ(run(context()), "Best I can do.");
     ASSERT_EQ(peer.seen().size(), 13u);
     EXPECT_FALSE(body(12).contains("tools"));
@@ -141,10 +141,10 @@ TEST_F(CompatLoopTest, TwelveRoundsOfToolsEndWithoutTools) {
 }
 
 TEST_F(CompatLoopTest, ContextOverflowIsSaidPlainly) {
-    peer.then(ModelPeer::json(
+    peer.then(HttpPeer::json(
         Json{{"error", Json{{"message", "This model's maximum context length is 4096"}}}}, 400));
     EXPECT_EQ(platform::testing::refusalOf<CloudError>([&] { run(context()); }), kContextTooLong);
-    peer.then(ModelPeer::json(Json{{"error", Json{{"message", "tool choice exceeds the limit"}}}}, 400));
+    peer.then(HttpPeer::json(Json{{"error", Json{{"message", "tool choice exceeds the limit"}}}}, 400));
     EXPECT_EQ(platform::testing::refusalOf<CloudError>([&] { run(context()); }),
               "tool choice exceeds the limit");
 }

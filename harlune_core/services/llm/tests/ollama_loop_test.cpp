@@ -15,8 +15,8 @@ QByteArray line(const Json& message, bool done = false) {
     return QByteArray::fromStdString(platform::dumpJson(object)) + "\n";
 }
 
-ModelPeer::Script lines(std::vector<QByteArray> parts) {
-    return ModelPeer::pieces(std::move(parts), 0ms, "application/x-ndjson");
+HttpPeer::Script lines(std::vector<QByteArray> parts) {
+    return HttpPeer::pieces(std::move(parts), 0ms, "application/x-ndjson");
 }
 
 class OllamaLoopTest : public ProviderLoopTest {
@@ -75,14 +75,14 @@ TEST_F(OllamaLoopTest, RejectedToolArgumentsAreRetriedTwice) {
     const Json error = {
         {"error", "error parsing tool call: invalid tool call arguments for \"save_note\": eof"}};
     for (int i = 0; i < 2; ++i)
-        peer.then(ModelPeer::json(error, 500));
+        peer.then(HttpPeer::json(error, 500));
     peer.then(lines({line(Json{{"content", "Saved"}})}));
     EXPECT_EQ(run(context(), target()), "Saved");
     EXPECT_EQ(body(2)["messages"].back()["content"], "Your call to save_note was cut off. Call it again now "
                                                      "with short, plain values — only the fields you "
                                                      "know, no long text.");
     for (int i = 0; i < 3; ++i)
-        peer.then(ModelPeer::json(error, 500));
+        peer.then(HttpPeer::json(error, 500));
     EXPECT_EQ(refusalOf<CloudError>([&] { run(context(), target()); }),
               "Model error 500: error parsing tool call: invalid tool call arguments for \"save_note\": eof");
 }
@@ -90,18 +90,18 @@ TEST_F(OllamaLoopTest, RejectedToolArgumentsAreRetriedTwice) {
 TEST_F(OllamaLoopTest, ErrorsAreModelErrors) {
     peer.then(lines({line(Json{{"content", "a"}}), "{\"error\":\"model crashed\"}\n"}));
     EXPECT_EQ(refusalOf<CloudError>([&] { run(context(), target()); }), "Model error: model crashed");
-    peer.then(ModelPeer::json(Json{{"error", "model \"qwen3:8b\" not found, try pulling it first"}}, 404));
+    peer.then(HttpPeer::json(Json{{"error", "model \"qwen3:8b\" not found, try pulling it first"}}, 404));
     EXPECT_EQ(refusalOf<CloudError>([&] { run(context(), target()); }),
               "Model error 404: model \"qwen3:8b\" not found, try pulling it first");
-    peer.then(ModelPeer::raw("<html>" + QByteArray(400, 'x'), 502, "text/html"));
+    peer.then(HttpPeer::raw("<html>" + QByteArray(400, 'x'), 502, "text/html"));
     EXPECT_EQ(refusalOf<CloudError>([&] { run(context(), target()); }).size(),
               QString("Model error 502: ").size() + 300);
-    peer.then(ModelPeer::json(Json{{"error", "the input length exceeds the context length"}}, 500));
+    peer.then(HttpPeer::json(Json{{"error", "the input length exceeds the context length"}}, 500));
     EXPECT_EQ(refusalOf<CloudError>([&] { run(context(), target()); }), kContextTooLong);
     peer.then(lines({"garbage\n"}));
     EXPECT_EQ(refusalOf<platform::UserError>([&] { run(context(), target()); }),
               "Ollama sent an answer line that is not a JSON object.");
-    peer.then(ModelPeer::breakOff(line(Json{{"content", "a"}})));
+    peer.then(HttpPeer::breakOff(line(Json{{"content", "a"}})));
     EXPECT_TRUE(
         refusalOf<platform::UserError>([&] { run(context(), target()); }).contains("middle of the answer"));
 }

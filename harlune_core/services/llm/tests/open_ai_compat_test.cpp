@@ -1,11 +1,11 @@
 #include "harlune_core/services/llm/cloud_error.h"
 #include "harlune_core/services/llm/model_stream.h"
 #include "harlune_core/services/llm/open_ai_compat.h"
-#include "harlune_core/services/llm/tests/model_peer.h"
 #include "harlune_core/services/llm/think_filter.h"
 #include "platform/async/timeout_error.h"
 #include "platform/http/client_error.h"
 #include "platform/http/http_client.h"
+#include "platform/testing/http_peer.h"
 #include "platform/testing/refusal.h"
 #include "platform/testing/run_task.h"
 
@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using harlune::testing::ModelPeer;
+using platform::testing::HttpPeer;
 using platform::testing::runTask;
 
 namespace harlune {
@@ -234,7 +234,7 @@ protected:
         return "no failure";
     }
 
-    ModelPeer peer;
+    HttpPeer peer;
     platform::http::HttpClient http;
 };
 
@@ -258,7 +258,7 @@ TEST_F(CompatPeerTest, StreamsPiecesAndToolCallsCutAnywhereInTheBytes) {
     std::vector<QByteArray> parts;
     for (qsizetype at = 0; at < body.size(); at += 7)
         parts.push_back(body.mid(at, 7));
-    peer.then(ModelPeer::pieces(parts, 1ms));
+    peer.then(HttpPeer::pieces(parts, 1ms));
     QStringList pieces;
     OpenAiCompat::PieceFn onPiece = [&](const QString& piece, const StreamedReply& reply) {
         pieces << piece + "|" + reply.visibleText();
@@ -275,9 +275,9 @@ TEST_F(CompatPeerTest, StreamsPiecesAndToolCallsCutAnywhereInTheBytes) {
 }
 
 TEST_F(CompatPeerTest, CompleteAnswerIsReadByTheSameRules) {
-    peer.then(ModelPeer::raw(R"({"choices":[{"message":{"content":"<think>x</think>Hi"},
+    peer.then(HttpPeer::raw(R"({"choices":[{"message":{"content":"<think>x</think>Hi"},
         "finish_reason":"stop"}]})",
-                             200, "application/json"));
+                            200, "application/json"));
     CompatBodyOptions options;
     options.stream = false;
     int calls = 0;
@@ -291,44 +291,43 @@ TEST_F(CompatPeerTest, CompleteAnswerIsReadByTheSameRules) {
 
 TEST_F(CompatPeerTest, BadAnswersFailClearly) {
     const Json body = OpenAiCompat::body(server(), Json::array(), 10);
-    peer.then(ModelPeer::json(Json{{"error", Json{{"message", "The key sk-live-123456 is wrong"}}}}, 401));
+    peer.then(HttpPeer::json(Json{{"error", Json{{"message", "The key sk-live-123456 is wrong"}}}}, 401));
     EXPECT_EQ(failure<CloudError>(compat().streamReply(server(), body)), "The key [key] is wrong");
-    peer.then(ModelPeer::raw("<html><body>Bad gateway</body></html>", 502, "text/html"));
+    peer.then(HttpPeer::raw("<html><body>Bad gateway</body></html>", 502, "text/html"));
     EXPECT_EQ(failure<CloudError>(compat().streamReply(server(), body)),
               "Model error 502: <html><body>Bad gateway</body></html>");
-    peer.then(ModelPeer::raw("<html><body>Welcome to nginx</body></html>", 200, "text/html"));
+    peer.then(HttpPeer::raw("<html><body>Welcome to nginx</body></html>", 200, "text/html"));
     EXPECT_EQ(failure<CloudError>(compat().streamReply(server(), body)),
               "The model server’s answer was not a chat-completions reply.");
-    peer.then(
-        ModelPeer::pieces({"data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\n", "data: {\"choi"}));
+    peer.then(HttpPeer::pieces({"data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\n", "data: {\"choi"}));
     EXPECT_EQ(failure<platform::UserError>(compat().streamReply(server(), body)),
               "The model server sent an answer line that is not JSON.");
-    peer.then(ModelPeer::pieces({"data: {\"error\":{\"message\":\"context length exceeded\"}}\n"}));
+    peer.then(HttpPeer::pieces({"data: {\"error\":{\"message\":\"context length exceeded\"}}\n"}));
     EXPECT_EQ(failure<CloudError>(compat().streamReply(server(), body)),
               "Model error: context length exceeded");
     CompatBodyOptions whole;
     whole.stream = false;
-    peer.then(ModelPeer::raw(R"({"choices":[{"message":{"content":"cut off)", 200, "application/json"));
+    peer.then(HttpPeer::raw(R"({"choices":[{"message":{"content":"cut off)", 200, "application/json"));
     EXPECT_EQ(failure<platform::UserError>(
                   compat().streamReply(server(), OpenAiCompat::body(server(), Json::array(), 1, whole))),
               "The model server sent an answer line that is not JSON.");
 }
 
 TEST_F(CompatPeerTest, BrokenStreamFailsAsAWhole) {
-    peer.then(ModelPeer::breakOff("data: {\"choices\":[{\"delta\":{\"content\":\"par\"}}]}\n\n"));
+    peer.then(HttpPeer::breakOff("data: {\"choices\":[{\"delta\":{\"content\":\"par\"}}]}\n\n"));
     const QString message = failure<platform::http::ClientError>(
         compat().streamReply(server(), OpenAiCompat::body(server(), Json::array(), 1)));
     EXPECT_TRUE(message.contains("stopped sending in the middle")) << message;
 }
 
 TEST_F(CompatPeerTest, ConnectionDroppedBeforeTheAnswerIsTriedOnceMore) {
-    peer.then(ModelPeer::hangUp());
-    peer.then(ModelPeer::events({chunk(Json{{"content", "ok"}})}));
+    peer.then(HttpPeer::hangUp());
+    peer.then(HttpPeer::events({chunk(Json{{"content", "ok"}})}));
     const Json body = OpenAiCompat::body(server(), Json::array(), 1);
     EXPECT_EQ(runTask(compat().streamReply(server(), body)).visibleText(), "ok");
     EXPECT_EQ(peer.seen().size(), 2u);
     for (int i = 0; i < 6; ++i)
-        peer.then(ModelPeer::hangUp());
+        peer.then(HttpPeer::hangUp());
     // A server that keeps dropping the connection: the failure reaches the caller after a bounded number of
     // attempts (Qt itself may also resend once on a reused connection).
     const QString message = failure<platform::http::ClientError>(compat().streamReply(server(), body));
@@ -352,17 +351,19 @@ TEST_F(CompatPeerTest, SlowAndEndlessServersHitTheirTimeOuts) {
     const Json body = OpenAiCompat::body(server(), Json::array(), 1);
     QElapsedTimer clock;
     // No answer begins.
-    peer.then(ModelPeer::slow(2s, ModelPeer::events({})));
+    peer.then(HttpPeer::slow(2s, HttpPeer::events({})));
     clock.start();
     EXPECT_NE(failure<platform::TimeoutError>(compat(timeouts).streamReply(server(), body)), "no failure");
     EXPECT_LT(clock.elapsed(), 1500);
     // The answer stops half-way.
-    peer.then(ModelPeer::pieces({"data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\n", "\n"}, 1s));
+    peer.then(HttpPeer::pieces({"data: {\"choices\":[{\"delta\":{\"content\":\"a\"}}]}\n", "\n"}, 1s));
     clock.restart();
     EXPECT_NE(failure<platform::TimeoutError>(compat(timeouts).streamReply(server(), body)), "no failure");
     EXPECT_LT(clock.elapsed(), 1500);
     // The answer never ends.
-    peer.then(ModelPeer::endless(20ms));
+    const QByteArray endlessLine = R"(data: {"choices":[{"delta":{"content":"la "}}]})"
+                                   "\n\n";
+    peer.then(HttpPeer::endless(endlessLine, 20ms));
     clock.restart();
     EXPECT_NE(failure<platform::TimeoutError>(compat(timeouts).streamReply(server(), body)), "no failure");
     EXPECT_LT(clock.elapsed(), 1500);
@@ -370,36 +371,36 @@ TEST_F(CompatPeerTest, SlowAndEndlessServersHitTheirTimeOuts) {
     ModelTimeouts small;
     small.maxStreamBytes = 4096;
     // A gap of at least 1 ms: a zero-time loop in this one thread can starve the client's queued reads.
-    peer.then(ModelPeer::endless(1ms));
+    peer.then(HttpPeer::endless(endlessLine, 1ms));
     EXPECT_EQ(failure<CloudError>(compat(small).streamReply(server(), body)),
               "The model’s answer was too long to read.");
 }
 
 TEST_F(CompatPeerTest, PlainStreamShowsOnlyTheVisibleText) {
-    peer.then(ModelPeer::events({chunk(Json{{"content", "<think>"}}), chunk(Json{{"content", "plan"}}),
-                                 chunk(Json{{"content", "</think>"}}), chunk(Json{{"content", "\n Hi"}}),
-                                 chunk(Json{{"content", " there"}})}));
+    peer.then(HttpPeer::events({chunk(Json{{"content", "<think>"}}), chunk(Json{{"content", "plan"}}),
+                                chunk(Json{{"content", "</think>"}}), chunk(Json{{"content", "\n Hi"}}),
+                                chunk(Json{{"content", " there"}})}));
     QStringList pieces;
     OpenAiCompat::TextFn onText = [&](const QString& piece) { pieces << piece; };
     EXPECT_EQ(runTask(compat().stream(server(), {ChatMessage("user", "Say OK.")}, {}, onText)), "Hi there");
     EXPECT_EQ(pieces, (QStringList{"Hi", " there"}));
-    peer.then(ModelPeer::events({chunk(Json{{"content", "  A "}}), chunk(Json{{"content", " b"}})}));
+    peer.then(HttpPeer::events({chunk(Json{{"content", "  A "}}), chunk(Json{{"content", " b"}})}));
     pieces.clear();
     runTask(compat().stream(server(), {ChatMessage("user", "x")}, {}, onText));
     EXPECT_EQ(pieces, (QStringList{"A ", " b"}));
 }
 
 TEST_F(CompatPeerTest, ListsModelsWithoutEmbeddings) {
-    peer.then(ModelPeer::json(Json{{"data", Json::array({Json{{"id", "qwen"}}, Json{{"id", "nomic-Embed"}},
-                                                         "llama", 5, Json{{"name", "n"}}})}}));
+    peer.then(HttpPeer::json(Json{{"data", Json::array({Json{{"id", "qwen"}}, Json{{"id", "nomic-Embed"}},
+                                                        "llama", 5, Json{{"name", "n"}}})}}));
     EXPECT_EQ(runTask(compat().listModels(server())), (QStringList{"qwen", "llama", "n"}));
     EXPECT_EQ(peer.seen().back().target, "/v1/models");
-    peer.then(ModelPeer::json(Json::array({"a"})));
+    peer.then(HttpPeer::json(Json::array({"a"})));
     EXPECT_EQ(runTask(compat().listModels(server())), QStringList{"a"});
-    peer.then(ModelPeer::json(Json{{"error", "no"}}, 403));
+    peer.then(HttpPeer::json(Json{{"error", "no"}}, 403));
     EXPECT_EQ(platform::testing::refusalOf<CloudError>([&] { runTask(compat().listModels(server())); }),
               "The server refused the API key.");
-    peer.then(ModelPeer::raw("x", 500));
+    peer.then(HttpPeer::raw("x", 500));
     EXPECT_EQ(platform::testing::refusalOf<CloudError>([&] { runTask(compat().listModels(server())); }),
               "The server answered with error 500.");
     OpenAiServer blank;
@@ -408,7 +409,7 @@ TEST_F(CompatPeerTest, ListsModelsWithoutEmbeddings) {
               "Type the server’s address first.");
     ModelTimeouts quick;
     quick.listModels = 100ms;
-    peer.then(ModelPeer::slow(1s, ModelPeer::json(Json::array())));
+    peer.then(HttpPeer::slow(1s, HttpPeer::json(Json::array())));
     EXPECT_EQ(platform::testing::refusalOf<CloudError>([&] { runTask(compat(quick).listModels(server())); }),
               "No answer from " + compatBaseUrl(server()) + ". Is the server running?");
     OpenAiServer closed;

@@ -1,12 +1,14 @@
 #include "harlune_core/services/llm/order_quote.h"
 
-#include "harlune_core/services/llm/tests/model_peer.h"
 #include "platform/http/http_client.h"
+#include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
 #include <gtest/gtest.h>
 
 namespace harlune::testing {
+
+using platform::testing::HttpPeer;
 namespace {
 
 struct IntentCase {
@@ -144,7 +146,7 @@ protected:
         return target;
     }
 
-    ModelPeer peer;
+    HttpPeer peer;
     platform::http::HttpClient client;
 };
 
@@ -152,7 +154,7 @@ TEST_F(OrderQuoteTest, AsksTheLocalModelWithTheListAndTheLastSixTurns) {
     Json answer = Json::object();
     answer["message"] = Json{{"role", "assistant"},
                              {"content", R"({"is_order": true, "lines": [{"line": 2, "quantity": 2}]})"}};
-    peer.then(ModelPeer::json(answer));
+    peer.then(HttpPeer::json(answer));
     std::vector<ChatMessage> messages;
     messages.emplace_back("system", "You answer the phone.");
     for (int n = 1; n <= 5; ++n) {
@@ -184,13 +186,13 @@ TEST_F(OrderQuoteTest, NothingToQuoteOrAFailedAnswer) {
     EXPECT_FALSE(match(local(), said({"two pies"}), {}).has_value());
     EXPECT_TRUE(peer.seen().empty());
 
-    peer.then(ModelPeer::json(Json{{"error", "model not found"}}, 404));
+    peer.then(HttpPeer::json(Json{{"error", "model not found"}}, 404));
     EXPECT_FALSE(match(local(), said({"two pies"}), {"Pie £7"}).has_value());
 
-    peer.then(ModelPeer::json(Json{{"message", {{"content", "two pies please"}}}}));
+    peer.then(HttpPeer::json(Json{{"message", {{"content", "two pies please"}}}}));
     EXPECT_THROW(match(local(), said({"two pies"}), {"Pie £7"}), platform::UserError);
 
-    peer.then(ModelPeer::json(Json{{"message", {{"content", R"({"is_order": false, "lines": []})"}}}}));
+    peer.then(HttpPeer::json(Json{{"message", {{"content", R"({"is_order": false, "lines": []})"}}}}));
     EXPECT_FALSE(match(local(), said({"two pies"}), {"Pie £7"}).has_value());
 }
 
@@ -198,7 +200,7 @@ TEST_F(OrderQuoteTest, AsksAnOpenAiCompatibleServerForAShortStructuredAnswer) {
     Json answer = Json::parse(R"({"choices": [{"index": 0, "message": {"role": "assistant",
         "content": "<think>adding up</think>{\"is_order\": true, \"lines\": [{\"line\": 1, \"quantity\": 3}]}"},
         "finish_reason": "stop"}]})");
-    peer.then(ModelPeer::json(answer));
+    peer.then(HttpPeer::json(answer));
     OpenAiTarget target;
     target.server.baseUrl = peer.url();
     target.server.model = "local-model";

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "harlune_core/services/llm/provider_loops.h"
-#include "harlune_core/services/llm/tests/model_peer.h"
 #include "platform/http/http_client.h"
+#include "platform/testing/http_peer.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 
 namespace harlune::testing {
+
+using platform::testing::HttpPeer;
 
 // A provider loop's surroundings: a local model peer, tools to offer, and recorded tool calls.
 class ProviderLoopTest : public ::testing::Test {
@@ -62,7 +64,7 @@ protected:
         return platform::dumpJson(body(request)[key]);
     }
 
-    ModelPeer peer;
+    HttpPeer peer;
     platform::http::HttpClient http;
     ProviderSettings settings;
     ToolBindings offered;

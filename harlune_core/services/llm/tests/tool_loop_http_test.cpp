@@ -1,12 +1,14 @@
 #include "harlune_core/services/llm/provider_loops.h"
-#include "harlune_core/services/llm/tests/model_peer.h"
 #include "harlune_core/services/llm/tool_loop.h"
 #include "platform/http/http_client.h"
+#include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
 #include <gtest/gtest.h>
 
 namespace harlune::testing {
+
+using platform::testing::HttpPeer;
 namespace {
 
 QCoro::Task<bool> allow(ToolBindingPtr, Json) {
@@ -56,7 +58,7 @@ protected:
     }
 
     platform::ManualClock clock{1'781'611'200'000};
-    ModelPeer peer;
+    HttpPeer peer;
     platform::http::HttpClient client;
     ToolLoop loop;
     std::shared_ptr<QStringList> calls = std::make_shared<QStringList>();
@@ -68,8 +70,8 @@ TEST_F(ToolLoopOverHttp, ToolCallsOfAStreamedReplyRunAndTheirResultsGoBack) {
     Json firstRest = Json::parse(R"({"tool_calls": [{"index": 0, "function": {"arguments": "\"2*3\"}"}}]})");
     Json secondCall = Json::parse(R"({"tool_calls": [{"index": 1, "id": "c2", "type": "function",
         "function": {"name": "list_orders", "arguments": "{}"}}]})");
-    peer.then(ModelPeer::events({delta(firstCall), delta(firstRest), delta(secondCall, "tool_calls")}));
-    peer.then(ModelPeer::events({delta(Json{{"content", "2 × 3 = 6; one order."}}, "stop")}));
+    peer.then(HttpPeer::events({delta(firstCall), delta(firstRest), delta(secondCall, "tool_calls")}));
+    peer.then(HttpPeer::events({delta(Json{{"content", "2 × 3 = 6; one order."}}, "stop")}));
     const ToolBindingPtr orders = makeBinding(
         3, "Shop", McpTool::make("list_orders", "Lists orders", Json::object(), true, false), "list_orders");
     EXPECT_EQ(run(compatTarget(), {orders}), "2 × 3 = 6; one order.");
@@ -88,7 +90,7 @@ TEST_F(ToolLoopOverHttp, ToolCallsOfAStreamedReplyRunAndTheirResultsGoBack) {
 }
 
 TEST_F(ToolLoopOverHttp, WarmingALocalModelAsksForNoOutput) {
-    peer.then(ModelPeer::json(Json{{"done", true}}));
+    peer.then(HttpPeer::json(Json{{"done", true}}));
     LocalTarget target;
     target.model = "qwen3:4b";
     target.baseUrl = peer.url();
@@ -112,7 +114,7 @@ TEST_F(ToolLoopOverHttp, WarmingALocalModelAsksForNoOutput) {
 }
 
 TEST_F(ToolLoopOverHttp, WarmUpFailuresAreIgnored) {
-    peer.then(ModelPeer::json(Json{{"error", "no such model"}}, 404));
+    peer.then(HttpPeer::json(Json{{"error", "no such model"}}, 404));
     ToolRunOptions options;
     options.warmOnly = true;
     options.builtins = false;

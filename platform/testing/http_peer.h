@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/http/http_server.h"
+#include "platform/http/request.h"
+#include "platform/http/response.h"
+#include "platform/json/json.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QEventLoop;
+
+namespace platform::testing {
+
+// A loopback HTTP peer for tests, on the product's own server: answers each request with the next scripted
+// answer (or the standing one) and keeps what it was sent. Tests wait for requests with waitForRequests(),
+// which waits on the requestSeen() signal, never by polling.
+//
+//     HttpPeer peer;
+//     peer.then(HttpPeer::json(Json{{"ok", true}}));      // the first request's answer
+//     peer.otherwise(HttpPeer::raw("down", 503));         // every later one's
+//     ... point the client at peer.url() ...
+//     ASSERT_TRUE(peer.waitForRequests(1));
+//     EXPECT_EQ(peer.seen()[0].target, "/v1/items");
+class HttpPeer : public QObject {
+    Q_OBJECT
+public:
+    using Script = std::function<QCoro::Task<http::Response>(http::Request)>;
+
+    struct Seen {
+        QByteArray method;
+        QByteArray target;
+        http::HeaderList headers;
+        QByteArray body;
+
+        // The body as JSON; null when it is not JSON.
+        Json json() const;
+        // Header names compare without case; empty when absent.
+        QByteArray header(const QByteArray& name) const;
+        bool hasHeader(const QByteArray& name) const;
+    };
+
+    explicit HttpPeer(QObject* parent = nullptr);
+    // Drops the connections, then lets every answer still under way (slow, held or endless) run to its
+    // end, so that none is left suspended on a peer that is gone.
+    ~HttpPeer() override;
+
+    QString url() const;
+    quint16 port() const;
+
+    // The answer to the next request not yet answered by an earlier script.
+    void then(Script script);
+    // The answer once the scripts have run out (at first a 500 "no more answers").
+    void otherwise(Script script);
+
+    const std::vector<Seen>& seen() const { return _seen; }
+    std::size_t remaining() const { return _scripts.size(); }
+    // True once `count` requests have arrived in all, false when the time is up first.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+    // Answers every request held by hold() with this response.
+    void release(const http::Response& response);
+
+    // A complete answer.
+    static Script json(const Json& body, int status = 200);
+    static Script raw(QByteArray body, int status = 200, QByteArray type = "text/plain");
+    // A body sent in pieces, `gap` apart.
+    static Script pieces(std::vector<QByteArray> parts,
+                         std::chrono::milliseconds gap = std::chrono::milliseconds(0),
+                         QByteArray type = "text/event-stream");
+    // Server-sent "data:" lines, one per value, then "[DONE]" unless `done` is false.
+    static Script events(const std::vector<Json>& values, bool done = true);
+    // Sends `piece` every `gap` for as long as the client reads.
+    static Script endless(QByteArray piece, std::chrono::milliseconds gap,
+                          QByteArray type = "text/event-stream");
+    // Announces a longer answer, sends `part`, then drops the connection before the body is complete.
+    static Script breakOff(QByteArray part);
+    // Drops the connection before any answer.
+    static Script hangUp();
+    // Answers only after `delay`.
+    static Script slow(std::chrono::milliseconds delay, Script then);
+    // Keeps the request waiting until the test calls release() (or the peer closes).
+    Script hold();
+
+signals:
+    void requestSeen();
+    void released();
+
+private:
+    QCoro::Task<http::Response> answer(http::Request request);
+
+    std::unique_ptr<http::HttpServer> _server;
+    std::deque<Script> _scripts;
+    Script _otherwise;
+    std::vector<Seen> _seen;
+    int _active = 0;
+    bool _closing = false;
+    // While closing: the loop that waits for the last answer under way.
+    QEventLoop* _drained = nullptr;
+    http::Response _release;
+};
+
+} // namespace platform::testing
