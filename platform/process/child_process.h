@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/process/process_command.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QProcess;
+
+namespace platform {
+
+// One child process on the event loop. Its output is handed to the output handler piece by piece as it
+// arrives and is not kept here, so a chatty or endless program costs no memory beyond one piece. Its
+// standard input is closed at start.
+//
+//     ChildProcess child;
+//     child.setOutputHandler([&](OutputChannel, const QByteArray& piece) { log(piece); });
+//     co_await child.start(command);
+//     ProcessExit exit = co_await child.waitForExit();
+//
+// Destroying a running child kills it (SIGKILL) and reaps it.
+class ChildProcess : public QObject {
+    Q_OBJECT
+public:
+    using OutputHandler = std::function<void(OutputChannel, const QByteArray&)>;
+
+    explicit ChildProcess(QObject* parent = nullptr);
+    ~ChildProcess() override;
+
+    // Set before start(); without one the output is read and dropped.
+    void setOutputHandler(OutputHandler handler) { _onOutput = std::move(handler); }
+
+    // Completes once the program runs; ProcessError when it cannot be started. One start per object.
+    QCoro::Task<void> start(ProcessCommand command);
+
+    bool running() const;
+    // The child's process id while it runs, else 0.
+    qint64 pid() const;
+    // How it ended, once it has.
+    const std::optional<ProcessExit>& exit() const { return _exit; }
+
+    // Completes when the child has ended (at once when it already has).
+    QCoro::Task<ProcessExit> waitForExit();
+    // Same, but gives up after `timeout` (nullopt; the child keeps running).
+    QCoro::Task<std::optional<ProcessExit>> waitForExit(std::chrono::milliseconds timeout);
+
+    // Sends a signal to the running child; false when it is not running.
+    bool sendSignal(int signal);
+    // SIGTERM, then SIGKILL when it has not ended after `grace`; completes once it has ended.
+    QCoro::Task<ProcessExit> stop(std::chrono::milliseconds grace = std::chrono::seconds(5));
+
+signals:
+    void exited();
+
+private:
+    void drain(OutputChannel channel);
+    void finish(int code, bool crashed);
+
+    std::unique_ptr<QProcess> _process;
+    OutputHandler _onOutput;
+    QString _name;
+    std::optional<ProcessExit> _exit;
+};
+
+} // namespace platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/process/process_command.h"
+
+#include <QFileInfo>
+#include <QString>
+
+namespace platform::testing {
+
+// A file in this folder's fixtures/.
+inline QString processFixture(const QString& name) {
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
+}
+
+inline ProcessCommand command(QString program, QStringList arguments = {}) {
+    ProcessCommand made;
+    made.program = std::move(program);
+    made.arguments = std::move(arguments);
+    return made;
+}
+
+} // namespace platform::testing
