@@ -75,7 +75,8 @@ QTcpSocket* WebSocketGuard::start(const QByteArray& handshake) {
     connect(_inner, &QLocalSocket::bytesWritten, this, &WebSocketGuard::relayFromClient);
     connect(_inner, &QLocalSocket::disconnected, this, &WebSocketGuard::onInnerClosed);
     _inner->write(handshake);
-    touch();
+    // The idle clock starts once the connection is open: until then the client waits on our own server,
+    // which bounds the handshake itself (QWebSocketServer's handshake time-out).
     return qtSide;
 }
 
@@ -139,6 +140,7 @@ void WebSocketGuard::passHandshakeAnswer() {
         return;
     }
     _phase = Phase::Open;
+    touch();
     _client->write(rest);
     relayFromInner();
     relayFromClient();
