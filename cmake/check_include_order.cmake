@@ -1,6 +1,7 @@
 # Fails when a source file includes from a package listed after its own in cmake/packages.cmake, when test
 # code includes another package's test code other than its testing/ support, or when product code includes
-# test code. Run as: cmake -DSOURCE_DIR=<repository> -P check_include_order.cmake
+# test code. Run as: cmake -DSOURCE_DIR=<repository> -P check_include_order.cmake (the include_order test).
+# Prints one "include order: " line per problem; cmake/tests/include_order/ is a tree it must refuse.
 include(${SOURCE_DIR}/cmake/packages.cmake)
 
 file(GLOB_RECURSE sources LIST_DIRECTORIES false RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
@@ -28,15 +29,20 @@ foreach(source IN LISTS sources)
             continue()
         endif()
         if(their_index GREATER own_index)
-            string(APPEND problems "${source}: ${path} belongs to the later package ${theirs}\n")
+            list(APPEND problems "${source}: ${path} belongs to the later package ${theirs}")
         elseif(NOT test_code AND path MATCHES "/(tests|testing)/")
-            string(APPEND problems "${source}: product code includes test code ${path}\n")
+            list(APPEND problems "${source}: product code includes test code ${path}")
         elseif(NOT theirs STREQUAL own AND path MATCHES "/tests/")
-            string(APPEND problems "${source}: ${path} is another package's tests (share it from testing/)\n")
+            list(APPEND problems "${source}: ${path} is another package's tests (share it from testing/)")
         endif()
     endforeach()
 endforeach()
 
 if(problems)
-    message(FATAL_ERROR "Includes against the package order (cmake/packages.cmake):\n${problems}")
+    # One unwrapped line each, so that a person and the checker's own test can read them.
+    foreach(problem IN LISTS problems)
+        message(NOTICE "include order: ${problem}")
+    endforeach()
+    list(LENGTH problems count)
+    message(FATAL_ERROR "${count} includes against the package order (cmake/packages.cmake)")
 endif()

@@ -1,6 +1,6 @@
 #include "brenvik_app_monitoring/brenvik_monitoring_plugin.h"
 
-#include "brenvik_environment/tests/http_stub.h"
+#include "platform/testing/http_peer.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,21 +10,20 @@
 #include <gtest/gtest.h>
 
 using namespace brenvik;
-using brenvik::testing::HttpStub;
-using brenvik::testing::waitUntil;
+using platform::testing::HttpPeer;
 
 namespace {
 
 class PluginTest : public ::testing::Test {
 protected:
     PluginTest() {
-        stub.setHandler([](const HttpStub::Request&) { return std::optional<HttpStub::Response>(); });
+        peer.otherwise(peer.hold());
         NativeEventQueue::Options options;
         options.cacheRoot = cache.path();
         options.requiredScheme = "http";
         plugin = BrenvikMonitoringPlugin::registerWith(channels, client, options);
     }
-    QString dsn() const { return "http://key@127.0.0.1:" + QString::number(stub.port()) + "/42"; }
+    QString dsn() const { return "http://key@127.0.0.1:" + QString::number(peer.port()) + "/42"; }
     QString folder() const { return cache.path() + "/brenvik-errors/127.0.0.1/42"; }
     QVariant call(const QString& method, const QVariant& arguments = {}) {
         return channels.invokeMethod("brenvik/monitoring", method, arguments);
@@ -40,7 +39,7 @@ protected:
     }
 
     QTemporaryDir cache;
-    HttpStub stub;
+    HttpPeer peer;
     platform::MethodChannels channels;
     NativeErrorClient client;
     std::shared_ptr<BrenvikMonitoringPlugin> plugin;
@@ -85,7 +84,7 @@ TEST_F(PluginTest, NativeEventsAreScrubbedQueuedAndNeverSentByTheClient) {
     Json event = Json::parse(R"({"user":{"email":"a@b.c"},"message":"secret",
         "exception":{"values":[{"type":"SIGABRT","value":"at /home/alice"}]}})");
     client.captureEvent(event);
-    ASSERT_TRUE(waitUntil([&] { return stub.requests().size() == 1; }));
+    ASSERT_TRUE(peer.waitForRequests(1));
     const QStringList files = QDir(folder()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.json$")
@@ -98,7 +97,7 @@ TEST_F(PluginTest, NativeEventsAreScrubbedQueuedAndNeverSentByTheClient) {
     EXPECT_FALSE(stored.contains("message"));
     EXPECT_EQ(stored["environment"], "staging");
     EXPECT_EQ(stored["exception"]["values"][0]["value"], "[redacted]");
-    EXPECT_EQ(Json::parse(stub.requests().at(0).body.toStdString()), stored);
+    EXPECT_EQ(Json::parse(peer.seen().at(0).body.toStdString()), stored);
 
     call("close");
     EXPECT_FALSE(QDir(folder()).exists());

@@ -1,6 +1,7 @@
 #include "brenvik_app_monitoring/native_event_queue.h"
 
-#include "brenvik_environment/tests/http_stub.h"
+#include "platform/testing/http_peer.h"
+#include "platform/testing/signal_wait.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,8 +12,8 @@
 #include <gtest/gtest.h>
 
 using brenvik::NativeEventQueue;
-using brenvik::testing::HttpStub;
-using brenvik::testing::waitUntil;
+using platform::testing::HttpPeer;
+using platform::testing::waitForSignals;
 
 namespace {
 
@@ -20,6 +21,9 @@ constexpr qint64 day = 86'400'000;
 
 class EventQueueTest : public ::testing::Test {
 protected:
+    EventQueueTest() { peer.otherwise(accept()); }
+
+    static HttpPeer::Script accept() { return HttpPeer::json(Json::object()); }
     NativeEventQueue::Options options() {
         NativeEventQueue::Options o;
         o.cacheRoot = cache.path();
@@ -28,7 +32,7 @@ protected:
         return o;
     }
     QString dsn() const {
-        return "http://pubkey:secret@127.0.0.1:" + QString::number(stub.port()) + "/a/b/42";
+        return "http://pubkey:secret@127.0.0.1:" + QString::number(peer.port()) + "/a/b/42";
     }
     QString folder() const { return cache.path() + "/brenvik-errors/127.0.0.1/42"; }
 
@@ -46,14 +50,14 @@ protected:
     QStringList files() const { return QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
     QList<QByteArray> uploadedBodies() const {
         QList<QByteArray> bodies;
-        for (const auto& request : stub.requests())
+        for (const auto& request : peer.seen())
             bodies << request.body;
         return bodies;
     }
 
     QTemporaryDir cache;
     platform::ManualClock clock;
-    HttpStub stub;
+    HttpPeer peer;
 };
 
 } // namespace
@@ -96,14 +100,14 @@ TEST_F(EventQueueTest, UploadsEachEventWithTheCollectorHeadersThenDeletesIt) {
     ASSERT_TRUE(queue);
     QSignalSpy finished(queue.get(), &NativeEventQueue::uploadFinished);
     queue->enqueue(R"({"event_id":"one"})");
-    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));
-    const auto& request = stub.requests().at(0);
+    ASSERT_TRUE(waitForSignals(finished, 1));
+    const auto& request = peer.seen().at(0);
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.target, "/api/42/store/");
-    EXPECT_EQ(request.headers.value("x-sentry-auth"), "Sentry sentry_version=7, sentry_key=pubkey");
-    EXPECT_EQ(request.headers.value("content-type"), "application/json");
-    EXPECT_FALSE(request.headers.contains("authorization"));
-    EXPECT_FALSE(request.headers.contains("cookie"));
+    EXPECT_EQ(request.header("x-sentry-auth"), "Sentry sentry_version=7, sentry_key=pubkey");
+    EXPECT_EQ(request.header("content-type"), "application/json");
+    EXPECT_FALSE(request.hasHeader("authorization"));
+    EXPECT_FALSE(request.hasHeader("cookie"));
     EXPECT_EQ(request.body, R"({"event_id":"one"})");
     EXPECT_TRUE(files().isEmpty());
 }
@@ -111,47 +115,50 @@ TEST_F(EventQueueTest, UploadsEachEventWithTheCollectorHeadersThenDeletesIt) {
 TEST_F(EventQueueTest, ProductionDsnFormUploadsToTheInjectedBase) {
     NativeEventQueue::Options o = options();
     o.requiredScheme = "https";
-    o.uploadBase = QUrl(QString::fromLatin1(stub.baseUrl()));
+    o.uploadBase = QUrl(peer.url());
     auto queue = NativeEventQueue::create("https://pubkey@collector.example.com/a/b/42", o);
     ASSERT_TRUE(queue);
     EXPECT_EQ(queue->directory(), cache.path() + "/brenvik-errors/collector.example.com/42");
     queue->enqueue(R"({"event_id":"two"})");
-    ASSERT_TRUE(waitUntil([&] { return stub.requests().size() == 1; }));
-    EXPECT_EQ(stub.requests()[0].target, "/api/42/store/");
-    EXPECT_EQ(stub.requests()[0].headers.value("x-sentry-auth"),
-              "Sentry sentry_version=7, sentry_key=pubkey");
+    ASSERT_TRUE(peer.waitForRequests(1));
+    EXPECT_EQ(peer.seen()[0].target, "/api/42/store/");
+    EXPECT_EQ(peer.seen()[0].header("x-sentry-auth"), "Sentry sentry_version=7, sentry_key=pubkey");
 }
 
 TEST_F(EventQueueTest, RefusedUploadKeepsTheFileAndStopsUntilTheNextEvent) {
-    stub.setHandler([](const HttpStub::Request&) { return HttpStub::Response{500, "{}"}; });
+    peer.otherwise(HttpPeer::json(Json::object(), 500));
     auto queue = NativeEventQueue::create(dsn(), options());
     QSignalSpy finished(queue.get(), &NativeEventQueue::uploadFinished);
     queue->enqueue(R"({"n":1})");
-    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));
+    ASSERT_TRUE(waitForSignals(finished, 1));
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_EQ(files().size(), 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(stub.requests().size(), 1u); // no retry on its own
+    EXPECT_EQ(peer.seen().size(), 1u); // no retry on its own
 
-    stub.setHandler([](const HttpStub::Request&) { return HttpStub::Response{200, "{}"}; });
+    peer.otherwise(accept());
     queue->enqueue(R"({"n":2})");
-    ASSERT_TRUE(waitUntil([&] { return files().isEmpty(); }));
+    ASSERT_TRUE(waitForSignals(finished, 3));
+    EXPECT_TRUE(files().isEmpty());
     EXPECT_EQ(uploadedBodies(), QList<QByteArray>({R"({"n":1})", R"({"n":1})", R"({"n":2})"}));
 }
 
 TEST_F(EventQueueTest, EventsWrittenDuringAnUploadGoOutOneByOneOldestFirst) {
-    stub.setHandler([](const HttpStub::Request&) { return std::optional<HttpStub::Response>(); });
+    peer.otherwise(peer.hold());
     auto queue = NativeEventQueue::create(dsn(), options());
+    QSignalSpy finished(queue.get(), &NativeEventQueue::uploadFinished);
     queue->enqueue(R"({"n":1})");
-    ASSERT_TRUE(waitUntil([&] { return stub.requests().size() == 1; }));
+    ASSERT_TRUE(peer.waitForRequests(1));
     queue->enqueue(R"({"n":2})");
     queue->enqueue(R"({"n":3})");
-    ASSERT_TRUE(waitUntil([&] { return files().size() == 3; }));
-    EXPECT_EQ(stub.requests().size(), 1u); // one at a time
+    QCoreApplication::processEvents(); // runs the queued writes
+    EXPECT_EQ(files().size(), 3);
+    EXPECT_EQ(peer.seen().size(), 1u); // one at a time
 
-    stub.setHandler([](const HttpStub::Request&) { return HttpStub::Response{200, "{}"}; });
-    stub.respond(0, HttpStub::Response{204, ""});
-    ASSERT_TRUE(waitUntil([&] { return files().isEmpty(); }));
+    peer.otherwise(accept());
+    peer.release(platform::http::Response::empty(204));
+    ASSERT_TRUE(waitForSignals(finished, 3));
+    EXPECT_TRUE(files().isEmpty());
     EXPECT_EQ(uploadedBodies(), QList<QByteArray>({R"({"n":1})", R"({"n":2})", R"({"n":3})"}));
 }
 
@@ -173,15 +180,17 @@ TEST_F(EventQueueTest, PrunesToThirtyFilesAndThirtyDays) {
     };
     for (const Case& c : cases) {
         QDir(folder()).removeRecursively();
-        const std::size_t before = stub.requests().size();
+        const std::size_t before = peer.seen().size();
         for (std::size_t i = 0; i < c.agesMs.size(); ++i)
             putFile(QString("F%1.json").arg(i), "{\"n\":" + QByteArray::number(qulonglong(i)) + "}",
                     clock.nowMs() - c.agesMs[i]);
         auto queue = NativeEventQueue::create(dsn(), options());
-        ASSERT_TRUE(waitUntil([&] { return files().isEmpty(); })) << c.name;
+        QSignalSpy finished(queue.get(), &NativeEventQueue::uploadFinished);
+        ASSERT_TRUE(waitForSignals(finished, c.uploaded.size())) << c.name;
+        EXPECT_TRUE(files().isEmpty()) << c.name;
         QList<QByteArray> got;
-        for (std::size_t i = before; i < stub.requests().size(); ++i)
-            got << stub.requests()[i].body;
+        for (std::size_t i = before; i < peer.seen().size(); ++i)
+            got << peer.seen()[i].body;
         QList<QByteArray> expected;
         for (const QByteArray& n : c.uploaded)
             expected << "{\"n\":" + n + "}";
@@ -195,43 +204,49 @@ TEST_F(EventQueueTest, UnreadableFilesAreSetAsideWithoutBlockingTheOthers) {
     QDir().mkpath(folder() + "/B.json"); // an entry that cannot be read as a file
     putFile("C.json", "{\"n\":3}", now - 1000);
     auto queue = NativeEventQueue::create(dsn(), options());
-    ASSERT_TRUE(waitUntil([&] { return files().isEmpty(); }));
+    QSignalSpy finished(queue.get(), &NativeEventQueue::uploadFinished);
+    ASSERT_TRUE(waitForSignals(finished, 1));
+    EXPECT_TRUE(files().isEmpty());
     EXPECT_EQ(uploadedBodies(), QList<QByteArray>({"{\"n\":3}"}));
 }
 
 TEST_F(EventQueueTest, EventsSurviveACrashBeforeUploadAndAreSentOnce) {
-    stub.setHandler([](const HttpStub::Request&) { return std::optional<HttpStub::Response>(); });
+    peer.otherwise(peer.hold());
     {
         auto crashed = NativeEventQueue::create(dsn(), options());
         crashed->enqueue(R"({"n":1})");
         crashed->enqueue(R"({"n":2})");
-        ASSERT_TRUE(waitUntil([&] { return files().size() == 2 && stub.requests().size() == 1; }));
+        QCoreApplication::processEvents(); // runs the queued writes
+        ASSERT_TRUE(peer.waitForRequests(1));
+        ASSERT_EQ(files().size(), 2);
         // the process ends here: no close, the upload never answered
     }
-    stub.setHandler([](const HttpStub::Request&) { return HttpStub::Response{200, "{}"}; });
-    const std::size_t before = stub.requests().size();
+    peer.otherwise(accept());
+    const std::size_t before = peer.seen().size();
     auto next = NativeEventQueue::create(dsn(), options());
-    ASSERT_TRUE(waitUntil([&] { return files().isEmpty(); }));
+    QSignalSpy finished(next.get(), &NativeEventQueue::uploadFinished);
+    ASSERT_TRUE(waitForSignals(finished, 2));
+    EXPECT_TRUE(files().isEmpty());
     QList<QByteArray> sent;
-    for (std::size_t i = before; i < stub.requests().size(); ++i)
-        sent << stub.requests()[i].body;
+    for (std::size_t i = before; i < peer.seen().size(); ++i)
+        sent << peer.seen()[i].body;
     EXPECT_EQ(sent, QList<QByteArray>({R"({"n":1})", R"({"n":2})"}));
 }
 
 TEST_F(EventQueueTest, CloseDeletesOnlyItsOwnFolderAndIgnoresALateAnswer) {
-    stub.setHandler([](const HttpStub::Request&) { return std::optional<HttpStub::Response>(); });
+    peer.otherwise(peer.hold());
     const QString other = cache.path() + "/brenvik-errors/127.0.0.1/7";
     QDir().mkpath(other);
     auto queue = NativeEventQueue::create(dsn(), options());
     queue->enqueue(R"({"n":1})");
-    ASSERT_TRUE(waitUntil([&] { return stub.requests().size() == 1; }));
+    ASSERT_TRUE(peer.waitForRequests(1));
     queue->close();
     EXPECT_FALSE(QDir(folder()).exists());
     EXPECT_TRUE(QDir(other).exists());
     EXPECT_FALSE(queue->isActive());
     queue->enqueue(R"({"n":2})");
-    stub.respond(0, HttpStub::Response{200, "{}"});
+    peer.release(platform::http::Response::json(Json::object()));
     QCoreApplication::processEvents();
     EXPECT_FALSE(QDir(folder()).exists());
-    EXPECT_EQ(stub.requests().size(), 1u);
+    EXPECT_EQ(peer.seen().size(), 1u);
 }

@@ -1,7 +1,7 @@
 #include "brenvik_environment/http_control_api.h"
 #include "brenvik_environment/server_capabilities.h"
-#include "brenvik_environment/tests/http_stub.h"
 
+#include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
 #include "platform/http/http_client.h"
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace brenvik;
-using brenvik::testing::HttpStub;
+using platform::testing::HttpPeer;
 
 namespace {
 
@@ -32,9 +32,9 @@ protected:
         return offered;
     }
 
-    HttpStub stub;
+    HttpPeer peer;
     platform::http::HttpClient client;
-    HttpControlApi api{QUrl(QString::fromLatin1(stub.baseUrl())), client, std::chrono::seconds(5)};
+    HttpControlApi api{QUrl(peer.url()), client, std::chrono::seconds(5)};
 };
 
 } // namespace
@@ -65,23 +65,21 @@ TEST_F(CapabilitiesTest, AnswersAreReadByTheirWireNames) {
         {"not JSON", "<html>", {}},
     };
     for (const Case& c : cases) {
-        stub.setHandler([&](const HttpStub::Request&) { return HttpStub::Response{200, c.body}; });
+        peer.otherwise(HttpPeer::raw(c.body, 200, "application/json"));
         platform::testing::runTask(ServerCapabilities::load(api));
         EXPECT_EQ(irServices(), c.expected) << c.name;
     }
-    EXPECT_EQ(stub.requests().back().method, "GET");
-    EXPECT_EQ(stub.requests().back().target, "/api/region");
-    EXPECT_FALSE(stub.requests().back().headers.contains("authorization"));
+    EXPECT_EQ(peer.seen().back().method, "GET");
+    EXPECT_EQ(peer.seen().back().target, "/api/region");
+    EXPECT_FALSE(peer.seen().back().hasHeader("authorization"));
 }
 
 TEST_F(CapabilitiesTest, FailedReloadWithdrawsAnEarlierAnswer) {
-    stub.setHandler([](const HttpStub::Request&) {
-        return HttpStub::Response{200, R"({"code":"ir","services":["stripe"]})"};
-    });
+    peer.otherwise(HttpPeer::json(Json{{"code", "ir"}, {"services", Json::array({"stripe"})}}));
     platform::testing::runTask(ServerCapabilities::load(api));
     EXPECT_TRUE(regionHas(RegionService::stripe));
 
-    stub.setHandler([](const HttpStub::Request&) { return HttpStub::Response{500, "{}"}; });
+    peer.otherwise(HttpPeer::json(Json::object(), 500));
     platform::testing::runTask(ServerCapabilities::load(api));
     EXPECT_FALSE(regionHas(RegionService::stripe));
 }

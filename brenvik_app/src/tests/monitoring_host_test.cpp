@@ -1,7 +1,9 @@
 #include "brenvik_app/src/monitoring_host.h"
 
-#include "brenvik_environment/tests/http_stub.h"
+#include "brenvik_app_monitoring/native_event_queue.h"
+#include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
+#include "platform/testing/signal_wait.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -9,9 +11,9 @@
 #include <gtest/gtest.h>
 
 using namespace brenvik;
-using brenvik::testing::HttpStub;
-using brenvik::testing::waitUntil;
+using platform::testing::HttpPeer;
 using platform::testing::runTask;
+using platform::testing::waitForSignals;
 
 namespace {
 
@@ -21,9 +23,11 @@ QCoro::Task<void> nothing() {
 
 class MonitoringHostTest : public ::testing::Test {
 protected:
+    MonitoringHostTest() { peer.otherwise(HttpPeer::json(Json::object())); }
+
     std::unique_ptr<MonitoringHost> makeHost() {
         MonitoringHost::Options options;
-        options.config.dsn = "http://pub@127.0.0.1:" + QString::number(stub.port()) + "/42";
+        options.config.dsn = "http://pub@127.0.0.1:" + QString::number(peer.port()) + "/42";
         options.config.version = "2.0.0";
         options.config.buildNumber = "7";
         options.config.buildRegion = [] { return ServerRegion::uk; };
@@ -41,7 +45,7 @@ protected:
     QTemporaryDir dir;
     Prefs prefs{KeyValueStore::open(dir.path() + "/prefs.json")};
     platform::MethodChannels channels;
-    HttpStub stub;
+    HttpPeer peer;
 };
 
 } // namespace
@@ -49,13 +53,18 @@ protected:
 TEST_F(MonitoringHostTest, AnErrorReachesTheCollectorScrubbedWithTheCollectorHeaders) {
     auto host = makeHost();
     start(*host);
+    ASSERT_TRUE(host->plugin()->events());
+    QSignalSpy finished(host->plugin()->events().get(), &NativeEventQueue::uploadFinished);
     host->app().monitoring().log("info", nullptr, QString("opened orders of alice@example.com"));
     host->app().monitoring().captureError(
         std::make_exception_ptr(std::runtime_error("card 4111 1111 1111 1111 of alice@example.com")));
-    ASSERT_TRUE(waitUntil([&] { return stub.requests().size() == 1 && QDir(queueFolder()).isEmpty(); }));
-    const auto& request = stub.requests()[0];
+    ASSERT_TRUE(waitForSignals(finished, 1));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(QDir(queueFolder()).isEmpty());
+    ASSERT_EQ(peer.seen().size(), 1u);
+    const auto& request = peer.seen()[0];
     EXPECT_EQ(request.target, "/api/42/store/");
-    EXPECT_EQ(request.headers.value("x-sentry-auth"), "Sentry sentry_version=7, sentry_key=pub");
+    EXPECT_EQ(request.header("x-sentry-auth"), "Sentry sentry_version=7, sentry_key=pub");
     const Json body = Json::parse(request.body.toStdString());
     EXPECT_EQ(body["release"], "business@2.0.0+7");
     EXPECT_EQ(body["environment"], "production");

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "first/testing/support.h"
