@@ -20,6 +20,11 @@ void CallMemory::setLanguage(const QString& room, LanguageState state) {
     }
 }
 
+std::shared_ptr<PendingLookup> CallMemory::prefetched(const QString& number, const QString& fnName) const {
+    const auto it = callerFinds.constFind(number);
+    return it == callerFinds.cend() ? nullptr : it->finds.value(fnName);
+}
+
 void CallMemory::forgetCall(const QString& room, const QString& callerNumber) {
     if (!room.isEmpty()) {
         _languages.remove(room);

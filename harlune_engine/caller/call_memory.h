@@ -1,8 +1,11 @@
 #pragma once
 
+#include "harlune_engine/caller/pending_lookup.h"
+
 #include <QHash>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace harlune {
@@ -28,6 +31,8 @@ public:
     QHash<QString, qint64> firstTurnAt;
     // Per room, the count of further-record requests when the caller last agreed to a save.
     QHash<QString, int> agreementTurns;
+    // Per caller number, the look-ups of their own records started on the first turn of a call.
+    QHash<QString, CallerFinds> callerFinds;
     // Advances with every holding line said at once, so consecutive owner questions alternate them.
     quint64 holdingLines = 0;
 
@@ -35,6 +40,9 @@ public:
     // Stores the room's state as the most recently used, dropping the oldest rooms past the limit.
     void setLanguage(const QString& room, LanguageState state);
     int languageRooms() const { return int(_languages.size()); }
+
+    // The look-up started for a number under a tool's offered name, or null.
+    std::shared_ptr<PendingLookup> prefetched(const QString& number, const QString& fnName) const;
 
     // Drops everything kept for a call that ended.
     void forgetCall(const QString& room, const QString& callerNumber);

@@ -310,7 +310,7 @@ std::vector<PatternEntry> buildEntries() {
               uR"re((?:^|[\s،.؟!])(?:قیمت|چنده|چقدره|چقدر)(?:$|[\s،.؟!]))re"));
     add(entry(
         Pat::faBooking, "quickAnswer.faBooking", kNone,
-        uR"re((?:^|[\s،.؟!])(?:رزرو|نوبت|وقت بگیرم|وقت می‌خوام|وقت میخوام|وقت خالی)(?:$|[\s،.؟!]))re"));
+        uR"re((?:^|[\s،.؟!])(?:رزرو|نوبت|وقت بگیرم|وقت میخوام|وقت میخوام|وقت خالی)(?:$|[\s،.؟!]))re"));
     add(entry(Pat::faList, "quickAnswer.faList", kNone,
               uR"re((?:^|[\s،.؟!])(?:لیست|فهرست|نشون بده|بگو ببینم)(?:$|[\s،.؟!]))re"));
     add(entry(Pat::faQuestion, "quickAnswer.faQuestion", kNone,

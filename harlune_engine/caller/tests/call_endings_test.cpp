@@ -110,7 +110,6 @@ TEST(RecentFiller, SeesHoldingLinesOfTheLastTwoReplies) {
 
 TEST(CannedLines, FallBackToEnglish) {
     EXPECT_EQ(hearMoreLine().line(QStringLiteral("sv")), QStringLiteral("Would you like to hear more?"));
-    EXPECT_EQ(hearMoreLine().line(QStringLiteral("fa")), QStringLiteral("می\u200cخواهید بیشتر بگویم؟"));
     EXPECT_EQ(oneMomentLine().line(QStringLiteral("zh")), QStringLiteral("请稍等，我查一下。"));
     EXPECT_EQ(goodbyeLine().line(QStringLiteral("tr")),
               QStringLiteral("Aradığınız için teşekkürler, hoşça kalın!"));
@@ -119,6 +118,34 @@ TEST(CannedLines, FallBackToEnglish) {
     EXPECT_EQ(hoursLine().line(QStringLiteral("de")),
               QStringLiteral("I don’t have our opening hours to hand, sorry."));
     EXPECT_EQ(oneMomentLine().all().size(), 12u);
+}
+
+// A zero-width non-joiner (U+200C) sits only where the line was written with one; the same words elsewhere
+// are written without.
+TEST(CannedLines, PersianLinesAreExact) {
+    const std::pair<const CannedLines*, const char16_t*> lines[] = {
+        {&hearMoreLine(), u"می\u200cخواهید بیشتر بگویم؟"},
+        {&oneMomentLine(), u"یک لحظه، بررسی می\u200cکنم. "},
+        {&notPlacedLine(), u"فقط اینکه سفارشتون هنوز ثبت نشده. ثبتش کنم؟"},
+        {&goodbyeLine(), u"ممنون از تماستون، خداحافظ!"},
+        {&readBackLine(), u"ممنون. میخواید قبل از نهایی شدن، سفارشتون رو براتون بخونم؟"},
+        {&notFollowedLine(), u"ببخشید، کامل متوجه نشدم. میشه یه جور دیگه بگید؟"},
+        {&sayAgainLine(), u"ببخشید، میشه دوباره بفرمایید؟"},
+        {&callingFromPhrase(), u"شمارهای که با آن تماس گرفتهاید"},
+    };
+    for (const auto& [table, text] : lines)
+        EXPECT_EQ(table->line(QStringLiteral("fa")), QString::fromUtf16(text));
+}
+
+TEST(QuickAnswer, PersianHoldingLinesAreExact) {
+    CallMemory memory;
+    const QString booking = QStringLiteral("برای فردا رزرو دارید");
+    const QString price = QStringLiteral("پیتزا قیمت چنده");
+    EXPECT_EQ(quickAnswer(booking, QStringLiteral("fa"), memory), QStringLiteral("حتماً، بذار ببینم. "));
+    EXPECT_EQ(quickAnswer(booking, QStringLiteral("fa"), memory), QStringLiteral("باشه، الان بررسی میکنم. "));
+    EXPECT_EQ(quickAnswer(price, QStringLiteral("fa"), memory), QStringLiteral("بذار قیمتش رو ببینم. "));
+    EXPECT_EQ(quickAnswer(price, QStringLiteral("fa"), memory),
+              QStringLiteral("یه لحظه، قیمتش رو نگاه میکنم. "));
 }
 
 } // namespace
