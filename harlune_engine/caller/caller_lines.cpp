@@ -58,9 +58,8 @@ const CannedLines& goodbyeLine() {
 const CannedLines& readBackLine() {
     static const CannedLines lines{
         {"en", u"Thanks. Would you like to hear your order back before it goes through?"},
-        {"fa",
-         u"ممنون. میخواید قبل از نهایی شدن، سفارشتون رو براتون "
-         u"بخونم؟"},
+        {"fa", u"ممنون. میخواید قبل از نهایی شدن، سفارشتون رو براتون "
+               u"بخونم؟"},
     };
     return lines;
 }

@@ -43,20 +43,48 @@ struct LookupCase {
 
 TEST(FindByNumber, UsesTheLookUpStartedEarlierOrCallsTheToolNow) {
     const LookupCase cases[] = {
-        {"prefetched answer", Prefetch::settled, {QStringLiteral("Table for 2 on Friday"), false}, {},
-         {QStringLiteral("Table for 2 on Friday"), false}, false},
-        {"prefetch still running", Prefetch::settlesLater, {QStringLiteral("Order 57: on its way"), false}, {},
-         {QStringLiteral("Order 57: on its way"), false}, false},
-        {"prefetched error with text", Prefetch::settled, {QStringLiteral("No booking found"), true}, {},
-         {QStringLiteral("No booking found"), true}, false},
-        {"failed prefetch", Prefetch::settlesLater, {QString(), true}, {QStringLiteral("Order 12"), false},
-         {QStringLiteral("Order 12"), false}, true},
-        {"empty prefetch", Prefetch::settled, {QString(), false}, {QStringLiteral("Order 12"), false},
-         {QStringLiteral("Order 12"), false}, true},
-        {"no prefetch", Prefetch::none, {}, {QStringLiteral("Booking 3"), false},
-         {QStringLiteral("Booking 3"), false}, true},
-        {"live error passes through", Prefetch::none, {}, {QStringLiteral("Server error"), true},
-         {QStringLiteral("Server error"), true}, true},
+        {"prefetched answer",
+         Prefetch::settled,
+         {QStringLiteral("Table for 2 on Friday"), false},
+         {},
+         {QStringLiteral("Table for 2 on Friday"), false},
+         false},
+        {"prefetch still running",
+         Prefetch::settlesLater,
+         {QStringLiteral("Order 57: on its way"), false},
+         {},
+         {QStringLiteral("Order 57: on its way"), false},
+         false},
+        {"prefetched error with text",
+         Prefetch::settled,
+         {QStringLiteral("No booking found"), true},
+         {},
+         {QStringLiteral("No booking found"), true},
+         false},
+        {"failed prefetch",
+         Prefetch::settlesLater,
+         {QString(), true},
+         {QStringLiteral("Order 12"), false},
+         {QStringLiteral("Order 12"), false},
+         true},
+        {"empty prefetch",
+         Prefetch::settled,
+         {QString(), false},
+         {QStringLiteral("Order 12"), false},
+         {QStringLiteral("Order 12"), false},
+         true},
+        {"no prefetch",
+         Prefetch::none,
+         {},
+         {QStringLiteral("Booking 3"), false},
+         {QStringLiteral("Booking 3"), false},
+         true},
+        {"live error passes through",
+         Prefetch::none,
+         {},
+         {QStringLiteral("Server error"), true},
+         {QStringLiteral("Server error"), true},
+         true},
     };
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -69,10 +97,11 @@ TEST(FindByNumber, UsesTheLookUpStartedEarlierOrCallsTheToolNow) {
             if (c.prefetch == Prefetch::settled)
                 pending->settle(c.prefetched);
             else
-                QTimer::singleShot(1ms, pending.get(), [pending, outcome = c.prefetched] { pending->settle(outcome); });
+                QTimer::singleShot(1ms, pending.get(),
+                                   [pending, outcome = c.prefetched] { pending->settle(outcome); });
         }
-        const ToolOutcome got = platform::testing::runTask(
-            findByNumber(kFinderNumber, finder, memory.prefetched(kFinderNumber, finder->fnName), server.call()));
+        const ToolOutcome got = platform::testing::runTask(findByNumber(
+            kFinderNumber, finder, memory.prefetched(kFinderNumber, finder->fnName), server.call()));
         EXPECT_EQ(got.text, c.expected.text);
         EXPECT_EQ(got.isError, c.expected.isError);
         ASSERT_EQ(server.asked.size(), c.callsLive ? 1u : 0u);
@@ -89,7 +118,8 @@ TEST(FindByNumber, PrefetchesAreKeptPerNumberAndOfferedName) {
     memory.callerFinds[kFinderNumber].finds.insert(QStringLiteral("shop__find_my_booking"), pending);
     EXPECT_EQ(memory.prefetched(kFinderNumber, QStringLiteral("shop__find_my_booking")), pending);
     EXPECT_EQ(memory.prefetched(kFinderNumber, QStringLiteral("shop__find_my_order")), nullptr);
-    EXPECT_EQ(memory.prefetched(QStringLiteral("+441632960000"), QStringLiteral("shop__find_my_booking")), nullptr);
+    EXPECT_EQ(memory.prefetched(QStringLiteral("+441632960000"), QStringLiteral("shop__find_my_booking")),
+              nullptr);
 }
 
 TEST(FindByNumber, ALiveCallThatTimesOutFailsWithItsError) {
@@ -109,8 +139,8 @@ TEST(FindByNumber, CancellingStopsTheWaitWithoutCallingTheTool) {
     platform::CancelSource cancel;
     auto pending = std::make_shared<PendingLookup>();
     QTimer::singleShot(1ms, &cancel, [&cancel] { cancel.cancel(); });
-    EXPECT_THROW(platform::testing::runTask(findByNumber(kFinderNumber, testing::customerTool("find_my_order"),
-                                                         pending, server.call(), &cancel)),
+    EXPECT_THROW(platform::testing::runTask(findByNumber(
+                     kFinderNumber, testing::customerTool("find_my_order"), pending, server.call(), &cancel)),
                  platform::CancelledError);
     EXPECT_TRUE(server.asked.empty());
     // The look-up settling afterwards wakes nobody.
@@ -118,9 +148,10 @@ TEST(FindByNumber, CancellingStopsTheWaitWithoutCallingTheTool) {
 
     platform::CancelSource already;
     already.cancel();
-    EXPECT_THROW(platform::testing::runTask(findByNumber(kFinderNumber, testing::customerTool("find_my_order"),
-                                                         nullptr, server.call(), &already)),
-                 platform::CancelledError);
+    EXPECT_THROW(
+        platform::testing::runTask(findByNumber(kFinderNumber, testing::customerTool("find_my_order"),
+                                                nullptr, server.call(), &already)),
+        platform::CancelledError);
     EXPECT_TRUE(server.asked.empty());
 }
 

@@ -64,12 +64,15 @@ TEST(ModelMessages, NotesFollowTheirFixedOrder) {
         {"owner", call, everything(true), {5, 6, 7, 8, 11}},
         {"no number, app, UK business or saved record", call, plain, {3, 5, 6, 7, 8}},
         {"asking about their own booking keeps the number out",
-         talk({{'u', u"when is my booking"}, {'a', u"What would you like to order today?"},
+         talk({{'u', u"when is my booking"},
+               {'a', u"What would you like to order today?"},
                {'u', u"one beeriani for delivery to sw1a 1aa, two nights from friday at half seven pm"}}),
          everything(false),
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
         {"the stay said in an earlier message",
-         talk({{'u', u"two nights from friday"}, {'a', u"Lovely."}, {'u', u"thanks"}}), plain, {8}},
+         talk({{'u', u"two nights from friday"}, {'a', u"Lovely."}, {'u', u"thanks"}}),
+         plain,
+         {8}},
     };
     for (const NotesCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,8 +99,8 @@ TEST(ModelMessages, NotesFollowTheirFixedOrder) {
 }
 
 TEST(ModelMessages, TheNumberNoteIsKeptForTheHandOver) {
-    const Conversation call = talk({{'a', u"Is the number you're calling from the best one to reach you?"},
-                                    {'u', u"yes please"}});
+    const Conversation call =
+        talk({{'a', u"Is the number you're calling from the best one to reach you?"}, {'u', u"yes please"}});
     const ModelMessages got = modelMessages(QStringLiteral("PROMPT"), call, everything(false));
     EXPECT_EQ(got.numberNote, numberFineNote(kNotesNumber, true));
     EXPECT_TRUE(got.messages.back().content().contains(got.numberNote));
@@ -127,12 +130,13 @@ TEST(ModelMessages, InstructionsAreReplacedAndEarlierRepliesCleaned) {
     EXPECT_EQ(owner.messages[1], call[0]);
     EXPECT_EQ(owner.messages[2].content(), QStringLiteral("We open at nine."));
     EXPECT_EQ(owner.messages[3], call[2]);
-    EXPECT_TRUE(owner.messages[5].content().startsWith(call[4].content() + QStringLiteral("\n\n(System note:")));
+    EXPECT_TRUE(
+        owner.messages[5].content().startsWith(call[4].content() + QStringLiteral("\n\n(System note:")));
 }
 
 TEST(ModelMessages, OnlyAConversationEndingWithTheCallerGetsNotes) {
-    const Conversation call =
-        talk({{'u', u"two nights from friday at half seven pm"}, {'a', u"Shall I book two nights from Friday?"}});
+    const Conversation call = talk(
+        {{'u', u"two nights from friday at half seven pm"}, {'a', u"Shall I book two nights from Friday?"}});
     const ModelMessages got = modelMessages(QStringLiteral("PROMPT"), call, everything(false));
     ASSERT_EQ(got.messages.size(), 3u);
     EXPECT_EQ(got.messages[1], call[0]);
@@ -141,7 +145,8 @@ TEST(ModelMessages, OnlyAConversationEndingWithTheCallerGetsNotes) {
     TurnFacts quiet;
     quiet.today = kNotesTuesday;
     const Conversation nothingToNote = talk({{'u', u"hello"}});
-    EXPECT_EQ(modelMessages(QStringLiteral("PROMPT"), nothingToNote, quiet).messages.back(), nothingToNote[0]);
+    EXPECT_EQ(modelMessages(QStringLiteral("PROMPT"), nothingToNote, quiet).messages.back(),
+              nothingToNote[0]);
 }
 
 } // namespace
