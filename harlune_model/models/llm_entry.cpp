@@ -10,15 +10,7 @@ double LlmEntry::needGb() const {
 }
 
 Fit LlmEntry::fit(const Hardware& hardware) const {
-    const double need = needGb();
-    const double usable = usableMemoryGb(hardware);
-    if (need <= 0.6 * usable)
-        return Fit::great;
-    if (need <= usable)
-        return Fit::fits;
-    if (need <= 1.15 * usable)
-        return Fit::tight;
-    return Fit::tooLarge;
+    return fitFor(needGb(), usableMemoryGb(hardware));
 }
 
 } // namespace harlune

@@ -1,0 +1,158 @@
+#include "harlune_core/services/builtin_llm/builtin_engine.h"
+#include "harlune_core/services/builtin_llm/download_error.h"
+#include "platform/async/clock.h"
+#include "platform/http/client_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
+
+namespace harlune {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kProgressGap = 250ms;
+// Until the answer's header; then each read of the body.
+constexpr auto kHeaderTimeout = 60s;
+constexpr auto kIdleTimeout = 120s;
+
+QString stoppedEarly() {
+    return QStringLiteral("Download stopped early. Press Download again to carry on.");
+}
+
+QString notAModel() {
+    return QStringLiteral("That link did not give a model file.");
+}
+
+// The name comes with a link the owner pasted: it must stay a plain file name in the models folder.
+bool isPlainFileName(const QString& name) {
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+bool startsWithModelMagic(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(4) == "GGUF";
+}
+
+// Checks the finished partial file and puts it in place.
+void finish(const QString& partPath, const QString& finalPath) {
+    if (!startsWithModelMagic(partPath)) {
+        QFile::remove(partPath);
+        throw DownloadError(notAModel());
+    }
+    std::error_code failed;
+    std::filesystem::rename(partPath.toStdString(), finalPath.toStdString(), failed);
+    if (failed)
+        throw DownloadError(QStringLiteral("The model file could not be put in place: %1.")
+                                .arg(QString::fromStdString(failed.message())));
+}
+
+// "bytes */N" of a 416 answer: the length the server has, when it says so.
+std::optional<qint64> unsatisfiedLength(const QByteArray& contentRange) {
+    const QByteArray value = contentRange.trimmed();
+    if (!value.startsWith("bytes */"))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 length = value.mid(8).toLongLong(&ok);
+    return ok && length >= 0 ? std::optional<qint64>(length) : std::nullopt;
+}
+
+QByteArray headerOf(const platform::http::HeaderList& headers, const QByteArray& name) {
+    for (const auto& field : headers) {
+        if (field.first.compare(name, Qt::CaseInsensitive) == 0)
+            return field.second;
+    }
+    return {};
+}
+
+DownloadError statusError(int status) {
+    if (status == 401 || status == 403)
+        return DownloadError(
+            QStringLiteral("Hugging Face needs you to accept this model’s licence on its page "
+                           "first (or it is private)."));
+    return DownloadError(QStringLiteral("Download failed (%1).").arg(status));
+}
+
+} // namespace
+
+QCoro::Task<void> BuiltinEngine::download(QUrl url, QString fileName, ProgressFn onProgress,
+                                          QPointer<platform::CancelSource> cancel) {
+    auto report = [&onProgress](double fraction) {
+        if (onProgress)
+            onProgress(fraction);
+    };
+    if (!isPlainFileName(fileName))
+        throw DownloadError(notAModel());
+    QDir().mkpath(modelsDir());
+    const QString finalPath = QDir(modelsDir()).filePath(fileName);
+    if (QFileInfo::exists(finalPath)) {
+        report(1.0);
+        co_return;
+    }
+    const QString partPath = finalPath + QStringLiteral(".part");
+    const qint64 already = QFileInfo(partPath).isFile() ? QFileInfo(partPath).size() : 0;
+
+    platform::http::ClientRequest request;
+    request.url = url;
+    request.timeout = kHeaderTimeout;
+    request.cancel = cancel;
+    if (already > 0)
+        request.setHeader("Range", "bytes=" + QByteArray::number(already) + "-");
+
+    std::unique_ptr<platform::http::ClientStream> stream;
+    try {
+        stream = co_await _client.openStream(request, kIdleTimeout);
+    } catch (const platform::http::HttpStatusError& answer) {
+        // A partial file that already holds everything: the server cannot serve a range past its end.
+        if (answer.status() == 416 && already > 0 &&
+            unsatisfiedLength(headerOf(answer.headers(), "Content-Range")) == already) {
+            finish(partPath, finalPath);
+            report(1.0);
+            co_return;
+        }
+        throw statusError(answer.status());
+    }
+    const int status = stream->status();
+    if (status != 200 && status != 206)
+        throw statusError(status);
+
+    QFile part(partPath);
+    // Chunks are large already; unbuffered, what was received is on disk when a transfer breaks.
+    const QIODevice::OpenMode mode =
+        status == 206 ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
+    if (!part.open(mode | QIODevice::Unbuffered))
+        throw DownloadError(
+            QStringLiteral("The model file could not be written: %1.").arg(part.errorString()));
+    bool lengthKnown = false;
+    qint64 total = stream->header("Content-Length").trimmed().toLongLong(&lengthKnown);
+    if (!lengthKnown || total < 0)
+        total = 0;
+    if (total > 0 && status == 206)
+        total += already;
+    qint64 held = status == 206 ? already : 0;
+    auto lastReport = _clock->steadyNow();
+
+    while (std::optional<QByteArray> chunk = co_await stream->nextChunk()) {
+        if (part.write(*chunk) != chunk->size())
+            throw DownloadError(
+                QStringLiteral("The model file could not be written: %1.").arg(part.errorString()));
+        held += chunk->size();
+        const auto now = _clock->steadyNow();
+        if (total > 0 && now - lastReport > kProgressGap) {
+            lastReport = now;
+            report(double(held) / double(total));
+        }
+    }
+    part.close();
+    if (total > 0 && QFileInfo(partPath).size() < total)
+        throw DownloadError(stoppedEarly());
+    finish(partPath, finalPath);
+    report(1.0);
+}
+
+} // namespace harlune
