@@ -1,0 +1,99 @@
+#pragma once
+
+#include "harlune_core/services/ollama/ollama.h"
+#include "ollama_standin_path.h"
+#include "platform/http/http_client.h"
+#include "platform/process/child_process.h"
+#include "platform/process/process_ids.h"
+#include "platform/testing/run_task.h"
+
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+namespace harlune::testing {
+
+inline QString ollamaFixture(const QString& name) {
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
+}
+
+// A loopback port nobody listens on at the moment.
+inline quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+inline bool isStandin(const QStringList& commandLine) {
+    return commandLine.size() == 2 && commandLine.at(0) == QStringLiteral(OLLAMA_STANDIN_PATH) &&
+           commandLine.at(1) == u"serve";
+}
+
+// Short time-outs so that fault tests finish quickly; the behaviour is the same at full length.
+inline OllamaTimeouts quickTimeouts() {
+    OllamaTimeouts timeouts;
+    timeouts.version = std::chrono::milliseconds(400);
+    timeouts.list = std::chrono::milliseconds(800);
+    timeouts.capabilities = std::chrono::milliseconds(400);
+    timeouts.streamIdle = std::chrono::milliseconds(800);
+    timeouts.load = std::chrono::milliseconds(800);
+    timeouts.poll = std::chrono::milliseconds(20);
+    return timeouts;
+}
+
+// The Ollama stand-in run as "ollama serve" on a free port, with an optional fault switch.
+class StandinServer {
+public:
+    explicit StandinServer(const QString& fault = {}) {
+        port = freePort();
+        platform::ProcessCommand serve;
+        serve.program = QStringLiteral(OLLAMA_STANDIN_PATH);
+        serve.arguments = QStringList{QStringLiteral("serve")};
+        serve.environment.insert(QStringLiteral("OLLAMA_HOST"), QStringLiteral("127.0.0.1:%1").arg(port));
+        serve.environment.insert(QStringLiteral("OLLAMA_STANDIN_FAULT"), fault);
+        platform::testing::runTask(child.start(serve));
+        // The stand-in's info route answers even when a fault is switched on for the Ollama routes.
+        platform::http::HttpClient client;
+        ready = QTest::qWaitFor(
+            [&] {
+                platform::http::ClientRequest request;
+                request.url = QUrl(url() + QStringLiteral("/standin/info"));
+                request.timeout = std::chrono::milliseconds(500);
+                try {
+                    return platform::testing::runTask(client.send(request)).status == 200;
+                } catch (const std::exception&) {
+                    return false;
+                }
+            },
+            10'000);
+    }
+    ~StandinServer() {
+        if (child.running())
+            platform::testing::runTask(child.stop(std::chrono::seconds(2)));
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    OllamaPlaces places() const {
+        OllamaPlaces places;
+        places.baseUrl = url();
+        places.programPaths = {};
+        places.appFolder = QStringLiteral("/nonexistent/Ollama.app");
+        return places;
+    }
+
+    quint16 port = 0;
+    bool ready = false;
+    platform::ChildProcess child;
+};
+
+// What the stand-in saw last: {"method", "path", "body"}.
+inline Json lastRequest(const QString& url) {
+    platform::http::HttpClient client;
+    platform::http::ClientRequest request;
+    request.url = QUrl(url + QStringLiteral("/standin/last"));
+    return platform::testing::runTask(client.sendJson(request));
+}
+
+} // namespace harlune::testing
