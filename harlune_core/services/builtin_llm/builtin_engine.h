@@ -1,9 +1,11 @@
 #pragma once
 
 #include "harlune_core/services/builtin_llm/engine_run.h"
+#include "harlune_core/services/ollama/engine_status.h"
 #include "platform/async/cancel_source.h"
 #include "platform/core/notifier.h"
 #include "platform/http/http_client.h"
+#include "platform/process/find_tool.h"
 
 #include <QCoroTask>
 #include <QMap>
@@ -65,6 +67,19 @@ public:
     // Appends "hh:mm:ss text" to the engine log, keeping the newest 200 lines.
     void log(const QString& text);
 
+    // The environment Homebrew runs in: its two folders ahead of the application's PATH.
+    static QMap<QString, QString> brewEnv();
+    // Where "brew", "llama-server" and "which" are looked for (the usual install folders by default).
+    void setToolSearch(platform::ToolSearch search) { _toolSearch = std::move(search); }
+    // llama.cpp's server: the private copy in "<dataDir>/bin", else Homebrew's, else an installed one.
+    // Never fails.
+    QCoro::Task<std::optional<QString>> findServer() const;
+    // Installs llama.cpp with Homebrew, its output going to the engine log; a missing engine becomes
+    // stopped. Fails with InstallError.
+    QCoro::Task<void> install();
+    // The "llama.cpp" row of the engine pages, from "which llama-server". Never fails.
+    QCoro::Task<EngineStatus> status() const;
+
 private:
     QString _dataDir;
     platform::Clock* _clock = nullptr;
@@ -75,6 +90,7 @@ private:
     int _lines = 0;
     int _contextSize = 16384;
     QStringList _logLines;
+    platform::ToolSearch _toolSearch = platform::defaultToolSearch();
 };
 
 } // namespace harlune
