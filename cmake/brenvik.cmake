@@ -1,8 +1,14 @@
 # Shared build rules for the system's packages.
 
-# Warnings for the system's own code (not for third-party headers).
+# Warnings for the system's own code only: Qt, GoogleTest and the other third-party headers come in as system
+# headers, and the code Qt generates (moc, resources, compiled QML) lives in targets of its own or is
+# compiled apart. scripts/test.sh turns them into errors (BRENVIK_WERROR).
+option(BRENVIK_WERROR "Treat warnings in the system's own code as errors" OFF)
 function(brenvik_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
+    if(BRENVIK_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
 endfunction()
 
 # Build time (a clean build of everything must stay quick on two cores) rests on two measures:

@@ -8,6 +8,9 @@ build="${BUILD_DIR:-$root/build}"
 # Configure every time: new package folders are only picked up by a fresh configure.
 # Optimised without debug information by default: a clean build of everything stays quick on two cores.
 # BUILD_TYPE=Debug (in another BUILD_DIR) gives a debugging build.
+# Unity batches halve a clean build but make an edit recompile its whole batch: off here, for incremental
+# work; scripts/test.sh turns them on (BRENVIK_UNITY_BUILD=ON), and warnings into errors (BRENVIK_WERROR=ON).
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DBRENVIK_UNITY_BUILD="${BRENVIK_UNITY_BUILD:-OFF}" -DBRENVIK_WERROR="${BRENVIK_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Presets, XzToolTest,
                                            XzCase{"noCheck", {"--check=none"}, 200000},
                                            XzCase{"empty", {}, 0},
                                            XzCase{"lcLpPb", {"--lzma2=lc=1,lp=3,pb=0"}, 500000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(XzDecoder, DecodesLzmaAloneFilesWithTheRawDecoder) {
     for (const char* preset : {"-1", "-6", "-9"}) {

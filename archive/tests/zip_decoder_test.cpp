@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Tools, ZipToolTest,
                                            ToolCase{"sevenZipBzip2", {"7z", "a", "-tzip", "-mm=BZip2"}},
                                            ToolCase{"sevenZipLzma", {"7z", "a", "-tzip", "-mm=LZMA"}},
                                            ToolCase{"sevenZipLzmaEos", {"7z", "a", "-tzip", "-mm=LZMA:eos"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ZipDecoder, ReadsAStreamedArchiveWithDataDescriptors) {
     TempDir dir;
@@ -128,7 +128,7 @@ size_t firstCentralHeader(const Bytes& zip) {
 
 void expectArchiveError(ZipDecoder& decoder, const Bytes& zip, const std::string& message) {
     try {
-        decoder.decodeBytes(zip);
+        (void)decoder.decodeBytes(zip);
         ADD_FAILURE() << "no error for " << zip.size() << " bytes";
     } catch (const ArchiveException& error) {
         EXPECT_EQ(std::string(error.what()), message) << zip.size() << " bytes";

@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncryptionCase{"aes256Stored",
                        {"7z", "a", "-tzip", "-ps3cret", "-mem=AES256", "-mm=Copy"},
                        "ArchivePasswordException: password error"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // The keys WinZip AES-128 derives from a password and salt: AES key, MAC key, 2-byte verifier.
 struct Aes128Keys {

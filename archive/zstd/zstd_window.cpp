@@ -14,8 +14,8 @@ thread_local size_t keptBufferSize = 0;
 
 } // namespace
 
-ZstdWindow::ZstdWindow(uint64_t windowSize, OutputStream& output, bool hashContent)
-    : windowSize(windowSize)
+ZstdWindow::ZstdWindow(uint64_t size, OutputStream& output, bool hashContent)
+    : windowSize(size)
     , _output(output)
     , _hashContent(hashContent) {
     _limit = dynamic_cast<LimitedOutputStream*>(&output);

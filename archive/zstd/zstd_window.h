@@ -21,7 +21,7 @@ public:
     // Bytes after the reserved room that copies may overrun into.
     static constexpr size_t slack = 32;
 
-    ZstdWindow(uint64_t windowSize, OutputStream& output, bool hashContent);
+    ZstdWindow(uint64_t size, OutputStream& output, bool hashContent);
     ~ZstdWindow();
     ZstdWindow(const ZstdWindow&) = delete;
     ZstdWindow& operator=(const ZstdWindow&) = delete;

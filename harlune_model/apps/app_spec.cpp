@@ -134,8 +134,8 @@ const PageSpec* AppSpec::page(std::string_view id) const {
 }
 
 const std::string* AppSpec::siteValue(std::string_view key) const {
-    for (const auto& [name, text] : site)
-        if (name == key)
+    for (const auto& [siteKey, text] : site)
+        if (siteKey == key)
             return &text;
     return nullptr;
 }

@@ -57,11 +57,11 @@ Json OpenAiServer::toJson() const {
     return json;
 }
 
-OpenAiServer OpenAiServer::withUsage(const QString& label, const std::optional<QString>& model) const {
+OpenAiServer OpenAiServer::withUsage(const QString& label, const std::optional<QString>& otherModel) const {
     OpenAiServer copy = *this;
     copy.usage = label;
-    if (model)
-        copy.model = *model;
+    if (otherModel)
+        copy.model = *otherModel;
     return copy;
 }
 

@@ -26,8 +26,9 @@ struct OpenAiServer {
     static std::optional<OpenAiServer> fromJson(const Json& json);
     // {"baseUrl", "apiKey", "model", "kind", "maxCtx", "disableThinking"}.
     Json toJson() const;
-    // A copy with that usage label and, when given, that model.
-    OpenAiServer withUsage(const QString& label, const std::optional<QString>& model = std::nullopt) const;
+    // A copy with that usage label and, when given, another model.
+    OpenAiServer withUsage(const QString& label,
+                           const std::optional<QString>& otherModel = std::nullopt) const;
 
     bool operator==(const OpenAiServer&) const = default;
 };

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         DigitsCase{"emoji", u"📷 3"_qs, u"📷 ۳"_qs},
         DigitsCase{"lone surrogate", QString(QChar(0xD800)) + u" a1@b.com 5"_qs,
                    QString(QChar(0xD800)) + u" a1@b.com ۵"_qs}),
-    [](const testing::TestParamInfo<DigitsCase>& info) { return std::to_string(info.index); });
+    [](const testing::TestParamInfo<DigitsCase>& row) { return std::to_string(row.index); });
 
 TEST(PersianDigits, ReturnsTheSameTextWhenNothingToDo) {
     const QString plain = QString::fromUtf8("سلام، بدون عدد");

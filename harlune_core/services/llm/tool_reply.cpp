@@ -79,8 +79,8 @@ ToolReply::ToolReply(ToolLoop& loop_, ToolLoop::Approve approve_, ToolLoop::Call
 void ToolReply::offer(const ToolBindingPtr& binding) {
     if (contains(offered, binding))
         return;
-    const auto plan = std::find(offered.begin(), offered.end(), BuiltinTools::planTool());
-    offered.insert(plan, binding);
+    const auto planTool = std::find(offered.begin(), offered.end(), BuiltinTools::planTool());
+    offered.insert(planTool, binding);
 }
 
 void ToolReply::report(const ToolBindingPtr& binding, Json args, QString result, bool ok, bool denied) const {
@@ -128,11 +128,11 @@ QCoro::Task<ToolOutcome> ToolReply::exec(QString name, Json args) {
         return ids.isSuspect(value, listToolFor(ToolArgs::label(argName)).has_value());
     };
     auto finder = [this](const QString& label) -> std::optional<QString> {
-        const ToolBindings found = ToolSelector::pick(QStringLiteral("list ") + label, readOnly(tools), 1);
-        if (found.empty())
+        const ToolBindings listers = ToolSelector::pick(QStringLiteral("list ") + label, readOnly(tools), 1);
+        if (listers.empty())
             return std::nullopt;
-        offer(found.front());
-        return found.front()->fnName;
+        offer(listers.front());
+        return listers.front()->fnName;
     };
     auto [cleaned, problem] =
         ToolArgs::check(binding->tool.inputSchema(), args, unseen, finder, binding->fnName, *_clock);

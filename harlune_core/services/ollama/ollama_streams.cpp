@@ -33,7 +33,7 @@ bool feedLines(NdjsonLines& lines, const QByteArray& body, const std::function<b
 QCoro::Task<void> Ollama::readLines(platform::http::ClientRequest request, bool failOnStatus,
                                     std::function<bool(const Json&)> onLine) const {
     request.timeout = _timeouts.streamIdle;
-    NdjsonLines lines;
+    NdjsonLines reader;
     std::unique_ptr<platform::http::ClientStream> stream;
     try {
         try {
@@ -42,14 +42,14 @@ QCoro::Task<void> Ollama::readLines(platform::http::ClientRequest request, bool 
             if (failOnStatus)
                 throw OllamaError(errorText(error.body()));
             // The status of this answer is not looked at: its lines say what went wrong.
-            if (feedLines(lines, error.body(), onLine)) {
-                if (std::optional<Json> last = lines.finish())
+            if (feedLines(reader, error.body(), onLine)) {
+                if (std::optional<Json> last = reader.finish())
                     onLine(*last);
             }
             co_return;
         }
         while (std::optional<QByteArray> piece = co_await stream->nextChunk()) {
-            if (!feedLines(lines, *piece, onLine))
+            if (!feedLines(reader, *piece, onLine))
                 co_return;
         }
     } catch (const platform::TimeoutError& error) {
@@ -57,7 +57,7 @@ QCoro::Task<void> Ollama::readLines(platform::http::ClientRequest request, bool 
     } catch (const platform::http::ClientError& error) {
         throw OllamaError(error.message());
     }
-    if (std::optional<Json> last = lines.finish())
+    if (std::optional<Json> last = reader.finish())
         onLine(*last);
 }
 

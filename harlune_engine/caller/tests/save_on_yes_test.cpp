@@ -109,7 +109,7 @@ const Decision kDecisions[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Decisions, SaveOnYes, ::testing::ValuesIn(kDecisions),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(WantsNewRecord, AnExistingRecordInTheRecentWordsWins) {
     EXPECT_FALSE(wantsNewRecord(

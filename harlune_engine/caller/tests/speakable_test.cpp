@@ -55,7 +55,7 @@ const Reply kReplies[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Replies, Speakable, testing::ValuesIn(kReplies),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SpeakableInput, HostileTextReturns) {
     const QString lone = QString(QChar(0xD800)) + QStringLiteral(" hello ") + QChar(0xDC00);

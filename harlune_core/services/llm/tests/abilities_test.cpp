@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"items":"2 × Margherita (8.50), Cola","total":"17.00","delivery":"N1 9GU"})"},
         SummaryCase{"OrderTextTotal", "place_order", R"({"items": " chips ", "total": "£4"})", "chips  · £4",
                     R"({"items":" chips ","total":"£4"})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(AbilitiesTest, SavesARowLogsItAndTellsTheTeam) {
     const ToolOutcome outcome =

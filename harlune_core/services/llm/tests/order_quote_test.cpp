@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"is_order": true, "lines": [{"line": 2, "quantity": 1}]})",
                   {"delivery to N1 please"},
                   "1 × Delivery zone N1 (£3.00) = £3.00. TOTAL £3.00."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(OrderQuotePrice, UnreadableAnswersFail) {
     const QStringList lines = {"Soup £5"};

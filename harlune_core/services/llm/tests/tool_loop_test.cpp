@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   longQuestion,
                   {"tool_a", "tool_b", "tool_c", "update_plan", "delegate"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ToolLoopTest, SelectionPicksByQuestionOnSmallModels) {
     ToolBindings tools = numbered(5);
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BudgetCases,
                                            BudgetCase{"LargeServer", serverWith(16384), 14000},
                                            BudgetCase{"SmallLocal", localWith(8192), 7000},
                                            BudgetCase{"LargeLocal", localWith(32768), 14000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 QCoro::Task<QString> named(QString name) {
     co_return name;
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Not done yet: this can't easily be undone. Ask the owner in one short question exactly what "
             "you will do (e.g. \"Shall I delete order 12?\"), and call this again only after they say "
             "yes."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ToolLoopTest, CancelledPassesThroughFromApprovalAndCall) {
     backend->approval.insert("act", "cancel");
@@ -365,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(
             "request (often a wrong id or value). Check the inputs; if they are right, tell the user the "
             "server had a problem.",
             true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(ToolLoopTest, IdsInResultsAreNamedByOneCachedListLookup) {
     backend->answers.insert(
