@@ -88,7 +88,8 @@ void oursBzip2(benchmark::State& state) {
     for (auto _ : state) {
         archive::InputMemoryStream input{archive::ByteSpan(bz2())};
         archive::OutputMemoryStream output(std::move(out));
-        archive::BZip2Decoder().decodeStream(input, output);
+        if (!archive::BZip2Decoder().decodeStream(input, output))
+            state.SkipWithError("the bzip2 sample was refused");
         out = output.takeBytes();
     }
     check(state, out);

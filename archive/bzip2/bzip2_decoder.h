@@ -14,8 +14,8 @@ class BZip2Decoder {
 public:
     // True when the data decoded completely, false when it is not valid bzip2 data (including a CRC
     // mismatch). More output than `maxOutputSize` raises ArchiveLimitException.
-    bool decodeStream(InputMemoryStream& input, OutputStream& output,
-                      std::optional<int64_t> maxOutputSize = std::nullopt);
+    [[nodiscard]] bool decodeStream(InputMemoryStream& input, OutputStream& output,
+                                    std::optional<int64_t> maxOutputSize = std::nullopt);
 
 private:
     struct BitReader;

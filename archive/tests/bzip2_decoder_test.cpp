@@ -130,7 +130,7 @@ TEST(BZip2Decoder, BombStopsAtTheLimit) {
     EXPECT_LT(compressed.size(), 1000u);
     InputMemoryStream input{ByteSpan(compressed)};
     OutputMemoryStream output(1024);
-    EXPECT_THROW(BZip2Decoder().decodeStream(input, output, 1 << 20), ArchiveLimitException);
+    EXPECT_THROW((void)BZip2Decoder().decodeStream(input, output, 1 << 20), ArchiveLimitException);
     EXPECT_LE(output.capacity(), size_t(2) << 20);
 }
 

@@ -24,7 +24,7 @@ TEST(ZLibDecoder, InflatesWithAndWithoutLimit) {
     Bytes corrupt = compressed;
     corrupt[0] = 0xFF;
     try {
-        ZLibDecoder::decodeBytes(corrupt);
+        (void)ZLibDecoder::decodeBytes(corrupt);
         FAIL();
     } catch (const ArchiveException& error) {
         EXPECT_EQ(std::string(error.what()).rfind("Invalid zlib data", 0), 0u) << error.what();

@@ -37,7 +37,7 @@ private:
     void readBlockHeader(InputMemoryStream& input);
     void decodeBlock(InputMemoryStream& input, OutputStream& output);
     void decodeLzma2(InputMemoryStream& input, OutputStream& output);
-    bool decodeLzma2Chunk(InputMemoryStream& input, OutputStream& output);
+    [[nodiscard]] bool decodeLzma2Chunk(InputMemoryStream& input, OutputStream& output);
     void readIndex(InputMemoryStream& input);
     void readStreamFooter(InputMemoryStream& input);
 
@@ -57,6 +57,6 @@ private:
 };
 
 // Variable-length integer of the xz format, or nothing when it is invalid.
-std::optional<uint64_t> readXzVli(InputMemoryStream& input);
+[[nodiscard]] std::optional<uint64_t> readXzVli(InputMemoryStream& input);
 
 } // namespace archive

@@ -14,10 +14,10 @@ namespace archive {
 class ZipDecoder {
 public:
     // Entries view `bytes`, which the caller keeps alive.
-    Archive decodeBytes(ByteSpan bytes);
+    [[nodiscard]] Archive decodeBytes(ByteSpan bytes);
     // Entries share ownership of the bytes.
-    Archive decodeBytes(Bytes&& bytes);
-    Archive decodeStream(InputMemoryStream& input);
+    [[nodiscard]] Archive decodeBytes(Bytes&& bytes);
+    [[nodiscard]] Archive decodeStream(InputMemoryStream& input);
 
     // The directory of the last archive read.
     const ZipDirectory& directory() const { return _directory; }

@@ -10,7 +10,8 @@ namespace archive {
 // Inflates raw deflate data (no zlib header or trailer) through zlib.
 class ZLibDecoder {
 public:
-    static Bytes decodeBytes(ByteSpan bytes, std::optional<int64_t> maxOutputSize = std::nullopt);
+    [[nodiscard]] static Bytes decodeBytes(ByteSpan bytes,
+                                           std::optional<int64_t> maxOutputSize = std::nullopt);
     // Inflates the rest of the input into the output; failures raise "Invalid zlib data: ...".
     static bool decodeStream(InputMemoryStream& input, OutputStream& output,
                              std::optional<int64_t> maxOutputSize = std::nullopt);

@@ -17,7 +17,7 @@ struct ZstdFrameHeader {
     bool hasChecksum = false;
 
     // `bytes` start with the magic number; at most 18 are looked at.
-    static ZstdFrameHeader parse(const uint8_t* bytes, size_t count, uint64_t maxWindowSize);
+    [[nodiscard]] static ZstdFrameHeader parse(const uint8_t* bytes, size_t count, uint64_t maxWindowSize);
 };
 
 // Decoder of Zstandard data: any sequence of frames and skippable frames, without dictionaries. Content

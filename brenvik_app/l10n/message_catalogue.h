@@ -35,8 +35,8 @@ class MessageCatalogue {
 public:
     static const MessageCatalogue& instance();
     // Parses the two tables; a line that cannot be read is skipped and reported in problems.
-    static MessageCatalogue parse(const QString& messageTable, const QString& wordTable,
-                                  QStringList* problems = nullptr);
+    [[nodiscard]] static MessageCatalogue parse(const QString& messageTable, const QString& wordTable,
+                                                QStringList* problems = nullptr);
 
     const Message* message(const QString& name) const;
     const FixedText* word(const QString& name) const;

@@ -1,19 +1,10 @@
 #include "brenvik_app/src/prefs.h"
 
+#include "platform/async/start_guarded.h"
+
 #include <QUuid>
 
 namespace brenvik {
-
-namespace {
-
-QCoro::Task<void> ignoreFailure(QCoro::Task<void> task) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
-}
-
-} // namespace
 
 QString ServerPreferences::scopedKey(const QString& key) const {
     if (_region == QStringLiteral("uk"))
@@ -124,9 +115,9 @@ QString Prefs::growthInstallId() {
     if (const auto stored = _server.getString(QStringLiteral("brenvik.growth.install")))
         return *stored;
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    // Not awaited: the in-memory view already holds the id.
+    // Not awaited: the in-memory view already holds the id; a failed write is only logged.
     QCoro::Task<void> write = _server.setString(QStringLiteral("brenvik.growth.install"), id);
-    ignoreFailure(std::move(write));
+    platform::startGuarded(nullptr, std::move(write));
     return id;
 }
 

@@ -21,12 +21,12 @@ public:
     // Spoken symbols read, everything upper-cased, all but A-Z and 0-9 dropped.
     static QString compact(const QString& text);
     // The normalised postcode ("SW1A 1AA"), or none.
-    static std::optional<QString> parse(const QString& text);
+    [[nodiscard]] static std::optional<QString> parse(const QString& text);
     // The postcodes inside a longer text, in order of appearance.
     static QStringList candidates(const QString& text);
     // Guards a save tool's arguments: the arguments to use and a refusal, or none when the save may go on.
     // callerTexts are the caller's own words of each turn, oldest first.
-    static std::pair<Json, std::optional<QString>>
+    [[nodiscard]] static std::pair<Json, std::optional<QString>>
     checkArgs(const Json& arguments, const QStringList& callerTexts, bool acceptsPostcode);
 };
 

@@ -11,11 +11,11 @@ namespace harlune {
 
 // Where to cut a reply because it says a price that the sources do not hold (nor a multiple of one, nor a
 // known price plus a known extra): the start of that sentence.
-std::optional<qsizetype> checkPrices(const QString& text, const QString& sources);
+[[nodiscard]] std::optional<qsizetype> checkPrices(const QString& text, const QString& sources);
 // The reply without the total sentences whose amount is neither known nor a sum of two or three known ones.
-QString checkTotals(const QString& text, const QString& sources);
+[[nodiscard]] QString checkTotals(const QString& text, const QString& sources);
 // Where to cut a reply because of opening hours whose times are all unknown.
-std::optional<qsizetype> checkHours(const QString& text, const QString& sources);
+[[nodiscard]] std::optional<qsizetype> checkHours(const QString& text, const QString& sources);
 // The hours a spoken hour may mean: "7" is 7 or 19, "7pm" 19, "12am" 0; none past 24.
 std::vector<int> hoursOf(int hour, const QString& suffix);
 

@@ -45,7 +45,7 @@ struct AllergenFacts {
     std::string source;                  // the text, trimmed
 
     // Never fails; an empty text or one that says nothing is known ("n/a", "unknown") is not declared.
-    static AllergenFacts parse(std::optional<std::string_view> text);
+    [[nodiscard]] static AllergenFacts parse(std::optional<std::string_view> text);
     // {"declared", "contains", "may_contain"}
     Json toJson() const;
 

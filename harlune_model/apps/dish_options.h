@@ -44,7 +44,7 @@ inline constexpr char kBadGroups[] = "Please check the dish option groups and ch
 // format's limits: at most 20 groups of 1 to 30 choices, ids of letters, digits, "_" and "-" (unique in
 // the dish), names of at most 120 characters, 0 <= min <= max, max >= 1, and price changes of at most
 // 10,000,000 pence either way.
-std::vector<DishOptionGroup> parse(const Json& groups);
+[[nodiscard]] std::vector<DishOptionGroup> parse(const Json& groups);
 
 // The groups with a "size" group (Regular, and Large at the large price's difference) added when the dish
 // has a large price and no such group yet.

@@ -65,7 +65,7 @@ struct EntryHead {
     std::string purpose;
 };
 
-inline std::optional<EntryHead> readEntryHead(const Json& map) {
+[[nodiscard]] inline std::optional<EntryHead> readEntryHead(const Json& map) {
     EntryHead head;
     head.id = slugId(firstOf(map, {"id", "name", "title"}), "");
     if (head.id.empty())

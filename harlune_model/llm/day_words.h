@@ -10,7 +10,7 @@ namespace harlune {
 // "YYYY-MM-DD" of a written or spoken day: an ISO date (anything after it ignored), a day-first date with
 // slashes or dots, "today", "tomorrow" or a weekday name (the next such day after today, 1 to 7 days
 // ahead, optionally after "this", "next" or "on"). None for anything else.
-std::optional<QString> parseDay(const QString& text, const QDate& today);
+[[nodiscard]] std::optional<QString> parseDay(const QString& text, const QDate& today);
 
 // "HH:MM" on the 24-hour clock of "7pm", "7.30 p.m.", "19:30:45", "noon" and the like; none otherwise.
 std::optional<QString> clockTime(const QString& text);

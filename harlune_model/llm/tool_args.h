@@ -32,11 +32,12 @@ public:
     static std::optional<Json> enumValues(const Json& property);
     // "tomorrow", "last month", "3 weeks ago" or an ISO 8601 date, relative to now's calendar date.
     static std::optional<QDateTime> relativeDate(const QString& text, const QDateTime& now);
-    static Outcome coerce(const QString& name, const Json& value, const Json& property, const QDateTime& now);
+    [[nodiscard]] static Outcome coerce(const QString& name, const Json& value, const Json& property,
+                                        const QDateTime& now);
     // (cleaned arguments in the model's order, refusal text or none).
-    static Outcome check(const Json& schema, const Json& arguments, const SuspectId& suspectId,
-                         const LookupFor& lookupFor, const QString& toolName,
-                         const platform::Clock& clock = platform::systemClock());
+    [[nodiscard]] static Outcome check(const Json& schema, const Json& arguments, const SuspectId& suspectId,
+                                       const LookupFor& lookupFor, const QString& toolName,
+                                       const platform::Clock& clock = platform::systemClock());
 
     // Argument names ending in "_id" or "Id" carry an id.
     static bool isIdName(const QString& name);

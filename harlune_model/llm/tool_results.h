@@ -26,7 +26,7 @@ public:
     static QHash<QString, QString> idNames(const QString& text);
     // The JSON values of a text holding one JSON document or several written one after another; none
     // when the text is not JSON.
-    static std::optional<std::vector<Json>> parseValues(const QString& text);
+    [[nodiscard]] static std::optional<std::vector<Json>> parseValues(const QString& text);
 
     static Json clean(const Json& value, const Lookups& lookups);
     static Json shorten(const Json& value, int depth);

@@ -27,7 +27,7 @@ struct Catalog {
 
     // Decodes the catalogue text. Throws platform::RecordError when a list or a required key is missing or
     // has the wrong type.
-    static Catalog parse(const QString& text);
+    [[nodiscard]] static Catalog parse(const QString& text);
     // Reads the catalogue asset through the given reader (by default the package's own resource).
     static Catalog load(const std::function<QString(const QString& path)>& readAsset = readBundledAsset);
     // The text of an asset shipped inside the program; throws platform::RecordError when there is none.

@@ -22,11 +22,14 @@ private:
     std::chrono::milliseconds _timeout{0};
 };
 
-// An operation stopped because its caller cancelled it.
+// An operation stopped because its caller cancelled it: the one cancellation type. Code that must let a
+// cancellation pass (rather than report it as a failure) catches this; layers may derive their own wording.
 class CancelledError : public UserError {
 public:
     CancelledError()
         : UserError(QStringLiteral("The operation was cancelled.")) {}
+    explicit CancelledError(QString message)
+        : UserError(std::move(message)) {}
 };
 
 } // namespace platform

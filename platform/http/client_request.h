@@ -41,7 +41,7 @@ struct ClientResponse {
 
     QByteArray header(const QByteArray& name) const;
     // The body as JSON; throws ClientError when it is not JSON.
-    Json json() const;
+    [[nodiscard]] Json json() const;
 };
 
 } // namespace platform::http

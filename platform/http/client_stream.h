@@ -34,12 +34,12 @@ public:
     QByteArray header(const QByteArray& name) const;
 
     // The next piece of body as received; nullopt once the body is complete.
-    QCoro::Task<std::optional<QByteArray>> nextChunk();
+    [[nodiscard]] QCoro::Task<std::optional<QByteArray>> nextChunk();
     // The next server-sent event; nullopt at the end of the stream.
-    QCoro::Task<std::optional<ServerSentEvent>> nextEvent();
+    [[nodiscard]] QCoro::Task<std::optional<ServerSentEvent>> nextEvent();
     // The next line parsed as JSON (blank lines skipped); nullopt at the end. ClientError on a line that
     // is not JSON.
-    QCoro::Task<std::optional<Json>> nextJsonLine();
+    [[nodiscard]] QCoro::Task<std::optional<Json>> nextJsonLine();
     // Stops reading; pending and later reads throw CancelledError.
     void cancel();
 

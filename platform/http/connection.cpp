@@ -1,5 +1,5 @@
 #include "platform/http/connection.h"
-
+#include "platform/async/start_guarded.h"
 #include "platform/http/http_error.h"
 #include "platform/http/log.h"
 #include "platform/http/request_data.h"
@@ -408,8 +408,9 @@ void Connection::dispatch() {
     _parser.reset();
 
     _exchangeRunning = true;
-    // Detached: the task finishes on its own and reports back through finishExchange().
-    runExchange(_context.router, _route, Request(std::move(data)));
+    // Not awaited: the task finishes on its own and reports back through finishExchange().
+    QCoro::Task<void> exchange = runExchange(_context.router, _route, Request(std::move(data)));
+    platform::startGuarded(this, std::move(exchange));
 }
 
 QCoro::Task<void> Connection::runExchange(std::shared_ptr<const Router> router, const Router::Route* route,

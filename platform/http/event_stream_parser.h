@@ -22,7 +22,7 @@ class LineSplitter {
 public:
     void feed(QByteArrayView bytes) { _buffer.append(bytes); }
     // The next complete line without its line end.
-    std::optional<QByteArray> next(bool alsoBareCr = false);
+    [[nodiscard]] std::optional<QByteArray> next(bool alsoBareCr = false);
     // What is left after the stream ended (a last line without line end).
     QByteArray rest();
 
@@ -38,7 +38,7 @@ private:
 class EventStreamParser {
 public:
     void feed(QByteArrayView bytes);
-    std::optional<ServerSentEvent> next();
+    [[nodiscard]] std::optional<ServerSentEvent> next();
 
 private:
     void processLine(const QByteArray& line);

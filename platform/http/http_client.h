@@ -34,13 +34,13 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     // Any status is returned; ClientError only when no answer came.
-    QCoro::Task<ClientResponse> send(ClientRequest request);
+    [[nodiscard]] QCoro::Task<ClientResponse> send(ClientRequest request);
     // Sends JSON (Content-Type set when the body is not empty) and returns the JSON answer; HttpStatusError
     // for a status outside 200-299, ClientError when the answer is not JSON. An empty answer gives null.
-    QCoro::Task<Json> sendJson(ClientRequest request);
+    [[nodiscard]] QCoro::Task<Json> sendJson(ClientRequest request);
     // Returns as soon as the response header is there; the body is then read from the stream, each read
     // waiting at most `idleTimeout`. HttpStatusError (with the error body) for a status outside 200-299.
-    QCoro::Task<std::unique_ptr<ClientStream>>
+    [[nodiscard]] QCoro::Task<std::unique_ptr<ClientStream>>
     openStream(ClientRequest request, std::chrono::milliseconds idleTimeout = std::chrono::seconds(60));
 
     QNetworkAccessManager* manager() const { return _manager; }

@@ -21,7 +21,7 @@ public:
     explicit RequestParser(qint64 maxHeaderBytes);
     ~RequestParser();
 
-    Result feed(const char* data, qsizetype size, qsizetype& consumed);
+    [[nodiscard]] Result feed(const char* data, qsizetype size, qsizetype& consumed);
     // The status to answer an Error with: 400, 413 or 431.
     int errorStatus() const;
     // Limits the body once the header is known (the route decides); counted while chunks arrive too.

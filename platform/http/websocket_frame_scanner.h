@@ -22,11 +22,11 @@ public:
     WebSocketFrameScanner(qint64 maxFrameBytes, qint64 maxMessageBytes);
 
     // Looks at the next bytes from the client; nullopt when they may be passed on.
-    std::optional<WebSocketRefusal> scan(QByteArrayView bytes);
+    [[nodiscard]] std::optional<WebSocketRefusal> scan(QByteArrayView bytes);
 
 private:
     qsizetype headerSize() const;
-    std::optional<WebSocketRefusal> checkHeader();
+    [[nodiscard]] std::optional<WebSocketRefusal> checkHeader();
 
     qint64 _maxFrameBytes = 0;
     qint64 _maxMessageBytes = 0;

@@ -23,7 +23,7 @@ QString trimmed(const QString& text);
 
 // A whole number written in decimal with an optional sign and nothing else; nullopt when the text is
 // anything else or out of range.
-std::optional<qint64> parseInteger(const QString& text);
+[[nodiscard]] std::optional<qint64> parseInteger(const QString& text);
 
 // A JSON number as a whole number (fractions cut off, huge values held at the ends of the range).
 qint64 truncatedInteger(const Json& number);

@@ -11,6 +11,6 @@ namespace platform {
 // many keys (the ordered map's own insert searches every key). A repeated key keeps its first place and
 // takes the later value. Nesting deeper than maxDepth counts as undecodable, so that the recursive steps
 // run later (encoding, cleaning) stay within the stack.
-std::optional<Json> readJson(std::string_view utf8, int maxDepth = 256);
+[[nodiscard]] std::optional<Json> readJson(std::string_view utf8, int maxDepth = 256);
 
 } // namespace platform

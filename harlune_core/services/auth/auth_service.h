@@ -40,12 +40,12 @@ public:
 
     // Hashing runs on a worker thread: one derivation costs about 19 MiB and tens of milliseconds.
     static QCoro::Task<QString> hashPassword(QString password);
-    static QCoro::Task<bool> verifyPassword(QString password, QString record);
+    [[nodiscard]] static QCoro::Task<bool> verifyPassword(QString password, QString record);
 
     // Synchronous forms, for the worker thread and for tests.
     static QString hashPasswordNow(const QString& password);
     static QString hashPasswordWithSalt(const QString& password, const QByteArray& salt);
-    static bool verifyPasswordNow(const QString& password, const QString& record);
+    [[nodiscard]] static bool verifyPasswordNow(const QString& password, const QString& record);
     // Argon2id, 32 bytes of output, no secret key or associated data. Throws platform::UserError when the
     // library refuses the parameters.
     static QByteArray derive(const QByteArray& passwordUtf8, const QByteArray& salt, int memoryKiB,

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "platform/core/user_error.h"
+#include "platform/async/timeout_error.h"
 
 namespace harlune {
 
-// Raised by the engine's callbacks when the turn they belong to was cancelled. The tool loop never turns
-// it into a tool result: it leaves every nested run unchanged.
-class Cancelled : public platform::UserError {
+// Raised by the engine's callbacks when the turn they belong to was cancelled. It is the engine's form of
+// the one cancellation type (platform::CancelledError, which code catches): the tool loop never turns a
+// cancellation into a tool result, it leaves every nested run unchanged.
+class Cancelled : public platform::CancelledError {
 public:
     Cancelled()
-        : UserError(QStringLiteral("The reply was cancelled.")) {}
-    using UserError::UserError;
+        : CancelledError(QStringLiteral("The reply was cancelled.")) {}
+    using CancelledError::CancelledError;
 };
 
 } // namespace harlune

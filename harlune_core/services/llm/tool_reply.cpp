@@ -183,6 +183,10 @@ QCoro::Task<ToolOutcome> ToolReply::exec(QString name, Json args) {
         }
     } catch (const Cancelled&) {
         throw;
+    } catch (const platform::CancelledError&) {
+        // The tool's own request was cut off by a cancellation: the turn ends cancelled, not with a tool
+        // failure the model would be asked about.
+        throw Cancelled();
     } catch (const std::exception& error) {
         failed = true;
         result = ToolErrors::explain(errorText(error));
@@ -232,6 +236,8 @@ QCoro::Task<QHash<QString, QHash<QString, QString>>> ToolReply::lookups(ToolBind
                 continue;
             lookupCache.insert(kind, found);
             names.insert(kind, found);
+        } catch (const platform::CancelledError&) {
+            throw;
         } catch (...) {
             // A failed lookup only leaves the ids without names.
         }
@@ -395,7 +401,7 @@ QCoro::Task<ToolOutcome> ToolReply::delegate(Json args) {
     for (QCoro::Task<QString>& task : running) {
         try {
             parts << co_await std::move(task);
-        } catch (const Cancelled&) {
+        } catch (const platform::CancelledError&) {
             cancelled = std::current_exception();
         }
     }
@@ -443,7 +449,7 @@ QCoro::Task<QString> ToolReply::helper(Json task, QString briefing) {
     try {
         text = co_await loop->run(std::move(approveCopy), std::move(messages), std::move(callCopy),
                                   std::move(targetCopy), std::move(toolsCopy), std::move(child));
-    } catch (const Cancelled&) {
+    } catch (const platform::CancelledError&) {
         throw;
     } catch (const std::exception& error) {
         text = QStringLiteral("Failed: ") + errorText(error);

@@ -47,7 +47,7 @@ TEST(DishOptions, RefusedGroups) {
     };
     for (const char* json : bad) {
         try {
-            DishOptions::parse(Json::parse(json));
+            (void)DishOptions::parse(Json::parse(json));
             ADD_FAILURE() << "accepted " << json;
         } catch (const platform::RecordError& error) {
             EXPECT_EQ(error.message().toStdString(), "Please check the dish option groups and choices.");

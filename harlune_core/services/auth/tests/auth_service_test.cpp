@@ -140,7 +140,7 @@ TEST_F(AuthServiceTest, MalformedStoredRecords) {
     // The right form with damaged fields: an error, never a crash or a match.
     for (const QString record : {"argon2id$lots$2$1$c2FsdHNhbHQ=$aGFzaA==", "argon2id$19456$2$1$!!!$aGFzaA==",
                                  "argon2id$0$2$1$c2FsdHNhbHQ=$aGFzaA==", "argon2id$19456$2$1$c2E=$aGFzaA=="})
-        EXPECT_THROW(AuthService::verifyPasswordNow("pw", record), platform::UserError)
+        EXPECT_THROW((void)AuthService::verifyPasswordNow("pw", record), platform::UserError)
             << record.toStdString();
 
     db->insert("users", {{"name", "x"},

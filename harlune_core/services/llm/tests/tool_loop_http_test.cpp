@@ -1,3 +1,4 @@
+#include "harlune_core/services/llm/cancelled.h"
 #include "harlune_core/services/llm/provider_loops.h"
 #include "harlune_core/services/llm/tool_loop.h"
 #include "platform/http/http_client.h"
@@ -39,6 +40,11 @@ protected:
         ToolLoop::Call call = [sink](ToolBindingPtr binding, Json args) {
             return answerFromShop(std::move(binding), std::move(args), sink);
         };
+        return runWith(std::move(call), std::move(target), std::move(tools), std::move(options));
+    }
+
+    QString runWith(ToolLoop::Call call, ModelTarget target, ToolBindings tools,
+                    ToolRunOptions options = {}) {
         std::vector<ChatMessage> messages;
         messages.emplace_back(QStringLiteral("system"), QStringLiteral("You help the shop."));
         messages.emplace_back(QStringLiteral("user"),
@@ -87,6 +93,46 @@ TEST_F(ToolLoopOverHttp, ToolCallsOfAStreamedReplyRunAndTheirResultsGoBack) {
     const std::string second = peer.seen()[1].json()["messages"].dump();
     EXPECT_NE(second.find("2*3 = 6"), std::string::npos) << second;
     EXPECT_NE(second.find("o-1"), std::string::npos) << second;
+}
+
+QCoro::Task<ToolOutcome> askShop(platform::http::HttpClient* client, QString url,
+                                 QPointer<platform::CancelSource> cancel) {
+    platform::http::ClientRequest request;
+    request.url = QUrl(url + QStringLiteral("/orders"));
+    request.cancel = cancel;
+    const platform::http::ClientResponse response = co_await client->send(std::move(request));
+    co_return ToolOutcome{QString::fromUtf8(response.body), false};
+}
+
+// A tool whose own HTTP request is cancelled while the shop is still answering ends the turn as cancelled:
+// the failure is neither reported as the tool's nor shown to the model.
+TEST_F(ToolLoopOverHttp, ATurnEndsCancelledWhenItsToolsRequestIsCancelled) {
+    Json toolCall = Json::parse(R"({"tool_calls": [{"index": 0, "id": "c1", "type": "function",
+        "function": {"name": "list_orders", "arguments": "{}"}}]})");
+    peer.then(HttpPeer::events({delta(toolCall, "tool_calls")}));
+    peer.then(HttpPeer::events({delta(Json{{"content", "The shop could not be reached."}}, "stop")}));
+    platform::CancelSource cancel;
+    HttpPeer shop;
+    // The shop holds the request; the turn is cancelled once the request has reached it.
+    shop.then(shop.hold());
+    QObject::connect(&shop, &HttpPeer::requestSeen, &cancel, &platform::CancelSource::cancel);
+    platform::http::HttpClient* http = &client;
+    const QString shopUrl = shop.url();
+    QPointer<platform::CancelSource> source(&cancel);
+    ToolLoop::Call call = [http, shopUrl, source](ToolBindingPtr, Json) {
+        return askShop(http, shopUrl, source);
+    };
+    auto events = std::make_shared<std::vector<ToolEvent>>();
+    ToolRunOptions options;
+    options.builtins = false;
+    options.onEvent = [events](const ToolEvent& event) { events->push_back(event); };
+    const ToolBindingPtr orders = makeBinding(
+        3, "Shop", McpTool::make("list_orders", "Lists orders", Json::object(), true, false), "list_orders");
+
+    EXPECT_THROW(runWith(std::move(call), compatTarget(), {orders}, std::move(options)), Cancelled);
+    EXPECT_EQ(shop.seen().size(), 1u);
+    EXPECT_EQ(peer.seen().size(), 1u);
+    EXPECT_TRUE(events->empty());
 }
 
 TEST_F(ToolLoopOverHttp, WarmingALocalModelAsksForNoOutput) {

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+namespace platform {
+
+// What a failed task threw, as one line: a UserError's sentence, another exception's what(), or a fixed
+// text for anything else.
+QString failureMessage(const std::exception_ptr& error);
+
+namespace detail {
+
+using FailureHandler = std::function<void(std::exception_ptr)>;
+
+void logDroppedFailure(const std::exception_ptr& error, bool ownerGone);
+
+template <typename T>
+QCoro::Task<void> runGuarded(QCoro::Task<T> task, QPointer<QObject> context, bool owned,
+                             FailureHandler onError) {
+    std::exception_ptr failure;
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    const bool ownerGone = owned && context.isNull();
+    if (ownerGone || !onError) {
+        logDroppedFailure(failure, ownerGone);
+        co_return;
+    }
+    try {
+        onError(failure);
+    } catch (...) {
+        logDroppedFailure(std::current_exception(), false);
+    }
+}
+
+} // namespace detail
+
+// Starts `task` from code that cannot await it (a slot, a Q_INVOKABLE, a timer) so that its failure is never
+// lost: `onError` gets what it threw, either as the exception (a callable taking std::exception_ptr) or as
+// its message (a callable taking QString). Without `onError` the failure is logged. Once `context` is
+// destroyed the follow-up is off (the failure is only logged); a null context means the task has no owner.
+// The task itself runs to its end either way: pass it what it needs by value or through shared state.
+template <typename T, typename OnError = std::nullptr_t>
+void startGuarded(QObject* context, QCoro::Task<T> task, OnError onError = nullptr) {
+    detail::FailureHandler handler;
+    if constexpr (std::is_invocable_v<OnError, std::exception_ptr>) {
+        handler = std::move(onError);
+    } else if constexpr (std::is_invocable_v<OnError, QString>) {
+        handler = [report = std::move(onError)](std::exception_ptr error) mutable {
+            report(failureMessage(error));
+        };
+    } else {
+        static_assert(std::is_null_pointer_v<OnError>,
+                      "onError takes a std::exception_ptr or a QString message");
+    }
+    detail::runGuarded<T>(std::move(task), QPointer<QObject>(context), context != nullptr,
+                          std::move(handler));
+}
+
+} // namespace platform
