@@ -39,6 +39,15 @@ function(brenvik_unity target)
     endif()
 endfunction()
 
+# The file AUTOMOC compiles a target's moc output in is empty for most targets (their moc output is included
+# by their sources or they have none); loading a precompiled header for it costs seconds, parsing the few
+# that are not empty costs less than that.
+function(brenvik_moc_without_pch target)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+                                TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # The owners of the shared precompiled headers (an empty source each: they only carry the header).
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/brenvik_pch.cpp CONTENT "// Owner of a shared precompiled header.\n")
 add_library(brenvik_pch STATIC ${CMAKE_BINARY_DIR}/brenvik_pch.cpp)
@@ -114,29 +123,78 @@ function(brenvik_library name)
     if(NOT ARG_NO_QT)
         target_link_libraries(${name} PRIVATE Qt6::Core QCoro6::Core nlohmann_json::nlohmann_json)
         target_precompile_headers(${name} REUSE_FROM brenvik_pch)
+        brenvik_moc_without_pch(${name})
     endif()
     brenvik_unity(${name})
 endfunction()
 
-# brenvik_tests(NAME SOURCES ... [DEPS ...] [ENVIRONMENT ...] [CUSTOM_MAIN])
+# brenvik_tests(NAME SOURCES ... [SEPARATE ...] [DEPS ...] [ENVIRONMENT ...] [DEFINITIONS ...] [CUSTOM_MAIN])
 # One GoogleTest program per package; each test case becomes its own CTest test so ctest -j spreads them.
 # The shared main owns a QCoreApplication; a package whose tests need a QGuiApplication passes
-# CUSTOM_MAIN and brings its own.
+# CUSTOM_MAIN and brings its own. In a package split into folders (see brenvik_package_tests) the sources
+# join the package's program, and NAME is only a build target that builds it. SEPARATE sources are compiled
+# apart from the unity batches (their file-local helpers share names with other tests').
 function(brenvik_tests name)
-    cmake_parse_arguments(ARG "CUSTOM_MAIN" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "CUSTOM_MAIN" "" "SOURCES;SEPARATE;DEPS;ENVIRONMENT;DEFINITIONS" ${ARGN})
     brenvik_check_deps(${name} ${ARG_DEPS})
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} platform_test_support GTest::gtest GTest::gmock)
+    if(BRENVIK_PACKAGE_TESTS)
+        if(ARG_CUSTOM_MAIN)
+            message(FATAL_ERROR "${name}: tests joining ${BRENVIK_PACKAGE_TESTS} share its main")
+        endif()
+        set(program ${BRENVIK_PACKAGE_TESTS})
+        target_sources(${program} PRIVATE ${ARG_SOURCES} ${ARG_SEPARATE})
+        add_custom_target(${name})
+        add_dependencies(${name} ${program})
+    else()
+        set(program ${name})
+        add_executable(${program} ${ARG_SOURCES} ${ARG_SEPARATE})
+        brenvik_test_program(${program} "${ARG_CUSTOM_MAIN}")
+    endif()
+    target_link_libraries(${program} PRIVATE ${ARG_DEPS})
+    target_compile_definitions(${program} PRIVATE ${ARG_DEFINITIONS})
+    set_property(TARGET ${program} APPEND PROPERTY BRENVIK_TEST_ENVIRONMENT ${ARG_ENVIRONMENT})
+    if(ARG_SEPARATE)
+        set_source_files_properties(${ARG_SEPARATE} TARGET_DIRECTORY ${program}
+                                    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+    if(NOT BRENVIK_PACKAGE_TESTS)
+        brenvik_discover_tests(${program})
+    endif()
+endfunction()
+
+# brenvik_package_tests(NAME), in a package's CMakeLists.txt before its folders are added: one test program
+# for the tests of all its folders (each folder keeps its tests in its own tests/ folder and names them with
+# brenvik_tests). A program per folder costs a link, a test listing and unity batches too small to share
+# headers: about half again a clean build's time across the split packages.
+macro(brenvik_package_tests name)
+    add_executable(${name})
+    brenvik_register_target(${name})
+    brenvik_test_program(${name} OFF)
+    set(BRENVIK_PACKAGE_TESTS ${name})
+    # The test list is made once every folder has added its tests and their environment.
+    cmake_language(DEFER CALL brenvik_discover_tests ${name})
+endmacro()
+
+function(brenvik_test_program name custom_main)
+    target_link_libraries(${name} PRIVATE platform_test_support GTest::gtest GTest::gmock)
     target_precompile_headers(${name} REUSE_FROM brenvik_test_pch)
-    if(NOT ARG_CUSTOM_MAIN)
+    brenvik_moc_without_pch(${name})
+    if(NOT custom_main)
         target_link_libraries(${name} PRIVATE platform_test_main)
     endif()
     brenvik_warnings(${name})
     brenvik_unity(${name})
+endfunction()
+
+function(brenvik_discover_tests name)
+    get_target_property(environment ${name} BRENVIK_TEST_ENVIRONMENT)
+    if(NOT environment)
+        set(environment "")
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 120
         NO_PRETTY_VALUES
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${ARG_ENVIRONMENT}"
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${environment}"
                    TIMEOUT 300)
 endfunction()
 

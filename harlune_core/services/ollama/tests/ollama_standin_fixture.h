@@ -1,7 +1,6 @@
 #pragma once
 
 #include "harlune_core/services/ollama/ollama.h"
-#include "ollama_standin_path.h"
 #include "platform/http/http_client.h"
 #include "platform/process/child_process.h"
 #include "platform/process/process_ids.h"
