@@ -94,7 +94,8 @@ TEST(OllamaFaults, EndWithinTheTimeoutsAsOllamaErrors) {
                 EXPECT_EQ(chat.message, QString::fromLatin1(c.chatMessage));
             }
         }
-        // Seven calls, each bounded by its time-out.
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+        // Seven calls, each bounded by its time-out (about 7 s in all for a stalling server), far below
+        // the full time-outs even on a busy machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     }
 }

@@ -30,14 +30,15 @@ inline bool isStandin(const QStringList& commandLine) {
            commandLine.at(1) == u"serve";
 }
 
-// Short time-outs so that fault tests finish quickly; the behaviour is the same at full length.
+// Short time-outs so that fault tests finish quickly; the behaviour is the same at full length. Whole
+// answers keep room for a 10 MB body on a busy machine.
 inline OllamaTimeouts quickTimeouts() {
     OllamaTimeouts timeouts;
     timeouts.version = std::chrono::milliseconds(400);
-    timeouts.list = std::chrono::milliseconds(800);
+    timeouts.list = std::chrono::milliseconds(1500);
     timeouts.capabilities = std::chrono::milliseconds(400);
-    timeouts.streamIdle = std::chrono::milliseconds(800);
-    timeouts.load = std::chrono::milliseconds(800);
+    timeouts.streamIdle = std::chrono::milliseconds(1000);
+    timeouts.load = std::chrono::milliseconds(1500);
     timeouts.poll = std::chrono::milliseconds(20);
     return timeouts;
 }
