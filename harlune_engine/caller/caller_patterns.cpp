@@ -612,21 +612,28 @@ QRegularExpression wordsPattern(const QString& words, const QString& before, con
     return compileEcma(wordsPatternSource(words, before, after), kIU);
 }
 
+// Qt checks the whole subject on every search unless told not to; wellFormed has made it valid already.
+constexpr auto kChecked = QRegularExpression::DontCheckSubjectStringMatchOption;
+
 bool has(Pat id, const QString& text) {
-    return re(id).match(wellFormed(text)).hasMatch();
+    return re(id).match(wellFormed(text), 0, QRegularExpression::NormalMatch, kChecked).hasMatch();
 }
 
 QRegularExpressionMatch firstMatch(Pat id, const QString& text, qsizetype from) {
-    return re(id).match(wellFormed(text), from);
+    return re(id).match(wellFormed(text), from, QRegularExpression::NormalMatch, kChecked);
 }
 
-void forEachMatch(const QRegularExpression& pattern, const QString& subject,
-                  const std::function<void(const QRegularExpressionMatch&)>& visit) {
+namespace {
+
+// A global search over a text that is already well-formed.
+void forEachIn(const QRegularExpression& pattern, const QString& subject,
+               const std::function<void(const QRegularExpressionMatch&)>& visit) {
     // As an ECMAScript global search: after an empty match the search moves on by one character.
     const qsizetype n = subject.size();
     qsizetype at = 0;
     while (at <= n) {
-        const QRegularExpressionMatch m = pattern.match(subject, at);
+        const QRegularExpressionMatch m =
+            pattern.match(subject, at, QRegularExpression::NormalMatch, kChecked);
         if (!m.hasMatch())
             return;
         visit(m);
@@ -636,9 +643,16 @@ void forEachMatch(const QRegularExpression& pattern, const QString& subject,
     }
 }
 
+} // namespace
+
+void forEachMatch(const QRegularExpression& pattern, const QString& text,
+                  const std::function<void(const QRegularExpressionMatch&)>& visit) {
+    forEachIn(pattern, wellFormed(text), visit);
+}
+
 std::vector<QRegularExpressionMatch> allMatches(Pat id, const QString& text) {
     std::vector<QRegularExpressionMatch> out;
-    forEachMatch(re(id), wellFormed(text), [&out](const QRegularExpressionMatch& m) { out.push_back(m); });
+    forEachIn(re(id), wellFormed(text), [&out](const QRegularExpressionMatch& m) { out.push_back(m); });
     return out;
 }
 
@@ -656,7 +670,7 @@ QString replaceEach(Pat id, const QString& text,
     QString out;
     qsizetype done = 0;
     bool any = false;
-    forEachMatch(re(id), subject, [&](const QRegularExpressionMatch& m) {
+    forEachIn(re(id), subject, [&](const QRegularExpressionMatch& m) {
         any = true;
         out += QStringView(subject).mid(done, m.capturedStart() - done);
         out += with(m);
@@ -672,7 +686,7 @@ QStringList splitOn(Pat id, const QString& text) {
     const QString subject = wellFormed(text);
     QStringList out;
     qsizetype done = 0;
-    forEachMatch(re(id), subject, [&](const QRegularExpressionMatch& m) {
+    forEachIn(re(id), subject, [&](const QRegularExpressionMatch& m) {
         if (m.capturedStart() > done)
             out.append(subject.mid(done, m.capturedStart() - done));
         done = m.capturedEnd();

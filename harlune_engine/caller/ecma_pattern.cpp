@@ -1,5 +1,7 @@
 #include "harlune_engine/caller/ecma_pattern.h"
 
+#include <cstring>
+
 namespace harlune {
 
 namespace {
@@ -176,8 +178,32 @@ QRegularExpression compileEcma(const QString& source, EcmaFlags flags) {
     return QRegularExpression(pcreFromEcma(source, flags), options);
 }
 
+namespace {
+
+// Whether any UTF-16 unit is a surrogate, four units at a time: this runs before every pattern search, on
+// texts of any length, and a surrogate is rare.
+bool hasSurrogate(const QString& text) {
+    const QChar* units = text.constData();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 four = 0;
+        std::memcpy(&four, units + i, sizeof four);
+        // A lane is zero exactly where the unit is a surrogate (0xD800 to 0xDFFF).
+        const quint64 lanes = (four & 0xF800F800F800F800ULL) ^ 0xD800D800D800D800ULL;
+        if ((lanes - 0x0001000100010001ULL) & ~lanes & 0x8000800080008000ULL)
+            return true;
+    }
+    for (; i < n; ++i)
+        if (units[i].isSurrogate())
+            return true;
+    return false;
+}
+
+} // namespace
+
 QString wellFormed(const QString& text) {
-    if (QStringView(text).isValidUtf16())
+    if (!hasSurrogate(text) || QStringView(text).isValidUtf16())
         return text;
     QString out = text;
     const qsizetype n = out.size();

@@ -143,8 +143,8 @@ QString checkTotals(const QString& text, const QString& sources) {
     const Known known(std::move(amounts));
     // The same matches as a global search, found without trying every word of a long sentence: a total
     // sentence starts at a word after white space, and when none starts at the first word of a run of text
-    // without
-    // ".", "!" or "?", none starts at a later word of that run either (it sees a subset of the same words).
+    // without ".", "!" or "?", none starts at a later word of that run either (it sees a subset of the same
+    // words). The text is made well-formed once, so the matches below skip Qt's check of the whole text.
     const QString subject = wellFormed(text);
     const QRegularExpression& total = re(Pat::totalSentence);
     QString out;
@@ -158,8 +158,10 @@ QString checkTotals(const QString& text, const QString& sources) {
             ++at;
             continue;
         }
-        const QRegularExpressionMatch m = total.match(subject, at, QRegularExpression::NormalMatch,
-                                                      QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch m =
+            total.match(subject, at, QRegularExpression::NormalMatch,
+                        QRegularExpression::AnchorAtOffsetMatchOption |
+                            QRegularExpression::DontCheckSubjectStringMatchOption);
         if (!m.hasMatch()) {
             while (at < subject.size() && !sentenceMark(subject[at]))
                 ++at;

@@ -9,6 +9,7 @@
 #include "harlune_engine/caller/speakable.h"
 #include "platform/text/ecma_text.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 namespace harlune {
@@ -181,6 +182,22 @@ void SpeechShaper::speak(const QString& input, bool last) {
     if (!last)
         text.truncate(lastBreak(text));
 
+    const QString sources = !owner() && t.sources ? t.sources() : QString();
+    const QString priceSources = !owner() && t.priceSources ? t.priceSources() : QString();
+    if (_after && !_after->state.cutLong && *_after == seen(text, last, sources, priceSources))
+        return;
+    // Noted on every way out, the cancellation of a long reply included.
+    const auto note = qScopeGuard([&] { _after = seen(text, last, sources, priceSources); });
+    shape(text, last, sources, priceSources);
+}
+
+SpeechShaper::Seen SpeechShaper::seen(const QString& text, bool last, const QString& sources,
+                                      const QString& priceSources) const {
+    return Seen{text, last, sources, priceSources, _turn};
+}
+
+void SpeechShaper::shape(QString text, bool last, const QString& sources, const QString& prices) {
+    SpeechTurn& t = _turn;
     // 5. A reply that starts by writing the caller's words is not spoken.
     if (!owner() && t.spoken.isEmpty() && writesCallerWords(text)) {
         t.wroteCallerWords = true;
@@ -226,12 +243,10 @@ void SpeechShaper::speak(const QString& input, bool last) {
             }
         }
 
-        const QString sources = t.sources ? t.sources() : QString();
         if (const auto cut = checkHours(text, sources)) {
             text = trimEnd(text.left(*cut));
             t.hoursCut = true;
         }
-        const QString prices = t.priceSources ? t.priceSources() : QString();
         text = checkTotals(text, prices);
         const auto priceCut = checkPrices(text, prices);
         t.badPrice = priceCut.has_value();

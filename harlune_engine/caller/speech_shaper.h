@@ -18,8 +18,8 @@ struct HandOver {
     bool operator==(const HandOver&) const = default;
 };
 
-// The turn's text state that speech shaping reads and writes.
-struct SpeechTurn {
+// The turn's text state that speech shaping reads and writes, apart from the fact sources.
+struct SpeechState {
     // "caller", "owner" or "outbound#<task>".
     QString mode = QStringLiteral("caller");
     // The names the room's agent may pass the call to; none without an agent.
@@ -38,9 +38,6 @@ struct SpeechTurn {
     bool repeatGuard = false;
     // The last five replies, newest first.
     QString recentReplies;
-    // The texts the fact checks hold prices and hours against, asked for each piece (they grow as tools run).
-    std::function<QString()> sources;
-    std::function<QString()> priceSources;
 
     // Written by the shaper.
     std::optional<HandOver> handOver;
@@ -52,6 +49,14 @@ struct SpeechTurn {
     bool hoursCut = false;
     bool badPrice = false;
     bool cutLong = false;
+
+    bool operator==(const SpeechState&) const = default;
+};
+
+struct SpeechTurn : SpeechState {
+    // The texts the fact checks hold prices and hours against, asked for each piece (they grow as tools run).
+    std::function<QString()> sources;
+    std::function<QString()> priceSources;
 };
 
 // Shapes a streamed reply for speech piece by piece and sends only what was not sent yet. In caller and
@@ -73,10 +78,28 @@ private:
     // The delta, cut before a marker or note that it would complete in what the caller has heard.
     QString guarded(const QString& delta) const;
 
+    // Everything the steps after the unfinished-clause cut read, and the flags they write.
+    struct Seen {
+        QString text;
+        bool last = false;
+        QString sources;
+        QString priceSources;
+        SpeechState state;
+
+        bool operator==(const Seen&) const = default;
+    };
+    Seen seen(const QString& text, bool last, const QString& sources, const QString& priceSources) const;
+    // The rest of speak, from the caller's-words step on.
+    void shape(QString text, bool last, const QString& sources, const QString& priceSources);
+
     SpeechTurn& _turn;
     Sink _sink;
     // Everything sent in this turn, as the caller heard it.
     QString _heard;
+    // The state a piece left behind. The same complete clauses met again in the same state would change
+    // nothing and send nothing, so they are not shaped again: most streamed pieces only add to an
+    // unfinished clause.
+    std::optional<Seen> _after;
 };
 
 // The end of the last finished clause, or 0.

@@ -30,6 +30,7 @@ TEST(AskedLanguage, NeedsAVerbAndSkipsCuisines) {
         {u"Türkçe konuşabilir misiniz", QStringLiteral("tr")},
         {u"mówisz po polsku? polski", std::nullopt},
         {u"answer in polish", QStringLiteral("pl")},
+        {u"can you speak russian", QStringLiteral("ru")},
         {u"persians are nice", std::nullopt},
     };
     for (const Case& c : cases)

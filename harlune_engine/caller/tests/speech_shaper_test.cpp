@@ -71,6 +71,31 @@ TEST_F(Shaping, WithholdsTheAllDonePhraseAndClaimsWithoutASave) {
     EXPECT_EQ(other.claimTail, QStringLiteral("Your table is booked for 7 pm tonight."));
 }
 
+// A piece that brings no new clause is not shaped again, unless what the steps read has changed since.
+TEST_F(Shaping, ShapesTheSameClausesAgainWhenTheTurnChanged) {
+    const QString claim = QStringLiteral("Great. Your table is booked for 7pm tonight. And");
+    shaper.speak(claim);
+    shaper.speak(claim + QStringLiteral(" the"));
+    EXPECT_EQ(heard(), QStringLiteral("Great."));
+    turn.saved = true;
+    shaper.speak(claim + QStringLiteral(" the"));
+    EXPECT_EQ(heard(), QStringLiteral("Great. Your table is booked for 7 pm tonight."));
+
+    QString prices = QStringLiteral("Margherita £8.50");
+    SpeechTurn priced;
+    priced.priceSources = [&prices] { return prices; };
+    QString said;
+    SpeechShaper shaping(priced, [&said](const QString& d) { said += d; });
+    const QString reply = QStringLiteral("It is £8.50. A Hawaiian is £9.50. And");
+    shaping.speak(reply);
+    EXPECT_EQ(said, QStringLiteral("It is £8.50."));
+    // A tool result that names the price arrives while the model goes on writing the same clause.
+    prices += QStringLiteral(" Hawaiian £9.50");
+    shaping.speak(reply + QStringLiteral(" the"));
+    EXPECT_EQ(said, QStringLiteral("It is £8.50. A Hawaiian is £9.50."));
+    EXPECT_FALSE(priced.badPrice);
+}
+
 TEST_F(Shaping, SpeaksConditionalClaimsAndReadBacks) {
     shaper.speak(QStringLiteral("Once it's booked you'll get a text."), true);
     EXPECT_EQ(heard(), QStringLiteral("Once it's booked you'll get a text."));
