@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -34,8 +35,15 @@ using platform::testing::runTask;
 
 namespace {
 
+// Every pause's timer lives under this object, so that a test's end can finish the answers still pausing
+// instead of leaving their coroutines suspended when the program exits.
+QObject& pauses() {
+    static QObject holder;
+    return holder;
+}
+
 QCoro::Task<void> pause(std::chrono::milliseconds duration) {
-    QTimer timer;
+    QTimer timer(&pauses());
     timer.setSingleShot(true);
     timer.start(duration);
     co_await timer;
@@ -110,6 +118,12 @@ protected:
         server = std::make_unique<HttpServer>(
             makeRouter(QStringLiteral("http://127.0.0.2:%1").arg(other->port())));
         ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
+    }
+
+    void TearDown() override {
+        for (QTimer* timer : pauses().findChildren<QTimer*>())
+            timer->start(0);
+        EXPECT_TRUE(QTest::qWaitFor([] { return pauses().findChildren<QTimer*>().isEmpty(); }, 3000));
     }
 
     ClientRequest request(const QString& path, std::chrono::milliseconds timeout = 5s) const {
