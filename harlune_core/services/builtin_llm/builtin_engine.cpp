@@ -2,12 +2,16 @@
 
 #include "harlune_core/services/builtin_llm/builtin_model.h"
 #include "platform/async/clock.h"
+#include "platform/process/child_process.h"
+
+#include <QCoroTimer>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <csignal>
 
 namespace harlune {
 
@@ -30,9 +34,16 @@ bool liesIn(const QString& path, const QString& folder) {
 BuiltinEngine::BuiltinEngine(QString dataDir, platform::Clock& clock, QObject* parent)
     : Notifier(parent)
     , _dataDir(std::move(dataDir))
-    , _clock(&clock) {}
+    , _clock(&clock)
+    , _sleep([](std::chrono::milliseconds wait) { return QCoro::sleepFor(wait); }) {}
 
-BuiltinEngine::~BuiltinEngine() = default;
+// As the application closes: the child ends at once, without waiting, and leaves no pid file behind.
+BuiltinEngine::~BuiltinEngine() {
+    if (std::shared_ptr<platform::ChildProcess> child = std::move(_process)) {
+        child->sendSignal(SIGKILL);
+        QFile::remove(pidFile());
+    }
+}
 
 QString BuiltinEngine::modelsDir() const {
     return QDir(_dataDir).filePath(QStringLiteral("models/llm"));

@@ -2,6 +2,8 @@
 
 #include "harlune_core/services/builtin_llm/engine_run.h"
 #include "harlune_core/services/ollama/engine_status.h"
+#include "harlune_model/llm/open_ai_server.h"
+#include "harlune_model/models/hardware.h"
 #include "platform/async/cancel_source.h"
 #include "platform/core/notifier.h"
 #include "platform/http/http_client.h"
@@ -14,12 +16,18 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
+class ChildProcess;
 class Clock;
-}
+} // namespace platform
+
+class QFile;
 
 namespace harlune {
 
@@ -31,6 +39,7 @@ class BuiltinEngine : public platform::Notifier {
     Q_OBJECT
 public:
     using ProgressFn = std::function<void(double fraction)>;
+    using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
 
     explicit BuiltinEngine(QString dataDir, platform::Clock& clock, QObject* parent = nullptr);
     ~BuiltinEngine() override;
@@ -43,6 +52,46 @@ public:
     int lines() const { return _lines; }
     int contextSize() const { return _contextSize; }
     const QStringList& logLines() const { return _logLines; }
+    bool stopping() const { return _stopping; }
+    // When the server ended by itself, newest last (milliseconds since 1970).
+    const std::vector<qint64>& exits() const { return _exits; }
+    bool startPending() const { return bool(_pendingStart); }
+    // The running child's process id, 0 without one.
+    qint64 pid() const;
+
+    // Seams with production defaults: the server's loopback port (8940), the waits between health
+    // checks and before a restart (real timers), the grace between SIGTERM and SIGKILL (5 s) and the
+    // "pkill" program.
+    quint16 port() const { return _port; }
+    void setPort(quint16 port) { _port = port; }
+    void setSleep(Sleep sleep) { _sleep = std::move(sleep); }
+    void setStopGrace(std::chrono::milliseconds grace) { _stopGrace = grace; }
+    void setPkillProgram(QString program) { _pkill = std::move(program); }
+
+    // "<dataDir>/builtin-llm.log", its previous copy with ".old" added, and "<dataDir>/builtin-llm.pid".
+    QString logFile() const;
+    QString pidFile() const;
+    // The model file's name without extension, "harlune" before any start.
+    QString modelAlias() const;
+    // The server's command line after the program.
+    QStringList serverArgs() const;
+    // Tokens of context per slot that fit beside the model: 16384, 12288, 8192, else 4096.
+    static int contextFor(int slotCount, double usableGb, double modelGb, double params);
+    // The OpenAI-compatible setting for turns on the built-in server.
+    OpenAiServer server(bool disableThinking) const;
+
+    // Starts llama-server for the model sized for `calls` at once; completes once it runs, failed, is
+    // missing or was superseded by a later start or a stop. Starts run one after another; an unchanged,
+    // healthy server is left alone.
+    QCoro::Task<void> start(QString modelPath, std::optional<Hardware> hardware, int calls,
+                            std::optional<double> params);
+    // SIGTERM, SIGKILL after the grace; completes once the child has ended.
+    QCoro::Task<void> stop();
+    // True when /health answers 200 within 2 s.
+    QCoro::Task<bool> healthy();
+    // Ends a server left by an earlier run: the ids in the pid file that are this user's llama-server on
+    // this port, then "pkill" for this user.
+    QCoro::Task<void> killStray();
 
     // "<dataDir>/models/llm".
     QString modelsDir() const;
@@ -81,6 +130,21 @@ public:
     QCoro::Task<EngineStatus> status() const;
 
 private:
+    class StartGate;
+    struct StartRequest {
+        QString modelPath;
+        std::optional<Hardware> hardware;
+        int calls = 0;
+        std::optional<double> params;
+    };
+
+    QCoro::Task<void> startBody(StartRequest request);
+    QCoro::Task<void> waitUntilHealthy(std::shared_ptr<platform::ChildProcess> child, int calls, int size);
+    QCoro::Task<void> watchExit(std::shared_ptr<platform::ChildProcess> child, std::shared_ptr<QFile> log,
+                                StartRequest request);
+    void writePidFile(qint64 pid) const;
+    QString baseUrl() const;
+
     QString _dataDir;
     platform::Clock* _clock = nullptr;
     platform::http::HttpClient _client;
@@ -91,6 +155,15 @@ private:
     int _contextSize = 16384;
     QStringList _logLines;
     platform::ToolSearch _toolSearch = platform::defaultToolSearch();
+    std::shared_ptr<platform::ChildProcess> _process;
+    bool _stopping = false;
+    std::vector<qint64> _exits;
+    std::shared_ptr<StartGate> _pendingStart;
+
+    quint16 _port = 8940;
+    Sleep _sleep;
+    std::chrono::milliseconds _stopGrace{5000};
+    QString _pkill = QStringLiteral("pkill");
 };
 
 } // namespace harlune
