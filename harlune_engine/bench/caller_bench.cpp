@@ -81,6 +81,31 @@ void shapeStreamedReply(benchmark::State& state) {
 }
 BENCHMARK(shapeStreamedReply)->Unit(benchmark::kMillisecond);
 
+// The same with fact sources of a real turn's size: an 8 KB system prompt with menu prices and hours.
+void shapeStreamedReplyWithPrompt(benchmark::State& state) {
+    const QString text = reply(500);
+    const QString prompt =
+        repeated(QStringLiteral(
+                     "You answer the phone for Mario's. We open 9am to 5pm, Sundays 10:00 to 16:00. "
+                     "Margherita £8.50, Hawaiian £9.50, garlic bread £3.95; delivery £2.50 within 3 miles. "),
+                 8000);
+    for (auto _ : state) {
+        SpeechTurn turn;
+        turn.callerNumber = QStringLiteral("+447700900123");
+        turn.modelMessages = {{QStringLiteral("system"), prompt},
+                              {QStringLiteral("user"), QStringLiteral("hi")}};
+        turn.sources = [&prompt] { return prompt; };
+        turn.priceSources = turn.sources;
+        qsizetype sent = 0;
+        SpeechShaper shaper(turn, [&sent](const QString& delta) { sent += delta.size(); });
+        for (int piece = 1; piece <= 100; ++piece)
+            shaper.speak(text.left(text.size() * piece / 100));
+        shaper.speak(text, true);
+        benchmark::DoNotOptimize(sent);
+    }
+}
+BENCHMARK(shapeStreamedReplyWithPrompt)->Unit(benchmark::kMillisecond);
+
 void speakableOfReply(benchmark::State& state) {
     const QString text = reply(state.range(0));
     for (auto _ : state)
