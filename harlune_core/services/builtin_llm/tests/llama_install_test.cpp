@@ -146,6 +146,17 @@ TEST_F(LlamaInstall, InstallLogsHomebrewsOutputAsItArrives) {
     EXPECT_GE(notified, log.size() + 1);
 }
 
+TEST_F(LlamaInstall, AnInstallTurnsAMissingEngineIntoAStoppedOne) {
+    search(false, false);
+    // A pkill that ends nothing: no stray server to look for here.
+    engine.setPkillProgram(fixture("which/not_found"));
+    runTask(engine.start(dir.filePath("model.gguf"), std::nullopt, 1, std::nullopt));
+    ASSERT_EQ(engine.run(), EngineRun::missing);
+    search(true, false);
+    runTask(engine.install());
+    EXPECT_EQ(engine.run(), EngineRun::stopped);
+}
+
 TEST_F(LlamaInstall, AFailedInstallPointsAtTheLog) {
     qputenv("HL_BREW_EXIT", "1");
     try {
