@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkReply>
 
 #include <filesystem>
 
@@ -19,6 +20,7 @@ constexpr auto kProgressGap = 250ms;
 // Until the answer's header; then each read of the body.
 constexpr auto kHeaderTimeout = 60s;
 constexpr auto kIdleTimeout = 120s;
+constexpr qint64 kReadBufferBytes = 8 << 20;
 
 QString stoppedEarly() {
     return QStringLiteral("Download stopped early. Press Download again to carry on.");
@@ -117,6 +119,9 @@ QCoro::Task<void> BuiltinEngine::download(QUrl url, QString fileName, ProgressFn
         }
         throw statusError(answer.status());
     }
+    // Qt would otherwise hold as much of the body in memory as arrives faster than the disk takes it.
+    if (auto* reply = stream->findChild<QNetworkReply*>())
+        reply->setReadBufferSize(kReadBufferBytes);
     const int status = stream->status();
     if (status != 200 && status != 206)
         throw statusError(status);

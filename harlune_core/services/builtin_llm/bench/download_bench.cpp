@@ -17,6 +17,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +49,9 @@ class FileHost {
 public:
     FileHost()
         : _dir(QDir::currentPath() + QStringLiteral("/download-bench-XXXXXX")) {
+        // nginx's workers run as another user when started by root.
+        QFile::setPermissions(_dir.path(),
+                              QFile::permissions(_dir.path()) | QFile::ReadOther | QFile::ExeOther);
         QFile model(_dir.filePath(QStringLiteral("www/model.gguf")));
         QDir().mkpath(_dir.filePath(QStringLiteral("www")));
         QDir().mkpath(_dir.filePath(QStringLiteral("logs")));
@@ -88,6 +92,7 @@ public:
             socket.connectToHost(QHostAddress::LocalHost, _port);
             if (socket.waitForConnected(100))
                 break;
+            QThread::msleep(50);
         }
     }
     ~FileHost() {
@@ -116,7 +121,7 @@ void CurlDownload(benchmark::State& state) {
         QFile::remove(files.path(QStringLiteral("curl.gguf")));
         platform::ProcessCommand curl;
         curl.program = QStringLiteral("curl");
-        curl.arguments = {QStringLiteral("-sS"), QStringLiteral("-o"),
+        curl.arguments = {QStringLiteral("-fsS"), QStringLiteral("-o"),
                           files.path(QStringLiteral("curl.gguf")), files.url()};
         QElapsedTimer took;
         took.start();
