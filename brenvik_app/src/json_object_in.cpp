@@ -4,10 +4,7 @@
 
 namespace brenvik {
 
-namespace {
-
-// The index of the brace that closes the one at start, outside strings; -1 when none does.
-qsizetype closingBrace(const QString& text, qsizetype start) {
+qsizetype objectEnd(const QString& text, qsizetype start) {
     int depth = 0;
     bool inString = false;
     for (qsizetype i = start; i < text.size(); ++i) {
@@ -32,8 +29,6 @@ qsizetype closingBrace(const QString& text, qsizetype start) {
     return -1;
 }
 
-} // namespace
-
 Json jsonObjectIn(const QString& answer) {
     QString text = answer;
     text.replace(QChar(0x201C), QLatin1Char('"')).replace(QChar(0x201D), QLatin1Char('"'));
@@ -44,7 +39,7 @@ Json jsonObjectIn(const QString& answer) {
     static const QRegularExpression trailingComma(QStringLiteral(",(\\s*[}\\]])"));
     for (qsizetype start = text.indexOf(QLatin1Char('{')); start >= 0;
          start = text.indexOf(QLatin1Char('{'), start + 1)) {
-        const qsizetype end = closingBrace(text, start);
+        const qsizetype end = objectEnd(text, start);
         if (end < 0)
             break;
         const QString first = text.mid(start, end - start + 1);
