@@ -23,7 +23,7 @@ QString answerOf(qsizetype bytes) {
 void BM_parseReceiptAnswer(benchmark::State& state) {
     const QString answer = answerOf(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(parseReceiptAnswer(answer));
+        benchmark::DoNotOptimize(brenvik::parseReceiptAnswer(answer));
     state.SetBytesProcessed(state.iterations() * answer.size());
     state.SetComplexityN(answer.size());
 }

@@ -201,9 +201,10 @@ TEST_F(PageFixture, MemoryWarningBelowEightyFivePercent) {
         ai.reset();
         show();
         EXPECT_EQ(visible("local-ai-model-gemma4-e2b-memory"), warns) << mb;
-        if (warns)
+        if (warns) {
             EXPECT_EQ(text("local-ai-model-gemma4-e2b-memory"),
                       "This computer may be short of memory for it (6 GB recommended).");
+        }
         EXPECT_FALSE(visible("local-ai-model-qwen3-0.6b-memory")) << mb;
     }
     shot("memory_warning_none");

@@ -21,12 +21,12 @@ public:
         bool cut = false;         // at the stop: close the connection (else keep it open)
 
         File() = default;
-        File(int status, QByteArray body, bool sendLength = true, qsizetype stopAfter = -1, bool cut = false)
-            : status(status)
-            , body(std::move(body))
-            , sendLength(sendLength)
-            , stopAfter(stopAfter)
-            , cut(cut) {}
+        File(int code, QByteArray bytes, bool withLength = true, qsizetype stopAt = -1, bool cutThere = false)
+            : status(code)
+            , body(std::move(bytes))
+            , sendLength(withLength)
+            , stopAfter(stopAt)
+            , cut(cutThere) {}
     };
 
     QHash<QString, File> files;
