@@ -195,10 +195,11 @@ TEST(SpecJson, CoreReadAndWritten) {
         R"({"template":"cafe","pages":["home","3"],"tables":{"menu":["name","1"],"x":[]},"blocks":{"home":[{"type":"list"}]}})");
 }
 
-// Values nested 10,000 deep where a reader renders or copies them: read without exhausting the stack;
-// text of that depth is refused by the parser before any reader sees it.
+// Values nested four times deeper than the parser lets through, where a reader renders or copies them:
+// read without exhausting the stack, also under the sanitizers' larger frames; text of that depth is
+// refused by the parser before any reader sees it, so deeper values never reach a reader.
 TEST(SpecJson, DeeplyNestedValues) {
-    const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+    const std::string deep = std::string(1024, '[') + std::string(1024, ']');
     const std::string text = R"({"name":)" + deep + R"(,"tables":[{"id":"t","access":)" + deep +
                              R"(,"fields":[{"id":"f","options":)" + deep +
                              R"(}]}],"pages":[{"id":"p","blocks":[{"type":"list","table":"t","fields":)" +
