@@ -1,6 +1,7 @@
-// Stands in for "ollama serve" in tests. OLLAMA_HOST ("host:port", "http://host:port" or "host") says
-// where to listen (default 127.0.0.1:11434); OLLAMA_STANDIN_MODELS may name a JSON file with the installed
-// models; OLLAMA_STANDIN_FAULT switches on a fault (see ollama_standin.h).
+// Stands in for "ollama serve" in tests (and, as "ollama runner llama-server", for its model runner).
+// OLLAMA_HOST ("host:port", "http://host:port" or "host") says where to listen (default 127.0.0.1:11434);
+// OLLAMA_STANDIN_MODELS may name a JSON file with the installed models; OLLAMA_STANDIN_FAULT switches on a
+// fault (see ollama_standin.h).
 
 #include "platform/http/http_server.h"
 #include "tools/standins/ollama/ollama_standin.h"
@@ -14,6 +15,8 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
+    if (arguments.size() == 3 && arguments.at(1) == u"runner" && arguments.at(2) == u"llama-server")
+        return standin::runRunner();
     if (arguments.size() != 2 || arguments.at(1) != u"serve") {
         std::fprintf(stderr, "usage: ollama serve\n");
         return 2;

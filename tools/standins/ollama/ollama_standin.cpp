@@ -7,7 +7,11 @@
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QCoroTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTimer>
+
+#include <unistd.h>
 
 namespace standin {
 
@@ -97,10 +101,17 @@ QCoro::Task<Response> faultAnswer(Fault fault, Request request) {
         co_await waitUntilClosed(stream);
         co_return Response();
     }
+    case Fault::hang:
+        co_await pause(std::chrono::minutes(10));
+        co_return Response();
     case Fault::none:
         break;
     }
     co_return Response();
+}
+
+bool appliesTo(const StandinState& state, const QString& path) {
+    return state.fault.path.isEmpty() || state.fault.path == path;
 }
 
 using RouteFn = std::function<QCoro::Task<Response>(Request, std::shared_ptr<StandinState>)>;
@@ -114,8 +125,12 @@ platform::http::Handler route(std::shared_ptr<StandinState> state, RouteFn handl
         std::optional<Json> body = platform::parseJson(request.body());
         seen["body"] = body ? *body : Json(request.body().toStdString());
         state->lastRequest = seen;
-        if (state->fault.fault != Fault::none &&
-            (state->fault.path.isEmpty() || state->fault.path == request.path()))
+        state->requests.push_back(seen);
+        if (state->requests.size() > 500)
+            state->requests.erase(state->requests.begin());
+        if (state->delayMs > 0 && appliesTo(*state, request.path()))
+            co_await pause(std::chrono::milliseconds(state->delayMs));
+        if (state->fault.fault != Fault::none && appliesTo(*state, request.path()))
             co_return co_await faultAnswer(state->fault.fault, request);
         co_return co_await handler(request, state);
     };
@@ -166,8 +181,24 @@ QCoro::Task<Response> show(Request request, std::shared_ptr<StandinState> state)
     co_return Response::json(body);
 }
 
+void install(StandinState& state, const QString& name) {
+    if (state.find(name))
+        return;
+    Json model = Json::object();
+    model["name"] = platform::toStdString(name);
+    model["size"] = 1000;
+    state.models.push_back(model);
+}
+
 QCoro::Task<Response> pull(Request request, std::shared_ptr<StandinState> state) {
-    const QString name = modelOf(bodyOf(request));
+    const Json body = bodyOf(request);
+    const QString name = modelOf(body);
+    if (body.value("stream", true) == false) {
+        if (name.startsWith(u"missing"))
+            co_return errorAnswer(500, "pull model manifest: file does not exist");
+        install(*state, name);
+        co_return Response::json(Json{{"status", "success"}});
+    }
     std::shared_ptr<ResponseStream> stream = request.startStream(Response(200, {}, kNdjson));
     if (!stream)
         co_return Response();
@@ -193,13 +224,46 @@ QCoro::Task<Response> pull(Request request, std::shared_ptr<StandinState> state)
                   "\n"
                   R"({"status":"success"})"
                   "\n");
-    if (!state->find(name)) {
-        Json model = Json::object();
-        model["name"] = platform::toStdString(name);
-        model["size"] = 1000;
-        state->models.push_back(model);
-    }
+    install(*state, name);
     co_return Response();
+}
+
+void startRunner(StandinState& state) {
+    if (state.runnerPid != 0)
+        return;
+    auto* runner = new QProcess(QCoreApplication::instance());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (state.orphanRunner)
+        environment.insert(QStringLiteral("OLLAMA_STANDIN_RUNNER_STAYS"), QStringLiteral("1"));
+    runner->setProcessEnvironment(environment);
+    runner->setProcessChannelMode(QProcess::ForwardedChannels);
+    runner->start(QCoreApplication::applicationFilePath(),
+                  QStringList{QStringLiteral("runner"), QStringLiteral("llama-server")});
+    if (runner->waitForStarted(5000))
+        state.runnerPid = runner->processId();
+}
+
+// The model is loaded (a runner started) by the first embedding, as the real server does.
+QCoro::Task<Response> embed(Request request, std::shared_ptr<StandinState> state) {
+    const Json body = bodyOf(request);
+    const QString name = modelOf(body);
+    if (!state->find(name) && !state->find(name + QStringLiteral(":latest")))
+        co_return errorAnswer(404, "model \"" + name.toStdString() + "\" not found, try pulling it first");
+    const Json input = body.value("input", Json());
+    QStringList texts;
+    if (input.is_string())
+        texts.append(platform::stringOf(input));
+    else if (input.is_array())
+        for (const Json& text : input)
+            texts.append(platform::stringOf(text));
+    startRunner(*state);
+    Json embeddings = Json::array();
+    for (const QString& text : texts)
+        embeddings.push_back(hashedFeatures(text, state->embedDim));
+    Json answer = Json::object();
+    answer["model"] = platform::toStdString(name);
+    answer["embeddings"] = std::move(embeddings);
+    co_return Response::json(answer);
 }
 
 // Replies with the pieces of the last message's text split at "|"; a piece "!error" becomes an error line.
@@ -257,13 +321,14 @@ QCoro::Task<Response> generate(Request request, std::shared_ptr<StandinState> st
     co_return Response::json(answer);
 }
 
-QCoro::Task<Response> info(Request, std::shared_ptr<StandinState>) {
+QCoro::Task<Response> info(Request, std::shared_ptr<StandinState> state) {
     Json environment = Json::object();
     for (const char* name :
          {"OLLAMA_NUM_PARALLEL", "OLLAMA_FLASH_ATTENTION", "OLLAMA_KV_CACHE_TYPE", "LLAMA_ARG_CACHE_RAM"})
         environment[name] = qgetenv(name).toStdString();
     Json body = Json::object();
     body["pid"] = QCoreApplication::applicationPid();
+    body["runner"] = state->runnerPid;
     body["env"] = environment;
     co_return Response::json(body);
 }
@@ -272,12 +337,36 @@ QCoro::Task<Response> last(Request, std::shared_ptr<StandinState> state) {
     co_return Response::json(state->lastRequest);
 }
 
+QCoro::Task<Response> requests(Request, std::shared_ptr<StandinState> state) {
+    co_return Response::json(state->requests);
+}
+
+// Changes the behaviour while the server runs: {"fault": "kind@/path" or "", "delayMs", "dim", "models",
+// "orphanRunner", "clear": true (forget the requests seen)}; only the members given change.
+QCoro::Task<Response> script(Request request, std::shared_ptr<StandinState> state) {
+    const Json body = bodyOf(request);
+    if (auto fault = body.find("fault"); fault != body.end() && fault->is_string())
+        state->fault = FaultSwitch::parse(platform::stringOf(*fault));
+    if (auto delay = body.find("delayMs"); delay != body.end() && delay->is_number_integer())
+        state->delayMs = delay->get<int>();
+    if (auto dim = body.find("dim"); dim != body.end() && dim->is_number_integer() && dim->get<int>() > 0)
+        state->embedDim = dim->get<int>();
+    if (auto models = body.find("models"); models != body.end() && models->is_array())
+        state->models = *models;
+    if (auto orphan = body.find("orphanRunner"); orphan != body.end() && orphan->is_boolean())
+        state->orphanRunner = orphan->get<bool>();
+    if (body.value("clear", false) == true)
+        state->requests = Json::array();
+    co_return Response::json(Json::object());
+}
+
 } // namespace
 
 FaultSwitch FaultSwitch::parse(const QString& text) {
     static const std::pair<const char*, Fault> kinds[] = {
         {"garbage", Fault::garbage}, {"html", Fault::html},   {"huge-line", Fault::hugeLine},
         {"endless", Fault::endless}, {"stall", Fault::stall}, {"404", Fault::notFound},
+        {"hang", Fault::hang},
     };
     FaultSwitch parsed;
     const QString kind = text.section(u'@', 0, 0);
@@ -318,9 +407,43 @@ platform::http::Router standinRoutes(std::shared_ptr<StandinState> state) {
     router.post("/api/pull", route(state, pull));
     router.post("/api/chat", route(state, chat));
     router.post("/api/generate", route(state, generate));
+    router.post("/api/embed", route(state, embed));
     router.get("/standin/info", [state](Request request) { return info(request, state); });
     router.get("/standin/last", [state](Request request) { return last(request, state); });
+    router.get("/standin/requests", [state](Request request) { return requests(request, state); });
+    router.post("/standin/script", [state](Request request) { return script(request, state); });
     return router;
+}
+
+Json hashedFeatures(const QString& text, int dim) {
+    static const QRegularExpression word(QStringLiteral("[\\p{L}\\p{N}]+"));
+    std::vector<double> values(size_t(std::max(dim, 1)), 0.0);
+    for (auto match = word.globalMatch(text.toLower()); match.hasNext();) {
+        // FNV-1a over the word's UTF-8: the same word lands on the same place in every run.
+        quint64 hash = 14695981039346656037ull;
+        for (char byte : match.next().captured().toUtf8()) {
+            hash ^= quint8(byte);
+            hash *= 1099511628211ull;
+        }
+        values[size_t(hash % quint64(values.size()))] += 1.0;
+    }
+    Json vector = Json::array();
+    for (double value : values)
+        vector.push_back(value);
+    return vector;
+}
+
+int runRunner() {
+    const pid_t server = ::getppid();
+    const bool stays = qEnvironmentVariable("OLLAMA_STANDIN_RUNNER_STAYS") == u"1";
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [server, stays] {
+        if (!stays && ::getppid() != server)
+            QCoreApplication::exit(0);
+    });
+    watch.start(100);
+    QTimer::singleShot(std::chrono::minutes(5), [] { QCoreApplication::exit(0); });
+    return QCoreApplication::exec();
 }
 
 } // namespace standin
