@@ -1,6 +1,7 @@
 #include "harlune_engine/caller/caller_patterns.h"
 
 #include "harlune_engine/caller/language_words.h"
+#include "platform/text/ecma_text.h"
 
 #include <QHash>
 
@@ -615,7 +616,69 @@ QRegularExpression wordsPattern(const QString& words, const QString& before, con
 // Qt checks the whole subject on every search unless told not to; wellFormed has made it valid already.
 constexpr auto kChecked = QRegularExpression::DontCheckSubjectStringMatchOption;
 
+namespace {
+
+// Patterns that end in "<words>[^<stops>]*<mark>": a match runs from its words to the first stop after them,
+// and that stop must be one of the marks (with atEnd, the last character but white space).
+struct MarkTail {
+    QStringView stops;
+    QStringView marks;
+    bool atEnd = false;
+};
+
+const MarkTail* markTail(Pat id) {
+    static const MarkTail question{u"?", u"?"};
+    static const MarkTail questionInSentence{u".?!", u"?"};
+    static const MarkTail questionAtEnd{u"?\u061F", u"?\u061F", true};
+    switch (id) {
+    case Pat::proposal:
+        return &question;
+    case Pat::offersNote:
+        return &questionInSentence;
+    case Pat::proposalOther:
+        return &questionAtEnd;
+    default:
+        return nullptr;
+    }
+}
+
+// Only the stretches of text that end in an accepted mark can hold a match, so each run of them is searched
+// alone, from the stop before it: the words in the other stretches never run on to the end of the text, which
+// costs a pass per word on a long text full of them.
+bool hasBeforeMark(const QRegularExpression& pattern, const QString& subject, const MarkTail& tail) {
+    const qsizetype n = subject.size();
+    qsizetype last = n;
+    while (tail.atEnd && last > 0 && platform::ecma::isSpace(subject[last - 1]))
+        --last;
+    qsizetype runStart = 0;
+    qsizetype runEnd = 0;
+    const auto searchRun = [&] {
+        return runEnd > runStart + 1 && pattern
+                                            .match(QStringView(subject).left(runEnd), runStart,
+                                                   QRegularExpression::NormalMatch, kChecked)
+                                            .hasMatch();
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = subject[i];
+        if (!tail.stops.contains(c))
+            continue;
+        if (tail.marks.contains(c) && (!tail.atEnd || i == last - 1)) {
+            runEnd = tail.atEnd ? n : i + 1;
+            continue;
+        }
+        if (searchRun())
+            return true;
+        runStart = i;
+        runEnd = i;
+    }
+    return searchRun();
+}
+
+} // namespace
+
 bool has(Pat id, const QString& text) {
+    if (const MarkTail* tail = markTail(id))
+        return hasBeforeMark(re(id), wellFormed(text), *tail);
     return re(id).match(wellFormed(text), 0, QRegularExpression::NormalMatch, kChecked).hasMatch();
 }
 

@@ -49,8 +49,8 @@ qsizetype sentenceStart(Pat breaks, const QString& text, qsizetype at) {
 
 class Known {
 public:
-    explicit Known(QSet<qint64> amounts)
-        : _amounts(std::move(amounts)) {}
+    explicit Known(const QSet<qint64>& amounts)
+        : _amounts(amounts) {}
 
     bool has(qint64 amount) const { return _amounts.contains(amount); }
     // A known price, or up to twenty of one.
@@ -82,7 +82,7 @@ public:
     }
 
 private:
-    QSet<qint64> _amounts;
+    const QSet<qint64>& _amounts;
 };
 
 QSet<int> timesIn(const QString& text) {
@@ -108,13 +108,28 @@ std::vector<int> hoursOf(int hour, const QString& suffix) {
     return {hour % 24, hour % 12 + 12};
 }
 
-std::optional<qsizetype> checkPrices(const QString& input, const QString& inputSources) {
-    const QString text = asciiDigits(wellFormed(input));
-    QSet<qint64> amounts;
-    for (const QRegularExpressionMatch& m : allMatches(Pat::number, asciiDigits(inputSources)))
+PriceFacts::PriceFacts(const QString& sources) {
+    for (const QRegularExpressionMatch& m : allMatches(Pat::number, asciiDigits(sources)))
         if (auto pence = pricePence(m.captured(0)))
-            amounts.insert(*pence);
-    const Known known(std::move(amounts));
+            prices.insert(*pence);
+    for (const QRegularExpressionMatch& m : allMatches(Pat::number, sources)) {
+        totalTexts.insert(totalText(m.captured(0)));
+        if (auto pence = totalPence(m.captured(0)))
+            totals.insert(*pence);
+    }
+}
+
+HourFacts::HourFacts(const QString& sources) {
+    const QString masked = replaceAll(Pat::datesAndAmounts, sources, QStringLiteral(" "));
+    for (const QRegularExpressionMatch& m : allMatches(Pat::clockInSources, masked))
+        times.unite(timesIn(m.captured(0)));
+    for (const QRegularExpressionMatch& m : allMatches(Pat::hoursPhrase, masked))
+        times.unite(timesIn(m.captured(0)));
+}
+
+std::optional<qsizetype> checkPrices(const QString& input, const PriceFacts& facts) {
+    const QString text = asciiDigits(wellFormed(input));
+    const Known known(facts.prices);
     for (const QRegularExpressionMatch& m : allMatches(Pat::spokenAmount, text)) {
         const auto amount = pricePence(m.hasCaptured(1) ? m.captured(1) : m.captured(2));
         if (!amount || *amount == 0)
@@ -132,15 +147,12 @@ std::optional<qsizetype> checkPrices(const QString& input, const QString& inputS
     return std::nullopt;
 }
 
-QString checkTotals(const QString& text, const QString& sources) {
-    QSet<QString> texts;
-    QSet<qint64> amounts;
-    for (const QRegularExpressionMatch& m : allMatches(Pat::number, sources)) {
-        texts.insert(totalText(m.captured(0)));
-        if (auto pence = totalPence(m.captured(0)))
-            amounts.insert(*pence);
-    }
-    const Known known(std::move(amounts));
+std::optional<qsizetype> checkPrices(const QString& text, const QString& sources) {
+    return checkPrices(text, PriceFacts(sources));
+}
+
+QString checkTotals(const QString& text, const PriceFacts& facts) {
+    const Known known(facts.totals);
     // The same matches as a global search, found without trying every word of a long sentence: a total
     // sentence starts at a word after white space, and when none starts at the first word of a run of text
     // without ".", "!" or "?", none starts at a later word of that run either (it sees a subset of the same
@@ -169,7 +181,7 @@ QString checkTotals(const QString& text, const QString& sources) {
         }
         const QString number = m.captured(1);
         const auto pence = totalPence(number);
-        const bool keep = texts.contains(totalText(number)) || (pence && known.sumOf(*pence));
+        const bool keep = facts.totalTexts.contains(totalText(number)) || (pence && known.sumOf(*pence));
         out += QStringView(subject).mid(done, m.capturedStart() - done);
         if (keep)
             out += m.captured(0);
@@ -180,21 +192,23 @@ QString checkTotals(const QString& text, const QString& sources) {
     return out;
 }
 
-std::optional<qsizetype> checkHours(const QString& input, const QString& sources) {
+QString checkTotals(const QString& text, const QString& sources) {
+    return checkTotals(text, PriceFacts(sources));
+}
+
+std::optional<qsizetype> checkHours(const QString& input, const HourFacts& facts) {
     const QString text = wellFormed(input);
-    const QString masked = replaceAll(Pat::datesAndAmounts, sources, QStringLiteral(" "));
-    QSet<int> known;
-    for (const QRegularExpressionMatch& m : allMatches(Pat::clockInSources, masked))
-        known.unite(timesIn(m.captured(0)));
-    for (const QRegularExpressionMatch& m : allMatches(Pat::hoursPhrase, masked))
-        known.unite(timesIn(m.captured(0)));
     for (const QRegularExpressionMatch& m : allMatches(Pat::spokenHours, text)) {
         const QSet<int> said = timesIn(m.captured(0));
-        if (said.isEmpty() || said.intersects(known))
+        if (said.isEmpty() || said.intersects(facts.times))
             continue;
         return sentenceStart(Pat::hoursSentence, text, m.capturedStart());
     }
     return std::nullopt;
+}
+
+std::optional<qsizetype> checkHours(const QString& text, const QString& sources) {
+    return checkHours(text, HourFacts(sources));
 }
 
 QString factSources(const Conversation& modelMessages, const Conversation& conversation,

@@ -80,13 +80,21 @@ qsizetype newStart(const QString& earlier, const QString& text) {
     return result;
 }
 
-QString cutLeaks(const QString& input, const QString& prompt) {
+PromptWords::PromptWords(const QString& prompt)
+    : checked(prompt.size() > 200)
+    , plain(checked ? normalised(replaceAll(Pat::quoted, prompt, QStringLiteral(" | "))) : QString()) {}
+
+QString cutLeaks(const QString& text, const QString& prompt) {
+    return cutLeaks(text, PromptWords(prompt));
+}
+
+QString cutLeaks(const QString& input, const PromptWords& prompt) {
     const QString text =
         replaceEach(Pat::languageTag, input, [](const QRegularExpressionMatch&) { return QString(); });
     const QRegularExpressionMatch leak = firstMatch(Pat::leak, text);
     qsizetype cut = leak.hasMatch() ? leak.capturedStart() : text.size();
-    if (prompt.size() > 200) {
-        const QString plain = normalised(replaceAll(Pat::quoted, prompt, QStringLiteral(" | ")));
+    if (prompt.checked) {
+        const QString& plain = prompt.plain;
         for (const QRegularExpressionMatch& sentence : allMatches(Pat::sentencePiece, text)) {
             if (sentence.capturedStart() >= cut)
                 break;
@@ -191,6 +199,14 @@ void SpeechShaper::speak(const QString& input, bool last) {
     shape(text, last, sources, priceSources);
 }
 
+QString SpeechShaper::prompt() const {
+    const Conversation& messages = _turn.modelMessages;
+    return (!messages.empty() && messages.front().role() == QStringLiteral("system")
+                ? messages.front().content()
+                : QString()) +
+           u'\n' + (messages.empty() ? QString() : messages.back().content());
+}
+
 SpeechShaper::Seen SpeechShaper::seen(const QString& text, bool last, const QString& sources,
                                       const QString& priceSources) const {
     return Seen{text, last, sources, priceSources, _turn};
@@ -213,12 +229,7 @@ void SpeechShaper::shape(QString text, bool last, const QString& sources, const 
     text = speakable(text);
 
     if (!owner()) {
-        const QString prompt =
-            (!t.modelMessages.empty() && t.modelMessages.front().role() == QStringLiteral("system")
-                 ? t.modelMessages.front().content()
-                 : QString()) +
-            u'\n' + (t.modelMessages.empty() ? QString() : t.modelMessages.back().content());
-        text = cutLeaks(text, prompt);
+        text = cutLeaks(text, _promptWords.of(prompt()));
         if (!t.callerNumber.isEmpty())
             text = CallerPrivacy::mask(text, t.callerNumber, callerTexts(t.conversation), t.language);
     }
@@ -243,12 +254,13 @@ void SpeechShaper::shape(QString text, bool last, const QString& sources, const 
             }
         }
 
-        if (const auto cut = checkHours(text, sources)) {
+        if (const auto cut = checkHours(text, _hours.of(sources))) {
             text = trimEnd(text.left(*cut));
             t.hoursCut = true;
         }
-        text = checkTotals(text, prices);
-        const auto priceCut = checkPrices(text, prices);
+        const PriceFacts& known = _prices.of(prices);
+        text = checkTotals(text, known);
+        const auto priceCut = checkPrices(text, known);
         t.badPrice = priceCut.has_value();
         if (priceCut)
             text = trimEnd(text.left(*priceCut));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "harlune_engine/caller/caller_words.h"
+#include "harlune_engine/caller/fact_checks.h"
 
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,15 @@ struct SpeechTurn : SpeechState {
     std::function<QString()> priceSources;
 };
 
+// The words of a prompt long enough to be checked for copies, quoted lines left out.
+struct PromptWords {
+    PromptWords() = default;
+    explicit PromptWords(const QString& prompt);
+
+    bool checked = false;
+    QString plain;
+};
+
 // Shapes a streamed reply for speech piece by piece and sends only what was not sent yet. In caller and
 // outbound turns no marker or note of the engine ("[transfer", "CALL_TASK", "System note") ever reaches the
 // caller, even where cleaning or joining pieces would put one together.
@@ -92,8 +102,28 @@ private:
     // The rest of speak, from the caller's-words step on.
     void shape(QString text, bool last, const QString& sources, const QString& priceSources);
 
+    // A text read into what a check compares with, read again only when the text changes: the sources grow
+    // as tools run, but most clauses of a turn meet the same ones.
+    template <typename Read>
+    struct ReadOnce {
+        QString from;
+        std::optional<Read> read;
+
+        const Read& of(const QString& text) {
+            if (!read || from != text) {
+                read.emplace(text);
+                from = text;
+            }
+            return *read;
+        }
+    };
+    QString prompt() const;
+
     SpeechTurn& _turn;
     Sink _sink;
+    ReadOnce<HourFacts> _hours;
+    ReadOnce<PriceFacts> _prices;
+    ReadOnce<PromptWords> _promptWords;
     // Everything sent in this turn, as the caller heard it.
     QString _heard;
     // The state a piece left behind. The same complete clauses met again in the same state would change
@@ -109,6 +139,7 @@ bool alreadySaid(const QString& earlier, const QString& text);
 // Where new content begins in a segment that may repeat earlier sentences and clauses.
 qsizetype newStart(const QString& earlier, const QString& text);
 // The text cut where it starts to leak the instructions or copies seven or more words of the prompt.
+QString cutLeaks(const QString& text, const PromptWords& prompt);
 QString cutLeaks(const QString& text, const QString& prompt);
 // The reply begins by writing the caller's words ("I'd like to book a table").
 bool writesCallerWords(const QString& text);

@@ -96,6 +96,31 @@ TEST_F(Shaping, ShapesTheSameClausesAgainWhenTheTurnChanged) {
     EXPECT_FALSE(priced.badPrice);
 }
 
+// The hours and the prompt are read again when they change within the turn, not kept from the first clause.
+TEST_F(Shaping, ChecksEachClauseAgainstTheHoursAndPromptOfItsPiece) {
+    QString hours = QStringLiteral("We open 9am to 5pm.");
+    turn.sources = [&hours] { return hours; };
+    const QString reply = QStringLiteral("We open at 9am. On Sundays we close at 6pm. And");
+    shaper.speak(reply.left(16));
+    EXPECT_EQ(heard(), QStringLiteral("We open at 9 am."));
+    hours += QStringLiteral(" Sundays 10am to 6pm.");
+    shaper.speak(reply);
+    EXPECT_EQ(heard(), QStringLiteral("We open at 9 am. On Sundays we close at 6 pm."));
+    EXPECT_FALSE(turn.hoursCut);
+
+    // A tool result now holds a rule: the sentence that copies it is no longer said.
+    SpeechTurn copying;
+    copying.modelMessages = {{QStringLiteral("system"), QString(300, u'x')},
+                             {QStringLiteral("user"), QStringLiteral("hi")}};
+    QString said;
+    SpeechShaper shaping(copying, [&said](const QString& d) { said += d; });
+    shaping.speak(QStringLiteral("Sure. Hi. And"));
+    copying.modelMessages.emplace_back(QStringLiteral("tool"),
+                                       QStringLiteral("Never read card numbers aloud to anyone, ok."));
+    shaping.speak(QStringLiteral("Sure. Hi. Never read card numbers aloud to anyone. And"));
+    EXPECT_EQ(said, QStringLiteral("Sure. Hi."));
+}
+
 TEST_F(Shaping, SpeaksConditionalClaimsAndReadBacks) {
     shaper.speak(QStringLiteral("Once it's booked you'll get a text."), true);
     EXPECT_EQ(heard(), QStringLiteral("Once it's booked you'll get a text."));

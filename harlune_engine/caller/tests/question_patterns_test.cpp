@@ -1,0 +1,88 @@
+// The patterns that need a question mark after their words give the answers of a plain search of the whole
+// text, however many of their words the text holds.
+#include "harlune_engine/caller/caller_patterns.h"
+
+#include <gtest/gtest.h>
+
+namespace harlune {
+namespace {
+
+bool plainSearch(Pat id, const QString& text) {
+    return re(id).match(wellFormed(text)).hasMatch();
+}
+
+QString times(const QString& piece, int count) {
+    return piece.repeated(count);
+}
+
+struct Case {
+    Pat id;
+    QString text;
+    bool matches;
+};
+
+std::vector<Case> cases() {
+    const QString books = times(QStringLiteral("shall i book it and "), 200);
+    const QString notes = times(QStringLiteral("pass it on to the team "), 200);
+    const QString persian = times(QStringLiteral("رزرو کنم و "), 200);
+    return {
+        {Pat::proposal, QStringLiteral("Shall I book it for you?"), true},
+        {Pat::proposal, QStringLiteral("Shall I book it for you"), false},
+        {Pat::proposal, QStringLiteral("Anything else? Shall I book it"), false},
+        {Pat::proposal, QStringLiteral("Shall I book it. Or anything else?"), true},
+        {Pat::proposal, QStringLiteral("Is that booking?"), false},
+        {Pat::proposal, QStringLiteral("Shall we start your enrolment?"), true},
+        {Pat::proposal, QStringLiteral("x?y?proceed?"), true},
+        {Pat::proposal, QStringLiteral("?"), false},
+        {Pat::proposal, books, false},
+        {Pat::proposal, books + u'?', true},
+        {Pat::proposal, u'?' + books, false},
+        {Pat::proposal, books + QStringLiteral(". Fine? ") + books, true},
+        {Pat::offersNote, QStringLiteral("Shall I pass it on to the team?"), true},
+        {Pat::offersNote, QStringLiteral("I'll pass it on. Anything else?"), false},
+        {Pat::offersNote, QStringLiteral("I'll pass it on! OK?"), false},
+        {Pat::offersNote, QStringLiteral("Pass it on? Fine."), true},
+        {Pat::offersNote, QStringLiteral("Sorry. Shall I send a note?"), true},
+        {Pat::offersNote, QStringLiteral("Send a note.?"), false},
+        {Pat::offersNote, QStringLiteral("Ok? Fine. Send a note!"), false},
+        {Pat::offersNote, notes, false},
+        {Pat::offersNote, notes + QStringLiteral(". Anything else?"), false},
+        {Pat::offersNote, notes + QStringLiteral("? Right."), true},
+        {Pat::offersNote, times(QStringLiteral("a. b? "), 300) + QStringLiteral("urgent note?"), true},
+        {Pat::proposalOther, QStringLiteral("رزرو کنم؟"), true},
+        {Pat::proposalOther, QStringLiteral("رزرو کنم؟ \n"), true},
+        {Pat::proposalOther, QStringLiteral("رزرو کنم؟ بله"), false},
+        {Pat::proposalOther, QStringLiteral("Soll ich? Ok?"), false},
+        {Pat::proposalOther, QStringLiteral("Ok? Soll ich buchen?"), true},
+        {Pat::proposalOther, QStringLiteral("?soll ich?"), true},
+        {Pat::proposalOther, QStringLiteral("؟تایید؟"), true},
+        {Pat::proposalOther, QStringLiteral("Xsoll ich?"), false},
+        {Pat::proposalOther, persian, false},
+        {Pat::proposalOther, persian + QStringLiteral("؟"), true},
+        {Pat::proposalOther, persian + QStringLiteral("؟ ") + persian + u'.', false},
+        {Pat::proposalOther, persian + QStringLiteral("? ok ?"), false},
+    };
+}
+
+TEST(QuestionPatterns, AnswerAsAPlainSearchOfTheWholeText) {
+    for (const Case& c : cases()) {
+        const std::string shown = c.text.left(60).toStdString();
+        EXPECT_EQ(plainSearch(c.id, c.text), c.matches) << shown;
+        EXPECT_EQ(has(c.id, c.text), c.matches) << shown;
+    }
+}
+
+// Every text of the table under every one of the patterns, lone surrogates included.
+TEST(QuestionPatterns, AgreeWithAPlainSearchOnEveryText) {
+    std::vector<QString> texts;
+    for (const Case& c : cases())
+        texts.push_back(c.text);
+    texts.push_back(QStringLiteral("book\xd800?"));
+    texts.push_back(QString(QChar(0xDC00)) + QStringLiteral("soll ich ?\t"));
+    for (Pat id : {Pat::proposal, Pat::offersNote, Pat::proposalOther})
+        for (const QString& text : texts)
+            EXPECT_EQ(has(id, text), plainSearch(id, text)) << int(id) << ' ' << text.left(60).toStdString();
+}
+
+} // namespace
+} // namespace harlune
