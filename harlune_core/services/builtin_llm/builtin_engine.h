@@ -55,7 +55,8 @@ public:
     bool stopping() const { return _stopping; }
     // When the server ended by itself, newest last (milliseconds since 1970).
     const std::vector<qint64>& exits() const { return _exits; }
-    bool startPending() const { return bool(_pendingStart); }
+    // A start runs or waits its turn, or a restart waits out its delay; listeners hear when that ends.
+    bool startPending() const { return _pendingStart || _restartsWaiting > 0; }
     // The running child's process id, 0 without one.
     qint64 pid() const;
 
@@ -159,6 +160,7 @@ private:
     bool _stopping = false;
     std::vector<qint64> _exits;
     std::shared_ptr<StartGate> _pendingStart;
+    int _restartsWaiting = 0;
 
     quint16 _port = 8940;
     Sleep _sleep;

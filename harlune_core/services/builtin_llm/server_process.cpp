@@ -84,9 +84,12 @@ QCoro::Task<void> BuiltinEngine::start(QString modelPath, std::optional<Hardware
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self && _pendingStart == gate)
+    const bool ended = self && _pendingStart == gate;
+    if (ended)
         _pendingStart.reset();
     emit gate->opened();
+    if (ended && self)
+        notifyListeners();
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -218,9 +221,15 @@ QCoro::Task<void> BuiltinEngine::watchExit(std::shared_ptr<platform::ChildProces
     std::erase_if(_exits, [now](qint64 at) { return now - at > kExitWindowMs; });
     if (int(_exits.size()) > kMaxRestarts)
         co_return;
+    ++_restartsWaiting;
     co_await _sleep(kRestartDelay);
-    if (!self || _process || _stopping)
+    if (!self)
         co_return;
+    --_restartsWaiting;
+    if (_process || _stopping) {
+        notifyListeners();
+        co_return;
+    }
     try {
         co_await start(request.modelPath, request.hardware, request.calls, request.params);
     } catch (const std::exception& error) {

@@ -57,7 +57,12 @@ protected:
         qputenv("LLAMA_STANDIN_LOAD_MS", "50");
         qunsetenv("LLAMA_STANDIN_FAULT");
     }
-    ~ServerTest() override { platform::testing::runTask(engine.stop()); }
+    ~ServerTest() override {
+        platform::testing::runTask(engine.stop());
+        // Health checks and restarts still under way finish while the event loop runs: once it stops, a
+        // suspended one would never resume and would keep its child process and log file open.
+        EXPECT_TRUE(waitUntil([this] { return !engine.startPending(); })) << "starts still under way";
+    }
 
     void installServer() {
         QDir().mkpath(dir.filePath("bin"));

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 
 #include <csignal>
+#include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 using harlune::testing::ServerTest;
@@ -103,6 +105,31 @@ TEST_F(BuiltinServer, StartsCalledTogetherRunOneAfterTheOther) {
     EXPECT_EQ(launches(), 3);
     EXPECT_EQ(engine.lines(), 3);
     EXPECT_EQ(engine.run(), EngineRun::running);
+}
+
+TEST_F(BuiltinServer, ListenersHearWhenAStartOrARestartEnds) {
+    // Shared, as the listener and the sleep outlive this body: the fixture stops the engine afterwards.
+    const auto pending = std::make_shared<std::vector<bool>>();
+    engine.addListener([this, pending] { pending->push_back(engine.startPending()); });
+    start();
+    ASSERT_EQ(engine.run(), EngineRun::running);
+    ASSERT_FALSE(pending->empty());
+    EXPECT_TRUE(pending->front());
+    EXPECT_FALSE(pending->back()) << "the start's end is heard";
+
+    // The wait before each restart counts as a pending start.
+    const auto pendingWhileWaiting = std::make_shared<std::vector<bool>>();
+    engine.setSleep([this, pendingWhileWaiting](std::chrono::milliseconds wait) {
+        if (wait == 2s)
+            pendingWhileWaiting->push_back(engine.startPending());
+        return fakeSleep(wait);
+    });
+    runTask(engine.stop());
+    setFault("exit-at-start");
+    start();
+    ASSERT_TRUE(waitUntil([this] { return engine.exits().size() == 4 && !engine.startPending(); }));
+    EXPECT_EQ(*pendingWhileWaiting, std::vector<bool>(3, true));
+    EXPECT_FALSE(pending->back());
 }
 
 TEST_F(BuiltinServer, ServerThatNeverLoadsFailsAfterThreeMinutesAndKeepsRunning) {
