@@ -9,6 +9,7 @@
 #include <QCoroTimer>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -49,6 +50,19 @@ void dropConnection(QIODevice* device) {
     socket->deleteLater();
 }
 
+// Closed in order, so that no byte already written is lost to a reset.
+void closeInOrder(QIODevice* device) {
+    auto* socket = qobject_cast<QAbstractSocket*>(device);
+    if (!socket)
+        return;
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        socket->deleteLater();
+        return;
+    }
+    QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    socket->disconnectFromHost();
+}
+
 const QByteArray* findHeader(const http::HeaderList& headers, const QByteArray& name) {
     const auto found = std::find_if(headers.begin(), headers.end(), [&](const auto& field) {
         return field.first.compare(name, Qt::CaseInsensitive) == 0;
@@ -60,6 +74,16 @@ const QByteArray* findHeader(const http::HeaderList& headers, const QByteArray& 
 
 Json HttpPeer::Seen::json() const {
     return parseJson(body).value_or(Json());
+}
+
+std::vector<std::string> HttpPeer::Seen::keys() const {
+    std::vector<std::string> names;
+    const Json value = json();
+    if (value.is_object()) {
+        for (const auto& field : value.items())
+            names.push_back(field.key());
+    }
+    return names;
 }
 
 QByteArray HttpPeer::Seen::header(const QByteArray& name) const {
@@ -155,6 +179,27 @@ HttpPeer::Script HttpPeer::pieces(std::vector<QByteArray> parts, std::chrono::mi
             if (gap.count() > 0)
                 co_await pauseFor(gap);
         }
+        co_return http::Response();
+    };
+}
+
+HttpPeer::Script HttpPeer::rawPieces(QByteArray head, std::vector<QByteArray> parts, Pace pace) {
+    return [head, parts, pace](http::Request request) -> QCoro::Task<http::Response> {
+        QPointer<QIODevice> device = request.takeOver(head);
+        for (int index = 0; index < int(parts.size()) && device; ++index) {
+            if (pace.before)
+                co_await pace.before(index);
+            if (!device)
+                break;
+            if (pace.clock)
+                pace.clock->advance(pace.clockStep);
+            device->write(parts[std::size_t(index)]);
+            // Lets each piece leave on its own before the next one or the end.
+            co_await pauseFor(pace.gap);
+        }
+        if (pace.before && device)
+            co_await pace.before(int(parts.size()));
+        closeInOrder(device);
         co_return http::Response();
     };
 }

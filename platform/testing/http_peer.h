@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/clock.h"
 #include "platform/http/http_server.h"
 #include "platform/http/request.h"
 #include "platform/http/response.h"
@@ -16,11 +17,23 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QEventLoop;
 
 namespace platform::testing {
+
+// How a body in pieces is sent: `gap` apart, and `clock` moved on by `clockStep` before each piece, so that
+// the time the client sees pass between pieces is the test's to decide.
+struct PiecePace {
+    std::chrono::milliseconds gap{0};
+    platform::ManualClock* clock = nullptr;
+    std::chrono::milliseconds clockStep{0};
+    // Awaited before piece i is sent (i == the number of pieces: before the connection closes), so that a
+    // test can keep the pieces in step with what the client has taken. It should end within two seconds.
+    std::function<QCoro::Task<void>(int piece)> before{};
+};
 
 // A loopback HTTP peer for tests, on the product's own server: answers each request with the next scripted
 // answer (or the standing one) and keeps what it was sent. Tests wait for requests with waitForRequests(),
@@ -45,10 +58,14 @@ public:
 
         // The body as JSON; null when it is not JSON.
         Json json() const;
+        // The JSON body's keys in the order they were sent; empty when the body is not a JSON object.
+        std::vector<std::string> keys() const;
         // Header names compare without case; empty when absent.
         QByteArray header(const QByteArray& name) const;
         bool hasHeader(const QByteArray& name) const;
     };
+
+    using Pace = PiecePace;
 
     explicit HttpPeer(QObject* parent = nullptr);
     // Drops the connections, then lets every answer still under way (slow, held or endless) run to its
@@ -78,6 +95,9 @@ public:
     static Script pieces(std::vector<QByteArray> parts,
                          std::chrono::milliseconds gap = std::chrono::milliseconds(0),
                          QByteArray type = "text/event-stream");
+    // Sends `head` as it stands (status line and header fields), the body in pieces, then closes the
+    // connection in order, even where the body is shorter than the head announces.
+    static Script rawPieces(QByteArray head, std::vector<QByteArray> parts, Pace pace = {});
     // Server-sent "data:" lines, one per value, then "[DONE]" unless `done` is false.
     static Script events(const std::vector<Json>& values, bool done = true);
     // Sends `piece` every `gap` for as long as the client reads.

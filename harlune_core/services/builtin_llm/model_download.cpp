@@ -64,6 +64,17 @@ std::optional<qint64> unsatisfiedLength(const QByteArray& contentRange) {
     return ok && length >= 0 ? std::optional<qint64>(length) : std::nullopt;
 }
 
+// The first byte of a 206 answer's "bytes first-last/length"; nullopt when it does not say.
+std::optional<qint64> rangeStart(const QByteArray& contentRange) {
+    const QByteArray value = contentRange.trimmed();
+    const qsizetype dash = value.indexOf('-');
+    if (!value.startsWith("bytes ") || dash < 0)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 first = value.mid(6, dash - 6).trimmed().toLongLong(&ok);
+    return ok && first >= 0 ? std::optional<qint64>(first) : std::nullopt;
+}
+
 QByteArray headerOf(const platform::http::HeaderList& headers, const QByteArray& name) {
     for (const auto& field : headers) {
         if (field.first.compare(name, Qt::CaseInsensitive) == 0)
@@ -99,37 +110,49 @@ QCoro::Task<void> BuiltinEngine::download(QUrl url, QString fileName, ProgressFn
     const QString partPath = finalPath + QStringLiteral(".part");
     const qint64 already = QFileInfo(partPath).isFile() ? QFileInfo(partPath).size() : 0;
 
-    platform::http::ClientRequest request;
-    request.url = url;
-    request.timeout = kHeaderTimeout;
-    request.cancel = cancel;
-    if (already > 0)
-        request.setHeader("Range", "bytes=" + QByteArray::number(already) + "-");
-
+    // Bytes asked to be skipped: those of the partial file, or none once the download starts over.
+    qint64 resumeFrom = already;
     std::unique_ptr<platform::http::ClientStream> stream;
-    try {
-        stream = co_await _client.openStream(request, kIdleTimeout);
-    } catch (const platform::http::HttpStatusError& answer) {
-        // A partial file that already holds everything: the server cannot serve a range past its end.
-        if (answer.status() == 416 && already > 0 &&
-            unsatisfiedLength(headerOf(answer.headers(), "Content-Range")) == already) {
-            finish(partPath, finalPath);
-            report(1.0);
-            co_return;
+    int status = 0;
+    while (true) {
+        platform::http::ClientRequest request;
+        request.url = url;
+        request.timeout = kHeaderTimeout;
+        request.cancel = cancel;
+        if (resumeFrom > 0)
+            request.setHeader("Range", "bytes=" + QByteArray::number(resumeFrom) + "-");
+        try {
+            stream = co_await _client.openStream(request, kIdleTimeout);
+        } catch (const platform::http::HttpStatusError& answer) {
+            // A partial file that already holds everything: the server cannot serve a range past its end.
+            if (answer.status() == 416 && resumeFrom > 0 &&
+                unsatisfiedLength(headerOf(answer.headers(), "Content-Range")) == resumeFrom) {
+                finish(partPath, finalPath);
+                report(1.0);
+                co_return;
+            }
+            throw statusError(answer.status());
         }
-        throw statusError(answer.status());
+        status = stream->status();
+        if (status != 200 && status != 206)
+            throw statusError(status);
+        if (status == 200 || rangeStart(stream->header("Content-Range")) == resumeFrom)
+            break;
+        // Bytes from anywhere but the partial file's end would corrupt it: ask for the whole file instead,
+        // once; the partial file is only replaced when that answer comes.
+        if (resumeFrom == 0)
+            throw statusError(status);
+        stream.reset();
+        resumeFrom = 0;
     }
     // Qt would otherwise hold as much of the body in memory as arrives faster than the disk takes it.
     if (auto* reply = stream->findChild<QNetworkReply*>())
         reply->setReadBufferSize(kReadBufferBytes);
-    const int status = stream->status();
-    if (status != 200 && status != 206)
-        throw statusError(status);
 
     QFile part(partPath);
     // Chunks are large already; unbuffered, what was received is on disk when a transfer breaks.
     const QIODevice::OpenMode mode =
-        status == 206 ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
+        status == 206 && resumeFrom > 0 ? QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
     if (!part.open(mode | QIODevice::Unbuffered))
         throw DownloadError(
             QStringLiteral("The model file could not be written: %1.").arg(part.errorString()));
@@ -138,8 +161,8 @@ QCoro::Task<void> BuiltinEngine::download(QUrl url, QString fileName, ProgressFn
     if (!lengthKnown || total < 0)
         total = 0;
     if (total > 0 && status == 206)
-        total += already;
-    qint64 held = status == 206 ? already : 0;
+        total += resumeFrom;
+    qint64 held = status == 206 ? resumeFrom : 0;
     auto lastReport = _clock->steadyNow();
 
     while (std::optional<QByteArray> chunk = co_await stream->nextChunk()) {

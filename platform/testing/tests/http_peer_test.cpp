@@ -135,3 +135,73 @@ TEST(HttpPeer, ClosingEndsHeldSlowAndEndlessAnswersAtOnce) {
     for (auto& send : sends)
         runTask(std::move(send), 2s);
 }
+
+TEST(HttpPeer, SeenKeysFollowTheBodyOrder) {
+    const std::vector<std::pair<QByteArray, std::vector<std::string>>> cases = {
+        {R"({"z": 1, "a": {"y": 2}, "m": 3})", {"z", "a", "m"}},
+        {"[1, 2]", {}},
+        {"not json", {}},
+    };
+    for (const auto& [body, keys] : cases) {
+        HttpPeer::Seen seen;
+        seen.body = body;
+        EXPECT_EQ(seen.keys(), keys) << body.toStdString();
+    }
+}
+
+namespace {
+
+struct Received {
+    int status = 0;
+    QByteArray contentRange;
+    QByteArray body;
+};
+
+QCoro::Task<Received> receive(HttpClient& client, ClientRequest r) {
+    Received received;
+    std::unique_ptr<platform::http::ClientStream> stream = co_await client.openStream(std::move(r));
+    received.status = stream->status();
+    received.contentRange = stream->header("Content-Range");
+    try {
+        while (std::optional<QByteArray> chunk = co_await stream->nextChunk())
+            received.body += *chunk;
+    } catch (const ClientError&) {
+        // A short body: what came is kept.
+    }
+    co_return received;
+}
+
+} // namespace
+
+TEST(HttpPeer, RawPiecesSendTheHeadAsWrittenAndStepTheClockBeforeEachPiece) {
+    platform::ManualClock clock;
+    std::vector<std::pair<int, std::chrono::milliseconds>> before;
+    HttpPeer peer;
+    HttpClient client;
+    HttpPeer::Pace pace{.gap = 1ms, .clock = &clock, .clockStep = 100ms};
+    pace.before = [&before, &clock](int piece) -> QCoro::Task<void> {
+        before.emplace_back(piece, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       clock.steadyNow().time_since_epoch()));
+        co_return;
+    };
+    peer.then(
+        HttpPeer::rawPieces("HTTP/1.1 206 Partial\r\nContent-Range: bytes 2-5/6\r\nConnection: close\r\n\r\n",
+                            {"ab", "cd"}, pace));
+    const Received received = runTask(receive(client, request(peer)));
+    EXPECT_EQ(received.status, 206);
+    EXPECT_EQ(received.contentRange, "bytes 2-5/6");
+    EXPECT_EQ(received.body, "abcd");
+    // Each piece's step comes after the wait before it; the last wait is before the end, which ends the body.
+    EXPECT_EQ(before,
+              (std::vector<std::pair<int, std::chrono::milliseconds>>{{0, 0ms}, {1, 100ms}, {2, 200ms}}));
+}
+
+// A body shorter than announced arrives whole before the connection ends: the close loses nothing written.
+TEST(HttpPeer, RawPiecesCloseInOrderAfterAShortBody) {
+    HttpPeer peer;
+    HttpClient client;
+    const QByteArray piece(4 << 20, 'x');
+    peer.then(HttpPeer::rawPieces("HTTP/1.1 200 OK\r\nContent-Length: 10000000\r\n\r\n", {piece}));
+    const Received received = runTask(receive(client, request(peer)));
+    EXPECT_EQ(received.body.size(), piece.size());
+}

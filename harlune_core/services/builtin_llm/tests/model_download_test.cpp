@@ -1,18 +1,21 @@
 #include "harlune_core/services/builtin_llm/builtin_engine.h"
 #include "harlune_core/services/builtin_llm/download_error.h"
-#include "harlune_core/services/builtin_llm/tests/download_peer.h"
 #include "platform/async/clock.h"
 #include "platform/async/timeout_error.h"
+#include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
+#include <QCoroSignal>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using harlune::testing::DownloadPeer;
+using platform::testing::HttpPeer;
 using platform::testing::runTask;
 
 namespace harlune {
@@ -25,6 +28,38 @@ QByteArray modelBytes(int size) {
     return bytes.left(size);
 }
 
+// The head of an answer that ends with its connection: with this length announced when one is given.
+QByteArray head(int status, std::optional<qint64> length, QByteArray extra = {}) {
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " X\r\n" + extra;
+    if (length)
+        head += "Content-Length: " + QByteArray::number(*length) + "\r\n";
+    return head + "Connection: close\r\n\r\n";
+}
+
+// A whole body in one piece, its length announced.
+HttpPeer::Script sized(QByteArray body, int status = 200, QByteArray extra = {}) {
+    return HttpPeer::rawPieces(head(status, body.size(), std::move(extra)), {body});
+}
+
+// Waits (two seconds at most) until the file holds `size` bytes: the client has taken what was sent.
+QCoro::Task<void> fileHolds(QString path, qint64 size) {
+    QFileSystemWatcher watcher;
+    QDeadlineTimer deadline(2s);
+    while (QFileInfo(path).size() < size && !deadline.hasExpired()) {
+        // Watched once it exists; until then it is looked at again every 50 ms.
+        if (watcher.files().isEmpty() && QFileInfo::exists(path))
+            watcher.addPath(path);
+        co_await qCoro(&watcher, &QFileSystemWatcher::fileChanged, 50ms);
+    }
+}
+
+std::vector<QByteArray> split(const QByteArray& body, int pieceSize) {
+    std::vector<QByteArray> pieces;
+    for (int at = 0; at < body.size(); at += pieceSize)
+        pieces.push_back(body.mid(at, pieceSize));
+    return pieces;
+}
+
 class ModelDownload : public ::testing::Test {
 protected:
     QString finalPath() const { return QDir(engine.modelsDir()).filePath("m.gguf"); }
@@ -32,6 +67,13 @@ protected:
     static QByteArray read(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The Range field of each request, empty where none was sent.
+    std::vector<QByteArray> ranges() const {
+        std::vector<QByteArray> ranges;
+        for (const HttpPeer::Seen& seen : peer.seen())
+            ranges.push_back(seen.header("Range"));
+        return ranges;
     }
     void writePart(const QByteArray& bytes) {
         QDir().mkpath(engine.modelsDir());
@@ -47,7 +89,7 @@ protected:
             if (extra)
                 extra(fraction);
         };
-        runTask(engine.download(peer.url(), "m.gguf", onProgress, cancel));
+        runTask(engine.download(QUrl(peer.url() + "/model.gguf"), "m.gguf", onProgress, cancel));
     }
     template <typename Error>
     QString failure(QPointer<platform::CancelSource> cancel = nullptr, BuiltinEngine::ProgressFn extra = {}) {
@@ -62,7 +104,7 @@ protected:
     QTemporaryDir dir;
     platform::ManualClock clock;
     BuiltinEngine engine{dir.path(), clock};
-    DownloadPeer peer{&clock};
+    HttpPeer peer;
     std::vector<double> progress;
     std::vector<std::chrono::steady_clock::time_point> reportedAt;
 };
@@ -72,47 +114,87 @@ TEST_F(ModelDownload, ExistingFileNeedsNoRequest) {
     QFile(finalPath()).open(QIODevice::WriteOnly);
     download();
     EXPECT_EQ(progress, std::vector<double>({1.0}));
-    EXPECT_EQ(peer.requests(), 0);
+    EXPECT_EQ(peer.seen().size(), 0u);
 }
 
 TEST_F(ModelDownload, WholeFileLandsUnderItsName) {
-    peer.then(DownloadPeer::ok(modelBytes(5000)));
+    peer.then(sized(modelBytes(5000)));
     download();
     EXPECT_EQ(read(finalPath()), modelBytes(5000));
     EXPECT_FALSE(QFile::exists(partPath()));
-    EXPECT_EQ(peer.ranges(), std::vector<QByteArray>({""}));
+    EXPECT_EQ(ranges(), std::vector<QByteArray>({""}));
     EXPECT_EQ(progress.back(), 1.0);
 }
 
 TEST_F(ModelDownload, ResumesFromThePartialFile) {
     const QByteArray whole = modelBytes(3000);
     writePart(whole.left(1000));
-    peer.then(DownloadPeer::ok(whole.mid(1000), 206, "Content-Range: bytes 1000-2999/3000\r\n"));
+    peer.then(sized(whole.mid(1000), 206, "Content-Range: bytes 1000-2999/3000\r\n"));
     download();
-    EXPECT_EQ(peer.ranges(), std::vector<QByteArray>({"bytes=1000-"}));
+    EXPECT_EQ(ranges(), std::vector<QByteArray>({"bytes=1000-"}));
     EXPECT_EQ(read(finalPath()), whole);
+}
+
+// A 206 answer must continue the partial file at its end; any other range would corrupt it, so the
+// download asks for the whole file once more and writes it from its first byte.
+TEST_F(ModelDownload, RangeNotAtThePartialFilesEndStartsOver) {
+    const QByteArray model = modelBytes(3000);
+    struct Case {
+        const char* name;
+        QByteArray contentRange;
+        QByteArray body;
+    };
+    const std::vector<Case> cases = {
+        {"from the start", "Content-Range: bytes 0-2999/3000\r\n", model},
+        {"from elsewhere", "Content-Range: bytes 500-2999/3000\r\n", model.mid(500)},
+        {"past the end", "Content-Range: bytes 1200-2999/3000\r\n", model.mid(1200)},
+        {"no range given", "", model.mid(1000)},
+        {"not a byte range", "Content-Range: items 1000-2999/3000\r\n", model.mid(1000)},
+    };
+    for (const Case& test : cases) {
+        HttpPeer host;
+        QFile::remove(finalPath());
+        writePart(model.left(1000));
+        host.then(sized(test.body, 206, test.contentRange));
+        // The fresh request may get a whole 206 as well as a 200.
+        host.then(sized(model, 206, "Content-Range: bytes 0-2999/3000\r\n"));
+        runTask(engine.download(QUrl(host.url() + "/m"), "m.gguf"));
+        EXPECT_EQ(read(finalPath()), model) << test.name;
+        ASSERT_EQ(host.seen().size(), 2u) << test.name;
+        EXPECT_EQ(host.seen()[0].header("Range"), "bytes=1000-") << test.name;
+        EXPECT_FALSE(host.seen()[1].hasHeader("Range")) << test.name;
+    }
+}
+
+TEST_F(ModelDownload, WrongRangeForTheWholeFileFailsAndKeepsThePart) {
+    writePart(modelBytes(1000));
+    peer.then(sized(modelBytes(500), 206, "Content-Range: bytes 1500-1999/3000\r\n"));
+    peer.then(sized(modelBytes(500), 206, "Content-Range: bytes 1500-1999/3000\r\n"));
+    EXPECT_EQ(failure<DownloadError>(), "Download failed (206).");
+    EXPECT_EQ(peer.seen().size(), 2u);
+    EXPECT_EQ(read(partPath()), modelBytes(1000));
+    EXPECT_FALSE(QFile::exists(finalPath()));
 }
 
 TEST_F(ModelDownload, ServerIgnoringTheRangeStartsOver) {
     writePart("stale bytes that must go");
-    peer.then(DownloadPeer::ok(modelBytes(2000)));
+    peer.then(sized(modelBytes(2000)));
     download();
-    EXPECT_EQ(peer.ranges(), std::vector<QByteArray>({"bytes=24-"}));
+    EXPECT_EQ(ranges(), std::vector<QByteArray>({"bytes=24-"}));
     EXPECT_EQ(read(finalPath()), modelBytes(2000));
 }
 
 TEST_F(ModelDownload, ProgressCountsTheResumedPartAndComesAtMostEvery250Ms) {
     const QByteArray whole = modelBytes(10 * 1000);
     writePart(whole.left(2000));
-    DownloadPeer::Answer answer = DownloadPeer::ok({}, 206);
-    answer.head.replace("Content-Length: 0", "Content-Length: 8000");
-    answer.pieces.clear();
-    for (int i = 0; i < 8; ++i)
-        answer.pieces.push_back(whole.mid(2000 + i * 1000, 1000));
-    answer.clockStep = 100ms;
-    // In step with the client: each piece leaves once the one before is on disk.
-    answer.ready = [this](int piece) { return QFileInfo(partPath()).size() >= 2000 + piece * 1000; };
-    peer.then(answer);
+    // Each piece moves the clock 100 ms and leaves once the one before is on disk.
+    HttpPeer::Pace pace{.gap = 0ms, .clock = &clock, .clockStep = 100ms};
+    // The end needs no wait: the whole body is announced, so the client finishes on the last piece.
+    pace.before = [path = partPath()](int piece) {
+        return fileHolds(path, piece < 8 ? 2000 + piece * 1000 : 0);
+    };
+    peer.then(HttpPeer::rawPieces(head(206, 8000, "Content-Range: bytes 2000-9999/10000\r\n"),
+                                  split(whole.mid(2000), 1000), pace));
     download();
     // 700 ms pass after the body began, reports at least 250 ms apart, and the final 1.0.
     ASSERT_GE(progress.size(), 3u);
@@ -128,29 +210,25 @@ TEST_F(ModelDownload, ProgressCountsTheResumedPartAndComesAtMostEvery250Ms) {
 }
 
 TEST_F(ModelDownload, WithoutLengthReportsOnlyTheEnd) {
-    DownloadPeer::Answer answer = DownloadPeer::unsized({});
-    answer.pieces = {modelBytes(3000).left(1500), modelBytes(3000).mid(1500)};
-    answer.clockStep = 400ms;
-    peer.then(answer);
+    peer.then(HttpPeer::rawPieces(head(200, std::nullopt), split(modelBytes(3000), 1500),
+                                  {.gap = 5ms, .clock = &clock, .clockStep = 400ms}));
     download();
     EXPECT_EQ(progress, std::vector<double>({1.0}));
     EXPECT_EQ(read(finalPath()), modelBytes(3000));
 }
 
 TEST_F(ModelDownload, HtmlDecoyIsThrownAway) {
-    peer.then(DownloadPeer::ok("<!doctype html><html>Sign in</html>"));
+    peer.then(sized("<!doctype html><html>Sign in</html>"));
     EXPECT_EQ(failure<DownloadError>(), "That link did not give a model file.");
     EXPECT_FALSE(QFile::exists(partPath()));
     EXPECT_FALSE(QFile::exists(finalPath()));
 }
 
 TEST_F(ModelDownload, CutMidBodyKeepsThePartForAResume) {
-    DownloadPeer::Answer answer = DownloadPeer::ok({});
-    answer.head.replace("Content-Length: 0", "Content-Length: 100000");
-    answer.pieces = {modelBytes(4000)};
-    // The cut comes once the client has written the piece.
-    answer.ready = [this](int piece) { return piece == 0 || QFileInfo(partPath()).size() == 4000; };
-    peer.then(answer);
+    // The cut comes once the piece is on disk: Qt drops bytes it has not read yet when it sees the end.
+    HttpPeer::Pace pace;
+    pace.before = [path = partPath()](int piece) { return fileHolds(path, piece * 4000); };
+    peer.then(HttpPeer::rawPieces(head(200, 100000), {modelBytes(4000)}, pace));
     // Whether the transport notices the cut or the body just ends short depends on timing; either way the
     // owner is told and the partial file stays.
     const QString message = failure<platform::UserError>();
@@ -162,20 +240,20 @@ TEST_F(ModelDownload, CutMidBodyKeepsThePartForAResume) {
 
     const QByteArray whole = modelBytes(6000);
     // Qt may send the cut request once more on its own; only the resumed request gets the rest.
-    DownloadPeer::Answer rest = DownloadPeer::ok(whole.mid(4000), 206);
-    rest.forRange = "bytes=4000-";
-    peer.then(rest);
+    peer.otherwise(
+        [rest = whole.mid(4000)](platform::http::Request request) -> QCoro::Task<platform::http::Response> {
+            const HttpPeer::Script answer = request.header("Range") == "bytes=4000-"
+                                                ? sized(rest, 206, "Content-Range: bytes 4000-5999/6000\r\n")
+                                                : HttpPeer::raw("not this one", 500);
+            co_return co_await answer(std::move(request));
+        });
     download();
     EXPECT_EQ(read(finalPath()), whole);
 }
 
 TEST_F(ModelDownload, CancelStopsAndKeepsThePart) {
-    DownloadPeer::Answer answer = DownloadPeer::ok({});
-    answer.head.replace("Content-Length: 0", "Content-Length: 20000");
-    for (int i = 0; i < 20; ++i)
-        answer.pieces.push_back(modelBytes(20000).mid(i * 1000, 1000));
-    answer.clockStep = 300ms;
-    peer.then(answer);
+    peer.then(HttpPeer::rawPieces(head(200, 20000), split(modelBytes(20000), 1000),
+                                  {.gap = 5ms, .clock = &clock, .clockStep = 300ms}));
     platform::CancelSource cancel;
     auto cancelAtFirstReport = [&cancel](double) { cancel.cancel(); };
     EXPECT_EQ(failure<platform::CancelledError>(&cancel, cancelAtFirstReport),
@@ -199,7 +277,7 @@ TEST_F(ModelDownload, StatusFailuresLeaveThePartAlone) {
     };
     writePart("GGUF partial");
     for (const auto& [status, message] : cases) {
-        peer.then(DownloadPeer::ok("nope", status));
+        peer.then(sized("nope", status));
         EXPECT_EQ(failure<DownloadError>(), message) << status;
         EXPECT_EQ(read(partPath()), "GGUF partial");
     }
@@ -207,7 +285,7 @@ TEST_F(ModelDownload, StatusFailuresLeaveThePartAlone) {
 
 TEST_F(ModelDownload, CompletePartAnswered416IsCheckedAndPutInPlace) {
     writePart(modelBytes(1000));
-    peer.then(DownloadPeer::ok("", 416, "Content-Range: bytes */1000\r\n"));
+    peer.then(sized("", 416, "Content-Range: bytes */1000\r\n"));
     download();
     EXPECT_EQ(progress, std::vector<double>({1.0}));
     EXPECT_EQ(read(finalPath()), modelBytes(1000));
@@ -217,8 +295,7 @@ TEST_F(ModelDownload, CompletePartAnswered416IsCheckedAndPutInPlace) {
 TEST_F(ModelDownload, CompletePartThatIsNoModelIsThrownAway) {
     const QByteArray page = "<html>a complete page</html>";
     writePart(page);
-    peer.then(
-        DownloadPeer::ok("", 416, "Content-Range: bytes */" + QByteArray::number(page.size()) + "\r\n"));
+    peer.then(sized("", 416, "Content-Range: bytes */" + QByteArray::number(page.size()) + "\r\n"));
     EXPECT_EQ(failure<DownloadError>(), "That link did not give a model file.");
     EXPECT_FALSE(QFile::exists(partPath()));
 }
@@ -226,13 +303,13 @@ TEST_F(ModelDownload, CompletePartThatIsNoModelIsThrownAway) {
 TEST_F(ModelDownload, FileNamesStayInTheModelsFolder) {
     for (const QString& name : {QString("../escape.gguf"), QString("a/b.gguf"), QString(".."), QString("")}) {
         try {
-            runTask(engine.download(peer.url(), name));
+            runTask(engine.download(QUrl(peer.url() + "/model.gguf"), name));
             ADD_FAILURE() << name.toStdString();
         } catch (const DownloadError& error) {
             EXPECT_EQ(error.message(), "That link did not give a model file.");
         }
     }
-    EXPECT_EQ(peer.requests(), 0);
+    EXPECT_EQ(peer.seen().size(), 0u);
     EXPECT_FALSE(QFile::exists(dir.filePath("models/escape.gguf")));
 }
 

@@ -167,11 +167,8 @@ TEST_F(OrderQuoteTest, AsksTheLocalModelWithTheListAndTheLastSixTurns) {
     ASSERT_EQ(peer.seen().size(), 1u);
     EXPECT_EQ(peer.seen()[0].target, "/api/chat");
     const Json body = peer.seen()[0].json();
-    Json keys = Json::array();
-    for (const auto& [key, value] : body.items())
-        keys.push_back(key);
-    EXPECT_EQ(keys,
-              Json::parse(R"(["model", "stream", "keep_alive", "think", "options", "format", "messages"])"));
+    EXPECT_EQ(peer.seen()[0].keys(), std::vector<std::string>({"model", "stream", "keep_alive", "think",
+                                                               "options", "format", "messages"}));
     EXPECT_EQ(body["options"], Json::parse(R"({"num_ctx": 16384, "temperature": 0})"));
     EXPECT_EQ(body["format"], OrderQuote::schema());
     EXPECT_EQ(body["keep_alive"], -1);

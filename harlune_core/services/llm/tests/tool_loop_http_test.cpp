@@ -148,11 +148,8 @@ TEST_F(ToolLoopOverHttp, WarmingALocalModelAsksForNoOutput) {
     ASSERT_EQ(peer.seen().size(), 1u);
     EXPECT_EQ(peer.seen()[0].target, "/api/chat");
     const Json body = peer.seen()[0].json();
-    Json keys = Json::array();
-    for (const auto& [key, value] : body.items())
-        keys.push_back(key);
-    EXPECT_EQ(keys,
-              Json::parse(R"(["model", "messages", "tools", "stream", "keep_alive", "think", "options"])"));
+    EXPECT_EQ(peer.seen()[0].keys(), std::vector<std::string>({"model", "messages", "tools", "stream",
+                                                               "keep_alive", "think", "options"}));
     EXPECT_EQ(body["options"], Json::parse(R"({"num_ctx": 16384, "num_predict": 0})"));
     EXPECT_EQ(body["tools"].size(), 1u);
     EXPECT_EQ(body["messages"][1],
