@@ -132,8 +132,11 @@ QString hostile(int kind) {
         return repeated(QStringLiteral("\u202eabc\u202c \u200fשלום\u200e e\u0301\u0301\u0301 "), 65536);
     case 5:
         return repeated(QString(QChar(0)) + QStringLiteral("x "), 65536);
-    default:
+    case 6:
         return repeated(QStringLiteral("I'll check ("), 65536);
+    default:
+        // Words that propose, without the question mark the proposal needs.
+        return repeated(QStringLiteral("shall i book it and would you like me to confirm "), 65536);
     }
 }
 
@@ -148,6 +151,7 @@ void hostileInput(benchmark::State& state) {
         benchmark::DoNotOptimize(
             replyLanguage(memory, QStringLiteral("r"), QStringLiteral("en"), text, {text}));
         benchmark::DoNotOptimize(saidAllDone(text, text));
+        benchmark::DoNotOptimize(isProposal(text));
         SpeechTurn turn;
         SpeechShaper shaper(turn, nullptr);
         try {
@@ -156,7 +160,7 @@ void hostileInput(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(hostileInput)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(hostileInput)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

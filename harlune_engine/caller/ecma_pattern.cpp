@@ -205,6 +205,13 @@ bool hasSurrogate(const QString& text) {
 QString wellFormed(const QString& text) {
     if (!hasSurrogate(text) || QStringView(text).isValidUtf16())
         return text;
+    // The rules search the same text many times. The text last mended is kept with its mended form: while it
+    // is held here its characters cannot change (a writer gets a copy of its own), so the same data means the
+    // same text.
+    thread_local QString lastText;
+    thread_local QString lastMended;
+    if (text.constData() == lastText.constData() && text.size() == lastText.size())
+        return lastMended;
     QString out = text;
     const qsizetype n = out.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -214,6 +221,8 @@ QString wellFormed(const QString& text) {
         else if (c.isSurrogate())
             out[i] = QChar(0xFFFD);
     }
+    lastText = text;
+    lastMended = out;
     return out;
 }
 

@@ -4,15 +4,36 @@
 #include "harlune_engine/caller/caller_words.h"
 #include "harlune_engine/caller/language_words.h"
 
+#include <algorithm>
+#include <bitset>
+
 namespace harlune {
 
 namespace {
 
+// The UTF-16 units a text holds: a word with a unit the text lacks is not in it, which spares a search of a
+// long text for every language word.
+class UnitsIn {
+public:
+    explicit UnitsIn(const QString& text) {
+        for (QChar c : text)
+            _held.set(c.unicode());
+    }
+    bool mayHold(const QString& word) const {
+        return std::all_of(word.cbegin(), word.cend(), [this](QChar c) { return _held.test(c.unicode()); });
+    }
+
+private:
+    std::bitset<0x10000> _held;
+};
+
 std::optional<QString> askedIn(const QString& line) {
     const QString lower = wellFormed(line).toLower();
+    const UnitsIn units(lower);
     for (const LanguageWords& language : languageWords()) {
         for (const QString& word : language.words) {
-            if (!lower.contains(word) || !named(languageWordPattern(word)).match(lower).hasMatch())
+            if (!units.mayHold(word) || !lower.contains(word) ||
+                !named(languageWordPattern(word)).match(lower).hasMatch())
                 continue;
             if (named(cuisineWordPattern(word)).match(lower).hasMatch())
                 continue;

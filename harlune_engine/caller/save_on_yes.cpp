@@ -12,6 +12,10 @@ namespace harlune {
 
 namespace {
 
+// The longest answers read as a yes: one whose last sentence says yes, and one whose sentences say yes.
+constexpr qsizetype kLongestPlainYes = 400;
+constexpr qsizetype kLongestShortYes = 160;
+
 // Contents of the last `count` messages with the role (all roles when empty), newest first, joined.
 QString recentContents(const Conversation& conversation, int count, const QString& role) {
     QStringList parts;
@@ -94,14 +98,23 @@ ToolBindingPtr saveOnYes(const Conversation& conversation, const ToolBindings& t
     const QString reply = conversation[n - 2].content();
     const QString trimmedReply = platform::ecma::trim(reply);
     const QString answer = platform::ecma::trim(conversation[n - 1].content());
-    const bool newRecord = wantsNewRecord(conversation);
+    std::optional<bool> newRecordRead;
+    const auto newRecord = [&] {
+        if (!newRecordRead)
+            newRecordRead = wantsNewRecord(conversation);
+        return *newRecordRead;
+    };
 
-    if (placeItAfterTotal(conversation) && newRecord)
+    if (placeItAfterTotal(conversation) && newRecord())
         if (ToolBindingPtr order = toolKind(tools, QStringLiteral("order")))
             return order;
+    // Past this length neither a plain yes nor a yes in a few words is heard below: the answer saves nothing,
+    // and the long text is not read any further.
+    if (answer.size() > kLongestPlainYes)
+        return nullptr;
 
     bool cancelContext = has(Pat::cancelWord, answer);
-    if (!cancelContext && !newRecord) {
+    if (!cancelContext && !newRecord()) {
         int seen = 0;
         for (auto it = conversation.rbegin(); it != conversation.rend() && seen < 4; ++it) {
             if (it->role() != QStringLiteral("user"))
@@ -127,9 +140,9 @@ ToolBindingPtr saveOnYes(const Conversation& conversation, const ToolBindings& t
         yesSentences.append(answer);
 
     const bool plainYes = !cancelTalk && sentences.size() >= 2 && saysYes(sentences.last()) &&
-                          !saysNo(sentences.last()) && answer.size() <= 400;
+                          !saysNo(sentences.last()) && answer.size() <= kLongestPlainYes;
     if (!plainYes) {
-        if (yesSentences.isEmpty() || answer.size() > 160)
+        if (yesSentences.isEmpty() || answer.size() > kLongestShortYes)
             return nullptr;
         if (std::any_of(yesSentences.cbegin(), yesSentences.cend(), saysNo))
             return nullptr;
@@ -160,7 +173,7 @@ ToolBindingPtr saveOnYes(const Conversation& conversation, const ToolBindings& t
         if (ToolBindingPtr change = pick(tools, QStringLiteral("change_my_"), wantOrder))
             return change;
     }
-    if (!newRecord)
+    if (!newRecord())
         return nullptr;
     const bool order = wantOrder && !has(Pat::tableOrReservation, recent);
     ToolBindingPtr tool = toolKind(tools, order ? QStringLiteral("order") : QStringLiteral("booking"));

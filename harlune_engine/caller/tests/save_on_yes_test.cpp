@@ -68,6 +68,25 @@ const Decision kDecisions[] = {
            u"yes and it's for my mother's birthday so maybe a quiet corner would be nice if you have one and "
            u"perhaps a candle on the cake we bring ourselves thank you so much"}}),
      kNumber, nullptr},
+    {"LongAnswerEndingInAPlainYes",
+     talk({{'u', u"I'd like to book a table for two"},
+           {'a', u"Shall I book a table for two at 7pm?"},
+           {'u',
+            u"We are coming from the station and may be a few minutes late, and my aunt uses a wheelchair "
+            u"so a table near the door would help, and we will bring our own cake for her birthday, which "
+            u"I hope is fine with you. Yes please."}}),
+     kNumber, "add_reservation"},
+    {"PlainYesAfterFourHundredCharacters",
+     talk({{'u', u"I'd like to book a table for two"},
+           {'a', u"Shall I book a table for two at 7pm?"},
+           {'u',
+            u"We are coming from the station and may be a few minutes late, and my aunt uses a wheelchair "
+            u"so a table near the door would help, and we will bring our own cake for her birthday, which "
+            u"I hope is fine with you. We also wondered whether there is parking close by, since the last "
+            u"time we came we drove around for twenty minutes and nearly missed our table altogether, which "
+            u"was a real shame on the night. "
+            u"Yes please."}}),
+     kNumber, nullptr},
     {"CancelOwnBooking",
      talk({{'u', u"I need to cancel my booking"},
            {'a', u"Would you like me to cancel your booking for Friday?"},

@@ -1,5 +1,5 @@
-// The patterns that need a question mark after their words give the answers of a plain search of the whole
-// text, however many of their words the text holds.
+// Searches that take short cuts answer as a plain search of the whole text would: the patterns that need a
+// question mark after their words, however many of them a text holds, and the mending of lone surrogates.
 #include "harlune_engine/caller/caller_patterns.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +82,20 @@ TEST(QuestionPatterns, AgreeWithAPlainSearchOnEveryText) {
     for (Pat id : {Pat::proposal, Pat::offersNote, Pat::proposalOther})
         for (const QString& text : texts)
             EXPECT_EQ(has(id, text), plainSearch(id, text)) << int(id) << ' ' << text.left(60).toStdString();
+}
+
+// The mended form of a text is kept for the next search of it; a text changed in place is mended afresh.
+TEST(WellFormed, MendsEachTextAsItIsNow) {
+    QString text = QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("cd");
+    EXPECT_EQ(wellFormed(text), QStringLiteral("ab\uFFFDcd"));
+    EXPECT_EQ(wellFormed(text), QStringLiteral("ab\uFFFDcd"));
+    text[0] = QChar(0xDC00);
+    EXPECT_EQ(wellFormed(text), QStringLiteral("\uFFFDb\uFFFDcd"));
+    text[0] = u'x';
+    text[2] = u'y';
+    EXPECT_EQ(wellFormed(text), QStringLiteral("xbycd"));
+    const QString pair = QStringLiteral("\U0001F600") + QChar(0xDFFF);
+    EXPECT_EQ(wellFormed(pair), QStringLiteral("\U0001F600\uFFFD"));
 }
 
 } // namespace
