@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace harlune {
@@ -158,6 +159,10 @@ QString checkTotals(const QString& text, const PriceFacts& facts) {
     // without ".", "!" or "?", none starts at a later word of that run either (it sees a subset of the same
     // words). The text is made well-formed once, so the matches below skip Qt's check of the whole text.
     const QString subject = wellFormed(text);
+    // Every total sentence names its amount with a currency sign.
+    if (!std::any_of(subject.cbegin(), subject.cend(),
+                     [](QChar c) { return c == u'£' || c == u'$' || c == u'€'; }))
+        return subject;
     const QRegularExpression& total = re(Pat::totalSentence);
     QString out;
     qsizetype done = 0;

@@ -41,6 +41,13 @@ TEST(CheckTotals, DropsTotalsThatAreNoKnownSum) {
               QStringLiteral("Your total comes to £11."));
     EXPECT_EQ(checkTotals(QStringLiteral("So in all that is £25.5."), QStringLiteral("25.50")),
               QStringLiteral(""));
+    for (const QString& total : {QStringLiteral("Your total comes to $11. Anything else?"),
+                                 QStringLiteral("Your total comes to €11. Anything else?"),
+                                 QStringLiteral("Your total comes to £11. Anything else?")})
+        EXPECT_EQ(checkTotals(total, QStringLiteral("8.50")), QStringLiteral("Anything else?"));
+    EXPECT_EQ(
+        checkTotals(QStringLiteral("Your total comes to 11 pounds. Anything else?"), QStringLiteral("8.50")),
+        QStringLiteral("Your total comes to 11 pounds. Anything else?"));
     // A sentence that opens with the total word is not read as a total.
     EXPECT_EQ(checkTotals(QStringLiteral("Altogether £3."), kMenu), QStringLiteral("Altogether £3."));
     EXPECT_EQ(checkTotals(QStringLiteral("That is £19.50 altogether, or in all £19.50."), kMenu),
