@@ -7,6 +7,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 
 namespace harlune {
@@ -674,12 +675,44 @@ bool hasBeforeMark(const QRegularExpression& pattern, const QString& subject, co
     return searchRun();
 }
 
+// Words of which every match of the pattern holds one, as written or in another case: a text without any of
+// them is not searched. Case folding maps every character a caseless pattern takes for a letter of these
+// words onto that letter ("ſ" onto "s"), so the check never misses a match.
+const QStringList* neededWords(Pat id) {
+    static const QStringList thirdPerson{QStringLiteral("the caller"), QStringLiteral("the user")};
+    static const QStringList saveNote{QStringLiteral("i need to"), QStringLiteral("i should"),
+                                      QStringLiteral("i must"), QStringLiteral("now i")};
+    static const QStringList willCheck{QStringLiteral("check"), QStringLiteral("confirm"),
+                                       QStringLiteral("look"), QStringLiteral("see"),
+                                       QStringLiteral("verify")};
+    switch (id) {
+    case Pat::thirdPerson:
+        return &thirdPerson;
+    case Pat::saveNote:
+        return &saveNote;
+    case Pat::willCheck:
+        return &willCheck;
+    default:
+        return nullptr;
+    }
+}
+
+bool mayMatch(Pat id, const QString& subject) {
+    const QStringList* words = neededWords(id);
+    return !words || std::any_of(words->cbegin(), words->cend(), [&subject](const QString& word) {
+        return subject.contains(word, Qt::CaseInsensitive);
+    });
+}
+
 } // namespace
 
 bool has(Pat id, const QString& text) {
+    const QString subject = wellFormed(text);
+    if (!mayMatch(id, subject))
+        return false;
     if (const MarkTail* tail = markTail(id))
-        return hasBeforeMark(re(id), wellFormed(text), *tail);
-    return re(id).match(wellFormed(text), 0, QRegularExpression::NormalMatch, kChecked).hasMatch();
+        return hasBeforeMark(re(id), subject, *tail);
+    return re(id).match(subject, 0, QRegularExpression::NormalMatch, kChecked).hasMatch();
 }
 
 QRegularExpressionMatch firstMatch(Pat id, const QString& text, qsizetype from) {
@@ -706,6 +739,13 @@ void forEachIn(const QRegularExpression& pattern, const QString& subject,
     }
 }
 
+// A global search for a registered pattern.
+void forEachOf(Pat id, const QString& subject,
+               const std::function<void(const QRegularExpressionMatch&)>& visit) {
+    if (mayMatch(id, subject))
+        forEachIn(re(id), subject, visit);
+}
+
 } // namespace
 
 void forEachMatch(const QRegularExpression& pattern, const QString& text,
@@ -715,7 +755,7 @@ void forEachMatch(const QRegularExpression& pattern, const QString& text,
 
 std::vector<QRegularExpressionMatch> allMatches(Pat id, const QString& text) {
     std::vector<QRegularExpressionMatch> out;
-    forEachIn(re(id), wellFormed(text), [&out](const QRegularExpressionMatch& m) { out.push_back(m); });
+    forEachOf(id, wellFormed(text), [&out](const QRegularExpressionMatch& m) { out.push_back(m); });
     return out;
 }
 
@@ -733,7 +773,7 @@ QString replaceEach(Pat id, const QString& text,
     QString out;
     qsizetype done = 0;
     bool any = false;
-    forEachIn(re(id), subject, [&](const QRegularExpressionMatch& m) {
+    forEachOf(id, subject, [&](const QRegularExpressionMatch& m) {
         any = true;
         out += QStringView(subject).mid(done, m.capturedStart() - done);
         out += with(m);
@@ -749,7 +789,7 @@ QStringList splitOn(Pat id, const QString& text) {
     const QString subject = wellFormed(text);
     QStringList out;
     qsizetype done = 0;
-    forEachIn(re(id), subject, [&](const QRegularExpressionMatch& m) {
+    forEachOf(id, subject, [&](const QRegularExpressionMatch& m) {
         if (m.capturedStart() > done)
             out.append(subject.mid(done, m.capturedStart() - done));
         done = m.capturedEnd();

@@ -1,5 +1,6 @@
 // Searches that take short cuts answer as a plain search of the whole text would: the patterns that need a
-// question mark after their words, however many of them a text holds, and the mending of lone surrogates.
+// question mark after their words, however many of them a text holds, those that need one of a few words,
+// and the mending of lone surrogates.
 #include "harlune_engine/caller/caller_patterns.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,45 @@ TEST(QuestionPatterns, AgreeWithAPlainSearchOnEveryText) {
     for (Pat id : {Pat::proposal, Pat::offersNote, Pat::proposalOther})
         for (const QString& text : texts)
             EXPECT_EQ(has(id, text), plainSearch(id, text)) << int(id) << ' ' << text.left(60).toStdString();
+}
+
+std::vector<qsizetype> plainStarts(Pat id, const QString& text) {
+    std::vector<qsizetype> starts;
+    forEachMatch(re(id), text,
+                 [&starts](const QRegularExpressionMatch& m) { starts.push_back(m.capturedStart()); });
+    return starts;
+}
+
+// Patterns that need one of a few words skip only texts without them, in whatever case they are written.
+TEST(NeededWords, FindEveryMatchAPlainSearchFinds) {
+    const QStringList texts{
+        QStringLiteral("Let me tell the caller. Fine."),
+        QStringLiteral("THE USER's order is late"),
+        QStringLiteral("Ask the u\u017Fer. Then the Caller"),
+        QStringLiteral("thecaller and theuser"),
+        QStringLiteral("Sure. I need to save it with the tool. Done."),
+        QStringLiteral("NOW I will call the function add_order"),
+        QStringLiteral("i must save it"),
+        QStringLiteral("Okay, I'll check that for you"),
+        QStringLiteral("Right. let me LOOK"),
+        QStringLiteral("I'll chec\u212A it. I will \u017Fee."),
+        QStringLiteral("I'll verify 10:30 now"),
+        QStringLiteral("Nothing to see here at all"),
+        QStringLiteral("Your table is booked. Anything else?"),
+        times(QStringLiteral("and then we have another word "), 300),
+    };
+    for (Pat id : {Pat::thirdPerson, Pat::saveNote, Pat::willCheck})
+        for (const QString& text : texts) {
+            const std::string shown = std::to_string(int(id)) + ' ' + text.left(60).toStdString();
+            std::vector<qsizetype> starts;
+            for (const QRegularExpressionMatch& m : allMatches(id, text))
+                starts.push_back(m.capturedStart());
+            EXPECT_EQ(starts, plainStarts(id, text)) << shown;
+            EXPECT_EQ(has(id, text), plainSearch(id, text)) << shown;
+        }
+    EXPECT_TRUE(has(Pat::thirdPerson, QStringLiteral("THE USER's order is late")));
+    EXPECT_TRUE(has(Pat::willCheck, QStringLiteral("Okay, I'll check that for you")));
+    EXPECT_TRUE(has(Pat::saveNote, QStringLiteral("NOW I will call the function add_order")));
 }
 
 // The mended form of a text is kept for the next search of it; a text changed in place is mended afresh.
