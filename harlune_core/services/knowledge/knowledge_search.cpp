@@ -2,6 +2,7 @@
 
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/knowledge/embedder.h"
+#include "harlune_core/services/knowledge/sqlite_rows.h"
 #include "harlune_core/services/knowledge/vector_blob.h"
 #include "platform/text/ecma_text.h"
 
@@ -103,22 +104,55 @@ QList<qint64> KnowledgeSearch::wordCandidates(const QString& question,
         quoted.append(u'"' + word + u'"');
     if (quoted.isEmpty())
         return {};
-    const QString scope =
-        sources ? QStringLiteral(" AND c.source_id IN (%1)").arg(idList(*sources)) : QString();
-    QList<qint64> ids;
+    const QString match = quoted.join(QStringLiteral(" OR "));
     try {
-        const QList<DbRow> rows = _db.select(
-            QStringLiteral("SELECT kn_fts.rowid AS id FROM kn_fts JOIN kn_chunks c ON c.id = kn_fts.rowid "
-                           "WHERE kn_fts MATCH ?%1 ORDER BY bm25(kn_fts) LIMIT %2")
-                .arg(scope)
-                .arg(candidates),
-            {quoted.join(QStringLiteral(" OR "))});
-        for (const DbRow& row : rows)
-            ids.append(row.integer(QStringLiteral("id")));
+        return sources ? scopedWordMatches(match, *sources) : wordMatches(match);
     } catch (const std::exception& error) {
         qCWarning(lcKnowledgeSearch) << "Word search failed:" << error.what();
         return {};
     }
+}
+
+QList<qint64> KnowledgeSearch::wordMatches(const QString& match) {
+    // The best matches first, each kept when its chunk exists: the same rows as joining every match with
+    // the chunk table before ranking, without a lookup for each of thousands of matches. A window that
+    // held a missing chunk is asked again, larger.
+    SqliteRows ranked(_db, "SELECT rowid FROM kn_fts WHERE kn_fts MATCH ? ORDER BY bm25(kn_fts) LIMIT ?");
+    SqliteRows chunk(_db, "SELECT 1 FROM kn_chunks WHERE id = ?");
+    for (qint64 window = candidates;; window *= 4) {
+        ranked.bind(1, match);
+        ranked.bind(2, window);
+        QList<qint64> ids;
+        qint64 seen = 0;
+        while (ids.size() < candidates && ranked.next()) {
+            ++seen;
+            const qint64 id = ranked.integer(0);
+            // A chunk in the vector index exists (removals update the index at once); only the others are
+            // looked up.
+            const QList<qint64>& indexed = _embedder.vectors().chunkIds;
+            bool exists = std::binary_search(indexed.cbegin(), indexed.cend(), id);
+            if (!exists) {
+                chunk.bind(1, id);
+                exists = chunk.next();
+            }
+            if (exists)
+                ids.append(id);
+        }
+        if (ids.size() == candidates || seen < window)
+            return ids;
+    }
+}
+
+QList<qint64> KnowledgeSearch::scopedWordMatches(const QString& match, const QSet<qint64>& sources) {
+    QList<qint64> ids;
+    const QList<DbRow> rows = _db.select(
+        QStringLiteral("SELECT kn_fts.rowid AS id FROM kn_fts JOIN kn_chunks c ON c.id = kn_fts.rowid "
+                       "WHERE kn_fts MATCH ? AND c.source_id IN (%1) ORDER BY bm25(kn_fts) LIMIT %2")
+            .arg(idList(sources))
+            .arg(candidates),
+        {match});
+    for (const DbRow& row : rows)
+        ids.append(row.integer(QStringLiteral("id")));
     return ids;
 }
 

@@ -39,6 +39,8 @@ private:
     QList<QPair<qint64, double>> vectorCandidates(const QList<float>& question,
                                                   const std::optional<QSet<qint64>>& sources) const;
     QList<qint64> wordCandidates(const QString& question, const std::optional<QSet<qint64>>& sources);
+    QList<qint64> wordMatches(const QString& match);
+    QList<qint64> scopedWordMatches(const QString& match, const QSet<qint64>& sources);
 
     Db& _db;
     Embedder& _embedder;

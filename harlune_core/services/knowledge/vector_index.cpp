@@ -1,20 +1,15 @@
 #include "harlune_core/services/knowledge/vector_index.h"
 
 #include "harlune_core/data/db.h"
+#include "harlune_core/services/knowledge/sqlite_rows.h"
 
 #include <QtEndian>
 
 #include <cstring>
-#include <memory>
-#include <sqlite3.h>
 
 namespace harlune {
 
 namespace {
-
-struct StatementFree {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
 
 void appendFloats(std::vector<float>& matrix, const char* bytes, int count) {
     for (int i = 0; i < count; ++i) {
@@ -29,39 +24,28 @@ void appendFloats(std::vector<float>& matrix, const char* bytes, int count) {
 
 void VectorIndex::load(Db& db) {
     // Stepped directly: a hundred thousand blobs copied into rows first would double the memory it takes.
-    sqlite3_stmt* raw = nullptr;
-    const char* sql = "SELECT id, source_id, vec FROM kn_chunks WHERE vec IS NOT NULL ORDER BY id";
-    if (int code = sqlite3_prepare_v2(db.handle(), sql, -1, &raw, nullptr); code != SQLITE_OK)
-        throw DbError(QStringLiteral("Reading the stored vectors failed: %1")
-                          .arg(QString::fromUtf8(sqlite3_errmsg(db.handle()))),
-                      code);
-    std::unique_ptr<sqlite3_stmt, StatementFree> statement(raw);
+    SqliteRows stored(db, "SELECT id, source_id, vec FROM kn_chunks WHERE vec IS NOT NULL ORDER BY id");
     chunkIds.clear();
     sourceIds.clear();
     matrix.clear();
     dim = 0;
     loaded = false;
     bool first = true;
-    int code = SQLITE_ROW;
-    while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
-        const int bytes = sqlite3_column_bytes(statement.get(), 2);
-        const char* blob = static_cast<const char*>(sqlite3_column_blob(statement.get(), 2));
+    while (stored.next()) {
+        int bytes = 0;
+        const char* blob = stored.bytes(2, &bytes);
         if (first) {
             first = false;
             dim = bytes / 4;
-            const qint64 stored = db.count(QStringLiteral("kn_chunks"), {QStringLiteral("vec IS NOT NULL")});
-            matrix.reserve(size_t(stored) * size_t(dim));
+            const qint64 count = db.count(QStringLiteral("kn_chunks"), {QStringLiteral("vec IS NOT NULL")});
+            matrix.reserve(size_t(count) * size_t(dim));
         }
         if (dim == 0 || bytes != dim * 4 || !blob)
             continue;
         appendFloats(matrix, blob, dim);
-        chunkIds.append(sqlite3_column_int64(statement.get(), 0));
-        sourceIds.append(sqlite3_column_int64(statement.get(), 1));
+        chunkIds.append(stored.integer(0));
+        sourceIds.append(stored.integer(1));
     }
-    if (code != SQLITE_DONE)
-        throw DbError(QStringLiteral("Reading the stored vectors failed: %1")
-                          .arg(QString::fromUtf8(sqlite3_errmsg(db.handle()))),
-                      code);
     loaded = true;
 }
 

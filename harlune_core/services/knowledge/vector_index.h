@@ -11,6 +11,7 @@ class Db;
 // Every embedded knowledge chunk in memory: one flat array of floats with the chunk and source id of each
 // row beside it, so a meaning search is one pass of dot products.
 struct VectorIndex {
+    // Ascending, as read.
     QList<qint64> chunkIds;
     QList<qint64> sourceIds;
     // Row i holds the vector of chunkIds[i]: dim floats from i * dim.

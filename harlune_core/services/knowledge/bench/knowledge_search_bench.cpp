@@ -61,19 +61,22 @@ const char* const kQuestions[] = {
     "the chef's special this week",
 };
 
-// A vocabulary of letter-only words: the question words plus made-up ones, drawn with a skewed frequency
-// so that some words are in many chunks and most in few, as in real documents.
+// A vocabulary of letter-only words, the question words among made-up ones at places picked by a fixed
+// seed, drawn with a skewed frequency: some words are in many chunks and most in few, as in real documents.
 QStringList vocabulary() {
-    QStringList words;
-    for (const char* question : kQuestions)
-        words.append(KnowledgeSearch::searchWords(QString::fromLatin1(question)));
     static const char* const syllables[] = {"ka",  "lo", "mi", "ren", "sa", "tor", "vel", "dun", "pe", "qui",
                                             "bra", "ne", "fo", "gal", "hi", "jus", "we",  "zo",  "ur", "ye"};
+    QStringList words;
     for (int a = 0; a < 20; ++a)
         for (int b = 0; b < 20; ++b)
-            for (int c = 0; c < 5; ++c)
+            for (int c = 0; c < 20; ++c)
                 words.append(QString::fromLatin1(syllables[a]) + QString::fromLatin1(syllables[b]) +
-                             QString::fromLatin1(syllables[(a + b + c) % 20]));
+                             QString::fromLatin1(syllables[c]));
+    QRandomGenerator shuffle(7);
+    for (const char* question : kQuestions) {
+        for (const QString& word : KnowledgeSearch::searchWords(QString::fromLatin1(question)))
+            words.insert(qsizetype(shuffle.bounded(quint32(words.size()))), word);
+    }
     words.removeDuplicates();
     return words;
 }

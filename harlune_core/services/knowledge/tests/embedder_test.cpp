@@ -156,6 +156,17 @@ TEST_F(EmbedderTest, TimeOutOpensASixtySecondDownWindow) {
     EXPECT_EQ(embed({QStringLiteral("fish")}).size(), 1);
 }
 
+TEST_F(EmbedderTest, SlowAnswerWithinItsTimeOutIsKept) {
+    EmbedderSettings settings = embedder->settings();
+    settings.batchBase = std::chrono::milliseconds(1500);
+    settings.perTwoTexts = std::chrono::milliseconds(0);
+    embedder->setSettings(settings);
+    standard->control->script(Json{{"models", embedModels()}, {"delayMs", 300}});
+    EXPECT_EQ(embed({QStringLiteral("fish")}).size(), 1);
+    standard->control->script(Json{{"delayMs", 3000}});
+    EXPECT_THROW(embed({QStringLiteral("fish")}), platform::TimeoutError);
+}
+
 TEST_F(EmbedderTest, OtherFailuresOpenNoDownWindow) {
     EmbedderSettings settings = embedder->settings();
     settings.ollamaUrl = QStringLiteral("http://127.0.0.1:%1").arg(unusedPort());

@@ -162,6 +162,23 @@ TEST_F(KnowledgeSearchTest, FirstInBothListsOutranksFirstInOne) {
     EXPECT_FALSE(meaningOnly.keyword);
 }
 
+TEST_F(KnowledgeSearchTest, WordMatchesWithoutAChunkDoNotTakeCandidatePlaces) {
+    QSet<qint64> real;
+    for (int i = 0; i < 40; ++i)
+        real.insert(addChunk(1, QStringLiteral("salmon with a long list of other words number %1").arg(i)));
+    // Index rows left without their chunk, and matching better than any real one.
+    for (int i = 0; i < 10; ++i)
+        db->execute(
+            QStringLiteral("INSERT INTO kn_fts(rowid, text, heading) VALUES (?, 'salmon salmon', NULL)"),
+            {100'000 + i});
+    const KnowledgeSearchResult result = find(QStringLiteral("salmon"), 50);
+    EXPECT_EQ(result.hits.size(), KnowledgeSearch::candidates);
+    for (const KnowledgeHit& hit : result.hits)
+        EXPECT_TRUE(real.contains(hit.chunkId)) << hit.chunkId;
+    // Limited to sources, the same.
+    EXPECT_EQ(find(QStringLiteral("salmon"), 50, QSet<qint64>{1}).hits.size(), KnowledgeSearch::candidates);
+}
+
 TEST_F(KnowledgeSearchTest, EmbedderDownSearchesByWordsAlone) {
     addMenu();
     runTask(embedder->embedMissing(), std::chrono::seconds(20));
