@@ -698,10 +698,15 @@ const QStringList* neededWords(Pat id) {
 }
 
 bool mayMatch(Pat id, const QString& subject) {
+    // A short text is searched at once: folding it would cost more than the search it could spare.
+    constexpr qsizetype kFoldFrom = 2000;
     const QStringList* words = neededWords(id);
-    return !words || std::any_of(words->cbegin(), words->cend(), [&subject](const QString& word) {
-        return subject.contains(word, Qt::CaseInsensitive);
-    });
+    if (!words || subject.size() < kFoldFrom)
+        return true;
+    // Folded once: a caseless search per word would cost more than the pattern search it spares.
+    const QString folded = subject.toCaseFolded();
+    return std::any_of(words->cbegin(), words->cend(),
+                       [&folded](const QString& word) { return folded.contains(word); });
 }
 
 } // namespace

@@ -110,8 +110,12 @@ TEST(NeededWords, FindEveryMatchAPlainSearchFinds) {
         QStringLiteral("Your table is booked. Anything else?"),
         times(QStringLiteral("and then we have another word "), 300),
     };
+    // Each text alone and after a long run of other words, where the words are looked for before searching.
+    QStringList all = texts;
+    for (const QString& text : texts)
+        all.append(times(QStringLiteral("and then we have another word. "), 100) + text);
     for (Pat id : {Pat::thirdPerson, Pat::saveNote, Pat::willCheck})
-        for (const QString& text : texts) {
+        for (const QString& text : all) {
             const std::string shown = std::to_string(int(id)) + ' ' + text.left(60).toStdString();
             std::vector<qsizetype> starts;
             for (const QRegularExpressionMatch& m : allMatches(id, text))
