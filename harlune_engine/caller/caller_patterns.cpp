@@ -697,6 +697,18 @@ const QStringList* neededWords(Pat id) {
     }
 }
 
+// The text case-folded a UTF-16 unit at a time, ASCII without a table: the words looked for are ASCII, and no
+// character outside the basic plane folds onto an ASCII letter.
+QString foldedUnits(const QString& text) {
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        *to++ = u >= 0x80 ? c.toCaseFolded() : QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+    }
+    return out;
+}
+
 bool mayMatch(Pat id, const QString& subject) {
     // A short text is searched at once: folding it would cost more than the search it could spare.
     constexpr qsizetype kFoldFrom = 2000;
@@ -704,7 +716,7 @@ bool mayMatch(Pat id, const QString& subject) {
     if (!words || subject.size() < kFoldFrom)
         return true;
     // Folded once: a caseless search per word would cost more than the pattern search it spares.
-    const QString folded = subject.toCaseFolded();
+    const QString folded = foldedUnits(subject);
     return std::any_of(words->cbegin(), words->cend(),
                        [&folded](const QString& word) { return folded.contains(word); });
 }
