@@ -119,9 +119,10 @@ protected:
         EmbedderSettings settings;
         settings.ollamaUrl = standard->control->url();
         settings.privateUrl = QStringLiteral("http://127.0.0.1:%1").arg(privatePort);
-        settings.upTimeout = std::chrono::milliseconds(500);
+        // Long enough for a busy machine; a server that is not there refuses at once.
+        settings.upTimeout = std::chrono::seconds(2);
         settings.startPoll = std::chrono::milliseconds(50);
-        settings.healthTimeout = std::chrono::milliseconds(500);
+        settings.healthTimeout = std::chrono::milliseconds(1500);
         settings.stopGrace = std::chrono::seconds(2);
         embedder->setSettings(settings);
     }

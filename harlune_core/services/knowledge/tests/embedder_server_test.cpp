@@ -17,10 +17,10 @@ bool gone(qint64 pid) {
 
 class EmbedderServerTest : public EmbedderTest {
 protected:
-    // Shortens every request so that a hanging embedding times out at once.
-    void quickEmbeddings() {
+    // Shortens every request so that a hanging embedding times out at once, or gives back the usual length.
+    void quickEmbeddings(bool quick = true) {
         EmbedderSettings settings = embedder->settings();
-        settings.batchBase = std::chrono::milliseconds(300);
+        settings.batchBase = quick ? std::chrono::milliseconds(300) : EmbedderSettings().batchBase;
         settings.perTwoTexts = std::chrono::milliseconds(0);
         embedder->setSettings(settings);
     }
@@ -77,6 +77,7 @@ TEST_F(EmbedderServerTest, TimeOutWhileVersionAnswersRestartsOnTheThird) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return gone(first); }, 5000));
     // The new server answers embeddings (its stand-in starts without faults).
     StandinControl(embedder->settings().privateUrl).script(Json{{"models", embedModels()}});
+    quickEmbeddings(false);
     EXPECT_EQ(embed({QStringLiteral("fish")}).size(), 1);
 }
 

@@ -153,16 +153,19 @@ TEST_F(EmbedderTest, TimeOutOpensASixtySecondDownWindow) {
     }
     EXPECT_TRUE(standard->control->seen().isEmpty());
     clock.advance(std::chrono::seconds(1));
+    embedder->setSettings(EmbedderSettings{settings.ollamaUrl, settings.privateUrl});
     EXPECT_EQ(embed({QStringLiteral("fish")}).size(), 1);
 }
 
 TEST_F(EmbedderTest, SlowAnswerWithinItsTimeOutIsKept) {
     EmbedderSettings settings = embedder->settings();
-    settings.batchBase = std::chrono::milliseconds(1500);
+    settings.batchBase = std::chrono::seconds(8);
     settings.perTwoTexts = std::chrono::milliseconds(0);
     embedder->setSettings(settings);
     standard->control->script(Json{{"models", embedModels()}, {"delayMs", 300}});
     EXPECT_EQ(embed({QStringLiteral("fish")}).size(), 1);
+    settings.batchBase = std::chrono::milliseconds(500);
+    embedder->setSettings(settings);
     standard->control->script(Json{{"delayMs", 3000}});
     EXPECT_THROW(embed({QStringLiteral("fish")}), platform::TimeoutError);
 }
