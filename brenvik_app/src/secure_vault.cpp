@@ -1,10 +1,12 @@
 #include "brenvik_app/src/secure_vault.h"
 
-#include "brenvik_app/src/device_secret_store.h"
+#include "platform/secure/device_secret_store.h"
+
+#include <QStandardPaths>
 
 namespace brenvik {
 
-SecureVault::SecureVault(Prefs prefs, std::shared_ptr<SecureStore> secrets)
+SecureVault::SecureVault(Prefs prefs, std::shared_ptr<platform::SecureStore> secrets)
     : _prefs(std::move(prefs))
     , _secrets(std::move(secrets)) {}
 
@@ -31,7 +33,9 @@ bool runsUnderTestHarness() {
 QCoro::Task<std::shared_ptr<TokenVault>> deviceTokenVault(Prefs prefs) {
     if (runsUnderTestHarness())
         co_return std::make_shared<PrefsVault>(std::move(prefs));
-    std::shared_ptr<SecureStore> secrets = co_await DeviceSecretStore::open();
+    std::shared_ptr<platform::SecureStore> secrets = co_await platform::DeviceSecretStore::open(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+        QStringLiteral("/brenvik/vault.json"));
     co_return std::make_shared<SecureVault>(std::move(prefs), std::move(secrets));
 }
 

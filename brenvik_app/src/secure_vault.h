@@ -1,19 +1,20 @@
 #pragma once
 
 #include "brenvik_app/src/prefs.h"
-#include "brenvik_app/src/secure_store.h"
 #include "brenvik_app/src/token_vault.h"
+#include "platform/secure/secure_store.h"
 
 #include <memory>
 
 namespace brenvik {
 
 // The token vault of the device: item "brenvik." + scope + key in the device's secret store (see
-// DeviceSecretStore), never the plain preferences. A copy left in the preferences by earlier versions
+// platform::DeviceSecretStore), never the plain preferences. A copy left in the preferences by earlier
+// versions
 // ("brenvik.vault." + key) is still read, and removed once the value has been written to a secure place.
 class SecureVault : public TokenVault {
 public:
-    SecureVault(Prefs prefs, std::shared_ptr<SecureStore> secrets);
+    SecureVault(Prefs prefs, std::shared_ptr<platform::SecureStore> secrets);
 
     QString itemKey(const QString& key) const;
 
@@ -22,7 +23,7 @@ public:
 
 private:
     Prefs _prefs;
-    std::shared_ptr<SecureStore> _secrets;
+    std::shared_ptr<platform::SecureStore> _secrets;
 };
 
 // The process runs under the test harness: its test programs set this variable, so that they never touch

@@ -94,6 +94,10 @@ bool HttpServer::isListening() const {
     return _listener->isListening();
 }
 
+void HttpServer::stopListening() {
+    _listener->close();
+}
+
 void HttpServer::close() {
     _listener->close();
     const auto connections = findChildren<detail::Connection*>(Qt::FindDirectChildrenOnly);

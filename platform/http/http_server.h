@@ -48,6 +48,8 @@ public:
     bool isListening() const;
     // Stops listening and drops every open connection.
     void close();
+    // Stops taking new connections (the port is free again at once); open ones carry on.
+    void stopListening();
 
     int connectionCount() const { return _connections; }
     const ServerLimits& limits() const { return _limits; }

@@ -33,7 +33,7 @@ QCoro::Task<std::optional<QString>> StoredSignIn::read(QString key) {
     if (legacy) {
         try {
             co_await write(key, legacy);
-        } catch (const SecureStoreError&) {
+        } catch (const platform::SecureStoreError&) {
             // Still readable from where it was; the move is tried again on the next read.
             qCWarning(lcPrefs) << "A stored sign-in value could not be moved to the secret store";
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "brenvik_app/src/prefs.h"
-#include "brenvik_app/src/secure_store.h"
+#include "platform/secure/secure_store.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -21,7 +21,7 @@ public:
     static constexpr const char* accessKey = "brenvik.access";
     static constexpr const char* accessUntilKey = "brenvik.access.until";
 
-    StoredSignIn(Prefs prefs, std::shared_ptr<SecureStore> secrets)
+    StoredSignIn(Prefs prefs, std::shared_ptr<platform::SecureStore> secrets)
         : _prefs(std::move(prefs))
         , _secrets(std::move(secrets)) {}
 
@@ -44,7 +44,7 @@ private:
     QCoro::Task<void> write(QString key, std::optional<QString> value);
 
     Prefs _prefs;
-    std::shared_ptr<SecureStore> _secrets;
+    std::shared_ptr<platform::SecureStore> _secrets;
 };
 
 } // namespace brenvik

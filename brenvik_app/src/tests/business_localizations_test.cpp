@@ -1,5 +1,5 @@
 #include "brenvik_app/src/business_localizations.h"
-#include "brenvik_app/src/tests/memory_secure_store.h"
+#include "platform/secure/tests/memory_secure_store.h"
 
 #include "platform/testing/run_task.h"
 
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace brenvik;
-using brenvik::testing::MemorySecureStore;
+using platform::testing::MemorySecureStore;
 using platform::testing::runTask;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "brenvik_app/src/secure_store.h"
+#include "platform/secure/secure_store.h"
 
 #include "platform/testing/run_task.h"
 
@@ -12,7 +12,7 @@ using platform::testing::runTask;
 TEST(SecretServiceKeyring, StoresReadsAndDeletesItems) {
     if (!qEnvironmentVariableIsSet("BRENVIK_KEYRING_TEST"))
         GTEST_SKIP() << "needs the private keyring of with_keyring.sh";
-    std::shared_ptr<SecureStore> keyring = runTask(detectSecretService());
+    std::shared_ptr<platform::SecureStore> keyring = runTask(platform::detectSecretService());
     ASSERT_NE(keyring, nullptr) << "the session offers no Secret Service";
 
     EXPECT_FALSE(runTask(keyring->read("brenvik.refresh")));

@@ -1,7 +1,7 @@
-#include "brenvik_app/src/device_secret_store.h"
-#include "brenvik_app/src/file_secret_store.h"
 #include "brenvik_app/src/secure_vault.h"
-#include "brenvik_app/src/tests/memory_secure_store.h"
+#include "platform/secure/device_secret_store.h"
+#include "platform/secure/file_secret_store.h"
+#include "platform/secure/tests/memory_secure_store.h"
 
 #include "platform/testing/run_task.h"
 
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace brenvik;
-using brenvik::testing::MemorySecureStore;
+using platform::testing::MemorySecureStore;
 using platform::testing::runTask;
 
 namespace {
@@ -22,8 +22,9 @@ protected:
     Prefs prefs{KeyValueStore::open(dir.path() + "/prefs.json")};
     QString filePath() const { return dir.path() + "/data/brenvik/vault.json"; }
     std::shared_ptr<MemorySecureStore> keyring = std::make_shared<MemorySecureStore>();
-    std::shared_ptr<FileSecretStore> file = std::make_shared<FileSecretStore>(filePath());
-    std::shared_ptr<DeviceSecretStore> secrets = std::make_shared<DeviceSecretStore>(keyring, file);
+    std::shared_ptr<platform::FileSecretStore> file = std::make_shared<platform::FileSecretStore>(filePath());
+    std::shared_ptr<platform::DeviceSecretStore> secrets =
+        std::make_shared<platform::DeviceSecretStore>(keyring, file);
 };
 
 } // namespace
@@ -56,15 +57,15 @@ TEST_F(VaultTest, WithoutAKeyringTokensGoToAnOwnerOnlyFileNotThePreferences) {
               0);
     EXPECT_EQ(runTask(vault.read("refresh.a1")), QString("secret-token"));
     // a fresh process without any keyring reads it back from the file
-    SecureVault noKeyring(
-        prefs, std::make_shared<DeviceSecretStore>(nullptr, std::make_shared<FileSecretStore>(filePath())));
+    SecureVault noKeyring(prefs, std::make_shared<platform::DeviceSecretStore>(
+                                     nullptr, std::make_shared<platform::FileSecretStore>(filePath())));
     EXPECT_EQ(runTask(noKeyring.read("refresh.a1")), QString("secret-token"));
 
     // once the keyring works again, a write moves the value there and clears the file copy
     keyring->failing = false;
     runTask(vault.write("refresh.a1", QString("newer")));
     EXPECT_EQ(keyring->items.value("brenvik.refresh.a1"), "newer");
-    EXPECT_FALSE(runTask(FileSecretStore(filePath()).read("brenvik.refresh.a1")));
+    EXPECT_FALSE(runTask(platform::FileSecretStore(filePath()).read("brenvik.refresh.a1")));
 }
 
 TEST_F(VaultTest, ValuesLeftInThePreferencesByEarlierVersionsAreReadThenMoved) {
@@ -81,17 +82,17 @@ TEST_F(VaultTest, CorruptTokenFileIsSetAside) {
     bad.open(QIODevice::WriteOnly);
     bad.write("not json");
     bad.close();
-    FileSecretStore store(filePath());
+    platform::FileSecretStore store(filePath());
     EXPECT_FALSE(runTask(store.read("x")));
     EXPECT_TRUE(QFile::exists(filePath() + ".corrupt"));
     runTask(store.write("x", QString("v")));
-    EXPECT_EQ(runTask(FileSecretStore(filePath()).read("x")), QString("v"));
+    EXPECT_EQ(runTask(platform::FileSecretStore(filePath()).read("x")), QString("v"));
 }
 
 TEST(SecretService, NoSessionBusMeansNoKeyring) {
     const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    EXPECT_EQ(runTask(detectSecretService()), nullptr);
+    EXPECT_EQ(runTask(platform::detectSecretService()), nullptr);
     if (!saved.isEmpty())
         qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
 }

@@ -1,6 +1,6 @@
 #include "brenvik_app/src/cloud/stored_sign_in.h"
 #include "brenvik_app/src/cloud/token_save_chain.h"
-#include "brenvik_app/src/tests/memory_secure_store.h"
+#include "platform/secure/tests/memory_secure_store.h"
 
 #include "platform/testing/run_task.h"
 
@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace brenvik;
-using brenvik::testing::MemorySecureStore;
+using platform::testing::MemorySecureStore;
 using platform::testing::runTask;
 
 namespace {
@@ -27,7 +27,7 @@ public:
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         log << name + "=" + value.value_or("-");
         if (value && refused.contains(*value))
-            throw SecureStoreError("keyring refused the item");
+            throw platform::SecureStoreError("keyring refused the item");
         co_await MemorySecureStore::write(name, value);
     }
 };
@@ -136,7 +136,7 @@ TEST_F(StoredSignInTest, AFailedSaveReportsToItsCallerAndTheNextStillRuns) {
     QCoro::Task<void> first = chain.saveTokens(tokens("one", 900));
     QCoro::Task<void> second = chain.saveTokens(tokens("two", 60));
     runTask(std::move(second));
-    EXPECT_THROW(runTask(std::move(first)), SecureStoreError);
+    EXPECT_THROW(runTask(std::move(first)), platform::SecureStoreError);
     EXPECT_EQ(secrets->items.value("brenvik.refresh"), "two-refresh");
     EXPECT_EQ(secrets->items.value("brenvik.access"), "two-access");
     EXPECT_EQ(secrets->items.value("brenvik.access.until"), "2026-12-17T10:01:00.000");

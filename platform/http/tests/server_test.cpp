@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QSslKey>
+#include <QTcpServer>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -662,3 +663,16 @@ TEST_F(HttpServerTest, CloseDropsOpenConnections) {
 }
 
 } // namespace
+
+TEST_F(HttpServerTest, StopListeningFreesThePortAndKeepsOpenConnections) {
+    start(defaultLimits());
+    RawClient open(port);
+    open.send("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(open.waitForResponses(1));
+    server->stopListening();
+    EXPECT_FALSE(server->isListening());
+    QTcpServer again;
+    EXPECT_TRUE(again.listen(QHostAddress::LocalHost, port)) << "the port is free at once";
+    open.send("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_TRUE(open.waitForResponses(2)) << "a connection made before still gets its answers";
+}

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "brenvik_app/src/secure_store.h"
+#include "platform/secure/secure_store.h"
 
 #include <QMap>
 
-namespace brenvik::testing {
+namespace platform::testing {
 
 // An in-memory secure store that can be switched to fail, as a locked or missing keyring does.
 class MemorySecureStore : public SecureStore {
@@ -28,4 +28,4 @@ public:
     }
 };
 
-} // namespace brenvik::testing
+} // namespace platform::testing

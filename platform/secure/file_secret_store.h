@@ -1,18 +1,16 @@
 #pragma once
 
-#include "brenvik_app/src/secure_store.h"
+#include "platform/secure/secure_store.h"
 
 #include <QMap>
 
-namespace brenvik {
+namespace platform {
 
-// Secrets kept in one JSON file that only its owner may read or write (mode 600), in the data folder.
-// It stands in where the session has no keyring. Values are never logged.
+// Secrets kept in one JSON file that only its owner may read or write (mode 600), in a folder
+// of the application's. It stands in where the session has no keyring. Values are never logged.
 class FileSecretStore : public SecureStore {
 public:
     explicit FileSecretStore(QString path);
-    // <data folder>/brenvik/vault.json
-    static QString defaultPath();
 
     QCoro::Task<std::optional<QString>> read(QString name) override;
     QCoro::Task<void> write(QString name, std::optional<QString> value) override;
@@ -26,4 +24,4 @@ private:
     bool _loaded = false;
 };
 
-} // namespace brenvik
+} // namespace platform

@@ -1,4 +1,4 @@
-#include "brenvik_app/src/secure_store.h"
+#include "platform/secure/secure_store.h"
 
 #include "platform/async/off_loop.h"
 
@@ -10,9 +10,9 @@
 #include <libsecret/secret.h>
 #pragma pop_macro("signals")
 
-Q_DECLARE_LOGGING_CATEGORY(lcPrefs)
+Q_DECLARE_LOGGING_CATEGORY(lcSecure)
 
-namespace brenvik {
+namespace platform {
 
 namespace {
 
@@ -55,7 +55,7 @@ public:
             secret_password_free(secret);
             return value;
         };
-        co_return co_await platform::runOffLoop(std::move(lookup));
+        co_return co_await runOffLoop(std::move(lookup));
     }
 
     QCoro::Task<void> write(QString name, std::optional<QString> value) override {
@@ -74,7 +74,7 @@ public:
             }
             raise(error);
         };
-        co_await platform::runOffLoop(std::move(store));
+        co_await runOffLoop(std::move(store));
     }
 };
 
@@ -82,7 +82,7 @@ public:
 
 QCoro::Task<std::shared_ptr<SecureStore>> detectSecretService() {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        qCInfo(lcPrefs) << "No session bus: the system keyring is not used";
+        qCInfo(lcSecure) << "No session bus: the system keyring is not used";
         co_return std::shared_ptr<SecureStore>();
     }
     auto probe = [] {
@@ -95,12 +95,12 @@ QCoro::Task<std::shared_ptr<SecureStore>> detectSecretService() {
             g_object_unref(service);
         return found;
     };
-    const bool found = co_await platform::runOffLoop(std::move(probe));
+    const bool found = co_await runOffLoop(std::move(probe));
     if (!found) {
-        qCInfo(lcPrefs) << "The session offers no Secret Service: the system keyring is not used";
+        qCInfo(lcSecure) << "The session offers no Secret Service: the system keyring is not used";
         co_return std::shared_ptr<SecureStore>();
     }
     co_return std::make_shared<SecretServiceStore>();
 }
 
-} // namespace brenvik
+} // namespace platform

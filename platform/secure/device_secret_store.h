@@ -1,10 +1,10 @@
 #pragma once
 
-#include "brenvik_app/src/secure_store.h"
+#include "platform/secure/secure_store.h"
 
 #include <memory>
 
-namespace brenvik {
+namespace platform {
 
 // The secrets of this device: the platform's secure store when there is one, else (or when it fails) a
 // store only the owner can read. A value written to the secure store drops the fallback's copy, so a
@@ -15,8 +15,9 @@ public:
         : _secure(std::move(secure))
         , _fallback(std::move(fallback)) {}
 
-    // The session keyring when a session bus offers one, with the owner-only token file behind it.
-    static QCoro::Task<std::shared_ptr<DeviceSecretStore>> open();
+    // The session keyring when a session bus offers one, with the owner-only file at `fallbackPath` behind
+    // it.
+    static QCoro::Task<std::shared_ptr<DeviceSecretStore>> open(QString fallbackPath);
 
     // Failures of either store are logged (without the item's name) and read as nothing.
     QCoro::Task<std::optional<QString>> read(QString name) override;
@@ -28,4 +29,4 @@ private:
     std::shared_ptr<SecureStore> _fallback; // never null
 };
 
-} // namespace brenvik
+} // namespace platform

@@ -1,16 +1,16 @@
-#include "brenvik_app/src/device_secret_store.h"
+#include "platform/secure/device_secret_store.h"
 
-#include "brenvik_app/src/file_secret_store.h"
+#include "platform/secure/file_secret_store.h"
 
 #include <QLoggingCategory>
 
-Q_DECLARE_LOGGING_CATEGORY(lcPrefs)
+Q_LOGGING_CATEGORY(lcSecure, "platform.secure")
 
-namespace brenvik {
+namespace platform {
 
-QCoro::Task<std::shared_ptr<DeviceSecretStore>> DeviceSecretStore::open() {
+QCoro::Task<std::shared_ptr<DeviceSecretStore>> DeviceSecretStore::open(QString fallbackPath) {
     std::shared_ptr<SecureStore> secure = co_await detectSecretService();
-    auto fallback = std::make_shared<FileSecretStore>(FileSecretStore::defaultPath());
+    auto fallback = std::make_shared<FileSecretStore>(std::move(fallbackPath));
     co_return std::make_shared<DeviceSecretStore>(std::move(secure), std::move(fallback));
 }
 
@@ -20,13 +20,13 @@ QCoro::Task<std::optional<QString>> DeviceSecretStore::read(QString name) {
             if (auto value = co_await _secure->read(name))
                 co_return value;
         } catch (const SecureStoreError&) {
-            qCWarning(lcPrefs) << "The system keyring could not be read; using the token file";
+            qCWarning(lcSecure) << "The system keyring could not be read; using the token file";
         }
     }
     try {
         co_return co_await _fallback->read(name);
     } catch (const SecureStoreError&) {
-        qCWarning(lcPrefs) << "The token file could not be read";
+        qCWarning(lcSecure) << "The token file could not be read";
     }
     co_return std::nullopt;
 }
@@ -38,7 +38,7 @@ QCoro::Task<void> DeviceSecretStore::write(QString name, std::optional<QString> 
             co_await _secure->write(name, value);
             inKeyring = true;
         } catch (const SecureStoreError&) {
-            qCWarning(lcPrefs) << "The system keyring could not be written; using the token file";
+            qCWarning(lcSecure) << "The system keyring could not be written; using the token file";
         }
     }
     if (!inKeyring) {
@@ -48,8 +48,8 @@ QCoro::Task<void> DeviceSecretStore::write(QString name, std::optional<QString> 
     try {
         co_await _fallback->write(name, std::nullopt);
     } catch (const SecureStoreError&) {
-        qCWarning(lcPrefs) << "An old copy in the token file could not be removed";
+        qCWarning(lcSecure) << "An old copy in the token file could not be removed";
     }
 }
 
-} // namespace brenvik
+} // namespace platform

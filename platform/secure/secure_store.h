@@ -8,11 +8,11 @@
 #include <memory>
 #include <optional>
 
-namespace brenvik {
+namespace platform {
 
-class SecureStoreError : public platform::UserError {
+class SecureStoreError : public UserError {
 public:
-    using platform::UserError::UserError;
+    using UserError::UserError;
 };
 
 // The platform's storage for secrets, by item name. Failures raise SecureStoreError.
@@ -28,4 +28,4 @@ public:
 // Detection runs off the event loop.
 QCoro::Task<std::shared_ptr<SecureStore>> detectSecretService();
 
-} // namespace brenvik
+} // namespace platform

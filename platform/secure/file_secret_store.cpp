@@ -1,4 +1,4 @@
-#include "brenvik_app/src/file_secret_store.h"
+#include "platform/secure/file_secret_store.h"
 
 #include "platform/json/json.h"
 
@@ -7,19 +7,13 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
-#include <QStandardPaths>
 
-Q_DECLARE_LOGGING_CATEGORY(lcPrefs)
+Q_DECLARE_LOGGING_CATEGORY(lcSecure)
 
-namespace brenvik {
+namespace platform {
 
 FileSecretStore::FileSecretStore(QString path)
     : _path(std::move(path)) {}
-
-QString FileSecretStore::defaultPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/brenvik/vault.json");
-}
 
 void FileSecretStore::load() {
     if (_loaded)
@@ -31,17 +25,17 @@ void FileSecretStore::load() {
     }
     if (!file.open(QIODevice::ReadOnly))
         throw SecureStoreError(QStringLiteral("The token file could not be read."));
-    const auto parsed = platform::parseJson(file.readAll());
+    const auto parsed = parseJson(file.readAll());
     if (!parsed || !parsed->is_object()) {
         // Keep the damaged file for inspection rather than overwrite what may still be recovered.
         const QString aside = _path + QStringLiteral(".corrupt");
         QFile::remove(aside);
         QFile::rename(_path, aside);
-        qCWarning(lcPrefs) << "The token file could not be read; it was moved to" << aside;
+        qCWarning(lcSecure) << "The token file could not be read; it was moved to" << aside;
     } else {
         for (const auto& [key, value] : parsed->items()) {
             if (value.is_string())
-                _items.insert(platform::toQString(key), platform::stringOf(value));
+                _items.insert(toQString(key), stringOf(value));
         }
     }
     _loaded = true;
@@ -50,8 +44,8 @@ void FileSecretStore::load() {
 void FileSecretStore::persist() const {
     Json document = Json::object();
     for (auto it = _items.constBegin(); it != _items.constEnd(); ++it)
-        document[platform::toStdString(it.key())] = platform::toStdString(it.value());
-    const QByteArray bytes = QByteArray::fromStdString(platform::dumpJson(document));
+        document[toStdString(it.key())] = toStdString(it.value());
+    const QByteArray bytes = QByteArray::fromStdString(dumpJson(document));
     const QString folder = QFileInfo(_path).absolutePath();
     QDir().mkpath(folder);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -77,4 +71,4 @@ QCoro::Task<void> FileSecretStore::write(QString name, std::optional<QString> va
     persist();
 }
 
-} // namespace brenvik
+} // namespace platform
