@@ -23,7 +23,7 @@ using platform::testing::runTask;
 namespace {
 
 // Plays the person's browser: follows the sign-in link through the server's redirect to the callback page.
-struct Browser {
+struct SignInBrowser {
     std::shared_ptr<platform::http::HttpClient> http = std::make_shared<platform::http::HttpClient>();
     QStringList opened;
     QByteArray page;
@@ -43,7 +43,7 @@ struct Browser {
     QUrlQuery lastQuery() const { return QUrlQuery(QUrl(opened.last())); }
 };
 
-quint16 freePort() {
+quint16 freeCallbackPort() {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
     return probe.serverPort();
@@ -89,7 +89,7 @@ protected:
     }
 
     platform::ManualClock clock;
-    Browser browser;
+    SignInBrowser browser;
     std::unique_ptr<McpOAuth> _oauth;
 };
 
@@ -144,7 +144,7 @@ TEST_F(SignInTest, DiscoversRegistersAndSignsInWithPkce) {
 
 TEST_F(SignInTest, ASecondSignInOnTheSamePortReusesTheRegisteredClient) {
     const auto peer = startServer();
-    oauth().setCallbackPorts({freePort()});
+    oauth().setCallbackPorts({freeCallbackPort()});
     const McpAuthState first = signIn(*peer);
     const McpAuthState second = signIn(*peer, first);
     EXPECT_EQ(second.clientId, first.clientId);
@@ -185,7 +185,7 @@ TEST_F(SignInTest, RefreshGivesNothingOnAnyFailure) {
     McpAuthState localFile = state;
     localFile.tokenEndpoint = QStringLiteral("file:///etc/passwd");
     McpAuthState unreachable = state;
-    unreachable.tokenEndpoint = QStringLiteral("http://127.0.0.1:%1/token").arg(freePort());
+    unreachable.tokenEndpoint = QStringLiteral("http://127.0.0.1:%1/token").arg(freeCallbackPort());
     for (const McpAuthState& broken : {unknown, noEndpoint, noClient, localFile, unreachable})
         EXPECT_FALSE(runTask(oauth().refresh(broken)).has_value());
 }
@@ -253,7 +253,7 @@ TEST_F(SignInTest, ACallbackWithAnotherStateFails) {
 
 TEST_F(SignInTest, NoReturnFromTheBrowserTimesOutAndFreesThePort) {
     const auto peer = startServer();
-    const quint16 port = freePort();
+    const quint16 port = freeCallbackPort();
     oauth().setCallbackPorts({port});
     oauth().setCallbackWait(std::chrono::milliseconds(300));
     browser.stayAway = true;

@@ -17,7 +17,7 @@ using platform::testing::runTask;
 
 namespace {
 
-const Json kSecret = {
+const Json kServerSecret = {
     {"header", "Authorization"}, {"value", "Bearer sk-live-123"}, {"env", {{"PASSWORD", "hunter2"}}}};
 
 class SecretBoxTest : public ::testing::Test {
@@ -36,40 +36,40 @@ protected:
 } // namespace
 
 TEST_F(SecretBoxTest, StoredSecretsAreSealedAndReadBackWithTheSameKey) {
-    const QString stored = open(keyring)->encode(kSecret);
+    const QString stored = open(keyring)->encode(kServerSecret);
     EXPECT_FALSE(stored.contains("sk-live-123"));
     EXPECT_FALSE(stored.contains("hunter2"));
-    EXPECT_NE(open(keyring)->encode(kSecret), stored) << "each sealing takes a fresh nonce";
-    EXPECT_EQ(open(keyring)->decode(stored), kSecret);
+    EXPECT_NE(open(keyring)->encode(kServerSecret), stored) << "each sealing takes a fresh nonce";
+    EXPECT_EQ(open(keyring)->decode(stored), kServerSecret);
     EXPECT_EQ(keyring->items.size(), 1);
     EXPECT_FALSE(QFile::exists(keyPath())) << "with a keyring the key stays out of files";
 }
 
 TEST_F(SecretBoxTest, WithoutAKeyringTheKeyLivesInAnOwnerOnlyFile) {
-    const QString stored = open(nullptr)->encode(kSecret);
+    const QString stored = open(nullptr)->encode(kServerSecret);
     ASSERT_TRUE(QFile::exists(keyPath()));
     const QFile::Permissions permissions = QFile::permissions(keyPath());
     EXPECT_TRUE(permissions.testFlags(QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_FALSE(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
-    EXPECT_EQ(open(nullptr)->decode(stored), kSecret);
+    EXPECT_EQ(open(nullptr)->decode(stored), kServerSecret);
 }
 
 TEST_F(SecretBoxTest, AKeyringThatFailsToAnswerLocksInsteadOfReplacingTheKey) {
-    const QString stored = open(keyring)->encode(kSecret);
+    const QString stored = open(keyring)->encode(kServerSecret);
     const auto before = keyring->items;
     keyring->failing = true;
     const auto locked = open(keyring);
     EXPECT_FALSE(locked->hasKey());
     EXPECT_THROW(locked->decode(stored), McpSecretError);
-    EXPECT_THROW((void)locked->encode(kSecret), McpSecretError);
+    EXPECT_THROW((void)locked->encode(kServerSecret), McpSecretError);
     keyring->failing = false;
     EXPECT_EQ(keyring->items, before);
-    EXPECT_EQ(open(keyring)->decode(stored), kSecret);
+    EXPECT_EQ(open(keyring)->decode(stored), kServerSecret);
 }
 
 TEST_F(SecretBoxTest, ColumnsReadAsObjectsOrFailPlainly) {
     const auto box = open(keyring);
-    QString tampered = box->encode(kSecret);
+    QString tampered = box->encode(kServerSecret);
     tampered[tampered.size() - 6] = tampered[tampered.size() - 6] == 'A' ? 'B' : 'A';
     const McpSecretBox otherKey(QByteArray(32, 'k'));
     struct Case {
@@ -93,9 +93,9 @@ TEST_F(SecretBoxTest, ColumnsReadAsObjectsOrFailPlainly) {
         else
             EXPECT_THROW(box->decode(c.column), McpSecretError) << c.name;
     }
-    EXPECT_THROW(otherKey.decode(box->encode(kSecret)), McpSecretError);
+    EXPECT_THROW(otherKey.decode(box->encode(kServerSecret)), McpSecretError);
     try {
-        otherKey.decode(box->encode(kSecret));
+        otherKey.decode(box->encode(kServerSecret));
     } catch (const McpSecretError& error) {
         EXPECT_FALSE(error.message().contains("sk-live"));
     }
@@ -103,8 +103,9 @@ TEST_F(SecretBoxTest, ColumnsReadAsObjectsOrFailPlainly) {
 
 TEST_F(SecretBoxTest, TheOneReaderTakesTheRowsSecretColumn) {
     const auto box = open(keyring);
-    const harlune::McpServer sealed(harlune::DbRow{{"id", qint64(1)}, {"secret", box->encode(kSecret)}});
+    const harlune::McpServer sealed(
+        harlune::DbRow{{"id", qint64(1)}, {"secret", box->encode(kServerSecret)}});
     const harlune::McpServer none(harlune::DbRow{{"id", qint64(2)}, {"secret", QVariant()}});
-    EXPECT_EQ(harlune::mcpSecretOf(sealed, *box), kSecret);
+    EXPECT_EQ(harlune::mcpSecretOf(sealed, *box), kServerSecret);
     EXPECT_EQ(harlune::mcpSecretOf(none, *box), Json::object());
 }
