@@ -1,5 +1,5 @@
 #include "brenvik_app/src/business_localizations.h"
-#include "platform/secure/tests/memory_secure_store.h"
+#include "platform/testing/memory_secure_store.h"
 
 #include "platform/testing/run_task.h"
 

@@ -1,7 +1,7 @@
 #include "brenvik_app/src/secure_vault.h"
 #include "platform/secure/device_secret_store.h"
 #include "platform/secure/file_secret_store.h"
-#include "platform/secure/tests/memory_secure_store.h"
+#include "platform/testing/memory_secure_store.h"
 
 #include "platform/testing/run_task.h"
 

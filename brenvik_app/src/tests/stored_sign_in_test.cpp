@@ -1,6 +1,6 @@
 #include "brenvik_app/src/cloud/stored_sign_in.h"
 #include "brenvik_app/src/cloud/token_save_chain.h"
-#include "platform/secure/tests/memory_secure_store.h"
+#include "platform/testing/memory_secure_store.h"
 
 #include "platform/testing/run_task.h"
 

@@ -2,7 +2,7 @@
 #include "harlune_core/services/mcp/mcp_secret_error.h"
 #include "harlune_core/services/mcp/mcp_server.h"
 #include "platform/secure/file_secret_store.h"
-#include "platform/secure/tests/memory_secure_store.h"
+#include "platform/testing/memory_secure_store.h"
 #include "platform/testing/run_task.h"
 
 #include <QFile>
