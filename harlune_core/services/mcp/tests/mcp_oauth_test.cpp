@@ -1,6 +1,7 @@
 #include "harlune_core/services/mcp/mcp_auth_error.h"
 #include "harlune_core/services/mcp/mcp_oauth.h"
 #include "harlune_core/services/mcp/tests/node_peer.h"
+#include "harlune_core/services/mcp/tests/sign_in_browser.h"
 #include "platform/async/clock.h"
 #include "platform/http/http_client.h"
 #include "platform/testing/http_peer.h"
@@ -17,31 +18,11 @@ using harlune::McpAuthState;
 using harlune::McpOAuth;
 using harlune::testing::mcpFixture;
 using harlune::testing::NodePeer;
+using harlune::testing::SignInBrowser;
 using platform::testing::HttpPeer;
 using platform::testing::runTask;
 
 namespace {
-
-// Plays the person's browser: follows the sign-in link through the server's redirect to the callback page.
-struct SignInBrowser {
-    std::shared_ptr<platform::http::HttpClient> http = std::make_shared<platform::http::HttpClient>();
-    QStringList opened;
-    QByteArray page;
-    bool stayAway = false;
-
-    harlune::OpenLink link() {
-        return [this](QString url) -> QCoro::Task<void> {
-            opened.append(url);
-            if (stayAway)
-                co_return;
-            platform::http::ClientRequest request;
-            request.url = QUrl(url);
-            const platform::http::ClientResponse answer = co_await http->send(request);
-            page = answer.body;
-        };
-    }
-    QUrlQuery lastQuery() const { return QUrlQuery(QUrl(opened.last())); }
-};
 
 quint16 freeCallbackPort() {
     QTcpServer probe;
