@@ -159,9 +159,11 @@ QCoro::Task<void> LocalAi::refresh() {
 QCoro::Task<void> LocalAi::refreshFreeSpace() {
     // Also started without being awaited: the instance may be gone when the reading comes.
     QPointer<LocalAi> self(this);
+    ++_freeSpaceReadings;
     const std::optional<qint64> freeBytes = co_await _engine->freeBytes();
     if (!self)
         co_return;
+    --_freeSpaceReadings;
     _freeBytes = freeBytes;
     notifyListeners();
 }

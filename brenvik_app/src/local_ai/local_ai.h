@@ -66,6 +66,8 @@ public:
     const LocalAiDevice& device() const { return _device; }
     bool isReady() const { return _isReady; }
     std::optional<qint64> freeBytes() const { return _freeBytes; }
+    // Free-space readings under way (the one after a download is not awaited); listeners hear each end.
+    int freeSpaceReadings() const { return _freeSpaceReadings; }
     bool preferOnDevice() const { return _preferOnDevice; }
     const std::optional<LocalModel>& loaded() const { return _loaded; }
     int busy() const { return _busy; }
@@ -114,6 +116,7 @@ private:
     LocalAiDevice _device;
     bool _isReady = false;
     std::optional<qint64> _freeBytes;
+    int _freeSpaceReadings = 0;
     bool _preferOnDevice = false;
     QHash<QString, LocalModelState> _states;
     std::optional<LocalModel> _loaded;

@@ -13,6 +13,14 @@
 
 namespace brenvik::testing {
 
+// Runs the event loop until the condition holds (the fake df is a real child process); false after 10 s.
+template <typename Condition>
+bool eventually(Condition done) {
+    for (int i = 0; i < 1000 && !done(); ++i)
+        QTest::qWait(10);
+    return done();
+}
+
 // A LocalAi over a scripted runtime, a manual idle timer and preferences in a temporary file.
 struct LocalAiFixture : ::testing::Test {
     QTemporaryDir prefsDir;
@@ -70,15 +78,15 @@ struct LocalAiFixture : ::testing::Test {
             runtime->installSizes[m.fileName()] = m.sizeBytes;
     }
     LocalModelStatus status(const QString& id) const { return ai->stateOf(id).status; }
-};
 
-// Runs the event loop until the condition holds (the fake df is a real child process); false after 10 s.
-template <typename Condition>
-bool eventually(Condition done) {
-    for (int i = 0; i < 1000 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
-}
+    // A free-space reading nobody awaits (the one after a download) ends while the event loop runs: once it
+    // stops, the reading would never resume and would keep its df process.
+    ~LocalAiFixture() override {
+        if (ai) {
+            EXPECT_TRUE(eventually([this] { return ai->freeSpaceReadings() == 0; })) << "df still running";
+        }
+    }
+};
 
 // The sentence an action failed with (any platform::UserError), or "" when it went through.
 template <typename Action>

@@ -10,16 +10,23 @@ namespace {
 using Status = LocalModelStatus;
 const QString loadFailed = "This model couldn't be loaded. Try a smaller model or restart the app.";
 
-// Every state a model passes through, as listeners see them.
+// Every state a model passes through, as listeners see them, until the log goes (the LocalAi may still
+// notify afterwards, when a free-space reading comes in).
 struct StateLog {
     QList<LocalModelState> states;
-    StateLog(LocalAi& ai, const QString& id)
-        : states{ai.stateOf(id)} {
-        ai.addListener([this, &ai, id] {
+    LocalAi& ai;
+    platform::Notifier::ListenerId listener = 0;
+    StateLog(LocalAi& local, const QString& id)
+        : states{local.stateOf(id)}
+        , ai(local) {
+        listener = ai.addListener([this, id] {
             if (states.isEmpty() || !(states.back() == ai.stateOf(id)))
                 states.append(ai.stateOf(id));
         });
     }
+    ~StateLog() { ai.removeListener(listener); }
+    StateLog(const StateLog&) = delete;
+    StateLog& operator=(const StateLog&) = delete;
 };
 
 } // namespace
