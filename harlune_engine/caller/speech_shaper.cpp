@@ -54,10 +54,15 @@ bool alreadySaid(const QString& earlier, const QString& text) {
 }
 
 qsizetype newStart(const QString& earlier, const QString& text) {
+    // Every sentence and clause piece ends in white space, so the normalised words of a prefix are those of
+    // its pieces in turn: each piece is read once, not the whole prefix again at every break.
     const QString before = normalised(earlier);
     qsizetype start = 0;
+    QString prefix;
     for (const QRegularExpressionMatch& m : allMatches(Pat::newStartSentence, text)) {
-        const QString prefix = normalised(text.left(m.capturedEnd()));
+        const QString piece = normalised(text.mid(start, m.capturedEnd() - start));
+        if (!piece.isEmpty())
+            prefix += (prefix.isEmpty() ? QString() : QStringLiteral(" ")) + piece;
         if (!prefix.isEmpty() && !before.contains(prefix))
             break;
         start = m.capturedEnd();
@@ -66,14 +71,18 @@ qsizetype newStart(const QString& earlier, const QString& text) {
     const QSet<QString> known(earlierWords.cbegin(), earlierWords.cend());
     qsizetype result = start;
     const QString rest = text.mid(start);
+    qsizetype words = 0;
+    qsizetype inside = 0;
+    qsizetype read = 0;
     for (const QRegularExpressionMatch& m : allMatches(Pat::newStartClause, rest)) {
-        const QStringList words = wordsOf(rest.left(m.capturedEnd()));
-        if (words.size() < 5)
-            break;
-        qsizetype inside = 0;
-        for (const QString& word : words)
+        for (const QString& word : wordsOf(rest.mid(read, m.capturedEnd() - read))) {
+            ++words;
             inside += known.contains(word) ? 1 : 0;
-        if (double(inside) < double(words.size()) * 0.8)
+        }
+        read = m.capturedEnd();
+        if (words < 5)
+            break;
+        if (double(inside) < double(words) * 0.8)
             break;
         result = start + m.capturedEnd();
     }

@@ -1,7 +1,10 @@
 #include "harlune_core/services/llm/cancelled.h"
+#include "harlune_engine/caller/caller_patterns.h"
 #include "harlune_engine/caller/speech_shaper.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace harlune {
 namespace {
@@ -229,6 +232,59 @@ TEST(SpeechHelpers, Normalise) {
     EXPECT_EQ(newStart(QStringLiteral("We have pizza, pasta and salads on the menu today."),
                        QStringLiteral("We have pizza, pasta and salads on the menu, and also soup.")),
               0);
+}
+
+// Where new content starts, read the plain way: every prefix normalised afresh.
+qsizetype newStartOfPrefixes(const QString& earlier, const QString& text) {
+    const QString before = normalised(earlier);
+    qsizetype start = 0;
+    for (const QRegularExpressionMatch& m : allMatches(Pat::newStartSentence, text)) {
+        const QString prefix = normalised(text.left(m.capturedEnd()));
+        if (!prefix.isEmpty() && !before.contains(prefix))
+            break;
+        start = m.capturedEnd();
+    }
+    const QStringList earlierWords = normalised(earlier).split(u' ', Qt::SkipEmptyParts);
+    qsizetype result = start;
+    const QString rest = text.mid(start);
+    for (const QRegularExpressionMatch& m : allMatches(Pat::newStartClause, rest)) {
+        const QStringList words = normalised(rest.left(m.capturedEnd())).split(u' ', Qt::SkipEmptyParts);
+        if (words.size() < 5)
+            break;
+        const auto inside = std::count_if(words.cbegin(), words.cend(),
+                                          [&](const QString& word) { return earlierWords.contains(word); });
+        if (double(inside) < double(words.size()) * 0.8)
+            break;
+        result = start + m.capturedEnd();
+    }
+    return result;
+}
+
+// New content is found where a plain reading of every prefix finds it, also after thousands of breaks.
+TEST(SpeechHelpers, NewStartReadsEachPieceOnce) {
+    const QString earlier =
+        QStringLiteral("Right. Friday is free, we have a table, near the window, for two. "
+                       "\u0130STANBUL caf\u00c9. \u0627\u0644\u0633\u0644\u0627\u0645\u061f ") +
+        QStringLiteral("Right. ").repeated(600);
+    const struct {
+        QString text;
+        qsizetype start;
+    } cases[] = {
+        {QStringLiteral("Right. Friday is free. Shall I book it?"), 23},
+        {QStringLiteral("Right.  Friday is free, we have a table, near the window, by the bar."), 8},
+        {QStringLiteral("\u0130stanbul CAF\u00e9. New words here."), 15},
+        {QStringLiteral("\u0627\u0644\u0633\u0644\u0627\u0645\u061f  Yes"), 9},
+        {QStringLiteral("... !!! ?? \u3002 Right. Friday. Later"), 28},
+        {QStringLiteral("Right.") + QChar(0xD800) + QStringLiteral(" Friday is free. "), 24},
+        {QStringLiteral(". ").repeated(1000) + QStringLiteral("New."), 2000},
+        {QStringLiteral("Right. ").repeated(600) + QStringLiteral("Other."), 4200},
+        {QStringLiteral("we have a table near, ").repeated(200) + QStringLiteral("the bar"), 4400},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = c.text.left(40).toStdString();
+        EXPECT_EQ(newStart(earlier, c.text), newStartOfPrefixes(earlier, c.text)) << shown;
+        EXPECT_EQ(newStart(earlier, c.text), c.start) << shown;
+    }
 }
 
 } // namespace
