@@ -6,7 +6,15 @@
 
 #include <QNetworkReply>
 
+#include <algorithm>
+
 namespace platform::http {
+
+namespace {
+
+constexpr qint64 kMaxRead = 1 << 20;
+
+} // namespace
 
 ClientStream::ClientStream(QNetworkReply* reply, std::shared_ptr<detail::ReplyWatch> watch,
                            std::chrono::milliseconds idleTimeout)
@@ -49,6 +57,11 @@ void ClientStream::cancel() {
         _reply->abort();
 }
 
+void ClientStream::setReadBufferSize(qint64 bytes) {
+    if (_reply)
+        _reply->setReadBufferSize(bytes);
+}
+
 QCoro::Task<bool> ClientStream::receive(QByteArray& into) {
     if (_ended)
         co_return false;
@@ -62,7 +75,10 @@ QCoro::Task<bool> ClientStream::receive(QByteArray& into) {
         co_return false;
     }
     if (_reply->bytesAvailable() > 0) {
-        into.append(_reply->readAll());
+        // Bounded reads: a backlog never becomes one fresh allocation of its whole size (each page of it a
+        // fault on the event loop). A read of exactly the one piece buffered hands over that piece without a
+        // copy.
+        into.append(_reply->read(std::min(_reply->bytesAvailable(), kMaxRead)));
         co_return true;
     }
     _ended = true;

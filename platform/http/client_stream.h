@@ -42,6 +42,9 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<Json>> nextJsonLine();
     // Stops reading; pending and later reads throw CancelledError.
     void cancel();
+    // At most this many bytes of the body wait in memory for the reader (0: no limit); the sender is held
+    // back meanwhile, so a reader slower than the network keeps its memory flat.
+    void setReadBufferSize(qint64 bytes);
 
 private:
     friend class HttpClient;

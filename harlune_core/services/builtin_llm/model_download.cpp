@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkReply>
 
 #include <filesystem>
 
@@ -146,8 +145,7 @@ QCoro::Task<void> BuiltinEngine::download(QUrl url, QString fileName, ProgressFn
         resumeFrom = 0;
     }
     // Qt would otherwise hold as much of the body in memory as arrives faster than the disk takes it.
-    if (auto* reply = stream->findChild<QNetworkReply*>())
-        reply->setReadBufferSize(kReadBufferBytes);
+    stream->setReadBufferSize(kReadBufferBytes);
 
     QFile part(partPath);
     // Chunks are large already; unbuffered, what was received is on disk when a transfer breaks.

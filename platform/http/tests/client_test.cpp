@@ -49,6 +49,14 @@ QCoro::Task<void> pause(std::chrono::milliseconds duration) {
     co_await timer;
 }
 
+// Six MiB that tell their pieces apart.
+QByteArray bigBody() {
+    QByteArray body(6 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i)
+        body[i] = char(i * 7 + i / 4093);
+    return body;
+}
+
 Router makeRouter(QString otherOrigin) {
     Router router;
     router.post("/echo", [](Request request) -> QCoro::Task<Response> {
@@ -102,6 +110,9 @@ Router makeRouter(QString otherOrigin) {
         stream->write("{\"n\":0}\n");
         co_await pause(2s);
         co_return Response();
+    });
+    router.get("/big", [](Request) -> QCoro::Task<Response> {
+        co_return Response(200, bigBody(), "application/octet-stream");
     });
     router.get("/stream-error", [](Request) -> QCoro::Task<Response> {
         co_return Response::json(Json{{"error", "quota"}}, 429);
@@ -276,6 +287,32 @@ QCoro::Task<QByteArray> readPieces(HttpClient& client, ClientRequest request) {
     while (std::optional<QByteArray> piece = co_await stream->nextChunk())
         body += *piece;
     co_return body;
+}
+
+// A body read only after a while, with the given read buffer limit (0: none): the sizes of its pieces, and
+// it.
+QCoro::Task<std::pair<std::vector<qsizetype>, QByteArray>> readLate(HttpClient& client, ClientRequest request,
+                                                                    qint64 limit) {
+    std::unique_ptr<ClientStream> stream = co_await client.openStream(std::move(request), 5s);
+    stream->setReadBufferSize(limit);
+    co_await pause(300ms);
+    std::pair<std::vector<qsizetype>, QByteArray> read;
+    while (std::optional<QByteArray> piece = co_await stream->nextChunk()) {
+        read.first.push_back(piece->size());
+        read.second += *piece;
+    }
+    co_return read;
+}
+
+// A reader that falls behind gets the backlog in pieces of at most a MiB, never as one block of its whole
+// size; with a read buffer limit the sender waits for it, and the body still arrives whole.
+TEST_F(HttpClientTest, ABacklogIsReadInBoundedPieces) {
+    for (const qint64 limit : {qint64(0), qint64(256 << 10)}) {
+        const auto [sizes, body] = runTask(readLate(client, request("/big"), limit));
+        EXPECT_TRUE(body == bigBody()) << limit;
+        ASSERT_FALSE(sizes.empty());
+        EXPECT_LE(*std::max_element(sizes.begin(), sizes.end()), 1 << 20) << limit;
+    }
 }
 
 TEST(HttpClientCutOff, AnAnswerShorterThanItsLengthIsAnErrorNotAShortBody) {
