@@ -20,6 +20,11 @@ std::shared_ptr<KeyValueStore> KeyValueStore::open(const QString& path) {
     return store;
 }
 
+std::shared_ptr<KeyValueStore> KeyValueStore::shared() {
+    static const std::shared_ptr<KeyValueStore> store = open(defaultPath());
+    return store;
+}
+
 QString KeyValueStore::defaultPath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/brenvik/preferences.json");

@@ -21,6 +21,9 @@ public:
     static std::shared_ptr<KeyValueStore> open(const QString& path);
     // The default file: <config folder>/brenvik/preferences.json.
     static QString defaultPath();
+    // The application's one store, in the default file, opened on first use. Every part of the application
+    // uses it: two stores on one file would each write back only their own view, dropping the other's values.
+    static std::shared_ptr<KeyValueStore> shared();
 
     const QString& path() const { return _path; }
 

@@ -29,7 +29,7 @@ QCoro::Task<void> ServerPreferences::remove(QString key) {
 }
 
 QCoro::Task<Prefs> Prefs::load() {
-    co_return Prefs(KeyValueStore::open(KeyValueStore::defaultPath()));
+    co_return Prefs(KeyValueStore::shared());
 }
 
 Prefs::Prefs(std::shared_ptr<KeyValueStore> store, QString region)

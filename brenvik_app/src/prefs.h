@@ -44,7 +44,7 @@ class Prefs {
 public:
     static constexpr const char* errorMonitoringAllowedKey = "brenvik.error_monitoring_allowed";
 
-    // Region "uk" over the store in the default file.
+    // Region "uk" over the application's one store.
     static QCoro::Task<Prefs> load();
     Prefs(std::shared_ptr<KeyValueStore> store, QString region = QStringLiteral("uk"));
     // The same store under another region code.

@@ -1,14 +1,12 @@
 #include "brenvik_app/src/local_ai/engine_edge.h"
 
-#include "platform/async/wakeup.h"
 #include "platform/json/json_fields.h"
+#include "platform/process/run_and_capture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSysInfo>
-#include <QTimer>
 #include <QUrl>
 
 #include <unistd.h>
@@ -161,31 +159,15 @@ QCoro::Task<std::optional<qint64>> EdgeAiEngine::freeBytes() {
         const QString folder = QFileInfo(_runtime->modelPath(QStringLiteral("probe"))).absolutePath();
         if (!QDir().mkpath(folder))
             co_return std::nullopt;
-        QProcess df;
-        platform::Wakeup done;
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&df, &QProcess::finished, &done, [&done] { done.wake(); });
-        QObject::connect(&df, &QProcess::errorOccurred, &done, [&done](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                done.wake();
-        });
-        QObject::connect(&limit, &QTimer::timeout, &done, [&done] { done.wake(); });
-        QStringList arguments; // built apart: g++ 12 cannot copy a literal's array into a coroutine frame
-        arguments << QString::fromLatin1("-k") << folder;
-        df.start(_options.dfProgram, arguments, QIODevice::ReadOnly);
-        limit.start(std::chrono::seconds(10));
-        co_await done.wait();
-        if (df.state() != QProcess::NotRunning) {
-            df.kill();
-            df.waitForFinished(1000);
-            co_return std::nullopt;
-        }
-        if (df.exitStatus() != QProcess::NormalExit || df.exitCode() != 0 ||
-            df.error() == QProcess::FailedToStart)
-            co_return std::nullopt;
+        platform::ProcessCommand df;
+        df.program = _options.dfProgram;
+        df.arguments << QString::fromLatin1("-k") << folder;
         // df writes a few short lines; more than this is not df.
-        co_return freeBytesFromDf(df.readAllStandardOutput().left(64 * 1024));
+        const platform::CapturedRun run =
+            co_await platform::runAndCapture(df, std::chrono::seconds(10), 64 * 1024);
+        if (!run.exit.succeeded())
+            co_return std::nullopt;
+        co_return freeBytesFromDf(run.standardOutput);
     } catch (...) {
         co_return std::nullopt;
     }

@@ -93,7 +93,7 @@ void LocalAi::requireSupported() const {
 
 KeyValueStore& LocalAi::preferencesStore() {
     if (!_preferences)
-        _preferences = KeyValueStore::open(KeyValueStore::defaultPath());
+        _preferences = KeyValueStore::shared();
     return *_preferences;
 }
 

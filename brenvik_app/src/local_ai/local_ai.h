@@ -44,7 +44,7 @@ public:
         std::shared_ptr<EdgeRuntime> runtime; // the folder runtime when null
         EdgeAiEngine::Options engine;
         QString modelHost;                          // the build's model host when empty
-        std::shared_ptr<KeyValueStore> preferences; // the default preferences file when null
+        std::shared_ptr<KeyValueStore> preferences; // the application's one store when null
         std::shared_ptr<UnloadTimer> unloadTimer;   // a Qt timer when null
         Monitoring* monitoring = nullptr;           // diagnostics only logged when null
     };

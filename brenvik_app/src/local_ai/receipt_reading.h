@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brenvik_app/src/local_ai/receipt_draft.h"
+#include "platform/core/user_error.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>

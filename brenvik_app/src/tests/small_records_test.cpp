@@ -4,6 +4,7 @@
 #include "brenvik_app/src/value_identity.h"
 #include "brenvik_app/src/wording.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,7 @@ TEST(JsonObjectIn, FindsTheFirstUsableObject) {
         {"first malformed, second valid", "{oops} then {\"ok\": true}", R"({"ok":true})"},
         {"typographic quotes", QString::fromUtf8("{\u201ca\u201d: \u201cb\u201d}"), R"({"a":"b"})"},
         {"nested object is not skipped", "{\"a\": {\"b\": 1}}", R"({"a":{"b":1}})"},
+        {"odd quote in the prose before", "a 5\" pizza {\"a\": \"x\\\"}\"}", R"({"a":"x\"}"})"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(jsonObjectIn(c.answer), Json::parse(c.expected)) << c.name;
@@ -69,5 +71,39 @@ TEST(JsonObjectIn, NoObjectRaises) {
         } catch (const ReceiptParseException& error) {
             EXPECT_EQ(error.message(), "No JSON object in the answer");
         }
+    }
+}
+
+namespace {
+
+// `{"a":` repeated `levels` times around `core`.
+QString nested(int levels, const QString& core = "1") {
+    return QString("{\"a\":").repeated(levels) + core + QString("}").repeated(levels);
+}
+
+} // namespace
+
+TEST(JsonObjectIn, HostileNestingIsPassedOverWhole) {
+    Json inner = 1;
+    for (int level = 0; level < 64; ++level)
+        inner = Json{{"a", inner}};
+    EXPECT_EQ(jsonObjectIn("x " + nested(64) + " y"), inner);
+    EXPECT_EQ(jsonObjectIn(nested(65) + " then {\"ok\": true}"), Json::parse(R"({"ok":true})"));
+    EXPECT_THROW(jsonObjectIn(nested(65)), ReceiptParseException);
+}
+
+// Every brace of a deep answer is a candidate; finding each one's end anew took minutes on these.
+TEST(JsonObjectIn, DeepAnswerTakesLinearTime) {
+    const int levels = 100000;
+    const std::vector<QString> answers = {
+        QString("{").repeated(levels) + QString("}").repeated(levels),
+        nested(levels),
+        nested(levels, "x"),
+    };
+    for (const QString& answer : answers) {
+        QElapsedTimer took;
+        took.start();
+        EXPECT_THROW(jsonObjectIn(answer), ReceiptParseException);
+        EXPECT_LT(took.elapsed(), 5000) << answer.right(20).toStdString();
     }
 }

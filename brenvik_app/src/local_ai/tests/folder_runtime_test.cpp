@@ -1,5 +1,6 @@
 #include "brenvik_app/src/local_ai/folder_runtime.h"
 #include "brenvik_app/src/local_ai/tests/loopback_file_host.h"
+#include "platform/async/wakeup.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>

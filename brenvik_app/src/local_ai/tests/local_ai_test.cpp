@@ -1,5 +1,8 @@
+#include "brenvik_app/src/key_value_store.h"
 #include "brenvik_app/src/local_ai/download_failure.h"
 #include "brenvik_app/src/local_ai/tests/local_ai_fixture.h"
+
+#include <QStandardPaths>
 
 using namespace brenvik;
 using namespace brenvik::testing;
@@ -318,6 +321,31 @@ TEST_F(LocalAiFixture, ThePreferenceIsStoredForTheNextStart) {
     EXPECT_TRUE(local.preferOnDevice());
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(KeyValueStore::open(prefs->path())->getBool(LocalAi::preferOnDeviceKey), true);
+}
+
+// Without a store given, the preference goes into the application's one store, where every other part of
+// the application sees it at once (a second store on the file would write back a stale view).
+TEST_F(LocalAiFixture, WithoutAStoreGivenThePreferenceGoesIntoTheApplicationsStore) {
+    QStandardPaths::setTestModeEnabled(true);
+    const std::shared_ptr<KeyValueStore> store = KeyValueStore::shared();
+    EXPECT_EQ(store, KeyValueStore::shared());
+    EXPECT_EQ(store->path(), KeyValueStore::defaultPath());
+    runTask(store->setBool(LocalAi::preferOnDeviceKey, false));
+    runTask(store->setString("brenvik.other", "kept"));
+
+    LocalAi::Options options;
+    options.runtime = runtime;
+    options.engine = {DeviceFacts{os, "x86_64", [this] { return memory; }}, "df"};
+    options.unloadTimer = timer;
+    LocalAi local(std::move(options));
+    runTask(local.ready());
+    runTask(local.setPreferOnDevice(true));
+    EXPECT_EQ(store->getBool(LocalAi::preferOnDeviceKey), true);
+    store->reload();
+    EXPECT_EQ(store->getBool(LocalAi::preferOnDeviceKey), true);
+    EXPECT_EQ(store->getString("brenvik.other"), "kept");
+    runTask(store->remove(LocalAi::preferOnDeviceKey));
+    runTask(store->remove("brenvik.other"));
 }
 
 TEST_F(LocalAiFixture, MemoryNote) {
