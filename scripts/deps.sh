@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need.
+# Installs every Debian package the build and the tests need, then the npm test peers.
 # Each package keeps its own list in scripts/deps/<package>.txt (one name a line, '#' comments),
 # so adding a package's needs never touches another package's list.
 set -euo pipefail
@@ -11,10 +11,22 @@ for pkg in $wanted; do
   status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
   [[ "$status" == "installed" ]] || missing+=("$pkg")
 done
-((${#missing[@]} == 0)) && exit 0
+if ((${#missing[@]} > 0)); then
+  if [[ $(id -u) -ne 0 ]]; then SUDO=sudo; else SUDO=; fi
+  echo "deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
-if [[ $(id -u) -ne 0 ]]; then SUDO=sudo; else SUDO=; fi
-echo "deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# npm test peers: each folder with a package-lock.json listed here is installed from its lock file alone,
+# into the folder itself (never globally), without running the packages' install scripts. It is
+# installed again when the lock file is newer than the last install.
+npm_peers=("$here/../harlune_core/tests/fixtures/mcp")
+for folder in "${npm_peers[@]}"; do
+  stamp="$folder/node_modules/.package-lock.json"
+  if [[ ! -f "$stamp" || "$folder/package-lock.json" -nt "$stamp" ]]; then
+    echo "deps: npm ci in ${folder#"$here/../"}"
+    (cd "$folder" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null)
+  fi
+done

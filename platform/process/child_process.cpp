@@ -56,7 +56,14 @@ QCoro::Task<void> ChildProcess::start(ProcessCommand command) {
         _process.reset();
         throw ProcessError(QStringLiteral("The program \"%1\" could not be started: %2").arg(_name, reason));
     }
-    process->closeWriteChannel();
+    if (!_keepInput)
+        process->closeWriteChannel();
+}
+
+bool ChildProcess::writeInput(const QByteArray& bytes) {
+    if (!_keepInput || !running())
+        return false;
+    return _process->write(bytes) == bytes.size();
 }
 
 bool ChildProcess::running() const {

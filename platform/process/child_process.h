@@ -16,7 +16,7 @@ namespace platform {
 
 // One child process on the event loop. Its output is handed to the output handler piece by piece as it
 // arrives and is not kept here, so a chatty or endless program costs no memory beyond one piece. Its
-// standard input is closed at start.
+// standard input is closed at start unless keepInputOpen() asked otherwise.
 //
 //     ChildProcess child;
 //     child.setOutputHandler([&](OutputChannel, const QByteArray& piece) { log(piece); });
@@ -34,6 +34,11 @@ public:
 
     // Set before start(); without one the output is read and dropped.
     void setOutputHandler(OutputHandler handler) { _onOutput = std::move(handler); }
+    // Set before start() for a program that reads requests on its standard input (see writeInput()).
+    void keepInputOpen() { _keepInput = true; }
+    // Queues bytes for the running child's standard input; false when the child is not running or its
+    // input was not kept open.
+    bool writeInput(const QByteArray& bytes);
 
     // Completes once the program runs; ProcessError when it cannot be started. One start per object.
     QCoro::Task<void> start(ProcessCommand command);
@@ -65,6 +70,7 @@ private:
     OutputHandler _onOutput;
     QString _name;
     std::optional<ProcessExit> _exit;
+    bool _keepInput = false;
 };
 
 } // namespace platform

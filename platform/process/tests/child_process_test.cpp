@@ -161,3 +161,21 @@ TEST(ChildProcess, WaitWithTimeoutLeavesTheChildRunning) {
     EXPECT_TRUE(runTask(child.stop(2s)).signalled());
     EXPECT_TRUE(runTask(child.waitForExit(50ms)).has_value());
 }
+
+TEST(ChildProcess, WritesToStandardInputOnlyWhenKeptOpen) {
+    ChildProcess echo;
+    Output output;
+    collectInto(echo, output);
+    echo.keepInputOpen();
+    runTask(echo.start(command("/bin/cat", {})));
+    ASSERT_TRUE(echo.writeInput("first line\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output.standardOutput == "first line\n"; }, 5000));
+    runTask(echo.stop(2s));
+    EXPECT_FALSE(echo.writeInput("after the end\n"));
+
+    // By default the input is closed at start, so cat ends at once and nothing can be written.
+    ChildProcess closed;
+    runTask(closed.start(command("/bin/cat", {})));
+    EXPECT_FALSE(closed.writeInput("ignored\n"));
+    EXPECT_EQ(runTask(closed.waitForExit()), (ProcessExit{0, 0}));
+}

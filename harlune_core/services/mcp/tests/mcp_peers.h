@@ -1,0 +1,125 @@
+#pragma once
+
+#include "harlune_core/services/mcp/mcp_error.h"
+#include "harlune_core/services/mcp/mcp_limits.h"
+#include "harlune_core/services/mcp/tests/node_peer.h"
+#include "platform/process/child_process.h"
+#include "platform/testing/run_task.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace harlune::testing {
+
+// The npm test peers (SDK, reference servers, conformance runner), installed by scripts/deps.sh.
+inline QString mcpFixtures() {
+    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                           QStringLiteral("/../../../tests/fixtures/mcp"));
+}
+
+// Where a peer's entry file is; fails the test, naming the install step, when the peers are missing.
+inline QString npmEntry(const QString& relative) {
+    const QString path = mcpFixture(QStringLiteral("node_modules/") + relative);
+    if (!QFileInfo::exists(path))
+        ADD_FAILURE() << "missing " << path.toStdString()
+                      << ": the npm test peers are not installed; run scripts/deps.sh";
+    return path;
+}
+
+inline QString everythingEntry() {
+    return npmEntry(QStringLiteral("@modelcontextprotocol/server-everything/dist/index.js"));
+}
+
+// The fault server over HTTP, for both HTTP transports.
+inline QString httpFaultsEntry() {
+    return mcpFixture(QStringLiteral("faults/http_faults.mjs"));
+}
+
+inline QString nodeProgram() {
+    return QStandardPaths::findExecutable(QStringLiteral("node"));
+}
+
+// A loopback port nobody listens on at the moment.
+inline quint16 freeLoopbackPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// Quick time-outs for fault tests: the behaviour is the same at full length.
+inline McpLimits quickMcpLimits() {
+    McpLimits limits;
+    limits.postHead = std::chrono::milliseconds(3000);
+    limits.postBody = std::chrono::milliseconds(1500);
+    limits.streamHead = std::chrono::milliseconds(3000);
+    limits.endpoint = std::chrono::milliseconds(1000);
+    limits.reply = std::chrono::milliseconds(1500);
+    limits.closeSession = std::chrono::milliseconds(1000);
+    limits.maxMessageBytes = 1024 * 1024;
+    return limits;
+}
+
+// A node program serving HTTP on a free loopback port (given as PORT and as the last argument), started
+// on its entry file and ended by its process id when the test ends.
+class NodeHttpServer {
+public:
+    NodeHttpServer(const QString& entry, QStringList arguments = {}) {
+        port = freeLoopbackPort();
+        platform::ProcessCommand command;
+        command.program = nodeProgram();
+        command.arguments = QStringList{entry} + arguments + QStringList{QString::number(port)};
+        command.workingDirectory = mcpFixtures();
+        command.environment.insert(QStringLiteral("PORT"), QString::number(port));
+        child.setOutputHandler([this](platform::OutputChannel, const QByteArray& piece) {
+            if (output.size() < 64 * 1024)
+                output += piece;
+        });
+        platform::testing::runTask(child.start(command));
+        listening = QTest::qWaitFor(
+            [&] {
+                if (!child.running())
+                    return false;
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, port);
+                return probe.waitForConnected(200);
+            },
+            20'000);
+        if (!listening)
+            ADD_FAILURE() << "the node server did not start listening: " << output.toStdString();
+    }
+    ~NodeHttpServer() {
+        if (child.running())
+            platform::testing::runTask(child.stop(std::chrono::seconds(3)));
+    }
+
+    QString url(const QString& path = {}) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+    }
+
+    quint16 port = 0;
+    bool listening = false;
+    QByteArray output;
+    platform::ChildProcess child;
+};
+
+// The McpError message `run` ends with, or a marker when it ends otherwise.
+inline QString mcpErrorOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const McpError& error) {
+        return error.message();
+    } catch (const std::exception& error) {
+        return QStringLiteral("(not an McpError: %1)").arg(QString::fromUtf8(error.what()));
+    }
+    return QStringLiteral("(no error)");
+}
+
+} // namespace harlune::testing
