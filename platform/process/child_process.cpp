@@ -19,6 +19,9 @@ ChildProcess::~ChildProcess() {
         return;
     _process->disconnect(this);
     if (_process->state() != QProcess::NotRunning) {
+        // The group too: what a shell started would otherwise live on.
+        if (_ownGroup)
+            sendSignal(SIGKILL);
         _process->kill();
         _process->waitForFinished(5000);
     }
@@ -28,6 +31,7 @@ QCoro::Task<void> ChildProcess::start(ProcessCommand command) {
     if (_process)
         throw ProcessError(QStringLiteral("The program \"%1\" was already started.").arg(_name));
     _name = QFileInfo(command.program).fileName();
+    _ownGroup = command.ownProcessGroup;
     _process = std::make_unique<QProcess>();
     QProcess* process = _process.get();
     detail::configureProcess(*process, command);
@@ -91,6 +95,9 @@ bool ChildProcess::sendSignal(int signal) {
     // A pid below 2 would address a process group or init, never our child.
     if (id < 2)
         return false;
+    // While the leader runs, its group id is its own process id and cannot belong to anyone else.
+    if (_ownGroup && ::kill(-pid_t(id), signal) == 0)
+        return true;
     return ::kill(pid_t(id), signal) == 0;
 }
 

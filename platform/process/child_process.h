@@ -54,7 +54,8 @@ public:
     // Same, but gives up after `timeout` (nullopt; the child keeps running).
     QCoro::Task<std::optional<ProcessExit>> waitForExit(std::chrono::milliseconds timeout);
 
-    // Sends a signal to the running child; false when it is not running.
+    // Sends a signal to the running child (and to its process group when it was started as the leader of
+    // one); false when it is not running.
     bool sendSignal(int signal);
     // SIGTERM, then SIGKILL when it has not ended after `grace`; completes once it has ended.
     QCoro::Task<ProcessExit> stop(std::chrono::milliseconds grace = std::chrono::seconds(5));
@@ -71,6 +72,7 @@ private:
     QString _name;
     std::optional<ProcessExit> _exit;
     bool _keepInput = false;
+    bool _ownGroup = false;
 };
 
 } // namespace platform

@@ -4,6 +4,8 @@
 
 #include <QProcess>
 
+#include <unistd.h>
+
 namespace platform {
 
 QString ProcessCommand::display() const {
@@ -23,6 +25,8 @@ void configureProcess(QProcess& process, const ProcessCommand& command) {
     for (auto it = command.environment.cbegin(); it != command.environment.cend(); ++it)
         environment.insert(it.key(), it.value());
     process.setProcessEnvironment(environment);
+    if (command.ownProcessGroup)
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
 }
 
 } // namespace detail

@@ -17,6 +17,9 @@ struct ProcessCommand {
     QString workingDirectory;
     // Added to (or replacing entries of) the application's own environment.
     QMap<QString, QString> environment;
+    // Starts the program as the leader of a new process group, so that signals reach what it started too
+    // (the commands of a shell line, which a shell does not always replace itself with).
+    bool ownProcessGroup = false;
 
     // "program arg1 arg2", for logs such as "$ brew install llama.cpp".
     QString display() const;

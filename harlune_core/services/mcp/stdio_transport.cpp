@@ -56,6 +56,8 @@ QCoro::Task<void> StdioTransport::start() {
     shell.arguments = QStringList{QStringLiteral("-c"), _command};
     shell.environment = _env;
     shell.environment.insert(QStringLiteral("PATH"), commandSearchPath());
+    // The shell may keep running beside the server it started: close() must reach both.
+    shell.ownProcessGroup = true;
     _process = std::make_unique<platform::ChildProcess>();
     _process->keepInputOpen();
     _process->setOutputHandler([this](platform::OutputChannel channel, const QByteArray& piece) {

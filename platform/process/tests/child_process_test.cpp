@@ -1,4 +1,5 @@
 #include "platform/process/child_process.h"
+#include "platform/process/process_ids.h"
 #include "platform/process/tests/process_fixtures.h"
 #include "platform/testing/run_task.h"
 
@@ -178,4 +179,19 @@ TEST(ChildProcess, WritesToStandardInputOnlyWhenKeptOpen) {
     runTask(closed.start(command("/bin/cat", {})));
     EXPECT_FALSE(closed.writeInput("ignored\n"));
     EXPECT_EQ(runTask(closed.waitForExit()), (ProcessExit{0, 0}));
+}
+
+TEST(ChildProcess, OwnProcessGroupStopsWhatTheProgramStarted) {
+    ChildProcess shell;
+    Output output;
+    collectInto(shell, output);
+    ProcessCommand line = command("/bin/sh", {"-c", "sleep 30 & echo $!; wait"});
+    line.ownProcessGroup = true;
+    runTask(shell.start(line));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output.standardOutput.endsWith('\n'); }, 5000));
+    const qint64 sleeper = output.standardOutput.trimmed().toLongLong();
+    ASSERT_FALSE(platform::processCommandLine(sleeper).isEmpty());
+    runTask(shell.stop(2s));
+    // Gone, or a zombie waiting to be reaped: either way it no longer runs.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return platform::processCommandLine(sleeper).isEmpty(); }, 5000));
 }

@@ -2,6 +2,7 @@
 #include "harlune_core/services/mcp/mcp_session.h"
 #include "harlune_core/services/mcp/stdio_transport.h"
 #include "harlune_core/services/mcp/tests/mcp_peers.h"
+#include "platform/process/process_ids.h"
 #include "platform/testing/run_task.h"
 
 #include <QElapsedTimer>
@@ -242,4 +243,18 @@ TEST(StdioTransport, CloseFailsTheWaitingRequestThroughTheExit) {
     const QString message = mcptest::mcpErrorOf([&] { runTask(std::move(waiting)); });
     EXPECT_TRUE(message.startsWith("The command stopped (exit ")) << message.toStdString();
     EXPECT_LT(clock.elapsed(), 10'000);
+}
+
+TEST(StdioTransport, CloseEndsTheServerEvenWhenTheShellStaysBesideIt) {
+    // Without "exec" the shell waits for the server as its child; this server ignores the end of its input.
+    auto transport =
+        started(QStringLiteral("%1 %2 stubborn")
+                    .arg(quoted(mcptest::nodeProgram()),
+                         quoted(mcptest::mcpFixture(QStringLiteral("faults/stdio_faults.mjs")))));
+    const qint64 server = runTask(transport->request("initialize", Json::object()))["pid"].get<qint64>();
+    ASSERT_NE(server, transport->pid());
+    ASSERT_FALSE(platform::processCommandLine(server).isEmpty());
+    runTask(transport->close());
+    // Gone, or a zombie waiting to be reaped: either way it no longer runs.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return platform::processCommandLine(server).isEmpty(); }, 5000));
 }
