@@ -137,7 +137,8 @@ QCoro::Task<std::optional<Json>> HttpTransport::readReply(mcphttp::Answer& answe
         // The answer broke off or went silent.
         throw McpError(error.message());
     }
-    if (eventStream)
+    // An empty body (a server that only accepted the message) holds no reply, like JSON null.
+    if (eventStream || body.trimmed().isEmpty())
         co_return std::nullopt;
     if (!validUtf8(body))
         throw McpError(QStringLiteral("The server's answer to %1 is not valid UTF-8.").arg(method));

@@ -9,13 +9,13 @@ namespace mcptest = harlune::testing;
 
 namespace {
 
-struct RunnerResult {
+struct ConformanceRun {
     std::optional<platform::ProcessExit> exit;
     QByteArray output;
 };
 
 // The npm conformance runner, started on its entry file, testing our client in one scenario.
-RunnerResult runClientScenario(const QString& scenario, const QString& resultsFolder) {
+ConformanceRun runConformanceClient(const QString& scenario, const QString& resultsFolder) {
     platform::ProcessCommand command;
     command.program = mcptest::nodeProgram();
     command.arguments =
@@ -30,7 +30,7 @@ RunnerResult runClientScenario(const QString& scenario, const QString& resultsFo
                     QStringLiteral("-o"),
                     resultsFolder};
     command.workingDirectory = mcptest::mcpFixtures();
-    RunnerResult result;
+    ConformanceRun result;
     platform::ChildProcess runner;
     runner.setOutputHandler([&result](platform::OutputChannel, const QByteArray& piece) {
         if (result.output.size() < 256 * 1024)
@@ -47,7 +47,7 @@ class ConformanceRunner : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ConformanceRunner, ClientScenarioPasses) {
     QTemporaryDir results;
-    const RunnerResult result = runClientScenario(QString::fromLatin1(GetParam()), results.path());
+    const ConformanceRun result = runConformanceClient(QString::fromLatin1(GetParam()), results.path());
     ASSERT_TRUE(result.exit.has_value()) << "the runner did not finish: " << result.output.toStdString();
     EXPECT_TRUE(result.exit->succeeded()) << result.output.toStdString();
     EXPECT_FALSE(result.output.contains("FAILURE")) << result.output.toStdString();

@@ -6,20 +6,20 @@ using harlune::EventLines;
 
 namespace {
 
-struct Expected {
+struct ExpectedEvent {
     QString name;
     QByteArray data;
     bool tooLarge = false;
 };
 
-struct EventCase {
+struct EventLinesCase {
     const char* name;
     QByteArray stream;
-    std::vector<Expected> events;
+    std::vector<ExpectedEvent> events;
 };
 
 // Events whose data passes 16 bytes are too large in these cases.
-const EventCase eventCases[] = {
+const EventLinesCase eventLinesCases[] = {
     {"SpaceAfterColonDropped", "data: {}\n\n", {{"", "{}"}}},
     {"AllWhitespaceAfterColonDropped", "data:\t  x\n\n", {{"", "x"}}},
     {"DataLinesJoinedAsTheyStand", "data: {\"a\":\ndata: 1}\n\n", {{"", "{\"a\":1}"}}},
@@ -37,9 +37,9 @@ const EventCase eventCases[] = {
     {"TooLargeAcrossLines", "data: 0123456789\ndata: 0123456789\n\n", {{"", "", true}}},
 };
 
-class EventLinesCases : public ::testing::TestWithParam<EventCase> {};
+class EventLinesCases : public ::testing::TestWithParam<EventLinesCase> {};
 
-void expectEvents(const QList<EventLines::Event>& got, const std::vector<Expected>& want) {
+void expectEventsEqual(const QList<EventLines::Event>& got, const std::vector<ExpectedEvent>& want) {
     ASSERT_EQ(got.size(), qsizetype(want.size()));
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(got[qsizetype(i)].name, want[i].name) << "event " << i;
@@ -50,7 +50,7 @@ void expectEvents(const QList<EventLines::Event>& got, const std::vector<Expecte
 
 TEST_P(EventLinesCases, AtOnce) {
     EventLines reader(16);
-    expectEvents(reader.feed(GetParam().stream), GetParam().events);
+    expectEventsEqual(reader.feed(GetParam().stream), GetParam().events);
 }
 
 TEST_P(EventLinesCases, ByteByByte) {
@@ -59,10 +59,10 @@ TEST_P(EventLinesCases, ByteByByte) {
     const QByteArray& stream = GetParam().stream;
     for (qsizetype i = 0; i < stream.size(); ++i)
         events += reader.feed(stream.sliced(i, 1));
-    expectEvents(events, GetParam().events);
+    expectEventsEqual(events, GetParam().events);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EventLinesCases, ::testing::ValuesIn(eventCases),
+INSTANTIATE_TEST_SUITE_P(Cases, EventLinesCases, ::testing::ValuesIn(eventLinesCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

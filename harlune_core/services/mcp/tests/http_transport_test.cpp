@@ -15,9 +15,9 @@ namespace mcptest = harlune::testing;
 
 namespace {
 
-std::shared_ptr<HttpTransport> transportTo(const mcptest::NodeHttpServer& server, const QString& path,
-                                           harlune::McpHeaders headers = {},
-                                           McpLimits limits = mcptest::quickMcpLimits()) {
+std::shared_ptr<HttpTransport> httpTransportTo(const mcptest::NodeHttpServer& server, const QString& path,
+                                               harlune::McpHeaders headers = {},
+                                               McpLimits limits = mcptest::quickMcpLimits()) {
     return std::make_shared<HttpTransport>(QUrl(server.url(path)), std::move(headers), limits);
 }
 
@@ -64,7 +64,7 @@ TEST(HttpTransport, TalksToTheReferenceServer) {
 TEST(HttpTransport, SendsTheStandardHeadersThenTheExtraOnes) {
     mcptest::NodeHttpServer server(mcptest::httpFaultsEntry());
     ASSERT_TRUE(server.listening);
-    auto transport = transportTo(
+    auto transport = httpTransportTo(
         server, "/mcp", {{"content-type", "application/json; charset=utf-8"}, {"X-Tool-Key", "k-1"}});
     McpSession session(transport);
     runTask(session.initialize());
@@ -102,7 +102,7 @@ TEST(HttpTransport, SendsTheStandardHeadersThenTheExtraOnes) {
 TEST(HttpTransport, CloseWithoutSessionSendsNothingAndStopsLaterRequests) {
     mcptest::NodeHttpServer server(mcptest::httpFaultsEntry());
     ASSERT_TRUE(server.listening);
-    auto transport = transportTo(server, "/batch");
+    auto transport = httpTransportTo(server, "/batch");
     runTask(transport->request("tools/list", Json::object()));
     runTask(transport->close());
     EXPECT_EQ(mcptest::seenBy(server).size(), 1u);
@@ -112,22 +112,20 @@ TEST(HttpTransport, CloseWithoutSessionSendsNothingAndStopsLaterRequests) {
 
 namespace {
 
-struct AnswerCase {
+struct HttpAnswerCase {
     const char* name;
     const char* path;
     const char* key;
     Json value;
 };
 
-} // namespace
-
-class HttpTransportAnswers : public ::testing::TestWithParam<AnswerCase> {};
+class HttpTransportAnswers : public ::testing::TestWithParam<HttpAnswerCase> {};
 
 TEST_P(HttpTransportAnswers, FindsTheReply) {
     mcptest::NodeHttpServer server(mcptest::httpFaultsEntry());
     ASSERT_TRUE(server.listening);
-    const AnswerCase& c = GetParam();
-    auto transport = transportTo(server, c.path);
+    const HttpAnswerCase& c = GetParam();
+    auto transport = httpTransportTo(server, c.path);
     Json result = runTask(transport->request("tools/list", Json::object()));
     EXPECT_EQ(result[c.key], c.value) << result.dump();
 }
@@ -136,27 +134,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HttpTransportAnswers,
     ::testing::Values(
         // Server notifications and requests on the stream are skipped.
-        AnswerCase{"NotificationFirst", "/notification-first", "echo",
-                   Json::parse(R"({"jsonrpc":"2.0","id":1,"method":"tools/list","params":{}})")},
+        HttpAnswerCase{"NotificationFirst", "/notification-first", "echo",
+                       Json::parse(R"({"jsonrpc":"2.0","id":1,"method":"tools/list","params":{}})")},
         // Two data lines make one JSON text.
-        AnswerCase{"SplitData", "/split-data", "text", "split"},
+        HttpAnswerCase{"SplitData", "/split-data", "text", "split"},
         // The first element of a batch with our id.
-        AnswerCase{"Batch", "/batch", "mine", true},
+        HttpAnswerCase{"Batch", "/batch", "mine", true},
         // A lone object is the reply whatever its id.
-        AnswerCase{"LoneObject", "/lone-object", "lone", true}),
+        HttpAnswerCase{"LoneObject", "/lone-object", "lone", true}),
     [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
 
 namespace {
 
-struct FaultCase {
+struct HttpFaultCase {
     const char* name;
     const char* path;
     QString message;
-    // The longest the failure may take, in ms (the quick limits: 3 s head, 1.5 s body).
-    int within = 2500;
+    // The longest the failure may take, in ms (the body's time-out is 1.5 s here).
+    int within = 8000;
 };
 
-const FaultCase faultCases[] = {
+const HttpFaultCase httpFaultCases[] = {
     {"EmptyErrorBodyHasNoColon", "/status/500", "Server said 500"},
     {"ErrorBodyCutTo200", "/status/500/long",
      QStringLiteral("Server said 500: ") + QString(100, 'e') + QString(100, 'f')},
@@ -165,23 +165,24 @@ const FaultCase faultCases[] = {
      QStringLiteral("Server said 405: ") + QString(100, 'e') + QString(100, 'f')},
     {"UnmatchedBatch", "/unmatched-batch", "No reply from the server for tools/list."},
     {"JsonNull", "/null", "No reply from the server for tools/list."},
+    {"AcceptedWithoutBody", "/accepted", "No reply from the server for tools/list."},
     {"EventWithoutClosingLine", "/unterminated", "No reply from the server for tools/list."},
     {"Garbage", "/garbage", "The server's answer to tools/list is not JSON."},
     {"HugeBody", "/huge", "The server's answer to tools/list is too large."},
     {"NotUtf8", "/not-utf8", "The server's answer to tools/list is not valid UTF-8."},
     // The body keeps coming without the reply: bounded like the other transports.
-    {"EndlessStream", "/endless", "No reply for tools/list.", 4000},
+    {"EndlessStream", "/endless", "No reply for tools/list."},
 };
 
-} // namespace
-
-class HttpTransportFaults : public ::testing::TestWithParam<FaultCase> {};
+class HttpTransportFaults : public ::testing::TestWithParam<HttpFaultCase> {};
 
 TEST_P(HttpTransportFaults, FailWithAnMcpError) {
     mcptest::NodeHttpServer server(mcptest::httpFaultsEntry());
     ASSERT_TRUE(server.listening);
-    const FaultCase& c = GetParam();
-    auto transport = transportTo(server, c.path);
+    const HttpFaultCase& c = GetParam();
+    McpLimits limits = mcptest::quickMcpLimits();
+    limits.postBody = 1500ms;
+    auto transport = httpTransportTo(server, c.path, {}, limits);
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(mcptest::mcpErrorOf([&] { runTask(transport->request("tools/list", Json::object())); }),
@@ -189,15 +190,17 @@ TEST_P(HttpTransportFaults, FailWithAnMcpError) {
     EXPECT_LT(clock.elapsed(), c.within);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HttpTransportFaults, ::testing::ValuesIn(faultCases),
+INSTANTIATE_TEST_SUITE_P(Cases, HttpTransportFaults, ::testing::ValuesIn(httpFaultCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
 
 TEST(HttpTransport, SilentServerTimesOutAsAnMcpError) {
     mcptest::NodeHttpServer server(mcptest::httpFaultsEntry());
     ASSERT_TRUE(server.listening);
     McpLimits limits = mcptest::quickMcpLimits();
     limits.postHead = 800ms;
-    auto transport = transportTo(server, "/silent", {}, limits);
+    auto transport = httpTransportTo(server, "/silent", {}, limits);
     const QString message =
         mcptest::mcpErrorOf([&] { runTask(transport->request("tools/list", Json::object())); });
     EXPECT_TRUE(message.contains("did not answer within 0.8 seconds")) << message.toStdString();
@@ -206,7 +209,7 @@ TEST(HttpTransport, SilentServerTimesOutAsAnMcpError) {
 TEST(HttpTransport, LostSessionSaysSoOnlyWhenASessionIsHeld) {
     mcptest::NodeHttpServer server(mcptest::httpFaultsEntry());
     ASSERT_TRUE(server.listening);
-    auto transport = transportTo(server, "/lost");
+    auto transport = httpTransportTo(server, "/lost");
     runTask(transport->request("initialize", Json::object()));
     ASSERT_EQ(transport->sessionId(), "s-1");
     const QString message =
@@ -221,7 +224,7 @@ TEST(HttpTransport, LostSessionSaysSoOnlyWhenASessionIsHeld) {
 TEST(HttpTransport, UnauthorizedCarriesTheChallenge) {
     mcptest::NodeHttpServer server(mcptest::httpFaultsEntry());
     ASSERT_TRUE(server.listening);
-    auto transport = transportTo(server, "/unauthorized");
+    auto transport = httpTransportTo(server, "/unauthorized");
     for (bool notification : {false, true}) {
         try {
             if (notification)

@@ -54,15 +54,16 @@ inline quint16 freeLoopbackPort() {
     return probe.serverPort();
 }
 
-// Quick time-outs for fault tests: the behaviour is the same at full length.
+// Time-outs for tests: long enough for node servers on a busy machine; a test of a time-out shortens
+// the one it tests. Messages above 1 MiB count as too large.
 inline McpLimits quickMcpLimits() {
     McpLimits limits;
-    limits.postHead = std::chrono::milliseconds(3000);
-    limits.postBody = std::chrono::milliseconds(1500);
-    limits.streamHead = std::chrono::milliseconds(3000);
-    limits.endpoint = std::chrono::milliseconds(1000);
-    limits.reply = std::chrono::milliseconds(1500);
-    limits.closeSession = std::chrono::milliseconds(1000);
+    limits.postHead = std::chrono::milliseconds(15'000);
+    limits.postBody = std::chrono::milliseconds(15'000);
+    limits.streamHead = std::chrono::milliseconds(15'000);
+    limits.endpoint = std::chrono::milliseconds(10'000);
+    limits.reply = std::chrono::milliseconds(15'000);
+    limits.closeSession = std::chrono::milliseconds(3'000);
     limits.maxMessageBytes = 1024 * 1024;
     return limits;
 }

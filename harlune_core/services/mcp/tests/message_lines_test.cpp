@@ -6,7 +6,7 @@ using harlune::MessageLines;
 
 namespace {
 
-struct SplitCase {
+struct LineSplitCase {
     const char* name;
     std::vector<QByteArray> pieces;
     std::vector<QByteArray> lines;
@@ -14,7 +14,7 @@ struct SplitCase {
 };
 
 // Lines longer than 8 bytes are dropped in these cases.
-const SplitCase splitCases[] = {
+const LineSplitCase lineSplitCases[] = {
     {"LfEndings", {"a\nbb\n"}, {"a", "bb"}},
     {"CrLfAndBareCr", {"a\r\nb\rc\n"}, {"a", "b", "c"}},
     {"CrLfSplitBetweenPieces", {"a\r", "\nb\n"}, {"a", "b"}},
@@ -28,10 +28,10 @@ const SplitCase splitCases[] = {
     {"ExactlyTheLimit", {"01234567\n"}, {"01234567"}},
 };
 
-class MessageLinesSplit : public ::testing::TestWithParam<SplitCase> {};
+class MessageLinesSplit : public ::testing::TestWithParam<LineSplitCase> {};
 
 TEST_P(MessageLinesSplit, SplitsAsExpected) {
-    const SplitCase& c = GetParam();
+    const LineSplitCase& c = GetParam();
     MessageLines splitter(8);
     QList<MessageLines::Line> lines;
     for (const QByteArray& piece : c.pieces)
@@ -45,7 +45,7 @@ TEST_P(MessageLinesSplit, SplitsAsExpected) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MessageLinesSplit, ::testing::ValuesIn(splitCases),
+INSTANTIATE_TEST_SUITE_P(Cases, MessageLinesSplit, ::testing::ValuesIn(lineSplitCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(MessageLines, EndlessLineKeepsMemoryBounded) {

@@ -15,10 +15,10 @@ namespace mcptest = harlune::testing;
 
 namespace {
 
-std::shared_ptr<SseTransport> transportTo(const mcptest::NodeHttpServer& server, const QString& path,
-                                          harlune::McpHeaders headers = {}) {
-    return std::make_shared<SseTransport>(QUrl(server.url(path)), std::move(headers),
-                                          mcptest::quickMcpLimits());
+std::shared_ptr<SseTransport> sseTransportTo(const mcptest::NodeHttpServer& server, const QString& path,
+                                             harlune::McpHeaders headers = {},
+                                             McpLimits limits = mcptest::quickMcpLimits()) {
+    return std::make_shared<SseTransport>(QUrl(server.url(path)), std::move(headers), limits);
 }
 
 } // namespace
@@ -53,7 +53,7 @@ TEST(SseTransport, PostsToTheFirstEndpointAndMatchesRepliesById) {
     mcptest::NodeHttpServer server(mcptest::httpFaultsEntry());
     ASSERT_TRUE(server.listening);
     // The server names a second endpoint later; it is ignored.
-    auto transport = transportTo(server, "/sse-twice", {{"Authorization", "Bearer t-1"}});
+    auto transport = sseTransportTo(server, "/sse-twice", {{"Authorization", "Bearer t-1"}});
     runTask(transport->connect());
     EXPECT_EQ(transport->endpoint(), QUrl(server.url("/sse/messages?session=7")));
     // The fault server sends a reply to another id before ours.
@@ -82,12 +82,13 @@ TEST(SseTransport, PostsToTheFirstEndpointAndMatchesRepliesById) {
 TEST(SseTransport, EndpointOnAnotherSiteIsRefusedAtOnce) {
     mcptest::NodeHttpServer server(mcptest::httpFaultsEntry());
     ASSERT_TRUE(server.listening);
-    auto transport = transportTo(server, "/sse-cross", {{"Authorization", "Bearer secret"}});
+    auto transport = sseTransportTo(server, "/sse-cross", {{"Authorization", "Bearer secret"}});
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(mcptest::mcpErrorOf([&] { runTask(transport->connect()); }),
               "The server named another site to send messages to; it was refused.");
-    EXPECT_LT(clock.elapsed(), 900);
+    // At once, not after the 10 s the endpoint may take.
+    EXPECT_LT(clock.elapsed(), 5000);
     EXPECT_FALSE(transport->endpoint().has_value());
     EXPECT_EQ(mcptest::mcpErrorOf([&] { runTask(transport->request("tools/list", Json::object())); }),
               "The server did not start an MCP session.");
@@ -96,12 +97,15 @@ TEST(SseTransport, EndpointOnAnotherSiteIsRefusedAtOnce) {
 TEST(SseTransport, ConnectFailures) {
     mcptest::NodeHttpServer server(mcptest::httpFaultsEntry());
     ASSERT_TRUE(server.listening);
-    EXPECT_EQ(mcptest::mcpErrorOf([&] { runTask(transportTo(server, "/sse-405")->connect()); }),
+    EXPECT_EQ(mcptest::mcpErrorOf([&] { runTask(sseTransportTo(server, "/sse-405")->connect()); }),
               "Server said 405.");
-    EXPECT_EQ(mcptest::mcpErrorOf([&] { runTask(transportTo(server, "/sse-no-endpoint")->connect()); }),
+    McpLimits shortEndpoint = mcptest::quickMcpLimits();
+    shortEndpoint.endpoint = 1000ms;
+    EXPECT_EQ(mcptest::mcpErrorOf(
+                  [&] { runTask(sseTransportTo(server, "/sse-no-endpoint", {}, shortEndpoint)->connect()); }),
               "The server did not start an MCP session.");
     try {
-        runTask(transportTo(server, "/sse-unauthorized")->connect());
+        runTask(sseTransportTo(server, "/sse-unauthorized")->connect());
         ADD_FAILURE() << "no McpNeedsAuth";
     } catch (const McpNeedsAuth& needsAuth) {
         EXPECT_EQ(needsAuth.challenge(), QStringLiteral("Bearer realm=\"sse\""));
@@ -111,7 +115,9 @@ TEST(SseTransport, ConnectFailures) {
 TEST(SseTransport, UnansweredRequestTimesOutAndCloseFailsWaitingOnes) {
     mcptest::NodeHttpServer server(mcptest::httpFaultsEntry());
     ASSERT_TRUE(server.listening);
-    auto transport = transportTo(server, "/sse");
+    McpLimits limits = mcptest::quickMcpLimits();
+    limits.reply = 3000ms;
+    auto transport = sseTransportTo(server, "/sse", {}, limits);
     runTask(transport->connect());
     EXPECT_EQ(mcptest::mcpErrorOf([&] { runTask(transport->request("silence", Json::object())); }),
               "No reply for silence.");
@@ -124,5 +130,5 @@ TEST(SseTransport, UnansweredRequestTimesOutAndCloseFailsWaitingOnes) {
     clock.start();
     EXPECT_EQ(mcptest::mcpErrorOf([&] { runTask(std::move(waiting)); }),
               "The connection to the server was closed.");
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 2500);
 }

@@ -21,24 +21,25 @@ namespace mcptest = harlune::testing;
 
 namespace {
 
-QString quoted(const QString& path) {
+QString shellQuoted(const QString& path) {
     return QLatin1Char('\'') + path + QLatin1Char('\'');
 }
 
-QString faultCommand(const QString& fault) {
+QString stdioFaultCommand(const QString& fault) {
     return QStringLiteral("exec %1 %2 %3")
-        .arg(quoted(mcptest::nodeProgram()),
-             quoted(mcptest::mcpFixture(QStringLiteral("faults/stdio_faults.mjs"))), fault);
+        .arg(shellQuoted(mcptest::nodeProgram()),
+             shellQuoted(mcptest::mcpFixture(QStringLiteral("faults/stdio_faults.mjs"))), fault);
 }
 
-std::shared_ptr<StdioTransport> started(const QString& command, McpLimits limits = mcptest::quickMcpLimits(),
-                                        QMap<QString, QString> env = {}) {
+std::shared_ptr<StdioTransport> startedStdio(const QString& command,
+                                             McpLimits limits = mcptest::quickMcpLimits(),
+                                             QMap<QString, QString> env = {}) {
     auto transport = std::make_shared<StdioTransport>(command, std::move(env), limits);
     runTask(transport->start());
     return transport;
 }
 
-QStringList namesOf(const QList<McpTool>& tools) {
+QStringList toolNamesOf(const QList<McpTool>& tools) {
     QStringList names;
     for (const McpTool& tool : tools)
         names.append(tool.name());
@@ -50,12 +51,13 @@ QStringList namesOf(const QList<McpTool>& tools) {
 TEST(StdioTransport, TalksToTheReferenceServer) {
     McpLimits limits;
     limits.reply = 20s;
-    auto transport = started(QStringLiteral("exec %1 %2 stdio")
-                                 .arg(quoted(mcptest::nodeProgram()), quoted(mcptest::everythingEntry())),
-                             limits);
+    auto transport =
+        startedStdio(QStringLiteral("exec %1 %2 stdio")
+                         .arg(shellQuoted(mcptest::nodeProgram()), shellQuoted(mcptest::everythingEntry())),
+                     limits);
     McpSession session(transport);
     runTask(session.initialize(), 20s);
-    const QStringList names = namesOf(runTask(session.listTools(), 20s));
+    const QStringList names = toolNamesOf(runTask(session.listTools(), 20s));
     EXPECT_TRUE(names.contains("echo")) << names.join(',').toStdString();
     EXPECT_TRUE(names.contains("get-tiny-image"));
 
@@ -107,7 +109,7 @@ TEST(StdioTransport, TalksToTheReferenceServer) {
 }
 
 TEST(StdioTransport, NumbersRequestsAndWritesMessagesInOrder) {
-    auto transport = started(faultCommand("plain"));
+    auto transport = startedStdio(stdioFaultCommand("plain"));
     McpSession session(transport);
     // The fault server echoes each request it got as the "echo" of its result.
     Json first = runTask(transport->request("initialize", {{"protocolVersion", "2025-06-18"}}));
@@ -120,13 +122,13 @@ TEST(StdioTransport, NumbersRequestsAndWritesMessagesInOrder) {
 }
 
 TEST(StdioTransport, InitialiseSendsTheHandshake) {
-    auto transport = started(faultCommand("plain"));
+    auto transport = startedStdio(stdioFaultCommand("plain"));
     McpSession session(transport);
     runTask(session.initialize());
     Json next = runTask(transport->request("ping", Json::object()));
     EXPECT_EQ(next["echo"]["id"], 2);
     // The initialise request itself, as the server saw it.
-    auto probe = started(faultCommand("plain"));
+    auto probe = startedStdio(stdioFaultCommand("plain"));
     McpSession probing(probe);
     Json answer =
         runTask(probe->request("initialize", {{"protocolVersion", "2025-06-18"},
@@ -136,16 +138,16 @@ TEST(StdioTransport, InitialiseSendsTheHandshake) {
 }
 
 TEST(StdioTransport, LogLinesOnStandardOutputAreIgnored) {
-    auto transport = started(faultCommand("logs"));
+    auto transport = startedStdio(stdioFaultCommand("logs"));
     McpSession session(transport);
     runTask(session.initialize());
-    EXPECT_EQ(namesOf(runTask(session.listTools())), QStringList{"echo"});
+    EXPECT_EQ(toolNamesOf(runTask(session.listTools())), QStringList{"echo"});
 }
 
 TEST(StdioTransport, ExitFailsTheWaitingRequestAtOnceWithTheLastErrorLine) {
     McpLimits limits = mcptest::quickMcpLimits();
     limits.reply = 30s;
-    auto transport = started(faultCommand("stderr-exit"), limits);
+    auto transport = startedStdio(stdioFaultCommand("stderr-exit"), limits);
     McpSession session(transport);
     runTask(session.initialize());
     QElapsedTimer clock;
@@ -158,7 +160,7 @@ TEST(StdioTransport, ExitFailsTheWaitingRequestAtOnceWithTheLastErrorLine) {
 }
 
 TEST(StdioTransport, MissingProgramEndsWithTheShellsMessage) {
-    auto transport = started(QStringLiteral("exec no-such-mcp-server-here --flag"));
+    auto transport = startedStdio(QStringLiteral("exec no-such-mcp-server-here --flag"));
     const QString message =
         mcptest::mcpErrorOf([&] { runTask(transport->request("initialize", Json::object())); });
     // Either the shell ended first (no input any more) or the request was waiting when it did.
@@ -168,7 +170,9 @@ TEST(StdioTransport, MissingProgramEndsWithTheShellsMessage) {
 }
 
 TEST(StdioTransport, SilenceEndsInNoReplyWithinTheTimeOut) {
-    auto transport = started(faultCommand("silent"));
+    McpLimits limits = mcptest::quickMcpLimits();
+    limits.reply = 1500ms;
+    auto transport = startedStdio(stdioFaultCommand("silent"), limits);
     McpSession session(transport);
     runTask(session.initialize());
     QElapsedTimer clock;
@@ -181,18 +185,18 @@ TEST(StdioTransport, SilenceEndsInNoReplyWithinTheTimeOut) {
 }
 
 TEST(StdioTransport, OversizedLineIsSkippedNotTakenAsTheAnswer) {
-    auto transport = started(faultCommand("huge-line"));
+    auto transport = startedStdio(stdioFaultCommand("huge-line"));
     McpSession session(transport);
     runTask(session.initialize());
-    EXPECT_EQ(namesOf(runTask(session.listTools())), QStringList{"echo"});
+    EXPECT_EQ(toolNamesOf(runTask(session.listTools())), QStringList{"echo"});
 }
 
 TEST(StdioTransport, PagesUntilNoCursor) {
-    auto transport = started(faultCommand("three-pages"));
+    auto transport = startedStdio(stdioFaultCommand("three-pages"));
     McpSession session(transport);
     runTask(session.initialize());
     const QList<McpTool> tools = runTask(session.listTools());
-    EXPECT_EQ(namesOf(tools), (QStringList{"p1_1", "p1_2", "p2_1", "p2_2", "p3_1", "p3_2"}));
+    EXPECT_EQ(toolNamesOf(tools), (QStringList{"p1_1", "p1_2", "p2_1", "p2_2", "p3_1", "p3_2"}));
     // The first page is asked without a cursor, each later one with the cursor just given.
     EXPECT_EQ(tools[0].description(), "undefined");
     EXPECT_EQ(tools[2].description(), "after-1");
@@ -200,7 +204,7 @@ TEST(StdioTransport, PagesUntilNoCursor) {
 }
 
 TEST(StdioTransport, EndlessCursorStopsAtFiveHundredTools) {
-    auto transport = started(faultCommand("endless-cursor"));
+    auto transport = startedStdio(stdioFaultCommand("endless-cursor"));
     McpSession session(transport);
     runTask(session.initialize());
     const QList<McpTool> tools = runTask(session.listTools(), 30s);
@@ -210,11 +214,11 @@ TEST(StdioTransport, EndlessCursorStopsAtFiveHundredTools) {
 }
 
 TEST(StdioTransport, EnvironmentIsLaidOverAndThePathIsOurs) {
-    auto transport = started(faultCommand("echo-env"), mcptest::quickMcpLimits(),
-                             {{"MCP_TEST_VALUE", "from the secret"}, {"PATH", "/nowhere"}});
+    auto transport = startedStdio(stdioFaultCommand("echo-env"), mcptest::quickMcpLimits(),
+                                  {{"MCP_TEST_VALUE", "from the secret"}, {"PATH", "/nowhere"}});
     McpSession session(transport);
     runTask(session.initialize());
-    const QStringList names = namesOf(runTask(session.listTools()));
+    const QStringList names = toolNamesOf(runTask(session.listTools()));
     ASSERT_EQ(names.size(), 2);
     EXPECT_EQ(names[0], "from the secret");
     EXPECT_EQ(names[1], harlune::commandSearchPath());
@@ -234,7 +238,7 @@ TEST(StdioTransport, UnstartedTransportIsNotConnected) {
 TEST(StdioTransport, CloseFailsTheWaitingRequestThroughTheExit) {
     McpLimits limits = mcptest::quickMcpLimits();
     limits.reply = 30s;
-    auto transport = started(faultCommand("silent"), limits);
+    auto transport = startedStdio(stdioFaultCommand("silent"), limits);
     runTask(transport->request("initialize", Json::object()));
     auto waiting = transport->request("tools/list", Json::object());
     runTask(transport->close());
@@ -248,9 +252,9 @@ TEST(StdioTransport, CloseFailsTheWaitingRequestThroughTheExit) {
 TEST(StdioTransport, CloseEndsTheServerEvenWhenTheShellStaysBesideIt) {
     // Without "exec" the shell waits for the server as its child; this server ignores the end of its input.
     auto transport =
-        started(QStringLiteral("%1 %2 stubborn")
-                    .arg(quoted(mcptest::nodeProgram()),
-                         quoted(mcptest::mcpFixture(QStringLiteral("faults/stdio_faults.mjs")))));
+        startedStdio(QStringLiteral("%1 %2 stubborn")
+                         .arg(shellQuoted(mcptest::nodeProgram()),
+                              shellQuoted(mcptest::mcpFixture(QStringLiteral("faults/stdio_faults.mjs")))));
     const qint64 server = runTask(transport->request("initialize", Json::object()))["pid"].get<qint64>();
     ASSERT_NE(server, transport->pid());
     ASSERT_FALSE(platform::processCommandLine(server).isEmpty());
