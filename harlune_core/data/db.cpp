@@ -391,4 +391,8 @@ void Db::audit(const QString& who, const QString& what) {
                                      {QStringLiteral("what"), what}});
 }
 
+void Db::unlinkSkills(qint64 sourceId) {
+    execute(QStringLiteral("UPDATE skills SET source_id = NULL WHERE source_id = ?"), {sourceId});
+}
+
 } // namespace harlune

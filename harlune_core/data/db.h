@@ -81,6 +81,8 @@ public:
     std::optional<QString> getSetting(const QString& key);
     void setSetting(const QString& key, const std::optional<QString>& value);
     void audit(const QString& who, const QString& what);
+    // Skills that kept their documents in a knowledge source lose the link; the skills stay.
+    void unlinkSkills(qint64 sourceId);
 
     // First-run data: two assistants, six skills and two automations, once (guarded by agents being empty).
     void seed(const QString& ownerName);

@@ -123,3 +123,21 @@ TEST_F(DbAccessTest, TransactionKeepsAllOrNothing) {
     EXPECT_EQ(db->count("contacts"), 1);
     EXPECT_EQ(db->query("contacts").first().text("name"), "kept");
 }
+
+TEST_F(DbAccessTest, UnlinkSkillsClearsOnlyThatSourcesLinks) {
+    auto skill = [&](const char* name, QVariant source) {
+        return db->insert("skills",
+                          {{"name", name}, {"description", ""}, {"enabled", 1}, {"source_id", source}});
+    };
+    const qint64 menu = skill("Menu", 7);
+    const qint64 hours = skill("Hours", 8);
+    const qint64 loose = skill("Loose", QVariant());
+    db->unlinkSkills(7);
+    auto sourceOf = [&](qint64 id) {
+        return db->query("skills", {"id = ?", {id}}).first().value("source_id");
+    };
+    EXPECT_TRUE(sourceOf(menu).isNull());
+    EXPECT_EQ(sourceOf(hours).toLongLong(), 8);
+    EXPECT_TRUE(sourceOf(loose).isNull());
+    EXPECT_EQ(db->count("skills"), 3);
+}
