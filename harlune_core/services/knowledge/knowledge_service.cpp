@@ -1,0 +1,194 @@
+// The knowledge store's life: start and stop, the queue worker, watchers, the rescan, adding and
+// removing sources.
+#include "harlune_core/services/knowledge/knowledge_service.h"
+
+#include "harlune_core/data/db.h"
+#include "harlune_core/services/knowledge/clock_timers.h"
+#include "harlune_core/services/knowledge/embedder.h"
+#include "harlune_core/services/knowledge/folder_watcher.h"
+#include "platform/async/start_guarded.h"
+
+#include <QCoroSignal>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QPointer>
+
+namespace harlune {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcKnowledge, "harlune.knowledge")
+
+} // namespace
+
+KnowledgeService::KnowledgeService(Db& db, platform::Clock& clock, QObject* parent)
+    : platform::Notifier(parent)
+    , _db(db)
+    , _clock(clock)
+    , _embedder(new Embedder(db, clock, this))
+    , _timers(new ClockTimers(clock, this)) {
+    connect(_embedder, &Embedder::embedErrorChanged, this, [this] { notifyListeners(); });
+}
+
+KnowledgeService::~KnowledgeService() = default;
+
+QString KnowledgeService::embedError() const {
+    return _embedder->embedError();
+}
+
+bool KnowledgeService::isRescanScheduled() const {
+    return _rescan && _timers->isActive(*_rescan);
+}
+
+QCoro::Task<> KnowledgeService::start() {
+    _embedder->loadVectors();
+    for (const DbRow& row : _db.query(QStringLiteral("knowledge"), {.orderBy = QStringLiteral("id")})) {
+        watchSource(row);
+        queueSource(row.integer(QStringLiteral("id")));
+    }
+    if (!_stopped && !_rescan)
+        _rescan = _timers->start(rescanInterval, [this] { rescan(); });
+    co_return;
+}
+
+void KnowledgeService::rescan() {
+    _rescan = _timers->start(rescanInterval, [this] { rescan(); });
+    for (const DbRow& row : _db.query(QStringLiteral("knowledge")))
+        queueSource(row.integer(QStringLiteral("id")));
+}
+
+QCoro::Task<> KnowledgeService::stop() {
+    _stopped = true;
+    _pending.clear();
+    _embedder->setStopped(true);
+    // Nothing is queued after a stop: the watchers, their pending queueings and the rescan end too.
+    _watchers.clear();
+    _debounce.clear();
+    _rescan.reset();
+    _timers->cancelAll();
+    if (_queueRunning) {
+        QPointer<KnowledgeService> self(this);
+        co_await qCoro(this, &KnowledgeService::queueFinished, stopWait);
+        if (self && _queueRunning)
+            qCWarning(lcKnowledge) << "indexing still runs after" << stopWait.count() << "ms; leaving it";
+    }
+}
+
+void KnowledgeService::queueSource(qint64 id) {
+    if (_stopped)
+        return;
+    if (!_pending.contains(id))
+        _pending.append(id);
+    if (!_queueRunning)
+        platform::startGuarded(this, runQueue());
+}
+
+QCoro::Task<> KnowledgeService::runQueue() {
+    QPointer<KnowledgeService> self(this);
+    _queueRunning = true;
+    for (;;) {
+        while (!_pending.isEmpty() && !_stopped) {
+            const qint64 id = _pending.takeFirst();
+            try {
+                co_await indexSource(id);
+            } catch (...) {
+                if (!self)
+                    co_return;
+                const QString failure = platform::failureMessage(std::current_exception());
+                qCWarning(lcKnowledge) << "indexing source" << id << "failed:" << failure;
+                _db.execute(QStringLiteral("UPDATE knowledge SET status = 'error', error = ? WHERE id = ?"),
+                            {failure, id});
+            }
+            if (!self)
+                co_return;
+            _progress.remove(id);
+            notifyListeners();
+            emit sourceIndexed(id);
+        }
+        if (_stopped)
+            break;
+        // Chunks stored without vectors (the model was down) are embedded once the queue is empty.
+        try {
+            co_await _embedder->embedMissing();
+        } catch (...) {
+            if (self)
+                qCWarning(lcKnowledge)
+                    << "embedding backfill failed:" << platform::failureMessage(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (_pending.isEmpty() || _stopped)
+            break;
+    }
+    _queueRunning = false;
+    emit queueFinished();
+}
+
+QCoro::Task<qint64> KnowledgeService::addSource(QString path, QString scope, std::optional<QString> name) {
+    const QString shown = name && !name->isEmpty() ? *name : lastPathComponent(path);
+    const qint64 id =
+        _db.insert(QStringLiteral("knowledge"),
+                   {{QStringLiteral("name"), shown},
+                    {QStringLiteral("path"), path},
+                    {QStringLiteral("scope"), scope},
+                    {QStringLiteral("status"), QStringLiteral("waiting")},
+                    {QStringLiteral("kind"),
+                     QFileInfo(path).isDir() ? QStringLiteral("folder") : QStringLiteral("file")}});
+    const QList<DbRow> rows = _db.query(QStringLiteral("knowledge"), {QStringLiteral("id = ?"), {id}});
+    if (!rows.isEmpty())
+        watchSource(rows.first());
+    queueSource(id);
+    notifyListeners();
+    co_return id;
+}
+
+QCoro::Task<> KnowledgeService::removeSource(qint64 id) {
+    _watchers.erase(id);
+    if (const auto timer = _debounce.find(id); timer != _debounce.end()) {
+        _timers->cancel(timer->second);
+        _debounce.erase(timer);
+    }
+    _db.transaction([&] {
+        _db.execute(QStringLiteral(
+                        "DELETE FROM kn_fts WHERE rowid IN (SELECT id FROM kn_chunks WHERE source_id = ?)"),
+                    {id});
+        _db.execute(QStringLiteral("DELETE FROM kn_chunks WHERE source_id = ?"), {id});
+        _db.execute(QStringLiteral("DELETE FROM kn_files WHERE source_id = ?"), {id});
+        _db.execute(QStringLiteral("DELETE FROM knowledge WHERE id = ?"), {id});
+    });
+    _embedder->dropVectors(id);
+    notifyListeners();
+    co_return;
+}
+
+void KnowledgeService::watchSource(const DbRow& source) {
+    const qint64 id = source.integer(QStringLiteral("id"));
+    const QString path = source.text(QStringLiteral("path"));
+    const bool folder = source.text(QStringLiteral("kind")) == QLatin1String("folder");
+    _watchers.erase(id);
+    std::unique_ptr<FolderWatcher> watcher =
+        FolderWatcher::watch(folder ? path : QFileInfo(path).absolutePath(), folder);
+    if (!watcher)
+        return; // the rescan still finds its changes
+    const QString watchedFile = folder ? QString() : QDir::cleanPath(path);
+    connect(watcher.get(), &FolderWatcher::changed, this,
+            [this, id, watchedFile](const QString& changed) { onWatchEvent(id, watchedFile, changed); });
+    _watchers[id] = std::move(watcher);
+}
+
+void KnowledgeService::onWatchEvent(qint64 id, const QString& watchedFile, const QString& path) {
+    if (!watchedFile.isEmpty() && QDir::cleanPath(path) != watchedFile)
+        return;
+    if (lastPathComponent(QDir::cleanPath(path)).startsWith(QLatin1Char('.')))
+        return;
+    if (const auto timer = _debounce.find(id); timer != _debounce.end())
+        _timers->cancel(timer->second);
+    _debounce[id] = _timers->start(watchDebounce, [this, id] {
+        _debounce.erase(id);
+        queueSource(id);
+    });
+    emit filesChanged(id);
+}
+
+} // namespace harlune
