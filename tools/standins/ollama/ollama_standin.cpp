@@ -235,6 +235,9 @@ void startRunner(StandinState& state) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (state.orphanRunner)
         environment.insert(QStringLiteral("OLLAMA_STANDIN_RUNNER_STAYS"), QStringLiteral("1"));
+    // The runner watches this id: read after its start, its parent id may already be init's.
+    environment.insert(QStringLiteral("OLLAMA_STANDIN_SERVER_PID"),
+                       QString::number(QCoreApplication::applicationPid()));
     runner->setProcessEnvironment(environment);
     runner->setProcessChannelMode(QProcess::ForwardedChannels);
     runner->start(QCoreApplication::applicationFilePath(),
@@ -434,11 +437,12 @@ Json hashedFeatures(const QString& text, int dim) {
 }
 
 int runRunner() {
-    const pid_t server = ::getppid();
+    bool known = false;
+    const pid_t server = pid_t(qEnvironmentVariableIntValue("OLLAMA_STANDIN_SERVER_PID", &known));
     const bool stays = qEnvironmentVariable("OLLAMA_STANDIN_RUNNER_STAYS") == u"1";
     QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [server, stays] {
-        if (!stays && ::getppid() != server)
+    QObject::connect(&watch, &QTimer::timeout, [server, known, stays] {
+        if (!stays && (!known || ::getppid() != server))
             QCoreApplication::exit(0);
     });
     watch.start(100);

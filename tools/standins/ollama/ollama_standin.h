@@ -60,7 +60,8 @@ platform::http::Router standinRoutes(std::shared_ptr<StandinState> state);
 Json hashedFeatures(const QString& text, int dim);
 
 // "ollama runner llama-server": a model runner that waits to be ended; it ends by itself when its server
-// goes away, unless told to stay (OLLAMA_STANDIN_RUNNER_STAYS=1), and after five minutes in any case.
+// goes away (OLLAMA_STANDIN_SERVER_PID names it), unless told to stay (OLLAMA_STANDIN_RUNNER_STAYS=1), and
+// after five minutes in any case.
 int runRunner();
 
 } // namespace standin
