@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/builtin_llm/builtin_engine.h"
 #include "platform/async/clock.h"
+#include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
 #include <QCoroTimer>
@@ -19,12 +20,7 @@
 
 namespace harlune::testing {
 
-// A port nobody listens on right now.
-inline quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+using platform::testing::freePort;
 
 inline void writeBytes(const QString& path, const QByteArray& bytes, qint64 size = -1) {
     QDir().mkpath(QFileInfo(path).absolutePath());

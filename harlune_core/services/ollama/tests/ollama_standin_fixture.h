@@ -4,6 +4,7 @@
 #include "platform/http/http_client.h"
 #include "platform/process/child_process.h"
 #include "platform/process/process_ids.h"
+#include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
 #include <QFileInfo>
@@ -18,12 +19,7 @@ inline QString ollamaFixture(const QString& name) {
     return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
 }
 
-// A loopback port nobody listens on at the moment.
-inline quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
+using platform::testing::freePort;
 
 inline bool isStandin(const QStringList& commandLine) {
     return commandLine.size() == 2 && commandLine.at(0) == QStringLiteral(OLLAMA_STANDIN_PATH) &&
