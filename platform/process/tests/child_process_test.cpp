@@ -190,7 +190,8 @@ TEST(ChildProcess, OwnProcessGroupStopsWhatTheProgramStarted) {
     runTask(shell.start(line));
     ASSERT_TRUE(QTest::qWaitFor([&] { return output.standardOutput.endsWith('\n'); }, 5000));
     const qint64 sleeper = output.standardOutput.trimmed().toLongLong();
-    ASSERT_FALSE(platform::processCommandLine(sleeper).isEmpty());
+    // Its command line reads empty while it is still being started.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !platform::processCommandLine(sleeper).isEmpty(); }, 5000));
     runTask(shell.stop(2s));
     // Gone, or a zombie waiting to be reaped: either way it no longer runs.
     EXPECT_TRUE(QTest::qWaitFor([&] { return platform::processCommandLine(sleeper).isEmpty(); }, 5000));
