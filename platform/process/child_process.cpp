@@ -3,28 +3,96 @@
 #include "platform/async/wakeup.h"
 #include "platform/process/process_setup.h"
 
-#include <QCoroSignal>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <csignal>
+#include <vector>
 
 namespace platform {
 
+namespace detail {
+
+// How the child ended, and the waits to wake once that is known or the object is gone.
+struct ExitNotice {
+    std::optional<ProcessExit> exit;
+    bool objectGone = false;
+    std::vector<Wakeup*> waits;
+
+    // Each wait resumes on a later turn of the event loop, never inside the code that ended the child.
+    void settle() {
+        for (Wakeup* wait : waits)
+            wait->wake();
+    }
+};
+
+} // namespace detail
+
+namespace {
+
+ProcessExit exitFrom(int code, bool crashed) {
+    ProcessExit exit;
+    // On a crash exit QProcess reports the number of the signal that ended the child as its code.
+    if (crashed)
+        exit.signal = code;
+    else
+        exit.code = code;
+    return exit;
+}
+
+// Free coroutines holding the notice rather than the object, so that they may resume after the object
+// deleted itself (a signal-based wait would be dropped with the object's pending events).
+QCoro::Task<std::optional<ProcessExit>> exitWithin(std::shared_ptr<detail::ExitNotice> notice,
+                                                   std::optional<std::chrono::milliseconds> timeout) {
+    Wakeup wakeup;
+    notice->waits.push_back(&wakeup);
+    const auto leave = qScopeGuard([&] { std::erase(notice->waits, &wakeup); });
+    bool timedOut = false;
+    QTimer timer;
+    if (timeout) {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &wakeup, [&] {
+            timedOut = true;
+            wakeup.wake();
+        });
+        timer.start(*timeout);
+    }
+    while (!notice->exit && !notice->objectGone && !timedOut)
+        co_await wakeup.wait();
+    if (!notice->exit && notice->objectGone)
+        throw ProcessError(QStringLiteral("No program was started."));
+    co_return notice->exit;
+}
+
+QCoro::Task<ProcessExit> exitOf(std::shared_ptr<detail::ExitNotice> notice) {
+    co_return *co_await exitWithin(std::move(notice), std::nullopt);
+}
+
+} // namespace
+
 ChildProcess::ChildProcess(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent)
+    , _ended(std::make_shared<detail::ExitNotice>()) {}
 
 ChildProcess::~ChildProcess() {
-    if (!_process)
-        return;
-    _process->disconnect(this);
-    if (_process->state() != QProcess::NotRunning) {
-        // The group too: what a shell started would otherwise live on.
-        if (_ownGroup)
-            sendSignal(SIGKILL);
-        _process->kill();
-        _process->waitForFinished(5000);
+    if (_process) {
+        _process->disconnect(this);
+        if (_process->state() != QProcess::NotRunning) {
+            // The group too: what a shell started would otherwise live on.
+            if (_ownGroup)
+                sendSignal(SIGKILL);
+            _process->kill();
+            const bool reaped = _process->waitForFinished(5000);
+            if (!_ended->exit)
+                _ended->exit =
+                    reaped ? exitFrom(_process->exitCode(), _process->exitStatus() == QProcess::CrashExit)
+                           : ProcessExit{0, SIGKILL};
+        }
     }
+    _ended->objectGone = true;
+    _ended->settle();
 }
 
 QCoro::Task<void> ChildProcess::start(ProcessCommand command) {
@@ -55,7 +123,7 @@ QCoro::Task<void> ChildProcess::start(ProcessCommand command) {
     process->start(QIODevice::ReadWrite);
     while (!failedToStart && process->state() == QProcess::Starting)
         co_await settled.wait();
-    if (failedToStart || (process->state() == QProcess::NotRunning && !_exit)) {
+    if (failedToStart || (process->state() == QProcess::NotRunning && !_ended->exit)) {
         const QString reason = process->errorString();
         _process.reset();
         throw ProcessError(QStringLiteral("The program \"%1\" could not be started: %2").arg(_name, reason));
@@ -71,7 +139,11 @@ bool ChildProcess::writeInput(const QByteArray& bytes) {
 }
 
 bool ChildProcess::running() const {
-    return _process && _process->state() == QProcess::Running && !_exit;
+    return _process && _process->state() == QProcess::Running && !_ended->exit;
+}
+
+const std::optional<ProcessExit>& ChildProcess::exit() const {
+    return _ended->exit;
 }
 
 qint64 ChildProcess::pid() const {
@@ -79,15 +151,11 @@ qint64 ChildProcess::pid() const {
 }
 
 QCoro::Task<ProcessExit> ChildProcess::waitForExit() {
-    if (!_exit)
-        co_await qCoro(this, &ChildProcess::exited);
-    co_return *_exit;
+    return exitOf(_ended);
 }
 
 QCoro::Task<std::optional<ProcessExit>> ChildProcess::waitForExit(std::chrono::milliseconds timeout) {
-    if (!_exit)
-        co_await qCoro(this, &ChildProcess::exited, timeout);
-    co_return _exit;
+    return exitWithin(_ended, timeout);
 }
 
 bool ChildProcess::sendSignal(int signal) {
@@ -102,7 +170,7 @@ bool ChildProcess::sendSignal(int signal) {
 }
 
 QCoro::Task<ProcessExit> ChildProcess::stop(std::chrono::milliseconds grace) {
-    if (!_exit && sendSignal(SIGTERM)) {
+    if (!_ended->exit && sendSignal(SIGTERM)) {
         std::optional<ProcessExit> ended = co_await waitForExit(grace);
         if (ended)
             co_return *ended;
@@ -126,13 +194,9 @@ void ChildProcess::drain(OutputChannel channel) {
 void ChildProcess::finish(int code, bool crashed) {
     drain(OutputChannel::standardOutput);
     drain(OutputChannel::standardError);
-    ProcessExit exit;
-    // On a crash exit QProcess reports the number of the signal that ended the child as its code.
-    if (crashed)
-        exit.signal = code;
-    else
-        exit.code = code;
-    _exit = exit;
+    _ended->exit = exitFrom(code, crashed);
+    _ended->settle();
+    // Last: a listener may delete this object.
     emit exited();
 }
 

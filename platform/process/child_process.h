@@ -14,6 +14,10 @@ class QProcess;
 
 namespace platform {
 
+namespace detail {
+struct ExitNotice;
+} // namespace detail
+
 // One child process on the event loop. Its output is handed to the output handler piece by piece as it
 // arrives and is not kept here, so a chatty or endless program costs no memory beyond one piece. Its
 // standard input is closed at start unless keepInputOpen() asked otherwise.
@@ -23,7 +27,8 @@ namespace platform {
 //     co_await child.start(command);
 //     ProcessExit exit = co_await child.waitForExit();
 //
-// Destroying a running child kills it (SIGKILL) and reaps it.
+// Destroying a running child kills it (SIGKILL) and reaps it. Waits under way outlive the object: they
+// complete with the exit (or fail when it was never started), so an object may delete itself once ended.
 class ChildProcess : public QObject {
     Q_OBJECT
 public:
@@ -47,9 +52,10 @@ public:
     // The child's process id while it runs, else 0.
     qint64 pid() const;
     // How it ended, once it has.
-    const std::optional<ProcessExit>& exit() const { return _exit; }
+    const std::optional<ProcessExit>& exit() const;
 
-    // Completes when the child has ended (at once when it already has).
+    // Completes when the child has ended (at once when it already has). ProcessError when the object is
+    // destroyed before the child was started.
     QCoro::Task<ProcessExit> waitForExit();
     // Same, but gives up after `timeout` (nullopt; the child keeps running).
     QCoro::Task<std::optional<ProcessExit>> waitForExit(std::chrono::milliseconds timeout);
@@ -61,6 +67,7 @@ public:
     QCoro::Task<ProcessExit> stop(std::chrono::milliseconds grace = std::chrono::seconds(5));
 
 signals:
+    // The child ended on its own or by a signal; not emitted when destroying the object kills it.
     void exited();
 
 private:
@@ -70,7 +77,8 @@ private:
     std::unique_ptr<QProcess> _process;
     OutputHandler _onOutput;
     QString _name;
-    std::optional<ProcessExit> _exit;
+    // Shared with the waits under way, which may outlive this object.
+    std::shared_ptr<detail::ExitNotice> _ended;
     bool _keepInput = false;
     bool _ownGroup = false;
 };

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -195,4 +196,44 @@ TEST(ChildProcess, OwnProcessGroupStopsWhatTheProgramStarted) {
     runTask(shell.stop(2s));
     // Gone, or a zombie waiting to be reaped: either way it no longer runs.
     EXPECT_TRUE(QTest::qWaitFor([&] { return platform::processCommandLine(sleeper).isEmpty(); }, 5000));
+}
+
+TEST(ChildProcess, WaitingEndsWhenTheObjectDeletesItself) {
+    struct Case {
+        const char* name;
+        ProcessCommand what;
+        bool deletedWhileRunning;
+        std::optional<std::chrono::milliseconds> timeout;
+        ProcessExit expected;
+    };
+    // Long enough that the wait is under way before the program ends.
+    const ProcessCommand brief = command("sleep", {"0.3"});
+    const Case cases[] = {
+        {"deleted once ended", brief, false, std::nullopt, {0, 0}},
+        {"deleted once ended, waiting with a time-out", brief, false, 5s, {0, 0}},
+        {"deleted while running", command("sleep", {"60"}), true, std::nullopt, {0, SIGKILL}},
+        {"deleted while running, waiting with a time-out", command("sleep", {"60"}), true, 5s, {0, SIGKILL}},
+    };
+    for (const Case& c : cases) {
+        auto* child = new ChildProcess;
+        runTask(child->start(c.what));
+        if (c.deletedWhileRunning)
+            QTimer::singleShot(100ms, child, &QObject::deleteLater);
+        else
+            QObject::connect(child, &ChildProcess::exited, child, &QObject::deleteLater);
+        std::optional<ProcessExit> exit;
+        if (c.timeout)
+            exit = runTask(child->waitForExit(*c.timeout));
+        else
+            exit = runTask(child->waitForExit());
+        ASSERT_TRUE(exit.has_value()) << c.name;
+        EXPECT_EQ(*exit, c.expected) << c.name;
+    }
+}
+
+TEST(ChildProcess, WaitingOnAnObjectDestroyedBeforeItsStartFails) {
+    auto* child = new ChildProcess;
+    QCoro::Task<ProcessExit> waiting = child->waitForExit();
+    QTimer::singleShot(0, child, &QObject::deleteLater);
+    EXPECT_THROW(runTask(std::move(waiting)), platform::ProcessError);
 }
