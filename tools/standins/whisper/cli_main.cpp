@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     for (const QString& path : args->files) {
         const std::optional<std::vector<int16_t>> samples = readAudio(path, problem);
         if (!samples) {
-            standin::printError("error: failed to read audio file '" + path.toUtf8() + "': " + problem.toUtf8() +
-                                "\n");
+            standin::printError("error: failed to read audio file '" + path.toUtf8() +
+                                "': " + problem.toUtf8() + "\n");
             return 4;
         }
         if (faults.slow)

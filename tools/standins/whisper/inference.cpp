@@ -40,7 +40,8 @@ QMap<QByteArray, QByteArray> formFields(const Request& request) {
         const qsizetype nameAt = head.indexOf("name=\"");
         if (nameAt >= 0) {
             const qsizetype nameEnd = head.indexOf('"', nameAt + 6);
-            fields.insert(head.mid(nameAt + 6, nameEnd - nameAt - 6), body.mid(headEnd + 4, next - headEnd - 4));
+            fields.insert(head.mid(nameAt + 6, nameEnd - nameAt - 6),
+                          body.mid(headEnd + 4, next - headEnd - 4));
         }
         start = next + 2;
     }
@@ -56,8 +57,9 @@ Response error(const QString& message, int status) {
 platform::http::Router routes(std::shared_ptr<ServerState> state) {
     platform::http::Router router;
     router.get("/", [](Request) -> QCoro::Task<Response> {
-        co_return Response(200, "<html><head><title>Whisper.cpp Server</title></head><body>"
-                                "<h1>Whisper.cpp Server</h1><p>POST audio to /inference</p></body></html>",
+        co_return Response(200,
+                           "<html><head><title>Whisper.cpp Server</title></head><body>"
+                           "<h1>Whisper.cpp Server</h1><p>POST audio to /inference</p></body></html>",
                            "text/html");
     });
     platform::http::RouteOptions options;
@@ -79,7 +81,8 @@ platform::http::Router routes(std::shared_ptr<ServerState> state) {
                 co_await qCoro(delay).waitForTimeout();
             }
             const QString heard = state->recogniser->transcribe(*samples);
-            const std::string text = " " + (heard.isEmpty() ? std::string("[BLANK_AUDIO]") : heard.toStdString()) + "\n";
+            const std::string text =
+                " " + (heard.isEmpty() ? std::string("[BLANK_AUDIO]") : heard.toStdString()) + "\n";
             const QByteArray format = fields.value("response_format", "json").trimmed();
             if (format == "text")
                 co_return Response(200, QByteArray::fromStdString(text), "text/plain; charset=utf-8");

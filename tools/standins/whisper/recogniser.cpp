@@ -53,7 +53,8 @@ QByteArray dictionaryFor(const QSet<QByteArray>& words, QSet<QByteArray>& found)
 QByteArray grammarFor(const QSet<QByteArray>& words) {
     QList<QByteArray> sorted(words.begin(), words.end());
     std::sort(sorted.begin(), sorted.end());
-    return "#JSGF V1.0;\ngrammar talk;\npublic <utterance> = <word>*;\n<word> = " + sorted.join(" | ") + ";\n";
+    return "#JSGF V1.0;\ngrammar talk;\npublic <utterance> = <word>*;\n<word> = " + sorted.join(" | ") +
+           ";\n";
 }
 
 } // namespace
@@ -90,12 +91,13 @@ std::unique_ptr<Recogniser> Recogniser::load(QString& problem) {
     const QByteArray dictionaryPath = QFile::encodeName(dictionary.fileName());
     auto decoder = std::make_unique<Decoder>();
     // A low word insertion penalty keeps the word loop from filling pauses with short words.
-    decoder->config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", modelFolder, "-dict", dictionaryPath.constData(),
-                                  "-wip", "1e-4", "-logfn", "/dev/null", nullptr);
+    decoder->config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", modelFolder, "-dict",
+                                  dictionaryPath.constData(), "-wip", "1e-4", "-logfn", "/dev/null", nullptr);
     if (decoder->config)
         decoder->decoder = ps_init(decoder->config);
     if (!decoder->decoder) {
-        problem = QStringLiteral("pocketsphinx could not load the model in %1").arg(QString::fromLatin1(modelFolder));
+        problem = QStringLiteral("pocketsphinx could not load the model in %1")
+                      .arg(QString::fromLatin1(modelFolder));
         return nullptr;
     }
     const QByteArray grammar = grammarFor(found);

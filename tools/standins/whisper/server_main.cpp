@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     state->args = *args;
-    standin::printError("whisper_init_from_file_with_params_no_state: loading model from '" + args->model.toUtf8() +
-                        "'\n");
+    standin::printError("whisper_init_from_file_with_params_no_state: loading model from '" +
+                        args->model.toUtf8() + "'\n");
     if (!standin::hasGgmlMagic(args->model)) {
         standin::printError("whisper_model_load: invalid model data (bad magic)\n"
                             "error: failed to initialize whisper context\n");
@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
         QTimer::singleShot(300, [] { std::abort(); });
     QTimer chatter;
     if (state->faults.endlessOutput) {
-        QObject::connect(&chatter, &QTimer::timeout, [] { standin::printError(QByteArray(4096, 'x') + "\n"); });
+        QObject::connect(&chatter, &QTimer::timeout,
+                         [] { standin::printError(QByteArray(4096, 'x') + "\n"); });
         chatter.start(0);
     }
     return app.exec();

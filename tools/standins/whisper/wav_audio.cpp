@@ -35,7 +35,8 @@ std::optional<Format> readFormat(const QByteArray& bytes, qsizetype at, quint32 
         return std::nullopt;
     }
     if (format.channels < 1 || format.channels > 2 || format.rate < 8000 || format.rate > 48000) {
-        problem = QStringLiteral("%1 channels at %2 Hz are not supported").arg(format.channels).arg(format.rate);
+        problem =
+            QStringLiteral("%1 channels at %2 Hz are not supported").arg(format.channels).arg(format.rate);
         return std::nullopt;
     }
     return format;
@@ -69,7 +70,8 @@ std::vector<int16_t> toMono16k(const char* data, qsizetype frames, const Format&
         }
         const qsizetype right = std::min<qsizetype>(left + 1, frames - 1);
         const double fraction = position - double(left);
-        resampled[size_t(i)] = int16_t(mono[size_t(left)] * (1.0 - fraction) + mono[size_t(right)] * fraction);
+        resampled[size_t(i)] =
+            int16_t(mono[size_t(left)] * (1.0 - fraction) + mono[size_t(right)] * fraction);
     }
     return resampled;
 }
@@ -112,7 +114,9 @@ std::optional<std::vector<int16_t>> readWav(const QByteArray& bytes, QString& pr
                 return std::nullopt;
             }
             if (frames / format->rate > maxAudioSeconds) {
-                problem = QStringLiteral("it is %1 s long, more than %2 s").arg(frames / format->rate).arg(maxAudioSeconds);
+                problem = QStringLiteral("it is %1 s long, more than %2 s")
+                              .arg(frames / format->rate)
+                              .arg(maxAudioSeconds);
                 return std::nullopt;
             }
             return toMono16k(bytes.constData() + body, frames, *format);

@@ -15,7 +15,8 @@ bool readCount(const QString& text, int& into, int least) {
 
 } // namespace
 
-std::optional<WhisperArgs> WhisperArgs::parse(const QStringList& arguments, Program program, QString& problem) {
+std::optional<WhisperArgs> WhisperArgs::parse(const QStringList& arguments, Program program,
+                                              QString& problem) {
     WhisperArgs args;
     const bool server = program == Program::server;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -48,8 +49,7 @@ std::optional<WhisperArgs> WhisperArgs::parse(const QStringList& arguments, Prog
         else if (server && option == u"--port") {
             ok = readCount(value, port, 1) && port <= 65535;
             args.port = quint16(port);
-        }
-        else if (option == u"-l" || option == u"--language")
+        } else if (option == u"-l" || option == u"--language")
             args.language = value;
         else if (option == u"-t" || option == u"--threads")
             ok = readCount(value, args.threads, 1);
@@ -87,7 +87,8 @@ bool hasGgmlMagic(const QString& path) {
 
 WhisperFaults WhisperFaults::fromEnvironment() {
     WhisperFaults faults;
-    for (const QString& name : qEnvironmentVariable("WHISPER_STANDIN_FAULT").split(u',', Qt::SkipEmptyParts)) {
+    for (const QString& name :
+         qEnvironmentVariable("WHISPER_STANDIN_FAULT").split(u',', Qt::SkipEmptyParts)) {
         const QString trimmed = name.trimmed();
         faults.exitAtStart |= trimmed == u"exit-at-start";
         faults.hang |= trimmed == u"hang";

@@ -4,9 +4,9 @@
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
-#include <QFile>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,8 +38,8 @@ protected:
     // An English clip spoken by espeak-ng (22,050 Hz, which the stand-in brings down to 16 kHz).
     QString spoken(const QString& text) {
         const QString clip = path(QStringLiteral("clip.wav"));
-        const platform::CapturedRun run =
-            runTask(platform::runAndCapture(command("espeak-ng", {"-v", "en-us", "-w", clip, text}), 20s), 30s);
+        const platform::CapturedRun run = runTask(
+            platform::runAndCapture(command("espeak-ng", {"-v", "en-us", "-w", clip, text}), 20s), 30s);
         EXPECT_TRUE(run.exit.succeeded()) << run.standardError.constData();
         return clip;
     }
@@ -56,13 +56,14 @@ QByteArray lastLine(const QByteArray& output) {
 }
 
 TEST_F(WhisperStandinTest, CliPrintsTheKeyWordsOfASpokenClip) {
-    const platform::CapturedRun heard =
-        run(WHISPER_CLI_STANDIN_PATH, {"-m", path("ggml-base.bin"), "-f",
-                                       spoken("can you help me book a table for four at seven tomorrow evening"),
-                                       "-nt", "-np", "-l", "en"});
+    const platform::CapturedRun heard = run(
+        WHISPER_CLI_STANDIN_PATH, {"-m", path("ggml-base.bin"), "-f",
+                                   spoken("can you help me book a table for four at seven tomorrow evening"),
+                                   "-nt", "-np", "-l", "en"});
     ASSERT_TRUE(heard.exit.succeeded()) << heard.standardError.constData();
     for (const char* word : {"table", "seven", "tomorrow", "evening"})
-        EXPECT_TRUE(heard.standardOutput.contains(word)) << word << " not in " << heard.standardOutput.constData();
+        EXPECT_TRUE(heard.standardOutput.contains(word))
+            << word << " not in " << heard.standardOutput.constData();
 }
 
 TEST_F(WhisperStandinTest, CliRefusals) {
@@ -85,7 +86,9 @@ TEST_F(WhisperStandinTest, CliRefusals) {
          "error: failed to initialize whisper context"},
         {"WAV without audio", {"-m", path("ggml-base.bin"), "-f", path("junk.wav")}, "it has no audio data"},
         {"empty file", {"-m", path("ggml-base.bin"), "-f", path("empty.wav")}, "the file is empty"},
-        {"unknown option", {"-m", path("ggml-base.bin"), "--frobnicate", "1"}, "unknown argument: --frobnicate"},
+        {"unknown option",
+         {"-m", path("ggml-base.bin"), "--frobnicate", "1"},
+         "unknown argument: --frobnicate"},
     };
     for (const Case& c : cases) {
         const platform::CapturedRun refused = run(WHISPER_CLI_STANDIN_PATH, c.arguments);
@@ -102,11 +105,13 @@ TEST_F(WhisperStandinTest, ServerTakesTheEnginesOptionsAndAnswersInference) {
     bool ready = false;
     server.setOutputHandler([&](platform::OutputChannel, const QByteArray& piece) {
         log += piece;
-        ready = ready || log.contains("whisper server listening at http://127.0.0.1:" + QByteArray::number(port));
+        ready =
+            ready || log.contains("whisper server listening at http://127.0.0.1:" + QByteArray::number(port));
     });
-    runTask(server.start(command(WHISPER_SERVER_STANDIN_PATH,
-                          {"-m", path("ggml-base.bin"), "--host", "127.0.0.1", "--port", QString::number(port), "-l",
-                           "auto", "-ac", "768", "-nf", "-bo", "1", "-bs", "1", "-t", "2"})));
+    runTask(server.start(
+        command(WHISPER_SERVER_STANDIN_PATH,
+                {"-m", path("ggml-base.bin"), "--host", "127.0.0.1", "--port", QString::number(port), "-l",
+                 "auto", "-ac", "768", "-nf", "-bo", "1", "-bs", "1", "-t", "2"})));
     QDeadlineTimer deadline(20s);
     while (!ready && server.running() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
@@ -123,10 +128,11 @@ TEST_F(WhisperStandinTest, ServerTakesTheEnginesOptionsAndAnswersInference) {
     inference.method = "POST";
     inference.url = QUrl(QStringLiteral("http://127.0.0.1:%1/inference").arg(port));
     inference.setHeader("Content-Type", "multipart/form-data; boundary=xyz");
-    inference.body = "--xyz\r\nContent-Disposition: form-data; name=\"file\"; filename=\"clip.wav\"\r\n"
-                     "Content-Type: audio/wav\r\n\r\n" +
-                     clip.readAll() +
-                     "\r\n--xyz\r\nContent-Disposition: form-data; name=\"response_format\"\r\n\r\njson\r\n--xyz--\r\n";
+    inference.body =
+        "--xyz\r\nContent-Disposition: form-data; name=\"file\"; filename=\"clip.wav\"\r\n"
+        "Content-Type: audio/wav\r\n\r\n" +
+        clip.readAll() +
+        "\r\n--xyz\r\nContent-Disposition: form-data; name=\"response_format\"\r\n\r\njson\r\n--xyz--\r\n";
     const platform::http::ClientResponse answer = runTask(client.send(inference), 30s);
     ASSERT_EQ(answer.status, 200) << answer.body.constData();
     const std::string text = answer.json().at("text").get<std::string>();
@@ -147,7 +153,8 @@ TEST_F(WhisperStandinTest, ServerRefusesAModelWithoutTheMagic) {
         run(WHISPER_SERVER_STANDIN_PATH, {"-m", path("bad.bin"), "--host", "127.0.0.1", "--port",
                                           QString::number(platform::testing::freePort())});
     EXPECT_EQ(refused.exit.code, 3);
-    EXPECT_TRUE(refused.standardError.contains("invalid model data (bad magic)")) << refused.standardError.constData();
+    EXPECT_TRUE(refused.standardError.contains("invalid model data (bad magic)"))
+        << refused.standardError.constData();
 }
 
 } // namespace
