@@ -128,14 +128,16 @@ function(brenvik_library name)
     brenvik_unity(${name})
 endfunction()
 
-# brenvik_tests(NAME SOURCES ... [SEPARATE ...] [DEPS ...] [ENVIRONMENT ...] [DEFINITIONS ...] [CUSTOM_MAIN])
+# brenvik_tests(NAME SOURCES ... [SEPARATE ...] [DEPS ...] [ENVIRONMENT ...] [DEFINITIONS ...] [LOCKS ...]
+#               [CUSTOM_MAIN])
 # One GoogleTest program per package; each test case becomes its own CTest test so ctest -j spreads them.
 # The shared main owns a QCoreApplication; a package whose tests need a QGuiApplication passes
 # CUSTOM_MAIN and brings its own. In a package split into folders (see brenvik_package_tests) the sources
 # join the package's program, and NAME is only a build target that builds it. SEPARATE sources are compiled
-# apart from the unity batches (their file-local helpers share names with other tests').
+# apart from the unity batches (their file-local helpers share names with other tests'). LOCKS entries
+# "SuitePattern*=lock" give the matching test cases a CTest RESOURCE_LOCK (tests that need a fixed port).
 function(brenvik_tests name)
-    cmake_parse_arguments(ARG "CUSTOM_MAIN" "" "SOURCES;SEPARATE;DEPS;ENVIRONMENT;DEFINITIONS" ${ARGN})
+    cmake_parse_arguments(ARG "CUSTOM_MAIN" "" "SOURCES;SEPARATE;DEPS;ENVIRONMENT;DEFINITIONS;LOCKS" ${ARGN})
     brenvik_check_deps(${name} ${ARG_DEPS})
     if(BRENVIK_PACKAGE_TESTS)
         if(ARG_CUSTOM_MAIN)
@@ -153,6 +155,7 @@ function(brenvik_tests name)
     target_link_libraries(${program} PRIVATE ${ARG_DEPS})
     target_compile_definitions(${program} PRIVATE ${ARG_DEFINITIONS})
     set_property(TARGET ${program} APPEND PROPERTY BRENVIK_TEST_ENVIRONMENT ${ARG_ENVIRONMENT})
+    set_property(TARGET ${program} APPEND PROPERTY BRENVIK_TEST_LOCKS ${ARG_LOCKS})
     if(ARG_SEPARATE)
         set_source_files_properties(${ARG_SEPARATE} TARGET_DIRECTORY ${program}
                                     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -191,9 +194,33 @@ function(brenvik_discover_tests name)
     if(NOT environment)
         set(environment "")
     endif()
+    get_target_property(locks ${name} BRENVIK_TEST_LOCKS)
+    if(NOT locks)
+        set(locks "")
+    endif()
+    # Suites under a lock are listed apart, with the lock; the rest run free.
+    set(unlocked "")
+    foreach(entry IN LISTS locks)
+        string(REPLACE "=" ";" pair "${entry}")
+        list(GET pair 0 suites)
+        list(GET pair 1 lock)
+        list(APPEND unlocked "${suites}")
+        gtest_discover_tests(${name}
+            DISCOVERY_TIMEOUT 120
+            NO_PRETTY_VALUES
+            TEST_FILTER "${suites}"
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${environment}"
+                       TIMEOUT 300 RESOURCE_LOCK ${lock})
+    endforeach()
+    set(filter "")
+    if(unlocked)
+        list(JOIN unlocked ":" excluded)
+        set(filter "-${excluded}")
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 120
         NO_PRETTY_VALUES
+        TEST_FILTER "${filter}"
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${environment}"
                    TIMEOUT 300)
 endfunction()

@@ -1,0 +1,149 @@
+#include "harlune_core/services/voice_engine/voice_engine.h"
+#include "platform/async/clock.h"
+#include "platform/async/start_guarded.h"
+#include "platform/process/child_process.h"
+
+#include <QCoroTimer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace harlune {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kProbeTimeout = 1s;
+
+// Ends a process that was asked to stop but may ignore SIGTERM; owns it until it has gone.
+QCoro::Task<void> endProcess(VoiceEngine::Process child, std::chrono::milliseconds grace) {
+    co_await child->stop(grace);
+}
+
+} // namespace
+
+VoiceEngine::VoiceEngine(QString llmKey, QString appUrl, QString dataDir, platform::Clock& clock,
+                         QObject* parent)
+    : Notifier(parent)
+    , _llmKey(std::move(llmKey))
+    , _appUrl(std::move(appUrl))
+    , _dataDir(std::move(dataDir))
+    , _clock(&clock)
+    , _sleep([](std::chrono::milliseconds wait) { return QCoro::sleepFor(wait); }) {
+    for (EnginePart part : kEngineParts)
+        _states.insert(part, PartState::stopped);
+}
+
+VoiceEngine::~VoiceEngine() {
+    dispose();
+    stop();
+}
+
+VoiceEngine::Process VoiceEngine::process(EnginePart part) const {
+    for (const auto& [owner, child] : _procs) {
+        if (owner == part)
+            return child;
+    }
+    return nullptr;
+}
+
+bool VoiceEngine::owns(EnginePart part, const Process& child) const {
+    return child && process(part) == child;
+}
+
+VoiceEngine::Process VoiceEngine::takeProcess(EnginePart part) {
+    for (auto it = _procs.begin(); it != _procs.end(); ++it) {
+        if (it->first == part) {
+            Process child = std::move(it->second);
+            _procs.erase(it);
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+bool VoiceEngine::ready() const {
+    return state(EnginePart::livekit) == PartState::running &&
+           state(EnginePart::whisper) == PartState::running && state(EnginePart::agent) == PartState::running;
+}
+
+bool VoiceEngine::canPhone() const {
+    return ready() && state(EnginePart::sip) == PartState::running;
+}
+
+QString VoiceEngine::pidFile() const {
+    return QDir(_dataDir).filePath(QStringLiteral("voice-engine.pids"));
+}
+
+QString VoiceEngine::logFile() const {
+    return QDir(_dataDir).filePath(QStringLiteral("voice-engine.log"));
+}
+
+QString VoiceEngine::agentScript() const {
+    return QDir(_dataDir).filePath(QStringLiteral("engine/harlune_voice.py"));
+}
+
+QString VoiceEngine::pythonPath() const {
+    return QDir(_dataDir).filePath(QStringLiteral("engine/.venv/bin/python"));
+}
+
+void VoiceEngine::setState(EnginePart part, PartState state) {
+    _states[part] = state;
+    notifyListeners();
+}
+
+void VoiceEngine::logLine(const QString& text) {
+    const QString time = QDateTime::fromMSecsSinceEpoch(_clock->nowMs()).toLocalTime().toString(u"HH:mm:ss");
+    _log.append(time + u' ' + text);
+    while (_log.size() > kLogLines)
+        _log.removeFirst();
+    notifyListeners();
+}
+
+void VoiceEngine::writePids() {
+    QStringList ids;
+    for (const auto& [part, child] : _procs)
+        ids.append(QString::number(child->pid()));
+    for (const Process& child : _extraHearing)
+        ids.append(QString::number(child->pid()));
+    QSaveFile file(pidFile());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(ids.join(u' ').toUtf8());
+        file.commit();
+    }
+}
+
+QCoro::Task<bool> VoiceEngine::probeHttp(QUrl url) {
+    platform::http::ClientRequest request;
+    request.url = std::move(url);
+    request.timeout = kProbeTimeout;
+    try {
+        const platform::http::ClientResponse response = co_await _http.send(request);
+        co_return response.status > 0 && response.status < 500;
+    } catch (...) {
+        // Refused, timed out or garbled: not ready.
+        co_return false;
+    }
+}
+
+void VoiceEngine::endInBackground(Process child) {
+    if (child && child->running())
+        platform::startGuarded(nullptr, endProcess(std::move(child), _stopGrace));
+}
+
+void VoiceEngine::stop() {
+    for (Process& child : _extraHearing)
+        endInBackground(std::move(child));
+    _extraHearing.clear();
+    for (EnginePart part : {EnginePart::agent, EnginePart::accurate, EnginePart::whisper, EnginePart::bridge,
+                            EnginePart::gateway, EnginePart::sip, EnginePart::livekit, EnginePart::redis}) {
+        endInBackground(takeProcess(part));
+        _states[part] = PartState::stopped;
+    }
+    QFile::remove(pidFile());
+    notifyListeners();
+}
+
+} // namespace harlune
