@@ -58,17 +58,11 @@ QPointer<platform::ChildProcess> Embedder::retire(std::unique_ptr<platform::Chil
 }
 
 QCoro::Task<> Embedder::retireAndWait(std::unique_ptr<platform::ChildProcess> process) {
-    // The successor listens on the same port: it can only start once this one has let go of it.
-    // Polled: the process object deletes itself once it has ended, and a signal of a deleted object never
-    // comes.
+    // The successor listens on the same port: it can only start once this one has let go of it. The wait
+    // ends with the process object too, which is deleted at the latest after the grace (killing it).
     QPointer<platform::ChildProcess> ending = retire(std::move(process));
-    const auto deadline = std::chrono::steady_clock::now() + _settings.stopGrace + std::chrono::seconds(1);
-    while (ending && ending->running() && std::chrono::steady_clock::now() < deadline) {
-        QTimer pause;
-        pause.setSingleShot(true);
-        pause.start(std::chrono::milliseconds(20));
-        co_await pause;
-    }
+    if (ending)
+        co_await ending->waitForExit();
 }
 
 QCoro::Task<> Embedder::startEmbedder(std::optional<QString> ollamaPath) {

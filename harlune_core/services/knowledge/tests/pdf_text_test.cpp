@@ -1,9 +1,9 @@
+#include "harlune_core/services/knowledge/tests/document_folder.h"
 #include "harlune_core/services/knowledge/text_extractor.h"
 #include "platform/testing/run_task.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Tea 12.50\nList 1.2. 3\nEnd. Next"}},
         RepeatCase{"emptied_page_kept", {"Head", "Head\nb", "Head\nc"}, {"", "b", "c"}},
         RepeatCase{"blank_lines_are_no_key", {"a\n\nb", "c\n\nd", "e\n\nf"}, {"a\n\nb", "c\n\nd", "e\n\nf"}}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    testing::CaseName());
 
 TEST(Norm, TrimsAndFoldsDigitRuns) {
     EXPECT_EQ(TextExtractor::norm(QStringLiteral("  page 3 of 10 \u00a0")), QStringLiteral("page # of #"));
@@ -61,7 +61,7 @@ TEST(Norm, TrimsAndFoldsDigitRuns) {
 }
 
 // PDFs laid out by Qt's own PDF writer, read back through the PDF reader.
-class PdfText : public ::testing::Test {
+class PdfText : public testing::DocumentFolderTest {
 protected:
     QString makePdf(const QString& name, const QStringList& pages) {
         const QString path = _dir.filePath(name);
@@ -75,7 +75,6 @@ protected:
         EXPECT_EQ(maker.exitCode(), 0);
         return path;
     }
-    QTemporaryDir _dir;
 };
 
 TEST_F(PdfText, FooterOnEveryPageGoesAndALineOnSevenOfTwelveStays) {

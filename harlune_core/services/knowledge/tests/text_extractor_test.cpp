@@ -1,10 +1,9 @@
 #include "harlune_core/services/knowledge/extract_error.h"
+#include "harlune_core/services/knowledge/tests/document_folder.h"
 #include "harlune_core/services/knowledge/text_extractor.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -46,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"exponent_and_sign_read_as_numbers", "1e3,-2.5\nx,y", ',', "1e3 | -2.5\nx | y"},
         CsvCase{"header_alone_gives_nothing", "Name,Price\n", ',', ""},
         CsvCase{"only_blank_lines_give_nothing", "\n \n\t\n", ',', ""}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+    testing::CaseName());
 
 TEST(SplitCsvLine, KeepsCellsUntrimmedAndAlwaysGivesOneCell) {
     EXPECT_EQ(TextExtractor::splitCsvLine(QString(), QLatin1Char(',')), QStringList{QString()});
@@ -86,17 +85,7 @@ TEST(ExtensionOf, TakesTheLastExtensionInLowerCase) {
     EXPECT_EQ(TextExtractor::extensionOf(QStringLiteral("/a.d/README")), QString());
 }
 
-class ExtractFiles : public ::testing::Test {
-protected:
-    QString write(const QString& name, const QByteArray& bytes) {
-        const QString path = _dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-    QTemporaryDir _dir;
-};
+class ExtractFiles : public testing::DocumentFolderTest {};
 
 TEST_F(ExtractFiles, ChoosesTheReaderByExtension) {
     const auto csv = runTask(TextExtractor::extract(write("prices.CSV", "Name,Price\nTea,2.50\n")));
