@@ -218,12 +218,15 @@ QCoro::Task<Response> pull(Request request, std::shared_ptr<StandinState> state)
             progress["completed"] = completed;
         if (!stream->write(line(progress)))
             co_return Response();
-        co_await pause(std::chrono::milliseconds(2));
+        // Long enough for a reader that stops to be seen gone before the end, even on a busy machine.
+        co_await pause(std::chrono::milliseconds(40));
     }
-    stream->write(R"({"status":"verifying sha256 digest"})"
-                  "\n"
-                  R"({"status":"success"})"
-                  "\n");
+    // Like Ollama, a pull whose reader has gone is not finished.
+    if (!stream->write(R"({"status":"verifying sha256 digest"})"
+                       "\n"
+                       R"({"status":"success"})"
+                       "\n"))
+        co_return Response();
     install(*state, name);
     co_return Response();
 }
