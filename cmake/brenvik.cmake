@@ -209,8 +209,10 @@ function(brenvik_discover_tests name)
             DISCOVERY_TIMEOUT 120
             NO_PRETTY_VALUES
             TEST_FILTER "${suites}"
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${environment}"
-                       TIMEOUT 300 RESOURCE_LOCK ${lock})
+            # The lock goes first: the environment's list items are taken pairwise as further properties.
+            PROPERTIES RESOURCE_LOCK ${lock}
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${environment}"
+                       TIMEOUT 300)
     endforeach()
     set(filter "")
     if(unlocked)

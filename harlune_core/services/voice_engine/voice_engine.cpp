@@ -31,6 +31,8 @@ VoiceEngine::VoiceEngine(QString llmKey, QString appUrl, QString dataDir, platfo
     , _appUrl(std::move(appUrl))
     , _dataDir(std::move(dataDir))
     , _clock(&clock)
+    , _secrets(
+          _dataDir, [this](const QString& line) { logLine(line); }, clock)
     , _sleep([](std::chrono::milliseconds wait) { return QCoro::sleepFor(wait); }) {
     for (EnginePart part : kEngineParts)
         _states.insert(part, PartState::stopped);
@@ -89,6 +91,22 @@ QString VoiceEngine::pythonPath() const {
     return QDir(_dataDir).filePath(QStringLiteral("engine/.venv/bin/python"));
 }
 
+QString VoiceEngine::livekitConfigFile() const {
+    return QDir(_dataDir).filePath(QStringLiteral("livekit.yaml"));
+}
+
+QString VoiceEngine::sipConfigFile() const {
+    return QDir(_dataDir).filePath(QStringLiteral("sip.yaml"));
+}
+
+QString VoiceEngine::sipCertFile() const {
+    return QDir(_dataDir).filePath(QStringLiteral("sip.crt"));
+}
+
+QString VoiceEngine::sipKeyFile() const {
+    return QDir(_dataDir).filePath(QStringLiteral("sip.key"));
+}
+
 void VoiceEngine::setState(EnginePart part, PartState state) {
     _states[part] = state;
     notifyListeners();
@@ -97,6 +115,7 @@ void VoiceEngine::setState(EnginePart part, PartState state) {
 void VoiceEngine::logLine(const QString& text) {
     const QString time = QDateTime::fromMSecsSinceEpoch(_clock->nowMs()).toLocalTime().toString(u"HH:mm:ss");
     _log.append(time + u' ' + text);
+    ++_logCount;
     while (_log.size() > kLogLines)
         _log.removeFirst();
     notifyListeners();

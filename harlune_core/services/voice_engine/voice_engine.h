@@ -1,8 +1,11 @@
 #pragma once
 
 #include "harlune_core/services/voice_engine/engine_part.h"
+#include "harlune_core/services/voice_engine/lan_ip.h"
+#include "harlune_core/services/voice_engine/voice_secrets.h"
 #include "platform/core/notifier.h"
 #include "platform/http/http_client.h"
+#include "platform/process/find_tool.h"
 
 #include <QCoroTask>
 #include <QMap>
@@ -25,6 +28,7 @@ class Clock;
 namespace harlune {
 
 class PartOutput;
+class VoiceStartRun;
 struct PartOutputLine;
 
 // The engine's real-time voice stack run as supervised child processes: launching each part and waiting
@@ -36,6 +40,8 @@ public:
     using ReadyCheck = std::function<QCoro::Task<bool>()>;
     using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
     using Process = std::shared_ptr<platform::ChildProcess>;
+    using HearingModelSource = std::function<std::optional<QString>()>;
+    using InterfaceList = std::function<QList<InterfaceAddresses>()>;
 
     static constexpr int kLogLines = 300;
 
@@ -52,6 +58,14 @@ public:
     const QMap<EnginePart, PartState>& states() const { return _states; }
     const QStringList& log() const { return _log; }
     const std::optional<QString>& missing() const { return _missing; }
+    // This computer's LAN address, looked up once at the first start.
+    const std::optional<QString>& host() const { return _host; }
+    // The SIP service was configured with TLS.
+    bool sipTls() const { return _sipTls; }
+    // The media server's API secret, the SIP gateway's credentials and the media access tokens.
+    VoiceSecrets& secrets() { return _secrets; }
+    // A start run is under way.
+    bool starting() const { return bool(_starting); }
     // The live process of a part, null without one.
     Process process(EnginePart part) const;
     // Extra hearing servers: no part, no state; stop ends them.
@@ -67,12 +81,42 @@ public:
     QString logFile() const;
     QString agentScript() const;
     QString pythonPath() const;
+    QString livekitConfigFile() const;
+    QString sipConfigFile() const;
+    QString sipCertFile() const;
+    QString sipKeyFile() const;
 
     // Seams with production defaults: the waits between readiness checks (real timers), the time a
     // process gets between SIGTERM and SIGKILL (5 s) and the "pkill" program.
     void setSleep(Sleep sleep) { _sleep = std::move(sleep); }
     void setStopGrace(std::chrono::milliseconds grace) { _stopGrace = grace; }
     void setPkillProgram(QString program) { _pkill = std::move(program); }
+    // Where programs are looked for (the usual install folders), the home folder (HOME), the certificate
+    // maker ("/usr/bin/openssl"), the public STUN server's host, and the network interface list.
+    void setToolSearch(platform::ToolSearch search) { _toolSearch = std::move(search); }
+    void setHome(QString home) { _home = std::move(home); }
+    void setOpensslProgram(QString program) { _openssl = std::move(program); }
+    void setStunServer(QString host) { _stunServer = std::move(host); }
+    void setInterfaces(InterfaceList list) { _interfaces = std::move(list); }
+    // The hearing model, from its owner.
+    void setHearingModelSource(HearingModelSource source) { _hearingModel = std::move(source); }
+
+    // Brings the stack up: cleans up after an earlier run, checks what is installed, writes the
+    // configuration files and launches each part that is not running, in order. Callers during a run share
+    // it. Fails with the error of a launch that cannot start a program.
+    QCoro::Task<void> start();
+    // What is missing to run the stack, each with its install hint.
+    QCoro::Task<QStringList> missingTools();
+    // The SIP service's program: the data folder's, the one Go built in the home folder, else installed.
+    QCoro::Task<std::optional<QString>> livekitSipProgram();
+    // This computer's LAN IPv4 address, or none.
+    std::optional<QString> lanIp() const;
+    // The media server's address for other devices: "ws://<host or 127.0.0.1>:7880".
+    QString livekitWsUrl() const;
+    // Makes the SIP service's self-signed certificate when "sip.crt" or "sip.key" is missing.
+    QCoro::Task<void> makeCertificate();
+    // Writes "sip.yaml" (owner-only), with the TLS lines when "sip.crt" exists, and sets sipTls.
+    void writeSipConfig();
 
     // Launches one part and waits until it is ready (up to 60 checks 500 ms apart) or failed. An earlier
     // process of the part that still runs is ended first; with `port` given and taken by another program,
@@ -95,6 +139,13 @@ protected:
     void setState(EnginePart part, PartState state);
 
 private:
+    QCoro::Task<void> runStart(std::shared_ptr<VoiceStartRun> run);
+    QCoro::Task<void> startAll();
+    QCoro::Task<std::optional<QString>> findProgram(QString name);
+    QMap<QString, QString> agentEnvironment();
+    ReadyCheck sipListening();
+    QString apiSecret();
+    void writeConfig(const QString& path, const QByteArray& bytes);
     QCoro::Task<void> watchExit(EnginePart part, Process child, std::shared_ptr<PartOutput> output);
     QCoro::Task<void> waitUntilReady(EnginePart part, Process child, ReadyCheck ready);
     void showOutput(EnginePart part, const QList<PartOutputLine>& lines);
@@ -113,11 +164,23 @@ private:
     std::vector<Process> _extraHearing;
     QStringList _log;
     std::optional<QString> _missing;
+    std::optional<QString> _host;
+    bool _sipTls = false;
+    // Lines ever added to the in-memory log, so a check can look only at the lines since some moment.
+    qint64 _logCount = 0;
+    std::shared_ptr<VoiceStartRun> _starting;
     platform::http::HttpClient _http;
+    VoiceSecrets _secrets;
 
     Sleep _sleep;
     std::chrono::milliseconds _stopGrace{5000};
     QString _pkill = QStringLiteral("pkill");
+    platform::ToolSearch _toolSearch = platform::defaultToolSearch();
+    QString _home = qEnvironmentVariable("HOME");
+    QString _openssl = QStringLiteral("/usr/bin/openssl");
+    QString _stunServer = QStringLiteral("global.stun.twilio.com");
+    InterfaceList _interfaces = systemInterfaces;
+    HearingModelSource _hearingModel;
 };
 
 } // namespace harlune

@@ -85,8 +85,8 @@ TEST(PartOutput, LogFileKeepsEveryLineWholeWithItsTag) {
         output.feed(1, "ond\n" + longLine + "\n\nlast");
         output.finish();
     }
-    EXPECT_EQ(testing::readFile(log), "earlier\n[whisper] first\n[whisper] second\n[whisper] " + longLine +
-                                          "\n[whisper] \n[whisper] last");
+    EXPECT_EQ(testing::fileBytes(log), "earlier\n[whisper] first\n[whisper] second\n[whisper] " + longLine +
+                                           "\n[whisper] \n[whisper] last");
 }
 
 } // namespace

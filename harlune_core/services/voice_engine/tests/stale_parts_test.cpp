@@ -30,7 +30,7 @@ class StaleParts : public testing::VoiceTest {
 protected:
     std::unique_ptr<platform::ChildProcess> strayAgent(const QString& dataDir) {
         return leftover(QDir(dataDir).filePath("engine/.venv/bin/python"),
-                        {QDir(dataDir).filePath("engine/harlune_voice.py"), "start"}, agentEnv("offline"));
+                        {QDir(dataDir).filePath("engine/harlune_voice.py"), "start"}, agentEnv());
     }
 };
 
@@ -58,11 +58,11 @@ TEST_F(StaleParts, EndsOnlyOurPartsFromThePidFileThenAsksPkillForThisUser) {
 }
 
 TEST_F(StaleParts, NothingHappensWhileAPartOfOursRuns) {
-    spawnAgent("offline");
-    const QByteArray pids = testing::readFile(engine.pidFile());
+    spawnAgent("");
+    const QByteArray pids = testing::fileBytes(engine.pidFile());
     runTask(engine.killStale());
     EXPECT_TRUE(pkillCalls().isEmpty());
-    EXPECT_EQ(testing::readFile(engine.pidFile()), pids);
+    EXPECT_EQ(testing::fileBytes(engine.pidFile()), pids);
     EXPECT_EQ(engine.state(EnginePart::agent), PartState::running);
 }
 

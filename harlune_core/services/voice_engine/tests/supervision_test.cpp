@@ -16,7 +16,7 @@ namespace {
 class Supervision : public testing::VoiceTest {};
 
 TEST_F(Supervision, AgentRunsOnceRegisteredAndThePanelShowsOnlyItsNotableLines) {
-    spawnAgent("offline");
+    spawnAgent("");
     EXPECT_EQ(engine.state(EnginePart::agent), PartState::running);
     EXPECT_TRUE(
         logHas(QStringLiteral("[agent] INFO livekit.agents - registered worker {\"id\": \"AW_standin\"}")));
@@ -27,19 +27,19 @@ TEST_F(Supervision, AgentRunsOnceRegisteredAndThePanelShowsOnlyItsNotableLines) 
         EXPECT_TRUE(line.startsWith(time + ' ')) << line.toStdString();
         EXPECT_FALSE(line.contains("chatter") || line.contains("starting the agent")) << line.toStdString();
     }
-    ASSERT_TRUE(waitUntil([&] { return testing::readFile(engine.logFile()).contains("chatter"); }));
+    ASSERT_TRUE(waitUntil([&] { return testing::fileBytes(engine.logFile()).contains("chatter"); }));
     EXPECT_TRUE(
-        testing::readFile(engine.logFile())
+        testing::fileBytes(engine.logFile())
             .startsWith("[agent] starting the agent\n[agent] INFO livekit.agents - registered worker"));
 }
 
 TEST_F(Supervision, PidFileListsThePartsInLaunchOrderAndStopDeletesIt) {
-    spawnAgent("offline", EnginePart::whisper);
-    spawnAgent("offline");
+    spawnAgent("", EnginePart::whisper);
+    spawnAgent("");
     const auto whisper = engine.process(EnginePart::whisper);
     const auto agent = engine.process(EnginePart::agent);
     ASSERT_TRUE(whisper && agent);
-    EXPECT_EQ(testing::readFile(engine.pidFile()),
+    EXPECT_EQ(testing::fileBytes(engine.pidFile()),
               QByteArray::number(whisper->pid()) + ' ' + QByteArray::number(agent->pid()));
     engine.stop();
     EXPECT_FALSE(QFile::exists(engine.pidFile()));
@@ -76,7 +76,7 @@ struct EndCase {
 class SupervisionEnds : public testing::VoiceTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(SupervisionEnds, AnEndWhileRunningSetsTheStateAndLogsTheExit) {
-    spawnAgent("offline");
+    spawnAgent("");
     ASSERT_EQ(engine.state(EnginePart::agent), PartState::running);
     ::kill(pid_t(engine.process(EnginePart::agent)->pid()), GetParam().signal);
     ASSERT_TRUE(waitUntil([&] { return !engine.process(EnginePart::agent); }));
@@ -96,6 +96,7 @@ TEST_F(Supervision, NeverReadyFailsAfterSixtyChecksOnTheClockAndRegisteringLater
     spawnAgent("on_signal");
     EXPECT_EQ(engine.state(EnginePart::agent), PartState::failed);
     EXPECT_EQ(clock.nowMs() - before, 30'000);
+    ASSERT_TRUE(engine.process(EnginePart::agent));
     // Still running after its failed start: a late "registered worker" makes it running.
     ::kill(pid_t(engine.process(EnginePart::agent)->pid()), SIGUSR1);
     EXPECT_TRUE(waitUntil([&] { return engine.state(EnginePart::agent) == PartState::running; }));
@@ -106,18 +107,18 @@ TEST_F(Supervision, AFailedPartStillRunningIsEndedBeforeItsRelaunchEvenWhenItIgn
     ASSERT_EQ(engine.state(EnginePart::agent), PartState::failed);
     const auto first = engine.process(EnginePart::agent);
     ASSERT_TRUE(first && first->running());
-    spawnAgent("offline");
+    spawnAgent("");
     ASSERT_TRUE(first->exit());
     EXPECT_EQ(first->exit()->signal, SIGKILL);
     EXPECT_EQ(engine.state(EnginePart::agent), PartState::running);
-    EXPECT_EQ(testing::readFile(engine.pidFile()),
+    EXPECT_EQ(testing::fileBytes(engine.pidFile()),
               QByteArray::number(engine.process(EnginePart::agent)->pid()));
     // The replaced process's end is not the new one's.
     EXPECT_FALSE(engine.log().join('\n').contains("stopped (exit"));
 }
 
 TEST_F(Supervision, StopKillsAPartThatIgnoresSigtermAfterTheGrace) {
-    spawnAgent("offline,ignore_term");
+    spawnAgent("ignore_term");
     const auto agent = engine.process(EnginePart::agent);
     engine.stop();
     EXPECT_EQ(engine.state(EnginePart::agent), PartState::stopped);
@@ -125,20 +126,20 @@ TEST_F(Supervision, StopKillsAPartThatIgnoresSigtermAfterTheGrace) {
 }
 
 TEST_F(Supervision, MalformedOutputReachesTheLogReadable) {
-    spawnAgent("offline,bad_output");
+    spawnAgent("bad_output");
     ASSERT_TRUE(waitUntil([&] { return logHas("[agent] ERROR three"); }));
     EXPECT_TRUE(logHas(QStringLiteral("[agent] bad \uFFFD\uFFFD bytes ERROR")));
     EXPECT_TRUE(logHas(QStringLiteral("[agent] nul\uFFFDinside ERROR")));
     EXPECT_TRUE(logHas("[agent] ERROR one"));
     EXPECT_TRUE(logHas("[agent] ERROR two"));
-    EXPECT_TRUE(testing::readFile(engine.logFile())
+    EXPECT_TRUE(testing::fileBytes(engine.logFile())
                     .contains(QByteArray("[agent] bad \xff\xfe bytes ERROR\n[agent] nul\0inside ERROR\n"
                                          "[agent] ERROR one\rERROR two\r\n[agent] ERROR three\n",
                                          89)));
 }
 
 TEST_F(Supervision, AMegabyteLineIsCutInThePanelKeptWholeInTheFileAndStillFoundRegistering) {
-    spawnAgent("offline,long_line,never_ready");
+    spawnAgent("long_line,never_ready");
     EXPECT_EQ(engine.state(EnginePart::agent), PartState::running);
     const QString shown = "[agent] ERROR " + QString(294, 'x');
     EXPECT_TRUE(logHas(shown)) << engine.log().join('\n').left(2000).toStdString();
@@ -146,14 +147,14 @@ TEST_F(Supervision, AMegabyteLineIsCutInThePanelKeptWholeInTheFileAndStillFoundR
 }
 
 qint64 residentKb() {
-    const QString status = QString::fromLatin1(testing::readFile("/proc/self/status"));
+    const QString status = QString::fromLatin1(testing::fileBytes("/proc/self/status"));
     static const QRegularExpression rss("VmRSS:\\s+(\\d+) kB");
     return rss.match(status).captured(1).toLongLong();
 }
 
 TEST_F(Supervision, ATenMegabyteFloodKeepsMemoryAndThePanelBounded) {
     const qint64 before = residentKb();
-    spawnAgent("offline,flood", EnginePart::whisper);
+    spawnAgent("flood", EnginePart::whisper);
     ASSERT_TRUE(waitUntil([&] { return logHas("[whisper] TIMING flood done"); }, 60s));
     EXPECT_EQ(engine.log().size(), VoiceEngine::kLogLines);
     EXPECT_GT(QFileInfo(engine.logFile()).size(), 10 * 1024 * 1024);

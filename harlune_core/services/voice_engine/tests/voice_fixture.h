@@ -1,5 +1,6 @@
 #pragma once
 
+#include "harlune_core/services/voice_engine/tests/file_checks.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "platform/async/clock.h"
 #include "platform/async/wakeup.h"
@@ -26,11 +27,6 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
-}
-
-inline QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 inline void makeExecutable(const QString& path) {
@@ -65,17 +61,22 @@ protected:
         engine.setPkillProgram(pkill);
     }
     ~VoiceTest() override {
+        for (EnginePart part : kEngineParts) {
+            if (auto child = engine.process(part))
+                launched.push_back(child);
+        }
         engine.stop();
         for (const auto& child : launched)
             platform::testing::runTask(child->waitForExit(), std::chrono::seconds(10));
     }
 
     QStringList pkillCalls() const {
-        return QString::fromUtf8(readFile(dir.filePath("tools/pkill-calls"))).split('\n', Qt::SkipEmptyParts);
+        return QString::fromUtf8(fileBytes(dir.filePath("tools/pkill-calls")))
+            .split('\n', Qt::SkipEmptyParts);
     }
 
-    // Everything the agent needs, its server check switched off unless `faults` says otherwise.
-    QMap<QString, QString> agentEnv(const QString& faults = QStringLiteral("offline")) const {
+    // Everything the agent needs, with its check against the media server switched off.
+    QMap<QString, QString> agentEnv(const QString& faults = {}) const {
         return {{"LIVEKIT_URL", "ws://127.0.0.1:7880"},
                 {"LIVEKIT_API_KEY", "harlune"},
                 {"LIVEKIT_API_SECRET", "secret"},
@@ -88,7 +89,7 @@ protected:
                 {"HL_VOICES_DIR", dir.filePath("models/tts")},
                 {"HL_KOKORO_DIR", dir.filePath("models/kokoro")},
                 {"HL_RECORDINGS_DIR", dir.filePath("recordings")},
-                {"HL_AGENT_STANDIN_FAULTS", faults}};
+                {"HL_AGENT_STANDIN_FAULTS", "offline," + faults}};
     }
 
     VoiceEngine::ReadyCheck agentRunning() {
