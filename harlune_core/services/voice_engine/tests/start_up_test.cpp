@@ -162,6 +162,21 @@ TEST_F(VoicePortsStartUp, ARelaunchedSipServiceIsReadyOnlyOnItsOwnLine) {
     EXPECT_EQ(launches("[agent] starting the agent"), 1);
 }
 
+TEST_F(VoicePortsStartUp, AProgramThatCannotRunEndsTheRunWithItsErrorForEveryCaller) {
+    // Found, but its interpreter does not exist: the launch itself fails.
+    QFile::remove(dir.filePath("tools/livekit-server"));
+    testing::writeFile(dir.filePath("tools/livekit-server"), "#!/nonexistent/interpreter\n");
+    testing::makeExecutable(dir.filePath("tools/livekit-server"));
+    QFile::remove(dir.filePath("bin/livekit-sip"));
+    auto first = engine.start();
+    auto second = engine.start();
+    EXPECT_THROW(runTask(std::move(first), 30s), platform::ProcessError);
+    EXPECT_THROW(runTask(std::move(second), 10s), platform::ProcessError);
+    EXPECT_EQ(engine.state(EnginePart::livekit), PartState::failed);
+    EXPECT_EQ(engine.state(EnginePart::agent), PartState::stopped);
+    EXPECT_FALSE(engine.starting());
+}
+
 class StartUp : public StartUpTest {};
 
 TEST_F(StartUp, MissingToolsListsEachWithItsHintInOrder) {
