@@ -132,6 +132,11 @@ QCoro::Task<void> ChildProcess::start(ProcessCommand command) {
         process->closeWriteChannel();
 }
 
+void ChildProcess::closeInput() {
+    if (_process)
+        _process->closeWriteChannel();
+}
+
 bool ChildProcess::writeInput(const QByteArray& bytes) {
     if (!_keepInput || !running())
         return false;

@@ -44,6 +44,9 @@ public:
     // Queues bytes for the running child's standard input; false when the child is not running or its
     // input was not kept open.
     bool writeInput(const QByteArray& bytes);
+    // Closes the kept-open standard input once what was queued is written, so a program that reads its
+    // input to the end can go on.
+    void closeInput();
 
     // Completes once the program runs; ProcessError when it cannot be started. One start per object.
     QCoro::Task<void> start(ProcessCommand command);

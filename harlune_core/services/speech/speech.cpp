@@ -1,0 +1,158 @@
+#include "harlune_core/services/speech/speech.h"
+
+#include "harlune_core/services/speech/speech_error.h"
+#include "harlune_core/services/speech/tool_run.h"
+#include "platform/process/child_process.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <csignal>
+
+namespace harlune {
+
+namespace {
+
+// A file name from settings or the catalogue: one plain name, never a path.
+bool plainName(const QString& name) {
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(u'\\');
+}
+
+} // namespace
+
+QString homeFolder() {
+    if (qEnvironmentVariableIsSet("HOME"))
+        return qEnvironmentVariable("HOME");
+    return qEnvironmentVariable("USERPROFILE");
+}
+
+Speech::Speech(QString modelsDir, SpeechTools tools)
+    : _modelsDir(std::move(modelsDir))
+    , _tools(std::move(tools)) {}
+
+Speech::~Speech() = default;
+
+QCoro::Task<std::unique_ptr<Speech>> Speech::create(QString dataFolder, SpeechTools tools) {
+    const QString models = QDir(dataFolder).filePath(QStringLiteral("models"));
+    QDir().mkpath(QDir(models).filePath(QStringLiteral("stt")));
+    QDir().mkpath(QDir(models).filePath(QStringLiteral("tts")));
+    co_return std::unique_ptr<Speech>(new Speech(models, std::move(tools)));
+}
+
+QCoro::Task<SpeechStatus> Speech::status() {
+    SpeechStatus status;
+    status.whisper = co_await whisperProgram();
+    status.piper = co_await locateTool(QStringLiteral("piper"), _tools.locations);
+    co_return status;
+}
+
+QCoro::Task<std::optional<QString>> Speech::whisperProgram() {
+    if (std::optional<QString> cli = co_await locateTool(QStringLiteral("whisper-cli"), _tools.locations))
+        co_return cli;
+    co_return co_await locateTool(QStringLiteral("whisper-cpp"), _tools.locations);
+}
+
+QCoro::Task<QString> Speech::transcribe(QString audioPath, QString language, QString modelPath) {
+    const std::optional<QString> program = co_await whisperProgram();
+    if (!program)
+        throw SpeechError(QStringLiteral("Hearing engine (whisper.cpp) is not installed."));
+    const QString failed = QStringLiteral("Could not transcribe: ");
+    // Built before the await: GCC 12 cannot keep a list of string literals alive across one.
+    const QStringList arguments = {QStringLiteral("-m"),  modelPath,
+                                   QStringLiteral("-f"),  audioPath,
+                                   QStringLiteral("-nt"), QStringLiteral("-np"),
+                                   QStringLiteral("-l"),  language};
+    ToolRun run;
+    try {
+        run = co_await runTool(toolCommand(*program, arguments), std::nullopt, _tools.transcribeTimeout);
+    } catch (const platform::ProcessError& error) {
+        throw SpeechError(failed + error.message());
+    }
+    if (run.timedOut)
+        throw SpeechError(
+            failed +
+            QStringLiteral("the hearing engine took longer than %1 s.")
+                .arg(std::chrono::duration_cast<std::chrono::seconds>(_tools.transcribeTimeout).count()));
+    if (!run.exit.succeeded()) {
+        const QString line = run.lastErrorLine();
+        throw SpeechError(failed + (line.isEmpty()
+                                        ? QStringLiteral("the hearing engine ended with exit code %1.")
+                                              .arg(run.exit.signalled() ? -run.exit.signal : run.exit.code)
+                                        : line));
+    }
+    // whisper marks sounds and silence in square brackets ("[BLANK_AUDIO]", "[music]").
+    static const QRegularExpression markers(QStringLiteral("\\[[^\\]]*\\]"));
+    co_return QString::fromUtf8(run.output).remove(markers).trimmed();
+}
+
+std::optional<QString> Speech::whisperModelPath(const QString& name) const {
+    if (!plainName(name))
+        return std::nullopt;
+    for (const QString& folder : {QDir(_modelsDir).filePath(QStringLiteral("stt")),
+                                  QDir(homeFolder()).filePath(QStringLiteral(".whisper-models"))}) {
+        const QString path = QDir(folder).filePath(name);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> Speech::voicePath(const QString& voice) const {
+    if (!plainName(voice))
+        return std::nullopt;
+    const QString path = QDir(_modelsDir).filePath(QStringLiteral("tts/") + voice + QStringLiteral(".onnx"));
+    if (QFileInfo::exists(path) && QFileInfo::exists(path + QStringLiteral(".json")))
+        return path;
+    return std::nullopt;
+}
+
+QCoro::Task<void> Speech::say(QString text, std::optional<QString> voice,
+                              std::optional<QString> piperVoicePath) {
+    stop();
+    const int asked = _generation;
+    const std::optional<QString> clip =
+        co_await synthesize(std::move(text), std::move(voice), std::move(piperVoicePath));
+    if (!clip)
+        co_return;
+    if (_generation == asked) {
+        try {
+            co_await play(*clip);
+        } catch (...) {
+            QFile::remove(*clip);
+            throw;
+        }
+    }
+    QFile::remove(*clip);
+}
+
+QCoro::Task<void> Speech::play(QString wavPath) {
+    platform::ChildProcess player;
+    _playing = &player;
+    const int asked = _generation;
+    const platform::ProcessCommand command =
+        toolCommand(_tools.player, _tools.playerArguments + QStringList{wavPath});
+    try {
+        co_await player.start(command);
+    } catch (...) {
+        if (_playing == &player)
+            _playing = nullptr;
+        throw;
+    }
+    // A stop() while the player was starting found nothing running to end.
+    if (_generation != asked)
+        player.sendSignal(SIGTERM);
+    co_await player.waitForExit();
+    if (_playing == &player)
+        _playing = nullptr;
+}
+
+void Speech::stop() {
+    ++_generation;
+    if (_playing && _playing->running())
+        _playing->sendSignal(SIGTERM);
+    _playing = nullptr;
+}
+
+} // namespace harlune

@@ -1,0 +1,58 @@
+#include "harlune_core/services/speech/speech_endpointer.h"
+
+#include <QtEndian>
+
+namespace harlune {
+
+namespace {
+
+// Whether the chunk's level is below the speech threshold. Compared as sums of squares in integers, so a
+// level of exactly the threshold counts as speech with no rounding in the way.
+bool quiet(const QByteArray& chunk, qsizetype samples) {
+    if (samples == 0)
+        return true;
+    const char* data = chunk.constData();
+    quint64 squares = 0;
+    for (qsizetype i = 0; i < samples; ++i) {
+        const qint64 sample = qFromLittleEndian<qint16>(data + 2 * i);
+        squares += quint64(sample * sample);
+    }
+    // level >= 0.02  <=>  squares / samples / 32768^2 >= 0.0004  <=>  squares * 2500 >= samples * 32768^2
+    constexpr quint64 fullScale = 32768ull * 32768ull;
+    return static_cast<unsigned __int128>(squares) * 2500 <
+           static_cast<unsigned __int128>(samples) * fullScale;
+}
+
+} // namespace
+
+bool SpeechEndpointer::add(const QByteArray& chunk) {
+    if (_done)
+        return true;
+    if (chunk.size() < 2)
+        return _done;
+    const qsizetype samples = chunk.size() / 2;
+    _heardMs += int(samples * 1000 / 16000);
+    const bool isQuiet = quiet(chunk, samples);
+    if (_started) {
+        _collected += chunk;
+        _silenceMs = isQuiet ? _silenceMs + int(samples * 1000 / 16000) : 0;
+        _done = _silenceMs >= silenceLimitMs || _heardMs >= maxLengthMs;
+        return _done;
+    }
+    _preRoll.append(chunk);
+    _preRollSize += chunk.size();
+    while (_preRollSize > preRollBytes && _preRoll.size() >= 2)
+        _preRollSize -= _preRoll.takeFirst().size();
+    if (!isQuiet) {
+        _started = true;
+        for (const QByteArray& kept : std::as_const(_preRoll))
+            _collected += kept;
+        _preRoll.clear();
+        _preRollSize = 0;
+        return _done;
+    }
+    _done = _heardMs >= startLimitMs;
+    return _done;
+}
+
+} // namespace harlune

@@ -1,0 +1,60 @@
+#include "harlune_core/services/speech/tool_run.h"
+
+#include "platform/process/child_process.h"
+
+namespace harlune {
+
+namespace {
+
+constexpr qsizetype errorTailBytes = 8192;
+
+} // namespace
+
+platform::ProcessCommand toolCommand(const QString& program, const QStringList& arguments) {
+    platform::ProcessCommand command;
+    command.program = program;
+    command.arguments = arguments;
+    return command;
+}
+
+QString ToolRun::lastErrorLine() const {
+    const QStringList lines = QString::fromUtf8(errorTail).split(u'\n');
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+        const QString trimmed = line->trimmed();
+        if (!trimmed.isEmpty())
+            return trimmed.left(300);
+    }
+    return {};
+}
+
+QCoro::Task<ToolRun> runTool(platform::ProcessCommand command, std::optional<QByteArray> input,
+                             std::chrono::milliseconds timeout, qsizetype outputLimit) {
+    ToolRun run;
+    platform::ChildProcess child;
+    child.setOutputHandler([&run, outputLimit](platform::OutputChannel channel, const QByteArray& piece) {
+        if (channel == platform::OutputChannel::standardOutput) {
+            if (run.output.size() < outputLimit)
+                run.output += piece.left(outputLimit - run.output.size());
+            return;
+        }
+        run.errorTail += piece.right(errorTailBytes);
+        if (run.errorTail.size() > errorTailBytes)
+            run.errorTail.remove(0, run.errorTail.size() - errorTailBytes);
+    });
+    if (input)
+        child.keepInputOpen();
+    co_await child.start(std::move(command));
+    if (input) {
+        child.writeInput(*input);
+        child.closeInput();
+    }
+    if (const std::optional<platform::ProcessExit> exit = co_await child.waitForExit(timeout)) {
+        run.exit = *exit;
+        co_return run;
+    }
+    run.timedOut = true;
+    run.exit = co_await child.stop(std::chrono::seconds(1));
+    co_return run;
+}
+
+} // namespace harlune
