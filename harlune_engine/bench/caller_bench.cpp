@@ -63,7 +63,17 @@ void preModelRules(benchmark::State& state) {
 }
 BENCHMARK(preModelRules)->Unit(benchmark::kMicrosecond);
 
-// A 500-character reply streamed in 100 pieces, as the tool loop hands it over.
+// Feeds a reply in 100 pieces, as the tool loop hands it over; returns how much was said.
+qsizetype shapeInPieces(SpeechTurn& turn, const QString& text) {
+    qsizetype sent = 0;
+    SpeechShaper shaper(turn, [&sent](const QString& delta) { sent += delta.size(); });
+    for (int piece = 1; piece <= 100; ++piece)
+        shaper.speak(text.left(text.size() * piece / 100));
+    shaper.speak(text, true);
+    return sent;
+}
+
+// A 500-character reply streamed in 100 pieces.
 void shapeStreamedReply(benchmark::State& state) {
     const QString text = reply(500);
     for (auto _ : state) {
@@ -71,12 +81,7 @@ void shapeStreamedReply(benchmark::State& state) {
         turn.callerNumber = QStringLiteral("+447700900123");
         turn.sources = [] { return QStringLiteral("We open 9am to 5pm. Margherita £8.50"); };
         turn.priceSources = turn.sources;
-        qsizetype sent = 0;
-        SpeechShaper shaper(turn, [&sent](const QString& delta) { sent += delta.size(); });
-        for (int piece = 1; piece <= 100; ++piece)
-            shaper.speak(text.left(text.size() * piece / 100));
-        shaper.speak(text, true);
-        benchmark::DoNotOptimize(sent);
+        benchmark::DoNotOptimize(shapeInPieces(turn, text));
     }
 }
 BENCHMARK(shapeStreamedReply)->Unit(benchmark::kMillisecond);
@@ -96,15 +101,30 @@ void shapeStreamedReplyWithPrompt(benchmark::State& state) {
                               {QStringLiteral("user"), QStringLiteral("hi")}};
         turn.sources = [&prompt] { return prompt; };
         turn.priceSources = turn.sources;
-        qsizetype sent = 0;
-        SpeechShaper shaper(turn, [&sent](const QString& delta) { sent += delta.size(); });
-        for (int piece = 1; piece <= 100; ++piece)
-            shaper.speak(text.left(text.size() * piece / 100));
-        shaper.speak(text, true);
-        benchmark::DoNotOptimize(sent);
+        benchmark::DoNotOptimize(shapeInPieces(turn, text));
     }
 }
 BENCHMARK(shapeStreamedReplyWithPrompt)->Unit(benchmark::kMillisecond);
+
+// A reply in many segments (a step between every pair of tool calls), each repeating the sentence before it
+// and adding one: the cost per segment stays the same however much was said earlier.
+void shapeManySegments(benchmark::State& state) {
+    const auto sentence = [](qsizetype n) { return QStringLiteral("Table %1 is free at seven. ").arg(n); };
+    for (auto _ : state) {
+        SpeechTurn turn;
+        SpeechShaper shaper(turn, nullptr);
+        for (qsizetype segment = 1; segment <= state.range(0); ++segment) {
+            const QString text = sentence(segment - 1) + sentence(segment);
+            for (qsizetype at = 10; at < text.size(); at += 10)
+                shaper.speak(text.left(at));
+            shaper.speak(text);
+            shaper.speak(QString());
+        }
+        benchmark::DoNotOptimize(turn.earlierText);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(shapeManySegments)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void speakableOfReply(benchmark::State& state) {
     const QString text = reply(state.range(0));

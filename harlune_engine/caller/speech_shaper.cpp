@@ -48,15 +48,40 @@ qsizetype lastBreak(const QString& text) {
     return breaks.empty() ? 0 : breaks.back().capturedEnd();
 }
 
+EarlierWords::EarlierWords(const QString& earlier) {
+    add(earlier);
+}
+
+void EarlierWords::add(const QString& text) {
+    // Normalising maps the joining space and any white space or marks around it to one space, and case
+    // folds each character alone, so the parts can be normalised apart and joined.
+    const QString more = normalised(text);
+    if (more.isEmpty())
+        return;
+    if (!plain.isEmpty())
+        plain += u' ';
+    plain += more;
+    for (const QString& word : more.split(u' ', Qt::SkipEmptyParts))
+        known.insert(word);
+}
+
 bool alreadySaid(const QString& earlier, const QString& text) {
+    return alreadySaid(EarlierWords(earlier), text);
+}
+
+bool alreadySaid(const EarlierWords& earlier, const QString& text) {
     const QString said = normalised(text);
-    return said.isEmpty() || normalised(earlier).contains(said);
+    return said.isEmpty() || earlier.plain.contains(said);
 }
 
 qsizetype newStart(const QString& earlier, const QString& text) {
+    return newStart(EarlierWords(earlier), text);
+}
+
+qsizetype newStart(const EarlierWords& earlier, const QString& text) {
     // Every sentence and clause piece ends in white space, so the normalised words of a prefix are those of
     // its pieces in turn: each piece is read once, not the whole prefix again at every break.
-    const QString before = normalised(earlier);
+    const QString& before = earlier.plain;
     qsizetype start = 0;
     QString prefix;
     for (const QRegularExpressionMatch& m : allMatches(Pat::newStartSentence, text)) {
@@ -67,8 +92,7 @@ qsizetype newStart(const QString& earlier, const QString& text) {
             break;
         start = m.capturedEnd();
     }
-    const QStringList earlierWords = wordsOf(earlier);
-    const QSet<QString> known(earlierWords.cbegin(), earlierWords.cend());
+    const QSet<QString>& known = earlier.known;
     qsizetype result = start;
     const QString rest = text.mid(start);
     qsizetype words = 0;
@@ -168,7 +192,10 @@ QString SpeechShaper::hearMore() const {
 void SpeechShaper::speak(const QString& input, bool last) {
     SpeechTurn& t = _turn;
     if (input.isEmpty()) {
+        _earlier.of(t.earlierText);
+        _earlier.read->add(t.spoken);
         t.earlierText = platform::ecma::trim(t.earlierText + u' ' + t.spoken);
+        _earlier.from = t.earlierText;
         t.spoken.clear();
         t.earlierStart = -1;
         return;
@@ -277,17 +304,18 @@ void SpeechShaper::shape(QString text, bool last, const QString& sources, const 
 
     // 14. The repeat guard holds back a reply said before, until the first piece that is new.
     if (t.repeatGuard) {
-        if (alreadySaid(t.recentReplies, withoutHangup(text)))
+        if (alreadySaid(_recentReplies.of(t.recentReplies), withoutHangup(text)))
             return;
         t.repeatGuard = false;
     }
 
     // 15. A later segment speaks only what the earlier ones did not say.
     if (!t.earlierText.isEmpty()) {
-        if (alreadySaid(t.earlierText, withoutHangup(text)))
+        const EarlierWords& earlier = _earlier.of(t.earlierText);
+        if (alreadySaid(earlier, withoutHangup(text)))
             return;
         if (t.earlierStart < 0)
-            t.earlierStart = newStart(t.earlierText, text);
+            t.earlierStart = newStart(earlier, text);
         text = u' ' + trimStart(text.mid(qMin(t.earlierStart, text.size())));
     }
 

@@ -3,6 +3,7 @@
 #include "harlune_engine/caller/caller_words.h"
 #include "harlune_engine/caller/fact_checks.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -69,6 +70,19 @@ struct PromptWords {
     QString plain;
 };
 
+// Earlier text as the repeat checks read it: normalised, with its set of words. Text that follows it is
+// added on its own, so a turn with many segments reads each segment once.
+struct EarlierWords {
+    EarlierWords() = default;
+    explicit EarlierWords(const QString& earlier);
+
+    // As if the text had been joined to the earlier text after a space.
+    void add(const QString& text);
+
+    QString plain;
+    QSet<QString> known;
+};
+
 // Shapes a streamed reply for speech piece by piece and sends only what was not sent yet. In caller and
 // outbound turns no marker or note of the engine ("[transfer", "CALL_TASK", "System note") ever reaches the
 // caller, even where cleaning or joining pieces would put one together.
@@ -124,6 +138,9 @@ private:
     ReadOnce<HourFacts> _hours;
     ReadOnce<PriceFacts> _prices;
     ReadOnce<PromptWords> _promptWords;
+    ReadOnce<EarlierWords> _recentReplies;
+    // Follows the turn's earlier text as segments end.
+    ReadOnce<EarlierWords> _earlier;
     // Everything sent in this turn, as the caller heard it.
     QString _heard;
     // The state a piece left behind. The same complete clauses met again in the same state would change
@@ -136,8 +153,10 @@ private:
 qsizetype lastBreak(const QString& text);
 // The text, normalised, is empty or already inside the earlier text.
 bool alreadySaid(const QString& earlier, const QString& text);
+bool alreadySaid(const EarlierWords& earlier, const QString& text);
 // Where new content begins in a segment that may repeat earlier sentences and clauses.
 qsizetype newStart(const QString& earlier, const QString& text);
+qsizetype newStart(const EarlierWords& earlier, const QString& text);
 // The text cut where it starts to leak the instructions or copies seven or more words of the prompt.
 QString cutLeaks(const QString& text, const PromptWords& prompt);
 QString cutLeaks(const QString& text, const QString& prompt);

@@ -1,10 +1,12 @@
 #include "harlune_core/services/llm/cancelled.h"
 #include "harlune_engine/caller/caller_patterns.h"
 #include "harlune_engine/caller/speech_shaper.h"
+#include "platform/text/ecma_text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 namespace harlune {
 namespace {
@@ -285,6 +287,88 @@ TEST(SpeechHelpers, NewStartReadsEachPieceOnce) {
         EXPECT_EQ(newStart(earlier, c.text), newStartOfPrefixes(earlier, c.text)) << shown;
         EXPECT_EQ(newStart(earlier, c.text), c.start) << shown;
     }
+}
+
+// Segments with white space, marks, case folding that changes length, other scripts and lone surrogates
+// at their edges, where reading each segment alone could differ from reading them joined.
+QString segmentFrom(std::mt19937& pick) {
+    static const QString parts[] = {
+        QStringLiteral("Right. "),
+        QStringLiteral("Friday is free, near the window, for two. "),
+        QStringLiteral("\u0130STANBUL caf\u00c9"),
+        QStringLiteral("\u03a3\u039f\u03a6\u039f\u03a3 "),
+        QStringLiteral("\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645\u061f"),
+        QStringLiteral("\u06f1\u06f2 \u0664\u0665"),
+        QStringLiteral("e\u0301"),
+        QStringLiteral("\u01c5\u00df"),
+        QStringLiteral("... !!"),
+        QStringLiteral(" \t\n"),
+        QString(QChar(0xD800)),
+        QString(QChar(0xDC00)),
+        QString(QChar(0)),
+        QString(),
+        QStringLiteral("book it"),
+    };
+    QString text;
+    for (int n = int(pick() % 4); n > 0; --n)
+        text += parts[pick() % std::size(parts)];
+    return text;
+}
+
+// The earlier words kept as segments end read as the whole earlier text read afresh.
+TEST(SpeechHelpers, EarlierWordsKeptSegmentBySegmentReadAsTheWholeText) {
+    std::mt19937 pick(17);
+    QString earlier;
+    EarlierWords kept;
+    for (int segment = 0; segment < 400; ++segment) {
+        const QString spoken = segmentFrom(pick);
+        kept.add(spoken);
+        earlier = platform::ecma::trim(earlier + u' ' + spoken);
+        const EarlierWords afresh(earlier);
+        ASSERT_EQ(kept.plain, afresh.plain) << segment;
+        ASSERT_EQ(kept.known, afresh.known) << segment;
+        const QString next = segmentFrom(pick) + segmentFrom(pick);
+        ASSERT_EQ(alreadySaid(kept, next), alreadySaid(earlier, next)) << segment;
+        ASSERT_EQ(newStart(kept, next), newStart(earlier, next)) << segment;
+    }
+}
+
+// A shaper that keeps the earlier words speaks as one that reads the earlier text afresh at every piece, also
+// after hundreds of segment ends.
+TEST(SpeechHelpers, ShapingWithManySegmentEndsSpeaksAsReadingAfresh) {
+    const QString sentences[] = {
+        QStringLiteral("Right."),
+        QStringLiteral("Friday is free, we have a table near the window for two."),
+        QStringLiteral("\u0130stanbul caf\u00e9 is open."),
+        QStringLiteral("\u0645\u06cc\u200c\u062e\u0648\u0627\u0647\u0645\u061f"),
+        QStringLiteral("Shall I book it?"),
+        QStringLiteral("The soup of the day is tomato, and the bread is fresh."),
+    };
+    std::mt19937 pick(4);
+    SpeechTurn kept;
+    SpeechTurn afresh;
+    QStringList keptDeltas;
+    QStringList afreshDeltas;
+    SpeechShaper shaper(kept, [&keptDeltas](const QString& d) { keptDeltas.append(d); });
+    const auto speakBoth = [&](const QString& text, bool last) {
+        shaper.speak(text, last);
+        SpeechShaper(afresh, [&afreshDeltas](const QString& d) { afreshDeltas.append(d); }).speak(text, last);
+        EXPECT_EQ(static_cast<const SpeechState&>(kept), static_cast<const SpeechState&>(afresh));
+        EXPECT_EQ(keptDeltas, afreshDeltas);
+    };
+    for (int segment = 0; segment < 300; ++segment) {
+        // A later step often repeats some of what was said before it goes on.
+        QString text;
+        for (int n = 1 + int(pick() % 3); n > 0; --n)
+            text += sentences[pick() % std::size(sentences)] + u' ';
+        for (qsizetype at = 5; at < text.size(); at += 5)
+            speakBoth(text.left(at), false);
+        speakBoth(text, pick() % 2 == 0);
+        speakBoth(QString(), false);
+        ASSERT_FALSE(HasFailure()) << segment;
+    }
+    EXPECT_GT(kept.earlierText.size(), 1000);
+    EXPECT_GT(keptDeltas.size(), 50);
 }
 
 } // namespace
