@@ -241,7 +241,7 @@ TEST(HttpTransport, UnauthorizedCarriesTheChallenge) {
 
 TEST(HttpTransport, UnreachableServerIsAnMcpError) {
     auto transport = std::make_shared<HttpTransport>(
-        QUrl(QStringLiteral("http://127.0.0.1:%1/mcp").arg(mcptest::freeLoopbackPort())),
+        QUrl(QStringLiteral("http://127.0.0.1:%1/mcp").arg(platform::testing::freePort())),
         harlune::McpHeaders{}, mcptest::quickMcpLimits());
     const QString message =
         mcptest::mcpErrorOf([&] { runTask(transport->request("initialize", Json::object())); });

@@ -1,9 +1,10 @@
 #include "harlune_core/services/mcp/mcp_auth_error.h"
 #include "harlune_core/services/mcp/mcp_oauth.h"
-#include "harlune_core/services/mcp/tests/node_peer.h"
 #include "harlune_core/services/mcp/tests/sign_in_browser.h"
+#include "harlune_core/services/mcp/tests/sign_in_peer.h"
 #include "platform/async/clock.h"
 #include "platform/http/http_client.h"
+#include "platform/testing/free_port.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
@@ -16,27 +17,17 @@
 using harlune::McpAuthError;
 using harlune::McpAuthState;
 using harlune::McpOAuth;
-using harlune::testing::mcpFixture;
-using harlune::testing::NodePeer;
+using harlune::testing::NodeHttpServer;
 using harlune::testing::SignInBrowser;
 using platform::testing::HttpPeer;
 using platform::testing::runTask;
 
 namespace {
 
-quint16 freeCallbackPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 class SignInTest : public ::testing::Test {
 protected:
-    std::unique_ptr<NodePeer> startServer(const Json& options = Json::object()) {
-        auto peer = std::make_unique<NodePeer>(mcpFixture(QStringLiteral("auth_server.mjs")),
-                                               QStringList{platform::dumpJsonQ(options)});
-        EXPECT_NE(peer->port(), 0) << peer->error().toStdString();
-        return peer;
+    std::unique_ptr<NodeHttpServer> startServer(const Json& options = Json::object()) {
+        return harlune::testing::startSignInPeer(options);
     }
     McpOAuth& oauth() {
         if (!_oauth) {
@@ -47,13 +38,13 @@ protected:
         }
         return *_oauth;
     }
-    McpAuthState signIn(const NodePeer& peer, McpAuthState prior = {},
+    McpAuthState signIn(const NodeHttpServer& peer, McpAuthState prior = {},
                         std::optional<QString> challenge = std::nullopt) {
-        return runTask(oauth().signIn(peer.origin() + QStringLiteral("/mcp"), challenge, std::move(prior)),
+        return runTask(oauth().signIn(peer.url() + QStringLiteral("/mcp"), challenge, std::move(prior)),
                        std::chrono::seconds(20));
     }
     // The message of the McpAuthError a sign-in ends with, empty when it succeeds.
-    QString failureOf(const NodePeer& peer, McpAuthState prior = {}) {
+    QString failureOf(const NodeHttpServer& peer, McpAuthState prior = {}) {
         try {
             signIn(peer, std::move(prior));
         } catch (const McpAuthError& error) {
@@ -62,9 +53,9 @@ protected:
         return {};
     }
     // Whether the resource accepts the token (the fixture answers 401 to anything else).
-    bool accepted(const NodePeer& peer, const QString& token) {
+    bool accepted(const NodeHttpServer& peer, const QString& token) {
         platform::http::ClientRequest request;
-        request.url = QUrl(peer.origin() + QStringLiteral("/mcp"));
+        request.url = QUrl(peer.url() + QStringLiteral("/mcp"));
         request.setHeader("Authorization", "Bearer " + token.toUtf8());
         return runTask(browser.http->send(request)).status != 401;
     }
@@ -74,9 +65,9 @@ protected:
     std::unique_ptr<McpOAuth> _oauth;
 };
 
-McpAuthState presetState(const NodePeer& peer, Json extra = Json::object()) {
-    Json preset = {{"authorization_endpoint", platform::toStdString(peer.origin() + "/authorize")},
-                   {"token_endpoint", platform::toStdString(peer.origin() + "/token")},
+McpAuthState presetState(const NodeHttpServer& peer, Json extra = Json::object()) {
+    Json preset = {{"authorization_endpoint", platform::toStdString(peer.url() + "/authorize")},
+                   {"token_endpoint", platform::toStdString(peer.url() + "/token")},
                    {"scope", "files"},
                    {"client_id", "preset-app"},
                    {"client_secret", "preset-secret"}};
@@ -97,8 +88,8 @@ TEST_F(SignInTest, DiscoversRegistersAndSignsInWithPkce) {
     EXPECT_TRUE(accepted(*peer, *state.accessToken));
     EXPECT_TRUE(state.refreshToken.has_value());
     EXPECT_EQ(state.clientId, QStringLiteral("client-1"));
-    EXPECT_EQ(state.tokenEndpoint, peer->origin() + "/token");
-    EXPECT_EQ(state.resource, peer->origin() + "/mcp");
+    EXPECT_EQ(state.tokenEndpoint, peer->url() + "/token");
+    EXPECT_EQ(state.resource, peer->url() + "/mcp");
     EXPECT_EQ(state.expiresAt, clock.nowMs() + 3'600'000);
     EXPECT_TRUE(browser.page.contains("<h2>Signed in to Harlune</h2>"));
 
@@ -107,29 +98,29 @@ TEST_F(SignInTest, DiscoversRegistersAndSignsInWithPkce) {
     EXPECT_TRUE(
         QRegularExpression("^http://127\\.0\\.0\\.1:\\d+/callback$").match(*state.redirectUri).hasMatch());
     EXPECT_EQ(query.queryItemValue("scope", QUrl::FullyDecoded), "mcp.read mcp.write");
-    EXPECT_EQ(query.queryItemValue("resource", QUrl::FullyDecoded), peer->origin() + "/mcp");
+    EXPECT_EQ(query.queryItemValue("resource", QUrl::FullyDecoded), peer->url() + "/mcp");
     EXPECT_EQ(query.queryItemValue("code_challenge_method"), "S256");
     const QRegularExpression base64url("^[A-Za-z0-9_-]+$");
     EXPECT_EQ(query.queryItemValue("state").size(), 22);
     EXPECT_TRUE(base64url.match(query.queryItemValue("state")).hasMatch());
 
-    const Json stats = peer->stats();
+    const Json stats = harlune::testing::peerStats(*peer);
     EXPECT_EQ(stats["registrations"], 1);
     const Json& exchange = stats["tokenRequests"][0];
     const QString verifier = platform::stringOf(exchange["code_verifier"]);
     EXPECT_EQ(verifier.size(), 64);
     EXPECT_TRUE(base64url.match(verifier).hasMatch());
-    EXPECT_EQ(exchange["resource"], platform::toStdString(peer->origin() + "/mcp"));
+    EXPECT_EQ(exchange["resource"], platform::toStdString(peer->url() + "/mcp"));
     EXPECT_FALSE(exchange.contains("client_secret"));
 }
 
 TEST_F(SignInTest, ASecondSignInOnTheSamePortReusesTheRegisteredClient) {
     const auto peer = startServer();
-    oauth().setCallbackPorts({freeCallbackPort()});
+    oauth().setCallbackPorts({platform::testing::freePort()});
     const McpAuthState first = signIn(*peer);
     const McpAuthState second = signIn(*peer, first);
     EXPECT_EQ(second.clientId, first.clientId);
-    EXPECT_EQ(peer->stats()["registrations"], 1);
+    EXPECT_EQ(harlune::testing::peerStats(*peer)["registrations"], 1);
 
     // Another callback port is another redirect address: the client registers again.
     oauth().setCallbackPorts({});
@@ -151,7 +142,7 @@ TEST_F(SignInTest, RefreshRenewsTheTokenAndKeepsTheOldRefreshTokenWhenNoneComes)
     EXPECT_TRUE(renewed->refreshToken == state.refreshToken);
     EXPECT_EQ(renewed->clientId, state.clientId);
     EXPECT_EQ(renewed->resource, state.resource);
-    EXPECT_EQ(peer->stats()["tokenRequests"][1]["grant_type"], "refresh_token");
+    EXPECT_EQ(harlune::testing::peerStats(*peer)["tokenRequests"][1]["grant_type"], "refresh_token");
 }
 
 TEST_F(SignInTest, RefreshGivesNothingOnAnyFailure) {
@@ -166,7 +157,7 @@ TEST_F(SignInTest, RefreshGivesNothingOnAnyFailure) {
     McpAuthState localFile = state;
     localFile.tokenEndpoint = QStringLiteral("file:///etc/passwd");
     McpAuthState unreachable = state;
-    unreachable.tokenEndpoint = QStringLiteral("http://127.0.0.1:%1/token").arg(freeCallbackPort());
+    unreachable.tokenEndpoint = QStringLiteral("http://127.0.0.1:%1/token").arg(platform::testing::freePort());
     for (const McpAuthState& broken : {unknown, noEndpoint, noClient, localFile, unreachable})
         EXPECT_FALSE(runTask(oauth().refresh(broken)).has_value());
 }
@@ -189,7 +180,7 @@ TEST_F(SignInTest, APresetSkipsDiscoveryAndRegistrationAndSendsItsSecretAndParam
     EXPECT_FALSE(query.hasQueryItem("resource"));
 
     ASSERT_TRUE(runTask(oauth().refresh(state)).has_value());
-    const Json stats = peer->stats();
+    const Json stats = harlune::testing::peerStats(*peer);
     EXPECT_EQ(stats["registrations"], 0);
     EXPECT_EQ(stats["tokenRequests"][0]["client_secret"], "preset-secret");
     EXPECT_EQ(stats["tokenRequests"][1]["client_secret"], "preset-secret");
@@ -234,7 +225,7 @@ TEST_F(SignInTest, ACallbackWithAnotherStateFails) {
 
 TEST_F(SignInTest, NoReturnFromTheBrowserTimesOutAndFreesThePort) {
     const auto peer = startServer();
-    const quint16 port = freeCallbackPort();
+    const quint16 port = platform::testing::freePort();
     oauth().setCallbackPorts({port});
     oauth().setCallbackWait(std::chrono::milliseconds(300));
     browser.stayAway = true;
@@ -270,7 +261,7 @@ TEST_F(SignInTest, SecretsNeverReachTheLog) {
     qInstallMessageHandler(previous);
 
     ASSERT_TRUE(renewed.has_value());
-    const Json stats = peer->stats();
+    const Json stats = harlune::testing::peerStats(*peer);
     const QStringList secrets{*state.accessToken, *state.refreshToken, *renewed->accessToken,
                               platform::stringOf(stats["tokenRequests"][0]["code"]),
                               platform::stringOf(stats["tokenRequests"][0]["code_verifier"])};

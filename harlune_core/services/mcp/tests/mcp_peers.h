@@ -2,8 +2,8 @@
 
 #include "harlune_core/services/mcp/mcp_error.h"
 #include "harlune_core/services/mcp/mcp_limits.h"
-#include "harlune_core/services/mcp/tests/node_peer.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -23,6 +23,10 @@ namespace harlune::testing {
 inline QString mcpFixtures() {
     return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
                            QStringLiteral("/../../../tests/fixtures/mcp"));
+}
+
+inline QString mcpFixture(const QString& relative) {
+    return mcpFixtures() + QLatin1Char('/') + relative;
 }
 
 // Where a peer's entry file is; fails the test, naming the install step, when the peers are missing.
@@ -47,13 +51,6 @@ inline QString nodeProgram() {
     return QStandardPaths::findExecutable(QStringLiteral("node"));
 }
 
-// A loopback port nobody listens on at the moment.
-inline quint16 freeLoopbackPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // Time-outs for tests: long enough for node servers on a busy machine; a test of a time-out shortens
 // the one it tests. Messages above 1 MiB count as too large.
 inline McpLimits quickMcpLimits() {
@@ -73,7 +70,7 @@ inline McpLimits quickMcpLimits() {
 class NodeHttpServer {
 public:
     NodeHttpServer(const QString& entry, QStringList arguments = {}) {
-        port = freeLoopbackPort();
+        port = platform::testing::freePort();
         platform::ProcessCommand command;
         command.program = nodeProgram();
         command.arguments = QStringList{entry} + arguments + QStringList{QString::number(port)};
