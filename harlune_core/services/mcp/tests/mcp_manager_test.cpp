@@ -216,7 +216,9 @@ TEST_F(McpManagerTest, StatusesAndMessagesFollowTheLiveStateElseTheRow) {
     db->update("mcp_servers", id, DbRow{{"status", "needs_sign_in"}});
     EXPECT_EQ(manager->statusOf(server(id)), McpStatus::needsSignIn);
 
-    EXPECT_EQ(errorOf(manager->call(id, "anything", Json::object())), server(id).row().text("error"));
+    const QString failure = errorOf(manager->call(id, "anything", Json::object()));
+    EXPECT_FALSE(failure.isEmpty());
+    EXPECT_EQ(failure, server(id).row().text("error"));
     EXPECT_EQ(manager->statusOf(server(id)), McpStatus::error);
     EXPECT_GE(notices, 2);
     runTask(manager->disconnect(id));
