@@ -15,13 +15,13 @@
 #include "platform/http/http_server.h"
 #include "platform/http/request.h"
 #include "platform/http/response.h"
+#include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -132,12 +132,6 @@ Corpus& corpus() {
     return built;
 }
 
-quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 QCoro::Task<platform::http::Response> embedAnswer(platform::http::Request request, bool silent) {
     if (silent) {
         QTimer never;
@@ -239,7 +233,7 @@ void SearchEmbedderUnreachable(benchmark::State& state) {
     platform::SystemClock clock;
     Embedder embedder(*corpus().db, clock);
     EmbedderSettings settings;
-    settings.ollamaUrl = QStringLiteral("http://127.0.0.1:%1").arg(freePort());
+    settings.ollamaUrl = QStringLiteral("http://127.0.0.1:%1").arg(platform::testing::freePort());
     embedder.setSettings(settings);
     embedder.loadVectors();
     KnowledgeSearch search(*corpus().db, embedder);

@@ -7,20 +7,14 @@
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
-#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
 
 namespace harlune::testing {
-
-inline quint16 unusedPort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 inline Json embedModels() {
     return Json::parse(
@@ -112,9 +106,9 @@ protected:
         DataFolderTest::SetUp();
         db = Db::open();
         db->setClock(clock);
-        standard = std::make_unique<StandinProcess>(unusedPort());
+        standard = std::make_unique<StandinProcess>(platform::testing::freePort());
         ASSERT_TRUE(standard->ready);
-        privatePort = unusedPort();
+        privatePort = platform::testing::freePort();
         embedder = std::make_unique<Embedder>(*db, clock);
         EmbedderSettings settings;
         settings.ollamaUrl = standard->control->url();

@@ -93,7 +93,7 @@ TEST_F(EmbedderTest, UnreadableModelListMeansNoRepeat) {
     // The stand-in plays a private server already running (adopted); the standard address, where the
     // model is checked, answers nothing.
     EmbedderSettings settings = embedder->settings();
-    settings.ollamaUrl = QStringLiteral("http://127.0.0.1:%1").arg(unusedPort());
+    settings.ollamaUrl = QStringLiteral("http://127.0.0.1:%1").arg(platform::testing::freePort());
     settings.privateUrl = standard->control->url();
     embedder->setSettings(settings);
     runTask(embedder->startEmbedder(std::nullopt));
@@ -172,7 +172,7 @@ TEST_F(EmbedderTest, SlowAnswerWithinItsTimeOutIsKept) {
 
 TEST_F(EmbedderTest, OtherFailuresOpenNoDownWindow) {
     EmbedderSettings settings = embedder->settings();
-    settings.ollamaUrl = QStringLiteral("http://127.0.0.1:%1").arg(unusedPort());
+    settings.ollamaUrl = QStringLiteral("http://127.0.0.1:%1").arg(platform::testing::freePort());
     embedder->setSettings(settings);
     EXPECT_THROW(embed({QStringLiteral("fish")}), platform::http::ClientError);
     settings.ollamaUrl = standard->control->url();

@@ -16,7 +16,7 @@ TEST_F(KnowledgeEmbedding, ChunksWaitingForTheModelAreEmbeddedOnceItAnswers) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM kn_chunks WHERE vec IS NULL"), 1);
     EXPECT_FALSE(service->embedError().isEmpty());
 
-    StandinProcess model(unusedPort());
+    StandinProcess model(platform::testing::freePort());
     ASSERT_TRUE(model.ready);
     model.control->script(Json{{"models", embedModels()}, {"dim", 8}, {"clear", true}});
     EmbedderSettings settings = service->embedder().settings();

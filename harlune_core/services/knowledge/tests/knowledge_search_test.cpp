@@ -183,7 +183,7 @@ TEST_F(KnowledgeSearchTest, EmbedderDownSearchesByWordsAlone) {
     addMenu();
     runTask(embedder->embedMissing(), std::chrono::seconds(20));
     EmbedderSettings settings = embedder->settings();
-    settings.ollamaUrl = QStringLiteral("http://127.0.0.1:%1").arg(unusedPort());
+    settings.ollamaUrl = QStringLiteral("http://127.0.0.1:%1").arg(platform::testing::freePort());
     embedder->setSettings(settings);
     const KnowledgeSearchResult result = find(QStringLiteral("grilled sea bass"));
     ASSERT_EQ(result.hits.size(), 1);

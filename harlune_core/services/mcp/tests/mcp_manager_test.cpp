@@ -3,6 +3,7 @@
 #include "harlune_core/services/mcp/mcp_error.h"
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_core/services/mcp/mcp_secret_box.h"
+#include "harlune_core/services/mcp/tests/http_test_support.h"
 #include "harlune_core/services/mcp/tests/mcp_peers.h"
 #include "harlune_core/services/mcp/tests/sign_in_browser.h"
 #include "harlune_core/services/mcp/tests/sign_in_peer.h"
@@ -209,8 +210,8 @@ TEST_F(McpManagerTest, StatusesAndMessagesFollowTheLiveStateElseTheRow) {
     runTask(manager->connect(999));
     EXPECT_EQ(notices, 0);
 
-    const qint64 id = addServer(
-        "http", QStringLiteral("http://127.0.0.1:%1/mcp").arg(platform::testing::freePort()));
+    const qint64 id =
+        addServer("http", QStringLiteral("http://127.0.0.1:%1/mcp").arg(platform::testing::freePort()));
     db->update("mcp_servers", id, DbRow{{"status", "connected"}});
     EXPECT_EQ(manager->statusOf(server(id)), McpStatus::unknown);
     db->update("mcp_servers", id, DbRow{{"status", "needs_sign_in"}});
@@ -225,6 +226,68 @@ TEST_F(McpManagerTest, StatusesAndMessagesFollowTheLiveStateElseTheRow) {
     EXPECT_EQ(manager->statusOf(server(id)), McpStatus::error)
         << "the row's status after the live one is gone";
     EXPECT_EQ(manager->messageOf(server(id)), server(id).row().text("error"));
+}
+
+namespace {
+
+// The JSON-RPC methods the fault server was sent, in order.
+QStringList methodsSeenBy(const harlune::testing::NodeHttpServer& peer) {
+    QStringList methods;
+    for (const Json& seen : harlune::testing::seenBy(peer)) {
+        const std::string body = seen["body"].get<std::string>();
+        const Json message = body.empty() ? Json() : Json::parse(body);
+        methods.append(message.is_object() ? platform::stringOf(message.value("method", Json()))
+                                           : platform::stringOf(seen["method"]));
+    }
+    return methods;
+}
+
+} // namespace
+
+TEST_F(McpManagerTest, AnHttpServerIsTriedAsAnEventStreamOnlyAfterItRefusesThePost) {
+    harlune::testing::NodeHttpServer faults(harlune::testing::httpFaultsEntry());
+    ASSERT_TRUE(faults.listening);
+    const struct {
+        const char* path;
+        McpStatus status;
+        QStringList tools;
+        QString message;
+    } cases[] = {
+        {"/sse", McpStatus::connected, {"from_sse"}, {}}, // 405 to the POST
+        {"/status/500", McpStatus::error, {}, "Server said 500"},
+    };
+    for (const auto& c : cases) {
+        const qint64 id = addServer("http", faults.url(QString::fromLatin1(c.path)));
+        runTask(manager->connect(id), std::chrono::seconds(20));
+        EXPECT_EQ(manager->statusOf(server(id)), c.status) << c.path;
+        EXPECT_EQ(toolNames(id), c.tools) << c.path;
+        EXPECT_TRUE(manager->messageOf(server(id)).value_or(QString()).startsWith(c.message))
+            << c.path << ": " << manager->messageOf(server(id)).value_or("(none)").toStdString();
+    }
+    // The 500 was final: no event stream was opened on it.
+    for (const Json& seen : harlune::testing::seenBy(faults))
+        EXPECT_FALSE(seen["method"] == "GET" && seen["path"] == "/status/500");
+}
+
+TEST_F(McpManagerTest, ACallAfterTheServerForgotTheSessionReconnectsOnceAndIsRepeated) {
+    harlune::testing::NodeHttpServer faults(harlune::testing::httpFaultsEntry());
+    ASSERT_TRUE(faults.listening);
+    const qint64 id = addServer("http", faults.url("/mcp"));
+    runTask(manager->connect(id), std::chrono::seconds(20));
+    ASSERT_EQ(manager->statusOf(server(id)), McpStatus::connected);
+    platform::http::HttpClient client;
+    platform::http::ClientRequest forget;
+    forget.method = "POST";
+    forget.url = QUrl(faults.url("/forget"));
+    runTask(client.sendJson(forget));
+
+    const McpToolResult result =
+        runTask(manager->call(id, "first", Json::object()), std::chrono::seconds(20));
+    EXPECT_FALSE(result.isError);
+    const QStringList methods = methodsSeenBy(faults);
+    EXPECT_EQ(methods.count("initialize"), 2) << methods.join(' ').toStdString();
+    EXPECT_EQ(methods.count("tools/call"), 2) << methods.join(' ').toStdString();
+    EXPECT_EQ(manager->statusOf(server(id)), McpStatus::connected);
 }
 
 TEST_F(McpManagerTest, CacheKeysIgnoreArgumentOrderAndWritesDropOnlyTheirServer) {

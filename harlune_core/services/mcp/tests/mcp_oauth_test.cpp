@@ -157,7 +157,8 @@ TEST_F(SignInTest, RefreshGivesNothingOnAnyFailure) {
     McpAuthState localFile = state;
     localFile.tokenEndpoint = QStringLiteral("file:///etc/passwd");
     McpAuthState unreachable = state;
-    unreachable.tokenEndpoint = QStringLiteral("http://127.0.0.1:%1/token").arg(platform::testing::freePort());
+    unreachable.tokenEndpoint =
+        QStringLiteral("http://127.0.0.1:%1/token").arg(platform::testing::freePort());
     for (const McpAuthState& broken : {unknown, noEndpoint, noClient, localFile, unreachable})
         EXPECT_FALSE(runTask(oauth().refresh(broken)).has_value());
 }

@@ -137,11 +137,14 @@ TEST(StdioTransport, InitialiseSendsTheHandshake) {
     EXPECT_EQ(answer["echo"]["params"]["clientInfo"]["name"], "Harlune");
 }
 
-TEST(StdioTransport, LogLinesOnStandardOutputAreIgnored) {
-    auto transport = startedStdio(stdioFaultCommand("logs"));
-    McpSession session(transport);
-    runTask(session.initialize());
-    EXPECT_EQ(toolNamesOf(runTask(session.listTools())), QStringList{"echo"});
+// Lines that are not replies: log lines on standard output, and a line over the size limit.
+TEST(StdioTransport, LinesThatAreNotRepliesAreSkipped) {
+    for (const char* fault : {"logs", "huge-line"}) {
+        auto transport = startedStdio(stdioFaultCommand(QString::fromLatin1(fault)));
+        McpSession session(transport);
+        runTask(session.initialize());
+        EXPECT_EQ(toolNamesOf(runTask(session.listTools())), QStringList{"echo"}) << fault;
+    }
 }
 
 TEST(StdioTransport, ExitFailsTheWaitingRequestAtOnceWithTheLastErrorLine) {
@@ -182,13 +185,6 @@ TEST(StdioTransport, SilenceEndsInNoReplyWithinTheTimeOut) {
     // A later request still works on the same transport, with the next id.
     EXPECT_EQ(mcptest::mcpErrorOf([&] { runTask(transport->request("tools/call", Json::object())); }),
               "No reply for tools/call.");
-}
-
-TEST(StdioTransport, OversizedLineIsSkippedNotTakenAsTheAnswer) {
-    auto transport = startedStdio(stdioFaultCommand("huge-line"));
-    McpSession session(transport);
-    runTask(session.initialize());
-    EXPECT_EQ(toolNamesOf(runTask(session.listTools())), QStringList{"echo"});
 }
 
 TEST(StdioTransport, PagesUntilNoCursor) {
