@@ -6,6 +6,7 @@
 #include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_core/services/knowledge/embedder.h"
 #include "harlune_core/services/knowledge/folder_watcher.h"
+#include "harlune_core/services/knowledge/knowledge_search.h"
 #include "platform/async/start_guarded.h"
 
 #include <QCoroSignal>
@@ -27,7 +28,9 @@ KnowledgeService::KnowledgeService(Db& db, platform::Clock& clock, QObject* pare
     , _db(db)
     , _clock(clock)
     , _embedder(new Embedder(db, clock, this))
-    , _timers(new ClockTimers(clock, this)) {
+    , _timers(new ClockTimers(clock, this))
+    , _search(std::make_unique<KnowledgeSearch>(db, *_embedder))
+    , _ranker(std::make_unique<ToolRanker>(db, *_embedder, clock)) {
     connect(_embedder, &Embedder::embedErrorChanged, this, [this] { notifyListeners(); });
 }
 
@@ -160,6 +163,34 @@ QCoro::Task<> KnowledgeService::removeSource(qint64 id) {
     _embedder->dropVectors(id);
     notifyListeners();
     co_return;
+}
+
+QCoro::Task<KnowledgeSearchResult> KnowledgeService::search(QString question, int k,
+                                                            std::optional<QSet<qint64>> sources) {
+    return _search->search(std::move(question), k, std::move(sources));
+}
+
+QStringList KnowledgeService::priceLines(const QSet<qint64>& sources) {
+    return _search->priceLines(sources);
+}
+
+void KnowledgeService::reindex(qint64 id) {
+    // No file's real time is -1, so the run reads every file of the source again.
+    _db.execute(QStringLiteral("UPDATE kn_files SET mtime = -1 WHERE source_id = ?"), {id});
+    queueSource(id);
+}
+
+QCoro::Task<> KnowledgeService::toolVectors(ToolRanker::ToolSet tools) {
+    return _ranker->toolVectors(std::move(tools));
+}
+
+QCoro::Task<ToolRanker::Ranking> KnowledgeService::rankTools(QString question, ToolRanker::ToolSet tools,
+                                                             int limit) {
+    return _ranker->rankTools(std::move(question), std::move(tools), limit);
+}
+
+QCoro::Task<QStringList> KnowledgeService::pickTools(QString question, ToolRanker::ToolSet tools) {
+    return _ranker->pickTools(std::move(question), std::move(tools));
 }
 
 void KnowledgeService::watchSource(const DbRow& source) {

@@ -2,6 +2,8 @@
 
 #include "harlune_core/data/db_row.h"
 #include "harlune_core/services/knowledge/document_listing.h"
+#include "harlune_core/services/knowledge/knowledge_hit.h"
+#include "harlune_core/services/knowledge/tool_ranker.h"
 #include "harlune_model/knowledge/index_progress.h"
 #include "platform/core/notifier.h"
 
@@ -9,7 +11,9 @@
 #include <QCoroTask>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <map>
@@ -26,6 +30,7 @@ class ClockTimers;
 class Db;
 class Embedder;
 class FolderWatcher;
+class KnowledgeSearch;
 
 // A document the owner picked: its file name, its path when it is a file on this computer, and its
 // content for when it is not (sent from another device).
@@ -75,6 +80,20 @@ public:
     // cannot be watched is left to the rescan.
     void watchSource(const DbRow& source);
 
+    // At most k passages for the question, by meaning and by words. No sources: every source; an empty
+    // set finds nothing.
+    QCoro::Task<KnowledgeSearchResult> search(QString question, int k,
+                                              std::optional<QSet<qint64>> sources = std::nullopt);
+    // Up to 200 distinct price lines from the given sources, in document order.
+    QStringList priceLines(const QSet<qint64>& sources);
+    // Every file of the source is read again on its next run, which is queued now.
+    void reindex(qint64 id);
+
+    // Tools (or agents) by closeness in meaning to what was said; see ToolRanker.
+    QCoro::Task<> toolVectors(ToolRanker::ToolSet tools);
+    QCoro::Task<ToolRanker::Ranking> rankTools(QString question, ToolRanker::ToolSet tools, int limit);
+    QCoro::Task<QStringList> pickTools(QString question, ToolRanker::ToolSet tools);
+
     // Sources being indexed, with how far their run has got.
     const QMap<qint64, IndexProgress>& progress() const { return _progress; }
     // Why meaning search is unavailable: the last embedding failure, or null.
@@ -114,6 +133,8 @@ private:
     platform::Clock& _clock;
     Embedder* _embedder = nullptr;
     ClockTimers* _timers = nullptr;
+    std::unique_ptr<KnowledgeSearch> _search;
+    std::unique_ptr<ToolRanker> _ranker;
     QMap<qint64, IndexProgress> _progress;
     std::map<qint64, std::unique_ptr<FolderWatcher>> _watchers;
     std::map<qint64, quint64> _debounce;

@@ -145,6 +145,45 @@ TEST_F(KnowledgeIndexing, OnlyChangedFilesAreReadAgainAndVanishedOnesDropped) {
     EXPECT_EQ(orphanFtsRows(), 0);
 }
 
+TEST_F(KnowledgeIndexing, ReindexReadsEveryFileOfOnlyThatSourceAgain) {
+    const QString menu = write("a/menu.txt", "fish and chips");
+    const QString hours = write("b/hours.txt", "open at nine");
+    setTime(menu, 1'700'000'000, 0);
+    const qint64 a = addAndIndex(docPath("a"));
+    const qint64 b = addAndIndex(docPath("b"));
+    const qint64 menuId = files(a)["a/menu.txt"].integer("id");
+    const qint64 hoursId = files(b)["b/hours.txt"].integer("id");
+
+    QSignalSpy indexed(service.get(), &KnowledgeService::sourceIndexed);
+    runQueue([&] { service->reindex(a); });
+    EXPECT_EQ(indexed.count(), 1);
+    const DbRow again = files(a)["a/menu.txt"];
+    EXPECT_NE(again.integer("id"), menuId) << "the unchanged file was not read again";
+    EXPECT_EQ(again.integer("mtime"), 1'700'000'000'000LL);
+    EXPECT_EQ(files(b)["b/hours.txt"].integer("id"), hoursId);
+    EXPECT_EQ(chunkCount(a), 1);
+    EXPECT_EQ(orphanFtsRows(), 0);
+}
+
+TEST_F(KnowledgeIndexing, IndexedDocumentsAreSearchedByWordsWhileTheModelIsDown) {
+    write("menu.txt", "Fish | £9.50\nChips £3\nOpen at nine");
+    write("other/parking.txt", "Parking is free");
+    const qint64 menu = addAndIndex(docPath("menu.txt"));
+    const qint64 parking = addAndIndex(docPath("other"));
+
+    const KnowledgeSearchResult found =
+        runTask(service->search("what is the price of fish", 5), std::chrono::seconds(20));
+    ASSERT_EQ(found.hits.size(), 1);
+    EXPECT_EQ(found.hits.first().sourceId, menu);
+    EXPECT_EQ(found.hits.first().file, docPath("menu.txt"));
+    EXPECT_TRUE(found.hits.first().keyword);
+    EXPECT_EQ(found.hits.first().score, 0.0);
+    EXPECT_TRUE(runTask(service->search("fish", 5, QSet<qint64>{parking})).hits.isEmpty());
+
+    EXPECT_EQ(service->priceLines({menu}), (QStringList{"Fish £9.50", "Chips £3"}));
+    EXPECT_TRUE(service->priceLines({parking}).isEmpty());
+}
+
 TEST_F(KnowledgeIndexing, SixtyMebibytesAreReadOneByteMoreIsNot) {
     // Sparse: the sizes cost no disk. Word files of zeros are damaged, which shows they were read.
     makeSparse(docPath("exact.docx"), KnowledgeService::maxFileBytes);

@@ -1,3 +1,4 @@
+#include "harlune_core/services/knowledge/knowledge_service.h"
 #include "harlune_core/services/knowledge/tests/embed_standin.h"
 #include "harlune_core/services/knowledge/tool_ranker.h"
 #include "harlune_core/services/knowledge/vector_blob.h"
@@ -106,6 +107,19 @@ TEST_F(ToolRankerTest, QuestionThatCannotBeEmbeddedRanksNothing) {
     standard->control->script(Json{{"fault", "html@/api/embed"}});
     EXPECT_TRUE(rank(QStringLiteral("something new"), tools).isEmpty());
     EXPECT_TRUE(runTask(ranker->pickTools(QStringLiteral("another thing"), tools)).isEmpty());
+}
+
+TEST_F(ToolRankerTest, TheKnowledgeServiceRanksAndPicksWithItsOwnEmbedder) {
+    KnowledgeService service(*db, clock);
+    service.embedder().setSettings(embedder->settings());
+    const ToolRanker::Ranking direct = rank(QStringLiteral("reserve a table for dinner"), tools);
+    const ToolRanker::Ranking ranked =
+        runTask(service.rankTools(QStringLiteral("reserve a table for dinner"), tools, 2));
+    ASSERT_EQ(ranked, direct.mid(0, 2));
+    const QStringList picked =
+        runTask(service.pickTools(QStringLiteral("reserve a table for dinner"), tools));
+    EXPECT_EQ(picked, ToolRanker::pickFromRanking(direct));
+    EXPECT_EQ(picked.value(0), QStringLiteral("book"));
 }
 
 } // namespace
