@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/voice_engine/engine_part.h"
 #include "harlune_core/services/voice_engine/lan_ip.h"
+#include "harlune_core/services/voice_engine/voice_installers.h"
 #include "harlune_core/services/voice_engine/voice_secrets.h"
 #include "platform/core/notifier.h"
 #include "platform/http/http_client.h"
@@ -118,6 +119,13 @@ public:
     // Writes "sip.yaml" (owner-only), with the TLS lines when "sip.crt" exists, and sets sipTls.
     void writeSipConfig();
 
+    // The installers of the agent and of phone calling (voice_installers.h), logging to this log;
+    // VoiceInstallError names a failed step.
+    QCoro::Task<void> installEngine(AgentFiles files);
+    QCoro::Task<void> installPhone(QString patch);
+    // The SIP service in the data folder was built with another patch than `patch`.
+    bool livekitSipNeedsBuild(const QString& patch) const;
+
     // Launches one part and waits until it is ready (up to 60 checks 500 ms apart) or failed. An earlier
     // process of the part that still runs is ended first; with `port` given and taken by another program,
     // the part fails without a launch. ProcessError when the program cannot be started.
@@ -145,6 +153,7 @@ private:
     QMap<QString, QString> agentEnvironment();
     ReadyCheck sipListening();
     QString apiSecret();
+    InstallSetup installSetup();
     void writeConfig(const QString& path, const QByteArray& bytes);
     QCoro::Task<void> watchExit(EnginePart part, Process child, std::shared_ptr<PartOutput> output);
     QCoro::Task<void> waitUntilReady(EnginePart part, Process child, ReadyCheck ready);

@@ -1,0 +1,35 @@
+#include "harlune_core/services/voice_engine/voice_engine.h"
+
+#include "harlune_core/services/voice_engine/voice_installers.h"
+
+#include <QPointer>
+
+namespace harlune {
+
+InstallSetup VoiceEngine::installSetup() {
+    InstallSetup setup;
+    setup.dataDir = _dataDir;
+    // An install outlives no engine in practice; a late line after it is gone is dropped all the same.
+    setup.logLine = [self = QPointer<VoiceEngine>(this)](const QString& line) {
+        if (self)
+            self->logLine(line);
+    };
+    setup.toolSearch = _toolSearch;
+    setup.pythonPath = pythonPath();
+    setup.agentScript = agentScript();
+    return setup;
+}
+
+QCoro::Task<void> VoiceEngine::installEngine(AgentFiles files) {
+    return harlune::installEngine(installSetup(), std::move(files));
+}
+
+QCoro::Task<void> VoiceEngine::installPhone(QString patch) {
+    return harlune::installPhone(installSetup(), std::move(patch));
+}
+
+bool VoiceEngine::livekitSipNeedsBuild(const QString& patch) const {
+    return harlune::livekitSipNeedsBuild(_dataDir, patch);
+}
+
+} // namespace harlune
