@@ -12,6 +12,9 @@
 #include <QScopeGuard>
 #include <QSet>
 
+#include <algorithm>
+#include <iterator>
+
 namespace harlune {
 
 namespace {
@@ -35,6 +38,20 @@ QStringList wordsOf(const QString& text) {
 
 QString withoutHangup(const QString& text) {
     return QString(text).remove(QStringLiteral("[hangup]"));
+}
+
+// The earlier text and a segment joined by a space and trimmed. A trimmed earlier text (as the shaper writes
+// it) grows in place, so a turn of many segments is not copied again at every segment end.
+void appendSegment(QString& earlier, const QString& spoken) {
+    if (earlier.isEmpty() || platform::ecma::trim(earlier).size() != earlier.size()) {
+        earlier = platform::ecma::trim(earlier + u' ' + spoken);
+        return;
+    }
+    const QString more = platform::ecma::trimRight(spoken);
+    if (more.isEmpty())
+        return;
+    earlier += u' ';
+    earlier += more;
 }
 
 } // namespace
@@ -173,16 +190,22 @@ QString SpeechShaper::guarded(const QString& delta) const {
         return delta;
     static const QString markers[] = {QStringLiteral("[transfer"), QStringLiteral("CALL_TASK"),
                                       QStringLiteral("System note")};
-    const QString joined = _heard + delta;
+    static const qsizetype longest =
+        std::max_element(std::begin(markers), std::end(markers), [](const QString& a, const QString& b) {
+            return a.size() < b.size();
+        })->size();
+    // Only an occurrence that this delta completes: what was heard before was checked then, so only the end
+    // of it that a marker could start in is read.
+    const QString joined = _heard.right(longest - 1) + delta;
+    const qsizetype before = joined.size() - delta.size();
     qsizetype cut = joined.size();
     for (const QString& marker : markers) {
-        // Only an occurrence that this delta completes: what was heard before was checked then.
-        const qsizetype from = qMax<qsizetype>(0, _heard.size() - marker.size() + 1);
+        const qsizetype from = qMax<qsizetype>(0, before - marker.size() + 1);
         const qsizetype at = joined.indexOf(marker, from, Qt::CaseInsensitive);
         if (at >= 0)
             cut = qMin(cut, at);
     }
-    return cut >= joined.size() ? delta : delta.left(qMax<qsizetype>(0, cut - _heard.size()));
+    return cut >= joined.size() ? delta : delta.left(qMax<qsizetype>(0, cut - before));
 }
 
 QString SpeechShaper::hearMore() const {
@@ -194,7 +217,11 @@ void SpeechShaper::speak(const QString& input, bool last) {
     if (input.isEmpty()) {
         _earlier.of(t.earlierText);
         _earlier.read->add(t.spoken);
-        t.earlierText = platform::ecma::trim(t.earlierText + u' ' + t.spoken);
+        // Nothing else may share the earlier text while it grows; the next piece is shaped afresh anyway, as
+        // the segment end changed the state.
+        _earlier.from.clear();
+        _after.reset();
+        appendSegment(t.earlierText, t.spoken);
         _earlier.from = t.earlierText;
         t.spoken.clear();
         t.earlierStart = -1;

@@ -364,7 +364,9 @@ TEST(SpeechHelpers, ShapingWithManySegmentEndsSpeaksAsReadingAfresh) {
         for (qsizetype at = 5; at < text.size(); at += 5)
             speakBoth(text.left(at), false);
         speakBoth(text, pick() % 2 == 0);
+        const QString joined = platform::ecma::trim(kept.earlierText + u' ' + kept.spoken);
         speakBoth(QString(), false);
+        EXPECT_EQ(kept.earlierText, joined);
         ASSERT_FALSE(HasFailure()) << segment;
     }
     EXPECT_GT(kept.earlierText.size(), 1000);
