@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace harlune {
 
 namespace {
@@ -23,6 +25,15 @@ bool quiet(const QByteArray& chunk, qsizetype samples) {
            static_cast<unsigned __int128>(samples) * fullScale;
 }
 
+// Appends with the buffer at least doubling when it must grow: a recording arrives in many small chunks,
+// and growing by each chunk alone would copy the whole utterance again for every one of them.
+void appendGrowing(QByteArray& buffer, const QByteArray& chunk) {
+    const qsizetype needed = buffer.size() + chunk.size();
+    if (buffer.capacity() < needed)
+        buffer.reserve(std::max(needed, 2 * buffer.capacity()));
+    buffer.append(chunk);
+}
+
 } // namespace
 
 bool SpeechEndpointer::add(const QByteArray& chunk) {
@@ -34,7 +45,7 @@ bool SpeechEndpointer::add(const QByteArray& chunk) {
     _heardMs += int(samples * 1000 / 16000);
     const bool isQuiet = quiet(chunk, samples);
     if (_started) {
-        _collected += chunk;
+        appendGrowing(_collected, chunk);
         _silenceMs = isQuiet ? _silenceMs + int(samples * 1000 / 16000) : 0;
         _done = _silenceMs >= silenceLimitMs || _heardMs >= maxLengthMs;
         return _done;
@@ -46,7 +57,7 @@ bool SpeechEndpointer::add(const QByteArray& chunk) {
     if (!isQuiet) {
         _started = true;
         for (const QByteArray& kept : std::as_const(_preRoll))
-            _collected += kept;
+            appendGrowing(_collected, kept);
         _preRoll.clear();
         _preRollSize = 0;
         return _done;

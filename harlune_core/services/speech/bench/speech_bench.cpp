@@ -1,8 +1,9 @@
 // Local speech costs:
 // - the endpointer per chunk of 20, 200 and 2,000 ms (the cost should grow linearly with the chunk);
 // - from the chunk that ends an utterance to its transcript, against the recogniser (the whisper-cli
-//   stand-in) run directly on the same WAV file;
-// - from say() to the player's start, against the system speech command run directly on the same text.
+//   stand-in) run directly on the same WAV file (counter added_ms);
+// - from say() to the player's start, against the system speech command run directly on the same text
+//   (counter added_ms).
 //
 //     build/harlune_core/services/speech/harlune_core_speech_bench
 
@@ -114,28 +115,26 @@ harlune::SpeechTools benchTools() {
     return tools;
 }
 
-void RecogniserOnWav(benchmark::State& state) {
-    // The WAV the endpointer's collected audio becomes (below), made once.
-    harlune::SpeechEndpointer endpointer;
-    for (qsizetype at = 0; at < utterance().size() && !endpointer.add(utterance().mid(at, 1024));
-         at += 1024) {
-    }
-    QFile out(file("direct.wav"));
-    out.open(QIODevice::WriteOnly);
-    out.write(wav(endpointer.collected()));
-    out.close();
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        mustRun(WHISPER_CLI_STANDIN_PATH, {"-m", model(), "-f", out.fileName(), "-nt", "-np", "-l", "en"});
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
+// The WAV file the endpointer's collected audio becomes.
+QString writeWav(const QByteArray& pcm, const QString& name) {
+    QFile clip(file(name));
+    clip.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    clip.write(wav(pcm));
+    return clip.fileName();
 }
-BENCHMARK(RecogniserOnWav)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
+double msSince(const QElapsedTimer& timer) {
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Each iteration runs both ways, one right after the other, so the machine's load changes both alike:
+// the recogniser alone on the utterance's WAV file, and the whole path from the chunk that ends the
+// utterance to Speech's transcript. Counters: the mean of each and of their difference.
 void UtteranceToTranscript(benchmark::State& state) {
     const auto speech = runTask(harlune::Speech::create(file("data"), benchTools()));
     const QByteArray audio = utterance();
+    double direct = 0;
+    double path = 0;
     for (auto _ : state) {
         harlune::SpeechEndpointer endpointer;
         qsizetype at = 0;
@@ -152,29 +151,25 @@ void UtteranceToTranscript(benchmark::State& state) {
         timer.start();
         if (!endpointer.add(last))
             state.SkipWithError("the utterance did not end");
-        QFile clip(file("utterance.wav"));
-        clip.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        clip.write(wav(endpointer.collected()));
-        clip.close();
-        const QString text = runTask(speech->transcribe(clip.fileName(), "en", model()), 60s);
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        const QString text = runTask(
+            speech->transcribe(writeWav(endpointer.collected(), "utterance.wav"), "en", model()), 60s);
+        const double viaSpeech = msSince(timer);
         if (!text.contains("table"))
             state.SkipWithError("the transcript lost its key word");
+        timer.restart();
+        mustRun(WHISPER_CLI_STANDIN_PATH,
+                {"-m", model(), "-f", file("utterance.wav"), "-nt", "-np", "-l", "en"});
+        direct += msSince(timer);
+        path += viaSpeech;
+        state.SetIterationTime(viaSpeech / 1000);
     }
+    state.counters["recogniser_ms"] = benchmark::Counter(direct, benchmark::Counter::kAvgIterations);
+    state.counters["speech_ms"] = benchmark::Counter(path, benchmark::Counter::kAvgIterations);
+    state.counters["added_ms"] = benchmark::Counter(path - direct, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(UtteranceToTranscript)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(UtteranceToTranscript)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 const QString sentence = QStringLiteral("Your table for two is booked for seven o'clock tomorrow evening.");
-
-void SynthesiserAlone(benchmark::State& state) {
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        mustRun("espeak-ng", {"-w", file("alone.wav"), sentence});
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
-}
-BENCHMARK(SynthesiserAlone)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The player stand-in notes the time it started (microseconds since 1970) first thing.
 qint64 playerStartedUs() {
@@ -186,22 +181,38 @@ qint64 playerStartedUs() {
     return 0;
 }
 
+qint64 nowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Paired as above: the system speech command alone on the sentence, and say() until the player starts.
 void SayToPlayerStart(benchmark::State& state) {
     qputenv("PLAYER_STANDIN_LOG", file("player.log").toUtf8());
     const auto speech = runTask(harlune::Speech::create(file("data"), benchTools()));
+    double direct = 0;
+    double path = 0;
     for (auto _ : state) {
         QFile::remove(file("player.log"));
-        const qint64 asked = std::chrono::duration_cast<std::chrono::microseconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count();
+        const qint64 asked = nowUs();
         runTask(speech->say(sentence, std::nullopt, std::nullopt), 60s);
         const qint64 started = playerStartedUs();
         if (started == 0)
             state.SkipWithError("the player did not start");
-        state.SetIterationTime(double(started - asked) / 1e6);
+        const double viaSpeech = double(started - asked) / 1000;
+        QElapsedTimer timer;
+        timer.start();
+        mustRun("espeak-ng", {"-w", file("alone.wav"), sentence});
+        direct += msSince(timer);
+        path += viaSpeech;
+        state.SetIterationTime(viaSpeech / 1000);
     }
+    state.counters["synthesiser_ms"] = benchmark::Counter(direct, benchmark::Counter::kAvgIterations);
+    state.counters["say_ms"] = benchmark::Counter(path, benchmark::Counter::kAvgIterations);
+    state.counters["added_ms"] = benchmark::Counter(path - direct, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(SayToPlayerStart)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(SayToPlayerStart)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -16,8 +16,8 @@ namespace speech_testing {
 
 using namespace std::chrono_literals;
 
-// A data folder, a folder of programs standing in for the installed ones ("which" is left out, so only
-// the folders decide), the player stand-in logging to a file, and clips made in a folder of their own.
+// A data folder, a folder of programs standing in for the installed ones (the search path is left out, so
+// only the folders decide), the player stand-in logging to a file, and clips made in a folder of their own.
 class SpeechFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,7 +25,7 @@ protected:
         for (const char* folder : {"data", "bin", "clips"})
             ASSERT_TRUE(QDir(root.path()).mkpath(folder));
         qputenv("PLAYER_STANDIN_LOG", playerLog().toUtf8());
-        tools.locations.which = root.filePath("no-which");
+        tools.locations.searchPath.clear();
         tools.locations.folders = {bin(), QStringLiteral("/usr/bin")};
         tools.player = QStringLiteral(PLAYER_STANDIN_PATH);
         tools.clipFolder = clips();
