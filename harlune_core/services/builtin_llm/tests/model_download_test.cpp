@@ -5,11 +5,10 @@
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileSystemWatcher>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,15 +41,11 @@ HttpPeer::Script sized(QByteArray body, int status = 200, QByteArray extra = {})
 }
 
 // Waits (two seconds at most) until the file holds `size` bytes: the client has taken what was sent.
+// Looked at every 10 ms: awaiting QFileSystemWatcher's private signal through QCoro is undefined behaviour.
 QCoro::Task<void> fileHolds(QString path, qint64 size) {
-    QFileSystemWatcher watcher;
     QDeadlineTimer deadline(2s);
-    while (QFileInfo(path).size() < size && !deadline.hasExpired()) {
-        // Watched once it exists; until then it is looked at again every 50 ms.
-        if (watcher.files().isEmpty() && QFileInfo::exists(path))
-            watcher.addPath(path);
-        co_await qCoro(&watcher, &QFileSystemWatcher::fileChanged, 50ms);
-    }
+    while (QFileInfo(path).size() < size && !deadline.hasExpired())
+        co_await QCoro::sleepFor(10ms);
 }
 
 std::vector<QByteArray> split(const QByteArray& body, int pieceSize) {
