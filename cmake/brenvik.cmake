@@ -128,7 +128,7 @@ function(brenvik_library name)
     brenvik_unity(${name})
 endfunction()
 
-# brenvik_tests(NAME SOURCES ... [SEPARATE ...] [DEPS ...] [ENVIRONMENT ...] [DEFINITIONS ...] [LOCKS ...]
+# brenvik_tests(NAME SOURCES ... [SEPARATE ...] [DEPS ...] [DEFINITIONS ...] [LOCKS ...]
 #               [CUSTOM_MAIN])
 # One GoogleTest program per package; each test case becomes its own CTest test so ctest -j spreads them.
 # The shared main owns a QCoreApplication; a package whose tests need a QGuiApplication passes
@@ -137,7 +137,7 @@ endfunction()
 # apart from the unity batches (their file-local helpers share names with other tests'). LOCKS entries
 # "SuitePattern*=lock" give the matching test cases a CTest RESOURCE_LOCK (tests that need a fixed port).
 function(brenvik_tests name)
-    cmake_parse_arguments(ARG "CUSTOM_MAIN" "" "SOURCES;SEPARATE;DEPS;ENVIRONMENT;DEFINITIONS;LOCKS" ${ARGN})
+    cmake_parse_arguments(ARG "CUSTOM_MAIN" "" "SOURCES;SEPARATE;DEPS;DEFINITIONS;LOCKS" ${ARGN})
     brenvik_check_deps(${name} ${ARG_DEPS})
     if(BRENVIK_PACKAGE_TESTS)
         if(ARG_CUSTOM_MAIN)
@@ -154,7 +154,6 @@ function(brenvik_tests name)
     endif()
     target_link_libraries(${program} PRIVATE ${ARG_DEPS})
     target_compile_definitions(${program} PRIVATE ${ARG_DEFINITIONS})
-    set_property(TARGET ${program} APPEND PROPERTY BRENVIK_TEST_ENVIRONMENT ${ARG_ENVIRONMENT})
     set_property(TARGET ${program} APPEND PROPERTY BRENVIK_TEST_LOCKS ${ARG_LOCKS})
     if(ARG_SEPARATE)
         set_source_files_properties(${ARG_SEPARATE} TARGET_DIRECTORY ${program}
@@ -174,7 +173,7 @@ macro(brenvik_package_tests name)
     brenvik_register_target(${name})
     brenvik_test_program(${name} OFF)
     set(BRENVIK_PACKAGE_TESTS ${name})
-    # The test list is made once every folder has added its tests and their environment.
+    # The test list is made once every folder has added its tests and their locks.
     cmake_language(DEFER CALL brenvik_discover_tests ${name})
 endmacro()
 
@@ -190,10 +189,10 @@ function(brenvik_test_program name custom_main)
 endfunction()
 
 function(brenvik_discover_tests name)
-    get_target_property(environment ${name} BRENVIK_TEST_ENVIRONMENT)
-    if(NOT environment)
-        set(environment "")
-    endif()
+    # Programs a test starts draw offscreen too (the test mains set their own platform). Each property takes
+    # one value: a list's separators do not survive the discovery step's command line, and its items would be
+    # read as further property names and values.
+    set(properties TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
     get_target_property(locks ${name} BRENVIK_TEST_LOCKS)
     if(NOT locks)
         set(locks "")
@@ -209,10 +208,7 @@ function(brenvik_discover_tests name)
             DISCOVERY_TIMEOUT 120
             NO_PRETTY_VALUES
             TEST_FILTER "${suites}"
-            # The lock goes first: the environment's list items are taken pairwise as further properties.
-            PROPERTIES RESOURCE_LOCK ${lock}
-                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${environment}"
-                       TIMEOUT 300)
+            PROPERTIES RESOURCE_LOCK ${lock} ${properties})
     endforeach()
     set(filter "")
     if(unlocked)
@@ -223,8 +219,7 @@ function(brenvik_discover_tests name)
         DISCOVERY_TIMEOUT 120
         NO_PRETTY_VALUES
         TEST_FILTER "${filter}"
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;${environment}"
-                   TIMEOUT 300)
+        PROPERTIES ${properties})
 endfunction()
 
 # brenvik_benchmark(NAME SOURCES ... [DEPS ...]): built with the project, never run by ctest.
