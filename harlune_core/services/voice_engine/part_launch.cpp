@@ -1,11 +1,10 @@
 #include "harlune_core/services/voice_engine/part_output.h"
+#include "harlune_core/services/voice_engine/port_taken.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "platform/async/start_guarded.h"
 #include "platform/process/child_process.h"
 
-#include <QHostAddress>
 #include <QPointer>
-#include <QTcpServer>
 
 #include <csignal>
 
@@ -17,13 +16,6 @@ using namespace std::chrono_literals;
 
 constexpr int kReadyAttempts = 60;
 constexpr auto kReadyGap = 500ms;
-
-// Another program listens on the port on some address. Binding every address fails then, while a port
-// left in TIME_WAIT by our own earlier process does not count.
-bool portTaken(quint16 port) {
-    QTcpServer probe;
-    return !probe.listen(QHostAddress::AnyIPv4, port);
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "harlune_core/services/voice_engine/start_run.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "platform/async/start_guarded.h"
+#include "platform/core/user_error.h"
 #include "platform/process/run_and_capture.h"
 
 #include <QCoroAbstractSocket>
@@ -32,6 +33,12 @@ QCoro::Task<bool> acceptsConnections(quint16 port) {
     const bool connected = co_await qCoro(socket).waitForConnected(kRedisConnect);
     socket.abort();
     co_return connected;
+}
+
+QString errorText(const std::exception& error) {
+    if (const auto* said = dynamic_cast<const platform::UserError*>(&error))
+        return said->message();
+    return QString::fromUtf8(error.what());
 }
 
 // A fresh start keeps the previous log once as ".old"; an empty log stays where it is.
@@ -87,7 +94,7 @@ QCoro::Task<QStringList> VoiceEngine::missingTools() {
         missing.append(QStringLiteral("whisper.cpp (brew install whisper-cpp)"));
     if (!self)
         co_return missing;
-    if (!_hearingModel || !_hearingModel())
+    if (!_models.hearingModel())
         missing.append(QStringLiteral("a hearing model (Voice & hearing → download Whisper base)"));
     if (!QFileInfo::exists(pythonPath()) || !QFileInfo::exists(agentScript()))
         missing.append(QStringLiteral("the voice engine (Install below)"));
@@ -172,16 +179,17 @@ QMap<QString, QString> VoiceEngine::agentEnvironment() {
         {"HL_APP_URL", _appUrl},
         {"HL_LLM_BASE", _appUrl + QStringLiteral("/v1")},
         {"HL_LLM_KEY", _llmKey},
-        {"HL_WHISPER_URL", "http://127.0.0.1:8910"},
-        // The hearing servers that run: extra ones are not launched by this start.
-        {"HL_WHISPER_URLS", "http://127.0.0.1:8910"},
+        {"HL_WHISPER_URL", QStringLiteral("http://127.0.0.1:%1").arg(_hearingPorts.whisper)},
+        // Only hearing servers that answered: a dead or silent one would swallow a call's audio.
+        {"HL_WHISPER_URLS", hearingUrls().join(u',')},
         {"HL_LINES", QString::number(_lines)},
         {"HL_VOICES_DIR", data.filePath(QStringLiteral("models/tts"))},
         {"HL_KOKORO_DIR", data.filePath(QStringLiteral("models/kokoro"))},
         {"HL_RECORDINGS_DIR", data.filePath(QStringLiteral("recordings"))},
     };
     if (state(EnginePart::accurate) == PartState::running)
-        env.insert(QStringLiteral("HL_WHISPER_ACCURATE_URL"), QStringLiteral("http://127.0.0.1:8912"));
+        env.insert(QStringLiteral("HL_WHISPER_ACCURATE_URL"),
+                   QStringLiteral("http://127.0.0.1:%1").arg(_hearingPorts.accurate));
     return env;
 }
 
@@ -257,7 +265,41 @@ QCoro::Task<void> VoiceEngine::startAll() {
             co_return;
     }
 
+    if (state(EnginePart::whisper) != PartState::running) {
+        co_await launchWhisper();
+        if (!self)
+            co_return;
+    }
+    co_await startExtraHearing();
+    if (!self)
+        co_return;
+
+    if (state(EnginePart::accurate) != PartState::running) {
+        // The hearing for more languages is optional: the stack runs without it.
+        std::optional<QString> failure;
+        try {
+            co_await launchAccurate();
+        } catch (const std::exception& error) {
+            failure = errorText(error);
+        }
+        if (!self)
+            co_return;
+        if (failure)
+            logLine(QStringLiteral("Hearing for more languages unavailable: ") + *failure);
+    }
+
     if (state(EnginePart::agent) != PartState::running) {
+        std::optional<QString> failure;
+        try {
+            co_await _models.ensureNaturalVoice();
+        } catch (const std::exception& error) {
+            failure = errorText(error);
+        }
+        if (!self)
+            co_return;
+        if (failure)
+            logLine(
+                QStringLiteral("Natural voice unavailable (%1); using the standard voice.").arg(*failure));
         const QStringList arguments = {agentScript(), QStringLiteral("start")};
         const ReadyCheck registered = [this]() -> QCoro::Task<bool> {
             co_return state(EnginePart::agent) == PartState::running;

@@ -33,9 +33,11 @@ VoiceEngine::VoiceEngine(QString llmKey, QString appUrl, QString dataDir, platfo
     , _clock(&clock)
     , _secrets(
           _dataDir, [this](const QString& line) { logLine(line); }, clock)
+    , _models(_dataDir, [this](const QString& line) { logLine(line); })
     , _sleep([](std::chrono::milliseconds wait) { return QCoro::sleepFor(wait); }) {
     for (EnginePart part : kEngineParts)
         _states.insert(part, PartState::stopped);
+    _models.setPythonPath(pythonPath());
 }
 
 VoiceEngine::~VoiceEngine() {
@@ -125,8 +127,8 @@ void VoiceEngine::writePids() {
     QStringList ids;
     for (const auto& [part, child] : _procs)
         ids.append(QString::number(child->pid()));
-    for (const Process& child : _extraHearing)
-        ids.append(QString::number(child->pid()));
+    for (const ExtraHearing& server : _extraHearing)
+        ids.append(QString::number(server.process->pid()));
     QSaveFile file(pidFile());
     if (file.open(QIODevice::WriteOnly)) {
         file.write(ids.join(u' ').toUtf8());
@@ -153,8 +155,8 @@ void VoiceEngine::endInBackground(Process child) {
 }
 
 void VoiceEngine::stop() {
-    for (Process& child : _extraHearing)
-        endInBackground(std::move(child));
+    for (ExtraHearing& server : _extraHearing)
+        endInBackground(std::move(server.process));
     _extraHearing.clear();
     for (EnginePart part : {EnginePart::agent, EnginePart::accurate, EnginePart::whisper, EnginePart::bridge,
                             EnginePart::gateway, EnginePart::sip, EnginePart::livekit, EnginePart::redis}) {

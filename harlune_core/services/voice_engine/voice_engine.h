@@ -1,8 +1,10 @@
 #pragma once
 
 #include "harlune_core/services/voice_engine/engine_part.h"
+#include "harlune_core/services/voice_engine/hearing_plan.h"
 #include "harlune_core/services/voice_engine/lan_ip.h"
 #include "harlune_core/services/voice_engine/voice_installers.h"
+#include "harlune_core/services/voice_engine/voice_models.h"
 #include "harlune_core/services/voice_engine/voice_secrets.h"
 #include "platform/core/notifier.h"
 #include "platform/http/http_client.h"
@@ -41,8 +43,15 @@ public:
     using ReadyCheck = std::function<QCoro::Task<bool>()>;
     using Sleep = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
     using Process = std::shared_ptr<platform::ChildProcess>;
-    using HearingModelSource = std::function<std::optional<QString>()>;
     using InterfaceList = std::function<QList<InterfaceAddresses>()>;
+
+    // An extra hearing server: no part, no state, known by its port.
+    struct ExtraHearing {
+        Process process;
+        quint16 port = 0;
+        // It answered its probes; only such servers are handed to the agent.
+        bool answered = false;
+    };
 
     static constexpr int kLogLines = 300;
 
@@ -70,7 +79,7 @@ public:
     // The live process of a part, null without one.
     Process process(EnginePart part) const;
     // Extra hearing servers: no part, no state; stop ends them.
-    std::vector<Process>& extraHearing() { return _extraHearing; }
+    const std::vector<ExtraHearing>& extraHearing() const { return _extraHearing; }
 
     // livekit, whisper and agent all running.
     bool ready() const;
@@ -94,13 +103,17 @@ public:
     void setPkillProgram(QString program) { _pkill = std::move(program); }
     // Where programs are looked for (the usual install folders), the home folder (HOME), the certificate
     // maker ("/usr/bin/openssl"), the public STUN server's host, and the network interface list.
-    void setToolSearch(platform::ToolSearch search) { _toolSearch = std::move(search); }
-    void setHome(QString home) { _home = std::move(home); }
+    void setToolSearch(platform::ToolSearch search) {
+        _models.setToolSearch(search);
+        _toolSearch = std::move(search);
+    }
+    void setHome(QString home) {
+        _models.setHome(home);
+        _home = std::move(home);
+    }
     void setOpensslProgram(QString program) { _openssl = std::move(program); }
     void setStunServer(QString host) { _stunServer = std::move(host); }
     void setInterfaces(InterfaceList list) { _interfaces = std::move(list); }
-    // The hearing model, from its owner.
-    void setHearingModelSource(HearingModelSource source) { _hearingModel = std::move(source); }
 
     // Brings the stack up: cleans up after an earlier run, checks what is installed, writes the
     // configuration files and launches each part that is not running, in order. Callers during a run share
@@ -143,6 +156,23 @@ public:
     // pid file gone. Does not wait for the processes to end.
     void stop();
 
+    // Hearing: the model files, the ports (settings with the usual defaults) and the processor count the
+    // thread counts share.
+    VoiceModels& models() { return _models; }
+    const HearingPorts& hearingPorts() const { return _hearingPorts; }
+    void setHearingPorts(HearingPorts ports) { _hearingPorts = ports; }
+    void setProcessors(int processors) { _processors = processors; }
+    // The main hearing server, then the extra servers that answered (HL_WHISPER_URLS).
+    QStringList hearingUrls() const;
+    // Launches the main hearing server on the base model and waits until it is ready or failed.
+    QCoro::Task<void> launchWhisper();
+    // Brings the extra hearing servers to the count for `lines`: surplus ones end, newest first; missing ones
+    // are launched while `whisper` runs. A server that does not answer is ended; one that dies leaves the
+    // list.
+    QCoro::Task<void> startExtraHearing();
+    // Launches the hearing server for more languages, fetching its model first when missing.
+    QCoro::Task<void> launchAccurate();
+
 protected:
     void setState(EnginePart part, PartState state);
 
@@ -155,6 +185,10 @@ private:
     QString apiSecret();
     InstallSetup installSetup();
     void writeConfig(const QString& path, const QByteArray& bytes);
+    QCoro::Task<QString> whisperServer();
+    QCoro::Task<void> launchHearing(EnginePart part, QString model, quint16 port, QStringList tuning);
+    QCoro::Task<void> watchExtraHearing(Process child, quint16 port);
+    void endExtraHearing(quint16 port);
     QCoro::Task<void> watchExit(EnginePart part, Process child, std::shared_ptr<PartOutput> output);
     QCoro::Task<void> waitUntilReady(EnginePart part, Process child, ReadyCheck ready);
     void showOutput(EnginePart part, const QList<PartOutputLine>& lines);
@@ -170,7 +204,7 @@ private:
     QMap<EnginePart, PartState> _states;
     // In the order the processes were recorded.
     std::vector<std::pair<EnginePart, Process>> _procs;
-    std::vector<Process> _extraHearing;
+    std::vector<ExtraHearing> _extraHearing;
     QStringList _log;
     std::optional<QString> _missing;
     std::optional<QString> _host;
@@ -180,6 +214,9 @@ private:
     std::shared_ptr<VoiceStartRun> _starting;
     platform::http::HttpClient _http;
     VoiceSecrets _secrets;
+    VoiceModels _models;
+    HearingPorts _hearingPorts;
+    int _processors = processorCount();
 
     Sleep _sleep;
     std::chrono::milliseconds _stopGrace{5000};
@@ -189,7 +226,6 @@ private:
     QString _openssl = QStringLiteral("/usr/bin/openssl");
     QString _stunServer = QStringLiteral("global.stun.twilio.com");
     InterfaceList _interfaces = systemInterfaces;
-    HearingModelSource _hearingModel;
 };
 
 } // namespace harlune

@@ -1,5 +1,6 @@
 #include "harlune_core/services/voice_engine/tests/voice_fixture.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/free_port.h"
 
 #include <QTcpServer>
 
@@ -34,9 +35,10 @@ protected:
             return QList<InterfaceAddresses>{{"utun3", {"10.8.0.2"}}, {"en0", {"192.168.1.20"}}};
         });
         testing::writeFile(dir.filePath("voice-engine.secret"), kSecret.toUtf8());
-        testing::writeFile(dir.filePath("models/stt/ggml-base.bin"), "ggml");
-        engine.setHearingModelSource(
-            [this] { return std::optional(dir.filePath("models/stt/ggml-base.bin")); });
+        testing::writeFile(dir.filePath("models/stt/ggml-base.bin"), testing::ggmlModelBytes());
+        // Model downloads find nobody there: the optional hearing and the natural voice stay away.
+        const QUrl nobody(QStringLiteral("http://127.0.0.1:%1").arg(platform::testing::freePort()));
+        engine.models().setHosts({.huggingFace = nobody, .github = nobody});
         qputenv("HL_AGENT_STANDIN_ENV_OUT", dir.filePath("agent-env").toUtf8());
         qunsetenv("HL_AGENT_STANDIN_FAULTS");
         qunsetenv("LIVEKIT_SIP_STANDIN_FAULTS");
@@ -67,13 +69,22 @@ TEST_F(VoicePortsStartUp, TwoStartsShareOneRunThatLaunchesEachPartOnceWithItsFil
     runTask(std::move(second), 10s);
     for (EnginePart part : {EnginePart::redis, EnginePart::livekit, EnginePart::sip, EnginePart::agent})
         EXPECT_EQ(engine.state(part), PartState::running) << partName(part).toStdString();
-    // Hearing is not started here, so the stack is not ready.
-    EXPECT_EQ(engine.state(EnginePart::whisper), PartState::stopped);
-    EXPECT_FALSE(engine.ready());
+    EXPECT_EQ(engine.state(EnginePart::whisper), PartState::running);
+    EXPECT_TRUE(engine.ready());
+    // Three lines take one extra hearing server; the others could not fetch their models.
+    ASSERT_EQ(engine.extraHearing().size(), 1u);
+    EXPECT_EQ(engine.state(EnginePart::accurate), PartState::stopped);
+    EXPECT_TRUE(std::any_of(engine.log().begin(), engine.log().end(), [](const QString& line) {
+        return line.mid(9).startsWith("Hearing for more languages unavailable: ");
+    }));
+    EXPECT_TRUE(std::any_of(engine.log().begin(), engine.log().end(), [](const QString& line) {
+        return line.mid(9).startsWith("Natural voice unavailable (") &&
+               line.endsWith("); using the standard voice.");
+    }));
     EXPECT_EQ(launches("[livekit] starting LiveKit server"), 1);
     EXPECT_EQ(launches("[sip] INFO sip signaling listening"), 1);
     EXPECT_EQ(launches("[agent] starting the agent"), 1);
-    EXPECT_EQ(testing::fileBytes(engine.pidFile()).split(' ').size(), 4);
+    EXPECT_EQ(testing::fileBytes(engine.pidFile()).split(' ').size(), 6);
 
     EXPECT_EQ(engine.host(), QString("192.168.1.20"));
     EXPECT_EQ(engine.livekitWsUrl(), "ws://192.168.1.20:7880");
@@ -104,12 +115,13 @@ TEST_F(VoicePortsStartUp, TwoStartsShareOneRunThatLaunchesEachPartOnceWithItsFil
     const QString data = dir.path();
     EXPECT_EQ(
         QString::fromUtf8(testing::fileBytes(dir.filePath("agent-env"))).split('\n', Qt::SkipEmptyParts),
-        QStringList(
-            {"LIVEKIT_URL=ws://127.0.0.1:7880", "LIVEKIT_API_KEY=harlune", "LIVEKIT_API_SECRET=" + kSecret,
-             "HL_APP_URL=http://127.0.0.1:7420", "HL_LLM_BASE=http://127.0.0.1:7420/v1", "HL_LLM_KEY=llm-key",
-             "HL_WHISPER_URL=http://127.0.0.1:8910", "HL_WHISPER_URLS=http://127.0.0.1:8910", "HL_LINES=3",
-             "HL_VOICES_DIR=" + data + "/models/tts", "HL_KOKORO_DIR=" + data + "/models/kokoro",
-             "HL_RECORDINGS_DIR=" + data + "/recordings"}));
+        QStringList({"LIVEKIT_URL=ws://127.0.0.1:7880", "LIVEKIT_API_KEY=harlune",
+                     "LIVEKIT_API_SECRET=" + kSecret, "HL_APP_URL=http://127.0.0.1:7420",
+                     "HL_LLM_BASE=http://127.0.0.1:7420/v1", "HL_LLM_KEY=llm-key",
+                     "HL_WHISPER_URL=http://127.0.0.1:8910",
+                     "HL_WHISPER_URLS=http://127.0.0.1:8910,http://127.0.0.1:8931", "HL_LINES=3",
+                     "HL_VOICES_DIR=" + data + "/models/tts", "HL_KOKORO_DIR=" + data + "/models/kokoro",
+                     "HL_RECORDINGS_DIR=" + data + "/recordings"}));
 
     // A second start relaunches nothing and keeps the log.
     start();
@@ -183,7 +195,7 @@ TEST_F(StartUp, MissingToolsListsEachWithItsHintInOrder) {
     EXPECT_TRUE(runTask(engine.missingTools()).isEmpty());
     QFile::remove(dir.filePath("tools/livekit-server"));
     QFile::remove(dir.filePath("tools/whisper-server"));
-    engine.setHearingModelSource([] { return std::nullopt; });
+    QFile::remove(dir.filePath("models/stt/ggml-base.bin"));
     QFile::remove(engine.agentScript());
     EXPECT_EQ(runTask(engine.missingTools()),
               QStringList({"LiveKit server (brew install livekit)", "whisper.cpp (brew install whisper-cpp)",

@@ -29,6 +29,16 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// A file of this folder's fixtures.
+inline QString voiceFixture(const QString& name) {
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
+}
+
+// A Whisper model file as the hearing servers take it: the ggml magic and a few bytes.
+inline QByteArray ggmlModelBytes() {
+    return fileBytes(voiceFixture(QStringLiteral("ggml-base.bin")));
+}
+
 inline void makeExecutable(const QString& path) {
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
 }
@@ -65,6 +75,8 @@ protected:
             if (auto child = engine.process(part))
                 launched.push_back(child);
         }
+        for (const auto& server : engine.extraHearing())
+            launched.push_back(server.process);
         engine.stop();
         for (const auto& child : launched)
             platform::testing::runTask(child->waitForExit(), std::chrono::seconds(10));

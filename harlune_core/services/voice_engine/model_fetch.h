@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace platform::http {
+class HttpClient;
+}
+
+namespace harlune {
+
+// `path` (beginning with "/") under the host address `host`, which may carry a path of its own.
+QUrl urlUnder(QUrl host, const QString& path);
+
+// Streams a GET of `url` into `target` + ".part" and renames it to `target` once the whole body is there,
+// so an interrupted fetch never leaves a file under the final name. A status other than 200 throws what
+// `statusError` makes of it; a body shorter than announced throws VoiceModelError; transport failures and
+// time-outs pass unchanged. The partial file is removed on every failure.
+QCoro::Task<void> fetchToFile(platform::http::HttpClient& client, QUrl url, QString target,
+                              std::function<QString(int status)> statusError);
+
+} // namespace harlune
