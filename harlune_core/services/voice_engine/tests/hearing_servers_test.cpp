@@ -25,7 +25,8 @@ protected:
         engine.setToolSearch(
             {.folders = {QFileInfo(QStringLiteral(WHISPER_SERVER_STANDIN_PATH)).absolutePath()},
              .which = "/nonexistent/which"});
-        const quint16 base = platform::testing::freePort();
+        // Extra servers take consecutive ports after the base.
+        const quint16 base = platform::testing::freePortRange(4);
         engine.setHearingPorts({.whisper = platform::testing::freePort(),
                                 .accurate = platform::testing::freePort(),
                                 .extraBase = quint16(base - 1)});
