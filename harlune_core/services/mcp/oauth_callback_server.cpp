@@ -4,6 +4,7 @@
 #include "platform/http/http_error.h"
 #include "platform/http/http_server.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QObject>
 #include <QTimer>
@@ -118,6 +119,8 @@ void OAuthCallbackServer::close() {
         return;
     _server->stopListening();
     platform::http::HttpServer* server = _server.release();
+    // The application owns it meanwhile, so it still goes when the application ends within the grace.
+    server->setParent(QCoreApplication::instance());
     QTimer::singleShot(kPageGrace, server, [server] { server->deleteLater(); });
 }
 
