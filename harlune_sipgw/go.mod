@@ -1,0 +1,3 @@
+module harlune/sipgw
+
+go 1.19

@@ -1,0 +1,251 @@
+// Package sipx reads, writes and carries SIP messages.
+package sipx
+
+import (
+	"bytes"
+	"crypto/rand"
+	"encoding/hex"
+	"strconv"
+	"strings"
+)
+
+// Header is one header line; the order of headers is kept as received.
+type Header struct {
+	Name  string
+	Value string
+}
+
+// Message is a SIP request or response.
+type Message struct {
+	// Request line (requests only).
+	Method     string
+	RequestURI string
+	// Status line (responses only).
+	StatusCode int
+	Reason     string
+
+	Headers []Header
+	Body    []byte
+}
+
+// IsRequest tells a request from a response.
+func (m *Message) IsRequest() bool { return m.Method != "" }
+
+// compact maps the single-letter header forms to their full names.
+var compact = map[string]string{
+	"i": "Call-ID", "m": "Contact", "e": "Content-Encoding", "l": "Content-Length",
+	"c": "Content-Type", "f": "From", "t": "To", "v": "Via", "k": "Supported", "s": "Subject",
+}
+
+var canonical = map[string]string{
+	"call-id": "Call-ID", "cseq": "CSeq", "www-authenticate": "WWW-Authenticate",
+	"proxy-authenticate": "Proxy-Authenticate", "proxy-authorization": "Proxy-Authorization",
+	"max-forwards": "Max-Forwards", "record-route": "Record-Route",
+}
+
+// CanonicalName gives a header name its usual spelling, so lookups need not care about case or compact forms.
+func CanonicalName(name string) string {
+	if full, ok := compact[strings.ToLower(name)]; ok && len(name) == 1 {
+		return full
+	}
+	lower := strings.ToLower(name)
+	if c, ok := canonical[lower]; ok {
+		return c
+	}
+	parts := strings.Split(lower, "-")
+	for i, p := range parts {
+		if p != "" {
+			parts[i] = strings.ToUpper(p[:1]) + p[1:]
+		}
+	}
+	return strings.Join(parts, "-")
+}
+
+// Get returns the first value of a header, or "".
+func (m *Message) Get(name string) string {
+	name = CanonicalName(name)
+	for _, h := range m.Headers {
+		if h.Name == name {
+			return h.Value
+		}
+	}
+	return ""
+}
+
+// Values returns every value of a header, splitting comma-separated lists of the headers that allow them.
+func (m *Message) Values(name string) []string {
+	name = CanonicalName(name)
+	var out []string
+	for _, h := range m.Headers {
+		if h.Name != name {
+			continue
+		}
+		if listHeader(name) {
+			out = append(out, SplitList(h.Value)...)
+		} else {
+			out = append(out, h.Value)
+		}
+	}
+	return out
+}
+
+func listHeader(name string) bool {
+	switch name {
+	case "Via", "Contact", "Route", "Record-Route":
+		return true
+	}
+	return false
+}
+
+// Add appends a header.
+func (m *Message) Add(name, value string) {
+	m.Headers = append(m.Headers, Header{Name: CanonicalName(name), Value: value})
+}
+
+// Set replaces every value of a header by one (appended at the end when the header was absent).
+func (m *Message) Set(name, value string) {
+	name = CanonicalName(name)
+	at := len(m.Headers)
+	for i, h := range m.Headers {
+		if h.Name == name {
+			at = i
+			break
+		}
+	}
+	kept := make([]Header, 0, len(m.Headers)+1)
+	for i, h := range m.Headers {
+		if i == at {
+			kept = append(kept, Header{Name: name, Value: value})
+		}
+		if h.Name != name {
+			kept = append(kept, h)
+		}
+	}
+	if at == len(m.Headers) {
+		kept = append(kept, Header{Name: name, Value: value})
+	}
+	m.Headers = kept
+}
+
+// Del removes every value of a header.
+func (m *Message) Del(name string) {
+	name = CanonicalName(name)
+	kept := m.Headers[:0]
+	for _, h := range m.Headers {
+		if h.Name != name {
+			kept = append(kept, h)
+		}
+	}
+	m.Headers = kept
+}
+
+// CallID is the Call-ID header.
+func (m *Message) CallID() string { return m.Get("Call-ID") }
+
+// CSeq returns the sequence number and method of the CSeq header.
+func (m *Message) CSeq() (uint32, string) {
+	n, method, _ := parseCSeq(m.Get("CSeq"))
+	return n, method
+}
+
+// TopVia is the first Via of the message.
+func (m *Message) TopVia() (Via, bool) {
+	vias := m.Values("Via")
+	if len(vias) == 0 {
+		return Via{}, false
+	}
+	v, err := ParseVia(vias[0])
+	return v, err == nil
+}
+
+// Clone copies a message deeply.
+func (m *Message) Clone() *Message {
+	c := *m
+	c.Headers = append([]Header(nil), m.Headers...)
+	c.Body = append([]byte(nil), m.Body...)
+	return &c
+}
+
+// Bytes writes the message in wire form; Content-Length always states the body's length.
+func (m *Message) Bytes() []byte {
+	var b bytes.Buffer
+	if m.IsRequest() {
+		b.WriteString(m.Method + " " + m.RequestURI + " SIP/2.0\r\n")
+	} else {
+		b.WriteString("SIP/2.0 " + strconv.Itoa(m.StatusCode) + " " + m.Reason + "\r\n")
+	}
+	for _, h := range m.Headers {
+		if h.Name == "Content-Length" {
+			continue
+		}
+		b.WriteString(h.Name + ": " + h.Value + "\r\n")
+	}
+	b.WriteString("Content-Length: " + strconv.Itoa(len(m.Body)) + "\r\n\r\n")
+	b.Write(m.Body)
+	return b.Bytes()
+}
+
+// NewRequest starts a request with the headers every request needs.
+func NewRequest(method, uri string) *Message {
+	m := &Message{Method: method, RequestURI: uri}
+	m.Add("Max-Forwards", "70")
+	return m
+}
+
+// NewResponse answers a request: Via, From, To, Call-ID and CSeq are copied, and To gets a tag unless the
+// answer is provisional 100 or the request already carried one.
+func NewResponse(req *Message, code int, reason string) *Message {
+	r := &Message{StatusCode: code, Reason: reason}
+	for _, h := range req.Headers {
+		switch h.Name {
+		case "Via", "From", "Call-ID", "CSeq", "Record-Route":
+			r.Headers = append(r.Headers, h)
+		case "To":
+			v := h.Value
+			if code != 100 && !strings.Contains(strings.ToLower(v), ";tag=") {
+				v += ";tag=" + RandomToken(8)
+			}
+			r.Headers = append(r.Headers, Header{Name: "To", Value: v})
+		}
+	}
+	return r
+}
+
+// RandomToken gives n random bytes as hexadecimal text (tags, Call-IDs, branches).
+func RandomToken(n int) string {
+	b := make([]byte, n)
+	if _, err := rand.Read(b); err != nil {
+		panic("no random source: " + err.Error())
+	}
+	return hex.EncodeToString(b)
+}
+
+// NewBranch gives a Via branch with the magic cookie of RFC 3261.
+func NewBranch() string { return "z9hG4bK" + RandomToken(10) }
+
+// SplitList splits a header value at commas outside quotes and angle brackets.
+func SplitList(v string) []string {
+	var out []string
+	depth, quoted, start := 0, false, 0
+	for i := 0; i < len(v); i++ {
+		switch c := v[i]; {
+		case c == '\\' && quoted:
+			i++
+		case c == '"':
+			quoted = !quoted
+		case c == '<' && !quoted:
+			depth++
+		case c == '>' && !quoted && depth > 0:
+			depth--
+		case c == ',' && !quoted && depth == 0:
+			if s := strings.TrimSpace(v[start:i]); s != "" {
+				out = append(out, s)
+			}
+			start = i + 1
+		}
+	}
+	if s := strings.TrimSpace(v[start:]); s != "" {
+		out = append(out, s)
+	}
+	return out
+}
