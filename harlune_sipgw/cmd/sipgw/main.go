@@ -13,9 +13,14 @@ import (
 	"syscall"
 	"time"
 
+	"harlune/sipgw/internal/api"
 	"harlune/sipgw/internal/config"
+	"harlune/sipgw/internal/dnscache"
 	"harlune/sipgw/internal/ratelimit"
+	"harlune/sipgw/internal/registrar"
 	"harlune/sipgw/internal/sipx"
+	"harlune/sipgw/internal/store"
+	"harlune/sipgw/internal/stun"
 )
 
 func main() {
@@ -26,11 +31,33 @@ func main() {
 	}
 	logger.Printf("starting: %s", cfg)
 
+	accounts, err := store.New(cfg.StoreFile, cfg.StoreKey)
+	if err != nil {
+		logger.Fatalf("account store: %v", err)
+	}
+	saved, err := accounts.Load()
+	if errors.Is(err, store.ErrUnreadable) {
+		// Another key or a damaged file: keep it aside; the engine sends every account again anyway.
+		aside, aerr := accounts.SetAside()
+		if aerr != nil {
+			logger.Fatalf("account store: %v", aerr)
+		}
+		logger.Printf("the account store could not be read with this key; kept it as %s and started empty", aside)
+		saved = nil
+	} else if err != nil {
+		logger.Fatalf("account store: %v", err)
+	}
+
+	stunClient := &stun.Client{}
 	transport := sipx.New(sipx.Options{
 		Logger:  logger,
 		Limiter: ratelimit.New(20, 40, 10000),
-		Handler: func(m *sipx.Message, src sipx.Source) {},
+		Raw:     func(b []byte, _ net.Addr) bool { return stunClient.Handle(b) },
+		Handler: nil, // set below, once the parts that answer requests exist
 	})
+	stunClient.Send = transport.WriteTo
+	reg := registrar.New(transport, dnscache.New(), logger)
+	transport.SetHandler(answerWithoutCalls(transport))
 	if cfg.SIPUDP != "" {
 		if err := transport.ListenUDP(cfg.SIPUDP); err != nil {
 			logger.Fatalf("SIP over UDP on %s: %v", cfg.SIPUDP, err)
@@ -42,28 +69,74 @@ func main() {
 		}
 	}
 
+	stopStun := make(chan struct{})
+	if cfg.STUNServer != "" && transport.UDPAddr() != nil {
+		go keepPublicAddress(stunClient, transport, cfg.STUNServer, logger, stopStun)
+	}
+
+	for _, a := range saved {
+		reg.Apply(a)
+	}
+
 	control, err := net.Listen("tcp", cfg.ControlListen)
 	if err != nil {
 		logger.Fatalf("control API on %s: %v", cfg.ControlListen, err)
 	}
-	mux := http.NewServeMux()
-	mux.HandleFunc("/healthz", func(w http.ResponseWriter, r *http.Request) {
-		w.Header().Set("Content-Type", "application/json")
-		_, _ = w.Write([]byte(`{"ok":true}`))
-	})
-	server := &http.Server{Handler: mux, ReadHeaderTimeout: 5 * time.Second}
+	apiServer := &api.Server{Token: cfg.ControlToken, Store: accounts, Registrar: reg, Logger: logger, TestTimeout: 35 * time.Second}
+	server := apiServer.HTTPServer()
 	go func() {
 		if err := server.Serve(control); err != nil && !errors.Is(err, http.ErrServerClosed) {
 			logger.Fatalf("control API: %v", err)
 		}
 	}()
+	logger.Printf("ready: control API on %s, %d accounts", control.Addr(), len(saved))
 
 	stop := make(chan os.Signal, 1)
 	signal.Notify(stop, syscall.SIGTERM, syscall.SIGINT)
 	<-stop
 	logger.Printf("stopping")
-	ctx, cancel := context.WithTimeout(context.Background(), 3*time.Second)
+	close(stopStun)
+	ctx, cancel := context.WithTimeout(context.Background(), 4*time.Second)
 	defer cancel()
 	_ = server.Shutdown(ctx)
+	reg.Close(ctx)
 	transport.Close()
+	logger.Printf("stopped")
+}
+
+// keepPublicAddress asks the STUN server for the SIP socket's public address at start and every ten
+// minutes (NAT mappings change).
+func keepPublicAddress(c *stun.Client, t *sipx.Transport, server string, logger *log.Logger, stop <-chan struct{}) {
+	for {
+		ctx, cancel := context.WithTimeout(context.Background(), 5*time.Second)
+		addr, err := c.Discover(ctx, server)
+		cancel()
+		if err != nil {
+			logger.Printf("public address: no answer from the STUN server %s: %v", server, err)
+		} else if old := t.Public(); old == nil || old.String() != addr.String() {
+			t.SetPublic(addr)
+			logger.Printf("public address %s (STUN %s)", addr, server)
+		}
+		select {
+		case <-stop:
+			return
+		case <-time.After(10 * time.Minute):
+		}
+	}
+}
+
+// answerWithoutCalls answers requests while no call handling is wired in: OPTIONS keep-alives succeed,
+// calls are turned away.
+func answerWithoutCalls(t *sipx.Transport) sipx.Handler {
+	return func(m *sipx.Message, src sipx.Source) {
+		switch m.Method {
+		case "ACK":
+		case "OPTIONS":
+			_ = t.Respond(m, src, sipx.NewResponse(m, 200, "OK"))
+		case "INVITE":
+			_ = t.Respond(m, src, sipx.NewResponse(m, 480, "Temporarily Unavailable"))
+		default:
+			_ = t.Respond(m, src, sipx.NewResponse(m, 501, "Not Implemented"))
+		}
+	}
 }

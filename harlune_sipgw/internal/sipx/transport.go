@@ -95,6 +95,9 @@ func New(opt Options) *Transport {
 	return &Transport{opt: opt, streams: map[string]*streamConn{}, txs: map[string]*ClientTx{}, answered: map[string]answered{}}
 }
 
+// SetHandler sets the receiver of requests; call it before listening.
+func (t *Transport) SetHandler(h Handler) { t.opt.Handler = h }
+
 // ListenUDP opens the UDP socket (one per transport).
 func (t *Transport) ListenUDP(addr string) error {
 	c, err := net.ListenPacket("udp", addr)

@@ -1,0 +1,266 @@
+package registrar
+
+import (
+	"context"
+	"log"
+	"sort"
+	"sync"
+	"time"
+
+	"harlune/sipgw/internal/account"
+	"harlune/sipgw/internal/dnscache"
+	"harlune/sipgw/internal/metrics"
+	"harlune/sipgw/internal/sipx"
+)
+
+// Registrar runs one registration per account.
+type Registrar struct {
+	Transport *sipx.Transport
+	DNS       *dnscache.Resolver
+	Logger    *log.Logger
+	Expires   int           // seconds asked of providers
+	TxTimeout time.Duration // one REGISTER's wait for its answer
+	RetryMin  time.Duration // first wait after a failure, doubled up to RetryMax
+	RetryMax  time.Duration
+
+	mu   sync.Mutex
+	regs map[string]*registration
+}
+
+// New makes a registrar with the usual timings.
+func New(t *sipx.Transport, dns *dnscache.Resolver, logger *log.Logger) *Registrar {
+	return &Registrar{Transport: t, DNS: dns, Logger: logger, Expires: 600, TxTimeout: 10 * time.Second,
+		RetryMin: 30 * time.Second, RetryMax: 10 * time.Minute, regs: map[string]*registration{}}
+}
+
+type registration struct {
+	acct   account.Account
+	cancel context.CancelFunc
+	done   chan struct{}
+	// unregister is set before cancel when the provider is to be told the account is gone.
+	unregister bool
+
+	mu     sync.Mutex
+	status account.Status
+}
+
+func (g *registration) setStatus(st account.Status) {
+	g.mu.Lock()
+	g.status = st
+	g.mu.Unlock()
+}
+
+func (g *registration) getStatus() account.Status {
+	g.mu.Lock()
+	defer g.mu.Unlock()
+	return g.status
+}
+
+// Apply starts or replaces an account's registration. Settings equal to the running ones change nothing, so
+// the engine may send every account again at each synchronisation without signing in anew.
+func (r *Registrar) Apply(a account.Account) {
+	r.mu.Lock()
+	old := r.regs[a.ID]
+	if old != nil && old.acct == a {
+		r.mu.Unlock()
+		return
+	}
+	g := &registration{acct: a, done: make(chan struct{})}
+	if a.Mode == "off" {
+		g.status = account.Status{State: account.Off}
+	} else {
+		g.status = account.Status{State: account.Registering}
+	}
+	r.regs[a.ID] = g
+	r.mu.Unlock()
+	if old != nil {
+		r.stop(old, true)
+	}
+	ctx, cancel := context.WithCancel(context.Background())
+	g.cancel = cancel
+	go r.run(ctx, g)
+}
+
+// Remove ends an account's registration and signs it out; false when there was none.
+func (r *Registrar) Remove(id string) bool {
+	r.mu.Lock()
+	g := r.regs[id]
+	delete(r.regs, id)
+	r.mu.Unlock()
+	if g == nil {
+		return false
+	}
+	r.stop(g, true)
+	return true
+}
+
+// Close signs every account out (bounded by ctx) and ends all registrations.
+func (r *Registrar) Close(ctx context.Context) {
+	r.mu.Lock()
+	regs := r.regs
+	r.regs = map[string]*registration{}
+	r.mu.Unlock()
+	var wg sync.WaitGroup
+	for _, g := range regs {
+		wg.Add(1)
+		go func(g *registration) { defer wg.Done(); r.stop(g, true) }(g)
+	}
+	finished := make(chan struct{})
+	go func() { wg.Wait(); close(finished) }()
+	select {
+	case <-finished:
+	case <-ctx.Done():
+	}
+}
+
+func (r *Registrar) stop(g *registration, unregister bool) {
+	g.mu.Lock()
+	g.unregister = unregister
+	g.mu.Unlock()
+	if g.cancel != nil {
+		g.cancel()
+	}
+	<-g.done
+}
+
+// Status is an account's sign-in state (false when the account has no registration).
+func (r *Registrar) Status(id string) (account.Status, bool) {
+	r.mu.Lock()
+	g := r.regs[id]
+	r.mu.Unlock()
+	if g == nil {
+		return account.Status{}, false
+	}
+	return g.getStatus(), true
+}
+
+// Accounts lists the accounts with registrations, by id.
+func (r *Registrar) Accounts() []account.Account {
+	r.mu.Lock()
+	defer r.mu.Unlock()
+	out := make([]account.Account, 0, len(r.regs))
+	for _, g := range r.regs {
+		out = append(out, g.acct)
+	}
+	sort.Slice(out, func(i, j int) bool { return out[i].ID < out[j].ID })
+	return out
+}
+
+// Lookup gives an account by id.
+func (r *Registrar) Lookup(id string) (account.Account, bool) {
+	r.mu.Lock()
+	defer r.mu.Unlock()
+	g := r.regs[id]
+	if g == nil {
+		return account.Account{}, false
+	}
+	return g.acct, true
+}
+
+// Match finds the account an incoming request is for: the contact user this gateway registered (the
+// account id) in the request URI, else the account whose number or user name the request URI or To names.
+func (r *Registrar) Match(req *sipx.Message) (account.Account, bool) {
+	users := []string{}
+	if u, err := sipx.ParseURI(req.RequestURI); err == nil {
+		users = append(users, u.User)
+	}
+	if to, err := sipx.ParseNameAddr(req.Get("To")); err == nil {
+		users = append(users, to.URI.User)
+	}
+	if a, ok := r.Lookup(firstOr(users, "")); ok {
+		return a, true
+	}
+	for _, a := range r.Accounts() {
+		for _, u := range users {
+			if u != "" && (u == a.Number || u == a.Username || "+"+u == a.Number) {
+				return a, true
+			}
+		}
+	}
+	return account.Account{}, false
+}
+
+func firstOr(list []string, def string) string {
+	if len(list) == 0 {
+		return def
+	}
+	return list[0]
+}
+
+// run keeps one account registered until its context ends.
+func (r *Registrar) run(ctx context.Context, g *registration) {
+	defer close(g.done)
+	if g.acct.Mode == "off" {
+		<-ctx.Done()
+		return
+	}
+	b := newBinding(g.acct)
+	registered := false
+	retry := r.RetryMin
+	for {
+		secs, err := r.register(ctx, b, r.Expires)
+		if ctx.Err() != nil {
+			break
+		}
+		var wait time.Duration
+		if err != nil {
+			metrics.RegFailures.Inc()
+			registered = false
+			g.setStatus(account.Status{State: account.Failed, LastError: errorText(err)})
+			r.Logger.Printf("account %s: sign-in failed: %s", g.acct.ID, errorText(err))
+			wait, retry = retry, minDuration(retry*2, r.RetryMax)
+		} else {
+			metrics.Registrations.Inc()
+			if !registered {
+				r.Logger.Printf("account %s: registered for %d s", g.acct.ID, secs)
+			}
+			registered, retry = true, r.RetryMin
+			g.setStatus(account.Status{State: account.Registered})
+			wait = time.Duration(secs) * time.Second / 2
+			if wait < time.Second {
+				wait = time.Second
+			}
+		}
+		timer := time.NewTimer(wait)
+		select {
+		case <-ctx.Done():
+			timer.Stop()
+		case <-timer.C:
+			continue
+		}
+		break
+	}
+	g.mu.Lock()
+	unregister := g.unregister
+	g.mu.Unlock()
+	if registered && unregister {
+		uctx, cancel := context.WithTimeout(context.Background(), 5*time.Second)
+		defer cancel()
+		if _, err := r.register(uctx, b, 0); err != nil {
+			r.Logger.Printf("account %s: sign-out failed: %s", g.acct.ID, errorText(err))
+		} else {
+			r.Logger.Printf("account %s: signed out", g.acct.ID)
+		}
+	}
+}
+
+func minDuration(a, b time.Duration) time.Duration {
+	if a < b {
+		return a
+	}
+	return b
+}
+
+// Test signs an account in once, apart from its running registration, and signs it out again: the result
+// says whether the details work.
+func (r *Registrar) Test(ctx context.Context, a account.Account) (bool, string) {
+	b := newBinding(a)
+	b.acct.ID = "t" + sipx.RandomToken(6) // its own contact, so the running registration is untouched
+	if _, err := r.register(ctx, b, 60); err != nil {
+		return false, errorText(err)
+	}
+	uctx, cancel := context.WithTimeout(context.Background(), 5*time.Second)
+	defer cancel()
+	_, _ = r.register(uctx, b, 0)
+	return true, "Signed in to " + a.Domain + " as " + a.Username + "."
+}
