@@ -1,0 +1,3 @@
+module harlune/sipreg
+
+go 1.19
