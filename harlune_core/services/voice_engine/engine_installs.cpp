@@ -5,6 +5,15 @@
 #include <QPointer>
 
 namespace harlune {
+namespace {
+
+// The engine is held by a guarded pointer in the coroutine's own frame, not in a lambda's captures.
+QCoro::Task<void> naturalVoice(QPointer<VoiceEngine> engine) {
+    if (engine)
+        co_await engine->models().ensureNaturalVoice();
+}
+
+} // namespace
 
 InstallSetup VoiceEngine::installSetup() {
     InstallSetup setup;
@@ -17,6 +26,7 @@ InstallSetup VoiceEngine::installSetup() {
     setup.toolSearch = _toolSearch;
     setup.pythonPath = pythonPath();
     setup.agentScript = agentScript();
+    setup.ensureNaturalVoice = [self = QPointer<VoiceEngine>(this)] { return naturalVoice(self); };
     return setup;
 }
 

@@ -1,6 +1,8 @@
 #include "harlune_core/services/voice_engine/voice_engine.h"
 
+#include "harlune_core/services/voice_engine/tests/voice_fixture.h"
 #include "platform/async/clock.h"
+#include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
 #include <QFileInfo>
@@ -25,6 +27,11 @@ TEST(EngineInstalls, TheEngineInstallFillsTheEnginesLogAndEndsTheMissingAgent) {
     engine.setToolSearch(tools);
     qputenv("STANDIN_CALLS", dir.filePath("calls").toUtf8());
     qunsetenv("STANDIN_FAIL");
+    // The natural voice's two files, from a loopback host.
+    platform::testing::HttpPeer kokoro;
+    kokoro.then(platform::testing::HttpPeer::raw("voices", 200, "application/octet-stream"));
+    kokoro.then(platform::testing::HttpPeer::raw("onnx", 200, "application/octet-stream"));
+    engine.models().setHosts({.huggingFace = QUrl(kokoro.url()), .github = QUrl(kokoro.url() + "/gh/")});
 
     const QString needed = QStringLiteral("the voice engine (Install below)");
     EXPECT_TRUE(platform::testing::runTask(engine.missingTools()).contains(needed));
@@ -44,7 +51,12 @@ TEST(EngineInstalls, TheEngineInstallFillsTheEnginesLogAndEndsTheMissingAgent) {
     ASSERT_FALSE(texts.isEmpty());
     EXPECT_EQ(texts.first(), "$ " + tools.folders.first() + "/uv venv --python 3.12 .venv");
     EXPECT_TRUE(texts.contains("$ " + engine.pythonPath() + " " + engine.agentScript() + " download-files"));
-    EXPECT_EQ(texts.last(), "Voice engine installed.");
+    // The natural voice is the last step, before the closing line.
+    const qsizetype natural = texts.indexOf("Adding the natural voice…");
+    ASSERT_GE(natural, 0) << texts.join('\n').toStdString();
+    EXPECT_EQ(texts.mid(natural), (QStringList{"Adding the natural voice…", "Downloading voices-v1.0.bin…",
+                                               "Downloading kokoro-v1.0.onnx…", "Voice engine installed."}));
+    EXPECT_EQ(testing::fileBytes(dir.filePath("data/models/kokoro/kokoro-v1.0.onnx")), "onnx");
     EXPECT_FALSE(platform::testing::runTask(engine.missingTools()).contains(needed));
     EXPECT_FALSE(engine.livekitSipNeedsBuild(QStringLiteral("any patch"))) << "phone calling is not built";
 }
