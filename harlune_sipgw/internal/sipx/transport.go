@@ -323,16 +323,19 @@ func (t *Transport) resendAnswer(m *Message, src Source) bool {
 	return true
 }
 
+// maxAnswered bounds the answers kept for retransmitted requests.
+const maxAnswered = 4096
+
 // Respond answers a request and remembers the answer, so retransmissions of the request get it again.
 func (t *Transport) Respond(req *Message, src Source, resp *Message) error {
 	if resp.StatusCode >= 200 {
 		t.mu.Lock()
 		now := time.Now()
 		t.answered[serverKey(req)] = answered{resp: resp, at: now}
-		if len(t.answered) > 4096 {
+		if len(t.answered) > maxAnswered {
 			for k, a := range t.answered {
-				if now.Sub(a.at) > t.opt.Timeout {
-					delete(t.answered, k)
+				if now.Sub(a.at) > t.opt.Timeout || len(t.answered) > maxAnswered {
+					delete(t.answered, k) // past the limit the oldest cannot be told cheaply: any go
 				}
 			}
 		}
