@@ -167,7 +167,7 @@ func (t *Transport) WriteTo(b []byte, addr net.Addr) error {
 // address for UDP when known, otherwise the local address of the route to dst with the listening port.
 func (t *Transport) SentBy(dst Target) (string, int) {
 	if dst.Transport == "udp" {
-		if p := t.Public(); p != nil && !isLoopback(dst.Addr) {
+		if p := t.Public(); p != nil && !isLocal(dst.Addr) {
 			return p.IP.String(), p.Port
 		}
 	}
@@ -183,10 +183,12 @@ func (t *Transport) SentBy(dst Target) (string, int) {
 	return host, port
 }
 
-func isLoopback(addr string) bool {
+// isLocal tells addresses reached without NAT (this computer, the local network), where the public address
+// would be wrong.
+func isLocal(addr string) bool {
 	host, _, _ := net.SplitHostPort(addr)
 	ip := net.ParseIP(host)
-	return ip != nil && ip.IsLoopback()
+	return ip != nil && (ip.IsLoopback() || ip.IsPrivate() || ip.IsLinkLocalUnicast())
 }
 
 // localIPFor asks the routing table which local address reaches addr (no packet is sent).
@@ -266,12 +268,15 @@ func (t *Transport) dispatch(m *Message, err error, src Source) {
 	metrics.SIPReceived.Inc()
 	if err != nil {
 		metrics.SIPMalformed.Inc()
+		if t.opt.Limiter != nil && !t.opt.Limiter.Allow(src.Host()) {
+			return // a flood of junk gets neither answers nor log lines
+		}
 		var pe *ParseError
 		if errors.As(err, &pe) && pe.Partial != nil && pe.Partial.IsRequest() && pe.Partial.Get("Via") != "" &&
-			pe.Partial.Method != "ACK" && t.allow(pe.Partial, src) {
+			pe.Partial.Method != "ACK" {
 			resp := NewResponse(pe.Partial, 400, "Bad Request")
 			resp.Add("Warning", `399 sipgw "`+pe.Reason+`"`)
-			t.send(resp, src)
+			_ = t.send(resp, src)
 		}
 		t.opt.Logger.Printf("dropped a message from %s: %v", src.Addr, err)
 		return

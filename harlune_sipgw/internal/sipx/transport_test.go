@@ -190,3 +190,28 @@ func withVia(m *Message) *Message {
 	m.Headers = append([]Header{{Name: "Via", Value: "SIP/2.0/UDP 127.0.0.1:9;branch=" + NewBranch()}}, m.Headers...)
 	return m
 }
+
+func TestSentByUsesThePublicAddressOnlyBeyondTheLocalNetwork(t *testing.T) {
+	tr := New(Options{})
+	_ = tr.ListenUDP("127.0.0.1:0")
+	_ = tr.ListenTCP("127.0.0.1:0")
+	defer tr.Close()
+	tr.SetPublic(&net.UDPAddr{IP: net.IPv4(198, 51, 100, 7), Port: 40000})
+	cases := []struct {
+		dst  Target
+		host string
+		port int
+	}{
+		{Target{Transport: "udp", Addr: "203.0.113.5:5060"}, "198.51.100.7", 40000},
+		{Target{Transport: "udp", Addr: "127.0.0.1:5060"}, "127.0.0.1", tr.UDPAddr().Port},
+		{Target{Transport: "tcp", Addr: "127.0.0.1:5060"}, "127.0.0.1", tr.TCPPort()},
+	}
+	for _, c := range cases {
+		if host, port := tr.SentBy(c.dst); host != c.host || port != c.port {
+			t.Errorf("%v: %s:%d", c.dst, host, port)
+		}
+	}
+	if host, _ := tr.SentBy(Target{Transport: "udp", Addr: "192.168.1.10:5060"}); host == "198.51.100.7" {
+		t.Error("the public address was used towards the local network")
+	}
+}
