@@ -14,8 +14,11 @@ import (
 	"time"
 
 	"harlune/sipgw/internal/api"
+	"harlune/sipgw/internal/bridge"
 	"harlune/sipgw/internal/config"
 	"harlune/sipgw/internal/dnscache"
+	callpath "harlune/sipgw/internal/gateway"
+	"harlune/sipgw/internal/outbound"
 	"harlune/sipgw/internal/ratelimit"
 	"harlune/sipgw/internal/registrar"
 	"harlune/sipgw/internal/sipx"
@@ -56,8 +59,20 @@ func main() {
 		Handler: nil, // set below, once the parts that answer requests exist
 	})
 	stunClient.Send = transport.WriteTo
-	reg := registrar.New(transport, dnscache.New(), logger)
-	transport.SetHandler(answerWithoutCalls(transport))
+	dns := dnscache.New()
+	reg := registrar.New(transport, dns, logger)
+	mediaPorts, _ := bridge.NewPorts(0, 0)
+	calls := callpath.New(callpath.Options{
+		Public: transport, Lines: callpath.RegistrarLines(reg), Ports: mediaPorts,
+		MediaServer:  sipx.Target{Transport: cfg.LivekitTransport, Addr: cfg.LivekitAddr},
+		MediaCreds:   outbound.Creds{User: cfg.LivekitUser, Password: cfg.LivekitPass},
+		InternalUser: cfg.OutboundUser, InternalPass: cfg.OutboundPass,
+		Resolve: callpath.DNSResolver(dns), Limiter: ratelimit.New(20, 40, 1000), Logger: logger,
+	})
+	transport.SetHandler(calls.HandleProvider)
+	if err := calls.ListenInternal(cfg.InternalListen); err != nil {
+		logger.Fatalf("internal SIP listener on %s: %v", cfg.InternalListen, err)
+	}
 	if cfg.SIPUDP != "" {
 		if err := transport.ListenUDP(cfg.SIPUDP); err != nil {
 			logger.Fatalf("SIP over UDP on %s: %v", cfg.SIPUDP, err)
@@ -99,6 +114,7 @@ func main() {
 	ctx, cancel := context.WithTimeout(context.Background(), 4*time.Second)
 	defer cancel()
 	_ = server.Shutdown(ctx)
+	calls.Close()
 	reg.Close(ctx)
 	transport.Close()
 	logger.Printf("stopped")
@@ -121,22 +137,6 @@ func keepPublicAddress(c *stun.Client, t *sipx.Transport, server string, logger 
 		case <-stop:
 			return
 		case <-time.After(10 * time.Minute):
-		}
-	}
-}
-
-// answerWithoutCalls answers requests while no call handling is wired in: OPTIONS keep-alives succeed,
-// calls are turned away.
-func answerWithoutCalls(t *sipx.Transport) sipx.Handler {
-	return func(m *sipx.Message, src sipx.Source) {
-		switch m.Method {
-		case "ACK":
-		case "OPTIONS":
-			_ = t.Respond(m, src, sipx.NewResponse(m, 200, "OK"))
-		case "INVITE":
-			_ = t.Respond(m, src, sipx.NewResponse(m, 480, "Temporarily Unavailable"))
-		default:
-			_ = t.Respond(m, src, sipx.NewResponse(m, 501, "Not Implemented"))
 		}
 	}
 }

@@ -378,6 +378,7 @@ func (t *Transport) Send(m *Message, dst Target) error {
 // ClientTx is one request sent with Request: its responses arrive on Responses until the final one.
 type ClientTx struct {
 	Branch    string
+	method    string
 	Responses chan *Message
 	done      chan struct{}
 	once      sync.Once
@@ -435,6 +436,9 @@ func (tx *ClientTx) Cancel() {
 	tx.finish(context.Canceled)
 }
 
+// RingLimit bounds how long an INVITE that got a provisional answer waits for its final one.
+const RingLimit = 3 * time.Minute
+
 // ErrTimeout ends a transaction that got no final response in time.
 var ErrTimeout = errors.New("no answer in time")
 
@@ -445,7 +449,8 @@ func (t *Transport) Request(req *Message, dst Target) (*ClientTx, error) {
 	branch := NewBranch()
 	via := Via{Transport: strings.ToUpper(dst.Transport), Host: host, Port: port, Params: "branch=" + branch + ";rport"}
 	req.Headers = append([]Header{{Name: "Via", Value: via.String()}}, req.Headers...)
-	tx := &ClientTx{Branch: branch, Responses: make(chan *Message, 16), done: make(chan struct{}), t: t}
+	_, method := req.CSeq()
+	tx := &ClientTx{Branch: branch, method: method, Responses: make(chan *Message, 16), done: make(chan struct{}), t: t}
 	t.mu.Lock()
 	if t.closed {
 		t.mu.Unlock()
@@ -465,6 +470,7 @@ func (t *Transport) runTx(tx *ClientTx, req *Message, dst Target) {
 	deadline := time.NewTimer(t.opt.Timeout)
 	defer deadline.Stop()
 	interval := t.opt.T1
+	ringing := false
 	var resend <-chan time.Time
 	var timer *time.Timer
 	if dst.Transport == "udp" {
@@ -477,6 +483,12 @@ func (t *Transport) runTx(tx *ClientTx, req *Message, dst Target) {
 		case <-tx.done:
 			return
 		case <-deadline.C:
+			if req.Method == "INVITE" && tx.answered.Load() && !ringing {
+				// The far end is ringing: wait as long as a person may let a phone ring.
+				ringing = true
+				deadline.Reset(RingLimit)
+				continue
+			}
 			t.mu.Lock()
 			delete(t.txs, tx.Branch)
 			t.mu.Unlock()
@@ -506,6 +518,9 @@ func (t *Transport) deliver(m *Message) {
 	v, _ := m.TopVia()
 	t.mu.Lock()
 	tx, ok := t.txs[v.Branch()]
+	if _, method := m.CSeq(); ok && method != tx.method {
+		ok = false // the answer to a CANCEL, which shares its INVITE's branch
+	}
 	if ok && m.StatusCode >= 200 {
 		delete(t.txs, v.Branch())
 	}
