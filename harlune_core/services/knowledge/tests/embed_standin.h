@@ -121,7 +121,8 @@ protected:
         embedder->setSettings(settings);
     }
     void TearDown() override {
-        embedder->stopEmbedder();
+        if (embedder)
+            embedder->stopEmbedder();
         embedder.reset();
         standard.reset();
         db.reset();
