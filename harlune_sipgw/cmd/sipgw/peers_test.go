@@ -210,8 +210,12 @@ func (g *gateway) registrations(t *testing.T) int {
 }
 
 func accountBody(port int, password, mode string) []byte {
+	return accountOver("udp", port, password, mode)
+}
+
+func accountOver(transport string, port int, password, mode string) []byte {
 	b, _ := json.Marshal(map[string]any{"number": "+441234567890", "domain": "127.0.0.1", "port": port,
-		"transport": "udp", "username": "alice", "password": password, "mode": mode})
+		"transport": transport, "username": "alice", "password": password, "mode": mode})
 	return b
 }
 
@@ -222,22 +226,34 @@ type sipp struct {
 	exited chan error
 }
 
-func startSipp(t *testing.T, scenario string) *sipp {
+func startSipp(t *testing.T, scenario, transport string) *sipp {
 	t.Helper()
-	s := &sipp{out: &lockedBuffer{}, port: freePort(t, "udp"), exited: make(chan error, 1)}
+	s := &sipp{out: &lockedBuffer{}, port: freePort(t, transport), exited: make(chan error, 1)}
 	dir := t.TempDir()
 	abs, err := filepath.Abs(filepath.Join("testdata", scenario))
 	if err != nil {
 		t.Fatal(err)
 	}
 	s.cmd = exec.Command("sipp", "-sf", abs, "-i", "127.0.0.1", "-p", fmt.Sprint(s.port), "-m", "1", "-nostdin",
-		"-timeout", "30", "-timeout_error", "-trace_err", "-error_file", filepath.Join(dir, "errors.log"))
+		"-timeout", "30", "-timeout_error", "-trace_err", "-error_file", filepath.Join(dir, "errors.log"),
+		"-t", map[string]string{"udp": "u1", "tcp": "t1"}[transport])
 	s.cmd.Dir = dir
 	s.cmd.Stdout, s.cmd.Stderr = s.out, s.out
 	if err := s.cmd.Start(); err != nil {
 		t.Fatal(err)
 	}
 	go func() { s.exited <- s.cmd.Wait() }()
+	if transport == "tcp" {
+		// Over UDP the gateway's retransmissions cover sipp's start; over TCP its first connection must find
+		// sipp listening.
+		waitFor(t, "sipp to listen", 10*time.Second, func() bool {
+			c, err := net.Dial("tcp", fmt.Sprintf("127.0.0.1:%d", s.port))
+			if err == nil {
+				c.Close()
+			}
+			return err == nil
+		})
+	}
 	t.Cleanup(func() {
 		if s.cmd.ProcessState == nil {
 			_ = s.cmd.Process.Kill()
@@ -311,7 +327,7 @@ func TestGatewayAgainstPeers(t *testing.T) {
 		}{
 			{"health check needs no token", "GET", "/healthz", "", nil, 200},
 			{"accounts without token", "GET", "/v1/accounts", "", nil, 401},
-			{"accounts with a wrong token", "GET", "/v1/accounts", g.token[:47] + "0", nil, 401},
+			{"accounts with a wrong token", "GET", "/v1/accounts", wrongToken(g.token), nil, 401},
 			{"put without token", "PUT", "/v1/accounts/line9", "", accountBody(5060, "x", "on"), 401},
 			{"not JSON", "PUT", "/v1/accounts/line9", g.token, []byte("number=1"), 400},
 			{"JSON but not an account", "PUT", "/v1/accounts/line9", g.token, []byte(`[1,2]`), 400},
@@ -336,15 +352,12 @@ func TestGatewayAgainstPeers(t *testing.T) {
 		}
 	})
 
-	for _, end := range []string{"delete", "off"} {
-		t.Run("register, refresh and sign out on "+end, func(t *testing.T) {
-			provider := startSipp(t, "provider_register.xml")
-			id := "line1"
-			if end == "off" {
-				id = "line2"
-			}
+	for _, c := range []struct{ id, transport, end string }{{"line1", "udp", "delete"}, {"line2", "udp", "off"}, {"line4", "tcp", "delete"}} {
+		id, end := c.id, c.end
+		t.Run("register, refresh and sign out on "+end+" over "+c.transport, func(t *testing.T) {
+			provider := startSipp(t, "provider_register.xml", c.transport)
 			before := g.registrations(t)
-			status, out := g.call(t, "PUT", "/v1/accounts/"+id, g.token, accountBody(provider.port, providerPassword, "on"))
+			status, out := g.call(t, "PUT", "/v1/accounts/"+id, g.token, accountOver(c.transport, provider.port, providerPassword, "on"))
 			if status != 200 || out["id"] != id || out["password"] != nil {
 				t.Fatalf("put: %d %v", status, out)
 			}
@@ -361,7 +374,7 @@ func TestGatewayAgainstPeers(t *testing.T) {
 					t.Fatalf("delete: %d %v", status, out)
 				}
 			} else {
-				if status, out := g.call(t, "PUT", "/v1/accounts/"+id, g.token, accountBody(provider.port, providerPassword, "off")); status != 200 {
+				if status, out := g.call(t, "PUT", "/v1/accounts/"+id, g.token, accountOver(c.transport, provider.port, providerPassword, "off")); status != 200 {
 					t.Fatalf("put off: %d %v", status, out)
 				}
 				if s, _ := g.status(t, id); s != "off" {
@@ -373,7 +386,7 @@ func TestGatewayAgainstPeers(t *testing.T) {
 	}
 
 	t.Run("wrong password fails with a reason", func(t *testing.T) {
-		provider := startSipp(t, "provider_wrong_password.xml")
+		provider := startSipp(t, "provider_wrong_password.xml", "udp")
 		if status, out := g.call(t, "PUT", "/v1/accounts/line3", g.token, accountBody(provider.port, "not-the-password", "on")); status != 200 {
 			t.Fatalf("put: %d %v", status, out)
 		}
@@ -388,6 +401,21 @@ func TestGatewayAgainstPeers(t *testing.T) {
 		}
 		provider.passed(t)
 		if status, _ := g.call(t, "DELETE", "/v1/accounts/line3", g.token, nil); status != 200 {
+			t.Fatalf("delete: %d", status)
+		}
+	})
+
+	t.Run("sign-in test of an account that is off", func(t *testing.T) {
+		provider := startSipp(t, "provider_test_signin.xml", "udp")
+		if status, out := g.call(t, "PUT", "/v1/accounts/test-1", g.token, accountBody(provider.port, providerPassword, "off")); status != 200 {
+			t.Fatalf("put: %d %v", status, out)
+		}
+		status, out := g.call(t, "POST", "/v1/accounts/test-1/test", g.token, nil)
+		if status != 200 || out["ok"] != true || out["result"] != "Signed in to 127.0.0.1 as alice." {
+			t.Fatalf("test: %d %v", status, out)
+		}
+		provider.passed(t)
+		if status, _ := g.call(t, "DELETE", "/v1/accounts/test-1", g.token, nil); status != 200 {
 			t.Fatalf("delete: %d", status)
 		}
 	})
@@ -424,4 +452,13 @@ func TestGatewayAgainstPeers(t *testing.T) {
 			}
 		}
 	})
+}
+
+// wrongToken differs from token in its last character only.
+func wrongToken(token string) string {
+	last := "0"
+	if strings.HasSuffix(token, "0") {
+		last = "1"
+	}
+	return token[:len(token)-1] + last
 }
