@@ -1,43 +1,21 @@
 // Stands in for LiveKit's "livekit-server" in tests: reads "--config", needs Redis when the file names it,
 // binds the configured port on the configured addresses, answers 200 at "/" and checks access tokens at
-// "/rtc/validate" against the API keys of the file (HS256, "iss" naming the key, inside nbf..exp).
+// "/rtc/validate" against the API keys of the file (HS256, "iss" naming the key, inside nbf..exp), and
+// serves the twirp SIP and room calls the phone service makes.
 
 #include "platform/http/http_server.h"
+#include "tools/standins/livekit/access_token.h"
+#include "tools/standins/livekit/server_state.h"
 #include "tools/standins/livekit/standin_config.h"
+#include "tools/standins/livekit/twirp_routes.h"
 
-#include <QByteArrayList>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QMessageAuthenticationCode>
 
-namespace {
+#include <memory>
 
 using platform::http::Request;
 using platform::http::Response;
-
-bool validToken(const QString& token, const QMap<QString, QString>& keys) {
-    const QByteArrayList parts = token.toUtf8().split('.');
-    if (parts.size() != 3)
-        return false;
-    const auto options = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
-    const QJsonObject claims =
-        QJsonDocument::fromJson(QByteArray::fromBase64(parts[1], QByteArray::Base64UrlEncoding)).object();
-    const QString key = claims.value("iss").toString();
-    if (!keys.contains(key))
-        return false;
-    const QByteArray signature =
-        QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], keys.value(key).toUtf8(),
-                                         QCryptographicHash::Sha256)
-            .toBase64(options);
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    return signature == parts[2] && claims.value("nbf").toInteger() <= now &&
-           now < claims.value("exp").toInteger();
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -48,7 +26,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QMap<QString, QString> config = standin::readFlatYaml(file.readAll());
-    QMap<QString, QString> keys;
+    auto state = std::make_shared<standin::ServerState>();
+    QMap<QString, QString>& keys = state->keys;
     for (auto it = config.begin(); it != config.end(); ++it) {
         if (it.key().startsWith(u"keys."))
             keys.insert(it.key().mid(5), it.value());
@@ -64,10 +43,12 @@ int main(int argc, char** argv) {
     platform::http::Router router;
     router.get("/", [](Request) -> QCoro::Task<Response> { co_return Response::text("OK"); });
     router.get("/rtc/validate", [keys](Request request) -> QCoro::Task<Response> {
-        if (validToken(request.queryValue("access_token"), keys))
+        if (standin::verifiedClaims(request.queryValue("access_token"), keys))
             co_return Response::text("success");
         co_return Response::text("invalid token", 401);
     });
+    standin::addTwirpRoutes(router, state);
+    standin::addRoomRoutes(router, state);
     platform::http::HttpServer server(router);
     const quint16 port = quint16(config.value("port", "7880").toUInt());
     const QString bind =

@@ -1,7 +1,9 @@
 // Stands in for LiveKit's "livekit-sip" in tests: reads "--config", needs Redis and its API key, binds
 // "sip_port" (UDP and TCP) and, with TLS configured, loads the certificate and binds "tls.port_listen",
-// then prints "sip signaling listening". LIVEKIT_SIP_STANDIN_FAULTS=silent leaves that line out.
+// then prints "sip signaling listening". LIVEKIT_SIP_STANDIN_FAULTS=silent leaves that line out. Incoming
+// calls are matched to the trunks and dispatch rules of the media server at "ws_url" and join its rooms.
 
+#include "tools/standins/livekit/inbound_calls.h"
 #include "tools/standins/livekit/standin_config.h"
 
 #include <QCoreApplication>
@@ -57,6 +59,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    QUrl mediaServer(config.value("ws_url", "ws://127.0.0.1:7880"));
+    mediaServer.setScheme(mediaServer.scheme() == u"wss" ? "https" : "http");
+    standin::InboundCalls calls(mediaServer, config.value("api_key"), config.value("api_secret"), &udp, &tcp);
     if (!qEnvironmentVariable("LIVEKIT_SIP_STANDIN_FAULTS").contains(u"silent"))
         standin::say("INFO sip signaling listening {\"port\": " + QByteArray::number(port) +
                      ", \"tls\": " + (tls.isListening() ? "true" : "false") + ", \"stun\": \"" +
