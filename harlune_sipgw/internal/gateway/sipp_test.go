@@ -34,7 +34,9 @@ type scenario struct {
 	Reason    string
 	Cancel    bool
 	HangUp    bool // this side sends BYE first
-	CSeq      int  // filled in: CSeq of the caller's last INVITE
+	Codec     int  // the callee's audio payload type and rtpmap name: PCMU when not set
+	CodecName string
+	CSeq      int // filled in: CSeq of the caller's last INVITE
 	NextCSeq  int
 }
 
@@ -124,6 +126,9 @@ func startSipp(t *testing.T, name string, sc scenario, args ...string) *sippRun 
 		sc.CSeq = 2
 	}
 	sc.NextCSeq = sc.CSeq + 1
+	if sc.CodecName == "" {
+		sc.Codec, sc.CodecName = 0, "PCMU/8000"
+	}
 	tmpl := template.Must(template.ParseFiles(filepath.Join("testdata", name)))
 	dir := t.TempDir()
 	file := filepath.Join(dir, name)
