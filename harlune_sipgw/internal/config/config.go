@@ -96,6 +96,14 @@ func Load(lookup func(string) (string, bool)) (*Config, error) {
 			problems = append(problems, a.name+" is not host:port")
 		}
 	}
+	// The control API and the internal listener take requests from this computer only.
+	for _, a := range []struct{ name, v string }{
+		{"HL_SIPGW_CONTROL_LISTEN", c.ControlListen}, {"HL_SIPGW_INTERNAL_LISTEN", c.InternalListen},
+	} {
+		if host, _, err := net.SplitHostPort(a.v); err == nil && !loopback(host) {
+			problems = append(problems, a.name+" must be a loopback address")
+		}
+	}
 	if c.LivekitTransport != "tcp" && c.LivekitTransport != "udp" {
 		problems = append(problems, `HL_SIPGW_LIVEKIT_TRANSPORT must be "tcp" or "udp"`)
 	}
@@ -119,6 +127,11 @@ func Load(lookup func(string) (string, bool)) (*Config, error) {
 		return nil, errors.New(strings.Join(problems, "; "))
 	}
 	return c, nil
+}
+
+func loopback(host string) bool {
+	ip := net.ParseIP(host)
+	return host == "localhost" || (ip != nil && ip.IsLoopback())
 }
 
 // String describes the configuration without its secrets, for the start-up log.

@@ -53,6 +53,8 @@ func TestLoadRefuses(t *testing.T) {
 		{"short store key", map[string]string{"HL_SIPGW_STORE_KEY": "c2hvcnQ="}, "not 32 bytes"},
 		{"store key not base64", map[string]string{"HL_SIPGW_STORE_KEY": "not base64 at all!"}, "not 32 bytes"},
 		{"bad listen", map[string]string{"HL_SIPGW_CONTROL_LISTEN": "4000"}, "HL_SIPGW_CONTROL_LISTEN is not host:port"},
+		{"control API beyond loopback", map[string]string{"HL_SIPGW_CONTROL_LISTEN": ":4000"}, "HL_SIPGW_CONTROL_LISTEN must be a loopback address"},
+		{"internal listener beyond loopback", map[string]string{"HL_SIPGW_INTERNAL_LISTEN": "0.0.0.0:5092"}, "HL_SIPGW_INTERNAL_LISTEN must be a loopback address"},
 		{"bad transport", map[string]string{"HL_SIPGW_LIVEKIT_TRANSPORT": "sctp"}, "HL_SIPGW_LIVEKIT_TRANSPORT"},
 		{"tls listener", map[string]string{"HL_SIPGW_SIP_TLS": ":5071"}, "HL_SIPGW_SIP_TLS must be empty"},
 		{"no SIP listener", map[string]string{"HL_SIPGW_SIP_UDP": "", "HL_SIPGW_SIP_TCP": ""}, "neither"},

@@ -7,6 +7,7 @@ import (
 	"errors"
 	"fmt"
 	"log"
+	"net"
 	"sort"
 	"strconv"
 	"strings"
@@ -29,6 +30,7 @@ type Registrar struct {
 	TxTimeout time.Duration // one REGISTER's wait for its answer
 	RetryMin  time.Duration // first wait after a failure, doubled up to RetryMax
 	RetryMax  time.Duration
+	KeepAlive time.Duration // gap between keep-alives to UDP providers while registered
 
 	mu   sync.Mutex
 	regs map[string]*registration
@@ -37,7 +39,7 @@ type Registrar struct {
 // New makes a registrar with the usual timings.
 func New(t *sipx.Transport, dns *dnscache.Resolver, logger *log.Logger) *Registrar {
 	return &Registrar{Transport: t, DNS: dns, Logger: logger, Expires: 600, TxTimeout: 10 * time.Second,
-		RetryMin: 30 * time.Second, RetryMax: 10 * time.Minute, regs: map[string]*registration{}}
+		RetryMin: 30 * time.Second, RetryMax: 10 * time.Minute, KeepAlive: 25 * time.Second, regs: map[string]*registration{}}
 }
 
 type registration struct {
@@ -228,14 +230,9 @@ func (r *Registrar) run(ctx context.Context, g *registration) {
 				wait = time.Second
 			}
 		}
-		timer := time.NewTimer(wait)
-		select {
-		case <-ctx.Done():
-			timer.Stop()
-		case <-timer.C:
-			continue
+		if !r.pause(ctx, b, wait, registered) {
+			break
 		}
-		break
 	}
 	g.mu.Lock()
 	unregister := g.unregister
@@ -247,6 +244,32 @@ func (r *Registrar) run(ctx context.Context, g *registration) {
 			r.Logger.Printf("account %s: sign-out failed: %s", g.acct.ID, errorText(err))
 		} else {
 			r.Logger.Printf("account %s: signed out", g.acct.ID)
+		}
+	}
+}
+
+// pause waits until the next attempt; false when the registration is to end. While registered over UDP it
+// sends a blank keep-alive to the provider now and then, so a NAT on the way keeps the mapping incoming calls
+// need open between refreshes.
+func (r *Registrar) pause(ctx context.Context, b *binding, wait time.Duration, registered bool) bool {
+	timer := time.NewTimer(wait)
+	defer timer.Stop()
+	var keep <-chan time.Time
+	if registered && b.dst.Transport == "udp" && r.KeepAlive > 0 {
+		ticker := time.NewTicker(r.KeepAlive)
+		defer ticker.Stop()
+		keep = ticker.C
+	}
+	for {
+		select {
+		case <-ctx.Done():
+			return false
+		case <-timer.C:
+			return true
+		case <-keep:
+			if addr, err := net.ResolveUDPAddr("udp", b.dst.Addr); err == nil {
+				_ = r.Transport.WriteTo([]byte("\r\n\r\n"), addr)
+			}
 		}
 	}
 }
@@ -283,6 +306,7 @@ type binding struct {
 	// The last challenge, answered again on refreshes so most of them need no extra round trip.
 	challenge *digest.Challenge
 	proxyAuth bool
+	dst       sipx.Target // where the last REGISTER went
 }
 
 func newBinding(a account.Account) *binding {
@@ -337,6 +361,7 @@ func (r *Registrar) register(ctx context.Context, b *binding, expires int) (int,
 	if err != nil {
 		return 0, err
 	}
+	b.dst = dst
 	freshAnswer := false
 	for round := 0; round < 4; round++ {
 		req := b.request(r, dst, expires)

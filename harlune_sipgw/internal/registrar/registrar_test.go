@@ -5,6 +5,7 @@ import (
 	"errors"
 	"io"
 	"log"
+	"net"
 	"strconv"
 	"strings"
 	"sync"
@@ -247,4 +248,40 @@ func TestMatchIncoming(t *testing.T) {
 		}
 	}
 	r.regs = map[string]*registration{}
+}
+
+func TestKeepAlivesWhileRegisteredOverUDP(t *testing.T) {
+	far, err := net.ListenPacket("udp", "127.0.0.1:0")
+	if err != nil {
+		t.Fatal(err)
+	}
+	defer far.Close()
+	r := newRegistrar(t)
+	r.KeepAlive = 20 * time.Millisecond
+	b := &binding{dst: sipx.Target{Transport: "udp", Addr: far.LocalAddr().String()}}
+	cases := []struct {
+		name       string
+		registered bool
+		want       bool
+	}{{"registered", true, true}, {"not registered", false, false}}
+	buf := make([]byte, 100)
+	for _, c := range cases {
+		if !r.pause(context.Background(), b, 150*time.Millisecond, c.registered) {
+			t.Fatalf("%s: pause ended early", c.name)
+		}
+		_ = far.SetReadDeadline(time.Now().Add(50 * time.Millisecond))
+		n, _, err := far.ReadFrom(buf)
+		got := err == nil && string(buf[:n]) == "\r\n\r\n"
+		if got != c.want {
+			t.Errorf("%s: keep-alive received %v", c.name, got)
+		}
+		for err == nil { // drain
+			_, _, err = far.ReadFrom(buf)
+		}
+	}
+	ctx, cancel := context.WithCancel(context.Background())
+	cancel()
+	if r.pause(ctx, b, time.Hour, true) {
+		t.Fatal("pause went on after the registration ended")
+	}
 }
