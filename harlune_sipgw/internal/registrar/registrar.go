@@ -287,6 +287,9 @@ func (r *Registrar) Test(ctx context.Context, a account.Account) (bool, string) 
 	b := newBinding(a)
 	b.acct.ID = "t" + sipx.RandomToken(6) // its own contact, so the running registration is untouched
 	if _, err := r.register(ctx, b, 60); err != nil {
+		if errors.Is(err, context.DeadlineExceeded) {
+			return false, "The provider did not answer in time"
+		}
 		return false, errorText(err)
 	}
 	uctx, cancel := context.WithTimeout(context.Background(), 5*time.Second)

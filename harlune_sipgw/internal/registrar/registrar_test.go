@@ -285,3 +285,15 @@ func TestKeepAlivesWhileRegisteredOverUDP(t *testing.T) {
 		t.Fatal("pause went on after the registration ended")
 	}
 }
+
+func TestTestThatRunsOutOfTime(t *testing.T) {
+	p := newProvider(t, "pw")
+	p.override = func(*sipx.Message) int { return 0 }
+	r := newRegistrar(t)
+	r.TxTimeout = time.Hour
+	ctx, cancel := context.WithTimeout(context.Background(), 100*time.Millisecond)
+	defer cancel()
+	if ok, result := r.Test(ctx, p.acct("line1", "pw")); ok || result != "The provider did not answer in time" {
+		t.Fatalf("%v %q", ok, result)
+	}
+}
