@@ -70,6 +70,7 @@ func main() {
 		Resolve: callpath.DNSResolver(dns), Limiter: ratelimit.New(20, 40, 1000), Logger: logger,
 	})
 	transport.SetHandler(calls.HandleProvider)
+	transport.OnStrayResponse(calls.HandleStrayResponse)
 	if err := calls.ListenInternal(cfg.InternalListen); err != nil {
 		logger.Fatalf("internal SIP listener on %s: %v", cfg.InternalListen, err)
 	}

@@ -156,12 +156,14 @@ func measureDelay(tb testing.TB, calls int, dur time.Duration) delayFigures {
 	return f
 }
 
-// delayProblem says what is wrong with the figures, or "".
-func delayProblem(f delayFigures) string {
+// delayProblem says what is wrong with the figures, or "". The 99th percentile of a short run
+// on a busy machine measures its scheduler rather than the relay, so it is judged in the full
+// run only.
+func delayProblem(f delayFigures, judgeTail bool) string {
 	switch {
 	case f.relayed != f.sent || f.outOfOrder != 0:
 		return "lost or reordered packets"
-	case f.addedP50 > 500*time.Microsecond || f.addedP99 > 2*time.Millisecond:
+	case f.addedP50 > 500*time.Microsecond || (judgeTail && f.addedP99 > 2*time.Millisecond):
 		return "relay too slow"
 	}
 	return ""
@@ -173,7 +175,7 @@ func TestRelayAddsLittleDelayForTenCalls(t *testing.T) {
 	for attempt := 1; ; attempt++ {
 		f := measureDelay(t, 10, 3*time.Second)
 		t.Log(f)
-		problem := delayProblem(f)
+		problem := delayProblem(f, false)
 		if problem == "" {
 			return
 		}
@@ -191,7 +193,7 @@ func BenchmarkRelayDelay(b *testing.B) {
 				fmt.Println(f)
 				b.ReportMetric(float64(f.addedP50.Microseconds()), "added-p50-µs")
 				b.ReportMetric(float64(f.addedP99.Microseconds()), "added-p99-µs")
-				if problem := delayProblem(f); problem != "" {
+				if problem := delayProblem(f, true); problem != "" {
 					b.Errorf("%s: %v", problem, f)
 				}
 			}

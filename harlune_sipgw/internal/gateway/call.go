@@ -200,9 +200,6 @@ func (c *call) answer(spec bridgeSpec, ok *sipx.Message) {
 	confirmed := c.out.confirm(req, ok)
 	live := c.state == ringing
 	c.mu.Unlock()
-	if confirmed {
-		c.out.ack(n)
-	}
 	media, err := bridge.ParseSDP(ok.Body)
 	var answer []byte
 	if err == nil {
@@ -214,6 +211,7 @@ func (c *call) answer(spec bridgeSpec, ok *sipx.Message) {
 		c.state = ended
 		c.mu.Unlock()
 		if confirmed {
+			c.out.ack(n)
 			c.bye(c.out)
 		}
 		if live {
@@ -236,6 +234,7 @@ func (c *call) answer(spec bridgeSpec, ok *sipx.Message) {
 	c.g.dialogs[c.in.key()] = dialogRef{c, c.in}
 	c.g.dialogs[c.out.key()] = dialogRef{c, c.out}
 	c.g.mu.Unlock()
+	c.out.ack(n) // once the dialog is known, so a 2xx sent again finds it
 	c.in.tr.Respond(c.invite, c.src, resp)
 	if c.src.Transport == "udp" {
 		go c.resendOK(resp)
@@ -319,7 +318,8 @@ func (c *call) forget() {
 	}
 	delete(c.g.calls, c)
 	c.g.mu.Unlock()
-	c.relay.Close()
+	// Close waits for the relay's goroutines; the SIP read loop that called us must not.
+	go c.relay.Close()
 }
 
 // onCancel ends a call that is still ringing: 200 for the CANCEL, 487 for the INVITE, and

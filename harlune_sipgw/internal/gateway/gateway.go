@@ -66,6 +66,7 @@ func New(opt Options) *Gateway {
 	g := &Gateway{opt: opt, auth: digest.NewServer("sipgw", 5*time.Minute),
 		dialogs: map[string]dialogRef{}, pending: map[string]*call{}, calls: map[*call]struct{}{}}
 	g.internal = sipx.New(sipx.Options{Handler: g.HandleInternal, Limiter: opt.Limiter, Logger: opt.Logger})
+	g.internal.OnStrayResponse(g.HandleStrayResponse)
 	return g
 }
 
@@ -103,6 +104,22 @@ func (g *Gateway) Close() {
 	}
 	wg.Wait()
 	g.internal.Close()
+}
+
+// HandleStrayResponse takes responses that match no transaction: a 2xx for one of our
+// INVITEs sent again means our ACK was lost, so it is sent again.
+func (g *Gateway) HandleStrayResponse(m *sipx.Message, _ sipx.Source) {
+	n, method := m.CSeq()
+	from, err := sipx.ParseNameAddr(m.Get("From"))
+	if m.StatusCode < 200 || m.StatusCode >= 300 || method != "INVITE" || err != nil {
+		return
+	}
+	g.mu.Lock()
+	ref, ok := g.dialogs[m.CallID()+"|"+from.Param("tag")]
+	g.mu.Unlock()
+	if ok && ref.l == ref.c.out {
+		ref.l.ack(n)
+	}
 }
 
 // HandleProvider takes requests that arrive on the provider-facing transport.

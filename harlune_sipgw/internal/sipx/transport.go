@@ -35,8 +35,7 @@ type Target struct {
 	ServerName string // for TLS certificate checks
 }
 
-// Handler receives requests (and responses that match no transaction of this transport when set by
-// OnStrayResponse).
+// Handler receives requests (and, set by OnStrayResponse, responses that match no transaction).
 type Handler func(m *Message, src Source)
 
 // Limiter decides whether a source may send another request without credentials.
@@ -69,6 +68,7 @@ type Transport struct {
 	txs      map[string]*ClientTx
 	answered map[string]answered
 	public   *net.UDPAddr
+	stray    Handler
 	closed   bool
 	wg       sync.WaitGroup
 }
@@ -97,6 +97,10 @@ func New(opt Options) *Transport {
 
 // SetHandler sets the receiver of requests; call it before listening.
 func (t *Transport) SetHandler(h Handler) { t.opt.Handler = h }
+
+// OnStrayResponse sets the receiver of responses that match no open transaction (a 2xx sent
+// again because our ACK was lost); call it before listening.
+func (t *Transport) OnStrayResponse(h Handler) { t.stray = h }
 
 // ListenUDP opens the UDP socket (one per transport).
 func (t *Transport) ListenUDP(addr string) error {
@@ -282,7 +286,7 @@ func (t *Transport) dispatch(m *Message, err error, src Source) {
 		return
 	}
 	if !m.IsRequest() {
-		t.deliver(m)
+		t.deliver(m, src)
 		return
 	}
 	if !t.allow(m, src) {
@@ -514,7 +518,7 @@ func (t *Transport) runTx(tx *ClientTx, req *Message, dst Target) {
 
 // deliver hands a response to its transaction; a final response ends it, a provisional one stops
 // retransmission of INVITE.
-func (t *Transport) deliver(m *Message) {
+func (t *Transport) deliver(m *Message, src Source) {
 	v, _ := m.TopVia()
 	t.mu.Lock()
 	tx, ok := t.txs[v.Branch()]
@@ -527,6 +531,9 @@ func (t *Transport) deliver(m *Message) {
 	t.mu.Unlock()
 	if !ok {
 		metrics.SIPUnmatched.Inc()
+		if t.stray != nil {
+			t.stray(m, src)
+		}
 		return
 	}
 	tx.answered.Store(true)
