@@ -4,16 +4,6 @@
 
 namespace harlune {
 
-QByteArray formEncode(const OAuthFields& fields) {
-    QByteArray text;
-    for (const auto& [name, value] : fields) {
-        if (!text.isEmpty())
-            text += '&';
-        text += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
-    }
-    return text;
-}
-
 void setField(OAuthFields& fields, const QString& name, const QString& value) {
     for (auto& field : fields) {
         if (field.first == name) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/http/form_encode.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -7,10 +9,8 @@
 
 namespace harlune {
 
-using OAuthFields = QList<QPair<QString, QString>>;
-
-// The fields as application/x-www-form-urlencoded text (every byte outside the unreserved set escaped).
-QByteArray formEncode(const OAuthFields& fields);
+using OAuthFields = platform::http::FormFields;
+using platform::http::formEncode;
 // Sets `name` to `value`: in place when the name is there already, else at the end.
 void setField(OAuthFields& fields, const QString& name, const QString& value);
 // `url` with `fields` set on top of its own query parameters.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "harlune_core/services/phone/phone_error.h"
+#include "harlune_core/services/phone/twilio_setup.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
 
@@ -63,6 +64,28 @@ public:
     // Incoming calls of an own number through the SIP gateway.
     [[nodiscard]] QCoro::Task<void> addGatewayLine(Json line, qint64 lineId);
 
+    // The Twilio account behind a Twilio line (TwilioSetup): Twilio's hosts are settings with its own
+    // addresses as defaults.
+    void setTwilioHosts(TwilioHosts hosts) { _twilio.setHosts(std::move(hosts)); }
+    [[nodiscard]] QCoro::Task<Json>
+    twilioRequest(Json settings, QByteArray method, QUrl url,
+                  std::optional<platform::http::FormFields> form = std::nullopt) {
+        return _twilio.request(std::move(settings), std::move(method), std::move(url), std::move(form));
+    }
+    // None when the line has its trunk already; otherwise the settings with the trunk's domain and
+    // credentials.
+    [[nodiscard]] QCoro::Task<std::optional<Json>> ensureTwilioTrunk(Json settings) {
+        return _twilio.ensureTrunk(std::move(settings));
+    }
+    // Sends the number's calls to this computer's registration bridge.
+    [[nodiscard]] QCoro::Task<Json> claimTwilioNumber(Json settings) {
+        return _twilio.claimNumber(std::move(settings));
+    }
+    // Gives the number its earlier voice set-up back.
+    [[nodiscard]] QCoro::Task<Json> releaseTwilioNumber(Json settings) {
+        return _twilio.releaseNumber(std::move(settings));
+    }
+
 private:
     QCoro::Task<platform::http::ClientResponse> twirp(QString path, Json body, QString token,
                                                       std::chrono::milliseconds timeout);
@@ -75,6 +98,7 @@ private:
 
     VoiceEngine& _voice;
     platform::http::HttpClient _client;
+    TwilioSetup _twilio{_client};
     QMap<QString, QString> _trunkIds;
     QString _livekitUrl = QStringLiteral("http://127.0.0.1:7880");
     QSet<QString> _linesSetUp;
