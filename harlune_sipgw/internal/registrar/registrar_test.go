@@ -77,6 +77,12 @@ func (p *provider) handle(req *sipx.Message, src sipx.Source) {
 	}
 }
 
+func (p *provider) setOverride(f func(*sipx.Message) int) {
+	p.mu.Lock()
+	p.override = f
+	p.mu.Unlock()
+}
+
 func (p *provider) accepted() []*sipx.Message {
 	p.mu.Lock()
 	defer p.mu.Unlock()
@@ -135,7 +141,7 @@ func TestSignInOutcomes(t *testing.T) {
 	for _, c := range cases {
 		t.Run(c.name, func(t *testing.T) {
 			p := newProvider(t, "pw")
-			p.override = c.override
+			p.setOverride(c.override)
 			r := newRegistrar(t)
 			a := p.acct("line1", c.password)
 			if c.domain != "" {
@@ -194,12 +200,12 @@ func TestRefreshReplaceAndSignOut(t *testing.T) {
 
 func TestIntervalTooBriefAsksAgainLonger(t *testing.T) {
 	p := newProvider(t, "pw")
-	p.override = func(req *sipx.Message) int {
+	p.setOverride(func(req *sipx.Message) int {
 		if req.Get("Expires") == "1200" {
 			return 403 // reached with the longer interval: good enough to tell
 		}
 		return 423
-	}
+	})
 	r := newRegistrar(t)
 	r.Apply(p.acct("line1", "pw"))
 	waitState(t, r, "line1", account.Failed)
@@ -288,7 +294,7 @@ func TestKeepAlivesWhileRegisteredOverUDP(t *testing.T) {
 
 func TestTestThatRunsOutOfTime(t *testing.T) {
 	p := newProvider(t, "pw")
-	p.override = func(*sipx.Message) int { return 0 }
+	p.setOverride(func(*sipx.Message) int { return 0 })
 	r := newRegistrar(t)
 	r.TxTimeout = time.Hour
 	ctx, cancel := context.WithTimeout(context.Background(), 100*time.Millisecond)

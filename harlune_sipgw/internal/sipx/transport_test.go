@@ -64,7 +64,7 @@ func TestRequestOverUDPAndTCP(t *testing.T) {
 		}
 	}
 	if atomic.LoadInt32(seen) != 2 {
-		t.Fatalf("handler saw %d requests", *seen)
+		t.Fatalf("handler saw %d requests", atomic.LoadInt32(seen))
 	}
 }
 
@@ -136,8 +136,8 @@ func TestServerAnswersMalformedAndStaysUp(t *testing.T) {
 			t.Errorf("%s: got %q", c.name, got)
 		}
 	}
-	if *seen != 1 {
-		t.Fatalf("handler saw %d requests, want only the good one", *seen)
+	if atomic.LoadInt32(seen) != 1 {
+		t.Fatalf("handler saw %d requests, want only the good one", atomic.LoadInt32(seen))
 	}
 }
 
@@ -158,7 +158,7 @@ func TestTruncatedTCPStreamClosesOnlyThatConnection(t *testing.T) {
 	_, _ = c2.Write(full)
 	m, err := NewReader(c2).Read()
 	if err != nil || m.StatusCode != 200 || atomic.LoadInt32(seen) != 1 {
-		t.Fatalf("after a truncated stream: %v %v, handler saw %d", m, err, *seen)
+		t.Fatalf("after a truncated stream: %v %v, handler saw %d", m, err, atomic.LoadInt32(seen))
 	}
 }
 
@@ -166,8 +166,8 @@ func TestRetransmittedRequestGetsTheSameAnswerOnce(t *testing.T) {
 	srv, seen := echoServer(t, nil)
 	req := string(withVia(options()).Bytes())
 	first, second := send(t, srv, req), send(t, srv, req)
-	if first == "" || first != second || *seen != 1 {
-		t.Fatalf("answers %q / %q, handler saw %d", first, second, *seen)
+	if first == "" || first != second || atomic.LoadInt32(seen) != 1 {
+		t.Fatalf("answers %q / %q, handler saw %d", first, second, atomic.LoadInt32(seen))
 	}
 }
 
@@ -181,8 +181,8 @@ func TestUnauthenticatedRequestsAreRateLimited(t *testing.T) {
 	if got := send(t, srv, string(authed.Bytes())); !strings.HasPrefix(got, "SIP/2.0 200") {
 		t.Fatalf("request with credentials: %q", got)
 	}
-	if *seen != 3 {
-		t.Fatalf("handler saw %d requests, want 2 unauthenticated and 1 with credentials", *seen)
+	if atomic.LoadInt32(seen) != 3 {
+		t.Fatalf("handler saw %d requests, want 2 unauthenticated and 1 with credentials", atomic.LoadInt32(seen))
 	}
 }
 
