@@ -33,7 +33,6 @@ type stream struct {
 }
 
 type leg struct {
-	ip        netip.Addr
 	rtp, rtcp stream
 }
 
@@ -55,7 +54,6 @@ func (p *Ports) NewRelay(aIP, bIP netip.Addr) (*Relay, error) {
 			r.closeConns()
 			return nil, err
 		}
-		r.legs[s].ip = ip
 		r.legs[s].rtp.conn, r.legs[s].rtcp.conn = rtp, rtcp
 	}
 	for s := range r.legs {

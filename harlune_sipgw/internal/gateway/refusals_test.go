@@ -46,6 +46,7 @@ func TestCallsThatCannotGoThroughAreRefused(t *testing.T) {
 		{"offer without audio", provider, lineNumber, "v=0\r\nm=video 9 RTP/AVP 96\r\n", nil, 488},
 		{"no offer at all", provider, lineNumber, "", nil, 488},
 		{"no Contact", provider, lineNumber, sdp, func(m *sipx.Message) { m.Del("Contact") }, 400},
+		{"SIP service not running", provider, lineNumber, sdp, nil, 503},
 		{"internal call without credentials", internal, "+441632960123", sdp, nil, 401},
 		{"internal call with a wrong password", internal, "+441632960123", sdp, signedIn("guess"), 403},
 		{"internal call for no line", internal, "+441632960123", sdp, signedIn(internalPass), 404},
