@@ -163,7 +163,8 @@ QByteArray nameAddrUri(const QByteArray& value) {
     const qsizetype close = value.indexOf('>', open);
     if (open >= 0 && close > open)
         return value.mid(open + 1, close - open - 1).trimmed();
-    return value.left(value.indexOf(';')).trimmed();
+    const qsizetype semicolon = value.indexOf(';');
+    return (semicolon < 0 ? value : value.left(semicolon)).trimmed();
 }
 
 QByteArray sipUser(const QByteArray& uriOrNameAddr) {

@@ -30,6 +30,11 @@ inline void writeFile(const QString& path, const QByteArray& text) {
     file.write(text);
 }
 
+// A JSON body as sent.
+inline QByteArray body(const Json& value) {
+    return QByteArray::fromStdString(value.dump());
+}
+
 // A started stand-in program whose standard error is kept for the test to read.
 class StandinProcess {
 public:
