@@ -5,6 +5,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/wakeup.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/child_processes.h"
 #include "platform/testing/run_task.h"
 
 #include <QDeadlineTimer>
@@ -80,6 +81,8 @@ protected:
         engine.stop();
         for (const auto& child : launched)
             platform::testing::runTask(child->waitForExit(), std::chrono::seconds(10));
+        // Servers trimmed or relaunched during the test are still being ended in the background.
+        platform::testing::waitForChildProcesses();
     }
 
     QStringList pkillCalls() const {
