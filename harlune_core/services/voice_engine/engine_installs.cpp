@@ -24,6 +24,7 @@ InstallSetup VoiceEngine::installSetup() {
             self->logLine(line);
     };
     setup.toolSearch = _toolSearch;
+    setup.tempDir = _tempDir;
     setup.pythonPath = pythonPath();
     setup.agentScript = agentScript();
     setup.ensureNaturalVoice = [self = QPointer<VoiceEngine>(this)] { return naturalVoice(self); };

@@ -53,12 +53,16 @@ void keepPreviousLog(const QString& path) {
 } // namespace
 
 QCoro::Task<void> VoiceEngine::start() {
-    std::shared_ptr<VoiceStartRun> run = _starting;
+    return shareRun(&VoiceEngine::_starting, [this] { return startAll(); });
+}
+
+QCoro::Task<void> VoiceEngine::shareRun(RunSlot slot, std::function<QCoro::Task<void>()> work) {
+    std::shared_ptr<VoiceStartRun> run = this->*slot;
     if (!run) {
         // The run may end before it first waits; this caller holds on to it either way.
         run = std::make_shared<VoiceStartRun>();
-        _starting = run;
-        platform::startGuarded(this, runStart(run));
+        this->*slot = run;
+        platform::startGuarded(this, driveRun(slot, run, std::move(work)));
     }
     if (!run->done)
         co_await qCoro(run.get(), &VoiceStartRun::finished);
@@ -66,16 +70,17 @@ QCoro::Task<void> VoiceEngine::start() {
         std::rethrow_exception(run->error);
 }
 
-QCoro::Task<void> VoiceEngine::runStart(std::shared_ptr<VoiceStartRun> run) {
+QCoro::Task<void> VoiceEngine::driveRun(RunSlot slot, std::shared_ptr<VoiceStartRun> run,
+                                        std::function<QCoro::Task<void>()> work) {
     QPointer<VoiceEngine> self(this);
     try {
-        co_await startAll();
+        co_await work();
     } catch (...) {
         run->error = std::current_exception();
     }
     run->done = true;
-    if (self && _starting == run)
-        _starting.reset();
+    if (self && this->*slot == run)
+        (this->*slot).reset();
     emit run->finished();
 }
 
@@ -154,16 +159,20 @@ void VoiceEngine::writeSipConfig() {
 }
 
 VoiceEngine::ReadyCheck VoiceEngine::sipListening() {
+    return loggedSinceNow(partTag(EnginePart::sip), QStringLiteral("sip signaling listening"));
+}
+
+VoiceEngine::ReadyCheck VoiceEngine::loggedSinceNow(QString tag, QString text) {
     // Only lines logged after this moment count: an earlier launch's line says nothing about this one.
     const qint64 since = _logCount;
     QPointer<VoiceEngine> self(this);
-    return [self, since]() -> QCoro::Task<bool> {
+    return [self, since, tag, text]() -> QCoro::Task<bool> {
         if (!self)
             co_return false;
         const qint64 fresh = std::min<qint64>(self->_logCount - since, self->_log.size());
         for (qsizetype i = self->_log.size() - fresh; i < self->_log.size(); ++i) {
             const QString& line = self->_log.at(i);
-            if (line.contains(u"[sip]") && line.contains(u"sip signaling listening"))
+            if (line.contains(tag) && line.contains(text))
                 co_return true;
         }
         co_return false;

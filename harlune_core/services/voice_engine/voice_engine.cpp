@@ -1,4 +1,5 @@
 #include "harlune_core/services/voice_engine/voice_engine.h"
+#include "harlune_core/services/sip_gateway/sip_gateway_client.h"
 #include "platform/async/clock.h"
 #include "platform/async/start_guarded.h"
 #include "platform/process/child_process.h"
@@ -158,6 +159,7 @@ void VoiceEngine::stop() {
     for (ExtraHearing& server : _extraHearing)
         endInBackground(std::move(server.process));
     _extraHearing.clear();
+    closeGateway();
     for (EnginePart part : {EnginePart::agent, EnginePart::accurate, EnginePart::whisper, EnginePart::bridge,
                             EnginePart::gateway, EnginePart::sip, EnginePart::livekit, EnginePart::redis}) {
         endInBackground(takeProcess(part));

@@ -3,6 +3,7 @@
 #include "harlune_core/services/voice_engine/engine_part.h"
 #include "harlune_core/services/voice_engine/hearing_plan.h"
 #include "harlune_core/services/voice_engine/lan_ip.h"
+#include "harlune_core/services/voice_engine/phone_ports.h"
 #include "harlune_core/services/voice_engine/voice_installers.h"
 #include "harlune_core/services/voice_engine/voice_models.h"
 #include "harlune_core/services/voice_engine/voice_secrets.h"
@@ -11,6 +12,7 @@
 #include "platform/process/find_tool.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,7 @@ class Clock;
 namespace harlune {
 
 class PartOutput;
+class SipGatewayClient;
 class VoiceStartRun;
 struct PartOutputLine;
 
@@ -113,6 +116,8 @@ public:
     }
     void setOpensslProgram(QString program) { _openssl = std::move(program); }
     void setStunServer(QString host) { _stunServer = std::move(host); }
+    // Where builds make their temporary folders (the system's temporary folder).
+    void setTempDir(QString dir) { _tempDir = std::move(dir); }
     void setInterfaces(InterfaceList list) { _interfaces = std::move(list); }
 
     // Brings the stack up: cleans up after an earlier run, checks what is installed, writes the
@@ -173,15 +178,63 @@ public:
     // Launches the hearing server for more languages, fetching its model first when missing.
     QCoro::Task<void> launchAccurate();
 
+    // The SIP gateway and the call bridge: Go programs built from their shipped sources into "bin" and run
+    // as the parts `gateway` and `bridge`.
+    QString gatewayProgram() const;
+    QString gatewaySourceFile() const;
+    QString bridgeProgram() const;
+    QString gatewayStoreFile() const;
+    const PhonePorts& phonePorts() const { return _phonePorts; }
+    void setPhonePorts(PhonePorts ports) { _phonePorts = ports; }
+    // Builds "bin/hl-sipgw" from `sources` (relative path to text) and records `fingerprint` beside it.
+    // VoiceInstallError: Go missing, a bad source path, or the compiler's complaint.
+    QCoro::Task<void> buildGateway(QMap<QString, QString> sources, QString fingerprint);
+    // True unless the gateway is built and its recorded fingerprint is `fingerprint`.
+    bool gatewayNeedsBuild(const QString& fingerprint) const;
+    // What comes before a gateway start: when `sources` are not what the gateway was built from, the
+    // running gateway is stopped and the gateway built again; otherwise nothing happens.
+    QCoro::Task<void> ensureGatewayBuilt(QMap<QString, QString> sources);
+    // The gateway's whole configuration for a start with this control port and token, in a fixed order.
+    QList<std::pair<QString, QString>> gatewayEnvironment(quint16 controlPort, const QString& token);
+    // Starts the gateway with a new control port and token unless it runs: its client once it answers the
+    // health check, else null (not built, or not healthy in time). Callers during a start share it; a port
+    // another program takes before the gateway binds it costs a try with a new one, three in all.
+    QCoro::Task<std::shared_ptr<SipGatewayClient>> startGateway();
+    // Closes the gateway's client and ends the gateway; its part becomes stopped.
+    QCoro::Task<void> stopGateway();
+    // The running gateway's client, or null.
+    const std::shared_ptr<SipGatewayClient>& gateway() const { return _gateway; }
+    // Where the gateway's control port comes from: a port the system picks on loopback by default.
+    void setControlPortPicker(std::function<quint16()> picker) { _controlPort = std::move(picker); }
+    // Builds "bin/hl-sipreg" from `sources` (file name to text); VoiceInstallError as for the gateway.
+    QCoro::Task<void> buildBridge(QMap<QString, QString> sources);
+    // Launches the bridge for a Twilio line with its HL_REG_DOMAIN, HL_REG_USER, HL_REG_PASS and HL_NUMBER
+    // (other keys are ignored) and waits until it has signed in or failed. Nothing happens when it is not
+    // built or already runs for this line.
+    QCoro::Task<void> startBridge(QMap<QString, QString> registration);
+    // Ends the bridge; its part becomes stopped.
+    QCoro::Task<void> stopBridge();
+
 protected:
     void setState(EnginePart part, PartState state);
 
 private:
-    QCoro::Task<void> runStart(std::shared_ptr<VoiceStartRun> run);
+    using RunSlot = std::shared_ptr<VoiceStartRun> VoiceEngine::*;
+    // Runs `work` once for every caller that comes while it is under way; `slot` holds the run meanwhile.
+    QCoro::Task<void> shareRun(RunSlot slot, std::function<QCoro::Task<void>()> work);
+    QCoro::Task<void> driveRun(RunSlot slot, std::shared_ptr<VoiceStartRun> run,
+                               std::function<QCoro::Task<void>()> work);
     QCoro::Task<void> startAll();
     QCoro::Task<std::optional<QString>> findProgram(QString name);
     QMap<QString, QString> agentEnvironment();
     ReadyCheck sipListening();
+    // True once a line of `tag` containing `text` reached the in-memory log after this call.
+    ReadyCheck loggedSinceNow(QString tag, QString text);
+    // Ends a part's process (if any) and marks it stopped.
+    void stopPart(EnginePart part);
+    QCoro::Task<void> launchGateway();
+    void closeGateway();
+    static quint16 systemFreePort();
     QString apiSecret();
     InstallSetup installSetup();
     void writeConfig(const QString& path, const QByteArray& bytes);
@@ -212,6 +265,8 @@ private:
     // Lines ever added to the in-memory log, so a check can look only at the lines since some moment.
     qint64 _logCount = 0;
     std::shared_ptr<VoiceStartRun> _starting;
+    std::shared_ptr<VoiceStartRun> _gatewayStarting;
+    std::shared_ptr<SipGatewayClient> _gateway;
     platform::http::HttpClient _http;
     VoiceSecrets _secrets;
     VoiceModels _models;
@@ -225,6 +280,9 @@ private:
     QString _home = qEnvironmentVariable("HOME");
     QString _openssl = QStringLiteral("/usr/bin/openssl");
     QString _stunServer = QStringLiteral("global.stun.twilio.com");
+    QString _tempDir = QDir::tempPath();
+    PhonePorts _phonePorts;
+    std::function<quint16()> _controlPort = systemFreePort;
     InterfaceList _interfaces = systemInterfaces;
 };
 

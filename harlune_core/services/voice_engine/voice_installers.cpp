@@ -1,10 +1,10 @@
 #include "harlune_core/services/voice_engine/voice_installers.h"
 
+#include "harlune_core/services/voice_engine/go_build.h"
 #include "harlune_core/services/voice_engine/install_step.h"
 #include "harlune_core/services/voice_engine/voice_install_error.h"
 #include "platform/json/json.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -57,17 +57,6 @@ QCoro::Task<QByteArray> runPhoneStep(InstallSetup setup, QString program, QStrin
         throw VoiceInstallError(QStringLiteral("Install step failed: ") +
                                 (QStringList{name} + arguments.mid(0, 2)).join(u' '));
     co_return *output;
-}
-
-// A fresh name for the build folder. A name already taken (even by a link) is passed over, so the copy
-// never lands in a folder somebody else prepared.
-QString buildFolder(const QString& tempDir) {
-    qint64 stamp = QDateTime::currentMSecsSinceEpoch();
-    QString path;
-    do {
-        path = QDir(tempDir).filePath(QStringLiteral("harlune-sip-%1").arg(stamp++));
-    } while (QFileInfo(path).exists() || QFileInfo(path).isSymLink());
-    return path;
 }
 
 } // namespace
@@ -127,7 +116,7 @@ QCoro::Task<void> installPhone(InstallSetup setup, QString patch) {
         throw VoiceInstallError(QStringLiteral("Install step failed: go mod download"));
     }
 
-    const QString build = buildFolder(setup.tempDir);
+    const QString build = freshFolder(setup.tempDir, QStringLiteral("harlune-sip-"));
     const QStringList copy = {QStringLiteral("-R"), moduleDir, build};
     co_await runPhoneStep(setup, setup.cpProgram, copy);
     // The module cache hands out read-only files; the patch has to change some.

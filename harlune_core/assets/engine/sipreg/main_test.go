@@ -159,10 +159,10 @@ func (l *lockedLog) text() string {
 	return strings.Join(l.lines, "\n")
 }
 
-// startBridge signs a bridge in to `registrar` (answered without a challenge) and returns it running.
-func startBridge(t *testing.T, registrar, local *peer) (*bridge, *lockedLog, chan os.Signal, chan int) {
+// runBridge starts a bridge with `pass` against `registrar`; it runs until `stop` gets a signal.
+func runBridge(t *testing.T, registrar, local *peer, user, pass string) (*bridge, *lockedLog, chan os.Signal, chan int) {
 	log := &lockedLog{}
-	b, err := newBridge(config{domain: "example.test", user: "hl-user", pass: "pw", number: "+441234567890",
+	b, err := newBridge(config{domain: "example.test", user: user, pass: pass, number: "+441234567890",
 		registrar: registrar.addr(), local: local.addr()}, log)
 	if err != nil {
 		t.Fatal(err)
@@ -170,6 +170,12 @@ func startBridge(t *testing.T, registrar, local *peer) (*bridge, *lockedLog, cha
 	stop := make(chan os.Signal, 1)
 	done := make(chan int, 1)
 	go func() { done <- b.run(stop) }()
+	return b, log, stop, done
+}
+
+// startBridge signs a bridge in to `registrar` (answered without a challenge) and returns it running.
+func startBridge(t *testing.T, registrar, local *peer) (*bridge, *lockedLog, chan os.Signal, chan int) {
+	b, log, stop, done := runBridge(t, registrar, local, "hl-user", "pw")
 	reg, _ := registrar.read()
 	if reg.method != "REGISTER" || !strings.Contains(reg.get("Contact"), "sip:hl-user@") {
 		t.Fatalf("not a REGISTER: %+v", reg)
@@ -298,15 +304,7 @@ func TestCallsForOthersAndForgedRoutesAreRefused(t *testing.T) {
 
 func TestWrongPasswordIsReportedWithoutTheWordOfSuccess(t *testing.T) {
 	registrar, local := newPeer(t), newPeer(t)
-	log := &lockedLog{}
-	b, err := newBridge(config{domain: "example.test", user: "u", pass: "wrong", number: "+1",
-		registrar: registrar.addr(), local: local.addr()}, log)
-	if err != nil {
-		t.Fatal(err)
-	}
-	stop := make(chan os.Signal, 1)
-	done := make(chan int, 1)
-	go func() { done <- b.run(stop) }()
+	b, log, stop, done := runBridge(t, registrar, local, "u", "wrong")
 	bridgeAddr := loopbackOf(b)
 	challenge := header{"WWW-Authenticate", `Digest realm="r", nonce="n1", qop="auth"`}
 	first, _ := registrar.read()
@@ -329,6 +327,34 @@ func TestWrongPasswordIsReportedWithoutTheWordOfSuccess(t *testing.T) {
 		t.Fatalf("failure reads as success: %q", log.text())
 	}
 	stop <- syscall.SIGTERM
+	if code := <-done; code != 0 {
+		t.Fatalf("exit %d", code)
+	}
+}
+
+func TestRegistrationIsRefreshedBeforeItRunsOut(t *testing.T) {
+	registrar, local := newPeer(t), newPeer(t)
+	b, log, stop, done := runBridge(t, registrar, local, "u", "p")
+	first, _ := registrar.read()
+	// The registrar grants 2 s: the bridge comes back after about half of it, on the same Call-ID.
+	registrar.send(respond(first, 200, "OK", header{"Expires", "2"}), loopbackOf(b))
+	began := time.Now()
+	again, _ := registrar.read()
+	if waited := time.Since(began); waited < 500*time.Millisecond || waited > 1900*time.Millisecond {
+		t.Fatalf("refreshed after %v", waited)
+	}
+	n1, _ := first.cseq()
+	n2, _ := again.cseq()
+	if again.get("Call-ID") != first.get("Call-ID") || n2 <= n1 || again.get("Expires") != "600" {
+		t.Fatalf("refresh: %q %d->%d expires %q", again.get("Call-ID"), n1, n2, again.get("Expires"))
+	}
+	registrar.send(respond(again, 200, "OK", header{"Expires", "2"}), loopbackOf(b))
+	if strings.Count(log.text(), "registered") > 1 {
+		t.Fatalf("a refresh is not a new sign-in: %q", log.text())
+	}
+	stop <- syscall.SIGTERM
+	bye, _ := registrar.read()
+	registrar.send(respond(bye, 200, "OK"), loopbackOf(b))
 	if code := <-done; code != 0 {
 		t.Fatalf("exit %d", code)
 	}
