@@ -1,6 +1,7 @@
 #include "harlune_core/services/phone/phone.h"
 
 #include "harlune_core/services/phone/phone_pending.h"
+#include "harlune_core/services/sip_gateway/line_tag.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 
 #include <QHostAddress>
@@ -25,11 +26,6 @@ QString numberOf(const Json& line) {
     if (found == line.end() || !found->is_string())
         throw PhoneError(QStringLiteral("This line has no phone number."));
     return platform::stringOf(*found);
-}
-
-// What the gateway's "X-HL-Line" header names a line by.
-QString tagOf(qint64 lineId) {
-    return QStringLiteral("line") + QString::number(lineId);
 }
 
 // A new trunk's id from the SIP service's answer, in either spelling.
@@ -80,7 +76,7 @@ QCoro::Task<QString> Phone::outboundTrunk(Json line) {
         trunk["numbers"] = numbersOf(number);
         trunk["auth_username"] = utf8(user);
         trunk["auth_password"] = utf8(secrets.value(QStringLiteral("outboundPass")));
-        trunk["headers"] = Json{{"X-HL-Line", utf8(tagOf(id))}};
+        trunk["headers"] = Json{{"X-HL-Line", utf8(lineTag(id))}};
     } else if (provider == u"fxo") {
         const QString host = textOf(line, "host");
         const QString number = numberOf(line);
