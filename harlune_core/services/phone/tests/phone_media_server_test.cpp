@@ -1,0 +1,156 @@
+#include "harlune_core/services/phone/tests/phone_fixture.h"
+#include "platform/process/child_process.h"
+#include "platform/testing/free_port.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTest>
+#include <QUdpSocket>
+
+namespace harlune::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+QString phoneFixture(const QString& name) {
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
+}
+
+quint16 freeUdpPort() {
+    QUdpSocket probe;
+    probe.bind(QHostAddress::LocalHost, 0);
+    return probe.localPort();
+}
+
+// A program the test runs, its output kept.
+class Peer {
+public:
+    void start(const QString& program, const QStringList& arguments) {
+        _child.setOutputHandler(
+            [this](platform::OutputChannel, const QByteArray& piece) { _output += piece; });
+        platform::ProcessCommand command;
+        command.program = program;
+        command.arguments = arguments;
+        platform::testing::runTask(_child.start(command));
+    }
+    ~Peer() {
+        if (_child.running())
+            platform::testing::runTask(_child.stop(1s), 10s);
+    }
+    bool waitFor(const QByteArray& text) {
+        (void)QTest::qWaitFor([&] { return _output.contains(text) || !_child.running(); }, 10'000);
+        return _output.contains(text);
+    }
+    const QByteArray& output() const { return _output; }
+
+private:
+    platform::ChildProcess _child;
+    QByteArray _output;
+};
+
+// The phone service against the media server stand-in, which creates trunks and rules, checks tokens and
+// dials trunks over SIP, on free loopback ports.
+class PhoneMediaServer : public PhoneTest {
+protected:
+    void SetUp() override {
+        // The stand-in checks the tokens' times against its own clock.
+        clock.setNowMs(QDateTime::currentMSecsSinceEpoch());
+        const quint16 port = platform::testing::freePort();
+        const QString config = dir.filePath("standin-livekit.yaml");
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("port: " + QByteArray::number(port) +
+                   "\nkeys:\n  harlune: " + voice.secrets().apiSecret().toUtf8() + "\n");
+        file.close();
+        server.start(QStringLiteral(LIVEKIT_SERVER_STANDIN_PATH), {"--config", config});
+        ASSERT_TRUE(server.waitFor("starting LiveKit server")) << server.output().constData();
+        phone.setLivekitUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        voice.runForCalls();
+    }
+
+    // An FXO device (sipp) on a free UDP port that takes one call with `scenario`, its "@STATUS@" replaced
+    // by `status`; the line dials it.
+    Json startDevice(Peer& device, const QString& name, const QByteArray& status = {}) {
+        QFile source(phoneFixture(name));
+        EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+        const QString scenario = dir.filePath(name);
+        QFile copy(scenario);
+        EXPECT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        copy.write(source.readAll().replace("@STATUS@", status));
+        copy.close();
+        const QString sipp = QStandardPaths::findExecutable(QStringLiteral("sipp"));
+        EXPECT_FALSE(sipp.isEmpty()) << "sipp is not installed; run scripts/deps.sh";
+        const quint16 port = freeUdpPort();
+        device.start(
+            sipp, {"-sf", scenario, "-i", "127.0.0.1", "-p", QString::number(port), "-m", "1", "-nostdin"});
+        return Json{{"provider", "fxo"},
+                    {"lineId", 9},
+                    {"number", "+442079460000"},
+                    {"host", platform::toStdString(QStringLiteral("127.0.0.1:%1").arg(port))}};
+    }
+
+    Peer server;
+};
+
+TEST_F(PhoneMediaServer, EveryLineKindIsSetUp) {
+    const Json own{{"provider", "sip"}, {"lineId", 12}, {"number", "+442071234567"}};
+    const Json fxo{
+        {"provider", "fxo"},   {"lineId", 3},         {"number", "+441234"}, {"host", "192.168.1.40:5062"},
+        {"gatewayUser", "gw"}, {"gatewayPass", "pw"}, {"sipUser", "dev"},    {"sipPass", "devpw"}};
+    const Json twilio{{"provider", "twilio"},     {"lineId", 4},
+                      {"number", "+15551234567"}, {"sipDomain", "hl-a.pstn.twilio.com"},
+                      {"sipUser", "u"},           {"sipPass", "p"}};
+    for (const Json& line : {own, fxo, twilio})
+        EXPECT_TRUE(run(phone.outboundTrunk(line)).startsWith("ST_")) << line.dump();
+    EXPECT_EQ(phone.trunkIds().size(), 3);
+    run(phone.addGatewayLine(own, 12));
+    run(phone.addFxoLine(fxo, 3));
+    run(phone.addTwilioLine(twilio, 4));
+    EXPECT_EQ(phone.linesSetUp(), (QSet<QString>{"sipgw:12:+442071234567", "fxo:3", "+15551234567"}));
+
+    // A restarted phone service meets the media server's trunks: Twilio and own numbers count them as set
+    // up, a landline reports the refusal.
+    phone.reset();
+    run(phone.addGatewayLine(own, 12));
+    run(phone.addTwilioLine(twilio, 4));
+    EXPECT_EQ(phone.linesSetUp(), (QSet<QString>{"sipgw:12:+442071234567", "+15551234567"}));
+    EXPECT_TRUE(phoneError(phone.addFxoLine(fxo, 3)).contains("Conflicting inbound"));
+}
+
+// Off until the stand-in reads a UDP device's answers: it keeps resending the INVITE after sipp's 180 and
+// final answer.
+TEST_F(PhoneMediaServer, DISABLED_RefusalsOfTheDialledDeviceAreWorded) {
+    struct Case {
+        const char* status;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"486 Busy Here", "The line was busy."},
+        {"603 Decline", "They declined the call."},
+        {"480 Temporarily Unavailable", "No one answered."},
+        {"404 Not Found", "That number doesn’t exist."},
+    };
+    for (const Case& c : cases) {
+        Peer device;
+        const Json line = startDevice(device, "fxo_refuses.xml", c.status);
+        EXPECT_EQ(phoneError(phone.call(line, "Sam", "+442079461111", "pstn-out-1")),
+                  QString::fromUtf8(c.expected))
+            << c.status << device.output().constData();
+    }
+}
+
+TEST_F(PhoneMediaServer, DISABLED_AnsweredCallIsInItsRoom) {
+    Peer device;
+    const Json line = startDevice(device, "fxo_answers.xml");
+    EXPECT_FALSE(run(phone.inRoom("pstn-out-5", "callee")));
+    run(phone.call(line, "Sam", "+442079461111", "pstn-out-5"));
+    EXPECT_TRUE(run(phone.inRoom("pstn-out-5", "callee")));
+    EXPECT_FALSE(run(phone.inRoom("pstn-out-5", "call")));
+    EXPECT_FALSE(run(phone.inRoom("pstn-out-6", "callee")));
+}
+
+} // namespace
+} // namespace harlune::testing
