@@ -1,3 +1,4 @@
+#include "harlune_core/services/phone/phone_error.h"
 #include "harlune_core/services/voice_engine/go_build.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_core/services/voice_engine/voice_install_error.h"
@@ -41,8 +42,19 @@ QCoro::Task<void> VoiceEngine::startBridge(QMap<QString, QString> registration) 
     QMap<QString, QString> env;
     for (const QString& key : kRegistrationKeys)
         env.insert(key, registration.value(key));
-    if (state(EnginePart::bridge) == PartState::running || !QFileInfo::exists(bridgeProgram()))
+    const QStringList line = {env.value(QStringLiteral("HL_REG_DOMAIN")),
+                              env.value(QStringLiteral("HL_REG_USER")),
+                              env.value(QStringLiteral("HL_NUMBER"))};
+    const PartState now = state(EnginePart::bridge);
+    if (now == PartState::running || now == PartState::starting) {
+        // One bridge signs in for one line; another line would silently get no calls.
+        if (line != _bridgeLine)
+            throw PhoneError(QStringLiteral("Only one Twilio line can take calls here at a time."));
         co_return;
+    }
+    if (!QFileInfo::exists(bridgeProgram()))
+        co_return;
+    _bridgeLine = line;
     // A failed bridge may still run and print; it is gone before the new one's lines are looked at.
     if (Process earlier = takeProcess(EnginePart::bridge)) {
         writePids();

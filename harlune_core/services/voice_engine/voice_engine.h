@@ -210,7 +210,7 @@ public:
     QCoro::Task<void> buildBridge(QMap<QString, QString> sources);
     // Launches the bridge for a Twilio line with its HL_REG_DOMAIN, HL_REG_USER, HL_REG_PASS and HL_NUMBER
     // (other keys are ignored) and waits until it has signed in or failed. Nothing happens when it is not
-    // built or already runs for this line.
+    // built or already runs for this line; PhoneError while it runs or starts for another line.
     QCoro::Task<void> startBridge(QMap<QString, QString> registration);
     // Ends the bridge; its part becomes stopped.
     QCoro::Task<void> stopBridge();
@@ -267,6 +267,8 @@ private:
     std::shared_ptr<VoiceStartRun> _starting;
     std::shared_ptr<VoiceStartRun> _gatewayStarting;
     std::shared_ptr<SipGatewayClient> _gateway;
+    // The Twilio line (domain, user, number) the bridge was last started for.
+    QStringList _bridgeLine;
     platform::http::HttpClient _http;
     VoiceSecrets _secrets;
     VoiceModels _models;

@@ -1,3 +1,4 @@
+#include "harlune_core/services/phone/phone_error.h"
 #include "harlune_core/services/voice_engine/go_sources.h"
 #include "harlune_core/services/voice_engine/tests/go_fixture.h"
 
@@ -229,6 +230,14 @@ TEST_F(BridgeTest, TheBridgeSignsInAgainstARealRegistrarAndSignsOutWhenStopped) 
 
     // Asking again for the same line changes nothing.
     platform::testing::runTask(engine.startBridge(line()), 10s);
+    EXPECT_EQ(engine.process(EnginePart::bridge), child);
+    // Another Twilio line cannot have it meanwhile.
+    try {
+        platform::testing::runTask(engine.startBridge(line("secret", "+15550000000")), 10s);
+        ADD_FAILURE() << "a second line got the bridge";
+    } catch (const PhoneError& error) {
+        EXPECT_EQ(error.message(), "Only one Twilio line can take calls here at a time.");
+    }
     EXPECT_EQ(engine.process(EnginePart::bridge), child);
 
     platform::testing::runTask(engine.stopBridge());
