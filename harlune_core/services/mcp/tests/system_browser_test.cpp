@@ -1,5 +1,6 @@
 #include "harlune_core/services/mcp/mcp_auth_error.h"
 #include "harlune_core/services/mcp/system_browser.h"
+#include "platform/testing/child_processes.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -70,6 +71,8 @@ TEST_F(SystemBrowserTest, AnOpenerThatWaitsForItsBrowserDoesNotHoldUpTheSignIn) 
     EXPECT_LT(timer.elapsed(), 3000);
     // Left running, not killed: it finishes its work.
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(done); }, 10'000));
+    // And once it has ended nothing is left waiting for it.
+    EXPECT_TRUE(platform::testing::waitForChildProcesses());
 }
 
 } // namespace

@@ -158,7 +158,12 @@ TEST_F(Supervision, ATenMegabyteFloodKeepsMemoryAndThePanelBounded) {
     ASSERT_TRUE(waitUntil([&] { return logHas("[whisper] TIMING flood done"); }, 60s));
     EXPECT_EQ(engine.log().size(), VoiceEngine::kLogLines);
     EXPECT_GT(QFileInfo(engine.logFile()).size(), 10 * 1024 * 1024);
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed memory back in quarantine, so the resident size says nothing there.
     EXPECT_LT(residentKb() - before, 16 * 1024);
+#else
+    (void)before;
+#endif
 }
 
 TEST_F(Supervision, LogKeepsTheNewest300Lines) {
