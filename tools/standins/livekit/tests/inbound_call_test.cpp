@@ -145,7 +145,7 @@ TEST_F(InboundCallTest, CallerJoinsTheDispatchRulesRoomUntilHangingUp) {
     // The caller hangs up: sipp ends well once its BYE is answered, and the room is empty again.
     EXPECT_EQ(platform::testing::runTask(caller.waitForExit(), 40s).code, 0)
         << caller.output().right(2000).constData();
-    const auto [afterStatus, after] = post("livekit.RoomService/ListParticipants", askRoom, roomAdmin);
+    const auto [afterStatus, after] = participantsAfterHangUp(askRoom, roomAdmin);
     EXPECT_EQ(afterStatus, 200);
     EXPECT_EQ(after["participants"], Json::array());
 }

@@ -7,6 +7,7 @@
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -111,6 +113,18 @@ protected:
             request.setHeader("Authorization", "Bearer " + token.toUtf8());
         const platform::http::ClientResponse answer = platform::testing::runTask(client.send(request));
         return {answer.status, platform::parseJson(answer.body).value_or(Json())};
+    }
+
+    // The room's participants once a hang-up has been dealt with: the service answers the BYE first and
+    // lets the participant leave after, so this asks again for a few seconds until the room is empty.
+    std::pair<int, Json> participantsAfterHangUp(const QByteArray& askRoom, const QString& token) {
+        QDeadlineTimer deadline(std::chrono::seconds(5));
+        std::pair<int, Json> seen = post("livekit.RoomService/ListParticipants", askRoom, token);
+        while (seen.first == 200 && !seen.second["participants"].empty() && !deadline.hasExpired()) {
+            QTest::qWait(50);
+            seen = post("livekit.RoomService/ListParticipants", askRoom, token);
+        }
+        return seen;
     }
 
     QTemporaryDir folder;

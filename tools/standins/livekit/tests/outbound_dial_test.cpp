@@ -130,8 +130,7 @@ TEST_F(OutboundDialTest, AnsweredCallPutsTheCalleeInTheRoomUntilTheFarEndHangsUp
     EXPECT_EQ(callee["attributes"]["sip.phoneNumber"], "+447700900123");
     // sipp succeeds only when the INVITE carried the header and the digest answer and the BYE was answered.
     EXPECT_EQ(phoneExit(), 0) << phone->output().right(2000).constData();
-    const auto [status, after] =
-        post("livekit.RoomService/ListParticipants", R"({"room":"pstn-out-7"})", roomAdmin);
+    const auto [status, after] = participantsAfterHangUp(R"({"room":"pstn-out-7"})", roomAdmin);
     EXPECT_EQ(status, 200);
     EXPECT_EQ(after["participants"], Json::array());
 }
