@@ -16,9 +16,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDownloads, "harlune.engine.downloads")
 
-const QString kSttKey = QStringLiteral("stt.model");
-const QString kTtsKey = QStringLiteral("tts.voice");
-
 } // namespace
 
 Downloads::Downloads(DownloadDeps deps, QObject* parent)
@@ -29,9 +26,9 @@ Downloads::Downloads(DownloadDeps deps, QObject* parent)
 }
 
 void Downloads::restoreVoiceChoice(Db& db) {
-    if (const std::optional<QString> stt = db.getSetting(kSttKey))
+    if (const std::optional<QString> stt = db.getSetting(kSttModelKey))
         _sttModel = *stt;
-    if (const std::optional<QString> tts = db.getSetting(kTtsKey))
+    if (const std::optional<QString> tts = db.getSetting(kTtsVoiceKey))
         _ttsVoice = *tts;
 }
 
@@ -45,14 +42,11 @@ void Downloads::toast(const QString& text) const {
 }
 
 QCoro::Task<void> Downloads::log(QString what) const {
+    if (!_deps.log)
+        co_return;
     // The activity log is a record of what happened: failing to write it undoes nothing.
-    std::optional<QString> failure;
-    try {
-        if (_deps.log)
-            co_await _deps.log(what);
-    } catch (...) {
-        failure = platform::failureMessage(std::current_exception());
-    }
+    QCoro::Task<void> writing = _deps.log(what);
+    const std::optional<QString> failure = co_await failureOf(std::move(writing));
     if (failure)
         qCWarning(lcDownloads) << "Could not write to the activity log:" << *failure;
 }
@@ -63,13 +57,13 @@ void Downloads::storeChoice(const QString& key, const QString& id) {
         throw platform::UserError(QStringLiteral("The settings aren't open yet."));
     // Stored first: a failed write leaves the choice in use as it was.
     db->setSetting(key, id);
-    (key == kSttKey ? _sttModel : _ttsVoice) = id;
+    (key == kSttModelKey ? _sttModel : _ttsVoice) = id;
     notifyListeners();
 }
 
 void Downloads::setSttModel(QString id) {
     try {
-        storeChoice(kSttKey, id);
+        storeChoice(kSttModelKey, id);
     } catch (...) {
         toast(platform::failureMessage(std::current_exception()));
     }
@@ -77,64 +71,25 @@ void Downloads::setSttModel(QString id) {
 
 void Downloads::setTtsVoice(QString id) {
     try {
-        storeChoice(kTtsKey, id);
+        storeChoice(kTtsVoiceKey, id);
     } catch (...) {
         toast(platform::failureMessage(std::current_exception()));
     }
 }
 
-QCoro::Task<void> Downloads::downloadSpeechModel(SpeechEntry entry, bool voice) {
-    if (_speechDownloads.contains(entry.id))
-        co_return;
-    const QString id = entry.id;
-    _speechDownloads.insert(id, 0.0);
-    notifyListeners();
-    QPointer<Downloads> self(this);
+QCoro::Task<std::optional<QString>> Downloads::failureOf(QCoro::Task<void> work) {
     std::optional<QString> failure;
     try {
-        co_await fetchSpeech(entry, voice);
-    } catch (...) {
-        failure = platform::failureMessage(std::current_exception());
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        toast(QStringLiteral("Download failed: ") + *failure);
-    _speechDownloads.remove(id);
-    notifyListeners();
-}
-
-QCoro::Task<void> Downloads::fetchSpeech(SpeechEntry entry, bool voice) {
-    Speech* speech = _deps.speech ? _deps.speech() : nullptr;
-    if (!speech)
-        throw platform::UserError(QStringLiteral("Speech isn't ready yet."));
-    entry.url = onDownloadBase(QUrl(entry.url), _deps.downloadBase).toString(QUrl::FullyEncoded);
-    QPointer<Downloads> self(this);
-    const QString id = entry.id;
-    auto onProgress = [self, id](double fraction) {
-        if (!self || !self->_speechDownloads.contains(id))
-            return;
-        self->_speechDownloads[id] = fraction;
-        self->notifyListeners();
-    };
-    co_await speech->download(entry, voice, onProgress);
-    if (!self)
-        co_return;
-    storeChoice(voice ? kTtsKey : kSttKey, id);
-    const QString kind = voice ? QStringLiteral("voice") : QStringLiteral("hearing model");
-    co_await log(QStringLiteral("Downloaded %1 %2").arg(kind, entry.name));
-    if (self)
-        toast(entry.name + QStringLiteral(" is ready."));
-}
-
-QCoro::Task<std::optional<QString>> Downloads::installVoiceEngine() {
-    std::optional<QString> failure;
-    try {
-        co_await installFromAssets();
+        co_await std::move(work);
     } catch (...) {
         failure = platform::failureMessage(std::current_exception());
     }
     co_return failure;
+}
+
+QCoro::Task<std::optional<QString>> Downloads::installVoiceEngine() {
+    QCoro::Task<void> work = installFromAssets();
+    co_return co_await failureOf(std::move(work));
 }
 
 QCoro::Task<void> Downloads::installFromAssets() {
@@ -164,12 +119,8 @@ QCoro::Task<void> Downloads::sayWithVoice(QString text, QString voiceId) {
         co_return;
     }
     QPointer<Downloads> self(this);
-    std::optional<QString> failure;
-    try {
-        co_await speech->say(text, voiceId, speech->voicePath(voiceId));
-    } catch (...) {
-        failure = platform::failureMessage(std::current_exception());
-    }
+    QCoro::Task<void> saying = speech->say(text, voiceId, speech->voicePath(voiceId));
+    const std::optional<QString> failure = co_await failureOf(std::move(saying));
     if (self && failure)
         toast(*failure);
 }

@@ -55,6 +55,8 @@ class Downloads : public platform::Notifier {
 public:
     static inline const QString kDefaultSttModel = QStringLiteral("ggml-base.en.bin");
     static inline const QString kDefaultTtsVoice = QStringLiteral("en_GB-alba-medium");
+    static inline const QString kSttModelKey = QStringLiteral("stt.model");
+    static inline const QString kTtsVoiceKey = QStringLiteral("tts.voice");
 
     explicit Downloads(DownloadDeps deps, QObject* parent = nullptr);
 
@@ -91,12 +93,32 @@ public:
     QCoro::Task<void> sayWithVoice(QString text, QString voiceId);
 
 private:
-    QCoro::Task<void> fetchBuiltin(QString key, QUrl url, QString file, QString id, QString name);
-    QCoro::Task<void> fetchOllama(QString name, bool select);
-    QCoro::Task<void> fetchSpeech(SpeechEntry entry, bool voice);
+    template <typename Progress>
+    using Shown = QMap<QString, Progress> Downloads::*;
+    template <typename Progress>
+    using ShowFn = std::function<void(Progress)>;
+
+    // A download shown under `key` from `start`: false, showing nothing new, while one runs under it.
+    template <typename Progress>
+    bool beginShown(Shown<Progress> shown, const QString& key, Progress start);
+    // Shows each progress value while the download is shown.
+    template <typename Progress>
+    ShowFn<Progress> showerFor(Shown<Progress> shown, const QString& key);
+    // Tells the owner of a failure (after `failurePrefix`) and stops showing the download.
+    template <typename Progress>
+    void endShown(Shown<Progress> shown, const QString& key, const QString& failurePrefix,
+                  const std::optional<QString>& failure);
+    // What the task threw, as its sentence; nullopt when it ended well.
+    static QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<void> work);
+
+    QCoro::Task<void> fetchBuiltin(QString key, QUrl url, QString file, QString id, QString name,
+                                   ShowFn<std::optional<double>> show);
+    QCoro::Task<void> fetchOllama(QString name, bool select, ShowFn<std::optional<double>> show);
+    QCoro::Task<void> fetchSpeech(SpeechEntry entry, bool voice, ShowFn<double> show);
     QCoro::Task<void> installFromAssets();
     void storeChoice(const QString& key, const QString& id);
     void toast(const QString& text) const;
+    // Never fails: a line that cannot be written is left out.
     QCoro::Task<void> log(QString what) const;
 
     DownloadDeps _deps;
