@@ -100,13 +100,14 @@ QCoro::Task<void> Downloads::installFromAssets() {
     if (!_deps.packageAssetText)
         throw platform::UserError(QStringLiteral("The voice agent's files are not available."));
     QPointer<Downloads> self(this);
+    const auto load = _deps.packageAssetText;
     AgentFiles files;
-    files.agentScript = co_await _deps.packageAssetText(QStringLiteral("assets/engine/harlune_voice.py"));
-    files.offlineVoice = co_await _deps.packageAssetText(QStringLiteral("assets/engine/offline_voice.py"));
-    files.requirements = co_await _deps.packageAssetText(QStringLiteral("assets/engine/requirements.txt"));
-    files.policy = co_await _deps.packageAssetText(QStringLiteral("assets/engine/voice_policy.py"));
+    files.agentScript = co_await load(QStringLiteral("assets/engine/harlune_voice.py"));
+    files.offlineVoice = co_await load(QStringLiteral("assets/engine/offline_voice.py"));
+    files.requirements = co_await load(QStringLiteral("assets/engine/requirements.txt"));
+    files.policy = co_await load(QStringLiteral("assets/engine/voice_policy.py"));
     // Looked up again: the host may have stopped while the assets were read.
-    VoiceEngine* engine = self && _deps.voiceEngine ? _deps.voiceEngine() : nullptr;
+    VoiceEngine* engine = self ? _deps.voiceEngine() : nullptr;
     if (!engine)
         throw platform::UserError(companion);
     co_await engine->installEngine(std::move(files));
