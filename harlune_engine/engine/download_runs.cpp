@@ -61,13 +61,19 @@ QCoro::Task<void> Downloads::downloadGgufLink(QString link) {
 
 QCoro::Task<void> Downloads::downloadBuiltinModel(QString key, QUrl url, QString file, QString id,
                                                   QString name) {
-    if (!beginShown<std::optional<double>>(&Downloads::_pulls, key, std::nullopt))
+    // A catalogue entry and a pasted link to its file have different keys but one partial file, which two
+    // transfers at once would corrupt.
+    if (_filesInFlight.contains(file) ||
+        !beginShown<std::optional<double>>(&Downloads::_pulls, key, std::nullopt))
         co_return;
+    _filesInFlight.insert(file);
     QPointer<Downloads> self(this);
     QCoro::Task<void> work = fetchBuiltin(key, url, file, id, name, showerFor(&Downloads::_pulls, key));
     const std::optional<QString> failure = co_await failureOf(std::move(work));
-    if (self)
-        endShown(&Downloads::_pulls, key, QStringLiteral("Download of %1 failed: ").arg(name), failure);
+    if (!self)
+        co_return;
+    _filesInFlight.remove(file);
+    endShown(&Downloads::_pulls, key, QStringLiteral("Download of %1 failed: ").arg(name), failure);
 }
 
 QCoro::Task<void> Downloads::fetchBuiltin(QString key, QUrl url, QString file, QString id, QString name,

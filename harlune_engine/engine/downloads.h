@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -124,6 +125,8 @@ private:
     DownloadDeps _deps;
     QMap<QString, std::optional<double>> _pulls;
     QMap<QString, double> _speechDownloads;
+    // Built-in engine model files being written.
+    QSet<QString> _filesInFlight;
     QString _sttModel = kDefaultSttModel;
     QString _ttsVoice = kDefaultTtsVoice;
 };

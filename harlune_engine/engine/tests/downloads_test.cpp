@@ -237,6 +237,22 @@ TEST_F(EngineDownloads, SecondStartWhileRunningIsIgnored) {
     }
 }
 
+// A pasted link to a catalogue entry's file while that entry downloads would write the same partial file.
+TEST_F(EngineDownloads, LinkToAFileBeingDownloadedIsIgnored) {
+    const BuiltinModel& entry = BuiltinModel::catalogue().front();
+    peer.then(peer.hold());
+    QCoro::Task<void> first = downloads.downloadCatalogueModel(entry);
+    ASSERT_TRUE(peer.waitForRequests(1));
+
+    runTask(downloads.downloadGgufLink("https://huggingface.co/" + entry.repo + "/blob/main/" + entry.file));
+    EXPECT_EQ(downloads.pulls().keys(), QStringList{"builtin:" + entry.id});
+
+    peer.release(platform::http::Response(200, ggufBytes(100)));
+    runTask(std::move(first));
+    EXPECT_EQ(peer.seen().size(), 1u);
+    EXPECT_EQ(toasts, QStringList{entry.name + " downloaded and in use."});
+}
+
 TEST_F(EngineDownloads, OllamaPullShowsProgressOnceTheSizeIsKnown) {
     peer.then(HttpPeer::raw(ndjson({{{"status", "pulling manifest"}},
                                     {{"status", "pulling"}, {"total", 1000}, {"completed", 0}},
