@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 
@@ -28,6 +29,21 @@ inline quint16 freePortRange(int count) {
         if (allFree)
             return first;
     }
+}
+
+// True once a socket of this machine is bound to the port (listening, for TCP). Programs such as sipp say
+// nothing when their output is not a terminal, so the kernel's socket tables tell when they are ready.
+inline bool portBound(quint16 port, bool tcp) {
+    QFile table(tcp ? QStringLiteral("/proc/net/tcp") : QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray local = ":" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0') + " ";
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 3 && (fields[1] + ' ').endsWith(local) && (!tcp || fields[3] == "0A"))
+            return true;
+    }
+    return false;
 }
 
 } // namespace platform::testing

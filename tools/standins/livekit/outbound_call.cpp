@@ -2,6 +2,7 @@
 
 #include "tools/standins/livekit/sip_digest.h"
 
+#include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QTcpSocket>
 
@@ -38,10 +39,20 @@ OutboundCall::OutboundCall(DialPlan plan, std::shared_ptr<ServerState> state)
 }
 
 void OutboundCall::start() {
-    if (_plan.tcp)
-        _socket = new QTcpSocket(this);
-    else
-        _socket = new QUdpSocket(this);
+    _rtp.bind(QHostAddress::AnyIPv4, 0);
+    _deadline.start(_plan.ringing);
+    _noResponse.start(noResponseLimit);
+    if (!_plan.tcp) {
+        QHostInfo::lookupHost(_plan.host, this, [this](const QHostInfo& info) {
+            const QList<QHostAddress> addresses = info.addresses();
+            if (addresses.isEmpty())
+                fail(503, "Service Unavailable", QStringLiteral("could not find ") + _plan.host);
+            else
+                startDatagrams(addresses.first());
+        });
+        return;
+    }
+    _socket = new QTcpSocket(this);
     connect(_socket, &QAbstractSocket::connected, this, &OutboundCall::onConnected);
     connect(_socket, &QIODevice::readyRead, this, &OutboundCall::onReadable);
     connect(_socket, &QAbstractSocket::errorOccurred, this, [this] {
@@ -54,10 +65,25 @@ void OutboundCall::start() {
                      .arg(_plan.port)
                      .arg(_socket->errorString()));
     });
-    _rtp.bind(QHostAddress::AnyIPv4, 0);
-    _deadline.start(_plan.ringing);
-    _noResponse.start(noResponseLimit);
     _socket->connectToHost(_plan.host, _plan.port);
+}
+
+void OutboundCall::startDatagrams(const QHostAddress& peer) {
+    if (_settled)
+        return;
+    _peer = peer;
+    // A connected probe learns the address the system sends from towards the far end; it sends nothing.
+    QUdpSocket probe;
+    probe.connectToHost(peer, _plan.port);
+    auto* udp = new QUdpSocket(this);
+    _socket = udp;
+    connect(udp, &QIODevice::readyRead, this, &OutboundCall::onReadable);
+    if (!udp->bind(probe.localAddress(), 0)) {
+        fail(503, "Service Unavailable",
+             QStringLiteral("could not open a SIP socket: ") + udp->errorString());
+        return;
+    }
+    sendInvite({}, {});
 }
 
 void OutboundCall::onConnected() {
@@ -67,7 +93,11 @@ void OutboundCall::onConnected() {
 void OutboundCall::onReadable() {
     if (auto* udp = qobject_cast<QUdpSocket*>(_socket)) {
         while (udp->hasPendingDatagrams()) {
-            if (const std::optional<SipMessage> message = parseSipMessage(udp->receiveDatagram().data()))
+            const QNetworkDatagram datagram = udp->receiveDatagram();
+            // Only the far end speaks in this call.
+            if (!datagram.senderAddress().isEqual(_peer, QHostAddress::ConvertV4MappedToIPv4))
+                continue;
+            if (const std::optional<SipMessage> message = parseSipMessage(datagram.data()))
                 handle(*message);
         }
         return;
@@ -175,7 +205,9 @@ void OutboundCall::sendAck(const SipMessage& answer) {
 }
 
 void OutboundCall::send(const SipMessage& message) {
-    if (_socket && _socket->state() == QAbstractSocket::ConnectedState)
+    if (auto* udp = qobject_cast<QUdpSocket*>(_socket))
+        udp->writeDatagram(message.serialise(), _peer, _plan.port);
+    else if (_socket && _socket->state() == QAbstractSocket::ConnectedState)
         _socket->write(message.serialise());
 }
 

@@ -5,6 +5,7 @@
 #include "tools/standins/livekit/sip_message.h"
 
 #include <QAbstractSocket>
+#include <QHostAddress>
 #include <QObject>
 #include <QTimer>
 #include <QUdpSocket>
@@ -53,6 +54,7 @@ signals:
 
 private:
     void onConnected();
+    void startDatagrams(const QHostAddress& peer);
     void onReadable();
     void handle(const SipMessage& message);
     void handleInviteAnswer(const SipMessage& answer);
@@ -68,6 +70,9 @@ private:
     DialPlan _plan;
     std::shared_ptr<ServerState> _state;
     QAbstractSocket* _socket = nullptr;
+    // Over UDP: the far end's address; the socket is bound, not connected, so that a far end that is not
+    // listening yet (the kernel's "unreachable" answer) does not silence it for the rest of the call.
+    QHostAddress _peer;
     QUdpSocket _rtp;
     SipStreamReader _reader;
     SipMessage _invite;

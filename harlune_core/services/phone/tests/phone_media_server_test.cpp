@@ -120,9 +120,7 @@ TEST_F(PhoneMediaServer, EveryLineKindIsSetUp) {
     EXPECT_TRUE(phoneError(phone.addFxoLine(fxo, 3)).contains("Conflicting inbound"));
 }
 
-// Off until the stand-in reads a UDP device's answers: it keeps resending the INVITE after sipp's 180 and
-// final answer.
-TEST_F(PhoneMediaServer, DISABLED_RefusalsOfTheDialledDeviceAreWorded) {
+TEST_F(PhoneMediaServer, RefusalsOfTheDialledDeviceAreWorded) {
     struct Case {
         const char* status;
         const char* expected;
@@ -142,7 +140,7 @@ TEST_F(PhoneMediaServer, DISABLED_RefusalsOfTheDialledDeviceAreWorded) {
     }
 }
 
-TEST_F(PhoneMediaServer, DISABLED_AnsweredCallIsInItsRoom) {
+TEST_F(PhoneMediaServer, AnsweredCallIsInItsRoom) {
     Peer device;
     const Json line = startDevice(device, "fxo_answers.xml");
     EXPECT_FALSE(run(phone.inRoom("pstn-out-5", "callee")));

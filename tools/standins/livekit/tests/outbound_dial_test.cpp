@@ -1,5 +1,7 @@
 #include "tools/standins/livekit/tests/media_server_fixture.h"
 
+#include <QTimer>
+
 namespace {
 
 using standin::testing::body;
@@ -9,21 +11,6 @@ using namespace std::chrono_literals;
 
 QString fixture(const QString& name) {
     return QStringLiteral(LIVEKIT_STANDIN_FIXTURES "/") + name;
-}
-
-// True once a socket of this machine is bound to the loopback port (listening, for TCP); sipp says
-// nothing when its output is not a terminal, so the kernel's socket tables tell when it is ready.
-bool portBound(quint16 port, bool tcp) {
-    QFile table(tcp ? "/proc/net/tcp" : "/proc/net/udp");
-    if (!table.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray local = ":" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0') + " ";
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 3 && (fields[1] + ' ').endsWith(local) && (!tcp || fields[3] == "0A"))
-            return true;
-    }
-    return false;
 }
 
 // The media server dialling sipp, which plays the phone at the far end of an outbound trunk.
@@ -40,13 +27,15 @@ protected:
         roomAdmin = platform::toQString(tokens[2]["result"].get<std::string>());
     }
 
+    // sipp as the phone on `phonePort` (a free one unless set), ready when this returns.
     void startPhone(const QString& scenario, bool tcp, const QStringList& keys = {}) {
-        phonePort = platform::testing::freePort();
+        if (phonePort == 0)
+            phonePort = platform::testing::freePort();
         phone = std::make_unique<StandinProcess>();
         phone->start("sipp", QStringList{"-sf", scenario, "-i", "127.0.0.1", "-p", QString::number(phonePort),
                                          "-m", "1", "-t", tcp ? "t1" : "u1", "-nostdin", "-timeout", "40s"} +
                                  keys);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return portBound(phonePort, tcp); }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return platform::testing::portBound(phonePort, tcp); }, 10000))
             << phone->output().constData();
     }
 
@@ -149,6 +138,7 @@ TEST_F(OutboundDialTest, RefusedCallsFailWithTheirStatusLine) {
         {"404 Not Found", true, 404, "not_found"},
     };
     for (const Case& c : cases) {
+        phonePort = 0;
         startRefusingPhone(c.statusLine, c.tcp);
         const auto [status, answer] = dial(outboundTrunk(c.tcp ? "SIP_TRANSPORT_TCP" : "SIP_TRANSPORT_UDP"));
         EXPECT_EQ(status, c.httpStatus) << c.statusLine << answer.dump();
@@ -159,6 +149,18 @@ TEST_F(OutboundDialTest, RefusedCallsFailWithTheirStatusLine) {
         // sipp ends well only once the refusal was acknowledged.
         EXPECT_EQ(phoneExit(), 0) << c.statusLine << phone->output().right(2000).constData();
     }
+}
+
+TEST_F(OutboundDialTest, APhoneThatListensOnlyAfterTheFirstInviteIsStillHeard) {
+    phonePort = platform::testing::freePort();
+    const QString trunk = outboundTrunk("SIP_TRANSPORT_UDP");
+    // The first INVITE meets a closed port (the kernel answers "unreachable"); the phone takes a resent one.
+    QTimer::singleShot(700ms, [&] { startRefusingPhone("486 Busy Here", false); });
+    const auto [status, answer] = dial(trunk);
+    EXPECT_EQ(status, 429) << answer.dump();
+    EXPECT_TRUE(platform::toQString(answer["msg"].get<std::string>()).contains("486 Busy Here"))
+        << answer.dump();
+    EXPECT_EQ(phoneExit(), 0) << phone->output().right(2000).constData();
 }
 
 TEST_F(OutboundDialTest, WrongCredentialsAreRefusedByThePhone) {
