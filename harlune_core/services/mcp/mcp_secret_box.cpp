@@ -99,6 +99,10 @@ QCoro::Task<std::shared_ptr<McpSecretBox>> McpSecretBox::openForEngine() {
     co_return co_await open(std::move(keyring), std::move(file));
 }
 
+bool McpSecretBox::isSealed(const QString& text) {
+    return text.startsWith(kPrefix);
+}
+
 QString McpSecretBox::encode(const Json& secret) const {
     if (!hasKey())
         throw McpSecretError(
@@ -134,7 +138,7 @@ Json McpSecretBox::decode(const QVariant& column) const {
     if (text.trimmed().isEmpty())
         return Json::object();
     QByteArray plain;
-    if (text.startsWith(kPrefix)) {
+    if (isSealed(text)) {
         const QByteArray raw = QByteArray::fromBase64(text.mid(kPrefix.size()).toLatin1());
         if (!hasKey() || raw.size() < kNonceBytes + kTagBytes)
             throw McpSecretError(unreadable());

@@ -34,6 +34,8 @@ public:
     static QCoro::Task<std::shared_ptr<McpSecretBox>> openForEngine();
 
     bool hasKey() const { return !_key.isEmpty(); }
+    // True for a text that encode wrote (as opposed to plain JSON or any other text).
+    static bool isSealed(const QString& text);
     // The protected text stored in the column. Throws McpSecretError without a key.
     QString encode(const Json& secret) const;
     // The secret object of a column value: {} for null or empty; McpSecretError when the value cannot be

@@ -3,6 +3,10 @@
 #include "harlune_core/data/db.h"
 #include "platform/json/record_error.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcLlmSettings, "harlune.settings.llm")
+
 namespace harlune {
 
 namespace {
@@ -18,15 +22,29 @@ std::optional<Json> jsonSetting(Db& db, const QString& key) {
     return json;
 }
 
+// The record decoded from a JSON setting; none when it is unset, empty, or (when allowed) undecodable.
+template <typename Record>
+std::optional<Record> recordSetting(Db& db, const QString& key, LlmSettings::BadValue onBadValue) {
+    try {
+        if (const std::optional<Json> json = jsonSetting(db, key))
+            return Record::fromJson(*json);
+        return std::nullopt;
+    } catch (const platform::RecordError&) {
+        if (onBadValue == LlmSettings::BadValue::fail)
+            throw;
+        // The value itself may hold a key: only its name is logged.
+        qCWarning(lcLlmSettings) << "The setting" << key << "cannot be read; it counts as not set";
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
-LlmSettings LlmSettings::load(Db& db) {
+LlmSettings LlmSettings::load(Db& db, BadValue onBadValue) {
     LlmSettings settings;
     settings.source = db.getSetting(QStringLiteral("llm.source")).value_or(QStringLiteral("local"));
-    if (const std::optional<Json> cloud = jsonSetting(db, QStringLiteral("llm.cloud")))
-        settings.cloud = CloudConfig::fromJson(*cloud);
-    if (const std::optional<Json> openai = jsonSetting(db, QStringLiteral("llm.openai")))
-        settings.openai = OpenAiServer::fromJson(*openai);
+    settings.cloud = recordSetting<CloudConfig>(db, QStringLiteral("llm.cloud"), onBadValue);
+    settings.openai = recordSetting<OpenAiServer>(db, QStringLiteral("llm.openai"), onBadValue);
     const std::optional<QString> builtin = db.getSetting(QStringLiteral("llm.builtin"));
     if (builtin && !builtin->isEmpty())
         settings.builtin = builtin;

@@ -20,10 +20,17 @@ struct LlmSettings {
     std::optional<QString> builtin;
     std::optional<CloudConfig> cloud;
 
+    // What load does with a "llm.cloud" or "llm.openai" that is not the JSON object the engine writes.
+    enum class BadValue {
+        // Throws platform::RecordError.
+        fail,
+        // Reads it as none and logs which key it was, so that a damaged row cannot stop the engine.
+        none,
+    };
+
     // Reads "llm.source", "llm.cloud", "llm.openai" and "llm.builtin". A source that is unknown or lacks
-    // its configuration reads as "local". Throws platform::RecordError when "llm.cloud" or "llm.openai" holds
-    // something other than the JSON object the engine writes there.
-    static LlmSettings load(Db& db);
+    // its configuration reads as "local".
+    static LlmSettings load(Db& db, BadValue onBadValue = BadValue::fail);
 
     bool operator==(const LlmSettings&) const = default;
 };

@@ -86,3 +86,28 @@ TEST_F(LlmSettingsTest, UndecodableSettingFailsTheLoad) {
     set("llm.openai", "http://127.0.0.1:1234");
     EXPECT_THROW(LlmSettings::load(*db), platform::RecordError);
 }
+
+TEST_F(LlmSettingsTest, UndecodableSettingReadsAsNoneWhenAsked) {
+    struct Case {
+        const char* cloud;
+        const char* openai;
+    };
+    const Case cases[] = {
+        {"{not json", R"({"baseUrl":"http://127.0.0.1:1234/v1"})"},
+        {"[1,2]", R"({"baseUrl":"http://127.0.0.1:1234/v1"})"},
+        {R"({"provider":"openai","apiKey":5})", R"({"baseUrl":"http://127.0.0.1:1234/v1"})"},
+        {R"({"provider":"openai","model":"m"})", "http://127.0.0.1:1234"},
+        {R"({"provider":"openai","model":"m"})", R"({"baseUrl":"http://h/v1","maxCtx":"big"})"},
+    };
+    set("llm.source", "cloud");
+    for (const Case& c : cases) {
+        set("llm.cloud", QString::fromUtf8(c.cloud));
+        set("llm.openai", QString::fromUtf8(c.openai));
+        const LlmSettings settings = LlmSettings::load(*db, LlmSettings::BadValue::none);
+        const bool cloudGood = QByteArray(c.cloud).contains("\"model\"");
+        EXPECT_EQ(settings.cloud.has_value(), cloudGood) << c.cloud;
+        EXPECT_EQ(settings.openai.has_value(), !cloudGood) << c.openai;
+        // A damaged cloud row cannot keep the source on the cloud.
+        EXPECT_EQ(settings.source, cloudGood ? "cloud" : "local") << c.cloud;
+    }
+}
