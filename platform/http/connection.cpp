@@ -296,8 +296,6 @@ bool Connection::onHeaderDone(qsizetype headerBytes) {
             respond(*refusal, true);
             return false;
         }
-        // Frames the client sent right behind its request stay in the device for the WebSocket side.
-        _device->skip(headerBytes);
         auto data = std::make_shared<RequestData>();
         data->method = parser.method;
         data->target = parser.target;
@@ -309,13 +307,29 @@ bool Connection::onHeaderDone(qsizetype headerBytes) {
         data->remotePort = _context.remotePort;
         data->secure = _context.secure;
         data->version = parser.version;
+        Request request(std::move(data));
+        if (const auto& admit = _route->webSocketOptions.admit) {
+            std::optional<Response> refusal;
+            try {
+                refusal = admit(request);
+            } catch (const std::exception& error) {
+                qCWarning(lcHttp) << "Upgrade check for" << _path << "failed:" << error.what();
+                refusal = Response::text(QStringLiteral("Internal Server Error"), 500);
+            }
+            if (refusal) {
+                respond(*refusal, true);
+                return false;
+            }
+        }
+        // Frames the client sent right behind its request stay in the device for the WebSocket side.
+        _device->skip(headerBytes);
         QIODevice* device = _device;
         disconnect(device, nullptr, this, nullptr);
         device->setParent(nullptr);
         _device = nullptr;
         _socket = nullptr;
         release();
-        _context.handOverWebSocket(device, Request(std::move(data)), _route);
+        _context.handOverWebSocket(device, std::move(request), _route);
         return false;
     }
 

@@ -28,6 +28,10 @@ struct WebSocketOptions {
     qint64 maxMessageBytes = 1024 * 1024;
     // Longest time without a byte in either direction.
     std::chrono::milliseconds idleTimeout{60'000};
+    // Looks at an upgrade request before it is upgraded: a Response refuses it (answered as it is, for
+    // example 401 for a client that has not signed in), nullopt lets it through. Runs on the event loop
+    // and may not wait.
+    std::function<std::optional<Response>(const Request&)> admit;
 };
 
 struct RouteOptions {

@@ -38,6 +38,13 @@ Router echoRoutes() {
     WebSocketOptions impatient;
     impatient.idleTimeout = 150ms;
     router.addWebSocket("/impatient", echo, impatient);
+    WebSocketOptions guarded;
+    guarded.admit = [](const Request& request) -> std::optional<platform::http::Response> {
+        if (request.queryValue(QStringLiteral("pass")) == u"yes")
+            return std::nullopt;
+        return platform::http::Response::text(QStringLiteral("Sign in first."), 401);
+    };
+    router.addWebSocket("/guarded", echo, guarded);
     return router;
 }
 
@@ -195,6 +202,19 @@ TEST_F(WebSocketTest, BadHandshakesGetAnAnswerWithTheReason) {
         EXPECT_EQ(client.status(), c.status);
         EXPECT_TRUE(client.received.contains(c.text)) << client.received.toStdString();
     }
+}
+
+TEST_F(WebSocketTest, AnUpgradeCheckRefusesBeforeTheHandshakeAndLetsOthersThrough) {
+    RawClient refused(port);
+    refused.send(upgradeRequest("/guarded?pass=no") + frame(0x1, "early"));
+    ASSERT_TRUE(refused.waitForClose());
+    EXPECT_EQ(refused.status(), 401);
+    EXPECT_TRUE(refused.received.endsWith("Sign in first.")) << refused.received.toStdString();
+
+    RawClient admitted(port);
+    admitted.send(upgradeRequest("/guarded?pass=yes") + frame(0x1, "early"));
+    ASSERT_TRUE(admitted.waitFor("early"));
+    EXPECT_TRUE(admitted.received.startsWith("HTTP/1.1 101 "));
 }
 
 TEST_F(WebSocketTest, IdleConnectionsAreClosedAsGoingAway) {

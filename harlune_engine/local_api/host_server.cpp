@@ -1,0 +1,231 @@
+#include "harlune_engine/local_api/host_server.h"
+
+#include "harlune_core/data/db_error.h"
+#include "harlune_core/services/knowledge/clock_timers.h"
+#include "harlune_engine/local_api/access_tokens.h"
+#include "harlune_engine/local_api/live_device.h"
+#include "platform/async/clock.h"
+#include "platform/http/http_error.h"
+#include "platform/http/http_server.h"
+
+#include <QLoggingCategory>
+#include <QWebSocket>
+
+namespace harlune {
+
+Q_LOGGING_CATEGORY(lcLocalApi, "harlune.engine.localapi")
+
+namespace {
+
+using platform::http::HttpError;
+using platform::http::Request;
+using platform::http::Response;
+
+constexpr int kEngineTokenBytes = 24;
+// Every method a command or an engine route may use; others get 405.
+constexpr const char* kMethods[] = {"GET", "POST", "PUT", "PATCH", "DELETE", "OPTIONS"};
+// Said instead of a failure's own text when that text is the program's inner working, not for a person.
+const QString kSomethingWentWrong = QStringLiteral("Something went wrong on the computer. Try again.");
+
+Response jsonAnswer(const Json& value, int status = 200) {
+    Response response = Response::json(value, status);
+    response.setHeader("Content-Type", "application/json; charset=utf-8");
+    return response;
+}
+
+Response errorAnswer(int status, const QString& sentence) {
+    return jsonAnswer(Json{{"error", platform::toStdString(sentence)}}, status);
+}
+
+Response notPaired() {
+    return errorAnswer(401, QStringLiteral("This device is not paired. Pair it again."));
+}
+
+Response notFound() {
+    return errorAnswer(404, QStringLiteral("Not found"));
+}
+
+// The query "token", else the Authorization header without its "Bearer " scheme.
+QString tokenOf(const Request& request) {
+    const QString query = request.queryValue(QStringLiteral("token"));
+    if (!query.isEmpty())
+        return query;
+    const QByteArray header = request.header("authorization").trimmed();
+    static const QByteArray scheme = QByteArrayLiteral("Bearer ");
+    if (header.size() > scheme.size() &&
+        header.first(scheme.size()).compare(scheme, Qt::CaseInsensitive) == 0)
+        return QString::fromUtf8(header.mid(scheme.size()).trimmed());
+    return QString::fromUtf8(header);
+}
+
+bool isLoopback(const QHostAddress& address) {
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    return isIpv4 ? (ipv4 >> 24) == 127 : address.isLoopback();
+}
+
+// A POST body is the command's JSON object; no body, and every other method, give the empty object.
+Json argumentsOf(const Request& request) {
+    if (request.method() != "POST" || request.body().isEmpty())
+        return Json::object();
+    std::optional<Json> body = platform::parseJson(request.body());
+    if (!body)
+        throw HttpError(400, QStringLiteral("The request body is not valid JSON."));
+    if (!body->is_object())
+        throw HttpError(400, QStringLiteral("The request body must be a JSON object."));
+    return std::move(*body);
+}
+
+} // namespace
+
+HostServer::HostServer(Db& db, CommandMap commands, QString name, EngineHandler onEngine,
+                       HostServerOptions options, QObject* parent)
+    : Notifier(parent)
+    , _devices(db)
+    , _commands(std::move(commands))
+    , _name(std::move(name))
+    , _onEngine(std::move(onEngine))
+    , _options(std::move(options))
+    , _clock(_options.clock ? *_options.clock : platform::systemClock())
+    , _engineToken(newAccessToken(kEngineTokenBytes))
+    , _timers(new ClockTimers(_clock, this)) {
+    platform::http::Router router;
+    platform::http::WebSocketOptions events;
+    events.admit = [this](const Request& request) { return admitEvents(request); };
+    router.addWebSocket(
+        QStringLiteral("/api/events"),
+        [this](QWebSocket* socket, Request request) { openEvents(socket, std::move(request)); }, events);
+    platform::http::RouteOptions bodies;
+    bodies.maxBodyBytes = _options.maxBodyBytes;
+    for (const char* method : kMethods) {
+        router.add(
+            method, QStringLiteral("/{path...}"),
+            [this](Request request) { return handle(std::move(request)); }, bodies);
+    }
+    platform::http::ServerLimits limits;
+    limits.maxBodyBytes = _options.maxBodyBytes;
+    _http = std::make_unique<platform::http::HttpServer>(std::move(router), limits);
+}
+
+HostServer::~HostServer() {
+    _http.reset();
+    // Devices answer their open questions as they go, on the timers that must still exist then.
+    qDeleteAll(findChildren<LiveDevice*>(Qt::FindDirectChildrenOnly));
+    _live.clear();
+}
+
+void HostServer::start() {
+    if (_http->isListening())
+        return;
+    if (!_http->listen(_options.address, _options.port)) {
+        _lastError =
+            QStringLiteral("Could not open port %1: %2").arg(_options.port).arg(_http->errorString());
+        qCWarning(lcLocalApi).noquote() << _lastError;
+    } else {
+        _lastError.clear();
+    }
+    notifyListeners();
+}
+
+bool HostServer::isListening() const {
+    return _http->isListening();
+}
+
+quint16 HostServer::port() const {
+    return _http->isListening() ? _http->port() : _options.port;
+}
+
+LiveDevice* HostServer::liveDevice(qint64 id) const {
+    const auto it = _live.find(id);
+    return it == _live.end() ? nullptr : it->second;
+}
+
+QCoro::Task<Response> HostServer::handle(Request request) {
+    const QByteArray method = request.method();
+    const QString path = request.path();
+    Response answer;
+    try {
+        answer = co_await route(std::move(request));
+    } catch (const HttpError& error) {
+        const bool client = error.status() >= 400 && error.status() <= 599;
+        answer = errorAnswer(client ? error.status() : 500, error.message());
+    } catch (const DbError& error) {
+        qCWarning(lcLocalApi) << method << path << "failed in the database:" << error.what();
+        answer = errorAnswer(500, kSomethingWentWrong);
+    } catch (const platform::UserError& error) {
+        answer = errorAnswer(500, error.message());
+    } catch (const std::exception& error) {
+        qCWarning(lcLocalApi) << method << path << "failed:" << error.what();
+        answer = errorAnswer(500, kSomethingWentWrong);
+    }
+    co_return answer;
+}
+
+QCoro::Task<Response> HostServer::route(Request request) {
+    const QString token = tokenOf(request);
+    if (isEngineCaller(request, token)) {
+        if (!_onEngine)
+            co_return notFound();
+        EngineHandler onEngine = _onEngine;
+        const QString path = request.path();
+        co_return co_await onEngine(std::move(request), path);
+    }
+    const std::optional<PairedDevice> device = _devices.find(token);
+    if (!device)
+        co_return notPaired();
+    const QString& path = request.path();
+    const QString name = path.startsWith(QLatin1String("/api/")) ? path.mid(5) : QString();
+    const auto command = _commands.find(name);
+    if (name.isEmpty() || command == _commands.end())
+        co_return notFound();
+    Json arguments = argumentsOf(request);
+    // A copy: the coroutine may outlive the server.
+    Command run = command->second;
+    const Json result = co_await run(device->id, std::move(arguments));
+    co_return jsonAnswer(result);
+}
+
+bool HostServer::isEngineCaller(const Request& request, const QString& token) const {
+    // Only the loopback check decides: the engine token from another address is looked up as a device
+    // token like any other, and fails.
+    return sameToken(token.toUtf8(), _engineToken.toUtf8()) && isLoopback(request.remoteAddress());
+}
+
+std::optional<Response> HostServer::admitEvents(const Request& request) {
+    if (_devices.find(tokenOf(request)))
+        return std::nullopt;
+    return notPaired();
+}
+
+void HostServer::openEvents(QWebSocket* socket, Request request) {
+    std::optional<PairedDevice> device;
+    try {
+        device = _devices.find(tokenOf(request));
+    } catch (const DbError& error) {
+        qCWarning(lcLocalApi) << "Opening an event socket failed in the database:" << error.what();
+    }
+    if (!device) {
+        // Removed since its upgrade was admitted.
+        socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
+        socket->deleteLater();
+        return;
+    }
+    auto* live = new LiveDevice(device->id, device->name, socket, *_timers, _clock, this);
+    connect(live, &LiveDevice::closed, this, [this, live] { dropLive(live); });
+    // The newest connection of a device wins.
+    if (LiveDevice* older = liveDevice(device->id))
+        older->close();
+    _live[device->id] = live;
+    notifyListeners();
+    live->send(Json{{"type", "hello"}, {"hostName", platform::toStdString(_name)}});
+}
+
+void HostServer::dropLive(LiveDevice* device) {
+    const auto it = _live.find(device->id());
+    if (it != _live.end() && it->second == device)
+        _live.erase(it);
+    device->deleteLater();
+    notifyListeners();
+}
+
+} // namespace harlune

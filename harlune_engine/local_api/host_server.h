@@ -1,0 +1,105 @@
+#pragma once
+
+#include "harlune_engine/local_api/device_tokens.h"
+#include "platform/core/notifier.h"
+#include "platform/http/request.h"
+#include "platform/http/response.h"
+#include "platform/json/json.h"
+
+#include <QCoroTask>
+#include <QHostAddress>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QWebSocket;
+
+namespace platform {
+class Clock;
+namespace http {
+class HttpServer;
+}
+} // namespace platform
+
+namespace harlune {
+
+class ClockTimers;
+class Db;
+class LiveDevice;
+
+struct HostServerOptions {
+    static constexpr quint16 defaultPort = 7420;
+
+    quint16 port = defaultPort;
+    // Every IPv4 address: the business's phones reach the computer over the local network.
+    QHostAddress address{QHostAddress::AnyIPv4};
+    // The largest request body; a spoken request from a device carries its recording.
+    qint64 maxBodyBytes = 4 * 1024 * 1024;
+    // Times last_seen, request ids and how long a device may take to reply; the system clock when null.
+    const platform::Clock* clock = nullptr;
+};
+
+// The engine's HTTP and WebSocket server on this computer. Two kinds of caller use it:
+//   - the engine's own programs on this computer (the voice agent), with the engine token made for this
+//     run, accepted only from a loopback address; their requests go to the engine handler;
+//   - paired devices with their device tokens: the commands at "/api/<name>" and the event socket at
+//     "/api/events".
+// A token comes from the query "token" or an "Authorization: Bearer" header. Anything else gets 401.
+class HostServer : public platform::Notifier {
+    Q_OBJECT
+public:
+    // Runs a device's command with the device's id and the request's JSON object; its value is the answer.
+    // A platform::UserError is answered 500 with its sentence (an HttpError with its own status).
+    using Command = std::function<QCoro::Task<Json>(qint64 deviceId, Json arguments)>;
+    using CommandMap = std::map<QString, Command>;
+    // Answers a request of the engine's own programs, given with its decoded path.
+    using EngineHandler =
+        std::function<QCoro::Task<platform::http::Response>(platform::http::Request request, QString path)>;
+
+    HostServer(Db& db, CommandMap commands, QString name, EngineHandler onEngine,
+               HostServerOptions options = {}, QObject* parent = nullptr);
+    ~HostServer() override;
+
+    // Binds the HTTP server unless it is listening already. A port that cannot be opened leaves the server
+    // without a listener and the reason in lastError().
+    void start();
+    bool isListening() const;
+    // The bound port, or the configured one while not listening.
+    quint16 port() const;
+    const QString& lastError() const { return _lastError; }
+    const QString& name() const { return _name; }
+    // The token of this run for the engine's own programs.
+    const QString& engineToken() const { return _engineToken; }
+    DeviceTokens& devices() { return _devices; }
+
+    // Devices whose event socket is open, by device id.
+    const std::map<qint64, LiveDevice*>& live() const { return _live; }
+    LiveDevice* liveDevice(qint64 id) const;
+
+    // The server's timers run on its clock: tests move the clock and fire them.
+    ClockTimers& timers() { return *_timers; }
+
+private:
+    QCoro::Task<platform::http::Response> handle(platform::http::Request request);
+    QCoro::Task<platform::http::Response> route(platform::http::Request request);
+    bool isEngineCaller(const platform::http::Request& request, const QString& token) const;
+    std::optional<platform::http::Response> admitEvents(const platform::http::Request& request);
+    void openEvents(QWebSocket* socket, platform::http::Request request);
+    void dropLive(LiveDevice* device);
+
+    DeviceTokens _devices;
+    CommandMap _commands;
+    QString _name;
+    EngineHandler _onEngine;
+    HostServerOptions _options;
+    const platform::Clock& _clock;
+    QString _engineToken;
+    QString _lastError;
+    ClockTimers* _timers = nullptr;
+    std::unique_ptr<platform::http::HttpServer> _http;
+    std::map<qint64, LiveDevice*> _live;
+};
+
+} // namespace harlune
