@@ -11,6 +11,7 @@ import (
 	"path/filepath"
 	"sort"
 	"strconv"
+	"strings"
 	"testing"
 	"text/template"
 	"time"
@@ -197,7 +198,8 @@ func (r *sippRun) waitListening(t *testing.T, transport string, port int) {
 	for end := time.Now().Add(10 * time.Second); time.Now().Before(end); time.Sleep(10 * time.Millisecond) {
 		select {
 		case <-r.done:
-			t.Fatalf("sipp ended early (%v):\n%s", r.err, tail(r.out.String(), 3000))
+			errs, _ := os.ReadFile(r.errLog)
+			t.Fatalf("sipp ended early (%v):\n%s\n%s", r.err, tail(string(errs), 2000), tail(r.out.String(), 3000))
 		default:
 		}
 		if transport == "tcp" {
@@ -207,13 +209,28 @@ func (r *sippRun) waitListening(t *testing.T, transport string, port int) {
 			}
 			continue
 		}
-		if c, err := net.ListenPacket("udp4", addr); err == nil {
-			c.Close()
-			continue
+		// Binding the port to see whether it is taken could take it from sipp at its start.
+		if udpPortBound(t, port) {
+			return
 		}
-		return
 	}
 	t.Fatalf("sipp is not listening on %s %s", transport, addr)
+}
+
+// udpPortBound tells whether some socket is bound to the loopback UDP port, as the kernel lists them.
+func udpPortBound(t *testing.T, port int) bool {
+	t.Helper()
+	table, err := os.ReadFile("/proc/net/udp")
+	if err != nil {
+		t.Fatal(err)
+	}
+	local := fmt.Sprintf("0100007F:%04X", port)
+	for _, line := range strings.Split(string(table), "\n")[1:] {
+		if fields := strings.Fields(line); len(fields) > 1 && fields[1] == local {
+			return true
+		}
+	}
+	return false
 }
 
 type testGateway struct {

@@ -35,10 +35,12 @@ QStringList settledCommandLine(qint64 pid) {
 
 TEST(ProcessIds, ReadsTheCommandLineOfALiveProcess) {
     platform::ChildProcess child;
-    runTask(child.start(command("sleep", {"60", "--", "two words"})));
+    // Every argument is one sleep takes (" 1" too): a refused one would end it before the line is read.
+    const QStringList arguments{"60", "--", " 1"};
+    runTask(child.start(command("sleep", arguments)));
     const qint64 pid = child.pid();
     const QStringList line = settledCommandLine(pid);
-    EXPECT_EQ(line.mid(1), (QStringList{"60", "--", "two words"}));
+    EXPECT_EQ(line.mid(1), arguments);
     EXPECT_TRUE(line.value(0).endsWith(u"sleep"));
     runTask(child.stop(1s));
     EXPECT_TRUE(platform::processCommandLine(pid).isEmpty());
