@@ -1,7 +1,7 @@
 #pragma once
 
-#include "harlune_core/services/phone/phone_error.h"
 #include "harlune_core/services/phone/twilio_setup.h"
+#include "harlune_core/services/voice_engine/phone_error.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "harlune_core/services/phone/phone_error.h"
+#include "harlune_core/services/voice_engine/phone_error.h"
 #include "platform/json/json.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
-#include "harlune_core/services/phone/phone_error.h"
 #include "harlune_core/services/phone/twilio_fields.h"
 #include "harlune_core/services/phone/twilio_setup.h"
+#include "harlune_core/services/voice_engine/phone_error.h"
 #include "platform/http/client_error.h"
 #include "platform/http/http_client.h"
 

@@ -1,8 +1,8 @@
 #include "harlune_core/services/phone/twilio_setup.h"
 
-#include "harlune_core/services/phone/phone_error.h"
 #include "harlune_core/services/phone/twilio_fields.h"
 #include "harlune_core/services/phone/twilio_names.h"
+#include "harlune_core/services/voice_engine/phone_error.h"
 
 namespace harlune {
 namespace {

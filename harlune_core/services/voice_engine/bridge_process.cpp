@@ -1,5 +1,5 @@
-#include "harlune_core/services/phone/phone_error.h"
 #include "harlune_core/services/voice_engine/go_build.h"
+#include "harlune_core/services/voice_engine/phone_error.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_core/services/voice_engine/voice_install_error.h"
 #include "platform/process/child_process.h"

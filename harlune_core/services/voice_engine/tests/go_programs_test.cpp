@@ -1,5 +1,5 @@
-#include "harlune_core/services/phone/phone_error.h"
 #include "harlune_core/services/voice_engine/go_sources.h"
+#include "harlune_core/services/voice_engine/phone_error.h"
 #include "harlune_core/services/voice_engine/tests/go_fixture.h"
 
 #include <csignal>
