@@ -1,6 +1,6 @@
 #include "harlune_core/services/phone/tests/phone_fixture.h"
-#include "platform/process/child_process.h"
 #include "platform/testing/free_port.h"
+#include "platform/testing/program_peer.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +13,7 @@
 namespace harlune::testing {
 namespace {
 
-using namespace std::chrono_literals;
+using platform::testing::ProgramPeer;
 
 QString phoneFixture(const QString& name) {
     return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
@@ -24,32 +24,6 @@ quint16 freeUdpPort() {
     probe.bind(QHostAddress::LocalHost, 0);
     return probe.localPort();
 }
-
-// A program the test runs, its output kept.
-class Peer {
-public:
-    void start(const QString& program, const QStringList& arguments) {
-        _child.setOutputHandler(
-            [this](platform::OutputChannel, const QByteArray& piece) { _output += piece; });
-        platform::ProcessCommand command;
-        command.program = program;
-        command.arguments = arguments;
-        platform::testing::runTask(_child.start(command));
-    }
-    ~Peer() {
-        if (_child.running())
-            platform::testing::runTask(_child.stop(1s), 10s);
-    }
-    bool waitFor(const QByteArray& text) {
-        (void)QTest::qWaitFor([&] { return _output.contains(text) || !_child.running(); }, 10'000);
-        return _output.contains(text);
-    }
-    const QByteArray& output() const { return _output; }
-
-private:
-    platform::ChildProcess _child;
-    QByteArray _output;
-};
 
 // The phone service against the media server stand-in, which creates trunks and rules, checks tokens and
 // dials trunks over SIP, on free loopback ports.
@@ -73,7 +47,7 @@ protected:
 
     // An FXO device (sipp) on a free UDP port that takes one call with `scenario`, its "@STATUS@" replaced
     // by `status`; the line dials it.
-    Json startDevice(Peer& device, const QString& name, const QByteArray& status = {}) {
+    Json startDevice(ProgramPeer& device, const QString& name, const QByteArray& status = {}) {
         QFile source(phoneFixture(name));
         EXPECT_TRUE(source.open(QIODevice::ReadOnly));
         const QString scenario = dir.filePath(name);
@@ -92,7 +66,7 @@ protected:
                     {"host", platform::toStdString(QStringLiteral("127.0.0.1:%1").arg(port))}};
     }
 
-    Peer server;
+    ProgramPeer server;
 };
 
 TEST_F(PhoneMediaServer, EveryLineKindIsSetUp) {
@@ -132,7 +106,7 @@ TEST_F(PhoneMediaServer, RefusalsOfTheDialledDeviceAreWorded) {
         {"404 Not Found", "That number doesn’t exist."},
     };
     for (const Case& c : cases) {
-        Peer device;
+        ProgramPeer device;
         const Json line = startDevice(device, "fxo_refuses.xml", c.status);
         EXPECT_EQ(phoneError(phone.call(line, "Sam", "+442079461111", "pstn-out-1")),
                   QString::fromUtf8(c.expected))
@@ -141,7 +115,7 @@ TEST_F(PhoneMediaServer, RefusalsOfTheDialledDeviceAreWorded) {
 }
 
 TEST_F(PhoneMediaServer, AnsweredCallIsInItsRoom) {
-    Peer device;
+    ProgramPeer device;
     const Json line = startDevice(device, "fxo_answers.xml");
     EXPECT_FALSE(run(phone.inRoom("pstn-out-5", "callee")));
     run(phone.call(line, "Sam", "+442079461111", "pstn-out-5"));

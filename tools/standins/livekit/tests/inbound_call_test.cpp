@@ -9,10 +9,10 @@
 
 namespace {
 
+using platform::testing::ProgramPeer;
 using standin::SipMessage;
 using standin::testing::body;
 using standin::testing::MediaServerTest;
-using standin::testing::StandinProcess;
 using namespace std::chrono_literals;
 
 // The SIP service stand-in (with its Redis) beside the media server, and an own-number line set up the way
@@ -87,12 +87,12 @@ protected:
 
     QString admin;
     quint16 sipPort = 0;
-    StandinProcess redis;
-    StandinProcess sip;
+    ProgramPeer redis;
+    ProgramPeer sip;
 };
 
 TEST_F(InboundCallTest, CallerJoinsTheDispatchRulesRoomUntilHangingUp) {
-    StandinProcess caller;
+    ProgramPeer caller;
     caller.start("sipp", {"-sf",
                           QStringLiteral(LIVEKIT_STANDIN_FIXTURES "/uac_call.xml"),
                           "-s",

@@ -5,6 +5,7 @@
 #include "platform/process/child_process.h"
 #include "platform/process/run_and_capture.h"
 #include "platform/testing/free_port.h"
+#include "platform/testing/program_peer.h"
 #include "platform/testing/run_task.h"
 
 #include <QDeadlineTimer>
@@ -36,32 +37,6 @@ inline void writeFile(const QString& path, const QByteArray& text) {
 inline QByteArray body(const Json& value) {
     return QByteArray::fromStdString(value.dump());
 }
-
-// A started stand-in program whose standard error is kept for the test to read.
-class StandinProcess {
-public:
-    void start(const QString& program, const QStringList& arguments) {
-        _child.setOutputHandler(
-            [this](platform::OutputChannel, const QByteArray& piece) { _output += piece; });
-        platform::ProcessCommand command;
-        command.program = program;
-        command.arguments = arguments;
-        platform::testing::runTask(_child.start(command));
-    }
-    // Runs the event loop until the output holds `text`; false after 10 s.
-    bool waitFor(const QByteArray& text, std::chrono::milliseconds timeout = 10s) {
-        (void)QTest::qWaitFor([&] { return _output.contains(text) || !_child.running(); },
-                              int(timeout.count()));
-        return _output.contains(text);
-    }
-    QCoro::Task<platform::ProcessExit> waitForExit() { return _child.waitForExit(); }
-    bool running() const { return _child.running(); }
-    const QByteArray& output() const { return _output; }
-
-private:
-    platform::ChildProcess _child;
-    QByteArray _output;
-};
 
 // The media server stand-in on a free loopback port with the API key "harlune".
 class MediaServerTest : public ::testing::Test {
@@ -129,7 +104,7 @@ protected:
 
     QTemporaryDir folder;
     quint16 port = 0;
-    StandinProcess server;
+    platform::testing::ProgramPeer server;
     platform::http::HttpClient client;
 };
 

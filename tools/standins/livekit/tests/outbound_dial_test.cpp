@@ -4,9 +4,9 @@
 
 namespace {
 
+using platform::testing::ProgramPeer;
 using standin::testing::body;
 using standin::testing::MediaServerTest;
-using standin::testing::StandinProcess;
 using namespace std::chrono_literals;
 
 QString fixture(const QString& name) {
@@ -31,7 +31,7 @@ protected:
     void startPhone(const QString& scenario, bool tcp, const QStringList& keys = {}) {
         if (phonePort == 0)
             phonePort = platform::testing::freePort();
-        phone = std::make_unique<StandinProcess>();
+        phone = std::make_unique<ProgramPeer>();
         phone->start("sipp", QStringList{"-sf", scenario, "-i", "127.0.0.1", "-p", QString::number(phonePort),
                                          "-m", "1", "-t", tcp ? "t1" : "u1", "-nostdin", "-timeout", "40s"} +
                                  keys);
@@ -78,7 +78,7 @@ protected:
     QString caller;
     QString roomAdmin;
     quint16 phonePort = 0;
-    std::unique_ptr<StandinProcess> phone;
+    std::unique_ptr<ProgramPeer> phone;
 };
 
 TEST_F(OutboundDialTest, AnsweredCallPutsTheCalleeInTheRoomUntilTheFarEndHangsUp) {
