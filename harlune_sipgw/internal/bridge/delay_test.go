@@ -158,11 +158,13 @@ func measureDelay(tb testing.TB, calls int, dur time.Duration) delayFigures {
 
 // delayProblem says what is wrong with the figures, or "". The 99th percentile of a short run
 // on a busy machine measures its scheduler rather than the relay, so it is judged in the full
-// run only.
+// run only; under the race detector only loss and order are.
 func delayProblem(f delayFigures, judgeTail bool) string {
 	switch {
 	case f.relayed != f.sent || f.outOfOrder != 0:
 		return "lost or reordered packets"
+	case raceDetector:
+		return ""
 	case f.addedP50 > 500*time.Microsecond || (judgeTail && f.addedP99 > 2*time.Millisecond):
 		return "relay too slow"
 	}
