@@ -43,7 +43,9 @@ Json accessObject(const DbRow& agent) {
         return std::move(*json);
     qCWarning(lcAgents) << "Access of agent" << agent.integer(QStringLiteral("id"))
                         << "is not a JSON object; it is rewritten to allow nothing";
-    return Json{{"tools", Json::array()}, {"skills", Json::array()}, {"docs", Json::array()},
+    return Json{{"tools", Json::array()},
+                {"skills", Json::array()},
+                {"docs", Json::array()},
                 {"appSkills", Json::array()}};
 }
 
@@ -98,7 +100,8 @@ std::optional<DbRow> Agents::agentById(qint64 id) {
 }
 
 void Agents::saveAccess(qint64 agentId, const Json& access) {
-    db().update(QStringLiteral("agents"), agentId, DbRow{{QStringLiteral("access"), platform::dumpJsonQ(access)}});
+    db().update(QStringLiteral("agents"), agentId,
+                DbRow{{QStringLiteral("access"), platform::dumpJsonQ(access)}});
 }
 
 std::optional<QString> Agents::boundApp(const QString& role) {
@@ -110,14 +113,17 @@ std::optional<QString> Agents::boundApp(const QString& role) {
 
 std::optional<AgentAccess> Agents::accessFor(const DbRow& agent) {
     QMap<std::int64_t, std::int64_t> skillSources;
-    for (const DbRow& skill : db().select(QStringLiteral("SELECT id, source_id FROM skills WHERE source_id IS NOT NULL")))
+    for (const DbRow& skill :
+         db().select(QStringLiteral("SELECT id, source_id FROM skills WHERE source_id IS NOT NULL")))
         skillSources.insert(skill.integer(QStringLiteral("id")), skill.integer(QStringLiteral("source_id")));
 
     QString problem;
     std::optional<AgentAccess> access = AgentAccess::fromJson(accessText(agent), skillSources, &problem);
     if (!problem.isEmpty())
-        qCWarning(lcAgents).noquote() << "Access of agent" << agent.integer(QStringLiteral("id")) << "is damaged ("
-                                      << problem << "); it allows nothing";
+        qCWarning(lcAgents).noquote()
+            << QStringLiteral("Access of agent %1 is damaged (%2); it allows nothing")
+                   .arg(agent.integer(QStringLiteral("id")))
+                   .arg(problem);
 
     if (boundApp(agent.text(QStringLiteral("role"))) && (!access || !access->docs)) {
         AgentAccess bound;
@@ -139,8 +145,11 @@ QSet<QString> Agents::abilitiesOf(const std::optional<DbRow>& agent) {
     const std::optional<Json> json =
         platform::parseJson(!text || text->isEmpty() ? QStringLiteral("{}") : *text);
     // Damaged access allows nothing, as it does for systems, skills and documents.
-    if (!json || !json->is_object())
+    if (!json || !json->is_object()) {
+        qCWarning(lcAgents) << "Access of agent" << agent->integer(QStringLiteral("id"))
+                            << "is not a JSON object; it allows no abilities";
         return {};
+    }
     const Json& abilities = platform::fields::member(*json, "abilities");
     if (abilities.is_array()) {
         QSet<QString> names;
@@ -178,8 +187,9 @@ QCoro::Task<qint64> Agents::addRole(RoleTemplate role) {
         DbRow{{QStringLiteral("name"), role.name},
               {QStringLiteral("role"), role.role},
               {QStringLiteral("greeting"), QString()},
-              {QStringLiteral("instructions"),
-               role.person ? QString() : QStringLiteral("You are ") + role.name + QStringLiteral(". ") + role.instructions},
+              {QStringLiteral("instructions"), role.person ? QString()
+                                                           : QStringLiteral("You are ") + role.name +
+                                                                 QStringLiteral(". ") + role.instructions},
               {QStringLiteral("language"), QStringLiteral("English")},
               {QStringLiteral("voice"), role.voice ? QVariant(*role.voice) : QVariant()},
               {QStringLiteral("handles"), role.person ? kHuman : kHandoff},
@@ -187,8 +197,9 @@ QCoro::Task<qint64> Agents::addRole(RoleTemplate role) {
               {QStringLiteral("access"), platform::dumpJsonQ(access)},
               {QStringLiteral("enabled"), 1}});
     if (_deps.log)
-        co_await _deps.log(QStringLiteral("Added %1 %2 (%3) to the call flow")
-                               .arg(role.person ? QStringLiteral("person") : QStringLiteral("agent"), role.name, role.role));
+        co_await _deps.log(
+            QStringLiteral("Added %1 %2 (%3) to the call flow")
+                .arg(role.person ? QStringLiteral("person") : QStringLiteral("agent"), role.name, role.role));
     co_return id;
 }
 
@@ -222,7 +233,8 @@ QCoro::Task<void> Agents::setUpTeam(BusinessTemplate team) {
             continue;
         }
         const bool present = std::any_of(before.begin(), before.end(), [&role](const DbRow& agent) {
-            return agent.text(QStringLiteral("name")) == role.name && agent.text(QStringLiteral("role")) == role.role;
+            return agent.text(QStringLiteral("name")) == role.name &&
+                   agent.text(QStringLiteral("role")) == role.role;
         });
         if (present)
             continue;
@@ -239,8 +251,9 @@ QCoro::Task<void> Agents::setUpTeam(BusinessTemplate team) {
             } else {
                 for (const DbRow& agent : before) {
                     const qint64 id = agent.integer(QStringLiteral("id"));
-                    if (id != *mainId && (!platform::fields::trimmed(agent.text(QStringLiteral("transfer_when"))).isEmpty() ||
-                                          agent.text(QStringLiteral("handles")) == kIncoming))
+                    if (id != *mainId &&
+                        (!platform::fields::trimmed(agent.text(QStringLiteral("transfer_when"))).isEmpty() ||
+                         agent.text(QStringLiteral("handles")) == kIncoming))
                         passTo.append(id);
                 }
             }
@@ -264,7 +277,8 @@ QCoro::Task<void> Agents::setUpTeam(BusinessTemplate team) {
     }
 
     if (_deps.log)
-        co_await _deps.log(QStringLiteral("Set up a ") + team.label + QStringLiteral(" team in the call flow"));
+        co_await _deps.log(QStringLiteral("Set up a ") + team.label +
+                           QStringLiteral(" team in the call flow"));
     if (_deps.notify)
         _deps.notify();
 }
@@ -294,8 +308,9 @@ QList<std::pair<QString, QString>> Agents::voiceChoices() const {
     const Speech* speech = _deps.speech ? _deps.speech() : nullptr;
     for (const SpeechEntry& voice : catalog->tts) {
         QString label = voice.name + kAppSeparator +
-                        (voice.id.startsWith(QStringLiteral("kokoro:")) ? QStringLiteral("Natural offline")
-                                                                        : QStringLiteral("Basic offline — better online"));
+                        (voice.id.startsWith(QStringLiteral("kokoro:"))
+                             ? QStringLiteral("Natural offline")
+                             : QStringLiteral("Basic offline — better online"));
         if (!speech || !speech->voicePath(voice.id))
             label += QStringLiteral(" — not downloaded");
         const auto same = std::find_if(choices.begin(), choices.end(),
@@ -314,7 +329,8 @@ QString Agents::pronunciationsKey(const std::optional<DbRow>& agent) {
     const std::optional<QString> app = boundApp(agent->text(QStringLiteral("role")));
     if (app && !app->isEmpty())
         return kPronunciationsPrefix + *app;
-    return kPronunciationsPrefix + QStringLiteral("agent-") + QString::number(agent->integer(QStringLiteral("id")));
+    return kPronunciationsPrefix + QStringLiteral("agent-") +
+           QString::number(agent->integer(QStringLiteral("id")));
 }
 
 } // namespace harlune

@@ -15,7 +15,8 @@ const Json& required(const Json& json, const char* key) {
 }
 
 [[noreturn]] void wrongType(const char* key) {
-    throw platform::RecordError(QStringLiteral("The role's \"%1\" has the wrong type.").arg(QLatin1String(key)));
+    throw platform::RecordError(
+        QStringLiteral("The role's \"%1\" has the wrong type.").arg(QLatin1String(key)));
 }
 
 QString text(const Json& json, const char* key) {

@@ -52,7 +52,8 @@ std::optional<AgentAccess> AgentAccess::fromJson(const std::optional<QString>& t
             return damaged(QStringLiteral("\"%1\" is not a list").arg(QLatin1String(key)));
         *field = strictIds(value);
         if (!*field)
-            return damaged(QStringLiteral("\"%1\" holds something other than numbers").arg(QLatin1String(key)));
+            return damaged(
+                QStringLiteral("\"%1\" holds something other than numbers").arg(QLatin1String(key)));
     }
     if (access.skills)
         for (const std::int64_t skill : *access.skills)

@@ -42,7 +42,8 @@ TEST(AgentAccessRead, TextToAccess) {
         {"a non-number in a list allows nothing", R"({"skills":[2,"x"]})", AgentAccess::nothing(), true},
         {"a list of lists allows nothing", R"({"docs":[[1]]})", AgentAccess::nothing(), true},
         {"a text instead of a list allows nothing", R"({"tools":"1,2"})", AgentAccess::nothing(), true},
-        {"an object instead of a list allows nothing", R"({"docs":{"1":true}})", AgentAccess::nothing(), true},
+        {"an object instead of a list allows nothing", R"({"docs":{"1":true}})", AgentAccess::nothing(),
+         true},
     };
     for (const ReadCase& c : cases) {
         QString problem;
@@ -54,7 +55,8 @@ TEST(AgentAccessRead, TextToAccess) {
 TEST(AgentAccessRead, NothingAllowsNoKind) {
     const AgentAccess none = AgentAccess::nothing();
     ASSERT_TRUE(none.mcpServers && none.skills && none.docs);
-    EXPECT_TRUE(none.mcpServers->empty() && none.skills->empty() && none.docs->empty() && none.skillDocs.empty());
+    EXPECT_TRUE(none.mcpServers->empty() && none.skills->empty() && none.docs->empty() &&
+                none.skillDocs.empty());
 }
 
 class AgentAccessFor : public AgentFixture {};
@@ -62,8 +64,7 @@ class AgentAccessFor : public AgentFixture {};
 TEST_F(AgentAccessFor, ReadsSkillSourcesFromTheDatabase) {
     const qint64 withSource = addSkill(9);
     const qint64 withoutSource = addSkill(std::nullopt);
-    const QString access =
-        QStringLiteral(R"({"skills":[%1,%2]})").arg(withSource).arg(withoutSource);
+    const QString access = QStringLiteral(R"({"skills":[%1,%2]})").arg(withSource).arg(withoutSource);
     const qint64 id = addAgent({.access = access});
 
     const std::optional<AgentAccess> got = agents.accessFor(agent(id));
@@ -85,11 +86,13 @@ TEST_F(AgentAccessFor, AgentsBoundToAnAppSeeOnlyListedDocuments) {
     const QString withSkill = QStringLiteral(R"({"tools":[1],"skills":[%1]})").arg(skill);
     const BoundCase cases[] = {
         {"bound, no access", "Receptionist · Bistro", std::nullopt, AgentAccess{{}, {}, Ids{}, {}}},
-        {"bound, tools only", "Receptionist · Bistro", R"({"tools":[1]})", AgentAccess{Ids{1}, {}, Ids{}, {}}},
+        {"bound, tools only", "Receptionist · Bistro", R"({"tools":[1]})",
+         AgentAccess{Ids{1}, {}, Ids{}, {}}},
         {"bound, skills keep their documents", "Receptionist · Bistro", withSkill,
          AgentAccess{Ids{1}, Ids{skill}, Ids{}, Ids{6}}},
         {"bound, docs listed", "Receptionist · Bistro", R"({"docs":[4]})", AgentAccess{{}, {}, Ids{4}, {}}},
-        {"bound with nothing after the separator", "Receptionist · ", std::nullopt, AgentAccess{{}, {}, Ids{}, {}}},
+        {"bound with nothing after the separator", "Receptionist · ", std::nullopt,
+         AgentAccess{{}, {}, Ids{}, {}}},
         {"bound, damaged access stays closed", "Receptionist · Bistro", "[", AgentAccess::nothing()},
         {"not bound, no access", "Receptionist", std::nullopt, std::nullopt},
         {"not bound, middle dot without spaces", "Receptionist·Bistro", std::nullopt, std::nullopt},
@@ -125,9 +128,13 @@ TEST_F(AgentAccessFor, AbilitiesByAccessAndHandles) {
         {"person without access", "human", std::nullopt, {}},
         {"empty list, main assistant", "incoming", R"({"abilities":[]})", {}},
         {"empty list, teammate", "handoff", R"({"abilities":[]})", {}},
-        {"listed", "handoff", R"({"abilities":["booking","order","order"]})",
+        {"listed",
+         "handoff",
+         R"({"abilities":["booking","order","order"]})",
          {QStringLiteral("booking"), QStringLiteral("order")}},
-        {"non-texts by their text form", "handoff", R"({"abilities":[1,true]})",
+        {"non-texts by their text form",
+         "handoff",
+         R"({"abilities":[1,true]})",
          {QStringLiteral("1"), QStringLiteral("true")}},
         {"damaged JSON allows none", "incoming", "{abilities", {}},
         {"non-object JSON allows none", "incoming", R"(["message"])", {}},

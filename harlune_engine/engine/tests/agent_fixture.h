@@ -46,15 +46,16 @@ protected:
     }
 
     qint64 addAgent(const AgentSeed& seed) {
-        return db->insert(QStringLiteral("agents"),
-                          DbRow{{QStringLiteral("name"), seed.name},
-                                {QStringLiteral("role"), seed.role},
-                                {QStringLiteral("greeting"), QStringLiteral("Hello")},
-                                {QStringLiteral("instructions"), seed.instructions},
-                                {QStringLiteral("handles"), seed.handles},
-                                {QStringLiteral("enabled"), seed.enabled},
-                                {QStringLiteral("transfer_when"), seed.when ? QVariant(*seed.when) : QVariant()},
-                                {QStringLiteral("access"), seed.access ? QVariant(*seed.access) : QVariant()}});
+        return db->insert(
+            QStringLiteral("agents"),
+            DbRow{{QStringLiteral("name"), seed.name},
+                  {QStringLiteral("role"), seed.role},
+                  {QStringLiteral("greeting"), QStringLiteral("Hello")},
+                  {QStringLiteral("instructions"), seed.instructions},
+                  {QStringLiteral("handles"), seed.handles},
+                  {QStringLiteral("enabled"), seed.enabled},
+                  {QStringLiteral("transfer_when"), seed.when ? QVariant(*seed.when) : QVariant()},
+                  {QStringLiteral("access"), seed.access ? QVariant(*seed.access) : QVariant()}});
     }
 
     qint64 addSkill(std::optional<qint64> sourceId) {

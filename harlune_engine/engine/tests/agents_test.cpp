@@ -26,14 +26,21 @@ TEST_F(AgentChoices, VoiceTestAgentsAreEnabledAnsweringAgentsWithTheirLabels) {
     const qint64 frontDesk = addAgent({.name = QStringLiteral("Front Desk"),
                                        .role = QStringLiteral("Receptionist · Bistro · Soho"),
                                        .handles = QStringLiteral("handoff")});
-    addAgent({.name = QStringLiteral("Off Desk"), .role = QStringLiteral("Receptionist · Cafe"),
-              .handles = QStringLiteral("handoff"), .enabled = 0});
-    addAgent({.name = QStringLiteral("Kim"), .role = QStringLiteral("Bookings · Bistro"),
+    addAgent({.name = QStringLiteral("Off Desk"),
+              .role = QStringLiteral("Receptionist · Cafe"),
+              .handles = QStringLiteral("handoff"),
+              .enabled = 0});
+    addAgent({.name = QStringLiteral("Kim"),
+              .role = QStringLiteral("Bookings · Bistro"),
               .handles = QStringLiteral("handoff")});
-    addAgent({.name = QStringLiteral("Max"), .role = QStringLiteral("Outbound"), .handles = QStringLiteral("outgoing")});
-    const qint64 unnamed = addAgent({.name = QString(), .role = QStringLiteral("Receptionist · Deli"),
+    addAgent({.name = QStringLiteral("Max"),
+              .role = QStringLiteral("Outbound"),
+              .handles = QStringLiteral("outgoing")});
+    const qint64 unnamed = addAgent({.name = QString(),
+                                     .role = QStringLiteral("Receptionist · Deli"),
                                      .handles = QStringLiteral("human")});
-    const qint64 boundMain = addAgent({.name = QStringLiteral("Bo"), .role = QStringLiteral("Receptionist · Deli")});
+    const qint64 boundMain =
+        addAgent({.name = QStringLiteral("Bo"), .role = QStringLiteral("Receptionist · Deli")});
 
     EXPECT_EQ(agents.voiceTestAgents(),
               (QList<VoiceTestAgent>{{main, QStringLiteral("Ava (main assistant)")},
@@ -49,9 +56,12 @@ TEST_F(AgentChoices, AddRoleWritesAnAgentOrAPerson) {
                             .instructions = QStringLiteral("Answer about dishes."),
                             .abilities = {QStringLiteral("order")},
                             .voice = QStringLiteral("kokoro:am_michael")};
-    const RoleTemplate owner{.name = QStringLiteral("Sam"), .role = QStringLiteral("Owner"),
-                             .when = QStringLiteral("Complaints"), .instructions = QStringLiteral("Ignored"),
-                             .abilities = {QStringLiteral("order")}, .person = true};
+    const RoleTemplate owner{.name = QStringLiteral("Sam"),
+                             .role = QStringLiteral("Owner"),
+                             .when = QStringLiteral("Complaints"),
+                             .instructions = QStringLiteral("Ignored"),
+                             .abilities = {QStringLiteral("order")},
+                             .person = true};
 
     const DbRow ai = agent(runTask(agents.addRole(chef)));
     EXPECT_EQ(ai.text("instructions"), QStringLiteral("You are Chef Lee. Answer about dishes."));
@@ -102,14 +112,16 @@ TEST_F(AgentChoices, VoiceChoicesLabelEachCatalogueVoice) {
     std::unique_ptr<Speech> speech = runTask(Speech::create(dir.filePath(QStringLiteral("speech"))));
     const QString tts = QDir(speech->modelsDir()).filePath(QStringLiteral("tts"));
     QDir().mkpath(tts);
-    for (const QString& name : {QStringLiteral("en_GB-alba-medium.onnx"), QStringLiteral("en_GB-alba-medium.onnx.json"),
-                                QStringLiteral("en_US-amy-low.onnx")}) {
+    for (const QString& name :
+         {QStringLiteral("en_GB-alba-medium.onnx"), QStringLiteral("en_GB-alba-medium.onnx.json"),
+          QStringLiteral("en_US-amy-low.onnx")}) {
         QFile file(QDir(tts).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     Catalog catalog;
-    for (const auto& [id, name] : {std::pair{"kokoro:am_michael", "Michael"}, std::pair{"en_GB-alba-medium", "Alba"},
-                                   std::pair{"en_US-amy-low", "Amy"}, std::pair{"kokoro:am_michael", "Mike"}}) {
+    for (const auto& [id, name] :
+         {std::pair{"kokoro:am_michael", "Michael"}, std::pair{"en_GB-alba-medium", "Alba"},
+          std::pair{"en_US-amy-low", "Amy"}, std::pair{"kokoro:am_michael", "Mike"}}) {
         SpeechEntry voice;
         voice.id = QString::fromUtf8(id);
         voice.name = QString::fromUtf8(name);
@@ -123,7 +135,8 @@ TEST_F(AgentChoices, VoiceChoicesLabelEachCatalogueVoice) {
         {QStringLiteral("kokoro:am_michael"), QStringLiteral("Mike · Natural offline — not downloaded")},
         {QStringLiteral("en_GB-alba-medium"), QStringLiteral("Alba · Basic offline — better online")},
         // Without its ".json" the voice cannot be used.
-        {QStringLiteral("en_US-amy-low"), QStringLiteral("Amy · Basic offline — better online — not downloaded")}};
+        {QStringLiteral("en_US-amy-low"),
+         QStringLiteral("Amy · Basic offline — better online — not downloaded")}};
     EXPECT_EQ(Agents(d).voiceChoices(), expected);
     EXPECT_TRUE(agents.voiceChoices().isEmpty()) << "no catalogue";
 }
@@ -143,7 +156,8 @@ TEST_F(AgentChoices, PronunciationsKeyByAppOrAgent) {
     };
     for (const KeyCase& c : cases) {
         const qint64 id = addAgent({.role = c.role});
-        EXPECT_EQ(Agents::pronunciationsKey(agent(id)), c.expected.contains('%') ? c.expected.arg(id) : c.expected)
+        EXPECT_EQ(Agents::pronunciationsKey(agent(id)),
+                  c.expected.contains('%') ? c.expected.arg(id) : c.expected)
             << c.name;
     }
     EXPECT_EQ(Agents::pronunciationsKey(std::nullopt), QStringLiteral("speech.pronunciations.agent-default"));
@@ -166,9 +180,13 @@ TEST(OrderDiscount, OfferDiscountInPounds) {
 }
 
 TEST(RoleTemplateJson, TravelsWithExactlyItsKeys) {
-    const RoleTemplate role{.name = QStringLiteral("Ava"), .role = QStringLiteral("Receptionist"),
-                            .when = QString(), .instructions = QStringLiteral("Be kind."),
-                            .abilities = {QStringLiteral("message")}, .voice = std::nullopt, .answers = true};
+    const RoleTemplate role{.name = QStringLiteral("Ava"),
+                            .role = QStringLiteral("Receptionist"),
+                            .when = QString(),
+                            .instructions = QStringLiteral("Be kind."),
+                            .abilities = {QStringLiteral("message")},
+                            .voice = std::nullopt,
+                            .answers = true};
     const Json json = role.toJson();
     EXPECT_EQ(json.dump(), R"({"name":"Ava","role":"Receptionist","when":"","instructions":"Be kind.",)"
                            R"("abilities":["message"],"voice":null,"person":false,"answers":true})");
@@ -180,12 +198,42 @@ TEST(RoleTemplateJson, TravelsWithExactlyItsKeys) {
     EXPECT_EQ(RoleTemplate::fromJson(voiced.toJson()), voiced);
 
     const std::pair<const char*, Json> broken[] = {
-        {"missing key", [&] { Json j = json; j.erase("when"); return j; }()},
-        {"number name", [&] { Json j = json; j["name"] = 1; return j; }()},
-        {"text abilities", [&] { Json j = json; j["abilities"] = "message"; return j; }()},
-        {"number ability", [&] { Json j = json; j["abilities"] = Json::array({1}); return j; }()},
-        {"number voice", [&] { Json j = json; j["voice"] = 3; return j; }()},
-        {"text flag", [&] { Json j = json; j["person"] = "no"; return j; }()},
+        {"missing key",
+         [&] {
+             Json j = json;
+             j.erase("when");
+             return j;
+         }()},
+        {"number name",
+         [&] {
+             Json j = json;
+             j["name"] = 1;
+             return j;
+         }()},
+        {"text abilities",
+         [&] {
+             Json j = json;
+             j["abilities"] = "message";
+             return j;
+         }()},
+        {"number ability",
+         [&] {
+             Json j = json;
+             j["abilities"] = Json::array({1});
+             return j;
+         }()},
+        {"number voice",
+         [&] {
+             Json j = json;
+             j["voice"] = 3;
+             return j;
+         }()},
+        {"text flag",
+         [&] {
+             Json j = json;
+             j["person"] = "no";
+             return j;
+         }()},
         {"not an object", Json::array()},
     };
     for (const auto& [name, value] : broken)

@@ -25,27 +25,39 @@ Json passToOf(const DbRow& row) {
 class TeamSetUp : public AgentFixture {
 protected:
     static RoleTemplate answering() {
-        return {.name = QStringLiteral("Ignored"), .role = QStringLiteral("Receptionist · Bistro"),
+        return {.name = QStringLiteral("Ignored"),
+                .role = QStringLiteral("Receptionist · Bistro"),
                 .instructions = QStringLiteral("Take orders."),
-                .abilities = {QStringLiteral("order"), QStringLiteral("message")}, .answers = true};
+                .abilities = {QStringLiteral("order"), QStringLiteral("message")},
+                .answers = true};
     }
     static RoleTemplate chef() {
-        return {.name = QStringLiteral("Chef"), .role = QStringLiteral("Kitchen"), .when = QStringLiteral("Dishes"),
-                .instructions = QStringLiteral("Know the menu."), .abilities = {QStringLiteral("message")}};
+        return {.name = QStringLiteral("Chef"),
+                .role = QStringLiteral("Kitchen"),
+                .when = QStringLiteral("Dishes"),
+                .instructions = QStringLiteral("Know the menu."),
+                .abilities = {QStringLiteral("message")}};
     }
     static RoleTemplate sam() {
-        return {.name = QStringLiteral("Sam"), .role = QStringLiteral("Owner"), .when = QStringLiteral("Complaints"),
+        return {.name = QStringLiteral("Sam"),
+                .role = QStringLiteral("Owner"),
+                .when = QStringLiteral("Complaints"),
                 .person = true};
     }
     static RoleTemplate kim() {
-        return {.name = QStringLiteral("Kim"), .role = QStringLiteral("Bookings"), .when = QStringLiteral("Tables")};
+        return {.name = QStringLiteral("Kim"),
+                .role = QStringLiteral("Bookings"),
+                .when = QStringLiteral("Tables")};
     }
     static BusinessTemplate restaurant(QList<RoleTemplate> roles) {
-        return {.id = QStringLiteral("restaurant"), .label = QStringLiteral("Restaurant / café"),
-                .icon = QStringLiteral("🍽"), .roles = std::move(roles)};
+        return {.id = QStringLiteral("restaurant"),
+                .label = QStringLiteral("Restaurant / café"),
+                .icon = QStringLiteral("🍽"),
+                .roles = std::move(roles)};
     }
     qint64 addMain(std::optional<QString> access = std::nullopt) {
-        return addAgent({.name = QStringLiteral("Ava"), .access = std::move(access),
+        return addAgent({.name = QStringLiteral("Ava"),
+                         .access = std::move(access),
                          .instructions = QStringLiteral("Greet callers.")});
     }
     qint64 newestAgent() {
@@ -55,9 +67,13 @@ protected:
 
 TEST_F(TeamSetUp, AddsTheMissingTeamAndWiresPassing) {
     const qint64 main = addMain();
-    const qint64 existingKim = addAgent({.name = QStringLiteral("Kim"), .role = QStringLiteral("Bookings"),
-                                         .handles = QStringLiteral("handoff"), .when = QStringLiteral("Tables")});
-    addAgent({.name = QStringLiteral("Zed"), .role = QStringLiteral("Spare"), .handles = QStringLiteral("handoff"),
+    const qint64 existingKim = addAgent({.name = QStringLiteral("Kim"),
+                                         .role = QStringLiteral("Bookings"),
+                                         .handles = QStringLiteral("handoff"),
+                                         .when = QStringLiteral("Tables")});
+    addAgent({.name = QStringLiteral("Zed"),
+              .role = QStringLiteral("Spare"),
+              .handles = QStringLiteral("handoff"),
               .when = QStringLiteral("  ")});
     const qint64 secondMain = addAgent({.name = QStringLiteral("Bo"), .role = QStringLiteral("Night")});
 
@@ -97,28 +113,34 @@ TEST_F(TeamSetUp, RunningTwiceAddsNobodyAndKeepsThePassList) {
 
     EXPECT_EQ(db->count(QStringLiteral("agents")), count);
     EXPECT_EQ(passToOf(agent(main)), passTo);
-    EXPECT_EQ(agent(main).text("instructions"), QStringLiteral("Greet callers.\n\nTake orders.\n\nTake orders."));
+    EXPECT_EQ(agent(main).text("instructions"),
+              QStringLiteral("Greet callers.\n\nTake orders.\n\nTake orders."));
     EXPECT_EQ(notified, 2);
 }
 
 TEST_F(TeamSetUp, AnExistingPassListIsKeptAndExtended) {
-    const qint64 main = addMain(QStringLiteral(R"({"tools":[3],"passTo":[70,"x",70,20.9],"number":"+4420"})"));
+    const qint64 main =
+        addMain(QStringLiteral(R"({"tools":[3],"passTo":[70,"x",70,20.9],"number":"+4420"})"));
 
     runTask(agents.setUpTeam(restaurant({chef()})));
 
     const qint64 chefId = newestAgent();
-    EXPECT_EQ(accessOf(agent(main)), (Json{{"tools", {3}}, {"passTo", {70, 20, chefId}}, {"number", "+4420"}}));
+    EXPECT_EQ(accessOf(agent(main)),
+              (Json{{"tools", {3}}, {"passTo", {70, 20, chefId}}, {"number", "+4420"}}));
     EXPECT_EQ(agent(main).text("instructions"), QStringLiteral("Greet callers.")) << "no answering entry";
     EXPECT_EQ(passToOf(agent(chefId)), (Json{main}));
 }
 
 TEST_F(TeamSetUp, WithoutAMainAssistantOnlyAddsTheTeam) {
-    addAgent({.name = QStringLiteral("Kim"), .handles = QStringLiteral("handoff"), .when = QStringLiteral("Tables")});
+    addAgent({.name = QStringLiteral("Kim"),
+              .handles = QStringLiteral("handoff"),
+              .when = QStringLiteral("Tables")});
 
     runTask(agents.setUpTeam(restaurant({answering(), chef(), sam()})));
 
     EXPECT_EQ(db->count(QStringLiteral("agents")), 3);
-    EXPECT_EQ(accessOf(agent(newestAgent() - 1)), (Json{{"tools", Json::array()}, {"abilities", {"message"}}}));
+    EXPECT_EQ(accessOf(agent(newestAgent() - 1)),
+              (Json{{"tools", Json::array()}, {"abilities", {"message"}}}));
     EXPECT_EQ(logs.last(), QStringLiteral("Set up a Restaurant / café team in the call flow"));
     EXPECT_EQ(notified, 1);
 }
