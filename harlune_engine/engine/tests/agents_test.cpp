@@ -99,6 +99,15 @@ TEST_F(AgentChoices, VoicePersonasComeFromTheAsset) {
     EXPECT_EQ(personas.at(1), (Json{{"name", "Tourist"}}));
 }
 
+TEST_F(AgentChoices, TheShippedPersonasRead) {
+    AgentDeps d = deps();
+    d.assetText = [](QString path) -> QCoro::Task<QString> { co_return Catalog::readBundledAsset(path); };
+    const QList<Json> personas = runTask(Agents(d).voicePersonas());
+    ASSERT_FALSE(personas.isEmpty());
+    for (const Json& persona : personas)
+        EXPECT_TRUE(persona.at("name").is_string() && persona.at("brief").is_string()) << persona.dump();
+}
+
 TEST_F(AgentChoices, VoicePersonasReportABadAsset) {
     EXPECT_THROW(runTask(agents.voicePersonas()), platform::UserError) << "missing asset";
     for (const char* text : {"{personas", R"({"people":[]})", R"({"personas":{}})", R"([{"name":"x"}])",
