@@ -10,7 +10,6 @@
 #include "harlune_engine/engine/ai_source_error.h"
 #include "harlune_engine/engine/llm_keys.h"
 #include "harlune_model/models/catalog.h"
-#include "platform/async/clock.h"
 #include "platform/async/start_guarded.h"
 
 #include <QFileInfo>
@@ -233,7 +232,7 @@ bool AiSources::aiReady() const {
     if (_source == kCloud)
         return _cloud && !_cloud->model.isEmpty();
     if (_source == kBuiltin)
-        return _builtin && _builtin->run() == EngineRun::running;
+        return _deps.builtinEngine && builtinEngine().run() == EngineRun::running;
     if (_source == kOpenAi)
         return _openai && !compatBaseUrl(*_openai).isEmpty();
     return localModelReady();
@@ -293,16 +292,6 @@ QCoro::Task<std::optional<QString>> AiSources::visionModel() const {
     co_return std::nullopt;
 }
 
-BuiltinEngine& AiSources::builtinEngine() const {
-    if (!_builtin) {
-        const QString folder = QFileInfo(db().path()).absolutePath();
-        _builtin =
-            std::make_unique<BuiltinEngine>(folder, _deps.clock ? *_deps.clock : platform::systemClock());
-        _builtin->forwardTo(*const_cast<AiSources*>(this));
-    }
-    return *_builtin;
-}
-
 // ---- Helpers ----
 
 bool AiSources::installed(const QString& name) const {
@@ -312,6 +301,12 @@ bool AiSources::installed(const QString& name) const {
 
 const Catalog* AiSources::catalog() const {
     return _deps.catalog ? _deps.catalog() : nullptr;
+}
+
+BuiltinEngine& AiSources::builtinEngine() const {
+    if (!_deps.builtinEngine)
+        throw AiSourceError(QStringLiteral("The built-in engine is not available here."));
+    return _deps.builtinEngine();
 }
 
 Db& AiSources::db() const {
@@ -337,8 +332,8 @@ void AiSources::startBuiltinUnawaited() {
 }
 
 void AiSources::stopBuiltinUnawaited() {
-    if (_builtin)
-        platform::startGuarded(this, _builtin->stop());
+    if (_deps.builtinEngine)
+        platform::startGuarded(this, builtinEngine().stop());
 }
 
 } // namespace harlune

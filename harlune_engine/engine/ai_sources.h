@@ -18,10 +18,6 @@
 #include <memory>
 #include <optional>
 
-namespace platform {
-class Clock;
-}
-
 namespace harlune {
 
 class BuiltinEngine;
@@ -37,6 +33,8 @@ struct Catalog;
 struct AiSourceDeps {
     std::function<Db*()> db;
     std::function<Ollama*()> ollama;
+    // The one built-in engine, made by the engine on first use.
+    std::function<BuiltinEngine&()> builtinEngine;
     OpenAiCompat* compat = nullptr;
     CloudLlm* cloud = nullptr;
     // Null before the catalogue is read: then no model has a catalogue entry.
@@ -50,8 +48,6 @@ struct AiSourceDeps {
     std::function<QCoro::Task<void>(QString what)> log;
     // Starts the built-in engine with the stored built-in model (when its file exists).
     std::function<QCoro::Task<void>()> startBuiltin;
-    // For the built-in engine's timers.
-    platform::Clock* clock = nullptr;
 };
 
 // How long a collected completion may go without a new piece of text.
@@ -164,13 +160,11 @@ public:
     // The model that reads pictures, or none: "cloud", "server" (asked as "server:read") or an Ollama name.
     QCoro::Task<std::optional<QString>> visionModel() const;
 
-    // The one built-in engine, made on first use for the database's folder.
-    BuiltinEngine& builtinEngine() const;
-
 private:
     bool installed(const QString& name) const;
     const Catalog* catalog() const;
     Db& db() const;
+    BuiltinEngine& builtinEngine() const;
     // Never fails: a line that cannot be written is left out.
     QCoro::Task<void> log(QString what) const;
     void startBuiltinUnawaited();
@@ -190,8 +184,6 @@ private:
     QList<OllamaModel> _installed;
     QList<LoadedModel> _loaded;
     bool _refreshed = false;
-    // Made on first use, also by a question that only reads it.
-    mutable std::unique_ptr<BuiltinEngine> _builtin;
 };
 
 } // namespace harlune

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "harlune_core/data/db.h"
+#include "harlune_core/services/builtin_llm/builtin_engine.h"
 #include "harlune_core/services/llm/cloud_llm.h"
 #include "harlune_core/services/llm/open_ai_compat.h"
 #include "harlune_core/services/mcp/mcp_secret_box.h"
@@ -114,6 +115,7 @@ protected:
         AiSourceDeps d;
         d.db = [this] { return db.get(); };
         d.ollama = [this] { return &ollama; };
+        d.builtinEngine = [this]() -> BuiltinEngine& { return builtin; };
         d.compat = &compat;
         d.cloud = &cloud;
         d.catalog = [this] { return &catalog; };
@@ -126,9 +128,9 @@ protected:
         };
         d.startBuiltin = [this]() -> QCoro::Task<void> {
             ++builtinStarts;
-            co_return;
+            if (startHook)
+                co_await startHook();
         };
-        d.clock = &clock;
         return d;
     }
 
@@ -169,6 +171,7 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<Db> db = Db::openFile(dir.filePath(QStringLiteral("harlune.db")));
     platform::ManualClock clock;
+    BuiltinEngine builtin{dir.path(), clock};
     // Outlives the peers, so that a request given up on still ends against a live client.
     platform::http::HttpClient client;
     FakeOllama fake;
@@ -183,6 +186,8 @@ protected:
     QString otherModel;
     QStringList logged;
     int builtinStarts = 0;
+    // What starting the built-in engine does besides being counted.
+    std::function<QCoro::Task<void>()> startHook;
     AiSources ai{deps()};
 };
 

@@ -1,4 +1,3 @@
-#include "harlune_core/services/builtin_llm/builtin_engine.h"
 #include "harlune_engine/engine/ai_source_error.h"
 #include "harlune_engine/engine/tests/ai_fixture.h"
 
@@ -360,16 +359,6 @@ TEST_F(AiSourcesTest, PictureReaderIsTheFirstModelThatSees) {
     EXPECT_EQ(runTask(ai.visionModel()), QStringLiteral("cloud"));
     runTask(ai.connectOpenAiServer(serverAt(QStringLiteral("http://h:1/v1"))));
     EXPECT_EQ(runTask(ai.visionModel()), QStringLiteral("server"));
-}
-
-TEST_F(AiSourcesTest, OneBuiltinEngineBesideTheDatabase) {
-    BuiltinEngine& engine = ai.builtinEngine();
-    EXPECT_EQ(&engine, &ai.builtinEngine());
-    EXPECT_EQ(engine.dataDir(), dir.path());
-    int notified = 0;
-    ai.addListener([&] { ++notified; });
-    engine.notifyListeners();
-    EXPECT_EQ(notified, 1);
 }
 
 } // namespace
