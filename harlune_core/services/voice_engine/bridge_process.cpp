@@ -1,9 +1,11 @@
 #include "harlune_core/services/voice_engine/go_build.h"
 #include "harlune_core/services/voice_engine/phone_error.h"
+#include "harlune_core/services/voice_engine/private_file.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_core/services/voice_engine/voice_install_error.h"
 #include "platform/process/child_process.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -19,6 +21,10 @@ const QStringList kRegistrationKeys = {QStringLiteral("HL_REG_DOMAIN"), QStringL
 
 QString VoiceEngine::bridgeProgram() const {
     return QDir(_dataDir).filePath(QStringLiteral("bin/hl-sipreg"));
+}
+
+QString VoiceEngine::bridgePasswordFile() const {
+    return QDir(_dataDir).filePath(QStringLiteral("sipreg.secret"));
 }
 
 QCoro::Task<void> VoiceEngine::buildBridge(QMap<QString, QString> sources) {
@@ -64,12 +70,20 @@ QCoro::Task<void> VoiceEngine::startBridge(QMap<QString, QString> registration) 
             co_return;
     }
     env.insert(QStringLiteral("HL_LOCAL_SIP"), QStringLiteral("127.0.0.1:%1").arg(_phonePorts.sipService));
+    // Other programs of this user can read a process's environment; the password goes in an owner-only file.
+    const QString failed =
+        writePrivateFile(bridgePasswordFile(), env.take(QStringLiteral("HL_REG_PASS")).toUtf8());
+    if (!failed.isEmpty())
+        throw PhoneError(QStringLiteral("Couldn’t keep the Twilio line’s password for the call bridge: ") +
+                         failed);
+    env.insert(QStringLiteral("HL_REG_PASS_FILE"), bridgePasswordFile());
     co_await spawnPart(EnginePart::bridge, bridgeProgram(), {},
                        loggedSinceNow(partTag(EnginePart::bridge), QStringLiteral("registered")), env);
 }
 
 QCoro::Task<void> VoiceEngine::stopBridge() {
     stopPart(EnginePart::bridge);
+    QFile::remove(bridgePasswordFile());
     co_return;
 }
 

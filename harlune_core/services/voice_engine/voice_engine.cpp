@@ -166,6 +166,7 @@ void VoiceEngine::stop() {
         _states[part] = PartState::stopped;
     }
     QFile::remove(pidFile());
+    QFile::remove(bridgePasswordFile());
     notifyListeners();
 }
 

@@ -183,6 +183,8 @@ public:
     QString gatewayProgram() const;
     QString gatewaySourceFile() const;
     QString bridgeProgram() const;
+    // The owner-only file the bridge reads its line's password from; gone once the bridge is stopped.
+    QString bridgePasswordFile() const;
     QString gatewayStoreFile() const;
     const PhonePorts& phonePorts() const { return _phonePorts; }
     void setPhonePorts(PhonePorts ports) { _phonePorts = ports; }
@@ -209,7 +211,8 @@ public:
     // Builds "bin/hl-sipreg" from `sources` (file name to text); VoiceInstallError as for the gateway.
     QCoro::Task<void> buildBridge(QMap<QString, QString> sources);
     // Launches the bridge for a Twilio line with its HL_REG_DOMAIN, HL_REG_USER, HL_REG_PASS and HL_NUMBER
-    // (other keys are ignored) and waits until it has signed in or failed. Nothing happens when it is not
+    // (other keys are ignored; the password reaches it through bridgePasswordFile, never its environment)
+    // and waits until it has signed in or failed. Nothing happens when it is not
     // built or already runs for this line; PhoneError while it runs or starts for another line.
     QCoro::Task<void> startBridge(QMap<QString, QString> registration);
     // Ends the bridge; its part becomes stopped.

@@ -224,11 +224,36 @@ std::optional<Json> SipRegistry::participants(const QString& room) const {
     return found->second;
 }
 
-Json SipRegistry::rooms() const {
+Json SipRegistry::rooms(const QStringList& names) const {
     Json rooms = Json::array();
-    for (const auto& [name, members] : _rooms)
-        rooms.push_back({{"name", utf8(name)}, {"num_participants", members.size()}});
+    for (const auto& [name, members] : _rooms) {
+        if (names.isEmpty() || names.contains(name))
+            rooms.push_back({{"name", utf8(name)}, {"num_participants", members.size()}});
+    }
     return rooms;
+}
+
+bool SipRegistry::deleteRoom(const QString& room) {
+    _dispatches.erase(room);
+    return _rooms.erase(room) > 0;
+}
+
+Json SipRegistry::createDispatch(const Json& request) {
+    const QString room = textField(request, "room");
+    if (room.isEmpty())
+        throw TwirpError("invalid_argument", "room is required");
+    _rooms.try_emplace(room, Json::array());
+    Json dispatch{{"id", utf8(newId(QStringLiteral("AD_")))},
+                  {"agent_name", utf8(textField(request, "agent_name"))},
+                  {"room", utf8(room)},
+                  {"metadata", utf8(textField(request, "metadata"))}};
+    _dispatches.try_emplace(room, Json::array()).first->second.push_back(dispatch);
+    return dispatch;
+}
+
+Json SipRegistry::dispatches(const QString& room) const {
+    const auto found = _dispatches.find(room);
+    return found == _dispatches.end() ? Json::array() : found->second;
 }
 
 } // namespace standin

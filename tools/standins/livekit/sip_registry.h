@@ -3,6 +3,7 @@
 #include "platform/json/json.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -36,14 +37,22 @@ public:
     void leave(const QString& room, const QString& identity);
     // The room's participants; nullopt when no one ever joined it.
     std::optional<Json> participants(const QString& room) const;
-    // Every room with its name and number of participants.
-    Json rooms() const;
+    // Every room with its name and number of participants; only those named when `names` is not empty.
+    Json rooms(const QStringList& names = {}) const;
+    // Removes the room with its participants and agent dispatches; false when there is no such room.
+    bool deleteRoom(const QString& room);
+    // Records an agent dispatch into the request's "room", which exists from then on; the stored dispatch
+    // with its new "id" first. invalid_argument without a room.
+    Json createDispatch(const Json& request);
+    // The room's agent dispatches, oldest first.
+    Json dispatches(const QString& room) const;
 
 private:
     std::vector<Json> _inbound;
     std::vector<Json> _outbound;
     std::vector<Json> _rules;
     std::map<QString, Json> _rooms;
+    std::map<QString, Json> _dispatches;
 };
 
 // A new id: the prefix and twelve random letters and digits.

@@ -52,10 +52,30 @@ QCoro::Task<Json> listParticipants(StatePtr state, Json body, Json claims) {
     co_return Json{{"participants", *members}};
 }
 
-QCoro::Task<Json> listRooms(StatePtr state, Json, Json claims) {
+QCoro::Task<Json> listRooms(StatePtr state, Json body, Json claims) {
     if (!granted(claims, "video", "roomList"))
         throw TwirpError("permission_denied", "permissions denied");
-    co_return Json{{"rooms", state->registry.rooms()}};
+    co_return Json{{"rooms", state->registry.rooms(textListField(body, "names"))}};
+}
+
+QCoro::Task<Json> deleteRoom(StatePtr state, Json body, Json claims) {
+    if (!granted(claims, "video", "roomCreate"))
+        throw TwirpError("permission_denied", "permissions denied");
+    const QString room = textField(body, "room");
+    if (!state->registry.deleteRoom(room))
+        throw TwirpError("not_found", "requested room does not exist");
+    co_return Json::object();
+}
+
+QCoro::Task<Json> createDispatch(StatePtr state, Json body, Json claims) {
+    requireRoomAdmin(claims, textField(body, "room"));
+    co_return state->registry.createDispatch(body);
+}
+
+QCoro::Task<Json> listDispatch(StatePtr state, Json body, Json claims) {
+    const QString room = textField(body, "room");
+    requireRoomAdmin(claims, room);
+    co_return Json{{"agent_dispatches", state->registry.dispatches(room)}};
 }
 
 const QMap<QString, Run>& methods() {
@@ -85,6 +105,9 @@ const QMap<QString, Run>& methods() {
          }},
         {"livekit.RoomService/ListParticipants", listParticipants},
         {"livekit.RoomService/ListRooms", listRooms},
+        {"livekit.RoomService/DeleteRoom", deleteRoom},
+        {"livekit.AgentDispatchService/CreateDispatch", createDispatch},
+        {"livekit.AgentDispatchService/ListDispatch", listDispatch},
     };
     return table;
 }

@@ -3,7 +3,8 @@
 //
 //	HL_REG_DOMAIN  registrar host, optionally with ":port" (5060 by default)
 //	HL_REG_USER    SIP user name, also the digest user
-//	HL_REG_PASS    digest password
+//	HL_REG_PASS_FILE  file holding the digest password (owner-only), read once at start
+//	HL_REG_PASS    digest password, for a start without the file
 //	HL_NUMBER      the number calls are for; the local SIP service sees it as the called number
 //	HL_LOCAL_SIP   host:port of the local SIP service (UDP)
 //
@@ -50,13 +51,21 @@ type config struct {
 	registrar, local           string // host:port
 }
 
-func configFromEnv(get func(string) string) (config, error) {
+func configFromEnv(get func(string) string, readFile func(string) ([]byte, error)) (config, error) {
 	c := config{
 		domain: strings.TrimSpace(get("HL_REG_DOMAIN")),
 		user:   strings.TrimSpace(get("HL_REG_USER")),
 		pass:   get("HL_REG_PASS"),
 		number: strings.TrimSpace(get("HL_NUMBER")),
 		local:  strings.TrimSpace(get("HL_LOCAL_SIP")),
+	}
+	// The file keeps the password out of the environment, which other programs of the user can read.
+	if path := get("HL_REG_PASS_FILE"); path != "" {
+		data, err := readFile(path)
+		if err != nil {
+			return c, fmt.Errorf("cannot read HL_REG_PASS_FILE: %v", err)
+		}
+		c.pass = strings.TrimRight(string(data), "\r\n")
 	}
 	var missing []string
 	for _, v := range []struct{ name, value string }{
@@ -83,7 +92,7 @@ func configFromEnv(get func(string) string) (config, error) {
 }
 
 func main() {
-	cfg, err := configFromEnv(os.Getenv)
+	cfg, err := configFromEnv(os.Getenv, os.ReadFile)
 	if err != nil {
 		fmt.Println("[bridge] " + err.Error())
 		os.Exit(2)

@@ -1,9 +1,11 @@
 package main
 
 import (
+	"errors"
 	"fmt"
 	"net"
 	"os"
+	"path/filepath"
 	"strings"
 	"sync"
 	"syscall"
@@ -71,17 +73,52 @@ func TestParseMessageRefusesBrokenInput(t *testing.T) {
 func TestConfigNeedsEveryVariable(t *testing.T) {
 	env := map[string]string{"HL_REG_DOMAIN": "x.sip.example.com", "HL_REG_USER": "u", "HL_REG_PASS": "p",
 		"HL_NUMBER": "+44 20", "HL_LOCAL_SIP": "127.0.0.1:5080"}
-	c, err := configFromEnv(func(k string) string { return env[k] })
+	noFile := func(string) ([]byte, error) { return nil, errors.New("no file expected") }
+	c, err := configFromEnv(func(k string) string { return env[k] }, noFile)
 	if err == nil || !strings.Contains(err.Error(), "plain") {
 		t.Fatalf("a number with a space must be refused, got %v", err)
 	}
 	env["HL_NUMBER"] = "+4420"
-	if c, err = configFromEnv(func(k string) string { return env[k] }); err != nil || c.registrar != "x.sip.example.com:5060" {
+	if c, err = configFromEnv(func(k string) string { return env[k] }, noFile); err != nil || c.registrar != "x.sip.example.com:5060" {
 		t.Fatalf("got %+v %v", c, err)
 	}
 	delete(env, "HL_REG_PASS")
-	if _, err := configFromEnv(func(k string) string { return env[k] }); err == nil || !strings.Contains(err.Error(), "HL_REG_PASS") {
+	if _, err := configFromEnv(func(k string) string { return env[k] }, noFile); err == nil || !strings.Contains(err.Error(), "HL_REG_PASS") {
 		t.Fatalf("missing password: %v", err)
+	}
+}
+
+func TestPasswordComesFromItsFileBeforeTheEnvironment(t *testing.T) {
+	dir := t.TempDir()
+	write := func(name, text string) string {
+		path := filepath.Join(dir, name)
+		if err := os.WriteFile(path, []byte(text), 0o600); err != nil {
+			t.Fatal(err)
+		}
+		return path
+	}
+	cases := []struct {
+		name, file, envPass, want, wantErr string
+	}{
+		{name: "file only", file: write("a", "s3cret"), want: "s3cret"},
+		{name: "file wins over the environment", file: write("b", "from-file"), envPass: "from-env", want: "from-file"},
+		{name: "line end dropped, inner spaces kept", file: write("c", " two words \r\n"), want: " two words "},
+		{name: "environment without a file", envPass: "from-env", want: "from-env"},
+		{name: "empty file", file: write("d", "\n"), envPass: "from-env", wantErr: "missing HL_REG_PASS"},
+		{name: "missing file", file: filepath.Join(dir, "gone"), envPass: "from-env", wantErr: "cannot read HL_REG_PASS_FILE"},
+	}
+	for _, c := range cases {
+		env := map[string]string{"HL_REG_DOMAIN": "x.sip.example.com", "HL_REG_USER": "u", "HL_NUMBER": "+4420",
+			"HL_LOCAL_SIP": "127.0.0.1:5080", "HL_REG_PASS": c.envPass, "HL_REG_PASS_FILE": c.file}
+		got, err := configFromEnv(func(k string) string { return env[k] }, os.ReadFile)
+		switch {
+		case c.wantErr != "" && (err == nil || !strings.Contains(err.Error(), c.wantErr)):
+			t.Errorf("%s: error %v, want %q", c.name, err, c.wantErr)
+		case c.wantErr == "" && err != nil:
+			t.Errorf("%s: %v", c.name, err)
+		case c.wantErr == "" && got.pass != c.want:
+			t.Errorf("%s: password %q, want %q", c.name, got.pass, c.want)
+		}
 	}
 }
 

@@ -48,19 +48,24 @@ protected:
         return platform::testing::runTask(std::move(task), std::chrono::seconds(10));
     }
 
-    // The text of the phone error a task ends with; empty (and a test failure) when it ends otherwise.
-    template <typename T>
-    QString phoneError(QCoro::Task<T> task) {
+    // The text of the `Error` a task ends with; empty (and a test failure) when it ends otherwise.
+    template <typename Error, typename T>
+    QString failure(QCoro::Task<T> task) {
         try {
             run(std::move(task));
-        } catch (const PhoneError& error) {
+        } catch (const Error& error) {
             return error.message();
         } catch (const std::exception& other) {
-            ADD_FAILURE() << "not a PhoneError: " << other.what();
+            ADD_FAILURE() << "another error: " << other.what();
             return {};
         }
         ADD_FAILURE() << "no error";
         return {};
+    }
+
+    template <typename T>
+    QString phoneError(QCoro::Task<T> task) {
+        return failure<PhoneError>(std::move(task));
     }
 
     QTemporaryDir dir;

@@ -1,3 +1,4 @@
+#include "harlune_core/services/phone/local_rooms.h"
 #include "harlune_core/services/phone/tests/phone_fixture.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/program_peer.h"
@@ -122,6 +123,71 @@ TEST_F(PhoneMediaServer, AnsweredCallIsInItsRoom) {
     EXPECT_TRUE(run(phone.inRoom("pstn-out-5", "callee")));
     EXPECT_FALSE(run(phone.inRoom("pstn-out-5", "call")));
     EXPECT_FALSE(run(phone.inRoom("pstn-out-6", "callee")));
+}
+
+// The desktop's call rooms against the media server stand-in: the agent goes into a room, which then
+// exists, and ending the call deletes it.
+TEST_F(PhoneMediaServer, LocalRoomsSendTheAgentFindTheRoomAndEndTheCall) {
+    LocalRooms rooms([this]() -> VoiceEngine* { return &voice; });
+    rooms.setMediaUrl(phone.livekitUrl());
+    const QString room = QStringLiteral("talk-42");
+    EXPECT_FALSE(run(rooms.roomExists(room))) << "a room the server does not know is no error";
+    run(rooms.sendAgent(room, QStringLiteral(R"({"mode":"talk"})")));
+    EXPECT_TRUE(run(rooms.roomExists(room)));
+    EXPECT_FALSE(run(rooms.roomExists(QStringLiteral("talk-4"))));
+    const Json dispatches = run(rooms.twirp(QStringLiteral("AgentDispatchService"),
+                                            QStringLiteral("ListDispatch"), Json{{"room", "talk-42"}}, room));
+    ASSERT_EQ(dispatches["agent_dispatches"].size(), 1u) << dispatches.dump();
+    EXPECT_EQ(dispatches["agent_dispatches"][0]["agent_name"], "");
+    EXPECT_EQ(dispatches["agent_dispatches"][0]["metadata"], R"({"mode":"talk"})");
+
+    run(rooms.endCall(room));
+    EXPECT_FALSE(run(rooms.roomExists(room)));
+    EXPECT_EQ(phoneError(rooms.endCall(room)), "requested room does not exist");
+}
+
+TEST_F(PhoneMediaServer, JoinTokensLetTheirHolderIntoTheirRoomWithTheAskedRights) {
+    LocalRooms rooms([this]() -> VoiceEngine* { return &voice; });
+    struct Case {
+        const char* name;
+        bool canPublish;
+        bool canUpdateOwnMetadata;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"talk", true, false, false},
+        {"listen in", false, false, true},
+        {"take over", true, true, false},
+    };
+    for (const Case& c : cases) {
+        const QString identity = QStringLiteral("person-%1").arg(QString::fromUtf8(c.name).replace(' ', '-'));
+        const QString token =
+            run(rooms.joinToken(c.canPublish, identity, QStringLiteral("Sam"),
+                                QStringLiteral("pstn-in-3-room"), c.canUpdateOwnMetadata, c.hidden));
+        const Json claims = platform::parseJson(QByteArray::fromBase64(token.section('.', 1, 1).toLatin1(),
+                                                                       QByteArray::Base64UrlEncoding |
+                                                                           QByteArray::OmitTrailingEquals))
+                                .value_or(Json());
+        EXPECT_EQ(claims["sub"], platform::toStdString(identity)) << c.name;
+        EXPECT_EQ(claims["name"], "Sam") << c.name;
+        const Json video = claims["video"];
+        EXPECT_EQ(video["room"], "pstn-in-3-room") << c.name;
+        EXPECT_EQ(video["canPublish"], c.canPublish) << c.name;
+        EXPECT_EQ(video["canPublishData"], c.canPublish) << c.name;
+        EXPECT_EQ(video.value("hidden", false), c.hidden) << c.name;
+        EXPECT_EQ(video.value("canUpdateOwnMetadata", false), c.canUpdateOwnMetadata) << c.name;
+        EXPECT_EQ(video["roomAdmin"], false) << c.name << ": a person gets no admin rights";
+
+        // The media server takes the token: its holder joins that room.
+        platform::http::HttpClient client;
+        platform::http::ClientRequest join;
+        join.method = "POST";
+        join.url = QUrl(phone.livekitUrl() + QStringLiteral("/standin/join"));
+        join.setHeader("Authorization", "Bearer " + token.toUtf8());
+        join.body = R"({"name":"Sam","kind":"STANDARD"})";
+        EXPECT_EQ(run(client.send(std::move(join))).status, 200) << c.name;
+        EXPECT_TRUE(run(phone.inRoom(QStringLiteral("pstn-in-3-room"), identity))) << c.name;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "harlune_core/services/voice_engine/tests/go_fixture.h"
 
 #include <csignal>
+#include <sys/stat.h>
 
 namespace harlune::testing {
 namespace {
@@ -215,7 +216,7 @@ protected:
 TEST_F(BridgeTest, TheBridgeSignsInAgainstARealRegistrarAndSignsOutWhenStopped) {
     startRegistrar();
     platform::testing::runTask(engine.startBridge(line()), 60s);
-    ASSERT_EQ(engine.state(EnginePart::bridge), PartState::running);
+    ASSERT_EQ(engine.state(EnginePart::bridge), PartState::running) << engine.log().join('\n').toStdString();
     EXPECT_TRUE(logHas(QStringLiteral("[bridge] [bridge] registered alice@127.0.0.1 for 120 s")));
     const auto child = engine.process(EnginePart::bridge);
     ASSERT_TRUE(child);
@@ -227,6 +228,14 @@ TEST_F(BridgeTest, TheBridgeSignsInAgainstARealRegistrarAndSignsOutWhenStopped) 
     EXPECT_TRUE(environment.contains("HL_NUMBER=+441234567890"));
     EXPECT_FALSE(std::any_of(environment.begin(), environment.end(),
                              [](const QByteArray& entry) { return entry.startsWith("LD_PRELOAD="); }));
+    // The password signed in above came from an owner-only file, never the environment.
+    EXPECT_FALSE(std::any_of(environment.begin(), environment.end(),
+                             [](const QByteArray& entry) { return entry.startsWith("HL_REG_PASS="); }));
+    EXPECT_TRUE(environment.contains("HL_REG_PASS_FILE=" + QFile::encodeName(engine.bridgePasswordFile())));
+    EXPECT_EQ(fileBytes(engine.bridgePasswordFile()), "secret");
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(engine.bridgePasswordFile()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 
     // Asking again for the same line changes nothing.
     platform::testing::runTask(engine.startBridge(line()), 10s);
@@ -247,6 +256,8 @@ TEST_F(BridgeTest, TheBridgeSignsInAgainstARealRegistrarAndSignsOutWhenStopped) 
     const auto exit = platform::testing::runTask(registrar.waitForExit(), 20s);
     EXPECT_TRUE(exit.succeeded()) << exit.code;
     EXPECT_FALSE(fileBytes(engine.logFile()).contains("secret")) << "the password never reaches the log";
+    EXPECT_FALSE(QFileInfo::exists(engine.bridgePasswordFile()))
+        << "a stopped bridge leaves no password behind";
 }
 
 TEST_F(BridgeTest, ARefusedPasswordFailsThePartAndAnEarlierLineDoesNotCount) {

@@ -172,6 +172,31 @@ TEST_F(TwirpTest, ReadsBothSpellingsAndAnswersInProtoNames) {
     EXPECT_EQ(rule["trunk_ids"], Json({camel["sip_trunk_id"]}));
 }
 
+TEST_F(TwirpTest, SdkDispatchesAnAgentListsRoomsByNameAndDeletesARoom) {
+    const std::vector<Json> results = sdk(Json::array(
+        {step("dispatch", "createDispatch", {"talk-1", "", {{"metadata", R"({"mode":"talk"})"}}}),
+         step("room", "listRooms", {Json::array({"talk-1"})}),
+         step("room", "listRooms", {Json::array({"nope"})}), step("dispatch", "listDispatch", {"talk-1"}),
+         step("room", "deleteRoom", {"talk-1"}), step("room", "listRooms", {Json::array({"talk-1"})}),
+         step("room", "deleteRoom", {"talk-1"})}));
+    ASSERT_EQ(results.size(), 7u);
+    for (size_t i = 0; i + 1 < results.size(); ++i)
+        ASSERT_EQ(results[i]["ok"], true) << i << ": " << results[i].dump();
+    EXPECT_EQ(results[0]["result"]["room"], "talk-1");
+    EXPECT_TRUE(text(results[0]["result"]["id"]).startsWith("AD_"));
+    // The dispatch made the room; asking by name sees only that room.
+    ASSERT_EQ(results[1]["result"].size(), 1u) << results[1].dump();
+    EXPECT_EQ(results[1]["result"][0]["name"], "talk-1");
+    EXPECT_EQ(results[2]["result"], Json::array());
+    ASSERT_EQ(results[3]["result"].size(), 1u) << results[3].dump();
+    EXPECT_EQ(results[3]["result"][0]["metadata"], R"({"mode":"talk"})");
+    EXPECT_EQ(results[5]["result"], Json::array());
+    // A room deleted already: twirp's not_found.
+    EXPECT_EQ(results[6]["ok"], false);
+    EXPECT_EQ(results[6]["status"], 404);
+    EXPECT_EQ(results[6]["code"], "not_found");
+}
+
 TEST_F(TwirpTest, RefusalsAreTwirpErrors) {
     const QString admin = sipAdmin();
     const QString caller = token({{"sip", {{"call", true}}}});
@@ -213,6 +238,12 @@ TEST_F(TwirpTest, RefusalsAreTwirpErrors) {
          400, "invalid_argument"},
         {"unknown dispatch rule", "livekit.SIP/DeleteSIPDispatchRule", R"({"sip_dispatch_rule_id":"SDR_x"})",
          admin, 404, "not_found"},
+        {"room admin cannot delete rooms", "livekit.RoomService/DeleteRoom", R"({"room":"a"})", roomA, 403,
+         "permission_denied"},
+        {"dispatch into another room", "livekit.AgentDispatchService/CreateDispatch", R"({"room":"b"})",
+         roomA, 403, "permission_denied"},
+        {"room names not a list", "livekit.RoomService/ListRooms", R"({"names":"a"})",
+         token({{"video", {{"roomList", true}}}}), 400, "invalid_argument"},
     };
     for (const Case& c : cases) {
         const auto [status, body] = post(c.method, c.body, c.token);
