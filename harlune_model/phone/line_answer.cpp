@@ -20,6 +20,20 @@ QString answerModeName(AnswerMode mode) {
     return QStringLiteral("ai");
 }
 
+QString answerModeLabel(AnswerMode mode) {
+    switch (mode) {
+    case AnswerMode::ai:
+        break;
+    case AnswerMode::ring:
+        return QStringLiteral("Ring my devices first");
+    case AnswerMode::ringThenAi:
+        return QStringLiteral("Ring, then the AI answers");
+    case AnswerMode::off:
+        return QStringLiteral("Not answered here");
+    }
+    return QStringLiteral("The AI answers");
+}
+
 AnswerMode answerModeByName(const QString& name) {
     for (AnswerMode mode : allAnswerModes) {
         if (answerModeName(mode) == name)

@@ -16,6 +16,8 @@ inline constexpr std::array<AnswerMode, 4> allAnswerModes = {AnswerMode::ai, Ans
                                                              AnswerMode::ringThenAi, AnswerMode::off};
 
 QString answerModeName(AnswerMode mode);
+// How the mode is shown to the owner.
+QString answerModeLabel(AnswerMode mode);
 // The mode whose name equals the text exactly; ai for anything else.
 AnswerMode answerModeByName(const QString& name);
 

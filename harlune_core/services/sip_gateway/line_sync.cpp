@@ -1,7 +1,7 @@
 #include "harlune_core/services/sip_gateway/line_sync.h"
 
 #include "harlune_core/data/db.h"
-#include "harlune_core/services/settings/line_config.h"
+#include "harlune_core/services/sip_gateway/line_secrets.h"
 #include "harlune_core/services/sip_gateway/line_sync_host.h"
 #include "harlune_core/services/sip_gateway/line_tag.h"
 #include "harlune_core/services/sip_gateway/sip_gateway_client.h"
@@ -25,14 +25,14 @@ struct OwnLine {
     Json config{};
 };
 
-QList<OwnLine> readOwnLines(Db& db) {
+QList<OwnLine> readOwnLines(Db& db, const LineSecrets& secrets) {
     QList<OwnLine> lines;
     const QList<DbRow> rows =
         db.query(QStringLiteral("lines"),
                  DbQuery{QStringLiteral("provider = ?"), {QStringLiteral("sip")}, QStringLiteral("id ASC")});
     for (const DbRow& row : rows)
-        lines.append(
-            OwnLine{row.integer(QStringLiteral("id")), row.text(QStringLiteral("label")), lineConfig(row)});
+        lines.append(OwnLine{row.integer(QStringLiteral("id")), row.text(QStringLiteral("label")),
+                             secrets.configOf(row)});
     return lines;
 }
 
@@ -50,9 +50,10 @@ struct LineSync::Run {
     std::vector<std::shared_ptr<platform::Wakeup>> waiters{};
 };
 
-LineSync::LineSync(Db& db, LineSyncHost& host)
+LineSync::LineSync(Db& db, LineSyncHost& host, const LineSecrets& secrets)
     : _db(&db)
-    , _host(&host) {}
+    , _host(&host)
+    , _secrets(&secrets) {}
 
 LineSync::~LineSync() = default;
 
@@ -86,7 +87,7 @@ QCoro::Task<std::optional<QString>> LineSync::synchronise() {
     QList<OwnLine> lines;
     std::shared_ptr<SipGatewayClient> client;
     try {
-        lines = readOwnLines(*_db);
+        lines = readOwnLines(*_db, *_secrets);
         client = co_await _host->startSipGateway();
         if (!client)
             co_return QStringLiteral("The phone gateway didn’t start. See Settings → Voice & hearing.");

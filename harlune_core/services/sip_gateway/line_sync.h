@@ -10,6 +10,7 @@
 namespace harlune {
 
 class Db;
+class LineSecrets;
 class LineSyncHost;
 
 // Keeps the SIP gateway's accounts in step with the stored own-number lines (provider "sip"): removes
@@ -17,7 +18,8 @@ class LineSyncHost;
 // when it answers here and the voice engine can take them, and records each line's status.
 class LineSync {
 public:
-    LineSync(Db& db, LineSyncHost& host);
+    // `secrets` opens the lines' stored credentials; it must outlive the synchronisation.
+    LineSync(Db& db, LineSyncHost& host, const LineSecrets& secrets);
     ~LineSync();
     LineSync(const LineSync&) = delete;
     LineSync& operator=(const LineSync&) = delete;
@@ -34,6 +36,7 @@ private:
 
     Db* _db = nullptr;
     LineSyncHost* _host = nullptr;
+    const LineSecrets* _secrets = nullptr;
     std::shared_ptr<Run> _running;
 };
 

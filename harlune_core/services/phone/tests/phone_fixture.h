@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/phone/phone.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
+#include "harlune_core/testing/staged_voice.h"
 #include "platform/async/clock.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
@@ -13,18 +14,6 @@
 #include <string>
 
 namespace harlune::testing {
-
-// A voice engine whose parts a test can mark as running, so the phone sees it ready without processes.
-class StagedVoice : public VoiceEngine {
-public:
-    using VoiceEngine::setState;
-    using VoiceEngine::VoiceEngine;
-
-    void runForCalls() {
-        for (EnginePart part : {EnginePart::livekit, EnginePart::whisper, EnginePart::agent, EnginePart::sip})
-            setState(part, PartState::running);
-    }
-};
 
 // A phone service whose media server is a recording loopback peer.
 class PhoneTest : public ::testing::Test {

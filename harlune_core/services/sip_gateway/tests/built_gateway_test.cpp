@@ -1,4 +1,6 @@
 #include "harlune_core/data/db.h"
+#include "harlune_core/services/mcp/mcp_secret_box.h"
+#include "harlune_core/services/sip_gateway/line_secrets.h"
 #include "harlune_core/services/sip_gateway/line_sync.h"
 #include "harlune_core/services/sip_gateway/line_sync_host.h"
 #include "harlune_core/services/sip_gateway/sip_gateway_client.h"
@@ -260,16 +262,19 @@ TEST_F(BuiltGatewayTest, LineSyncKeepsItsAccountsInStep) {
     std::unique_ptr<harlune::Db> db = harlune::Db::open();
     const Json config{{"number", "+447700900123"}, {"domain", "127.0.0.1"}, {"port", freePort()},
                       {"transport", "udp"},        {"username", "alice"},   {"password", "pw"}};
-    const qint64 id = db->insert("lines", harlune::DbRow{{"provider", "sip"},
-                                                         {"label", "Shop"},
-                                                         {"number", "+447700900123"},
-                                                         {"config", platform::dumpJsonQ(config)},
-                                                         {"status", ""}});
+    // The line's password is sealed in the database, as the engine stores it.
+    const harlune::LineSecrets secrets(std::make_shared<harlune::McpSecretBox>(QByteArray(32, 'k')));
+    const qint64 id =
+        db->insert("lines", harlune::DbRow{{"provider", "sip"},
+                                           {"label", "Shop"},
+                                           {"number", "+447700900123"},
+                                           {"config", platform::dumpJsonQ(secrets.seal(config))},
+                                           {"status", ""}});
     for (const char* stale : {"line99", "test-1700000000000003"})
         runTask(client->putAccount(stale, lineAt(freePort()).toGatewayJson(false)));
 
     GatewayOnly host(client);
-    harlune::LineSync sync(*db, host);
+    harlune::LineSync sync(*db, host, secrets);
     EXPECT_EQ(runTask(sync.run()), std::nullopt);
 
     QStringList ids;

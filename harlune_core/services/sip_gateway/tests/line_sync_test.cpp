@@ -1,4 +1,6 @@
 #include "harlune_core/data/db.h"
+#include "harlune_core/services/mcp/mcp_secret_box.h"
+#include "harlune_core/services/sip_gateway/line_secrets.h"
 #include "harlune_core/services/sip_gateway/line_sync.h"
 #include "harlune_core/services/sip_gateway/line_sync_host.h"
 #include "harlune_core/services/sip_gateway/sip_gateway_client.h"
@@ -131,6 +133,7 @@ protected:
     AccountStore store;
     HttpPeer gateway;
     FakeEngine engine;
+    harlune::LineSecrets secrets{std::make_shared<harlune::McpSecretBox>(QByteArray(32, 'k'))};
 };
 
 } // namespace
@@ -145,7 +148,7 @@ TEST_F(LineSyncTest, SendsEveryLineRemovesStaleAccountsAndReportsTheFirstProblem
     for (const char* id : {"line99", "test-1700000000000000", "other", "line1"})
         store.accounts[id] = Json{{"id", id}};
 
-    LineSync sync(*db, engine);
+    LineSync sync(*db, engine, secrets);
     EXPECT_EQ(runTask(sync.run()), QStringLiteral("Office: ") + kWrongNumber);
 
     std::set<std::string> left;
@@ -168,7 +171,7 @@ TEST_F(LineSyncTest, SendsEveryLineRemovesStaleAccountsAndReportsTheFirstProblem
 TEST_F(LineSyncTest, LinesTakeNoCallsWhileTheVoiceEngineCannot) {
     const qint64 shop = addLine("sip", "Shop", ownLine("+447700900001"));
     engine.takesCalls = false;
-    LineSync sync(*db, engine);
+    LineSync sync(*db, engine, secrets);
     EXPECT_EQ(runTask(sync.run()), std::nullopt);
     EXPECT_EQ(store.settings.at("line1")["mode"], "off");
     EXPECT_TRUE(engine.gatewayLines.empty());
@@ -180,7 +183,7 @@ TEST_F(LineSyncTest, AFailedCallSetUpIsTheProblemAndTheNextLineStillGoes) {
     const qint64 home = addLine("sip", "Home", ownLine("+447700900002"));
     const qint64 depot = addLine("sip", "Depot", ownLine("+447700900003"));
     engine.refuseGatewayLine = {shop, home};
-    LineSync sync(*db, engine);
+    LineSync sync(*db, engine, secrets);
     EXPECT_EQ(runTask(sync.run()), "The phone service said no.");
     EXPECT_EQ(engine.statuses.at(shop), SipLineStatus("failed", "The phone service said no."));
     EXPECT_EQ(engine.statuses.at(home), SipLineStatus("failed", "The phone service said no."));
@@ -213,7 +216,7 @@ TEST_F(LineSyncTest, AFailureOutsideTheLinesEndsTheRunWithItsText) {
             store.refuse[c.refusedMethod] = Json{{"error", "store is locked"}};
         store.accounts["line42"] = Json{{"id", "line42"}};
         addLine("sip", "Shop", ownLine("+447700900001"));
-        LineSync sync(*db, host);
+        LineSync sync(*db, host, secrets);
         EXPECT_EQ(runTask(sync.run()), c.result) << c.name;
         EXPECT_TRUE(host.statuses.empty()) << c.name;
         EXPECT_EQ(host.notified, 0) << c.name;
@@ -223,7 +226,7 @@ TEST_F(LineSyncTest, AFailureOutsideTheLinesEndsTheRunWithItsText) {
 TEST_F(LineSyncTest, OneRunAtATimeSharedByEveryCaller) {
     addLine("sip", "Office", ownLine("0770"));
     engine.holdStart = true;
-    LineSync sync(*db, engine);
+    LineSync sync(*db, engine, secrets);
     QCoro::Task<std::optional<QString>> first = sync.run();
     QCoro::Task<std::optional<QString>> second = sync.run();
     QCoro::Task<std::optional<QString>> third = sync.run();
@@ -240,4 +243,16 @@ TEST_F(LineSyncTest, OneRunAtATimeSharedByEveryCaller) {
     engine.holdStart = false;
     EXPECT_EQ(runTask(sync.run()), expected);
     EXPECT_EQ(engine.starts, 2);
+}
+
+TEST_F(LineSyncTest, SealedPasswordsReachTheGatewayAndUnreadableOnesDoNot) {
+    addLine("sip", "Shop", secrets.seal(ownLine("+447700900001")));
+    // Sealed under another computer's key: the line goes without its password.
+    const harlune::LineSecrets elsewhere(std::make_shared<harlune::McpSecretBox>(QByteArray(32, 'x')));
+    const qint64 moved = addLine("sip", "Moved", elsewhere.seal(ownLine("+447700900002")));
+    LineSync sync(*db, engine, secrets);
+    EXPECT_EQ(runTask(sync.run()), QStringLiteral("Moved: Add the SIP password."));
+    EXPECT_EQ(store.settings.at("line1")["password"], "s3cret");
+    EXPECT_FALSE(store.settings.at("line1").contains("sealed"));
+    EXPECT_EQ(engine.statuses.at(moved), SipLineStatus("failed", "Add the SIP password."));
 }

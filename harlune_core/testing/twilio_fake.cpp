@@ -1,4 +1,4 @@
-#include "harlune_core/services/phone/tests/twilio_fake.h"
+#include "harlune_core/testing/twilio_fake.h"
 
 #include "platform/http/router.h"
 
