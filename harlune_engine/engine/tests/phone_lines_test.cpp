@@ -1,3 +1,4 @@
+#include "harlune_core/services/sip_gateway/sip_gateway_client.h"
 #include "harlune_core/testing/twilio_fake.h"
 #include "harlune_engine/engine/tests/phone_lines_fixture.h"
 
@@ -327,6 +328,59 @@ TEST_F(PhoneLinesTwilio, TwilioRefusalsAndAMissingBridgeBuildAreTheAnswer) {
                                       {"number", "+441234567890"}});
     EXPECT_EQ(run(lines->saveLine(right, true)), "Answering calls needs Go: brew install go");
     EXPECT_EQ(voiceUrl(), "https://example.com/voice");
+}
+
+// The SIP gateway as it ships, built with Go into the voice engine's data folder and run on free ports.
+class PhoneLinesGateway : public PhoneLinesTest {
+protected:
+    void SetUp() override {
+        PhoneLinesTest::SetUp();
+        qputenv("GOCACHE", GO_CACHE_DIR);
+        qputenv("GOFLAGS", "-mod=mod");
+        qputenv("GOPROXY", "off");
+        QDir().mkpath(tempPath("go-tmp"));
+        voice.setTempDir(tempPath("go-tmp"));
+        voice.setToolSearch(platform::defaultToolSearch());
+        voice.setStunServer(QStringLiteral("127.0.0.1"));
+        PhonePorts ports;
+        ports.sipService = platform::testing::freePort();
+        ports.gatewaySip = platform::testing::freePort();
+        ports.gatewayInternal = platform::testing::freePort();
+        voice.setPhonePorts(ports);
+        lines->setPollInterval(std::chrono::milliseconds(50));
+    }
+};
+
+TEST_F(PhoneLinesGateway, OwnNumbersGoToTheGatewayAndShowStoppedOnceItIsGone) {
+    Json own = kOwnNumber;
+    own["domain"] = "127.0.0.1";
+    own["port"] = platform::testing::freePort();
+    own["transport"] = "udp";
+    const qint64 shop = addLine("sip", "Shop", own);
+    const qint64 office = addLine("sip", "Office", own);
+
+    // The voice stack cannot take calls here: the lines are sent to the gateway switched off.
+    EXPECT_EQ(platform::testing::runTask(lines->syncOwnNumbers(), std::chrono::seconds(240)), std::nullopt)
+        << voice.log().join('\n').toStdString();
+    EXPECT_EQ(lines->sipStatus().value(shop), SipLineStatus("off", ""));
+    EXPECT_EQ(lines->sipStatus().value(office), SipLineStatus("off", ""));
+    EXPECT_TRUE(lines->polling());
+    const std::shared_ptr<SipGatewayClient> client = run(lines->startSipGateway());
+    EXPECT_EQ(client, voice.gateway()) << "a running gateway is used as it is";
+
+    // Removing a line takes its account off the gateway.
+    run(lines->removeLine(office));
+    QStringList accounts;
+    for (const GatewayAccount& account : run(client->accounts()))
+        accounts.append(account.id);
+    EXPECT_EQ(accounts, QStringList{QStringLiteral("line%1").arg(shop)});
+    EXPECT_FALSE(lines->sipStatus().contains(office));
+
+    const int before = notified;
+    run(voice.stopGateway());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !lines->polling(); }, 10'000));
+    EXPECT_EQ(lines->sipStatus().value(shop), SipLineStatus("stopped", ""));
+    EXPECT_GT(notified, before);
 }
 
 } // namespace
