@@ -176,7 +176,8 @@ QCoro::Task<QString> PhoneLines::saveTwilioLine(LineRecord line, bool here) {
         if (!self || !(engine = voice()))
             co_return notHere();
         notify();
-        if (engine->state(EnginePart::bridge) != PartState::running)
+        // The bridge serves one number: running for another one, it is not signed in for this one.
+        if (engine->state(EnginePart::bridge) != PartState::running || engine->bridgeNumber() != number)
             co_return QStringLiteral("Calls to ") + number +
                 QStringLiteral(" are set to come here, but this computer couldn’t sign in to Twilio yet. See "
                                "Settings → Voice.");

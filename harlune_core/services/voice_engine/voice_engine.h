@@ -217,6 +217,8 @@ public:
     QCoro::Task<void> startBridge(QMap<QString, QString> registration);
     // Ends the bridge; its part becomes stopped.
     QCoro::Task<void> stopBridge();
+    // The number (HL_NUMBER) the bridge was last started for; empty before any start.
+    QString bridgeNumber() const { return _bridgeLine.value(2); }
 
 protected:
     void setState(EnginePart part, PartState state);

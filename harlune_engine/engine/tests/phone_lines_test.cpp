@@ -309,6 +309,30 @@ TEST_F(PhoneLinesTwilio, ANumberComesHereWithItsPasswordOnlyInTheBridgesFileAndG
     EXPECT_EQ(logged.last(), "Calls to +441234567890 go back to the previous setup");
 }
 
+TEST_F(PhoneLinesTwilio, ASecondNumberIsNotToldItCameHereWhileTheBridgeServesTheFirst) {
+    fake.addNumber(QStringLiteral("+441234567891"), QStringLiteral("https://example.com/other"),
+                   QStringLiteral("POST"));
+    const Json account{{"sid", "AC0123456789abcdef0123456789abcdef"}, {"token", "tok-5ecret-value"}};
+    Json first = account;
+    first["number"] = "+441234567890";
+    Json second = account;
+    second["number"] = "+441234567891";
+    const qint64 shop = addLine("twilio", "Shop", first);
+    const qint64 bar = addLine("twilio", "Bar", second);
+    EXPECT_EQ(run(lines->saveLine(shop, true)), "Calls to +441234567890 now come to Duz on this computer.");
+    EXPECT_EQ(
+        run(lines->saveLine(bar, true)),
+        "Calls to +441234567891 are set to come here, but this computer couldn’t sign in to Twilio yet. See "
+        "Settings → Voice.");
+    EXPECT_TRUE(logged.contains("Couldn’t set up incoming calls for +441234567891: Only one Twilio line can "
+                                "take calls here at a time."))
+        << logged.join('\n').toStdString();
+    // Both numbers reach the media server; the bridge keeps serving the first.
+    EXPECT_TRUE(inboundTrunks().contains("Twilio +441234567890"));
+    EXPECT_TRUE(inboundTrunks().contains("Twilio +441234567891"));
+    EXPECT_EQ(voice.bridgeNumber(), "+441234567890");
+}
+
 TEST_F(PhoneLinesTwilio, TwilioRefusalsAndAMissingBridgeBuildAreTheAnswer) {
     const qint64 wrong = addLine("twilio", "Shop",
                                  Json{{"sid", "AC0123456789abcdef0123456789abcdef"},
