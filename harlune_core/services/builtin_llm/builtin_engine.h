@@ -88,6 +88,9 @@ public:
                             std::optional<double> params);
     // SIGTERM, SIGKILL after the grace; completes once the child has ended.
     QCoro::Task<void> stop();
+    // The last-resort end when the application goes away without waiting: marks the engine stopping,
+    // sends SIGTERM to the server and forgets it, and deletes the pid file (a failure there is ignored).
+    void killNow();
     // True when /health answers 200 within 2 s.
     QCoro::Task<bool> healthy();
     // Ends a server left by an earlier run: the ids in the pid file that are this user's llama-server on

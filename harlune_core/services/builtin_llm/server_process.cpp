@@ -253,6 +253,15 @@ QCoro::Task<void> BuiltinEngine::stop() {
     notifyListeners();
 }
 
+void BuiltinEngine::killNow() {
+    _stopping = true;
+    const std::shared_ptr<platform::ChildProcess> child = std::move(_process);
+    _process.reset();
+    if (child && child->running())
+        child->sendSignal(SIGTERM);
+    QFile::remove(pidFile());
+}
+
 } // namespace harlune
 
 #include "server_process.moc"

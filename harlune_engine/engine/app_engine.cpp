@@ -1,0 +1,477 @@
+#include "harlune_engine/engine/app_engine.h"
+
+#include "harlune_core/data/db.h"
+#include "harlune_core/services/auth/auth_service.h"
+#include "harlune_core/services/builtin_llm/builtin_engine.h"
+#include "harlune_core/services/knowledge/clock_timers.h"
+#include "harlune_core/services/knowledge/embedder.h"
+#include "harlune_core/services/knowledge/knowledge_service.h"
+#include "harlune_core/services/mcp/mcp_manager.h"
+#include "harlune_core/services/mcp/mcp_secret_box.h"
+#include "harlune_core/services/mcp/system_browser.h"
+#include "harlune_core/services/phone/phone.h"
+#include "harlune_core/services/speech/speech.h"
+#include "harlune_core/services/voice_engine/voice_engine.h"
+#include "harlune_engine/engine/downloads.h"
+#include "harlune_engine/engine/engine_host.h"
+#include "harlune_engine/engine/engine_log.h"
+#include "harlune_engine/engine/start_settings.h"
+#include "platform/async/clock.h"
+#include "platform/async/start_guarded.h"
+#include "platform/http/http_client.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <stdexcept>
+#include <vector>
+
+namespace harlune {
+
+Q_LOGGING_CATEGORY(lcEngine, "harlune.engine")
+
+namespace {
+
+using Work = std::function<QCoro::Task<void>()>;
+
+template <typename Service>
+Service& made(const std::unique_ptr<Service>& service, const char* name) {
+    if (!service)
+        throw std::logic_error(std::string("The engine's ") + name + " is used before start-up made it.");
+    return *service;
+}
+
+// Runs each piece of work after the one before, skipping empty ones; stops once the engine is gone or
+// shutting down.
+QCoro::Task<void> runInTurn(std::vector<Work> work, QPointer<AppEngine> engine) {
+    for (const Work& step : work) {
+        if (!engine || engine->stopping())
+            co_return;
+        if (step)
+            co_await step();
+    }
+}
+
+QCoro::Task<void> detectThenFollow(std::function<QCoro::Task<Hardware>()> detect, QPointer<AppEngine> engine,
+                                   std::function<QCoro::Task<void>(AppEngine&, Hardware)> follow) {
+    Hardware hardware = co_await detect();
+    if (engine)
+        co_await follow(*engine, std::move(hardware));
+}
+
+// Keeps the client and its HTTP connection alive until the tuning ends, even past the engine.
+QCoro::Task<void> tuneKeepingAlive(std::shared_ptr<platform::http::HttpClient> http, std::shared_ptr<Ollama> ollama,
+                                   int lines, bool restartIfChanged) {
+    std::exception_ptr failure;
+    try {
+        co_await ollama->tune(lines, restartIfChanged);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Released on a later turn of the event loop, never inside the reply's own signal.
+    QTimer::singleShot(0, [http = std::move(http), ollama = std::move(ollama)] {});
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<QString> bundledAsset(QString path) {
+    co_return Catalog::readBundledAsset(path);
+}
+
+} // namespace
+
+AppEngine::AppEngine(EngineOptions options, QObject* parent)
+    : platform::Notifier(parent)
+    , _options(std::move(options))
+    , _clock(_options.clock ? _options.clock : &platform::systemClock())
+    , _timers(std::make_unique<ClockTimers>(*_clock))
+    , _http(std::make_shared<platform::http::HttpClient>())
+    , _ollama(std::make_shared<Ollama>(*_http, SessionEnvironment(_options.sessionStore), _options.ollamaPlaces)) {
+    if (!_options.packageAssetText)
+        _options.packageAssetText = bundledAsset;
+    if (!_options.rootAssetText)
+        _options.rootAssetText = bundledAsset;
+    if (!_options.openExternal)
+        _options.openExternal = systemBrowser();
+    if (!_options.openSecretBox)
+        _options.openSecretBox = [] { return McpSecretBox::openForEngine(); };
+    _ollama->lines = _lines;
+
+    DownloadDeps deps;
+    deps.db = [this] { return _db.get(); };
+    deps.builtin = [this] { return &builtinEngine(); };
+    deps.ollama = [this] { return _ollama.get(); };
+    deps.speech = [this] { return _speech.get(); };
+    deps.voiceEngine = [this] { return _voiceEngine.get(); };
+    deps.log = [this](QString what) { return log(std::move(what)); };
+    deps.toast = [this](QString text) { toast(text); };
+    deps.refreshEngine = [this]() -> QCoro::Task<void> {
+        if (_refreshEngine)
+            co_await _refreshEngine();
+    };
+    deps.packageAssetText = _options.packageAssetText;
+    _downloads = std::make_unique<Downloads>(std::move(deps));
+    _downloads->forwardTo(*this);
+}
+
+AppEngine::~AppEngine() {
+    // The timers call back into the engine: they go before the services they use.
+    _timers->cancelAll();
+}
+
+Db& AppEngine::db() const {
+    return made(_db, "database");
+}
+
+AuthService& AppEngine::auth() const {
+    return made(_auth, "account service");
+}
+
+const Catalog& AppEngine::catalog() const {
+    if (!_catalog)
+        throw std::logic_error("The engine's model catalogue is used before start-up read it.");
+    return *_catalog;
+}
+
+Speech& AppEngine::speech() const {
+    return made(_speech, "speech service");
+}
+
+McpManager& AppEngine::mcp() const {
+    return made(_mcp, "MCP manager");
+}
+
+KnowledgeService& AppEngine::knowledge() const {
+    return made(_knowledge, "knowledge service");
+}
+
+BuiltinEngine& AppEngine::builtinEngine() {
+    if (!_builtinEngine) {
+        _builtinEngine = std::make_unique<BuiltinEngine>(Db::ensureSupportDir(), *_clock);
+        if (_options.prepareBuiltin)
+            _options.prepareBuiltin(*_builtinEngine);
+        _builtinEngine->forwardTo(*this);
+    }
+    return *_builtinEngine;
+}
+
+void AppEngine::tuneOllama(int lines, bool restartIfChanged) {
+    platform::startGuarded(nullptr, tuneKeepingAlive(_http, _ollama, lines, restartIfChanged), [](QString failure) {
+        qCWarning(lcEngine) << "Tuning Ollama failed:" << failure;
+    });
+}
+
+QCoro::Task<void> AppEngine::tuneNow(int lines) {
+    co_await tuneKeepingAlive(_http, _ollama, lines, true);
+}
+
+void AppEngine::toast(const QString& text) const {
+    if (_options.toast)
+        _options.toast(text);
+}
+
+// ---- start-up ----
+
+void AppEngine::launch() {
+    platform::startGuarded(this, startEngine(), [this](std::exception_ptr error) {
+        if (_options.uncaughtError)
+            _options.uncaughtError(error);
+    });
+}
+
+void AppEngine::retryStart() {
+    if (_starting || !_startError)
+        return;
+    _startError.reset();
+    _gate = Gate::loading;
+    notifyListeners();
+    launch();
+}
+
+QCoro::Task<void> AppEngine::startEngine() {
+    if (_starting)
+        co_return;
+    QPointer<AppEngine> self(this);
+    _starting = true;
+    _startError.reset();
+    std::exception_ptr failure;
+    try {
+        co_await startSteps();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return;
+    }
+    _starting = false;
+    if (!failure)
+        co_return;
+    // The loading gate shows the reason with a retry instead of waiting for ever.
+    _gate = Gate::loading;
+    _startError = platform::failureMessage(failure);
+    qCWarning(lcEngine) << "Start-up failed:" << *_startError;
+    notifyListeners();
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> AppEngine::startSteps() {
+    QPointer<AppEngine> self(this);
+    co_await makeServices();
+    if (!self)
+        co_return;
+    if (!_backgroundStarted) {
+        startBackground();
+        _backgroundStarted = true;
+    }
+    readSettings();
+    co_await openGate();
+    if (!self)
+        co_return;
+    if (!_hardwareAsked) {
+        _hardwareAsked = true;
+        detectHardware();
+    }
+}
+
+// Each service is made once: a retry after a failure keeps the ones the failed run made.
+QCoro::Task<void> AppEngine::makeServices() {
+    QPointer<AppEngine> self(this);
+    if (!_db) {
+        std::unique_ptr<Db> db = Db::open();
+        db->setClock(*_clock);
+        _db = std::move(db);
+    }
+    if (!_auth)
+        _auth = std::make_unique<AuthService>(*_db);
+    if (!_catalog) {
+        const QString text = co_await _options.packageAssetText(QString::fromLatin1(Catalog::assetPath));
+        if (!self)
+            co_return;
+        _catalog = Catalog::parse(text);
+    }
+    if (!_speech) {
+        std::unique_ptr<Speech> speech = co_await Speech::create(Db::ensureSupportDir(), _options.speechTools);
+        if (!self)
+            co_return;
+        speech->notice = [this](const QString& text) { toast(text); };
+        _speech = std::move(speech);
+    }
+    if (!_mcp) {
+        std::shared_ptr<McpSecretBox> secrets = co_await _options.openSecretBox();
+        if (!self)
+            co_return;
+        _mcp = std::make_unique<McpManager>(*_db, _options.openExternal, std::move(secrets), *_clock);
+        _mcp->forwardTo(*this);
+    }
+    if (!_knowledge) {
+        _knowledge = std::make_unique<KnowledgeService>(*_db, *_clock);
+        if (_options.prepareKnowledge)
+            _options.prepareKnowledge(*_knowledge);
+        _knowledge->forwardTo(*this);
+    }
+}
+
+void AppEngine::startBackground() {
+    platform::startGuarded(this, _knowledge->embedder().startEmbedder(_ollama->findProgram()));
+    platform::startGuarded(this, _knowledge->start());
+
+    // A burst of MCP changes refreshes the tool vectors and snapshots once, 2 s after the last change.
+    _mcp->addListener([this] {
+        if (!_stopping)
+            restartTimer(_mcpChangeTimer, mcpChangeDelay, [this] {
+                return runInTurn({_feeds.warmToolVectors, _feeds.snapshotMcp}, this);
+            });
+    });
+    _startTimer = _timers->start(startDelay, [this] {
+        _startTimer.reset();
+        platform::startGuarded(
+            this, runInTurn({_feeds.warmToolVectors, _feeds.saveChatToKnowledge, _feeds.snapshotMcp}, this));
+    });
+    armSnapshotEvery();
+    _mcp->setOnWrite([this](qint64) {
+        if (!_stopping)
+            restartTimer(_snapshotTimer, snapshotDelay, [this] { return runInTurn({_feeds.snapshotMcp}, this); });
+    });
+}
+
+void AppEngine::restartTimer(std::optional<quint64>& timer, std::chrono::milliseconds after, Work work) {
+    if (timer)
+        _timers->cancel(*timer);
+    timer = _timers->start(after, [this, &timer, work = std::move(work)] {
+        timer.reset();
+        if (!_stopping)
+            platform::startGuarded(this, work());
+    });
+}
+
+void AppEngine::armSnapshotEvery() {
+    _snapshotEvery = _timers->start(snapshotInterval, [this] {
+        _snapshotEvery.reset();
+        if (_stopping)
+            return;
+        armSnapshotEvery();
+        platform::startGuarded(this, runInTurn({_feeds.snapshotMcp}, this));
+    });
+}
+
+bool AppEngine::mcpChangePending() const {
+    return _mcpChangeTimer.has_value();
+}
+
+bool AppEngine::snapshotPending() const {
+    return _snapshotTimer.has_value();
+}
+
+bool AppEngine::startTimerPending() const {
+    return _startTimer.has_value();
+}
+
+bool AppEngine::snapshotEveryActive() const {
+    return _snapshotEvery.has_value();
+}
+
+void AppEngine::readSettings() {
+    const StartSettings settings = StartSettings::read(*_db, _options.defaultLines);
+    _downloads->restoreVoiceChoice(*_db);
+    _advanced = settings.advanced;
+    _dark = settings.dark;
+    _answering = settings.answering;
+    _recordCalls = settings.recordCalls;
+    _lines = settings.lines;
+    _llmModel = settings.llmModel;
+    _llm = settings.llm;
+    _role = settings.role;
+    _ollama->lines = _lines;
+}
+
+QCoro::Task<void> AppEngine::openGate() {
+    QPointer<AppEngine> self(this);
+    _gate = _auth->hasUsers() ? Gate::signIn : Gate::setup;
+    if (_role == QStringLiteral("companion")) {
+        const std::optional<QString> base = _db->getSetting(QStringLiteral("companion.base"));
+        const std::optional<QString> token = _db->getSetting(QStringLiteral("companion.token"));
+        // Emptied keys (left by leaving the companion role) count as missing.
+        if (!base || base->isEmpty() || !token || token->isEmpty()) {
+            _gate = Gate::setup;
+        } else {
+            _companionHostName = _db->getSetting(QStringLiteral("companion.hostName"));
+            if (_options.connectCompanion)
+                _options.connectCompanion(*base, *token);
+            _companionLinked = true;
+            _gate = Gate::companion;
+        }
+    } else if (_gate == Gate::signIn) {
+        // The host listens while the sign-in page still shows.
+        co_await startHost();
+        if (!self)
+            co_return;
+    }
+    notifyListeners();
+}
+
+void AppEngine::detectHardware() {
+    platform::startGuarded(this, detectThenFollow(_options.detectHardware, this, [](AppEngine& engine, Hardware hardware) {
+                               return engine.afterHardware(std::move(hardware));
+                           }));
+}
+
+// ---- sign-in ----
+
+void AppEngine::signedIn(User user) {
+    platform::startGuarded(this, startHost());
+    _user = std::move(user);
+    _page = QStringLiteral("home");
+    _gate = Gate::app;
+    notifyListeners();
+}
+
+QCoro::Task<void> AppEngine::signOut() {
+    QPointer<AppEngine> self(this);
+    // Written first, so that the line names the person who leaves.
+    co_await log(QStringLiteral("Signed out"));
+    if (!self)
+        co_return;
+    _user.reset();
+    _gate = Gate::signIn;
+    notifyListeners();
+}
+
+QCoro::Task<void> AppEngine::ownerCreated(User user) {
+    QPointer<AppEngine> self(this);
+    db().seed(user.name);
+    db().audit(user.name, QStringLiteral("Created owner account and finished setup"));
+    _user = user;
+    _page = QStringLiteral("home");
+    _gate = Gate::app;
+    co_await startHost();
+    if (!self)
+        co_return;
+    notifyListeners();
+}
+
+QCoro::Task<void> AppEngine::log(QString what) {
+    const QString who = _user ? _user->name : QStringLiteral("System");
+    db().audit(who, what);
+    co_return;
+}
+
+QCoro::Task<void> AppEngine::openExternal(QString link) {
+    co_await _options.openExternal(std::move(link));
+}
+
+// ---- shutdown ----
+
+void AppEngine::cancelTimers() {
+    for (std::optional<quint64>* timer : {&_mcpChangeTimer, &_startTimer, &_snapshotTimer, &_snapshotEvery}) {
+        if (*timer)
+            _timers->cancel(**timer);
+        timer->reset();
+    }
+}
+
+QCoro::Task<void> AppEngine::shutdown() {
+    QPointer<AppEngine> self(this);
+    _stopping = true;
+    cancelTimers();
+    if (_knowledge) {
+        co_await _knowledge->stop();
+        if (!self)
+            co_return;
+        qCInfo(lcEngine) << "Shutdown: knowledge stopped";
+    }
+    if (_builtinEngine) {
+        co_await _builtinEngine->stop();
+        if (!self)
+            co_return;
+        qCInfo(lcEngine) << "Shutdown: built-in engine stopped";
+    }
+    if (_voiceEngine) {
+        _voiceEngine->stop();
+        qCInfo(lcEngine) << "Shutdown: voice engine stopped";
+    }
+    // The host server, the phone and the companion link stay: the process ends after this.
+}
+
+void AppEngine::dispose() {
+    if (_snapshotEvery) {
+        _timers->cancel(*_snapshotEvery);
+        _snapshotEvery.reset();
+    }
+    if (_builtinEngine) {
+        _builtinEngine->killNow();
+        qCInfo(lcEngine) << "Dispose: built-in engine ended";
+    }
+    if (_knowledge) {
+        try {
+            _knowledge->embedder().stopEmbedder();
+        } catch (const std::exception& error) {
+            qCInfo(lcEngine) << "Stopping the embedding server failed:" << error.what();
+        }
+        qCInfo(lcEngine) << "Dispose: embedding server stopped";
+    }
+    platform::Notifier::dispose();
+}
+
+} // namespace harlune

@@ -1,0 +1,261 @@
+#pragma once
+
+#include "harlune_core/services/auth/user.h"
+#include "harlune_core/services/ollama/ollama.h"
+#include "harlune_core/services/settings/llm_settings.h"
+#include "harlune_engine/engine/engine_gate.h"
+#include "harlune_engine/engine/engine_options.h"
+#include "harlune_engine/engine/voice_settings.h"
+#include "harlune_model/models/catalog.h"
+#include "harlune_model/models/hardware.h"
+#include "platform/core/notifier.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform::http {
+class HttpClient;
+}
+
+namespace harlune {
+
+class AuthService;
+class BuiltinEngine;
+class ClockTimers;
+class Db;
+class Downloads;
+class EngineHost;
+class KnowledgeService;
+class McpManager;
+class Phone;
+class Speech;
+class VoiceEngine;
+
+// The work the engine's timers start: filling the knowledge base from the MCP servers and the chats.
+// Each is optional; an empty one is skipped.
+struct EngineFeeds {
+    std::function<QCoro::Task<void>()> warmToolVectors;
+    std::function<QCoro::Task<void>()> saveChatToKnowledge;
+    std::function<QCoro::Task<void>()> snapshotMcp;
+};
+
+// The one state object of the local engine: it owns the database and every engine service, mirrors the
+// engine's settings in memory, holds which gate and page the desktop shows, and runs the engine's timers.
+// Start-up brings the services up in a fixed order; the host side (host server, voice engine, phone) starts
+// once a local user exists; shutdown stops what runs before the application exits.
+class AppEngine : public platform::Notifier {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds mcpChangeDelay{2000};
+    static constexpr std::chrono::milliseconds startDelay{3000};
+    static constexpr std::chrono::milliseconds snapshotDelay{3000};
+    static constexpr std::chrono::milliseconds snapshotInterval{900'000};
+    // Bounds of "calls.max", the most calls in progress at once.
+    static constexpr int minMaxCalls = 1;
+    static constexpr int maxMaxCalls = 200;
+
+    // Makes the engine's clients and maps; reads nothing and starts nothing.
+    explicit AppEngine(EngineOptions options = {}, QObject* parent = nullptr);
+    ~AppEngine() override;
+
+    // Services made by start-up. Asking for one before start-up made it is a programming error
+    // (std::logic_error).
+    Db& db() const;
+    AuthService& auth() const;
+    const Catalog& catalog() const;
+    Speech& speech() const;
+    McpManager& mcp() const;
+    KnowledgeService& knowledge() const;
+    // Made with the engine.
+    platform::http::HttpClient& http() const { return *_http; }
+    Ollama& ollama() { return *_ollama; }
+    Downloads& downloads() { return *_downloads; }
+    // Made at its first use.
+    BuiltinEngine& builtinEngine();
+    BuiltinEngine* builtinEngineIfMade() const { return _builtinEngine.get(); }
+    // The host side: null before the host starts and in the companion role.
+    EngineHost* hostServer() const { return _host.get(); }
+    VoiceEngine* voiceEngine() const { return _voiceEngine.get(); }
+    Phone* phone() const { return _phone.get(); }
+    // Null until the computer's facts are known.
+    const std::optional<Hardware>& hardware() const { return _hardware; }
+    platform::Clock& clock() const { return *_clock; }
+    const EngineOptions& options() const { return _options; }
+
+    // What the desktop shows.
+    Gate gate() const { return _gate; }
+    const std::optional<User>& user() const { return _user; }
+    void setUser(std::optional<User> user) { _user = std::move(user); }
+    const QString& page() const { return _page; }
+    void setPage(QString page) { _page = std::move(page); }
+    bool advanced() const { return _advanced; }
+    bool dark() const { return _dark; }
+    const QString& callsFilter() const { return _callsFilter; }
+    void setCallsFilter(QString filter) { _callsFilter = std::move(filter); }
+    bool talkVoiceOn() const { return _talkVoiceOn; }
+    // "dark" or "light".
+    QString themeMode() const { return _dark ? QStringLiteral("dark") : QStringLiteral("light"); }
+
+    // The settings kept in memory.
+    bool answering() const { return _answering; }
+    bool recordCalls() const { return _recordCalls; }
+    int lines() const { return _lines; }
+    const std::optional<QString>& llmModel() const { return _llmModel; }
+    const LlmSettings& llm() const { return _llm; }
+    const std::optional<QString>& role() const { return _role; }
+    const std::optional<QString>& companionHostName() const { return _companionHostName; }
+    const VoiceSettings& voice() const { return _voice; }
+
+    // Set once shutdown began; the restartable timers then stay off.
+    bool stopping() const { return _stopping; }
+    // Why start-up failed, shown on the loading gate with a retry; none while it has not failed.
+    const std::optional<QString>& startError() const { return _startError; }
+    bool isStarting() const { return _starting; }
+
+    // The work the timers start; set by the knowledge-feed part.
+    EngineFeeds& feeds() { return _feeds; }
+    // Starts the voice stack and sets up the phone lines; set by the phone-line part.
+    void setStartVoice(std::function<QCoro::Task<void>()> startVoice) { _startVoice = std::move(startVoice); }
+    // Calls in progress and test runs under way; set by the live-call and test-run parts. Heavy restarts
+    // wait while either is non-zero.
+    void setLiveCallCount(std::function<int()> count) { _liveCallCount = std::move(count); }
+    void setTestsRunning(std::function<bool()> running) { _testsRunning = std::move(running); }
+    int liveCallCount() const { return _liveCallCount ? _liveCallCount() : 0; }
+    bool testsRunning() const { return _testsRunning && _testsRunning(); }
+    // Looks at the AI setup again once the computer's facts are known; set by the AI-source part.
+    void setRefreshEngine(std::function<QCoro::Task<void>()> refresh) { _refreshEngine = std::move(refresh); }
+    // The engine's timers run on its clock: tests move the clock and fire them.
+    ClockTimers& timers() const { return *_timers; }
+    bool mcpChangePending() const;
+    bool snapshotPending() const;
+    bool startTimerPending() const;
+    bool snapshotEveryActive() const;
+
+    // Brings the engine up. A step that fails ends start-up with its error, which startError() then holds
+    // and the application's handler of unawaited failures receives; the gate stays at loading.
+    QCoro::Task<void> startEngine();
+    // Starts start-up without waiting, as the application does; a failure also goes to the handler of
+    // unawaited failures.
+    void launch();
+    // After a failed start-up: runs it again, keeping what the failed run had already made.
+    void retryStart();
+    // Starts the host side; does nothing while a host server listens.
+    QCoro::Task<void> startHost();
+    QCoro::Task<void> loadVoiceSettings();
+    // Starts the built-in model engine with the stored model when its file exists.
+    QCoro::Task<void> startBuiltin();
+
+    // A local user signed in.
+    void signedIn(User user);
+    QCoro::Task<void> signOut();
+    // The first-run setup made the owner's account.
+    QCoro::Task<void> ownerCreated(User user);
+    // One activity-log line by the signed-in user, or "System".
+    virtual QCoro::Task<void> log(QString what);
+    QCoro::Task<void> openExternal(QString link);
+
+    // The switches. Each stores its value first and changes memory only once it is stored, then writes its
+    // activity line where it has one, then notifies.
+    QCoro::Task<void> setAnswering(bool on);
+    QCoro::Task<void> setRecordCalls(bool on);
+    // Clamped to 1..10. Ollama, the built-in engine and the voice stack follow at once unless a call is live
+    // or a test run is under way; then they follow at the next start.
+    QCoro::Task<void> setLines(int count);
+    // Clamped to 1..200; stored only (call slots read it).
+    QCoro::Task<void> setMaxCalls(int count);
+    // Turning it off moves the shell to the hub of the page it shows.
+    QCoro::Task<void> setAdvanced(bool on);
+    QCoro::Task<void> toggleTheme();
+    // Leaves the companion role: closes the host link and empties the pairing keys.
+    QCoro::Task<void> unpair();
+
+    // Stops timers and services before the application exits.
+    QCoro::Task<void> shutdown();
+    // The last-resort cleanup when the view that showed the engine goes away: synchronous.
+    void dispose();
+
+private:
+    QCoro::Task<void> startSteps();
+    QCoro::Task<void> makeServices();
+    void startBackground();
+    void readSettings();
+    QCoro::Task<void> openGate();
+    void detectHardware();
+    QCoro::Task<void> afterHardware(Hardware hardware);
+    QCoro::Task<void> startLinesIfAnswering();
+    QCoro::Task<void> runStartTimer();
+    void restartTimer(std::optional<quint64>& timer, std::chrono::milliseconds after,
+                      std::function<QCoro::Task<void>()> work);
+    void armSnapshotEvery();
+    void runFeed(const std::function<QCoro::Task<void>()>& feed);
+    void cancelTimers();
+    void toast(const QString& text) const;
+    // Tunes Ollama for the line count in the background, or now.
+    void tuneOllama(int lines, bool restartIfChanged);
+    QCoro::Task<void> tuneNow(int lines);
+    // Stores a flag, keeps it, logs `what` followed by "on" or "off", and notifies.
+    QCoro::Task<void> setLoggedFlag(QString key, bool on, bool AppEngine::*field, QString what);
+
+    EngineOptions _options;
+    platform::Clock* _clock = nullptr;
+    std::unique_ptr<ClockTimers> _timers;
+
+    // Shared with the Ollama requests still under way, which may outlive the engine.
+    std::shared_ptr<platform::http::HttpClient> _http;
+    std::shared_ptr<Ollama> _ollama;
+    std::unique_ptr<Downloads> _downloads;
+    std::unique_ptr<Db> _db;
+    std::unique_ptr<AuthService> _auth;
+    std::optional<Catalog> _catalog;
+    std::unique_ptr<Speech> _speech;
+    std::unique_ptr<McpManager> _mcp;
+    std::unique_ptr<KnowledgeService> _knowledge;
+    std::unique_ptr<BuiltinEngine> _builtinEngine;
+    std::unique_ptr<EngineHost> _host;
+    std::unique_ptr<VoiceEngine> _voiceEngine;
+    std::unique_ptr<Phone> _phone;
+    std::optional<Hardware> _hardware;
+    bool _backgroundStarted = false;
+    bool _hardwareAsked = false;
+    bool _exitWatched = false;
+    bool _companionLinked = false;
+    bool _hostStarting = false;
+    bool _hostStarted = false;
+
+    Gate _gate = Gate::loading;
+    std::optional<User> _user;
+    QString _page = QStringLiteral("home");
+    bool _advanced = false;
+    bool _dark = false;
+    QString _callsFilter = QStringLiteral("all");
+    bool _talkVoiceOn = true;
+
+    bool _answering = true;
+    bool _recordCalls = false;
+    int _lines = 2;
+    std::optional<QString> _llmModel;
+    LlmSettings _llm;
+    std::optional<QString> _role;
+    std::optional<QString> _companionHostName;
+    VoiceSettings _voice;
+
+    EngineFeeds _feeds;
+    std::function<QCoro::Task<void>()> _startVoice;
+    std::function<QCoro::Task<void>()> _refreshEngine;
+    std::function<int()> _liveCallCount;
+    std::function<bool()> _testsRunning;
+    std::optional<quint64> _mcpChangeTimer;
+    std::optional<quint64> _startTimer;
+    std::optional<quint64> _snapshotTimer;
+    std::optional<quint64> _snapshotEvery;
+    bool _stopping = false;
+    bool _starting = false;
+    std::optional<QString> _startError;
+};
+
+} // namespace harlune

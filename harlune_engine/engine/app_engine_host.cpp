@@ -1,0 +1,128 @@
+#include "harlune_engine/engine/app_engine.h"
+
+#include "harlune_core/data/db.h"
+#include "harlune_core/services/builtin_llm/builtin_engine.h"
+#include "harlune_core/services/builtin_llm/builtin_model.h"
+#include "harlune_core/services/phone/phone.h"
+#include "harlune_core/services/settings/line_config.h"
+#include "harlune_core/services/voice_engine/voice_engine.h"
+#include "harlune_engine/engine/engine_host.h"
+#include "harlune_engine/engine/engine_log.h"
+#include "harlune_model/phone/line_answer.h"
+#include "platform/async/start_guarded.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace harlune {
+
+namespace {
+
+// Whether a saved line answers calls here, so that the voice stack must run from the start.
+bool lineTakesCalls(const DbRow& line) {
+    static const QRegularExpression inbound(QStringLiteral("\"inbound\":\\s*true"));
+    const QString provider = line.text(QStringLiteral("provider"));
+    if (provider == QStringLiteral("sip"))
+        return LineAnswer::fromJson(lineConfig(line)).mode() != AnswerMode::off;
+    if (provider == QStringLiteral("twilio"))
+        return inbound.match(line.text(QStringLiteral("config"))).hasMatch();
+    return false;
+}
+
+} // namespace
+
+QCoro::Task<void> AppEngine::startHost() {
+    if (_hostStarting || (_host ? _host->listening() : _hostStarted))
+        co_return;
+    QPointer<AppEngine> self(this);
+    _hostStarting = true;
+    try {
+        _role = QStringLiteral("host");
+        db().setSetting(QStringLiteral("app.role"), QStringLiteral("host"));
+        if (_options.makeHost) {
+            // A host whose port could not open is replaced by a new attempt.
+            _host = _options.makeHost(*this);
+            co_await _host->start();
+            if (!self)
+                co_return;
+            if (const std::optional<QString> failure = _host->failure())
+                qCWarning(lcEngine) << "The host server is not listening:" << *failure;
+        }
+        co_await loadVoiceSettings();
+        if (!self)
+            co_return;
+        if (!_voiceEngine) {
+            const QString appUrl = QStringLiteral("http://127.0.0.1:%1").arg(_options.hostPort);
+            const QString dataDir = QFileInfo(db().path()).absolutePath();
+            _voiceEngine = std::make_unique<VoiceEngine>(_host ? _host->engineToken() : QString(), appUrl,
+                                                         dataDir, *_clock);
+            if (_options.prepareVoiceEngine)
+                _options.prepareVoiceEngine(*_voiceEngine);
+            _voiceEngine->setLines(_lines);
+            _voiceEngine->forwardTo(*this);
+        }
+        // A running Ollama is restarted for the new line count only when no call would be cut.
+        tuneOllama(_lines, liveCallCount() == 0);
+        if (!_phone)
+            _phone = std::make_unique<Phone>(*_voiceEngine);
+        platform::startGuarded(this, startLinesIfAnswering());
+        if (!_exitWatched && _options.watchExit) {
+            _exitWatched = true;
+            _options.watchExit([self]() -> QCoro::Task<void> {
+                if (self)
+                    co_await self->shutdown();
+            });
+        }
+    } catch (...) {
+        if (self)
+            _hostStarting = false;
+        throw;
+    }
+    _hostStarting = false;
+    _hostStarted = true;
+    notifyListeners();
+}
+
+QCoro::Task<void> AppEngine::startLinesIfAnswering() {
+    const QList<DbRow> lines =
+        db().select(QStringLiteral("SELECT provider, config FROM lines WHERE provider IN ('twilio', 'sip') "
+                                   "ORDER BY id"));
+    if (std::any_of(lines.begin(), lines.end(), lineTakesCalls) && _startVoice)
+        co_await _startVoice();
+}
+
+QCoro::Task<void> AppEngine::loadVoiceSettings() {
+    _voice.load(db());
+    co_return;
+}
+
+QCoro::Task<void> AppEngine::afterHardware(Hardware hardware) {
+    QPointer<AppEngine> self(this);
+    _hardware = std::move(hardware);
+    notifyListeners();
+    if (_refreshEngine)
+        platform::startGuarded(this, _refreshEngine());
+    if (_role == QStringLiteral("companion"))
+        co_return;
+    co_await builtinEngine().killStray();
+    if (self && _llm.source == QStringLiteral("builtin"))
+        platform::startGuarded(this, startBuiltin());
+}
+
+QCoro::Task<void> AppEngine::startBuiltin() {
+    QPointer<AppEngine> self(this);
+    BuiltinEngine& engine = builtinEngine();
+    const std::optional<QString> file = engine.modelPath(_llm.builtin);
+    if (!file)
+        co_return;
+    const BuiltinModel* entry = _llm.builtin ? BuiltinModel::byId(*_llm.builtin) : nullptr;
+    const std::optional<double> params = entry ? std::optional<double>(entry->params) : std::nullopt;
+    co_await engine.start(*file, _hardware, _lines, params);
+    if (self)
+        notifyListeners();
+}
+
+} // namespace harlune

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace harlune {
+
+// The server other devices and the voice agent reach the engine through. The engine makes one when the
+// host side starts and keeps it for the rest of the run; a new one is made only when the last one could not
+// open its port.
+class EngineHost {
+public:
+    virtual ~EngineHost() = default;
+
+    // Opens the ports. A port that cannot be opened does not fail: failure() then holds why.
+    virtual QCoro::Task<void> start() = 0;
+    virtual bool listening() const = 0;
+    // Why the ports could not be opened; none while listening or before start().
+    virtual std::optional<QString> failure() const = 0;
+    // The credential the voice agent presents to the engine.
+    virtual QString engineToken() const = 0;
+};
+
+} // namespace harlune

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "harlune_core/services/ollama/ollama.h"
+#include "harlune_core/services/ollama/session_environment.h"
+#include "harlune_core/services/speech/speech.h"
+#include "harlune_model/models/hardware.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace platform {
+class Clock;
+}
+
+namespace harlune {
+
+class AppEngine;
+class BuiltinEngine;
+class EngineHost;
+class KnowledgeService;
+class McpSecretBox;
+class VoiceEngine;
+
+// What the application gives the engine when it makes it, and the places where the engine meets the
+// computer. The defaults are the production ones; tests replace what would reach outside the test.
+struct EngineOptions {
+    // A text asset of the engine's own package, and one by its plain path.
+    std::function<QCoro::Task<QString>(QString path)> packageAssetText;
+    std::function<QCoro::Task<QString>(QString path)> rootAssetText;
+
+    // Null: the system clock.
+    platform::Clock* clock = nullptr;
+
+    // Where Ollama lives and how the login session's variables are kept.
+    OllamaPlaces ollamaPlaces;
+    SessionEnvironment::Store sessionStore = SessionEnvironment::Store::application;
+    SpeechTools speechTools;
+
+    // Facts of this computer, and how many calls its memory carries at once.
+    std::function<QCoro::Task<Hardware>()> detectHardware = [] { return Hardware::detect(); };
+    std::function<int()> defaultLines = [] { return Hardware::suggestedLines(); };
+
+    // The key that protects MCP credentials at rest.
+    std::function<QCoro::Task<std::shared_ptr<McpSecretBox>>()> openSecretBox;
+    // Shows a link in the browser.
+    std::function<QCoro::Task<void>(QString link)> openExternal;
+
+    // Settles a service's seams (ports, programs) when the engine makes it.
+    std::function<void(BuiltinEngine& engine)> prepareBuiltin;
+    std::function<void(VoiceEngine& engine)> prepareVoiceEngine;
+    std::function<void(KnowledgeService& knowledge)> prepareKnowledge;
+
+    // Makes the host server; null runs the host side without one.
+    std::function<std::unique_ptr<EngineHost>(AppEngine& engine)> makeHost;
+    // The port the engine's local API listens on; the voice agent reaches the engine there.
+    quint16 hostPort = 7420;
+
+    // A short message to the person at the desktop.
+    std::function<void(QString text)> toast;
+    // The application's handler of failures nobody awaited: a failed start-up goes there too.
+    std::function<void(std::exception_ptr error)> uncaughtError;
+    // Registers what runs before the application exits (the engine passes its shutdown).
+    std::function<void(std::function<QCoro::Task<void>()> beforeExit)> watchExit;
+    // Opens the link to a host from a paired companion device.
+    std::function<void(QString base, QString token)> connectCompanion;
+    // Closes that link when the device leaves the companion role.
+    std::function<QCoro::Task<void>()> closeCompanion;
+};
+
+} // namespace harlune
