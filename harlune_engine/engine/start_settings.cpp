@@ -1,8 +1,6 @@
 #include "harlune_engine/engine/start_settings.h"
 
 #include "harlune_core/data/db.h"
-#include "harlune_engine/engine/engine_log.h"
-#include "platform/json/record_error.h"
 
 #include <algorithm>
 
@@ -40,13 +38,8 @@ StartSettings StartSettings::read(Db& db, const std::function<int()>& defaultLin
     const std::optional<int> lines = parseLines(db.getSetting(QStringLiteral("calls.lines")));
     settings.lines = lines ? *lines : clampLines(defaultLines ? defaultLines() : 2);
     settings.llmModel = db.getSetting(QStringLiteral("llm.model"));
-    try {
-        settings.llm = LlmSettings::load(db);
-    } catch (const platform::RecordError& error) {
-        // A damaged AI setting must not keep the engine from starting: it runs on the local source until
-        // the owner chooses again.
-        qCWarning(lcEngine) << "The stored AI source is unreadable, using the local one:" << error.what();
-    }
+    // A damaged AI setting must not keep the engine from starting: it reads as not set.
+    settings.llm = LlmSettings::load(db, LlmSettings::BadValue::none);
     const std::optional<QString> role = db.getSetting(QStringLiteral("app.role"));
     if (role && !role->isEmpty())
         settings.role = role;
