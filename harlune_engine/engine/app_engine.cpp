@@ -357,9 +357,7 @@ QCoro::Task<void> AppEngine::openGate() {
             _gate = Gate::setup;
         } else {
             _companionHostName = _db->getSetting(QStringLiteral("companion.hostName"));
-            if (_options.connectCompanion)
-                _options.connectCompanion(*base, *token);
-            _companionLinked = true;
+            connectCompanion(*base, *token);
             _gate = Gate::companion;
         }
     } else if (_gate == Gate::signIn) {
@@ -419,6 +417,26 @@ QCoro::Task<void> AppEngine::log(QString what) {
 
 QCoro::Task<void> AppEngine::openExternal(QString link) {
     co_await _options.openExternal(std::move(link));
+}
+
+void AppEngine::connectCompanion(QString base, QString token) {
+    if (_options.connectCompanion)
+        _options.connectCompanion(std::move(base), std::move(token));
+    _companionLinked = true;
+}
+
+QCoro::Task<QList<StaffUser>> AppEngine::staffUsers() {
+    QList<StaffUser> staff;
+    for (const User& user : auth().users())
+        staff.append(StaffUser{user.username, user.name, roleName(user.role)});
+    co_return staff;
+}
+
+QCoro::Task<std::optional<QString>> AppEngine::firstAgentLanguage() {
+    const QList<DbRow> rows = db().select(QStringLiteral("SELECT language FROM agents ORDER BY id LIMIT 1"));
+    if (rows.isEmpty())
+        co_return std::nullopt;
+    co_return rows.first().text(QStringLiteral("language"));
 }
 
 // ---- shutdown ----

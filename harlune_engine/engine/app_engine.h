@@ -11,6 +11,7 @@
 #include "platform/core/notifier.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -35,6 +36,15 @@ class McpManager;
 class Phone;
 class Speech;
 class VoiceEngine;
+
+// A local user as the business apps list their staff.
+struct StaffUser {
+    QString key;
+    QString name;
+    QString role;
+
+    bool operator==(const StaffUser&) const = default;
+};
 
 // The work the engine's timers start: filling the knowledge base from the MCP servers and the chats.
 // Each is optional; an empty one is skipped.
@@ -158,6 +168,13 @@ public:
     // One activity-log line by the signed-in user, or "System".
     virtual QCoro::Task<void> log(QString what);
     QCoro::Task<void> openExternal(QString link);
+    // Opens the link to the host from a paired companion device; returns at once.
+    void connectCompanion(QString base, QString token);
+
+    // What the business apps ask of the engine: every local user, ordered by id, as (username, name, role
+    // name); and the language of the first agent, none without agents.
+    QCoro::Task<QList<StaffUser>> staffUsers();
+    QCoro::Task<std::optional<QString>> firstAgentLanguage();
 
     // The switches. Each stores its value first and changes memory only once it is stored, then writes its
     // activity line where it has one, then notifies.

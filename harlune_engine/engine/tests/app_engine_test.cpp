@@ -377,6 +377,31 @@ TEST_F(EngineState, DisposeEndsTheBuiltinEngineAndTheListenersButLeavesOneShotTi
     EXPECT_EQ(engine->addListener([] {}), 0u);
 }
 
+TEST_F(EngineState, StaffAndFirstAgentLanguageForTheApps) {
+    prepare([](Db& db) {
+        addUser(db, QStringLiteral("Ana"));
+        db.insert(QStringLiteral("users"), {{QStringLiteral("name"), QStringLiteral("Bo")},
+                                            {QStringLiteral("username"), QStringLiteral("bo")},
+                                            {QStringLiteral("role"), QStringLiteral("operator")},
+                                            {QStringLiteral("pw_hash"), QStringLiteral("x")},
+                                            {QStringLiteral("created_at"), 2}});
+    });
+    auto engine = started();
+    const QList<StaffUser> staff = runTask(engine->staffUsers());
+    const QList<StaffUser> expected = {{QStringLiteral("ana"), QStringLiteral("Ana"), QStringLiteral("owner")},
+                                       {QStringLiteral("bo"), QStringLiteral("Bo"), QStringLiteral("operator")}};
+    EXPECT_EQ(staff, expected);
+
+    EXPECT_EQ(runTask(engine->firstAgentLanguage()), std::nullopt);
+    for (const char* language : {"Persian", "English"})
+        engine->db().insert(QStringLiteral("agents"), {{QStringLiteral("name"), QStringLiteral("Duz")},
+                                                       {QStringLiteral("role"), QStringLiteral("Reception")},
+                                                       {QStringLiteral("greeting"), QStringLiteral("Hi")},
+                                                       {QStringLiteral("instructions"), QString()},
+                                                       {QStringLiteral("language"), QString::fromLatin1(language)}});
+    EXPECT_EQ(runTask(engine->firstAgentLanguage()), QStringLiteral("Persian"));
+}
+
 TEST_F(EngineState, ServicesAskedForBeforeStartUpAreAProgrammingError) {
     AppEngine engine(options());
     EXPECT_THROW(engine.db(), std::logic_error);
