@@ -34,23 +34,26 @@ void fill(Db& db, int rows) {
                                             {QStringLiteral("created_at"), 1}});
         for (int i = 0; i < rows; ++i) {
             const QString n = QString::number(i);
-            db.insert(QStringLiteral("agents"), {{QStringLiteral("name"), QStringLiteral("Agent ") + n},
-                                                 {QStringLiteral("role"), QStringLiteral("Reception")},
-                                                 {QStringLiteral("greeting"), QStringLiteral("Hello")},
-                                                 {QStringLiteral("instructions"), QStringLiteral("Be brief.")}});
+            db.insert(QStringLiteral("agents"),
+                      {{QStringLiteral("name"), QStringLiteral("Agent ") + n},
+                       {QStringLiteral("role"), QStringLiteral("Reception")},
+                       {QStringLiteral("greeting"), QStringLiteral("Hello")},
+                       {QStringLiteral("instructions"), QStringLiteral("Be brief.")}});
             // Lines that do not answer here: the scan runs over all of them and starts no voice stack.
             const bool sip = i % 2 == 0;
             db.insert(QStringLiteral("lines"),
                       {{QStringLiteral("provider"), sip ? QStringLiteral("sip") : QStringLiteral("twilio")},
                        {QStringLiteral("label"), QStringLiteral("Line ") + n},
-                       {QStringLiteral("config"), sip ? QStringLiteral(R"({"answerMode": "off", "server": "sip.example"})")
-                                                     : QStringLiteral(R"({"inbound": false, "sid": "AC1"})")},
+                       {QStringLiteral("config"),
+                        sip ? QStringLiteral(R"({"answerMode": "off", "server": "sip.example"})")
+                            : QStringLiteral(R"({"inbound": false, "sid": "AC1"})")},
                        {QStringLiteral("status"), QStringLiteral("ok")}});
-            db.insert(QStringLiteral("mcp_servers"), {{QStringLiteral("name"), QStringLiteral("Server ") + n},
-                                                      {QStringLiteral("kind"), QStringLiteral("http")},
-                                                      {QStringLiteral("target"), QStringLiteral("http://127.0.0.1:9/mcp")},
-                                                      {QStringLiteral("scope"), QStringLiteral("all")},
-                                                      {QStringLiteral("enabled"), 0}});
+            db.insert(QStringLiteral("mcp_servers"),
+                      {{QStringLiteral("name"), QStringLiteral("Server ") + n},
+                       {QStringLiteral("kind"), QStringLiteral("http")},
+                       {QStringLiteral("target"), QStringLiteral("http://127.0.0.1:9/mcp")},
+                       {QStringLiteral("scope"), QStringLiteral("all")},
+                       {QStringLiteral("enabled"), 0}});
         }
     });
 }
@@ -67,7 +70,9 @@ harlune::EngineOptions benchOptions() {
     };
     o.openExternal = [](QString) -> QCoro::Task<void> { co_return; };
     o.prepareBuiltin = [](harlune::BuiltinEngine& engine) { engine.setPkillProgram(QStringLiteral("true")); };
-    o.prepareVoiceEngine = [](harlune::VoiceEngine& engine) { engine.setPkillProgram(QStringLiteral("true")); };
+    o.prepareVoiceEngine = [](harlune::VoiceEngine& engine) {
+        engine.setPkillProgram(QStringLiteral("true"));
+    };
     o.prepareKnowledge = [closed](harlune::KnowledgeService& knowledge) {
         harlune::EmbedderSettings settings;
         settings.ollamaUrl = closed;

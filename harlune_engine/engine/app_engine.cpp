@@ -60,8 +60,8 @@ QCoro::Task<void> detectThenFollow(std::function<QCoro::Task<Hardware>()> detect
 }
 
 // Keeps the client and its HTTP connection alive until the tuning ends, even past the engine.
-QCoro::Task<void> tuneKeepingAlive(std::shared_ptr<platform::http::HttpClient> http, std::shared_ptr<Ollama> ollama,
-                                   int lines, bool restartIfChanged) {
+QCoro::Task<void> tuneKeepingAlive(std::shared_ptr<platform::http::HttpClient> http,
+                                   std::shared_ptr<Ollama> ollama, int lines, bool restartIfChanged) {
     std::exception_ptr failure;
     try {
         co_await ollama->tune(lines, restartIfChanged);
@@ -86,7 +86,8 @@ AppEngine::AppEngine(EngineOptions options, QObject* parent)
     , _clock(_options.clock ? _options.clock : &platform::systemClock())
     , _timers(std::make_unique<ClockTimers>(*_clock))
     , _http(std::make_shared<platform::http::HttpClient>())
-    , _ollama(std::make_shared<Ollama>(*_http, SessionEnvironment(_options.sessionStore), _options.ollamaPlaces)) {
+    , _ollama(std::make_shared<Ollama>(*_http, SessionEnvironment(_options.sessionStore),
+                                       _options.ollamaPlaces)) {
     if (!_options.packageAssetText)
         _options.packageAssetText = bundledAsset;
     if (!_options.rootAssetText)
@@ -156,9 +157,9 @@ BuiltinEngine& AppEngine::builtinEngine() {
 }
 
 void AppEngine::tuneOllama(int lines, bool restartIfChanged) {
-    platform::startGuarded(nullptr, tuneKeepingAlive(_http, _ollama, lines, restartIfChanged), [](QString failure) {
-        qCWarning(lcEngine) << "Tuning Ollama failed:" << failure;
-    });
+    platform::startGuarded(
+        nullptr, tuneKeepingAlive(_http, _ollama, lines, restartIfChanged),
+        [](QString failure) { qCWarning(lcEngine) << "Tuning Ollama failed:" << failure; });
 }
 
 QCoro::Task<void> AppEngine::tuneNow(int lines) {
@@ -252,7 +253,8 @@ QCoro::Task<void> AppEngine::makeServices() {
         _catalog = Catalog::parse(text);
     }
     if (!_speech) {
-        std::unique_ptr<Speech> speech = co_await Speech::create(Db::ensureSupportDir(), _options.speechTools);
+        std::unique_ptr<Speech> speech =
+            co_await Speech::create(Db::ensureSupportDir(), _options.speechTools);
         if (!self)
             co_return;
         speech->notice = [this](const QString& text) { toast(text); };
@@ -292,7 +294,8 @@ void AppEngine::startBackground() {
     armSnapshotEvery();
     _mcp->setOnWrite([this](qint64) {
         if (!_stopping)
-            restartTimer(_snapshotTimer, snapshotDelay, [this] { return runInTurn({_feeds.snapshotMcp}, this); });
+            restartTimer(_snapshotTimer, snapshotDelay,
+                         [this] { return runInTurn({_feeds.snapshotMcp}, this); });
     });
 }
 
@@ -370,9 +373,10 @@ QCoro::Task<void> AppEngine::openGate() {
 }
 
 void AppEngine::detectHardware() {
-    platform::startGuarded(this, detectThenFollow(_options.detectHardware, this, [](AppEngine& engine, Hardware hardware) {
-                               return engine.afterHardware(std::move(hardware));
-                           }));
+    platform::startGuarded(
+        this, detectThenFollow(_options.detectHardware, this, [](AppEngine& engine, Hardware hardware) {
+            return engine.afterHardware(std::move(hardware));
+        }));
 }
 
 // ---- sign-in ----

@@ -81,7 +81,8 @@ QCoro::Task<void> AppEngine::setLines(int count) {
 }
 
 QCoro::Task<void> AppEngine::setMaxCalls(int count) {
-    db().setSetting(QStringLiteral("calls.max"), QString::number(std::clamp(count, minMaxCalls, maxMaxCalls)));
+    db().setSetting(QStringLiteral("calls.max"),
+                    QString::number(std::clamp(count, minMaxCalls, maxMaxCalls)));
     notifyListeners();
     co_return;
 }

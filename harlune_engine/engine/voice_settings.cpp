@@ -25,8 +25,9 @@ void VoiceSettings::load(Db& db) {
     ambient = db.getSetting(QStringLiteral("voice.ambient")).value_or(QStringLiteral("none"));
     otherModel = db.getSetting(QStringLiteral("voice.otherModel")).value_or(QString());
     bargeIn = db.getSetting(QStringLiteral("voice.bargeIn")) != QStringLiteral("0");
-    const QList<DbRow> rows = db.query(QStringLiteral("settings"),
-                                       DbQuery{QStringLiteral("key LIKE 'voice.voice.%'"), {}, QStringLiteral("key")});
+    const QList<DbRow> rows =
+        db.query(QStringLiteral("settings"),
+                 DbQuery{QStringLiteral("key LIKE 'voice.voice.%'"), {}, QStringLiteral("key")});
     for (const DbRow& row : rows) {
         const QString key = row.value(QStringLiteral("key")).toString();
         voices.insert(key.mid(voicePrefix.size()), row.value(QStringLiteral("value")).toString());

@@ -71,7 +71,8 @@ TEST_F(EngineState, OwnerCreatedSeedsAuditsAndStartsTheHost) {
     const QList<DbRow> audit = auditRows(*engine);
     ASSERT_FALSE(audit.isEmpty());
     EXPECT_EQ(audit.last().text(QStringLiteral("who")), QStringLiteral("Ana Duarte"));
-    EXPECT_EQ(audit.last().text(QStringLiteral("what")), QStringLiteral("Created owner account and finished setup"));
+    EXPECT_EQ(audit.last().text(QStringLiteral("what")),
+              QStringLiteral("Created owner account and finished setup"));
     EXPECT_EQ(audit.last().integer(QStringLiteral("at")), clock.nowMs());
     ASSERT_EQ(hosts.size(), 1u);
     EXPECT_TRUE(connects(hosts[0]->port()));
@@ -137,10 +138,21 @@ struct StoredCase {
 TEST_F(EngineState, StoredSwitchesReadByTheirRules) {
     const std::vector<StoredCase> cases = {
         {"nothing stored", {}, 3, true, false, false, false},
-        {"flags on", {{"calls.record", "1"}, {"ui.theme", "dark"}, {"ui.advanced", "1"}}, 3, true, true, true, true},
+        {"flags on",
+         {{"calls.record", "1"}, {"ui.theme", "dark"}, {"ui.advanced", "1"}},
+         3,
+         true,
+         true,
+         true,
+         true},
         {"answering off", {{"calls.answering", "0"}}, 3, false, false, false, false},
-        {"odd flag values", {{"calls.answering", "no"}, {"calls.record", "yes"}, {"ui.theme", "Dark"}}, 3, true,
-         false, false, false},
+        {"odd flag values",
+         {{"calls.answering", "no"}, {"calls.record", "yes"}, {"ui.theme", "Dark"}},
+         3,
+         true,
+         false,
+         false,
+         false},
         {"lines within bounds", {{"calls.lines", "4"}}, 4, true, false, false, false},
         {"lines with spaces", {{"calls.lines", " 6 "}}, 6, true, false, false, false},
         {"lines above ten", {{"calls.lines", "25"}}, 10, true, false, false, false},
@@ -388,17 +400,19 @@ TEST_F(EngineState, StaffAndFirstAgentLanguageForTheApps) {
     });
     auto engine = started();
     const QList<StaffUser> staff = runTask(engine->staffUsers());
-    const QList<StaffUser> expected = {{QStringLiteral("ana"), QStringLiteral("Ana"), QStringLiteral("owner")},
-                                       {QStringLiteral("bo"), QStringLiteral("Bo"), QStringLiteral("operator")}};
+    const QList<StaffUser> expected = {
+        {QStringLiteral("ana"), QStringLiteral("Ana"), QStringLiteral("owner")},
+        {QStringLiteral("bo"), QStringLiteral("Bo"), QStringLiteral("operator")}};
     EXPECT_EQ(staff, expected);
 
     EXPECT_EQ(runTask(engine->firstAgentLanguage()), std::nullopt);
     for (const char* language : {"Persian", "English"})
-        engine->db().insert(QStringLiteral("agents"), {{QStringLiteral("name"), QStringLiteral("Duz")},
-                                                       {QStringLiteral("role"), QStringLiteral("Reception")},
-                                                       {QStringLiteral("greeting"), QStringLiteral("Hi")},
-                                                       {QStringLiteral("instructions"), QString()},
-                                                       {QStringLiteral("language"), QString::fromLatin1(language)}});
+        engine->db().insert(QStringLiteral("agents"),
+                            {{QStringLiteral("name"), QStringLiteral("Duz")},
+                             {QStringLiteral("role"), QStringLiteral("Reception")},
+                             {QStringLiteral("greeting"), QStringLiteral("Hi")},
+                             {QStringLiteral("instructions"), QString()},
+                             {QStringLiteral("language"), QString::fromLatin1(language)}});
     EXPECT_EQ(runTask(engine->firstAgentLanguage()), QStringLiteral("Persian"));
 }
 

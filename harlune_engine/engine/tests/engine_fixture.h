@@ -27,7 +27,6 @@
 
 namespace harlune::testing {
 
-
 // A host server that really listens on a loopback port, so that "listening" means a client can connect.
 class LoopbackHost : public EngineHost {
 public:
@@ -123,7 +122,9 @@ protected:
             hosts.push_back(host.get());
             return host;
         };
-        o.connectCompanion = [this](QString base, QString token) { companionLinks.append(base + "|" + token); };
+        o.connectCompanion = [this](QString base, QString token) {
+            companionLinks.append(base + "|" + token);
+        };
         o.uncaughtError = [this](std::exception_ptr) { ++uncaught; };
         return o;
     }

@@ -49,13 +49,29 @@ TEST_F(EngineSwitches, EachSwitchStoresLogsAndNotifies) {
          "Set up for 10 calls at the same time", [](const AppEngine& e) { return e.lines() == 10; }},
         {"two lines", [](AppEngine& e) { return e.setLines(2); }, "calls.lines", "2",
          "Set up for 2 calls at the same time", [](const AppEngine& e) { return e.lines() == 2; }},
-        {"too many calls", [](AppEngine& e) { return e.setMaxCalls(500); }, "calls.max", "200", {},
+        {"too many calls",
+         [](AppEngine& e) { return e.setMaxCalls(500); },
+         "calls.max",
+         "200",
+         {},
          [](const AppEngine&) { return true; }},
-        {"negative calls", [](AppEngine& e) { return e.setMaxCalls(-3); }, "calls.max", "1", {},
+        {"negative calls",
+         [](AppEngine& e) { return e.setMaxCalls(-3); },
+         "calls.max",
+         "1",
+         {},
          [](const AppEngine&) { return true; }},
-        {"advanced on", [](AppEngine& e) { return e.setAdvanced(true); }, "ui.advanced", "1", {},
+        {"advanced on",
+         [](AppEngine& e) { return e.setAdvanced(true); },
+         "ui.advanced",
+         "1",
+         {},
          [](const AppEngine& e) { return e.advanced(); }},
-        {"advanced off", [](AppEngine& e) { return e.setAdvanced(false); }, "ui.advanced", "0", {},
+        {"advanced off",
+         [](AppEngine& e) { return e.setAdvanced(false); },
+         "ui.advanced",
+         "0",
+         {},
          [](const AppEngine& e) { return !e.advanced(); }},
     };
     auto engine = started();
@@ -88,8 +104,9 @@ TEST_F(EngineSwitches, ThemeTogglesBetweenDarkAndLight) {
 
 TEST_F(EngineSwitches, TurningAdvancedOffMovesTheShellToTheHub) {
     const std::vector<std::pair<const char*, const char*>> pages = {
-        {"knowledge", "assistant"}, {"automations", "assistant"}, {"devices", "lines"}, {"logs", "settings"},
-        {"settings", "settings"},   {"home", "home"},             {"calls", "calls"},
+        {"knowledge", "assistant"}, {"automations", "assistant"}, {"devices", "lines"},
+        {"logs", "settings"},       {"settings", "settings"},     {"home", "home"},
+        {"calls", "calls"},
     };
     auto engine = started();
     for (const auto& [page, hub] : pages) {
@@ -148,7 +165,8 @@ TEST_F(EngineSwitches, LinesApplyAtOnceUnlessACallOrTestIsLive) {
         testRun = busy.tests;
         runTask(engine->setLines(busy.lines));
         EXPECT_EQ(stored(*engine, "calls.lines"), QString::number(busy.lines));
-        EXPECT_EQ(auditTexts(*engine).last(), QStringLiteral("Set up for %1 calls at the same time").arg(busy.lines));
+        EXPECT_EQ(auditTexts(*engine).last(),
+                  QStringLiteral("Set up for %1 calls at the same time").arg(busy.lines));
         EXPECT_EQ(engine->lines(), busy.lines);
         EXPECT_EQ(engine->voiceEngine()->lines(), 5);
         EXPECT_EQ(qEnvironmentVariable("OLLAMA_NUM_PARALLEL"), QStringLiteral("6"));
@@ -168,7 +186,8 @@ TEST_F(EngineSwitches, UnpairEmptiesThePairingAndARestartStartsAsHost) {
         bool users;
         Gate after;
     };
-    for (const UnpairCase& c : {UnpairCase{"with users", true, Gate::signIn}, UnpairCase{"first run", false, Gate::setup}}) {
+    for (const UnpairCase& c :
+         {UnpairCase{"with users", true, Gate::signIn}, UnpairCase{"first run", false, Gate::setup}}) {
         SCOPED_TRACE(c.name);
         QFile::remove(dbPath());
         hosts.clear();
@@ -207,9 +226,18 @@ TEST_F(EngineSwitches, UnpairEmptiesThePairingAndARestartStartsAsHost) {
 
 TEST(PageHub, SubPagesBelongToTheirHub) {
     const std::vector<std::pair<const char*, const char*>> pages = {
-        {"assistant", "assistant"}, {"agents", "assistant"}, {"skills", "assistant"}, {"tools", "assistant"},
-        {"contacts", "lines"},      {"voiceServer", "lines"}, {"models", "settings"}, {"speech", "settings"},
-        {"hardware", "settings"},   {"users", "settings"},    {"chat", "chat"},       {"unknown", "unknown"},
+        {"assistant", "assistant"},
+        {"agents", "assistant"},
+        {"skills", "assistant"},
+        {"tools", "assistant"},
+        {"contacts", "lines"},
+        {"voiceServer", "lines"},
+        {"models", "settings"},
+        {"speech", "settings"},
+        {"hardware", "settings"},
+        {"users", "settings"},
+        {"chat", "chat"},
+        {"unknown", "unknown"},
         {"", ""},
     };
     for (const auto& [page, hub] : pages)
