@@ -18,11 +18,20 @@ function(brenvik_go_tests name dir)
     if(ARG_TAGS)
         set(tags -tags ${ARG_TAGS})
     endif()
-    add_test(NAME ${name} COMMAND ${BRENVIK_GO} test -count=1 ${tags} ${ARG_PACKAGES} WORKING_DIRECTORY ${dir})
+    # The sanitizer build (scripts/test_asan.sh) runs them under the race detector as well (the README says
+    # why the gate does not), with room for its slowdown.
+    set(race "")
+    set(timeout 300)
+    if(CMAKE_BUILD_TYPE STREQUAL "Asan")
+        set(race -race)
+        set(timeout 900)
+    endif()
+    add_test(NAME ${name} COMMAND ${BRENVIK_GO} test -count=1 ${race} ${tags} ${ARG_PACKAGES}
+             WORKING_DIRECTORY ${dir})
     set(go_env GOFLAGS=-mod=mod GOPROXY=off GOSUMDB=off GOTOOLCHAIN=local
                GOCACHE=${CMAKE_BINARY_DIR}/go/cache GOMODCACHE=${CMAKE_BINARY_DIR}/go/mod
                GOPATH=${CMAKE_BINARY_DIR}/go/path HL_TEST_BUILD_DIR=${CMAKE_BINARY_DIR}/go/${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "${go_env}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${go_env}")
     if(ARG_LOCKS)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${ARG_LOCKS})
     endif()
