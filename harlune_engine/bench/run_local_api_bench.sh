@@ -61,4 +61,4 @@ printf 'server on core %s, wrk -t2 -c%s -d%ss on cores %s, best of %s rounds\n' 
 printf '%-34s %12s %8s\n' "" "requests/s" "cost"
 printf '%-34s %12s %8s\n' "bare HTTP server" "$bare" "1.00x"
 awk -v b="$bare" -v r="$engine" 'BEGIN { printf "%-34s %12s %7.2fx (goal <= 1.3)\n", "local API, engine token", r, b / r }'
-awk -v b="$bare" -v r="$device" 'BEGIN { printf "%-34s %12s %7.2fx\n", "local API, device token (database)", r, b / r }'
+awk -v b="$bare" -v r="$device" 'BEGIN { printf "%-34s %12s %7.2fx (goal <= 1.3)\n", "local API, device token", r, b / r }'
