@@ -288,6 +288,18 @@ TEST_F(KnowledgeFeedsTest, OneSnapshotAtATime) {
     EXPECT_TRUE(QFileInfo::exists(folder(QStringLiteral("shop/list_customers.md"))));
 }
 
+TEST_F(KnowledgeFeedsTest, AFailureThatEndsASnapshotLetsTheNextOneRun) {
+    writeData(kShop);
+    addListServer(QStringLiteral("Shop"));
+    db->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON knowledge BEGIN SELECT RAISE(ABORT, "
+                               "'disk full'); END"));
+    EXPECT_THROW(snapshot(), std::exception);
+    EXPECT_FALSE(feeds->snapshotRunning());
+    db->execute(QStringLiteral("DROP TRIGGER refuse"));
+    snapshot();
+    EXPECT_EQ(sourcesAt(folder(QStringLiteral("shop"))).size(), 1);
+}
+
 TEST_F(KnowledgeFeedsTest, NoSnapshotWhileAScenarioRunsOrTheEngineStops) {
     writeData(kShop);
     addListServer(QStringLiteral("Shop"));
