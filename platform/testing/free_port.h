@@ -2,33 +2,102 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QTcpServer>
+#include <QUdpSocket>
 
 #include <memory>
 #include <vector>
 
 namespace platform::testing {
 
-// A loopback port nobody listens on at the moment (another program may take it before the caller does).
-inline quint16 freePort() {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+namespace detail {
+
+// The ports tests take theirs from, first to last.
+struct PortSpan {
+    int first = 0;
+    int last = -1;
+};
+
+// Below the kernel's ephemeral range, from 20000 up: the kernel hands those out neither for port 0 nor
+// to outgoing connections, so a port chosen there stays free until its test binds it. Above the range
+// when there is no room below; empty when there is room on neither side.
+inline PortSpan quietPorts() {
+    int low = 32768;
+    int high = 60999;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
+        bool lowRead = false;
+        bool highRead = false;
+        const int readLow = bounds.value(0).toInt(&lowRead);
+        const int readHigh = bounds.value(1).toInt(&highRead);
+        if (lowRead && highRead && readLow <= readHigh) {
+            low = readLow;
+            high = readHigh;
+        }
+    }
+    constexpr int floor = 20000;
+    constexpr int enough = 1000;
+    if (low - floor >= enough)
+        return {floor, low - 1};
+    if (65535 - high >= enough)
+        return {high + 1, 65535};
+    return {};
 }
 
-// The first of `count` consecutive loopback ports that nobody listens on at the moment.
-inline quint16 freePortRange(int count) {
+// True when nothing holds the port for TCP or UDP, on loopback or on every IPv4 address. Each probe is
+// closed before the next: a listener on loopback would itself block the one on every address.
+inline bool portIsFree(quint16 port) {
+    for (const QHostAddress& address :
+         {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::AnyIPv4)}) {
+        if (!QTcpServer().listen(address, port))
+            return false;
+        if (!QUdpSocket().bind(address, port, QAbstractSocket::DontShareAddress))
+            return false;
+    }
+    return true;
+}
+
+// The first of `count` consecutive ports the kernel gave out as free; for machines with no quiet span.
+inline quint16 kernelPortRange(int count) {
     for (;;) {
-        const quint16 first = freePort();
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 first = probe.serverPort();
+        probe.close();
         bool allFree = first != 0 && first + count - 1 <= 65535;
-        std::vector<std::unique_ptr<QTcpServer>> held;
-        for (int offset = 1; allFree && offset < count; ++offset) {
-            held.push_back(std::make_unique<QTcpServer>());
-            allFree = held.back()->listen(QHostAddress::LocalHost, quint16(first + offset));
-        }
+        for (int offset = 0; allFree && offset < count; ++offset)
+            allFree = portIsFree(quint16(first + offset));
         if (allFree)
             return first;
     }
+}
+
+} // namespace detail
+
+// The first of `count` consecutive ports that nothing holds at the moment, for TCP or UDP, on loopback or
+// every IPv4 address. Chosen at random below the kernel's ephemeral range, so test programs running side
+// by side rarely pick the same ones and outgoing connections never take them (another program may still
+// bind one before the caller does).
+inline quint16 freePortRange(int count) {
+    const detail::PortSpan span = detail::quietPorts();
+    if (count >= 1 && span.last - span.first + 1 >= count) {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            const int first = QRandomGenerator::global()->bounded(span.first, span.last - count + 2);
+            bool allFree = true;
+            for (int offset = 0; allFree && offset < count; ++offset)
+                allFree = detail::portIsFree(quint16(first + offset));
+            if (allFree)
+                return quint16(first);
+        }
+    }
+    return detail::kernelPortRange(count);
+}
+
+// A port that nothing holds at the moment, as freePortRange chooses them.
+inline quint16 freePort() {
+    return freePortRange(1);
 }
 
 // True once a socket of this machine is bound to the port (listening, for TCP). Programs such as sipp say

@@ -1,0 +1,90 @@
+#include "platform/testing/free_port.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTcpServer>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using platform::testing::freePort;
+using platform::testing::freePortRange;
+
+// The kernel's ephemeral range as this machine has it.
+std::pair<int, int> ephemeralPorts() {
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (!range.open(QIODevice::ReadOnly))
+        return {32768, 60999};
+    const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
+    return {bounds.value(0).toInt(), bounds.value(1).toInt()};
+}
+
+void expectUsable(quint16 port) {
+    const auto [low, high] = ephemeralPorts();
+    EXPECT_TRUE(port < low || port > high) << port << " is in " << low << ".." << high;
+    QTcpServer tcp;
+    EXPECT_TRUE(tcp.listen(QHostAddress::AnyIPv4, port)) << port;
+    QUdpSocket udp;
+    EXPECT_TRUE(udp.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress)) << port;
+}
+
+TEST(FreePort, ChoosesUsablePortsOutsideTheEphemeralRangeAndNotAlwaysTheSame) {
+    QSet<quint16> seen;
+    for (int i = 0; i < 20; ++i) {
+        const quint16 port = freePort();
+        expectUsable(port);
+        seen.insert(port);
+    }
+    // Programs running side by side would otherwise all try the same port.
+    EXPECT_GT(seen.size(), 1);
+}
+
+TEST(FreePort, ARangeIsConsecutiveUsablePorts) {
+    const quint16 first = freePortRange(4);
+    for (int offset = 0; offset < 4; ++offset)
+        expectUsable(quint16(first + offset));
+}
+
+TEST(FreePort, APortHeldInAnyWayIsNotFree) {
+    struct HolderCase {
+        const char* name;
+        std::function<std::unique_ptr<QObject>(quint16)> hold;
+    };
+    const auto tcp = [](QHostAddress address) {
+        return [address](quint16 port) -> std::unique_ptr<QObject> {
+            auto server = std::make_unique<QTcpServer>();
+            return server->listen(address, port) ? std::move(server) : nullptr;
+        };
+    };
+    const auto udp = [](QHostAddress address) {
+        return [address](quint16 port) -> std::unique_ptr<QObject> {
+            auto socket = std::make_unique<QUdpSocket>();
+            return socket->bind(address, port) ? std::move(socket) : nullptr;
+        };
+    };
+    const HolderCase cases[] = {
+        {"TCP on loopback", tcp(QHostAddress(QHostAddress::LocalHost))},
+        {"TCP on every IPv4 address", tcp(QHostAddress(QHostAddress::AnyIPv4))},
+        {"TCP on every address, IPv6 and IPv4", tcp(QHostAddress(QHostAddress::Any))},
+        // Loopback binds pass; only the probe on every address meets it.
+        {"TCP on another address of this machine", tcp(QHostAddress(QStringLiteral("127.0.0.2")))},
+        {"UDP on loopback", udp(QHostAddress(QHostAddress::LocalHost))},
+        {"UDP on another address of this machine", udp(QHostAddress(QStringLiteral("127.0.0.2")))},
+        {"UDP on every IPv4 address", udp(QHostAddress(QHostAddress::AnyIPv4))},
+    };
+    for (const HolderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint16 port = freePort();
+        ASSERT_TRUE(platform::testing::detail::portIsFree(port));
+        const std::unique_ptr<QObject> holder = c.hold(port);
+        ASSERT_TRUE(holder);
+        EXPECT_FALSE(platform::testing::detail::portIsFree(port));
+    }
+}
+
+} // namespace
