@@ -77,8 +77,6 @@ public:
     // The name a model sees for a tool: both names with every character but letters, digits, "_" and "-"
     // as "_", the server's lower-cased, joined by "__", at most 64 characters.
     static QString bindingName(const QString& serverName, const QString& toolName);
-    // A server's folder name: its name lower-cased, every run of other characters than a-z and 0-9 as "-".
-    static QString slug(const QString& serverName);
     // The search hits worth showing: close in meaning, or matching words and not far off in meaning (any
     // word match when the search had nothing by meaning); at most four.
     static QList<KnowledgeHit> keptHits(const QList<KnowledgeHit>& hits,

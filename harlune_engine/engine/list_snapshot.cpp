@@ -2,6 +2,7 @@
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_core/services/mcp/mcp_server.h"
 #include "harlune_engine/engine/context_builder.h"
+#include "harlune_engine/engine/knowledge_feeds.h"
 #include "harlune_engine/engine/turn_words.h"
 #include "platform/async/clock.h"
 #include "platform/core/user_error.h"
@@ -46,15 +47,16 @@ std::optional<QString> ContextBuilder::listSnapshot(const QString& question, con
         return std::nullopt;
 
     const bool owner = scopes.contains(QStringLiteral("me"));
+    const QList<McpServer> servers = _mcp.servers();
     QSet<QString> allowed;
-    for (const McpServer& server : _mcp.servers()) {
+    for (const McpServer& server : servers) {
         if (server.row().integer(QStringLiteral("enabled")) != 1 ||
             !scopes.contains(server.row().text(QStringLiteral("scope"))) ||
             serverNotForCaller(server, number))
             continue;
         if (!owner && !isCustomerAppServer(server))
             continue;
-        allowed.insert(slug(server.name()));
+        allowed.insert(KnowledgeFeeds::snapshotFolderName(server.id(), server.name(), servers));
     }
 
     QSet<QString> stems;

@@ -26,11 +26,6 @@ QString ContextBuilder::bindingName(const QString& serverName, const QString& to
     return name.left(kMaxBindingName);
 }
 
-QString ContextBuilder::slug(const QString& serverName) {
-    static const QRegularExpression other(QStringLiteral("[^a-z0-9]+"));
-    return serverName.toLower().replace(other, QStringLiteral("-"));
-}
-
 Json ContextBuilder::secretOf(const McpServer& server) const {
     try {
         return mcpSecretOf(server, _mcp.secrets());

@@ -324,6 +324,19 @@ TEST_F(ContextBuilderTest, ListSnapshotsOverTwelveThousandBytesAreNeverSent) {
     EXPECT_FALSE(builder.listSnapshot(QStringLiteral("list the tables"), callerScopes(), {}).has_value());
 }
 
+// Two servers of one slug keep their snapshots apart: the later one's folder carries its id.
+TEST_F(ContextBuilderTest, ListSnapshotReadsTheFolderOfItsOwnServer) {
+    addServer(QStringLiteral("Shop"), {}, QStringLiteral("all"), Json(), false);
+    const qint64 second =
+        addServer(QStringLiteral("SHOP"), {}, QStringLiteral("all"), appSecret(1, "customers"));
+    writeSnapshot(QStringLiteral("shop"), QStringLiteral("list_tables.md"), 20);
+    const QString own =
+        writeSnapshot(QStringLiteral("shop_%1").arg(second), QStringLiteral("list_tables.md"), 30);
+    const auto text = builder.listSnapshot(QStringLiteral("list the tables"), callerScopes(), {});
+    ASSERT_TRUE(text.has_value());
+    EXPECT_TRUE(text->endsWith(own));
+}
+
 TEST_F(ContextBuilderTest, McpToolsFollowScopeAccessAndTheCallerRules) {
     const qint64 cafe =
         addServer(QStringLiteral("Café Nord"), {QStringLiteral("get_hours"), QStringLiteral("list.menu")});
