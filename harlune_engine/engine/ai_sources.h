@@ -151,6 +151,10 @@ public:
     QCoro::Task<void> forgetOpenAiServer();
     QCoro::Task<void> forgetCloudLlm();
 
+    // Collects a stream's non-empty pieces; TimeoutError (naming `what`) after `idle` without one.
+    static QCoro::Task<QString> collect(std::function<QCoro::Task<void>(PieceFn)> stream,
+                                        std::chrono::milliseconds idle, QString what);
+
     QString llmSourceLabel() const;
     bool aiReady() const;
     bool localModelReady() const;
@@ -169,9 +173,6 @@ private:
     QCoro::Task<void> log(QString what) const;
     void startBuiltinUnawaited();
     void stopBuiltinUnawaited();
-    // Collects a stream's pieces; TimeoutError (naming `what`) after `idle` without one.
-    static QCoro::Task<QString> collect(std::function<QCoro::Task<void>(PieceFn)> stream,
-                                        std::chrono::milliseconds idle, QString what);
 
     AiSourceDeps _deps;
     AiTimeouts _timeouts;
