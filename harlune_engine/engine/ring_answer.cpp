@@ -1,0 +1,21 @@
+#include "harlune_engine/engine/ring_answer.h"
+
+#include <QCoroSignal>
+
+namespace harlune {
+
+bool RingAnswer::complete(Json answer) {
+    if (_value)
+        return false;
+    _value = std::move(answer);
+    emit completed();
+    return true;
+}
+
+QCoro::Task<std::optional<Json>> RingAnswer::wait(std::chrono::milliseconds timeout) {
+    if (!_value)
+        co_await qCoro(this, &RingAnswer::completed, timeout);
+    co_return _value;
+}
+
+} // namespace harlune
