@@ -11,6 +11,7 @@
 #include "platform/async/timeout_error.h"
 #include "platform/async/with_timeout.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -272,6 +273,8 @@ StoredCall CallEnd::store(const Json& given) {
 QCoro::Task<void> CallEnd::summarise(StoredCall stored) {
     if (stored.summaryRequest.isEmpty() || stored.callId == 0 || !_ai.aiReady())
         co_return;
+    // The engine may close while the model writes.
+    const QPointer<CallEnd> alive(this);
     QString summary;
     try {
         summary = (co_await askSummary(std::move(stored.summaryRequest))).trimmed();
@@ -279,7 +282,7 @@ QCoro::Task<void> CallEnd::summarise(StoredCall stored) {
         qCWarning(lcEngine).noquote() << "The call summary failed:" << error.what();
         co_return;
     }
-    if (summary.isEmpty())
+    if (!alive || summary.isEmpty())
         co_return;
     try {
         _db.transaction([&] {
@@ -314,7 +317,8 @@ QCoro::Task<QString> CallEnd::askSummary(QList<ChatMessage> request) {
         collected->text += piece;
         collected->idle.start();
     };
-    collected->idle.start(_options.summaryIdle);
+    const std::chrono::milliseconds idle = _options.summaryIdle;
+    collected->idle.start(idle);
     auto runner = platform::detail::runRace<void>(
         _ai.chatStream(std::move(request), ChatOptions{}, std::nullopt, std::move(onPiece)), state);
     if (!state->done) {
@@ -324,7 +328,7 @@ QCoro::Task<QString> CallEnd::askSummary(QList<ChatMessage> request) {
     collected->idle.stop();
     if (!state->done) {
         collected->givenUp = true;
-        throw platform::TimeoutError(QStringLiteral("The call summary"), _options.summaryIdle);
+        throw platform::TimeoutError(QStringLiteral("The call summary"), idle);
     }
     if (state->error)
         std::rethrow_exception(state->error);

@@ -264,6 +264,19 @@ TEST_F(CallEndTest, ASilentOrFailingModelLeavesTheSummaryEmpty) {
     EXPECT_EQ(db->count(QStringLiteral("calls")), 2);
 }
 
+TEST_F(CallEndTest, ASummaryThatOutlivesTheEngineIsDropped) {
+    world->model.then(world->model.hold());
+    QCoro::Task<void> ending =
+        world->end->callEnded(Json{{"room", kInRoom.toStdString()},
+                                   {"transcript", Json::array({Json{{"role", "user"}, {"text", "Hi"}}})}});
+    ASSERT_TRUE(world->model.waitForRequests(1, 20s));
+    world->end.reset();
+    world->model.release(platform::http::Response(
+        200, "data: {\"choices\":[{\"delta\":{\"content\":\"Late.\"}}]}\n\n", "text/event-stream"));
+    runTask(std::move(ending), 20s);
+    EXPECT_EQ(world->lastCall()->text("summary"), "");
+}
+
 TEST_F(CallEndTest, AFailedInsertKeepsNothingButStillFreesTheCall) {
     const qint64 id = world->addTask(QStringLiteral("Dr Patel"), QStringLiteral("+441632960001"),
                                      QStringLiteral("calling"));
