@@ -345,6 +345,7 @@ QCoro::Task<std::optional<AppKinds>> AgentChooser::appSkillsOf(DbRow agent) {
             ids.insert(platform::fields::truncatedInteger(entry));
 
     AppKinds kinds;
+    QHash<qint64, AppSpec> specs;
     if (ids.isEmpty())
         co_return kinds;
     const QList<DbRow> skills = db().query(
@@ -367,9 +368,10 @@ QCoro::Task<std::optional<AppKinds>> AgentChooser::appSkillsOf(DbRow agent) {
         }
         if (!spec)
             continue;
-        _bindings.keepAppSpec(appId, std::move(*spec));
+        specs.insert(appId, std::move(*spec));
         kinds[appId].insert(skill.text(QStringLiteral("app_kind")));
     }
+    _bindings.keepAppSpecs(std::move(specs));
     co_return kinds;
 }
 

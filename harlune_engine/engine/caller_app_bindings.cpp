@@ -37,11 +37,13 @@ const AppSpec* CallerAppBindings::appSpec(qint64 appId) const {
     return found == _appSpecs.cend() ? nullptr : &found.value();
 }
 
-void CallerAppBindings::keepAppSpec(qint64 appId, AppSpec spec) {
-    _appSpecs.insert(appId, std::move(spec));
-    _specOrder.removeOne(appId);
-    _specOrder.append(appId);
-    trimAppSpecs();
+void CallerAppBindings::keepAppSpecs(QHash<qint64, AppSpec> specs) {
+    for (auto spec = specs.cbegin(); spec != specs.cend(); ++spec) {
+        _appSpecs.insert(spec.key(), spec.value());
+        _specOrder.removeOne(spec.key());
+        _specOrder.append(spec.key());
+    }
+    trimAppSpecs(specs);
 }
 
 bool CallerAppBindings::inUse(qint64 appId) const {
@@ -56,11 +58,10 @@ bool CallerAppBindings::inUse(qint64 appId) const {
     return false;
 }
 
-void CallerAppBindings::trimAppSpecs() {
-    // The newest spec was just asked for by an agent choice still under way: it always stays.
-    for (qsizetype at = 0; _appSpecs.size() > maxAppSpecs && at < _specOrder.size() - 1;) {
+void CallerAppBindings::trimAppSpecs(const QHash<qint64, AppSpec>& justKept) {
+    for (qsizetype at = 0; _appSpecs.size() > maxAppSpecs && at < _specOrder.size();) {
         const qint64 appId = _specOrder.at(at);
-        if (inUse(appId)) {
+        if (justKept.contains(appId) || inUse(appId)) {
             ++at;
             continue;
         }

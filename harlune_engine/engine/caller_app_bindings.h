@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace harlune {
 
@@ -40,14 +41,16 @@ public:
 
     // The specification last read for an app, or null.
     const AppSpec* appSpec(qint64 appId) const;
-    // Keeps (or replaces) an app's specification, then lets go of the oldest ones no caller or scenario run
-    // is bound to while there are more than maxAppSpecs.
-    void keepAppSpec(qint64 appId, AppSpec spec);
+    // Keeps (or replaces) apps' specifications, then lets go of the oldest ones no caller or scenario run
+    // is bound to while there are more than maxAppSpecs. The ones kept together here all stay: an agent
+    // choice still under way is about to bind a caller to them.
+    void keepAppSpecs(QHash<qint64, AppSpec> specs);
+    void keepAppSpec(qint64 appId, AppSpec spec) { keepAppSpecs({{appId, std::move(spec)}}); }
     qsizetype appSpecCount() const { return _appSpecs.size(); }
 
 private:
     bool inUse(qint64 appId) const;
-    void trimAppSpecs();
+    void trimAppSpecs(const QHash<qint64, AppSpec>& justKept);
 
     QHash<QString, AppKinds> _callerAppSkills;
     QHash<QString, qint64> _callerApps;

@@ -131,6 +131,12 @@ TEST_F(AgentChooserTest, HandoverThenTestTagThenLineAgentThenMainAssistant) {
         {"pstn-out-3", "outbound#3", 9, 9},
         {"pstn-in-2-_+447700900123_x", "owner", 9, std::nullopt},
         {"talk-caller-web-a1_+447700900123_", "caller", std::nullopt, 1},
+        // Names made to match several patterns take each rule in its turn.
+        {"pstn-in-0-_+447700900123_ag12-x", "caller", std::nullopt, 12},
+        {"pstn-in-0-_ag12-pstn-in-2-_+447700900123_", "caller", std::nullopt, 12},
+        {"talk-caller-web-a1_+447700900123_pstn-in-2-_ag9-", "caller", std::nullopt, 1},
+        {"pstn-in-2-", "caller", std::nullopt, 5},
+        {"", "caller", std::nullopt, 1},
     };
     for (const Case& c : cases) {
         const auto choice = makeChoice();
@@ -140,6 +146,13 @@ TEST_F(AgentChooserTest, HandoverThenTestTagThenLineAgentThenMainAssistant) {
                 room, Handover{*c.handoverTo, QStringLiteral("Wants a table"), QStringLiteral("Ava")});
         EXPECT_EQ(chosenId(*choice, room, QString::fromUtf8(c.mode)), c.expected) << c.room << " " << c.mode;
     }
+}
+
+TEST_F(AgentChooserTest, AHugeRoomNameIsReadLikeAnyOther) {
+    const auto choice = makeChoice();
+    EXPECT_EQ(chosenId(*choice, QStringLiteral("pstn-in-0-_") + QString(200000, u'9')), 5);
+    EXPECT_EQ(
+        chosenId(*choice, QStringLiteral("pstn-in-0-") + QString(100000, u'_') + QStringLiteral("ag12")), 12);
 }
 
 TEST_F(AgentChooserTest, ATestRoomKeepsTheAgentItWasFirstTaggedWith) {

@@ -199,6 +199,21 @@ TEST_F(CallerToolRulesTest, SpecsOfAppsNoCallerUsesAreLetGoPastTheCap) {
     bindings.keepAppSpec(kept + 1, cafe());
     EXPECT_NE(bindings.appSpec(30), nullptr);
     EXPECT_EQ(bindings.appSpecCount(), CallerAppBindings::maxAppSpecs);
+
+    // The specs of one agent's skills are kept together, even past the cap, until the caller is bound to
+    // them.
+    QHash<qint64, AppSpec> batch;
+    for (qint64 app = 1000; app < 1000 + CallerAppBindings::maxAppSpecs + 5; ++app)
+        batch.insert(app, cafe());
+    bindings.keepAppSpecs(batch);
+    for (auto app = batch.cbegin(); app != batch.cend(); ++app)
+        EXPECT_NE(bindings.appSpec(app.key()), nullptr) << app.key();
+    EXPECT_NE(bindings.appSpec(1), nullptr);
+    EXPECT_EQ(bindings.appSpec(30), nullptr);
+    bindings.keepAppSpec(2000, cafe());
+    EXPECT_EQ(bindings.appSpecCount(), CallerAppBindings::maxAppSpecs);
+    EXPECT_NE(bindings.appSpec(2000), nullptr);
+    EXPECT_NE(bindings.appSpec(1), nullptr);
 }
 
 } // namespace
