@@ -72,8 +72,7 @@ QCoro::Task<std::vector<ChatMessage>> ContextBuilder::addContext(std::vector<Cha
     const QList<DbRow> skills = skillsFor(options.access, scopes, options.number);
     const QSet<qint64> sourcesOff = skillSourcesOff(options.access);
     const bool recall = !users.empty() && TurnWords::recalls(users.back().content());
-    const std::optional<QSet<QString>> mcpSources =
-        co_await allowedMcpSources(scopes, options.number, options.access);
+    const std::optional<QSet<QString>> mcpSources = co_await allowedMcpSources(scopes, options);
 
     QSet<qint64> sources;
     for (const DbRow& row : _db.query(QStringLiteral("knowledge"), {{}, {}, QStringLiteral("id")})) {
@@ -196,27 +195,24 @@ QSet<qint64> ContextBuilder::skillSourcesOff(const std::optional<AgentAccess>& a
     return off;
 }
 
-QCoro::Task<std::optional<QSet<QString>>>
-ContextBuilder::allowedMcpSources(QSet<QString> scopes, std::optional<QString> number,
-                                  std::optional<AgentAccess> access) {
+QCoro::Task<std::optional<QSet<QString>>> ContextBuilder::allowedMcpSources(QSet<QString> scopes,
+                                                                            ContextOptions options) {
     const bool owner = scopes.contains(QStringLiteral("me"));
+    const std::optional<AgentAccess>& access = options.access;
     const bool listed = access && access->mcpServers;
     if (!listed && owner)
         co_return std::nullopt;
     QSet<QString> allowed;
-    if (!owner)
-        for (const McpServer& server : _mcp.servers())
-            if (isCustomerAppServer(server) && !serverNotForCaller(server, number))
-                allowed.insert(kMcpPrefix + server.name());
-    if (listed)
-        for (const McpServer& server : _mcp.servers())
-            if (access->mcpServers->count(server.id()) != 0)
-                allowed.insert(kMcpPrefix + server.name());
-    if (_hooks.customerAppTools) {
-        const ToolBindings appTools = co_await _hooks.customerAppTools(scopes, number);
-        for (const ToolBindingPtr& binding : appTools)
-            allowed.insert(kMcpPrefix + binding->serverName);
+    for (const McpServer& server : _mcp.servers()) {
+        if (!owner && isCustomerAppServer(server) && !serverNotForCaller(server, options.number))
+            allowed.insert(kMcpPrefix + server.name());
+        if (listed && access->mcpServers->count(server.id()) != 0)
+            allowed.insert(kMcpPrefix + server.name());
     }
+    if (!options.customerTools && _hooks.customerAppTools)
+        options.customerTools = co_await _hooks.customerAppTools(scopes, options.number);
+    for (const ToolBindingPtr& binding : options.customerTools.value_or(ToolBindings{}))
+        allowed.insert(kMcpPrefix + binding->serverName);
     co_return allowed;
 }
 

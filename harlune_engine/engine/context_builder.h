@@ -42,6 +42,8 @@ struct ContextOptions {
     std::optional<QString> number;
     // Whether the exact price quote may run.
     bool quote = true;
+    // The apps' customer tools for this caller when the turn already has them; asked for otherwise.
+    std::optional<ToolBindings> customerTools;
 };
 
 // What a turn's model is given beyond the conversation: the skills it has, reference notes in front of
@@ -96,8 +98,7 @@ private:
     QList<DbRow> skillsFor(const std::optional<AgentAccess>& access, const QSet<QString>& scopes,
                            const std::optional<QString>& number);
     QSet<qint64> skillSourcesOff(const std::optional<AgentAccess>& access);
-    QCoro::Task<std::optional<QSet<QString>>>
-    allowedMcpSources(QSet<QString> scopes, std::optional<QString> number, std::optional<AgentAccess> access);
+    QCoro::Task<std::optional<QSet<QString>>> allowedMcpSources(QSet<QString> scopes, ContextOptions options);
     QCoro::Task<QString> knowledgeLines(std::vector<ChatMessage> users, std::optional<QString> model,
                                         QSet<qint64> sources, std::optional<QString> excludeFile);
     QCoro::Task<std::optional<QString>> priceNote(std::vector<ChatMessage> messages, QSet<qint64> sources);

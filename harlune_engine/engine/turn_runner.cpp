@@ -83,20 +83,21 @@ QString TurnRunner::factsText(const std::vector<ChatMessage>& messages) {
     return facts.join(u'\n');
 }
 
-QCoro::Task<ToolBindings> TurnRunner::appToolsFor(const TurnOptions& options, const QSet<QString>& scopes,
-                                                  const Conversation& messages) {
+QCoro::Task<std::pair<std::optional<ToolBindings>, ToolBindings>>
+TurnRunner::appToolsFor(const TurnOptions& options, const QSet<QString>& scopes,
+                        const Conversation& messages) {
     const bool savesThings = options.abilities.contains(QStringLiteral("booking")) ||
                              options.abilities.contains(QStringLiteral("order"));
     if (!options.useTools || (!options.callerNumber && !savesThings) || !_hooks.customerAppTools)
-        co_return ToolBindings{};
-    const ToolBindings offered = co_await _hooks.customerAppTools(scopes, options.callerNumber);
+        co_return std::pair<std::optional<ToolBindings>, ToolBindings>{};
+    ToolBindings offered = co_await _hooks.customerAppTools(scopes, options.callerNumber);
     ToolBindings tools = _trim.trimCallerTools(offered, messages);
     QSet<qint64> servers;
     for (const ToolBindingPtr& binding : tools)
         servers.insert(binding->serverId);
     if (options.callerNumber && servers.size() > 1)
         tools = _trim.focusCallerApp(tools, messages);
-    co_return tools;
+    co_return std::pair<std::optional<ToolBindings>, ToolBindings>{std::move(offered), std::move(tools)};
 }
 
 QCoro::Task<ToolBindings> TurnRunner::preferredTools(const ToolBindings& tools,
@@ -210,7 +211,8 @@ QCoro::Task<QString> TurnRunner::runTurn(std::vector<ChatMessage> messages, Tool
     turn.onEvent = options.onEvent;
     turn.onText = options.onText;
 
-    turn.appTools = co_await appToolsFor(options, scopes, messages);
+    auto [offered, appTools] = co_await appToolsFor(options, scopes, messages);
+    turn.appTools = std::move(appTools);
     ToolBindings tools;
     ToolBindings abilityTools;
     if (options.useTools) {
@@ -238,6 +240,7 @@ QCoro::Task<QString> TurnRunner::runTurn(std::vector<ChatMessage> messages, Tool
     context.excludeFile = options.excludeFile;
     context.number = options.callerNumber;
     context.quote = quote;
+    context.customerTools = std::move(offered);
     turn.messages = co_await _context.addContext(messages, modelOf(options.target), scopes, context);
 
     if (options.useTools)

@@ -113,8 +113,9 @@ public:
     const CallerToolTrim& trim() const { return _trim; }
 
 private:
-    QCoro::Task<ToolBindings> appToolsFor(const TurnOptions& options, const QSet<QString>& scopes,
-                                          const Conversation& messages);
+    // The apps' customer tools for this turn, and those kept of them for this caller.
+    QCoro::Task<std::pair<std::optional<ToolBindings>, ToolBindings>>
+    appToolsFor(const TurnOptions& options, const QSet<QString>& scopes, const Conversation& messages);
     QCoro::Task<ToolBindings> preferredTools(const ToolBindings& tools, const Conversation& messages);
     void findAppServers(TurnContext& turn);
     QCoro::Task<ToolOutcome> runTool(TurnContext& turn, ToolBindingPtr binding, Json arguments);

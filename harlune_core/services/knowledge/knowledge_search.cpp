@@ -113,12 +113,11 @@ QList<qint64> KnowledgeSearch::wordCandidates(const QString& question,
     }
 }
 
-QList<qint64> KnowledgeSearch::wordMatches(const QString& match) {
-    // The best matches first, each kept when its chunk exists: the same rows as joining every match with
-    // the chunk table before ranking, without a lookup for each of thousands of matches. A window that
-    // held a missing chunk is asked again, larger.
+QList<qint64> KnowledgeSearch::rankedMatches(const QString& match, const std::function<bool(qint64)>& keep) {
+    // The best matches first, each kept when `keep` says so: the same rows as joining every match with the
+    // chunk table before ranking, without reading a chunk row for each of thousands of matches. A window
+    // that held one not kept is asked again, larger.
     SqliteRows ranked(_db, "SELECT rowid FROM kn_fts WHERE kn_fts MATCH ? ORDER BY bm25(kn_fts) LIMIT ?");
-    SqliteRows chunk(_db, "SELECT 1 FROM kn_chunks WHERE id = ?");
     for (qint64 window = candidates;; window *= 4) {
         ranked.bind(1, match);
         ranked.bind(2, window);
@@ -127,15 +126,7 @@ QList<qint64> KnowledgeSearch::wordMatches(const QString& match) {
         while (ids.size() < candidates && ranked.next()) {
             ++seen;
             const qint64 id = ranked.integer(0);
-            // A chunk in the vector index exists (removals update the index at once); only the others are
-            // looked up.
-            const QList<qint64>& indexed = _embedder.vectors().chunkIds;
-            bool exists = std::binary_search(indexed.cbegin(), indexed.cend(), id);
-            if (!exists) {
-                chunk.bind(1, id);
-                exists = chunk.next();
-            }
-            if (exists)
+            if (keep(id))
                 ids.append(id);
         }
         if (ids.size() == candidates || seen < window)
@@ -143,17 +134,25 @@ QList<qint64> KnowledgeSearch::wordMatches(const QString& match) {
     }
 }
 
+QList<qint64> KnowledgeSearch::wordMatches(const QString& match) {
+    SqliteRows chunk(_db, "SELECT 1 FROM kn_chunks WHERE id = ?");
+    return rankedMatches(match, [&](qint64 id) {
+        // A chunk in the vector index exists (removals update the index at once); only the others are
+        // looked up.
+        const QList<qint64>& indexed = _embedder.vectors().chunkIds;
+        if (std::binary_search(indexed.cbegin(), indexed.cend(), id))
+            return true;
+        chunk.bind(1, id);
+        return chunk.next();
+    });
+}
+
 QList<qint64> KnowledgeSearch::scopedWordMatches(const QString& match, const QSet<qint64>& sources) {
-    QList<qint64> ids;
-    const QList<DbRow> rows = _db.select(
-        QStringLiteral("SELECT kn_fts.rowid AS id FROM kn_fts JOIN kn_chunks c ON c.id = kn_fts.rowid "
-                       "WHERE kn_fts MATCH ? AND c.source_id IN (%1) ORDER BY bm25(kn_fts) LIMIT %2")
-            .arg(idList(sources))
-            .arg(candidates),
-        {match});
-    for (const DbRow& row : rows)
-        ids.append(row.integer(QStringLiteral("id")));
-    return ids;
+    SqliteRows chunk(_db, "SELECT source_id FROM kn_chunks WHERE id = ?");
+    return rankedMatches(match, [&](qint64 id) {
+        chunk.bind(1, id);
+        return chunk.next() && sources.contains(chunk.integer(0));
+    });
 }
 
 QCoro::Task<KnowledgeSearchResult> KnowledgeSearch::search(QString question, int k,

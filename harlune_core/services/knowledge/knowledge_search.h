@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace harlune {
@@ -39,6 +40,8 @@ private:
     QList<QPair<qint64, double>> vectorCandidates(const QList<float>& question,
                                                   const std::optional<QSet<qint64>>& sources) const;
     QList<qint64> wordCandidates(const QString& question, const std::optional<QSet<qint64>>& sources);
+    // The first `candidates` word matches by rank that `keep` accepts.
+    QList<qint64> rankedMatches(const QString& match, const std::function<bool(qint64)>& keep);
     QList<qint64> wordMatches(const QString& match);
     QList<qint64> scopedWordMatches(const QString& match, const QSet<qint64>& sources);
 

@@ -179,6 +179,21 @@ TEST_F(KnowledgeSearchTest, WordMatchesWithoutAChunkDoNotTakeCandidatePlaces) {
     EXPECT_EQ(find(QStringLiteral("salmon"), 50, QSet<qint64>{1}).hits.size(), KnowledgeSearch::candidates);
 }
 
+// A source whose word matches all rank below another's more than a window's worth still has them found.
+TEST_F(KnowledgeSearchTest, SourcesKeepTheirWeakerWordMatches) {
+    for (int i = 0; i < 40; ++i)
+        addChunk(1, QStringLiteral("salmon salmon salmon %1").arg(i));
+    QSet<qint64> weaker;
+    for (int i = 0; i < 3; ++i)
+        weaker.insert(
+            addChunk(2, QStringLiteral("salmon among many other words of a long passage %1").arg(i)));
+    const KnowledgeSearchResult result = find(QStringLiteral("salmon"), 50, QSet<qint64>{2});
+    QSet<qint64> found;
+    for (const KnowledgeHit& hit : result.hits)
+        found.insert(hit.chunkId);
+    EXPECT_EQ(found, weaker);
+}
+
 TEST_F(KnowledgeSearchTest, EmbedderDownSearchesByWordsAlone) {
     addMenu();
     runTask(embedder->embedMissing(), std::chrono::seconds(20));
