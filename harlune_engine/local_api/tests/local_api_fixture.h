@@ -52,12 +52,13 @@ protected:
         DataFolderTest::TearDown();
     }
 
-    std::unique_ptr<HostServer> makeServer(quint16 wanted) {
+    // Without `onEngine`, engine requests go to the recording handler.
+    std::unique_ptr<HostServer> makeServer(quint16 wanted, HostServer::EngineHandler onEngine = {}) {
         HostServerOptions options;
         options.port = wanted;
         options.clock = &clock;
-        return std::make_unique<HostServer>(*db, commands(), QStringLiteral("Front desk"), engineHandler(),
-                                            options);
+        return std::make_unique<HostServer>(*db, commands(), QStringLiteral("Front desk"),
+                                            onEngine ? std::move(onEngine) : engineHandler(), options);
     }
 
     HostServer::CommandMap commands() {
