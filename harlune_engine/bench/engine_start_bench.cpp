@@ -65,6 +65,7 @@ harlune::EngineOptions benchOptions() {
     o.ollamaPlaces.programPaths = {};
     o.detectHardware = []() -> QCoro::Task<harlune::Hardware> { co_return harlune::Hardware{}; };
     o.defaultLines = [] { return 2; };
+    o.hostPort = platform::testing::freePort();
     o.openSecretBox = []() -> QCoro::Task<std::shared_ptr<harlune::McpSecretBox>> {
         co_return std::make_shared<harlune::McpSecretBox>(QByteArray(32, 'k'));
     };

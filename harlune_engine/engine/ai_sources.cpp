@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -106,10 +107,14 @@ LocalTarget AiSources::localTarget(const QString& model) const {
 // ---- The choice ----
 
 QCoro::Task<void> AiSources::refreshEngine() {
+    // The engine may go while Ollama answers: nothing of this object is touched after that.
+    QPointer<AiSources> self(this);
     Ollama* ollama = _deps.ollama ? _deps.ollama() : nullptr;
     std::optional<QString> version;
     if (ollama)
         version = co_await ollama->version();
+    if (!self)
+        co_return;
     _ollamaVersion = version;
     if (!version) {
         _installed.clear();
@@ -117,14 +122,23 @@ QCoro::Task<void> AiSources::refreshEngine() {
     } else {
         try {
             QList<OllamaModel> models = co_await ollama->models();
+            if (!self)
+                co_return;
             models.removeIf([](const OllamaModel& model) { return isEmbeddingModel(model.name); });
             _installed = std::move(models);
         } catch (const std::exception& error) {
+            if (!self)
+                co_return;
             qCInfo(lcAiSources) << "Ollama's model list could not be read:" << error.what();
         }
         try {
-            _loaded = co_await ollama->loaded();
+            QList<LoadedModel> loaded = co_await ollama->loaded();
+            if (!self)
+                co_return;
+            _loaded = std::move(loaded);
         } catch (const std::exception& error) {
+            if (!self)
+                co_return;
             qCInfo(lcAiSources) << "Ollama's loaded models could not be read:" << error.what();
         }
         const bool manual = db().getSetting(QStringLiteral("llm.manual")) == QStringLiteral("1");
@@ -144,6 +158,8 @@ QCoro::Task<void> AiSources::refreshEngine() {
             }
             if (pick && pick != _llmModel)
                 co_await setLlmModel(*pick);
+            if (!self)
+                co_return;
         }
     }
     _refreshed = true;

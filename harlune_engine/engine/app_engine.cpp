@@ -6,15 +6,29 @@
 #include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_core/services/knowledge/embedder.h"
 #include "harlune_core/services/knowledge/knowledge_service.h"
+#include "harlune_core/services/llm/cloud_llm.h"
+#include "harlune_core/services/llm/open_ai_compat.h"
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_core/services/mcp/mcp_secret_box.h"
 #include "harlune_core/services/mcp/system_browser.h"
+#include "harlune_core/services/phone/local_rooms.h"
 #include "harlune_core/services/phone/phone.h"
 #include "harlune_core/services/speech/speech.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
+#include "harlune_engine/call_slots/call_slots.h"
+#include "harlune_engine/engine/agent_chooser.h"
+#include "harlune_engine/engine/agent_prompts.h"
+#include "harlune_engine/engine/agents.h"
+#include "harlune_engine/engine/ai_sources.h"
+#include "harlune_engine/engine/call_end.h"
+#include "harlune_engine/engine/caller_tool_rules.h"
 #include "harlune_engine/engine/downloads.h"
 #include "harlune_engine/engine/engine_host.h"
 #include "harlune_engine/engine/engine_log.h"
+#include "harlune_engine/engine/knowledge_feeds.h"
+#include "harlune_engine/engine/live_calls.h"
+#include "harlune_engine/engine/outbound_calls.h"
+#include "harlune_engine/engine/phone_lines.h"
 #include "harlune_engine/engine/start_settings.h"
 #include "platform/async/clock.h"
 #include "platform/async/start_guarded.h"
@@ -74,6 +88,21 @@ QCoro::Task<void> tuneKeepingAlive(std::shared_ptr<platform::http::HttpClient> h
         std::rethrow_exception(failure);
 }
 
+// Keeps the client and Ollama alive until the refresh ends: the engine may go while Ollama answers.
+QCoro::Task<void> refreshKeepingAlive(std::shared_ptr<platform::http::HttpClient> http,
+                                      std::shared_ptr<Ollama> ollama, QPointer<AiSources> ai) {
+    std::exception_ptr failure;
+    try {
+        if (ai)
+            co_await ai->refreshEngine();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    QTimer::singleShot(0, [http = std::move(http), ollama = std::move(ollama)] {});
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 QCoro::Task<QString> bundledAsset(QString path) {
     co_return Catalog::readBundledAsset(path);
 }
@@ -86,8 +115,10 @@ AppEngine::AppEngine(EngineOptions options, QObject* parent)
     , _clock(_options.clock ? _options.clock : &platform::systemClock())
     , _timers(std::make_unique<ClockTimers>(*_clock))
     , _http(std::make_shared<platform::http::HttpClient>())
-    , _ollama(std::make_shared<Ollama>(*_http, SessionEnvironment(_options.sessionStore),
-                                       _options.ollamaPlaces)) {
+    , _ollama(
+          std::make_shared<Ollama>(*_http, SessionEnvironment(_options.sessionStore), _options.ollamaPlaces))
+    , _compat(std::make_unique<OpenAiCompat>(*_http))
+    , _cloud(std::make_unique<CloudLlm>(*_http)) {
     if (!_options.packageAssetText)
         _options.packageAssetText = bundledAsset;
     if (!_options.rootAssetText)
@@ -97,6 +128,12 @@ AppEngine::AppEngine(EngineOptions options, QObject* parent)
     if (!_options.openSecretBox)
         _options.openSecretBox = [] { return McpSecretBox::openForEngine(); };
     _ollama->lines = _lines;
+    makeAi();
+    makeAgents();
+    makeCallParts();
+    _rooms = std::make_unique<LocalRooms>([this] { return _voiceEngine.get(); });
+    if (_options.prepareRooms)
+        _options.prepareRooms(*_rooms);
 
     DownloadDeps deps;
     deps.db = [this] { return _db.get(); };
@@ -106,10 +143,7 @@ AppEngine::AppEngine(EngineOptions options, QObject* parent)
     deps.voiceEngine = [this] { return _voiceEngine.get(); };
     deps.log = [this](QString what) { return log(std::move(what)); };
     deps.toast = [this](QString text) { toast(text); };
-    deps.refreshEngine = [this]() -> QCoro::Task<void> {
-        if (_refreshEngine)
-            co_await _refreshEngine();
-    };
+    deps.refreshEngine = [this] { return refreshEngine(); };
     deps.packageAssetText = _options.packageAssetText;
     _downloads = std::make_unique<Downloads>(std::move(deps));
     _downloads->forwardTo(*this);
@@ -144,6 +178,129 @@ McpManager& AppEngine::mcp() const {
 
 KnowledgeService& AppEngine::knowledge() const {
     return made(_knowledge, "knowledge service");
+}
+
+void AppEngine::makeAi() {
+    AiSourceDeps deps;
+    deps.db = [this] { return _db.get(); };
+    deps.ollama = [this] { return _ollama.get(); };
+    deps.builtinEngine = [this]() -> BuiltinEngine& { return builtinEngine(); };
+    deps.compat = _compat.get();
+    deps.cloud = _cloud.get();
+    deps.catalog = [this] { return _catalog ? &*_catalog : nullptr; };
+    deps.hardware = [this] { return _hardware; };
+    deps.secrets = [this] { return std::shared_ptr<const McpSecretBox>(_secrets); };
+    deps.voiceOtherModel = [this] { return _voice.otherModel; };
+    deps.log = [this](QString what) { return log(std::move(what)); };
+    deps.startBuiltin = [this] { return startBuiltin(); };
+    _ai = std::make_unique<AiSources>(std::move(deps));
+    _ai->forwardTo(*this);
+}
+
+void AppEngine::makeAgents() {
+    AgentDeps deps;
+    deps.db = [this] { return _db.get(); };
+    deps.log = [this](QString what) { return log(std::move(what)); };
+    deps.notify = [this] { notifyListeners(); };
+    deps.assetText = _options.packageAssetText;
+    deps.catalog = [this] { return _catalog ? &*_catalog : nullptr; };
+    deps.speech = [this] { return _speech.get(); };
+    _agents = std::make_unique<Agents>(std::move(deps));
+}
+
+void AppEngine::makeCallParts() {
+    AgentPromptDeps prompts;
+    prompts.db = [this] { return _db.get(); };
+    prompts.userName = [this] { return _user ? std::optional<QString>(_user->name) : std::nullopt; };
+    prompts.productName = [this] { return _options.productName; };
+    _prompts = std::make_unique<AgentPrompts>(std::move(prompts));
+
+    AgentChooserDeps chooser;
+    chooser.db = [this] { return _db.get(); };
+    chooser.ai = [this] { return _ai.get(); };
+    chooser.scenarioRunning = [this] { return testsRunning(); };
+    _chooser = std::make_unique<AgentChooser>(*_prompts, std::move(chooser));
+
+    CallerToolDeps rules;
+    rules.secrets = [this] { return static_cast<const McpSecretBox*>(_secrets.get()); };
+    _toolRules = std::make_unique<CallerToolRules>(_chooser->bindings(), std::move(rules));
+
+    _callSlots = std::make_unique<CallSlots>(_clock);
+    LiveCallsDeps live;
+    live.log = [this](QString what) { return log(std::move(what)); };
+    _liveCalls = std::make_unique<LiveCalls>(*_callSlots, *_timers, *_clock, std::move(live));
+    _liveCalls->forwardTo(*this);
+}
+
+void AppEngine::makeCallEnd() {
+    CallEndDeps deps;
+    deps.log = [this](QString what) { return log(std::move(what)); };
+    // Whatever the engine kept for the call goes with it.
+    deps.forgetCall = [this](QString room, QString number) { _chooser->forgetCall(room, number); };
+    deps.hardware = [this] { return _hardware; };
+    _callEnd = std::make_unique<CallEnd>(*_db, *_liveCalls, *_ai, *_clock, std::move(deps));
+}
+
+CallEnd& AppEngine::callEnd() const {
+    return made(_callEnd, "call end");
+}
+
+int AppEngine::liveCallCount() const {
+    return _liveCallCount ? _liveCallCount() : int(_liveCalls->liveCalls().size());
+}
+
+void AppEngine::makePhoneLines() {
+    PhoneLinesDeps deps;
+    deps.db = [this] { return _db.get(); };
+    deps.voiceEngine = [this] { return _voiceEngine.get(); };
+    deps.phone = [this] { return _phone.get(); };
+    deps.secrets = _secrets;
+    deps.log = [this](QString what) { return log(std::move(what)); };
+    deps.notify = [this] { notifyListeners(); };
+    deps.packageAssetText = _options.packageAssetText;
+    deps.startVoiceAtStart = [this]() -> QCoro::Task<void> {
+        if (_startVoice)
+            co_await _startVoice();
+        else
+            co_await _phoneLines->startVoice();
+    };
+    _phoneLines = std::make_unique<PhoneLines>(std::move(deps));
+
+    OutboundCallsDeps outbound;
+    outbound.voiceEngine = [this] { return _voiceEngine.get(); };
+    outbound.phone = [this] { return _phone.get(); };
+    outbound.testCallsRunning = [this] { return testsRunning(); };
+    outbound.log = [this](QString what) { return log(std::move(what)); };
+    outbound.notify = [this] { notifyListeners(); };
+    _outbound = std::make_unique<OutboundCalls>(*_db, *_phoneLines, std::move(outbound));
+}
+
+void AppEngine::makeKnowledgeFeeds() {
+    KnowledgeFeedsDeps deps;
+    deps.stopping = [this] { return _stopping; };
+    deps.scenarioRunning = [this] { return testsRunning(); };
+    _knowledgeFeeds = std::make_unique<KnowledgeFeeds>(*_db, *_mcp, *_knowledge, *_clock, std::move(deps));
+    _knowledgeFeeds->plugInto(_feeds);
+}
+
+QCoro::Task<void> AppEngine::refreshEngine() {
+    return refreshKeepingAlive(_http, _ollama, _ai.get());
+}
+
+CallRoomsApi& AppEngine::rooms() const {
+    return *_rooms;
+}
+
+PhoneLines& AppEngine::phoneLines() const {
+    return made(_phoneLines, "phone lines");
+}
+
+OutboundCalls& AppEngine::outboundCalls() const {
+    return made(_outbound, "outbound calls");
+}
+
+KnowledgeFeeds& AppEngine::knowledgeFeeds() const {
+    return made(_knowledgeFeeds, "knowledge feeds");
 }
 
 BuiltinEngine& AppEngine::builtinEngine() {
@@ -264,15 +421,22 @@ QCoro::Task<void> AppEngine::makeServices() {
         std::shared_ptr<McpSecretBox> secrets = co_await _options.openSecretBox();
         if (!self)
             co_return;
+        _secrets = secrets;
         _mcp = std::make_unique<McpManager>(*_db, _options.openExternal, std::move(secrets), *_clock);
         _mcp->forwardTo(*this);
     }
+    if (!_phoneLines)
+        makePhoneLines();
+    if (!_callEnd)
+        makeCallEnd();
     if (!_knowledge) {
         _knowledge = std::make_unique<KnowledgeService>(*_db, *_clock);
         if (_options.prepareKnowledge)
             _options.prepareKnowledge(*_knowledge);
         _knowledge->forwardTo(*this);
     }
+    if (!_knowledgeFeeds)
+        makeKnowledgeFeeds();
 }
 
 void AppEngine::startBackground() {
@@ -343,8 +507,7 @@ void AppEngine::readSettings() {
     _answering = settings.answering;
     _recordCalls = settings.recordCalls;
     _lines = settings.lines;
-    _llmModel = settings.llmModel;
-    _llm = settings.llm;
+    _ai->load(*_db);
     _role = settings.role;
     _ollama->lines = _lines;
 }

@@ -2,7 +2,6 @@
 
 #include "harlune_core/services/auth/user.h"
 #include "harlune_core/services/ollama/ollama.h"
-#include "harlune_core/services/settings/llm_settings.h"
 #include "harlune_engine/engine/engine_gate.h"
 #include "harlune_engine/engine/engine_options.h"
 #include "harlune_engine/engine/voice_settings.h"
@@ -25,15 +24,31 @@ class HttpClient;
 
 namespace harlune {
 
+class AgentChooser;
+class AgentPrompts;
+class Agents;
+class AiSources;
 class AuthService;
 class BuiltinEngine;
+class CallEnd;
+class CallRoomsApi;
+class CallSlots;
+class CallerToolRules;
 class ClockTimers;
+class CloudLlm;
 class Db;
 class Downloads;
 class EngineHost;
+class KnowledgeFeeds;
 class KnowledgeService;
+class LiveCalls;
+class LocalRooms;
 class McpManager;
+class McpSecretBox;
+class OpenAiCompat;
+class OutboundCalls;
 class Phone;
+class PhoneLines;
 class Speech;
 class VoiceEngine;
 
@@ -85,12 +100,32 @@ public:
     platform::http::HttpClient& http() const { return *_http; }
     Ollama& ollama() { return *_ollama; }
     Downloads& downloads() { return *_downloads; }
+    // Which AI answers, and the targets and completions through it.
+    AiSources& ai() const { return *_ai; }
+    Agents& agents() const { return *_agents; }
+    // Which agent answers each room, the base prompts, and the rules that keep a caller to its agent's apps.
+    AgentPrompts& agentPrompts() const { return *_prompts; }
+    AgentChooser& agentChooser() const { return *_chooser; }
+    CallerToolRules& callerToolRules() const { return *_toolRules; }
+    // Every call in progress: its slot, live state and transcript; and the stored end of each call.
+    CallSlots& callSlots() const { return *_callSlots; }
+    LiveCalls& liveCalls() const { return *_liveCalls; }
+    CallEnd& callEnd() const;
+    // The media rooms of calls, talks and rings on this computer.
+    CallRoomsApi& rooms() const;
+    // Made by start-up, once the key that seals the lines' credentials is open.
+    PhoneLines& phoneLines() const;
+    OutboundCalls& outboundCalls() const;
+    // The MCP snapshots and chat memory the timers write; made by start-up.
+    KnowledgeFeeds& knowledgeFeeds() const;
     // Made at its first use.
     BuiltinEngine& builtinEngine();
     BuiltinEngine* builtinEngineIfMade() const { return _builtinEngine.get(); }
     // The host side: null before the host starts and in the companion role.
     EngineHost* hostServer() const { return _host.get(); }
     VoiceEngine* voiceEngine() const { return _voiceEngine.get(); }
+    // Voice tests need the voice engine, which only the host side holds.
+    bool canVoiceTest() const { return _voiceEngine != nullptr; }
     Phone* phone() const { return _phone.get(); }
     // Null until the computer's facts are known.
     const std::optional<Hardware>& hardware() const { return _hardware; }
@@ -115,8 +150,6 @@ public:
     bool answering() const { return _answering; }
     bool recordCalls() const { return _recordCalls; }
     int lines() const { return _lines; }
-    const std::optional<QString>& llmModel() const { return _llmModel; }
-    const LlmSettings& llm() const { return _llm; }
     const std::optional<QString>& role() const { return _role; }
     const std::optional<QString>& companionHostName() const { return _companionHostName; }
     const VoiceSettings& voice() const { return _voice; }
@@ -127,18 +160,17 @@ public:
     const std::optional<QString>& startError() const { return _startError; }
     bool isStarting() const { return _starting; }
 
-    // The work the timers start; set by the knowledge-feed part.
+    // The work the timers start: the knowledge feeds' once start-up made them.
     EngineFeeds& feeds() { return _feeds; }
-    // Starts the voice stack and sets up the phone lines; set by the phone-line part.
+    // What start-up runs when a stored line answers here; the phone lines' own start when not set.
     void setStartVoice(std::function<QCoro::Task<void>()> startVoice) { _startVoice = std::move(startVoice); }
     // Calls in progress and test runs under way; set by the live-call and test-run parts. Heavy restarts
     // wait while either is non-zero.
     void setLiveCallCount(std::function<int()> count) { _liveCallCount = std::move(count); }
     void setTestsRunning(std::function<bool()> running) { _testsRunning = std::move(running); }
-    int liveCallCount() const { return _liveCallCount ? _liveCallCount() : 0; }
+    // The live calls' count unless a count was set.
+    int liveCallCount() const;
     bool testsRunning() const { return _testsRunning && _testsRunning(); }
-    // Looks at the AI setup again once the computer's facts are known; set by the AI-source part.
-    void setRefreshEngine(std::function<QCoro::Task<void>()> refresh) { _refreshEngine = std::move(refresh); }
     // The engine's timers run on its clock: tests move the clock and fire them.
     ClockTimers& timers() const { return *_timers; }
     bool mcpChangePending() const;
@@ -157,6 +189,8 @@ public:
     // Starts the host side; does nothing while a host server listens.
     QCoro::Task<void> startHost();
     QCoro::Task<void> loadVoiceSettings();
+    // Reads Ollama's models again and follows the best one unless the owner picked by hand; never fails.
+    QCoro::Task<void> refreshEngine();
     // Starts the built-in model engine with the stored model when its file exists.
     QCoro::Task<void> startBuiltin();
 
@@ -199,12 +233,17 @@ public:
 private:
     QCoro::Task<void> startSteps();
     QCoro::Task<void> makeServices();
+    void makeAi();
+    void makeAgents();
+    void makePhoneLines();
+    void makeKnowledgeFeeds();
+    void makeCallParts();
+    void makeCallEnd();
     void startBackground();
     void readSettings();
     QCoro::Task<void> openGate();
     void detectHardware();
     QCoro::Task<void> afterHardware(Hardware hardware);
-    QCoro::Task<void> startLinesIfAnswering();
     QCoro::Task<void> runStartTimer();
     void restartTimer(std::optional<quint64>& timer, std::chrono::milliseconds after,
                       std::function<QCoro::Task<void>()> work);
@@ -225,17 +264,34 @@ private:
     // Shared with the Ollama requests still under way, which may outlive the engine.
     std::shared_ptr<platform::http::HttpClient> _http;
     std::shared_ptr<Ollama> _ollama;
+    std::unique_ptr<OpenAiCompat> _compat;
+    std::unique_ptr<CloudLlm> _cloud;
+    std::unique_ptr<AiSources> _ai;
+    std::unique_ptr<Agents> _agents;
+    std::unique_ptr<AgentPrompts> _prompts;
+    std::unique_ptr<AgentChooser> _chooser;
+    std::unique_ptr<CallerToolRules> _toolRules;
+    std::unique_ptr<CallSlots> _callSlots;
+    std::unique_ptr<LiveCalls> _liveCalls;
+    std::unique_ptr<CallEnd> _callEnd;
+    std::unique_ptr<LocalRooms> _rooms;
     std::unique_ptr<Downloads> _downloads;
     std::unique_ptr<Db> _db;
     std::unique_ptr<AuthService> _auth;
     std::optional<Catalog> _catalog;
     std::unique_ptr<Speech> _speech;
+    // Seals MCP credentials, API keys and line passwords at rest; null where no key can be kept.
+    std::shared_ptr<McpSecretBox> _secrets;
     std::unique_ptr<McpManager> _mcp;
     std::unique_ptr<KnowledgeService> _knowledge;
+    std::unique_ptr<KnowledgeFeeds> _knowledgeFeeds;
     std::unique_ptr<BuiltinEngine> _builtinEngine;
     std::unique_ptr<EngineHost> _host;
     std::unique_ptr<VoiceEngine> _voiceEngine;
     std::unique_ptr<Phone> _phone;
+    // Goes before the voice engine and phone it looks up.
+    std::unique_ptr<PhoneLines> _phoneLines;
+    std::unique_ptr<OutboundCalls> _outbound;
     std::optional<Hardware> _hardware;
     bool _backgroundStarted = false;
     bool _hardwareAsked = false;
@@ -255,15 +311,12 @@ private:
     bool _answering = true;
     bool _recordCalls = false;
     int _lines = 2;
-    std::optional<QString> _llmModel;
-    LlmSettings _llm;
     std::optional<QString> _role;
     std::optional<QString> _companionHostName;
     VoiceSettings _voice;
 
     EngineFeeds _feeds;
     std::function<QCoro::Task<void>()> _startVoice;
-    std::function<QCoro::Task<void>()> _refreshEngine;
     std::function<int()> _liveCallCount;
     std::function<bool()> _testsRunning;
     std::optional<quint64> _mcpChangeTimer;

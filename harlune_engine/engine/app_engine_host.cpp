@@ -4,35 +4,17 @@
 #include "harlune_core/services/builtin_llm/builtin_engine.h"
 #include "harlune_core/services/builtin_llm/builtin_model.h"
 #include "harlune_core/services/phone/phone.h"
-#include "harlune_core/services/settings/line_config.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
+#include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/engine_host.h"
 #include "harlune_engine/engine/engine_log.h"
-#include "harlune_model/phone/line_answer.h"
+#include "harlune_engine/engine/phone_lines.h"
 #include "platform/async/start_guarded.h"
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QRegularExpression>
-
-#include <algorithm>
 
 namespace harlune {
-
-namespace {
-
-// Whether a saved line answers calls here, so that the voice stack must run from the start.
-bool lineTakesCalls(const DbRow& line) {
-    static const QRegularExpression inbound(QStringLiteral("\"inbound\":\\s*true"));
-    const QString provider = line.text(QStringLiteral("provider"));
-    if (provider == QStringLiteral("sip"))
-        return LineAnswer::fromJson(lineConfig(line)).mode() != AnswerMode::off;
-    if (provider == QStringLiteral("twilio"))
-        return inbound.match(line.text(QStringLiteral("config"))).hasMatch();
-    return false;
-}
-
-} // namespace
 
 QCoro::Task<void> AppEngine::startHost() {
     if (_hostStarting || (_host ? _host->listening() : _hostStarted))
@@ -68,7 +50,8 @@ QCoro::Task<void> AppEngine::startHost() {
         tuneOllama(_lines, liveCallCount() == 0);
         if (!_phone)
             _phone = std::make_unique<Phone>(*_voiceEngine);
-        platform::startGuarded(this, startLinesIfAnswering());
+        // Seals credentials stored in plain text and starts the voice stack when a line answers here.
+        platform::startGuarded(this, _phoneLines->startUpCheck());
         if (!_exitWatched && _options.watchExit) {
             _exitWatched = true;
             _options.watchExit([self]() -> QCoro::Task<void> {
@@ -86,14 +69,6 @@ QCoro::Task<void> AppEngine::startHost() {
     notifyListeners();
 }
 
-QCoro::Task<void> AppEngine::startLinesIfAnswering() {
-    const QList<DbRow> lines =
-        db().select(QStringLiteral("SELECT provider, config FROM lines WHERE provider IN ('twilio', 'sip') "
-                                   "ORDER BY id"));
-    if (std::any_of(lines.begin(), lines.end(), lineTakesCalls) && _startVoice)
-        co_await _startVoice();
-}
-
 QCoro::Task<void> AppEngine::loadVoiceSettings() {
     _voice.load(db());
     co_return;
@@ -103,22 +78,22 @@ QCoro::Task<void> AppEngine::afterHardware(Hardware hardware) {
     QPointer<AppEngine> self(this);
     _hardware = std::move(hardware);
     notifyListeners();
-    if (_refreshEngine)
-        platform::startGuarded(this, _refreshEngine());
+    platform::startGuarded(this, refreshEngine());
     if (_role == QStringLiteral("companion"))
         co_return;
     co_await builtinEngine().killStray();
-    if (self && _llm.source == QStringLiteral("builtin"))
+    if (self && _ai->usesBuiltin())
         platform::startGuarded(this, startBuiltin());
 }
 
 QCoro::Task<void> AppEngine::startBuiltin() {
     QPointer<AppEngine> self(this);
     BuiltinEngine& engine = builtinEngine();
-    const std::optional<QString> file = engine.modelPath(_llm.builtin);
+    const std::optional<QString> builtinModel = _ai->builtinModel();
+    const std::optional<QString> file = engine.modelPath(builtinModel);
     if (!file)
         co_return;
-    const BuiltinModel* entry = _llm.builtin ? BuiltinModel::byId(*_llm.builtin) : nullptr;
+    const BuiltinModel* entry = builtinModel ? BuiltinModel::byId(*builtinModel) : nullptr;
     const std::optional<double> params = entry ? std::optional<double>(entry->params) : std::nullopt;
     co_await engine.start(*file, _hardware, _lines, params);
     if (self)

@@ -3,6 +3,7 @@
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/auth/auth_service.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
+#include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/page_hub.h"
 #include "harlune_engine/engine/start_settings.h"
 
@@ -66,7 +67,7 @@ QCoro::Task<void> AppEngine::setLines(int count) {
     co_await tuneNow(lines);
     if (!self)
         co_return;
-    if (_llm.source == QStringLiteral("builtin")) {
+    if (_ai->usesBuiltin()) {
         co_await startBuiltin();
         if (!self)
             co_return;

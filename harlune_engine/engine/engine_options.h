@@ -22,6 +22,7 @@ class AppEngine;
 class BuiltinEngine;
 class EngineHost;
 class KnowledgeService;
+class LocalRooms;
 class McpSecretBox;
 class VoiceEngine;
 
@@ -53,11 +54,14 @@ struct EngineOptions {
     std::function<void(BuiltinEngine& engine)> prepareBuiltin;
     std::function<void(VoiceEngine& engine)> prepareVoiceEngine;
     std::function<void(KnowledgeService& knowledge)> prepareKnowledge;
+    std::function<void(LocalRooms& rooms)> prepareRooms;
 
-    // Makes the host server; null runs the host side without one.
+    // Makes the host server (the application passes LocalApiHost::make); null runs the host side without one.
     std::function<std::unique_ptr<EngineHost>(AppEngine& engine)> makeHost;
     // The port the engine's local API listens on; the voice agent reaches the engine there.
     quint16 hostPort = 7420;
+    // The product's name as the owner knows it, in texts that name it.
+    QString productName = QStringLiteral("Brenvik");
 
     // A short message to the person at the desktop.
     std::function<void(QString text)> toast;

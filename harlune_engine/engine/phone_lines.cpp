@@ -126,7 +126,9 @@ QCoro::Task<void> PhoneLines::startUpCheck() {
         for (const DbRow& row : rows)
             start = start ||
                     answersHere(row.text(QStringLiteral("provider")), row.text(QStringLiteral("config")));
-        if (start)
+        if (start && _deps.startVoiceAtStart)
+            co_await _deps.startVoiceAtStart();
+        else if (start)
             co_await startVoice();
     } catch (...) {
         if (self)

@@ -62,6 +62,8 @@ struct PhoneLinesDeps {
     std::function<QCoro::Task<QString>(QString path)> packageAssetText;
     // Where "go" is looked for.
     platform::ToolSearch toolSearch = platform::defaultToolSearch();
+    // What the start-up check runs when a line answers here; startVoice() when empty.
+    std::function<QCoro::Task<void>()> startVoiceAtStart;
 };
 
 // The business's phone lines on this computer: starting the voice stack with the engine's scripts, setting

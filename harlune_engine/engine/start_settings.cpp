@@ -37,9 +37,6 @@ StartSettings StartSettings::read(Db& db, const std::function<int()>& defaultLin
     settings.recordCalls = isExactly(db.getSetting(QStringLiteral("calls.record")), "1");
     const std::optional<int> lines = parseLines(db.getSetting(QStringLiteral("calls.lines")));
     settings.lines = lines ? *lines : clampLines(defaultLines ? defaultLines() : 2);
-    settings.llmModel = db.getSetting(QStringLiteral("llm.model"));
-    // A damaged AI setting must not keep the engine from starting: it reads as not set.
-    settings.llm = LlmSettings::load(db, LlmSettings::BadValue::none);
     const std::optional<QString> role = db.getSetting(QStringLiteral("app.role"));
     if (role && !role->isEmpty())
         settings.role = role;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "harlune_core/services/settings/llm_settings.h"
-
 #include <QString>
 
 #include <functional>
@@ -11,8 +9,9 @@ namespace harlune {
 
 class Db;
 
-// The switches the engine keeps in memory, as start-up reads them from the settings table. A missing or
-// malformed value reads as its default; nothing here fails but the database itself.
+// The switches the engine keeps in memory, as start-up reads them from the settings table (the AI choice is
+// read by the AI sources). A missing or malformed value reads as its default; nothing here fails but the
+// database itself.
 struct StartSettings {
     static constexpr int minLines = 1;
     static constexpr int maxLines = 10;
@@ -22,8 +21,6 @@ struct StartSettings {
     bool answering = true;
     bool recordCalls = false;
     int lines = 2;
-    std::optional<QString> llmModel;
-    LlmSettings llm;
     // None when missing or empty.
     std::optional<QString> role;
 

@@ -1,4 +1,5 @@
 #include "harlune_core/services/mcp/mcp_manager.h"
+#include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/tests/engine_fixture.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@ TEST_F(EngineState, FirstRunShowsSetupAndStartsNoHost) {
     EXPECT_EQ(engine->gate(), Gate::setup);
     EXPECT_TRUE(hosts.empty());
     EXPECT_EQ(engine->voiceEngine(), nullptr);
+    EXPECT_FALSE(engine->canVoiceTest());
     EXPECT_EQ(engine->phone(), nullptr);
     EXPECT_EQ(engine->db().getSetting(QStringLiteral("app.role")), std::nullopt);
     EXPECT_FALSE(engine->startError().has_value());
@@ -31,6 +33,7 @@ TEST_F(EngineState, WithUsersTheHostListensBeforeSignInAndSignInMakesNoSecond) {
     EXPECT_EQ(engine->role(), QStringLiteral("host"));
     EXPECT_EQ(engine->db().getSetting(QStringLiteral("app.role")), QStringLiteral("host"));
     ASSERT_NE(engine->voiceEngine(), nullptr);
+    EXPECT_TRUE(engine->canVoiceTest());
     EXPECT_EQ(engine->voiceEngine()->llmKey(), QStringLiteral("engine-token"));
     EXPECT_EQ(engine->voiceEngine()->appUrl(), QStringLiteral("http://127.0.0.1:7420"));
     EXPECT_EQ(engine->voiceEngine()->lines(), 3);
@@ -184,8 +187,8 @@ TEST_F(EngineState, GarbageAiSettingStillStarts) {
     });
     auto engine = started();
     EXPECT_EQ(engine->gate(), Gate::setup);
-    EXPECT_EQ(engine->llm().source, QStringLiteral("local"));
-    EXPECT_EQ(engine->llmModel(), QStringLiteral("qwen3:8b"));
+    EXPECT_EQ(engine->ai().source(), QStringLiteral("local"));
+    EXPECT_EQ(engine->ai().llmModel(), QStringLiteral("qwen3:8b"));
 }
 
 struct RoleCase {

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "harlune_engine/engine/engine_host.h"
+#include "harlune_engine/local_api/engine_routes.h"
+
+#include <memory>
+
+namespace harlune {
+
+class AppEngine;
+class HostServer;
+
+// The engine's host side served by its local API server: the routes the voice agent calls with the engine
+// token, the commands and event socket of paired devices, on the engine's host port.
+class LocalApiHost : public EngineHost {
+public:
+    LocalApiHost();
+    ~LocalApiHost() override;
+
+    // A server over the engine's database, named after this computer, with the voice agent's call routes
+    // over the engine's live calls; its changes reach the engine's listeners. The engine's makeHost.
+    static std::unique_ptr<EngineHost> make(AppEngine& engine);
+
+    QCoro::Task<void> start() override;
+    bool listening() const override;
+    std::optional<QString> failure() const override;
+    QString engineToken() const override;
+
+    HostServer& server() const { return *_server; }
+    EngineRoutes& routes() { return _routes; }
+
+private:
+    // Outlives the server, whose engine handler runs them.
+    EngineRoutes _routes;
+    std::unique_ptr<HostServer> _server;
+};
+
+} // namespace harlune
