@@ -1,5 +1,6 @@
 #include "harlune_engine/local_api/ring_routes.h"
 
+#include "harlune_engine/engine/call_passing.h"
 #include "harlune_engine/engine/ringing.h"
 #include "harlune_engine/local_api/engine_routes.h"
 
@@ -19,6 +20,7 @@ constexpr std::chrono::seconds kAnswerWait{135};
 
 void addRingRoutes(EngineRoutes& routes, RingRouteServices services) {
     Ringing* ringing = services.ringing;
+    CallPassing* passing = services.passing;
     auto messageMode = services.messageMode;
 
     routes.add(QStringLiteral("/api/call-answer"),
@@ -32,6 +34,11 @@ void addRingRoutes(EngineRoutes& routes, RingRouteServices services) {
                    }
                    co_return EngineRoutes::json(answer);
                });
+
+    routes.add(QStringLiteral("/api/connect"), [passing](Request request) -> QCoro::Task<Response> {
+        const Json answer = co_await passing->connectCall(request.queryValue(QStringLiteral("room")));
+        co_return EngineRoutes::json(answer);
+    });
 }
 
 } // namespace harlune

@@ -50,10 +50,12 @@ protected:
             co_return QStringLiteral("media-token");
         };
         ringing = std::make_unique<Ringing>(*world->live, world->timers, clock, std::move(deps));
-        addRingRoutes(routes,
-                      RingRouteServices{ringing.get(), [](QString, QString lang) -> QCoro::Task<QString> {
-                                            co_return "Leave a message (" + lang + ")";
-                                        }});
+        RingRouteServices services;
+        services.ringing = ringing.get();
+        services.messageMode = [](QString, QString lang) -> QCoro::Task<QString> {
+            co_return "Leave a message (" + lang + ")";
+        };
+        addRingRoutes(routes, services);
 
         callServer =
             makeServer(platform::testing::freePort(), [this](platform::http::Request request, QString path) {
