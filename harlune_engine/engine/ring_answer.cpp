@@ -15,7 +15,9 @@ bool RingAnswer::complete(Json answer) {
 QCoro::Task<std::optional<Json>> RingAnswer::wait(std::chrono::milliseconds timeout) {
     if (!_value)
         co_await qCoro(this, &RingAnswer::completed, timeout);
-    co_return _value;
+    // A copy: GCC 12 moves a member named in co_return, which would empty the answer for the next reader.
+    std::optional<Json> answer = _value;
+    co_return answer;
 }
 
 } // namespace harlune

@@ -53,6 +53,10 @@ TEST_F(LiveCallsTest, RingAnswersAreGivenOnceAndOnlyWhileRinging) {
     QTimer::singleShot(0, [this] { live->answerRing(kOther, Json{{"go", "person"}, {"by", "your phone"}}); });
     EXPECT_EQ(platform::testing::runTask(second->wait(10s), 20s),
               (Json{{"go", "person"}, {"by", "your phone"}}));
+    // Every later reader gets the same answer.
+    EXPECT_EQ(platform::testing::runTask(second->wait(10ms), 20s),
+              (Json{{"go", "person"}, {"by", "your phone"}}));
+    EXPECT_EQ(*second->value(), (Json{{"go", "person"}, {"by", "your phone"}}));
     const std::shared_ptr<RingAnswer> unanswered = live->expectRingAnswer(kOther);
     EXPECT_EQ(platform::testing::runTask(unanswered->wait(10ms), 20s), std::nullopt);
 }
