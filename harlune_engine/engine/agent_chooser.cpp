@@ -364,7 +364,7 @@ QCoro::Task<std::optional<AppKinds>> AgentChooser::appSkillsOf(DbRow agent) {
                 spec = app->spec();
         } catch (const std::exception& error) {
             // The app's tools stay closed to this caller.
-            qCWarning(lcAgentChooser) << "The spec of app" << appId << "could not be read:" << error.what();
+            qCWarning(lcAgentChooser) << "The layout of app" << appId << "could not be read:" << error.what();
         }
         if (!spec)
             continue;

@@ -73,31 +73,18 @@ QCoro::Task<void> detectThenFollow(std::function<QCoro::Task<Hardware>()> detect
         co_await follow(*engine, std::move(hardware));
 }
 
-// Keeps the client and its HTTP connection alive until the tuning ends, even past the engine.
-QCoro::Task<void> tuneKeepingAlive(std::shared_ptr<platform::http::HttpClient> http,
-                                   std::shared_ptr<Ollama> ollama, int lines, bool restartIfChanged) {
+// Runs Ollama work (already started) while keeping the client and Ollama alive until it ends, even past the
+// engine, which may go while Ollama answers.
+template <typename Result>
+QCoro::Task<void> keepingAlive(std::shared_ptr<platform::http::HttpClient> http,
+                               std::shared_ptr<Ollama> ollama, QCoro::Task<Result> work) {
     std::exception_ptr failure;
     try {
-        co_await ollama->tune(lines, restartIfChanged);
+        co_await work;
     } catch (...) {
         failure = std::current_exception();
     }
     // Released on a later turn of the event loop, never inside the reply's own signal.
-    QTimer::singleShot(0, [http = std::move(http), ollama = std::move(ollama)] {});
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
-// Keeps the client and Ollama alive until the refresh ends: the engine may go while Ollama answers.
-QCoro::Task<void> refreshKeepingAlive(std::shared_ptr<platform::http::HttpClient> http,
-                                      std::shared_ptr<Ollama> ollama, QPointer<AiSources> ai) {
-    std::exception_ptr failure;
-    try {
-        if (ai)
-            co_await ai->refreshEngine();
-    } catch (...) {
-        failure = std::current_exception();
-    }
     QTimer::singleShot(0, [http = std::move(http), ollama = std::move(ollama)] {});
     if (failure)
         std::rethrow_exception(failure);
@@ -284,7 +271,7 @@ void AppEngine::makeKnowledgeFeeds() {
 }
 
 QCoro::Task<void> AppEngine::refreshEngine() {
-    return refreshKeepingAlive(_http, _ollama, _ai.get());
+    return keepingAlive(_http, _ollama, _ai->refreshEngine());
 }
 
 CallRoomsApi& AppEngine::rooms() const {
@@ -315,12 +302,12 @@ BuiltinEngine& AppEngine::builtinEngine() {
 
 void AppEngine::tuneOllama(int lines, bool restartIfChanged) {
     platform::startGuarded(
-        nullptr, tuneKeepingAlive(_http, _ollama, lines, restartIfChanged),
+        nullptr, keepingAlive(_http, _ollama, _ollama->tune(lines, restartIfChanged)),
         [](QString failure) { qCWarning(lcEngine) << "Tuning Ollama failed:" << failure; });
 }
 
 QCoro::Task<void> AppEngine::tuneNow(int lines) {
-    co_await tuneKeepingAlive(_http, _ollama, lines, true);
+    co_await keepingAlive(_http, _ollama, _ollama->tune(lines, true));
 }
 
 void AppEngine::toast(const QString& text) const {

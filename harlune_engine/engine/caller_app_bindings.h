@@ -39,7 +39,7 @@ public:
     const std::optional<qint64>& scenarioApp() const { return _scenarioApp; }
     void setScenarioApp(std::optional<qint64> appId) { _scenarioApp = appId; }
 
-    // The specification last read for an app, or null.
+    // The layout (tables and fields) last read for an app, or null.
     const AppSpec* appSpec(qint64 appId) const;
     // Keeps (or replaces) apps' specifications, then lets go of the oldest ones no caller or scenario run
     // is bound to while there are more than maxAppSpecs. The ones kept together here all stay: an agent
