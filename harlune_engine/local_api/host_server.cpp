@@ -1,14 +1,17 @@
 #include "harlune_engine/local_api/host_server.h"
 
+#include "harlune_core/data/db.h"
 #include "harlune_core/data/db_error.h"
 #include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_engine/local_api/access_tokens.h"
 #include "harlune_engine/local_api/live_device.h"
 #include "platform/async/clock.h"
+#include "platform/async/wakeup.h"
 #include "platform/http/http_error.h"
 #include "platform/http/http_server.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QWebSocket>
 
 namespace harlune {
@@ -76,11 +79,25 @@ Json argumentsOf(const Request& request) {
     return std::move(*body);
 }
 
+HostRingAnswer ringWithoutDevice(const char* action) {
+    return HostRingAnswer{QString::fromLatin1(action), std::nullopt};
+}
+
 } // namespace
+
+struct HostServer::PendingRing {
+    QString callId;
+    // The rung devices, told again when the ring ends.
+    std::vector<qint64> targets;
+    quint64 timer = 0;
+    std::optional<RingAnswer> answer;
+    platform::Wakeup ready;
+};
 
 HostServer::HostServer(Db& db, CommandMap commands, QString name, EngineHandler onEngine,
                        HostServerOptions options, QObject* parent)
     : Notifier(parent)
+    , _db(db)
     , _devices(db)
     , _commands(std::move(commands))
     , _name(std::move(name))
@@ -108,6 +125,9 @@ HostServer::HostServer(Db& db, CommandMap commands, QString name, EngineHandler 
 }
 
 HostServer::~HostServer() {
+    // Waiting rings end as withdrawn; their waiters resume later and no longer need this server.
+    while (!_rings.empty())
+        endRing(_rings.begin()->second, ringWithoutDevice("cancel"));
     _http.reset();
     // Devices answer their open questions as they go, on the timers that must still exist then.
     qDeleteAll(findChildren<LiveDevice*>(Qt::FindDirectChildrenOnly));
@@ -212,6 +232,9 @@ void HostServer::openEvents(QWebSocket* socket, Request request) {
     }
     auto* live = new LiveDevice(device->id, device->name, socket, *_timers, _clock, this);
     connect(live, &LiveDevice::closed, this, [this, live] { dropLive(live); });
+    connect(
+        live, &LiveDevice::ringAnswered, this,
+        [this, live](const QString& callId, const QString& action) { onRingAnswer(*live, callId, action); });
     // The newest connection of a device wins.
     if (LiveDevice* older = liveDevice(device->id))
         older->close();
@@ -226,6 +249,98 @@ void HostServer::dropLive(LiveDevice* device) {
         _live.erase(it);
     device->deleteLater();
     notifyListeners();
+}
+
+QCoro::Task<HostServer::RingAnswer> HostServer::ring(QString callId, QString from, QString line,
+                                                     QString number, RingOptions options) {
+    std::vector<qint64> targets = ringTargets(options.onlyDevice);
+    if (targets.empty())
+        co_return ringWithoutDevice("ai");
+    // The older ring's "ring_end" goes out before the new "ring", so a device does not end the new one.
+    if (const auto older = _rings.find(callId); older != _rings.end())
+        endRing(older->second, ringWithoutDevice("cancel"));
+
+    auto pending = std::make_shared<PendingRing>();
+    pending->callId = callId;
+    pending->targets = std::move(targets);
+    _rings[callId] = pending;
+    Json message{{"type", "ring"},
+                 {"callId", platform::toStdString(callId)},
+                 {"from", platform::toStdString(from)},
+                 {"number", platform::toStdString(number)},
+                 {"line", platform::toStdString(line)},
+                 {"seconds", std::chrono::duration_cast<std::chrono::seconds>(options.timeout).count()}};
+    if (options.join)
+        message["join"] = *options.join;
+    for (const qint64 id : pending->targets)
+        liveDevice(id)->send(message);
+
+    QPointer<HostServer> self(this);
+    pending->timer = _timers->start(options.timeout, [self, weak = std::weak_ptr(pending)] {
+        const std::shared_ptr<PendingRing> unanswered = weak.lock();
+        if (self && unanswered)
+            self->endRing(unanswered, ringWithoutDevice("ai"));
+    });
+    // The server may be gone on waking: only the ring's own state is read from here on.
+    while (!pending->answer)
+        co_await pending->ready.wait();
+    RingAnswer answer = *pending->answer;
+    co_return answer;
+}
+
+void HostServer::cancelRing(const QString& callId) {
+    const auto pending = _rings.find(callId);
+    if (pending != _rings.end())
+        endRing(pending->second, ringWithoutDevice("cancel"));
+}
+
+bool HostServer::ringPending(const QString& callId) const {
+    return _rings.count(callId) != 0;
+}
+
+std::vector<qint64> HostServer::ringTargets(const std::optional<qint64>& onlyDevice) {
+    std::vector<qint64> targets;
+    if (onlyDevice) {
+        if (liveDevice(*onlyDevice))
+            targets.push_back(*onlyDevice);
+        return targets;
+    }
+    if (_live.empty())
+        return targets;
+    // Read afresh: ringing may have been turned off, or the device removed, since its socket opened.
+    for (const DbRow& row : _db.select(QStringLiteral("SELECT id FROM devices WHERE ring = 1"))) {
+        const qint64 id = row.integer(QStringLiteral("id"));
+        if (_live.count(id) != 0)
+            targets.push_back(id);
+    }
+    return targets;
+}
+
+void HostServer::endRing(std::shared_ptr<PendingRing> ring, RingAnswer answer) {
+    if (ring->answer)
+        return;
+    ring->answer = std::move(answer);
+    const RingAnswer& settled = *ring->answer;
+    _timers->cancel(ring->timer);
+    const auto entry = _rings.find(ring->callId);
+    if (entry != _rings.end() && entry->second == ring)
+        _rings.erase(entry);
+    const Json end{
+        {"type", "ring_end"},
+        {"callId", platform::toStdString(ring->callId)},
+        {"answeredBy", settled.device ? Json(platform::toStdString(*settled.device)) : Json(nullptr)},
+        {"action", platform::toStdString(settled.action)}};
+    for (const qint64 id : ring->targets) {
+        if (LiveDevice* device = liveDevice(id))
+            device->send(end);
+    }
+    ring->ready.wake();
+}
+
+void HostServer::onRingAnswer(const LiveDevice& device, const QString& callId, const QString& action) {
+    const auto pending = _rings.find(callId);
+    if (pending != _rings.end())
+        endRing(pending->second, RingAnswer{action, device.name()});
 }
 
 } // namespace harlune

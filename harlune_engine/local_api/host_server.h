@@ -10,9 +10,12 @@
 #include <QHostAddress>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QWebSocket;
 
@@ -41,6 +44,21 @@ struct HostServerOptions {
     const platform::Clock* clock = nullptr;
 };
 
+// The first answer to a ring of the paired devices. `device` is the answering device's name; none when no
+// device answered (nobody connected, the time ran out, or the engine withdrew the ring).
+struct HostRingAnswer {
+    QString action; // "me", "ai", "decline" or "cancel"
+    std::optional<QString> device;
+};
+
+struct HostRingOptions {
+    // Passed through to the devices so that one can join the caller's media room.
+    std::optional<Json> join;
+    // Rings only this live device (its ring setting is not consulted).
+    std::optional<qint64> onlyDevice;
+    std::chrono::milliseconds timeout{std::chrono::seconds(20)};
+};
+
 // The engine's HTTP and WebSocket server on this computer. Two kinds of caller use it:
 //   - the engine's own programs on this computer (the voice agent), with the engine token made for this
 //     run, accepted only from a loopback address; their requests go to the engine handler;
@@ -57,6 +75,9 @@ public:
     // Answers a request of the engine's own programs, given with its decoded path.
     using EngineHandler =
         std::function<QCoro::Task<platform::http::Response>(platform::http::Request request, QString path)>;
+    // Named apart at namespace level: the engine has a RingAnswer of its own.
+    using RingAnswer = HostRingAnswer;
+    using RingOptions = HostRingOptions;
 
     HostServer(Db& db, CommandMap commands, QString name, EngineHandler onEngine,
                HostServerOptions options = {}, QObject* parent = nullptr);
@@ -81,6 +102,20 @@ public:
     // The server's timers run on its clock: tests move the clock and fire them.
     ClockTimers& timers() { return *_timers; }
 
+    // Rings the live devices that allow ringing (or only options.onlyDevice) for a call and answers with the
+    // first device's answer: {"type": "answer", "callId", "action"} on its event socket, "ai" when it names
+    // no action. No device to ring answers "ai" at once; a ring nobody answers in time answers "ai"; both
+    // without a device. Once answered, every rung device still connected is sent "ring_end".
+    // One ring per call id: a new one that rings somebody withdraws the older at once (it answers "cancel"
+    // and its devices get its "ring_end" before the new "ring"). A server that goes away withdraws its
+    // rings too; their waiters finish without it.
+    QCoro::Task<RingAnswer> ring(QString callId, QString from, QString line, QString number,
+                                 RingOptions options = {});
+    // Completes the pending ring of `callId` with "cancel" and no device; nothing when none is pending.
+    void cancelRing(const QString& callId);
+    // Whether a ring of `callId` is waiting for its answer.
+    bool ringPending(const QString& callId) const;
+
 private:
     QCoro::Task<platform::http::Response> handle(platform::http::Request request);
     QCoro::Task<platform::http::Response> route(platform::http::Request request);
@@ -89,6 +124,13 @@ private:
     void openEvents(QWebSocket* socket, platform::http::Request request);
     void dropLive(LiveDevice* device);
 
+    struct PendingRing;
+    std::vector<qint64> ringTargets(const std::optional<qint64>& onlyDevice);
+    // Settles the ring unless it is settled already: forgets it, tells its devices, wakes its waiter.
+    void endRing(std::shared_ptr<PendingRing> ring, RingAnswer answer);
+    void onRingAnswer(const LiveDevice& device, const QString& callId, const QString& action);
+
+    Db& _db;
     DeviceTokens _devices;
     CommandMap _commands;
     QString _name;
@@ -100,6 +142,8 @@ private:
     ClockTimers* _timers = nullptr;
     std::unique_ptr<platform::http::HttpServer> _http;
     std::map<qint64, LiveDevice*> _live;
+    // Pending rings by call id; an entry goes as soon as its ring is answered.
+    std::map<QString, std::shared_ptr<PendingRing>> _rings;
 };
 
 } // namespace harlune

@@ -74,10 +74,27 @@ void LiveDevice::onMessage(const QString& text) {
     const std::optional<Json> message = platform::parseJson(text);
     if (!message || !message->is_object())
         return;
+    // A reply to an open question first; anything else may be a ring's answer.
     const auto id = message->find("id");
-    if (id == message->end() || !id->is_string())
+    if (id != message->end() && id->is_string()) {
+        const QString requestId = platform::toQString(id->get<std::string>());
+        if (_pending.count(requestId) != 0) {
+            settle(requestId, *message);
+            return;
+        }
+    }
+    if (message->value("type", Json()) == "answer")
+        onRingAnswer(*message);
+}
+
+void LiveDevice::onRingAnswer(const Json& message) {
+    const auto callId = message.find("callId");
+    if (callId == message.end() || !callId->is_string())
         return;
-    settle(platform::toQString(id->get<std::string>()), *message);
+    const auto action = message.find("action");
+    const bool named = action != message.end() && action->is_string();
+    emit ringAnswered(platform::toQString(callId->get<std::string>()),
+                      named ? platform::toQString(action->get<std::string>()) : QStringLiteral("ai"));
 }
 
 void LiveDevice::onDisconnected() {

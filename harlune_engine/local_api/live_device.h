@@ -49,6 +49,9 @@ public:
 signals:
     // The socket is gone; questions still open have been answered.
     void closed();
+    // The person chose on a ring: {"type": "answer", "callId", "action"}; the action is "ai" when the
+    // message names none.
+    void ringAnswered(const QString& callId, const QString& action);
 
 private:
     struct Reply;
@@ -58,6 +61,7 @@ private:
     };
 
     void onMessage(const QString& text);
+    void onRingAnswer(const Json& message);
     void onDisconnected();
     void settle(const QString& requestId, Json answer);
     void settleAll(const Json& answer);
