@@ -27,9 +27,11 @@
 #include "harlune_engine/engine/engine_log.h"
 #include "harlune_engine/engine/knowledge_feeds.h"
 #include "harlune_engine/engine/live_calls.h"
+#include "harlune_engine/engine/made_service.h"
 #include "harlune_engine/engine/outbound_calls.h"
 #include "harlune_engine/engine/phone_lines.h"
 #include "harlune_engine/engine/start_settings.h"
+#include "harlune_engine/engine/turn_runner.h"
 #include "platform/async/clock.h"
 #include "platform/async/start_guarded.h"
 #include "platform/http/http_client.h"
@@ -47,13 +49,6 @@ Q_LOGGING_CATEGORY(lcEngine, "harlune.engine")
 namespace {
 
 using Work = std::function<QCoro::Task<void>()>;
-
-template <typename Service>
-Service& made(const std::unique_ptr<Service>& service, const char* name) {
-    if (!service)
-        throw std::logic_error(std::string("The engine's ") + name + " is used before start-up made it.");
-    return *service;
-}
 
 // Runs each piece of work after the one before, skipping empty ones; stops once the engine is gone or
 // shutting down.
@@ -195,47 +190,6 @@ void AppEngine::makeAgents() {
     _agents = std::make_unique<Agents>(std::move(deps));
 }
 
-void AppEngine::makeCallParts() {
-    AgentPromptDeps prompts;
-    prompts.db = [this] { return _db.get(); };
-    prompts.userName = [this] { return _user ? std::optional<QString>(_user->name) : std::nullopt; };
-    prompts.productName = [this] { return _options.productName; };
-    _prompts = std::make_unique<AgentPrompts>(std::move(prompts));
-
-    AgentChooserDeps chooser;
-    chooser.db = [this] { return _db.get(); };
-    chooser.ai = [this] { return _ai.get(); };
-    chooser.scenarioRunning = [this] { return testsRunning(); };
-    _chooser = std::make_unique<AgentChooser>(*_prompts, std::move(chooser));
-
-    CallerToolDeps rules;
-    rules.secrets = [this] { return static_cast<const McpSecretBox*>(_secrets.get()); };
-    _toolRules = std::make_unique<CallerToolRules>(_chooser->bindings(), std::move(rules));
-
-    _callSlots = std::make_unique<CallSlots>(_clock);
-    LiveCallsDeps live;
-    live.log = [this](QString what) { return log(std::move(what)); };
-    _liveCalls = std::make_unique<LiveCalls>(*_callSlots, *_timers, *_clock, std::move(live));
-    _liveCalls->forwardTo(*this);
-}
-
-void AppEngine::makeCallEnd() {
-    CallEndDeps deps;
-    deps.log = [this](QString what) { return log(std::move(what)); };
-    // Whatever the engine kept for the call goes with it.
-    deps.forgetCall = [this](QString room, QString number) { _chooser->forgetCall(room, number); };
-    deps.hardware = [this] { return _hardware; };
-    _callEnd = std::make_unique<CallEnd>(*_db, *_liveCalls, *_ai, *_clock, std::move(deps));
-}
-
-CallEnd& AppEngine::callEnd() const {
-    return made(_callEnd, "call end");
-}
-
-int AppEngine::liveCallCount() const {
-    return _liveCallCount ? _liveCallCount() : int(_liveCalls->liveCalls().size());
-}
-
 void AppEngine::makePhoneLines() {
     PhoneLinesDeps deps;
     deps.db = [this] { return _db.get(); };
@@ -266,6 +220,9 @@ void AppEngine::makeKnowledgeFeeds() {
     KnowledgeFeedsDeps deps;
     deps.stopping = [this] { return _stopping; };
     deps.scenarioRunning = [this] { return testsRunning(); };
+    deps.mcpToolsFor = [this](QStringList scopes) -> QCoro::Task<ToolBindings> {
+        co_return _turns->context().mcpToolsFor(QSet<QString>(scopes.cbegin(), scopes.cend()));
+    };
     _knowledgeFeeds = std::make_unique<KnowledgeFeeds>(*_db, *_mcp, *_knowledge, *_clock, std::move(deps));
     _knowledgeFeeds->plugInto(_feeds);
 }
@@ -416,12 +373,16 @@ QCoro::Task<void> AppEngine::makeServices() {
         makePhoneLines();
     if (!_callEnd)
         makeCallEnd();
+    if (!_passing)
+        makeCallPassing();
     if (!_knowledge) {
         _knowledge = std::make_unique<KnowledgeService>(*_db, *_clock);
         if (_options.prepareKnowledge)
             _options.prepareKnowledge(*_knowledge);
         _knowledge->forwardTo(*this);
     }
+    if (!_turns)
+        makeTurns();
     if (!_knowledgeFeeds)
         makeKnowledgeFeeds();
 }

@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/auth/user.h"
 #include "harlune_core/services/ollama/ollama.h"
+#include "harlune_engine/engine/device_ring.h"
 #include "harlune_engine/engine/engine_gate.h"
 #include "harlune_engine/engine/engine_options.h"
 #include "harlune_engine/engine/voice_settings.h"
@@ -31,6 +32,8 @@ class AiSources;
 class AuthService;
 class BuiltinEngine;
 class CallEnd;
+class CallMemory;
+class CallPassing;
 class CallRoomsApi;
 class CallSlots;
 class CallerToolRules;
@@ -49,7 +52,10 @@ class OpenAiCompat;
 class OutboundCalls;
 class Phone;
 class PhoneLines;
+class Ringing;
 class Speech;
+class ToolLoop;
+class TurnRunner;
 class VoiceEngine;
 
 // A local user as the business apps list their staff.
@@ -111,6 +117,14 @@ public:
     CallSlots& callSlots() const { return *_callSlots; }
     LiveCalls& liveCalls() const { return *_liveCalls; }
     CallEnd& callEnd() const;
+    // Ringing the paired devices for calls on lines that ring first, and the owner's test ring.
+    Ringing& ringing() const { return *_ringing; }
+    // Passing a caller to a team member; made by start-up.
+    CallPassing& callPassing() const;
+    // Every assistant turn (callers, outbound calls, the owner's and the companions' chats); made by
+    // start-up. What the caller rules remember of live calls is made with the engine.
+    TurnRunner& turns() const;
+    CallMemory& callMemory() const { return *_callMemory; }
     // The media rooms of calls, talks and rings on this computer.
     CallRoomsApi& rooms() const;
     // Made by start-up, once the key that seals the lines' credentials is open.
@@ -239,6 +253,12 @@ private:
     void makeKnowledgeFeeds();
     void makeCallParts();
     void makeCallEnd();
+    void makeRinging();
+    void makeCallPassing();
+    void makeTurns();
+    // The media server's address while the voice engine runs.
+    std::optional<QString> mediaUrl() const;
+    QCoro::Task<DeviceAnswer> ringHostDevices(DeviceRing ring);
     void startBackground();
     void readSettings();
     QCoro::Task<void> openGate();
@@ -285,6 +305,12 @@ private:
     std::unique_ptr<McpManager> _mcp;
     std::unique_ptr<KnowledgeService> _knowledge;
     std::unique_ptr<KnowledgeFeeds> _knowledgeFeeds;
+    // Go before the services they use.
+    std::unique_ptr<CallMemory> _callMemory;
+    std::unique_ptr<ToolLoop> _toolLoop;
+    std::unique_ptr<TurnRunner> _turns;
+    std::unique_ptr<Ringing> _ringing;
+    std::unique_ptr<CallPassing> _passing;
     std::unique_ptr<BuiltinEngine> _builtinEngine;
     std::unique_ptr<EngineHost> _host;
     std::unique_ptr<VoiceEngine> _voiceEngine;

@@ -167,7 +167,7 @@ QList<DbRow> ContextBuilder::skillsFor(const std::optional<AgentAccess>& access,
 QList<DbRow> ContextBuilder::callerSkills(const std::optional<QString>& number) {
     if (!number || !_hooks.callerAppSkills)
         return {};
-    const std::optional<QHash<qint64, QSet<QString>>> kinds = _hooks.callerAppSkills(*number);
+    const std::optional<AppKinds> kinds = _hooks.callerAppSkills(*number);
     if (!kinds || kinds->isEmpty())
         return {};
     QList<DbRow> chosen;

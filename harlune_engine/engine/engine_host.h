@@ -1,5 +1,7 @@
 #pragma once
 
+#include "harlune_engine/engine/device_ring.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -21,6 +23,16 @@ public:
     virtual std::optional<QString> failure() const = 0;
     // The credential the voice agent presents to the engine.
     virtual QString engineToken() const = 0;
+
+    // The paired devices with an open event socket. A host without devices rings nobody.
+    virtual int connectedDevices() const { return 0; }
+    virtual bool deviceConnected(qint64 /*device*/) const { return false; }
+    // Rings the connected devices and gives the first answer: "ai" with no device when nobody answers.
+    virtual QCoro::Task<DeviceAnswer> ringDevices(DeviceRing /*ring*/) {
+        co_return DeviceAnswer{QStringLiteral("ai"), {}};
+    }
+    // Ends the pending ring of a call id with "cancel"; nothing when none is pending.
+    virtual void withdrawRing(const QString& /*callId*/) {}
 };
 
 } // namespace harlune

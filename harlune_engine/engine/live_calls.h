@@ -57,7 +57,7 @@ public:
     const std::map<QString, QList<LiveLine>>& liveText() const { return _liveText; }
     const QList<EndedCall>& recentLive() const { return _recentLive; }
     const std::map<QString, RingRecord>& ringing() const { return _ringing; }
-    const std::map<QString, std::shared_ptr<RingAnswer>>& ringAnswers() const { return _ringAnswers; }
+    const std::map<QString, std::shared_ptr<PendingRingAnswer>>& ringAnswers() const { return _ringAnswers; }
     const std::map<QString, QString>& takenOver() const { return _takenOver; }
     const QSet<QString>& ownerSpeaking() const { return _ownerSpeaking; }
     const std::map<QString, QString>& callerAs() const { return _callerAs; }
@@ -97,7 +97,7 @@ public:
     // Part of ringing: the ring record and the answer the voice agent will wait for.
     void setRinging(const QString& room, RingRecord ring);
     void stopRinging(const QString& room);
-    std::shared_ptr<RingAnswer> expectRingAnswer(const QString& room);
+    std::shared_ptr<PendingRingAnswer> expectRingAnswer(const QString& room);
     // Completes and forgets the room's pending ring answer.
     void answerRing(const QString& room, Json answer);
     // The owner lets the AI answer a ringing call.
@@ -138,7 +138,7 @@ private:
     std::map<QString, QList<LiveLine>> _liveText;
     QList<EndedCall> _recentLive;
     std::map<QString, RingRecord> _ringing;
-    std::map<QString, std::shared_ptr<RingAnswer>> _ringAnswers;
+    std::map<QString, std::shared_ptr<PendingRingAnswer>> _ringAnswers;
     std::map<QString, QString> _takenOver;
     QSet<QString> _ownerSpeaking;
     std::map<QString, QString> _callerAs;

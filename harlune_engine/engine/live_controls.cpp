@@ -62,8 +62,8 @@ void LiveCalls::stopRinging(const QString& room) {
         notifyListeners();
 }
 
-std::shared_ptr<RingAnswer> LiveCalls::expectRingAnswer(const QString& room) {
-    auto answer = std::make_shared<RingAnswer>();
+std::shared_ptr<PendingRingAnswer> LiveCalls::expectRingAnswer(const QString& room) {
+    auto answer = std::make_shared<PendingRingAnswer>();
     _ringAnswers[room] = answer;
     return answer;
 }
@@ -72,7 +72,7 @@ void LiveCalls::answerRing(const QString& room, Json answer) {
     const auto pending = _ringAnswers.find(room);
     if (pending == _ringAnswers.end())
         return;
-    const std::shared_ptr<RingAnswer> waiting = pending->second;
+    const std::shared_ptr<PendingRingAnswer> waiting = pending->second;
     _ringAnswers.erase(pending);
     waiting->complete(std::move(answer));
 }

@@ -4,7 +4,7 @@
 
 namespace harlune {
 
-bool RingAnswer::complete(Json answer) {
+bool PendingRingAnswer::complete(Json answer) {
     if (_value)
         return false;
     _value = std::move(answer);
@@ -12,9 +12,9 @@ bool RingAnswer::complete(Json answer) {
     return true;
 }
 
-QCoro::Task<std::optional<Json>> RingAnswer::wait(std::chrono::milliseconds timeout) {
+QCoro::Task<std::optional<Json>> PendingRingAnswer::wait(std::chrono::milliseconds timeout) {
     if (!_value)
-        co_await qCoro(this, &RingAnswer::completed, timeout);
+        co_await qCoro(this, &PendingRingAnswer::completed, timeout);
     // A copy: GCC 12 moves a member named in co_return, which would empty the answer for the next reader.
     std::optional<Json> answer = _value;
     co_return answer;

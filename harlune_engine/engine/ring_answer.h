@@ -12,10 +12,10 @@ namespace harlune {
 
 // The one-shot answer a ringing call waits for ("go" and, for some, "by"): completed once by whoever
 // settles the ring, waited on by the voice agent's request. Later completions are ignored.
-class RingAnswer : public QObject {
+class PendingRingAnswer : public QObject {
     Q_OBJECT
 public:
-    explicit RingAnswer(QObject* parent = nullptr)
+    explicit PendingRingAnswer(QObject* parent = nullptr)
         : QObject(parent) {}
 
     bool isComplete() const { return _value.has_value(); }

@@ -81,7 +81,7 @@ QCoro::Task<std::optional<Json>> Ringing::ringForCall(QString room) {
 }
 
 void Ringing::ringDevices(const QString& room, const LineRecord& line, int wait, const QString& then) {
-    std::shared_ptr<RingAnswer> answer = _live.expectRingAnswer(room);
+    std::shared_ptr<PendingRingAnswer> answer = _live.expectRingAnswer(room);
     _settled.erase(room);
     const QString number = numberOfRingingRoom(room);
     const auto lineNumber = line.cfg.find("number");
@@ -97,21 +97,22 @@ void Ringing::ringDevices(const QString& room, const LineRecord& line, int wait,
         _live.answerRing(room, Json{{"go", toStdString(then)}});
     });
     // A completed answer stays complete, so this runs once.
-    connect(answer.get(), &RingAnswer::completed, this, [this, room, timer, weak = std::weak_ptr(answer)] {
-        _timers.cancel(timer);
-        _live.stopRinging(room);
-        if (_deps.withdrawRing)
-            _deps.withdrawRing(room);
-        // Copied before any waiter resumes: a waiter takes the answer's value.
-        const std::shared_ptr<RingAnswer> settledAnswer = weak.lock();
-        const Json value = settledAnswer && settledAnswer->value() ? *settledAnswer->value() : Json();
-        if (value.is_object())
-            _settled[room] = value;
-        const bool gone = value.is_object() && value.value("go", Json()) == Json("gone");
-        if (_live.liveCalls().count(room) != 0 && !gone)
-            _live.setCallState(room, QStringLiteral("listening"));
-        notify();
-    });
+    connect(answer.get(), &PendingRingAnswer::completed, this,
+            [this, room, timer, weak = std::weak_ptr(answer)] {
+                _timers.cancel(timer);
+                _live.stopRinging(room);
+                if (_deps.withdrawRing)
+                    _deps.withdrawRing(room);
+                // Copied before any waiter resumes: a waiter takes the answer's value.
+                const std::shared_ptr<PendingRingAnswer> settledAnswer = weak.lock();
+                const Json value = settledAnswer && settledAnswer->value() ? *settledAnswer->value() : Json();
+                if (value.is_object())
+                    _settled[room] = value;
+                const bool gone = value.is_object() && value.value("go", Json()) == Json("gone");
+                if (_live.liveCalls().count(room) != 0 && !gone)
+                    _live.setCallState(room, QStringLiteral("listening"));
+                notify();
+            });
 
     platform::startGuarded(this, ringInBackground(room, lineText, number, wait, then), [this](QString error) {
         const QString what = QStringLiteral("Ringing your devices failed: ") + error;
@@ -124,7 +125,10 @@ void Ringing::ringDevices(const QString& room, const LineRecord& line, int wait,
 
 QCoro::Task<void> Ringing::ringInBackground(QString room, QString lineText, QString number, int wait,
                                             QString then) {
-    const QString name = _deps.contactName ? co_await _deps.contactName(number) : QString();
+    // GCC 12 mis-destroys a co_await inside a conditional expression: keep it a statement.
+    QString name;
+    if (_deps.contactName)
+        name = co_await _deps.contactName(number);
     if (_deps.toast)
         _deps.toast(firstOf(name, number, QStringLiteral("A call")) + QStringLiteral(" is calling ") +
                     lineText + QStringLiteral(". Answer it in Calls, or let the AI take it."));
@@ -163,11 +167,55 @@ QCoro::Task<void> Ringing::ringInBackground(QString room, QString lineText, QStr
 QCoro::Task<Json> Ringing::outcome(QString room, std::chrono::milliseconds timeout) {
     const auto pending = _live.ringAnswers().find(room);
     if (pending != _live.ringAnswers().end() && _settled.count(room) == 0) {
-        const std::shared_ptr<RingAnswer> answer = pending->second;
+        const std::shared_ptr<PendingRingAnswer> answer = pending->second;
         co_await answer->wait(timeout);
     }
     const auto settled = _settled.find(room);
     co_return settled == _settled.end() ? Json{{"go", "ai"}} : settled->second;
+}
+
+QCoro::Task<void> Ringing::testRing() {
+    const std::optional<int> devices = _deps.connectedDevices ? _deps.connectedDevices() : std::nullopt;
+    if (!devices)
+        co_return;
+    if (*devices > 0)
+        _testRingNotice = QStringLiteral("Ringing %1 device%2…").arg(*devices).arg(*devices == 1 ? "" : "s");
+    notify();
+    if (*devices == 0 || !_deps.ringDevices) {
+        if (_deps.toast)
+            _deps.toast(QStringLiteral("No paired device is connected. Open %1 on your phone.")
+                            .arg(_deps.productName ? _deps.productName() : QString()));
+        co_return;
+    }
+    DeviceRing ring;
+    ring.callId = QStringLiteral("test-%1").arg(_clock.nowMs());
+    ring.from = QStringLiteral("Test call");
+    ring.line = QStringLiteral("Test");
+    ring.number = QStringLiteral("+44 20 7946 0000");
+    DeviceAnswer answer;
+    try {
+        answer = co_await _deps.ringDevices(std::move(ring));
+    } catch (...) {
+        _testRingNotice.reset();
+        notify();
+        throw;
+    }
+    _testRingNotice.reset();
+    notify();
+
+    QString result;
+    if (answer.action == u"me")
+        result = QStringLiteral("Answered on ") + answer.device;
+    else if (answer.action == u"decline")
+        result = QStringLiteral("Declined on ") + answer.device;
+    else if (answer.device.isEmpty())
+        result = QStringLiteral("No answer — Duz would have answered");
+    else
+        result = QStringLiteral("Duz answered (chosen on ") + answer.device + QStringLiteral(")");
+    if (_deps.log)
+        co_await _deps.log(QStringLiteral("Test ring: ") + result);
+    if (_deps.toast)
+        _deps.toast(result);
 }
 
 void Ringing::forgetCall(const QString& room) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "harlune_engine/engine/device_ring.h"
 #include "harlune_engine/engine/phone_lines.h"
 #include "harlune_engine/engine/ring_answer.h"
 #include "platform/json/json.h"
@@ -25,27 +26,6 @@ namespace harlune {
 class ClockTimers;
 class LiveCalls;
 
-// One ring of the paired devices, as the host server sends it.
-struct DeviceRing {
-    // One pending ring per call id; a new ring for the same id replaces it.
-    QString callId;
-    QString from;
-    QString line;
-    QString number;
-    // {"url", "token", "room", "brief", "from"} so that a device can join the caller's room directly.
-    std::optional<Json> join;
-    // Only this device, or every device that allows ringing.
-    std::optional<qint64> onlyDevice;
-    int timeoutSeconds = 20;
-};
-
-// The first answer of the rung devices: "me", "decline", "ai" or "cancel"; the device's name when a person
-// chose it.
-struct DeviceAnswer {
-    QString action;
-    QString device;
-};
-
 // What ringing uses of the rest of the engine. An absent hook means that part is not there.
 struct RingingDeps {
     std::function<QCoro::Task<std::optional<LineRecord>>(qint64 id)> lineById{};
@@ -67,6 +47,10 @@ struct RingingDeps {
     // A media-server token to join `room` as `identity`, shown as `name`.
     std::function<QCoro::Task<QString>(QString identity, QString name, QString room)> mediaToken{};
     std::function<void()> notify{};
+    // How many paired devices the host server has connected; none without a host server.
+    std::function<std::optional<int>()> connectedDevices{};
+    // The product's name, in the toast that asks for a device.
+    std::function<QString()> productName{};
 };
 
 // Rings the business's paired devices before the AI answers a call on a line set to ring first: the line's
@@ -97,6 +81,12 @@ public:
     // The signed-in user's first name, or "Owner".
     QString ownerName() const;
 
+    // The owner's test ring of the connected devices; nothing without a host server. Logs and shows how it
+    // ended.
+    QCoro::Task<void> testRing();
+    // "Ringing 2 devices…" while a test ring is out.
+    const std::optional<QString>& testRingNotice() const { return _testRingNotice; }
+
     static QString numberOfRingingRoom(const QString& room);
 
 private:
@@ -116,6 +106,7 @@ private:
     // Each ring's answer, kept past settling so that the voice agent, asking after a fast answer, still
     // gets it.
     std::map<QString, Json> _settled;
+    std::optional<QString> _testRingNotice;
 };
 
 } // namespace harlune

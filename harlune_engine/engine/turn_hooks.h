@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/llm/provider_loop.h"
 #include "harlune_core/services/llm/tool_binding.h"
+#include "harlune_engine/engine/caller_app_bindings.h"
 #include "harlune_model/apps/app_spec.h"
 #include "platform/json/json.h"
 
@@ -30,7 +31,7 @@ struct TurnHooks {
     // Whether a tool of a customer-app server may be offered to this caller.
     std::function<bool(const McpServer& server, const QString& tool, const Number& number)> callerMayUseTool;
     // Per app id, the app kinds whose skills the caller's agent uses; none when the number has no entry.
-    std::function<std::optional<QHash<qint64, QSet<QString>>>(const QString& number)> callerAppSkills;
+    std::function<std::optional<AppKinds>(const QString& number)> callerAppSkills;
     // The bindings of the apps' customer endpoints for this caller.
     std::function<QCoro::Task<ToolBindings>(QSet<QString> scopes, Number number)> customerAppTools;
     // The text to search the knowledge with (an English translation in front of mostly non-Latin text).

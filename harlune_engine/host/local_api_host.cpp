@@ -1,9 +1,16 @@
 #include "harlune_engine/host/local_api_host.h"
 
 #include "harlune_engine/engine/app_engine.h"
+#include "harlune_engine/engine/companion_commands.h"
+#include "harlune_engine/engine/downloads.h"
+#include "harlune_engine/engine/turn_runner.h"
 #include "harlune_engine/local_api/call_routes.h"
+#include "harlune_engine/local_api/device_questions.h"
 #include "harlune_engine/local_api/host_name.h"
 #include "harlune_engine/local_api/host_server.h"
+#include "harlune_engine/local_api/ring_routes.h"
+
+#include <QPointer>
 
 namespace harlune {
 
@@ -11,18 +18,44 @@ LocalApiHost::LocalApiHost() = default;
 
 LocalApiHost::~LocalApiHost() = default;
 
+namespace {
+
+CompanionHooks companionHooks(AppEngine& engine, LocalApiHost& host) {
+    CompanionHooks hooks;
+    hooks.hostName = [] { return hostName(); };
+    hooks.answering = [&engine] { return engine.answering(); };
+    hooks.setAnswering = [&engine](bool on) { return engine.setAnswering(on); };
+    hooks.sttModel = [&engine] { return engine.downloads().sttModel(); };
+    hooks.ttsVoice = [&engine] { return engine.downloads().ttsVoice(); };
+    hooks.runTurn = [&engine](std::vector<ChatMessage> messages, ToolLoop::Approve approve,
+                              QSet<QString> scopes, std::function<void(const ToolEvent&)> onEvent) {
+        TurnOptions options;
+        options.onEvent = std::move(onEvent);
+        return engine.turns().runTurn(std::move(messages), std::move(approve), std::move(scopes),
+                                      std::move(options));
+    };
+    hooks.askDevice = [&host](qint64 deviceId, Json question) {
+        return askConnectedDevice(QPointer<HostServer>(&host.server()), deviceId, std::move(question));
+    };
+    return hooks;
+}
+
+} // namespace
+
 std::unique_ptr<EngineHost> LocalApiHost::make(AppEngine& engine) {
     auto host = std::make_unique<LocalApiHost>();
     addCallRoutes(host->_routes,
                   CallRouteServices{&engine.liveCalls(), &engine.callEnd(),
                                     [&engine](QString what) { return engine.log(std::move(what)); }});
+    addRingRoutes(host->_routes, RingRouteServices{&engine.ringing(), &engine.callPassing(), {}});
+    host->_companion = std::make_unique<CompanionCommands>(engine.db(), engine.ai(), engine.speech(),
+                                                           companionHooks(engine, *host));
     HostServerOptions options;
     options.port = engine.options().hostPort;
     options.clock = &engine.clock();
     EngineRoutes* routes = &host->_routes;
-    // The companion commands join with their own part; until then a device command answers 404.
     host->_server = std::make_unique<HostServer>(
-        engine.db(), HostServer::CommandMap{}, hostName(),
+        engine.db(), host->_companion->commands(), hostName(),
         [routes](platform::http::Request request, QString path) {
             return routes->handle(std::move(request), std::move(path));
         },

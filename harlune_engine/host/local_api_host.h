@@ -8,6 +8,7 @@
 namespace harlune {
 
 class AppEngine;
+class CompanionCommands;
 class HostServer;
 
 // The engine's host side served by its local API server: the routes the voice agent calls with the engine
@@ -17,8 +18,9 @@ public:
     LocalApiHost();
     ~LocalApiHost() override;
 
-    // A server over the engine's database, named after this computer, with the voice agent's call routes
-    // over the engine's live calls; its changes reach the engine's listeners. The engine's makeHost.
+    // A server over the engine's database, named after this computer: the voice agent's call and ring routes
+    // over the engine's live calls, ringing and call passing, and the companion commands over the engine's
+    // switches and turns; its changes reach the engine's listeners. The engine's makeHost.
     static std::unique_ptr<EngineHost> make(AppEngine& engine);
 
     QCoro::Task<void> start() override;
@@ -30,8 +32,9 @@ public:
     EngineRoutes& routes() { return _routes; }
 
 private:
-    // Outlives the server, whose engine handler runs them.
+    // Outlive the server, whose handlers run them.
     EngineRoutes _routes;
+    std::unique_ptr<CompanionCommands> _companion;
     std::unique_ptr<HostServer> _server;
 };
 

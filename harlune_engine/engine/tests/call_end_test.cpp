@@ -48,7 +48,7 @@ TEST_F(CallEndTest, TheCallIsClearedAndStoredBeforeAnyWait) {
     LiveCalls& live = *world->live;
     ASSERT_TRUE(live.takeSlot(kInRoom, 1));
     live.callerSaid(kInRoom, QStringLiteral("Hello"), true);
-    const std::shared_ptr<RingAnswer> ring = live.expectRingAnswer(kInRoom);
+    const std::shared_ptr<PendingRingAnswer> ring = live.expectRingAnswer(kInRoom);
     addContact(QStringLiteral("Ann"), QStringLiteral("07700 900123"));
 
     const StoredCall stored = world->end->store(Json{{"room", kInRoom.toStdString()}});

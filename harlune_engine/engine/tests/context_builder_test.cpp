@@ -209,10 +209,10 @@ TEST_F(ContextBuilderTest, SkillsSectionEndsTheFirstSystemMessage) {
              QStringLiteral("book:tables"));
     addSkill(QStringLiteral("Orders"), QStringLiteral("Read back the order."), true, {}, 1,
              QStringLiteral("order:orders"));
-    hooks.callerAppSkills = [](const QString& number) -> std::optional<QHash<qint64, QSet<QString>>> {
+    hooks.callerAppSkills = [](const QString& number) -> std::optional<AppKinds> {
         if (number != QStringLiteral("+447700900123"))
             return std::nullopt;
-        return QHash<qint64, QSet<QString>>{{1, {QStringLiteral("book:tables")}}};
+        return AppKinds{{1, {QStringLiteral("book:tables")}}};
     };
     const QString header = QStringLiteral("Skills you have (follow them when relevant):\n");
 

@@ -9,7 +9,7 @@ using namespace std::chrono_literals;
 
 TEST_F(LiveCallsTest, TakeOverAnswersTheRingAndHandBackReturnsTheCall) {
     live->setRinging(kRoom, RingRecord{QStringLiteral("Shop 0207"), QStringLiteral("447700900123"), 0});
-    const std::shared_ptr<RingAnswer> ring = live->expectRingAnswer(kRoom);
+    const std::shared_ptr<PendingRingAnswer> ring = live->expectRingAnswer(kRoom);
     live->liveTakeover(kRoom, QStringLiteral("Sam"));
     ASSERT_TRUE(ring->isComplete());
     EXPECT_EQ(*ring->value(), (Json{{"go", "owner"}, {"by", "Sam"}}));
@@ -41,7 +41,7 @@ TEST_F(LiveCallsTest, RingAnswersAreGivenOnceAndOnlyWhileRinging) {
     EXPECT_TRUE(logged.isEmpty()) << "a call that is not ringing is not released";
 
     live->setRinging(kRoom, RingRecord{QStringLiteral("Shop"), QString(), 0});
-    const std::shared_ptr<RingAnswer> ring = live->expectRingAnswer(kRoom);
+    const std::shared_ptr<PendingRingAnswer> ring = live->expectRingAnswer(kRoom);
     live->releaseCall(kRoom);
     EXPECT_EQ(*ring->value(), (Json{{"go", "ai"}}));
     EXPECT_EQ(logged, QStringList{"Handed a ringing call to the AI"});
@@ -49,7 +49,7 @@ TEST_F(LiveCallsTest, RingAnswersAreGivenOnceAndOnlyWhileRinging) {
     EXPECT_EQ(*ring->value(), (Json{{"go", "ai"}})) << "the first answer holds";
 
     // A waiter gets an answer given while it waits, and none once its time is up.
-    const std::shared_ptr<RingAnswer> second = live->expectRingAnswer(kOther);
+    const std::shared_ptr<PendingRingAnswer> second = live->expectRingAnswer(kOther);
     QTimer::singleShot(0, [this] { live->answerRing(kOther, Json{{"go", "person"}, {"by", "your phone"}}); });
     EXPECT_EQ(platform::testing::runTask(second->wait(10s), 20s),
               (Json{{"go", "person"}, {"by", "your phone"}}));
@@ -57,7 +57,7 @@ TEST_F(LiveCallsTest, RingAnswersAreGivenOnceAndOnlyWhileRinging) {
     EXPECT_EQ(platform::testing::runTask(second->wait(10ms), 20s),
               (Json{{"go", "person"}, {"by", "your phone"}}));
     EXPECT_EQ(*second->value(), (Json{{"go", "person"}, {"by", "your phone"}}));
-    const std::shared_ptr<RingAnswer> unanswered = live->expectRingAnswer(kOther);
+    const std::shared_ptr<PendingRingAnswer> unanswered = live->expectRingAnswer(kOther);
     EXPECT_EQ(platform::testing::runTask(unanswered->wait(10ms), 20s), std::nullopt);
 }
 

@@ -4,8 +4,7 @@
 #include "harlune_engine/engine/knowledge_feeds.h"
 #include "harlune_engine/engine/live_calls.h"
 #include "harlune_engine/engine/phone_lines.h"
-#include "harlune_engine/engine/tests/engine_fixture.h"
-#include "harlune_engine/host/local_api_host.h"
+#include "harlune_engine/host/tests/engine_api_fixture.h"
 
 #include <QProcess>
 #include <QTest>
@@ -14,39 +13,14 @@ namespace harlune {
 namespace {
 
 using platform::testing::runTask;
-using testing::EngineState;
+using testing::curl;
+using testing::CurlAnswer;
 
-struct CurlAnswer {
-    int status = 0;
-    QByteArray body;
-};
-
-// Runs curl while the event loop turns, so that the engine's server in this thread answers.
-CurlAnswer curl(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("curl"),
-                  QStringList{"-s", "--max-time", "20", "-w", "\n%{http_code}"} + arguments);
-    (void)QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 30'000);
-    const QByteArray out = process.readAllStandardOutput();
-    const qsizetype split = out.lastIndexOf('\n');
-    return CurlAnswer{out.mid(split + 1).toInt(), out.left(std::max<qsizetype>(split, 0))};
-}
-
-class EngineParts : public EngineState {
-protected:
-    // The engine with its own local API server on a free port.
-    EngineOptions withLocalApi() {
-        EngineOptions o = options();
-        o.makeHost = LocalApiHost::make;
-        o.hostPort = platform::testing::freePort();
-        return o;
-    }
-};
+using EngineParts = testing::EngineApiTest;
 
 TEST_F(EngineParts, TheLocalApiTakesTheVoiceAgentsTokenAndRefusesAnyOther) {
     prepare([](Db& db) { addUser(db, QStringLiteral("Ana")); });
     const EngineOptions o = withLocalApi();
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(o.hostPort);
     AppEngine engine(o);
     runTask(engine.startEngine());
     ASSERT_NE(engine.hostServer(), nullptr);
@@ -55,13 +29,13 @@ TEST_F(EngineParts, TheLocalApiTakesTheVoiceAgentsTokenAndRefusesAnyOther) {
     const QString token = engine.voiceEngine()->llmKey();
     EXPECT_EQ(token, engine.hostServer()->engineToken());
     EXPECT_GE(token.size(), 32);
-    EXPECT_EQ(engine.voiceEngine()->appUrl(), base);
+    EXPECT_EQ(engine.voiceEngine()->appUrl(), base());
 
-    EXPECT_EQ(curl({base + "/api/call-state"}).status, 401);
-    EXPECT_EQ(curl({"-H", "Authorization: Bearer wrong-" + token, base + "/api/call-state"}).status, 401);
+    EXPECT_EQ(curl({base() + "/api/call-state"}).status, 401);
+    EXPECT_EQ(curl({"-H", "Authorization: Bearer wrong-" + token, base() + "/api/call-state"}).status, 401);
     // With the right token the request gets past the check to the engine's routes.
-    EXPECT_EQ(curl({"-H", "Authorization: Bearer " + token, base + "/api/no-such-route"}).status, 404);
-    EXPECT_EQ(curl({base + "/api/no-such-route?token=" + token}).status, 404);
+    EXPECT_EQ(curl({"-H", "Authorization: Bearer " + token, base() + "/api/no-such-route"}).status, 404);
+    EXPECT_EQ(curl({base() + "/api/no-such-route?token=" + token}).status, 404);
 
     // A second engine on the same port cannot listen and says why, without failing start-up.
     AppEngine second(o);
@@ -75,7 +49,6 @@ TEST_F(EngineParts, TheLocalApiTakesTheVoiceAgentsTokenAndRefusesAnyOther) {
 TEST_F(EngineParts, ACallThroughTheLocalApiIsStoredAndWhatTheEngineKeptForItGoes) {
     prepare([](Db& db) { addUser(db, QStringLiteral("Ana")); });
     const EngineOptions o = withLocalApi();
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(o.hostPort);
     AppEngine engine(o);
     runTask(engine.startEngine());
     const QStringList auth{"-H", "Authorization: Bearer " + engine.voiceEngine()->llmKey()};
@@ -84,18 +57,18 @@ TEST_F(EngineParts, ACallThroughTheLocalApiIsStoredAndWhatTheEngineKeptForItGoes
                                       Handover{2, QStringLiteral("Wants a table"), QStringLiteral("Ava")});
 
     CurlAnswer answer =
-        curl(auth + QStringList{base + "/api/call-slot?room=" + QUrl::toPercentEncoding(room)});
+        curl(auth + QStringList{base() + "/api/call-slot?room=" + QUrl::toPercentEncoding(room)});
     EXPECT_EQ(answer.status, 200);
     EXPECT_TRUE(answer.body.startsWith(R"({"ok":true)")) << answer.body.toStdString();
     answer = curl(auth + QStringList{"-H", "Content-Type: application/json", "--data-binary",
                                      R"({"who":"caller","room":")" + room + R"(","text":"A table for two"})",
-                                     base + "/api/call-text"});
+                                     base() + "/api/call-text"});
     EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
     EXPECT_EQ(engine.liveCallCount(), 1);
 
     answer = curl(auth + QStringList{"-H", "Content-Type: application/json", "--data-binary",
                                      R"({"room":")" + room + R"(","answered":true,"duration_s":30})",
-                                     base + "/api/call-ended"});
+                                     base() + "/api/call-ended"});
     EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
     const QList<DbRow> calls = engine.db().select(QStringLiteral("SELECT number, outcome FROM calls"));
     ASSERT_EQ(calls.size(), 1);

@@ -37,7 +37,7 @@ protected:
         deps.ringDevices = [this](DeviceRing ring) -> QCoro::Task<DeviceAnswer> {
             rings.push_back(ring);
             // Kept alive here while a device makes up its mind.
-            const std::shared_ptr<RingAnswer> pick = devicePick;
+            const std::shared_ptr<PendingRingAnswer> pick = devicePick;
             const std::optional<Json> chosen = co_await pick->wait(60s);
             co_return chosen ? DeviceAnswer{platform::stringOf((*chosen)["action"]),
                                             platform::stringOf(chosen->value("device", Json("")))}
@@ -117,7 +117,7 @@ protected:
     platform::http::HttpClient client;
     std::map<qint64, LineRecord> lines;
     bool scenarioRunning = false;
-    std::shared_ptr<RingAnswer> devicePick = std::make_shared<RingAnswer>();
+    std::shared_ptr<PendingRingAnswer> devicePick = std::make_shared<PendingRingAnswer>();
     std::vector<DeviceRing> rings;
     QStringList toasts;
     QStringList withdrawn;
@@ -211,7 +211,7 @@ TEST_F(RingRoutesTest, ADeclineGivesTheLinesThenActionAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         rings.clear();
-        devicePick = std::make_shared<RingAnswer>();
+        devicePick = std::make_shared<PendingRingAnswer>();
         addLine(3, Json{{"answerMode", c.mode}, {"ringSeconds", 60}});
         const QString room = kRingRoom + QString::number(++n);
         ASSERT_TRUE(ringFor(room));

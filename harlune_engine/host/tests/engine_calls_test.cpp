@@ -1,0 +1,176 @@
+#include "harlune_core/data/db.h"
+#include "harlune_engine/engine/ai_sources.h"
+#include "harlune_engine/engine/ringing.h"
+#include "harlune_engine/host/tests/engine_api_fixture.h"
+#include "harlune_engine/local_api/host_name.h"
+#include "harlune_engine/local_api/host_server.h"
+#include "harlune_model/llm/open_ai_server.h"
+#include "platform/testing/http_peer.h"
+
+namespace harlune::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::testing::HttpPeer;
+using platform::testing::runTask;
+
+// A streamed reply of the OpenAI-compatible model.
+HttpPeer::Script says(const QString& text) {
+    auto delta = [](const Json& value, const Json& finish) {
+        return Json{
+            {"choices", Json::array({Json{{"index", 0}, {"delta", value}, {"finish_reason", finish}}})}};
+    };
+    return HttpPeer::events(
+        {delta(Json{{"content", text.toStdString()}}, Json()), delta(Json::object(), "stop")});
+}
+
+Json bodyJson(const CurlAnswer& answer) {
+    return Json::parse(answer.body.toStdString(), nullptr, false);
+}
+
+// The engine's call parts joined up behind its own local API: the voice agent's routes, ringing by the
+// line's answer settings, call end, and the paired devices' commands over the engine's switches and turns.
+class EngineCalls : public EngineApiTest {
+protected:
+    std::unique_ptr<AppEngine> startEngine() {
+        auto engine = std::make_unique<AppEngine>(withLocalApi());
+        runTask(engine->startEngine());
+        EXPECT_TRUE(engine->hostServer() && engine->hostServer()->listening());
+        return engine;
+    }
+
+    CurlAnswer agent(AppEngine& engine, const QString& pathAndQuery, const QByteArray& body = {}) {
+        return curl(request(engine.hostServer()->engineToken(), pathAndQuery, body));
+    }
+
+    static HostServer& server(AppEngine& engine) {
+        return static_cast<LocalApiHost*>(engine.hostServer())->server();
+    }
+
+    static void addLine(Db& db, qint64 id, const char* answerMode) {
+        db.insert(QStringLiteral("lines"),
+                  DbRow{{QStringLiteral("id"), id},
+                        {QStringLiteral("provider"), QStringLiteral("sip")},
+                        {QStringLiteral("label"), QStringLiteral("Shop line")},
+                        {QStringLiteral("config"),
+                         QStringLiteral(R"({"answerMode":"%1","ringSeconds":"5"})").arg(answerMode)},
+                        {QStringLiteral("status"), QStringLiteral("ready")}});
+    }
+
+    static QStringList auditLines(AppEngine& engine) {
+        QStringList lines;
+        for (const DbRow& row : auditRows(engine))
+            lines << row.text(QStringLiteral("what"));
+        return lines;
+    }
+};
+
+TEST_F(EngineCalls, ARingWaitsForTheLinesRingTimeThenActsAndIsForgottenWhenTheCallEnds) {
+    struct Case {
+        const char* answerMode;
+        const char* then;
+    };
+    const Case cases[] = {{"ring", "message"}, {"ringThenAi", "ai"}};
+    prepare([&](Db& db) {
+        addUser(db, QStringLiteral("Ana Silva"));
+        addLine(db, 1, cases[0].answerMode);
+        addLine(db, 2, cases[1].answerMode);
+        db.insert(QStringLiteral("contacts"),
+                  DbRow{{QStringLiteral("name"), QStringLiteral("Mina")},
+                        {QStringLiteral("number"), QStringLiteral("+447700900121")},
+                        {QStringLiteral("rule"), QStringLiteral("normal")}});
+    });
+    auto engine = startEngine();
+
+    for (int line = 1; line <= 2; ++line) {
+        const Case& c = cases[line - 1];
+        SCOPED_TRACE(c.answerMode);
+        const QString room = QStringLiteral("pstn-in-%1-_+44770090012%1_x").arg(line);
+        const QString number = QStringLiteral("+44770090012%1").arg(line);
+        ASSERT_EQ(agent(*engine, "/api/call-slot?room=" + inQuery(room)).status, 200);
+
+        const std::optional<Json> plan = runTask(engine->ringing().ringForCall(room));
+        ASSERT_TRUE(plan.has_value());
+        EXPECT_EQ(*plan, (Json{{"wait", 5}, {"then", c.then}}));
+        // A room rings once.
+        EXPECT_FALSE(runTask(engine->ringing().ringForCall(room)).has_value());
+
+        // Nobody is connected to answer: the voice agent waits out the line's ring time.
+        CurlRun waiting(
+            request(engine->hostServer()->engineToken(), "/api/call-answer?room=" + inQuery(room)));
+        QTest::qWait(200);
+        EXPECT_FALSE(waiting.finished());
+        fireAfter(*engine, 5s);
+        const CurlAnswer answer = waiting.answer();
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(bodyJson(answer), (Json{{"go", c.then}}));
+
+        const QByteArray ended = QByteArray(R"({"room":")") + room.toUtf8() +
+                                 R"(","answered":true,"number":")" + number.toUtf8() + R"("})";
+        ASSERT_EQ(agent(*engine, "/api/call-ended", ended).status, 200);
+        // The settled ring went with the call: a late question gets the plain answer.
+        EXPECT_EQ(runTask(engine->ringing().outcome(room, 0ms)), (Json{{"go", "ai"}}));
+    }
+    // The log names the caller by their contact, and the line.
+    EXPECT_TRUE(auditLines(*engine).contains(QStringLiteral("Ringing you: a call from Mina on Shop line")))
+        << auditLines(*engine).join('\n').toStdString();
+}
+
+TEST_F(EngineCalls, ATestRingWithoutAConnectedDeviceAsksForOne) {
+    prepare([](Db& db) { addUser(db, QStringLiteral("Ana")); });
+    auto engine = startEngine();
+    runTask(engine->ringing().testRing());
+    EXPECT_FALSE(engine->ringing().testRingNotice().has_value());
+    EXPECT_FALSE(auditLines(*engine).join('\n').contains(QStringLiteral("Test ring")));
+}
+
+TEST_F(EngineCalls, PairedDevicesUseTheEnginesSwitchesAndItsAssistant) {
+    HttpPeer model;
+    model.then(says(QStringLiteral("Two tables are free at eight.")));
+    prepare([&](Db& db) {
+        addUser(db, QStringLiteral("Ana"));
+        db.setSetting(QStringLiteral("llm.source"), AiSources::kOpenAi);
+        OpenAiServer ai;
+        ai.baseUrl = model.url();
+        ai.model = QStringLiteral("stub-model");
+        db.setSetting(QStringLiteral("llm.openai"), platform::dumpJsonQ(ai.toJson()));
+    });
+    auto engine = startEngine();
+    const QString token =
+        server(*engine).devices().add(QStringLiteral("Till phone"), QStringLiteral("android")).token;
+
+    const Json status = bodyJson(curl(request(token, "/api/status", "{}")));
+    EXPECT_EQ(status.value("hostName", ""), hostName().toStdString());
+    EXPECT_EQ(status.value("answering", false), true);
+
+    // Only a JSON true switches answering on; the engine keeps and stores what the device chose.
+    struct Switch {
+        const char* body;
+        bool answering;
+    };
+    for (const Switch& s : {Switch{R"({"on":false})", false}, Switch{R"({"on":"true"})", false},
+                            Switch{R"({"on":1})", false}, Switch{R"({"on":true})", true}}) {
+        SCOPED_TRACE(s.body);
+        const CurlAnswer answer = curl(request(token, "/api/answering", s.body));
+        EXPECT_EQ(bodyJson(answer), (Json{{"answering", s.answering}}));
+        EXPECT_EQ(engine->answering(), s.answering);
+        EXPECT_EQ(engine->db().getSetting(QStringLiteral("calls.answering")),
+                  s.answering ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+
+    const CurlAnswer chat = curl(
+        request(token, "/api/chat", R"({"messages":[{"role":"user","content":"Any tables tonight?"}]})"));
+    EXPECT_EQ(chat.status, 200) << chat.body.toStdString();
+    EXPECT_EQ(bodyJson(chat).value("reply", ""), "Two tables are free at eight.");
+    ASSERT_TRUE(model.waitForRequests(1));
+    const Json sent = Json::parse(model.seen().front().body.toStdString());
+    EXPECT_EQ(sent.value("max_tokens", 0), 1500);
+    EXPECT_TRUE(
+        QString::fromStdString(sent["messages"].dump()).contains(QStringLiteral("Any tables tonight?")));
+
+    // The voice agent's token is not a device's.
+    EXPECT_EQ(curl(request(engine->hostServer()->engineToken(), "/api/status", "{}")).status, 404);
+}
+
+} // namespace
+} // namespace harlune::testing
