@@ -359,6 +359,7 @@ QCoro::Task<void> AppEngine::makeServices() {
         if (!self)
             co_return;
         speech->notice = [this](const QString& text) { toast(text); };
+        makeSpeechParts(*speech);
         _speech = std::move(speech);
     }
     if (!_mcp) {

@@ -42,6 +42,7 @@ class CloudLlm;
 class Db;
 class Downloads;
 class EngineHost;
+class HearingTranscriber;
 class KnowledgeFeeds;
 class KnowledgeService;
 class LiveCalls;
@@ -54,6 +55,7 @@ class Phone;
 class PhoneLines;
 class Ringing;
 class Speech;
+class SpeechLab;
 class ToolLoop;
 class TurnRunner;
 class VoiceEngine;
@@ -100,6 +102,10 @@ public:
     AuthService& auth() const;
     const Catalog& catalog() const;
     Speech& speech() const;
+    // Voice notes written down by the hearing servers or the hearing model, and the natural voice the speech
+    // service speaks with first; made by start-up.
+    HearingTranscriber& hearing() const;
+    SpeechLab& speechLab() const;
     McpManager& mcp() const;
     KnowledgeService& knowledge() const;
     // Made with the engine.
@@ -256,6 +262,7 @@ private:
     void makeRinging();
     void makeCallPassing();
     void makeTurns();
+    void makeSpeechParts(Speech& speech);
     // The media server's address while the voice engine runs.
     std::optional<QString> mediaUrl() const;
     QCoro::Task<DeviceAnswer> ringHostDevices(DeviceRing ring);
@@ -300,6 +307,8 @@ private:
     std::unique_ptr<AuthService> _auth;
     std::optional<Catalog> _catalog;
     std::unique_ptr<Speech> _speech;
+    std::unique_ptr<SpeechLab> _speechLab;
+    std::unique_ptr<HearingTranscriber> _hearing;
     // Seals MCP credentials, API keys and line passwords at rest; null where no key can be kept.
     std::shared_ptr<McpSecretBox> _secrets;
     std::unique_ptr<McpManager> _mcp;

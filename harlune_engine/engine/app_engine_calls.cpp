@@ -5,6 +5,7 @@
 #include "harlune_core/services/llm/tool_loop.h"
 #include "harlune_core/services/phone/call_rooms_api.h"
 #include "harlune_core/services/phone/phone.h"
+#include "harlune_core/services/speech/speech.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_engine/call_slots/call_slots.h"
 #include "harlune_engine/caller/call_memory.h"
@@ -14,11 +15,14 @@
 #include "harlune_engine/engine/call_end.h"
 #include "harlune_engine/engine/call_passing.h"
 #include "harlune_engine/engine/caller_tool_rules.h"
+#include "harlune_engine/engine/downloads.h"
 #include "harlune_engine/engine/engine_host.h"
+#include "harlune_engine/engine/hearing_transcriber.h"
 #include "harlune_engine/engine/live_calls.h"
 #include "harlune_engine/engine/made_service.h"
 #include "harlune_engine/engine/phone_lines.h"
 #include "harlune_engine/engine/ringing.h"
+#include "harlune_engine/engine/speech_lab.h"
 #include "harlune_engine/engine/turn_runner.h"
 
 namespace harlune {
@@ -143,6 +147,32 @@ void AppEngine::makeTurns() {
     hooks.log = [this](QString what) { return log(std::move(what)); };
     _turns = std::make_unique<TurnRunner>(
         TurnServices{*_db, *_mcp, *_knowledge, *_ai, *_toolLoop, *_callMemory, *_clock}, std::move(hooks));
+}
+
+void AppEngine::makeSpeechParts(Speech& speech) {
+    SpeechLabDeps lab;
+    lab.dataDir = Db::supportDir();
+    lab.speechModelsDir = speech.modelsDir();
+    lab.voiceEngine = [this] { return _voiceEngine.get(); };
+    lab.packageAssetText = _options.packageAssetText;
+    lab.ttsVoice = [this] { return _downloads->ttsVoice(); };
+    lab.voiceLanguage = [this] { return _voice.language; };
+    lab.log = [this](QString what) { return log(std::move(what)); };
+    _speechLab = std::make_unique<SpeechLab>(std::move(lab), _options.speechLab);
+    speech.naturalVoice = [this](QString text, QString voice) {
+        return _speechLab->speakNatural(std::move(text),
+                                        voice.isEmpty() ? std::nullopt : std::optional<QString>(voice));
+    };
+    _hearing = std::make_unique<HearingTranscriber>(
+        speech, [this] { return _downloads->sttModel(); }, _options.hearing);
+}
+
+HearingTranscriber& AppEngine::hearing() const {
+    return made(_hearing, "hearing");
+}
+
+SpeechLab& AppEngine::speechLab() const {
+    return made(_speechLab, "speech lab");
 }
 
 std::optional<QString> AppEngine::mediaUrl() const {

@@ -3,6 +3,8 @@
 #include "harlune_core/services/ollama/ollama.h"
 #include "harlune_core/services/ollama/session_environment.h"
 #include "harlune_core/services/speech/speech.h"
+#include "harlune_engine/engine/hearing_transcriber.h"
+#include "harlune_engine/engine/speech_lab.h"
 #include "harlune_model/models/hardware.h"
 
 #include <QCoroTask>
@@ -40,6 +42,9 @@ struct EngineOptions {
     OllamaPlaces ollamaPlaces;
     SessionEnvironment::Store sessionStore = SessionEnvironment::Store::application;
     SpeechTools speechTools;
+    // Where the natural voice and the voice engine's hearing servers listen.
+    SpeechLabOptions speechLab;
+    HearingServers hearing;
 
     // Facts of this computer, and how many calls its memory carries at once.
     std::function<QCoro::Task<Hardware>()> detectHardware = [] { return Hardware::detect(); };

@@ -83,4 +83,27 @@ QString LocalApiHost::engineToken() const {
     return _server->engineToken();
 }
 
+int LocalApiHost::connectedDevices() const {
+    return int(_server->live().size());
+}
+
+bool LocalApiHost::deviceConnected(qint64 device) const {
+    return _server->liveDevice(device) != nullptr;
+}
+
+QCoro::Task<DeviceAnswer> LocalApiHost::ringDevices(DeviceRing ring) {
+    RingOptions options;
+    options.join = std::move(ring.join);
+    options.onlyDevice = ring.onlyDevice;
+    options.timeout = std::chrono::seconds(ring.timeoutSeconds);
+    const RingAnswer answer =
+        co_await _server->ring(std::move(ring.callId), std::move(ring.from), std::move(ring.line),
+                               std::move(ring.number), std::move(options));
+    co_return DeviceAnswer{answer.action, answer.device.value_or(QString())};
+}
+
+void LocalApiHost::withdrawRing(const QString& callId) {
+    _server->cancelRing(callId);
+}
+
 } // namespace harlune

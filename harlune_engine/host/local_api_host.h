@@ -27,6 +27,10 @@ public:
     bool listening() const override;
     std::optional<QString> failure() const override;
     QString engineToken() const override;
+    int connectedDevices() const override;
+    bool deviceConnected(qint64 device) const override;
+    QCoro::Task<DeviceAnswer> ringDevices(DeviceRing ring) override;
+    void withdrawRing(const QString& callId) override;
 
     HostServer& server() const { return *_server; }
     EngineRoutes& routes() { return _routes; }

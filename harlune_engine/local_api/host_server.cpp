@@ -79,8 +79,8 @@ Json argumentsOf(const Request& request) {
     return std::move(*body);
 }
 
-HostRingAnswer ringWithoutDevice(const char* action) {
-    return HostRingAnswer{QString::fromLatin1(action), std::nullopt};
+RingAnswer ringWithoutDevice(const char* action) {
+    return RingAnswer{QString::fromLatin1(action), std::nullopt};
 }
 
 } // namespace
@@ -251,8 +251,8 @@ void HostServer::dropLive(LiveDevice* device) {
     notifyListeners();
 }
 
-QCoro::Task<HostServer::RingAnswer> HostServer::ring(QString callId, QString from, QString line,
-                                                     QString number, RingOptions options) {
+QCoro::Task<RingAnswer> HostServer::ring(QString callId, QString from, QString line, QString number,
+                                         RingOptions options) {
     std::vector<qint64> targets = ringTargets(options.onlyDevice);
     if (targets.empty())
         co_return ringWithoutDevice("ai");

@@ -46,12 +46,12 @@ struct HostServerOptions {
 
 // The first answer to a ring of the paired devices. `device` is the answering device's name; none when no
 // device answered (nobody connected, the time ran out, or the engine withdrew the ring).
-struct HostRingAnswer {
+struct RingAnswer {
     QString action; // "me", "ai", "decline" or "cancel"
     std::optional<QString> device;
 };
 
-struct HostRingOptions {
+struct RingOptions {
     // Passed through to the devices so that one can join the caller's media room.
     std::optional<Json> join;
     // Rings only this live device (its ring setting is not consulted).
@@ -75,9 +75,6 @@ public:
     // Answers a request of the engine's own programs, given with its decoded path.
     using EngineHandler =
         std::function<QCoro::Task<platform::http::Response>(platform::http::Request request, QString path)>;
-    // Named apart at namespace level: the engine has a RingAnswer of its own.
-    using RingAnswer = HostRingAnswer;
-    using RingOptions = HostRingOptions;
 
     HostServer(Db& db, CommandMap commands, QString name, EngineHandler onEngine,
                HostServerOptions options = {}, QObject* parent = nullptr);

@@ -95,6 +95,10 @@ protected:
         const quint16 closed = platform::testing::freePort();
         o.ollamaPlaces.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(closed);
         o.ollamaPlaces.programPaths = {};
+        // Nothing listens there: no test reaches a natural voice or hearing server on their usual ports.
+        o.speechLab.port = closed;
+        o.hearing.fast = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed));
+        o.hearing.accurate = o.hearing.fast;
         o.detectHardware = []() -> QCoro::Task<Hardware> {
             Hardware hardware;
             hardware.memoryGb = 16;

@@ -1,11 +1,16 @@
 #include "harlune_core/data/db.h"
 #include "harlune_engine/engine/ai_sources.h"
+#include "harlune_engine/engine/hearing_transcriber.h"
 #include "harlune_engine/engine/ringing.h"
 #include "harlune_engine/host/tests/engine_api_fixture.h"
 #include "harlune_engine/local_api/host_name.h"
 #include "harlune_engine/local_api/host_server.h"
+#include "harlune_engine/local_api/tests/ring_phone.h"
 #include "harlune_model/llm/open_ai_server.h"
 #include "platform/testing/http_peer.h"
+
+#include <QFileInfo>
+#include <QProcess>
 
 namespace harlune::testing {
 namespace {
@@ -116,12 +121,45 @@ TEST_F(EngineCalls, ARingWaitsForTheLinesRingTimeThenActsAndIsForgottenWhenTheCa
         << auditLines(*engine).join('\n').toStdString();
 }
 
-TEST_F(EngineCalls, ATestRingWithoutAConnectedDeviceAsksForOne) {
+QCoro::Task<void> testRingInto(Ringing& ringing, std::shared_ptr<bool> finished) {
+    co_await ringing.testRing();
+    *finished = true;
+}
+
+TEST_F(EngineCalls, ATestRingRingsTheConnectedDevicesAndSaysHowItEnded) {
     prepare([](Db& db) { addUser(db, QStringLiteral("Ana")); });
-    auto engine = startEngine();
-    runTask(engine->ringing().testRing());
-    EXPECT_FALSE(engine->ringing().testRingNotice().has_value());
-    EXPECT_FALSE(auditLines(*engine).join('\n').contains(QStringLiteral("Test ring")));
+    EngineOptions o = withLocalApi();
+    QStringList toasts;
+    o.toast = [&toasts](QString text) { toasts << text; };
+    AppEngine engine(o);
+    runTask(engine.startEngine());
+
+    // Nobody to ring: the owner is asked to open the product on a phone.
+    runTask(engine.ringing().testRing());
+    EXPECT_EQ(toasts,
+              QStringList{QStringLiteral("No paired device is connected. Open Brenvik on your phone.")});
+    EXPECT_FALSE(engine.ringing().testRingNotice().has_value());
+
+    const QString token =
+        server(engine).devices().add(QStringLiteral("Till phone"), QStringLiteral("ios")).token;
+    RingPhone phone;
+    ASSERT_TRUE(phone.connectTo(port, token));
+    auto finished = std::make_shared<bool>(false);
+    QCoro::Task<void> ring = testRingInto(engine.ringing(), finished);
+    ASSERT_TRUE(phone.waitFor("ring"));
+    EXPECT_EQ(engine.ringing().testRingNotice(), QStringLiteral("Ringing 1 device…"));
+    const Json rung = phone.ofType("ring").front();
+    EXPECT_EQ(rung.value("from", ""), "Test call");
+    EXPECT_EQ(rung.value("line", ""), "Test");
+    EXPECT_EQ(rung.value("number", ""), "+44 20 7946 0000");
+    EXPECT_EQ(rung.value("seconds", 0), 20);
+    EXPECT_FALSE(rung.contains("join"));
+
+    phone.answer(rung.value("callId", ""), "me");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *finished; }, 10'000));
+    EXPECT_FALSE(engine.ringing().testRingNotice().has_value());
+    EXPECT_EQ(toasts.last(), QStringLiteral("Answered on Till phone"));
+    EXPECT_TRUE(auditLines(engine).contains(QStringLiteral("Test ring: Answered on Till phone")));
 }
 
 TEST_F(EngineCalls, PairedDevicesUseTheEnginesSwitchesAndItsAssistant) {
@@ -170,6 +208,42 @@ TEST_F(EngineCalls, PairedDevicesUseTheEnginesSwitchesAndItsAssistant) {
 
     // The voice agent's token is not a device's.
     EXPECT_EQ(curl(request(engine->hostServer()->engineToken(), "/api/status", "{}")).status, 404);
+}
+
+TEST_F(EngineCalls, SpokenRepliesUseTheNaturalVoiceAndVoiceNotesNeedAHearingModel) {
+    const quint16 labPort = platform::testing::freePort();
+    QProcess lab;
+    lab.start(QStringLiteral("python3"),
+              {QStringLiteral(SPEECH_LAB_STANDIN), QStringLiteral("--port"), QString::number(labPort)});
+    const QString health = QStringLiteral("http://127.0.0.1:%1/health").arg(labPort);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return curl({health}).status == 200; }, 20'000));
+
+    EngineOptions o = withLocalApi();
+    o.speechLab.port = labPort;
+    AppEngine engine(o);
+    runTask(engine.startEngine());
+
+    const std::optional<QString> clip = runTask(
+        engine.speech().synthesize(QStringLiteral("Your table is ready."), std::nullopt, std::nullopt), 60s);
+    ASSERT_TRUE(clip.has_value());
+    EXPECT_GT(QFileInfo(*clip).size(), 1000);
+    const Json said = bodyJson(curl({health}))["said"];
+    ASSERT_EQ(said.size(), 1u) << said.dump();
+    EXPECT_EQ(said[0].value("text", ""), "Your table is ready.");
+
+    // No hearing server answers and no hearing model is downloaded.
+    QFile note(tempPath(QStringLiteral("note.wav")));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write(QByteArray(64, '\0'));
+    note.close();
+    try {
+        runTask(engine.hearing().transcribe(note.fileName()));
+        ADD_FAILURE() << "A voice note was written down without a hearing model.";
+    } catch (const platform::UserError& error) {
+        EXPECT_EQ(error.message(), HearingTranscriber::noModel);
+    }
+    lab.kill();
+    lab.waitForFinished();
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "harlune_engine/local_api/tests/local_api_fixture.h"
+#include "harlune_engine/local_api/tests/ring_phone.h"
 
 #include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_engine/local_api/live_device.h"
-
-#include <QWebSocket>
 
 #include <functional>
 #include <optional>
@@ -14,66 +13,9 @@ namespace harlune::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using RingResult = std::shared_ptr<std::optional<HostServer::RingAnswer>>;
+using RingResult = std::shared_ptr<std::optional<RingAnswer>>;
 
-// A paired phone on the event socket: what the host sent it, and its answers to rings.
-class RingPhone {
-public:
-    RingPhone() {
-        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
-            received.push_back(Json::parse(text.toStdString()));
-        });
-    }
-
-    // Opens the socket and waits for the host's hello.
-    bool connectTo(quint16 port, const QString& token) {
-        socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/api/events?token=%2").arg(port).arg(token)));
-        return QTest::qWaitFor([&] { return !received.empty(); }, 10'000);
-    }
-
-    std::vector<Json> ofType(const std::string& type) const {
-        std::vector<Json> found;
-        for (const Json& message : received) {
-            if (message.value("type", "") == type)
-                found.push_back(message);
-        }
-        return found;
-    }
-
-    bool waitFor(const std::string& type, size_t count = 1) {
-        return QTest::qWaitFor([&] { return ofType(type).size() >= count; }, 10'000);
-    }
-
-    std::vector<std::string> types() const {
-        std::vector<std::string> found;
-        for (const Json& message : received)
-            found.push_back(message.value("type", ""));
-        return found;
-    }
-
-    // True once the host has read every frame sent before and answered a ping after them.
-    bool roundTrip() {
-        bool ponged = false;
-        const auto connection = QObject::connect(&socket, &QWebSocket::pong, [&] { ponged = true; });
-        socket.ping();
-        const bool done = QTest::qWaitFor([&] { return ponged; }, 10'000);
-        QObject::disconnect(connection);
-        return done;
-    }
-
-    void answer(const std::string& callId, std::optional<std::string> action) {
-        Json message{{"type", "answer"}, {"callId", callId}};
-        if (action)
-            message["action"] = *action;
-        socket.sendTextMessage(platform::dumpJsonQ(message));
-    }
-
-    QWebSocket socket;
-    std::vector<Json> received;
-};
-
-QCoro::Task<void> ringInto(HostServer* server, QString callId, HostServer::RingOptions options,
-                           RingResult result) {
+QCoro::Task<void> ringInto(HostServer* server, QString callId, RingOptions options, RingResult result) {
     *result = co_await server->ring(callId, QStringLiteral("Ana Ruiz"), QStringLiteral("Main line"),
                                     QStringLiteral("+15550100"), std::move(options));
 }
@@ -96,8 +38,8 @@ protected:
         db->update(QStringLiteral("devices"), officeId, {{QStringLiteral("ring"), 0}});
     }
 
-    RingResult startRing(const QString& callId, HostServer::RingOptions options = {}) {
-        auto result = std::make_shared<std::optional<HostServer::RingAnswer>>();
+    RingResult startRing(const QString& callId, RingOptions options = {}) {
+        auto result = std::make_shared<std::optional<RingAnswer>>();
         tasks.push_back(ringInto(server.get(), callId, std::move(options), result));
         return result;
     }
@@ -153,7 +95,7 @@ TEST_F(DeviceRingTest, NobodyToRingAnswersAiAtOnceAndSendsNothing) {
         if (c.connectOffice) {
             ASSERT_TRUE(office.connectTo(port, officeToken));
         }
-        HostServer::RingOptions options;
+        RingOptions options;
         if (c.onlyKitchen)
             options.onlyDevice = kitchenId;
         const RingResult result = startRing(QStringLiteral("room-1"), options);
@@ -185,7 +127,7 @@ TEST_F(DeviceRingTest, TheRingMessageCarriesTheCallAndWholeSeconds) {
     ASSERT_TRUE(till.connectTo(port, deviceToken));
     for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HostServer::RingOptions options;
+        RingOptions options;
         if (c.timeout)
             options.timeout = *c.timeout;
         options.join = c.join;
@@ -242,7 +184,7 @@ TEST_F(DeviceRingTest, AnOnlyDeviceIsRungEvenWhenItDoesNotRing) {
     RingPhone office;
     ASSERT_TRUE(till.connectTo(port, deviceToken));
     ASSERT_TRUE(office.connectTo(port, officeToken));
-    HostServer::RingOptions options;
+    RingOptions options;
     options.onlyDevice = officeId;
     const RingResult result = startRing(QStringLiteral("room-4"), options);
     ASSERT_TRUE(office.waitFor("ring"));
