@@ -1,7 +1,10 @@
 #include "harlune_core/data/db.h"
+#include "harlune_core/services/mcp/mcp_secret_box.h"
+#include "harlune_engine/engine/agent_chooser.h"
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/hearing_transcriber.h"
 #include "harlune_engine/engine/ringing.h"
+#include "harlune_engine/engine/turn_runner.h"
 #include "harlune_engine/host/tests/engine_api_fixture.h"
 #include "harlune_engine/local_api/host_name.h"
 #include "harlune_engine/local_api/host_server.h"
@@ -244,6 +247,52 @@ TEST_F(EngineCalls, SpokenRepliesUseTheNaturalVoiceAndVoiceNotesNeedAHearingMode
     }
     lab.kill();
     lab.waitForFinished();
+}
+
+TEST_F(EngineCalls, ACallersTurnSeesOnlyTheShopOfTheAppItsAgentIsBoundTo) {
+    prepare([](Db& db) {
+        addUser(db, QStringLiteral("Ana"));
+        // Sealed with the key the fixture's engine opens.
+        const McpSecretBox box(QByteArray(32, 'k'));
+        auto addShop = [&](const char* name, int app, const char* tool) {
+            const Json tools = Json::array({Json{{"name", tool}, {"inputSchema", Json{{"type", "object"}}}}});
+            db.insert(QStringLiteral("mcp_servers"),
+                      DbRow{{QStringLiteral("name"), QString::fromLatin1(name)},
+                            {QStringLiteral("kind"), QStringLiteral("http")},
+                            {QStringLiteral("target"), QStringLiteral("http://127.0.0.1:9/mcp")},
+                            {QStringLiteral("scope"), QStringLiteral("all")},
+                            {QStringLiteral("enabled"), 1},
+                            {QStringLiteral("auth_mode"), QStringLiteral("none")},
+                            {QStringLiteral("secret"), box.encode(Json{{"app", app}, {"role", "customers"}})},
+                            {QStringLiteral("tools"), platform::dumpJsonQ(tools)}});
+        };
+        addShop("Cafe shop", 1, "list_menu");
+        addShop("Salon shop", 2, "list_services");
+    });
+    auto engine = startEngine();
+    const QString bound = QStringLiteral("+447700900555");
+    engine->agentChooser().bindings().setCallerApp(bound, 1);
+
+    auto offered = [&](const std::optional<QString>& number) {
+        QStringList tools;
+        for (const ToolBindingPtr& binding :
+             engine->turns().context().mcpToolsFor({QStringLiteral("all")}, number))
+            tools << binding->tool.name();
+        tools.sort();
+        return tools;
+    };
+    EXPECT_EQ(offered(bound), QStringList{QStringLiteral("list_menu")});
+    EXPECT_EQ(offered(QStringLiteral("+447700900556")),
+              (QStringList{QStringLiteral("list_menu"), QStringLiteral("list_services")}));
+
+    // The call's end lets the caller go.
+    const QString room = QStringLiteral("pstn-in-1-_") + bound + QStringLiteral("_z");
+    ASSERT_EQ(agent(*engine, "/api/call-slot?room=" + inQuery(room)).status, 200);
+    ASSERT_EQ(agent(*engine, "/api/call-ended",
+                    QByteArray(R"({"room":")") + room.toUtf8() + R"(","answered":true})")
+                  .status,
+              200);
+    EXPECT_EQ(offered(bound).size(), 2);
 }
 
 } // namespace
