@@ -3,6 +3,7 @@
 #include "harlune_core/data/db_row.h"
 #include "harlune_core/services/llm/model_target.h"
 #include "harlune_engine/engine/caller_app_bindings.h"
+#include "harlune_engine/engine/handover.h"
 #include "harlune_model/apps/built_app.h"
 
 #include <QCoroTask>
@@ -19,15 +20,6 @@ namespace harlune {
 class AgentPrompts;
 class AiSources;
 class Db;
-
-// A call passed from one AI agent to another: who takes it, what they were told and who passed it.
-struct Handover {
-    qint64 agentId = 0;
-    QString brief;
-    QString from;
-
-    bool operator==(const Handover&) const = default;
-};
 
 // The agent that answers a room, the brief it was handed, the agents it may pass the call to and the
 // text that lists them for its prompt (empty with no one to pass to).

@@ -42,7 +42,7 @@ CallPassing::CallPassing(Db& db, LiveCalls& live, const platform::Clock& clock, 
 
 CallPassing::~CallPassing() = default;
 
-void CallPassing::setPendingConnect(const QString& room, HandOver handOver) {
+void CallPassing::setPendingConnect(const QString& room, Handover handOver) {
     _pendingConnects[room] = std::move(handOver);
 }
 
@@ -94,7 +94,7 @@ QCoro::Task<Json> CallPassing::connectCall(QString room) {
     const auto pending = _pendingConnects.find(room);
     if (pending == _pendingConnects.end())
         co_return Json{{"ok", false}};
-    const HandOver handOver = pending->second;
+    const Handover handOver = pending->second;
     _pendingConnects.erase(pending);
 
     if (room.startsWith(QLatin1String("pstn-in-0-")) || (_deps.scenarioRunning && _deps.scenarioRunning())) {

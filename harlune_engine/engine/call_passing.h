@@ -1,5 +1,6 @@
 #pragma once
 
+#include "harlune_engine/engine/handover.h"
 #include "harlune_engine/engine/ringing.h"
 #include "harlune_model/llm/chat_message.h"
 #include "platform/json/json.h"
@@ -22,14 +23,6 @@ namespace harlune {
 
 class Db;
 class LiveCalls;
-
-// The AI passes the caller to a team member (an `agents` row).
-struct HandOver {
-    qint64 agentId = 0;
-    QString brief;
-    // The AI agent's name.
-    QString from;
-};
 
 // What passing calls uses of the rest of the engine. An absent hook means that part is not there.
 struct CallPassingDeps {
@@ -70,8 +63,8 @@ public:
     ~CallPassing() override;
 
     // The turn pipeline's hand-over, until the voice agent asks for it.
-    void setPendingConnect(const QString& room, HandOver handOver);
-    const std::map<QString, HandOver>& pendingConnects() const { return _pendingConnects; }
+    void setPendingConnect(const QString& room, Handover handOver);
+    const std::map<QString, Handover>& pendingConnects() const { return _pendingConnects; }
     // The call has ended: drops its hand-over.
     void forgetCall(const QString& room);
 
@@ -95,7 +88,7 @@ private:
     LiveCalls& _live;
     const platform::Clock& _clock;
     CallPassingDeps _deps;
-    std::map<QString, HandOver> _pendingConnects;
+    std::map<QString, Handover> _pendingConnects;
     std::chrono::milliseconds _joinCheckInterval{300};
 };
 

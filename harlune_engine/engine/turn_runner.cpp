@@ -155,8 +155,8 @@ QCoro::Task<ToolOutcome> TurnRunner::runTool(TurnContext& turn, ToolBindingPtr b
     const QString name = binding->tool.name();
     if (binding->serverId == Abilities::serverId) {
         std::optional<QString> key;
-        if (turn.callerNumber)
-            key = callKey(*turn.callerNumber, name, turn.messages);
+        if (const std::optional<QString> number = turn.number())
+            key = callKey(*number, name, turn.messages);
         co_return co_await Abilities::perform(_services.db, name, std::move(arguments), turn.agentName, key,
                                               {});
     }
@@ -193,21 +193,22 @@ ToolRunOptions TurnRunner::loopOptions(TurnContext& turn, const TurnOptions& opt
     run.onToolStart = options.onToolStart;
     run.sticky = options.sticky;
     run.warmOnly = options.warmOnly;
-    run.maxTokens = turn.callerNumber ? callerMaxTokens : ownerMaxTokens;
+    run.maxTokens = turn.number() ? callerMaxTokens : ownerMaxTokens;
     run.builtins = options.useTools;
     return run;
 }
 
 QCoro::Task<QString> TurnRunner::runTurn(std::vector<ChatMessage> messages, ToolLoop::Approve approve,
                                          QSet<QString> scopes, TurnOptions options) {
-    TurnContext turn;
+    TurnContext own;
+    TurnContext& turn = options.state ? *options.state : own;
     turn.messages = messages;
     turn.approve = std::move(approve);
     turn.scopes = scopes;
     turn.agentName = options.agentName;
-    turn.callerNumber = options.callerNumber;
+    turn.callerNumber = options.callerNumber.value_or(QString());
     turn.cancelled = options.cancelled;
-    turn.conversation = options.conversation;
+    turn.conversationId = options.conversation;
     turn.onEvent = options.onEvent;
     turn.onText = options.onText;
 

@@ -71,6 +71,9 @@ struct TurnOptions {
     std::optional<ModelTarget> target;
     bool useTools = true;
     bool warmOnly = false;
+    // A call's turn state, which the runner fills and its tool guard reads and writes; none: the runner
+    // keeps its own.
+    TurnContext* state = nullptr;
 };
 
 // The named inputs of a warm-up.

@@ -132,7 +132,7 @@ TEST_F(CallPassingTest, ATestCallRingsNobody) {
     const qint64 jo = addMember(QStringLiteral("Jo"), Json{{"device", 7}});
     const QString testRoom = QStringLiteral("pstn-in-0-_+447700900123_T");
     passing->setPendingConnect(testRoom,
-                               HandOver{jo, QStringLiteral("Wants a table."), QStringLiteral("Duz")});
+                               Handover{jo, QStringLiteral("Wants a table."), QStringLiteral("Duz")});
     EXPECT_EQ(connect(testRoom), (Json{{"ok", false}, {"why", "test call"}}));
     EXPECT_TRUE(rings.empty());
     EXPECT_TRUE(
@@ -142,7 +142,7 @@ TEST_F(CallPassingTest, ATestCallRingsNobody) {
 TEST_F(CallPassingTest, TheMembersAppRingsAndTheMemberJoins) {
     const qint64 jo = addMember(QStringLiteral("Jo"), Json{{"device", 7}, {"number", "07700 900456"}});
     passing->setPendingConnect(kPassRoom,
-                               HandOver{jo, QStringLiteral("The caller asked for jo by name. Wants a table"),
+                               Handover{jo, QStringLiteral("The caller asked for jo by name. Wants a table"),
                                         QStringLiteral("Duz")});
     EXPECT_EQ(connect(kPassRoom),
               (Json{{"ok", true},
@@ -166,7 +166,7 @@ TEST_F(CallPassingTest, TheMembersAppRingsAndTheMemberJoins) {
 TEST_F(CallPassingTest, AMemberWhoAcceptsButNeverJoinsIsNotReportedConnected) {
     joinsOnCheck = 0;
     const qint64 jo = addMember(QStringLiteral("Jo"), Json{{"device", 7}});
-    passing->setPendingConnect(kPassRoom, HandOver{jo, QString(), QStringLiteral("Duz")});
+    passing->setPendingConnect(kPassRoom, Handover{jo, QString(), QStringLiteral("Duz")});
     EXPECT_EQ(connect(kPassRoom), (Json{{"ok", false}, {"why", "not joined"}, {"name", "Jo"}}));
     EXPECT_EQ(roomChecks, CallPassing::joinChecks);
 }
@@ -178,7 +178,7 @@ TEST_F(CallPassingTest, ADeclinedAppRingDialsTheMembersNumberOverTheFirstLine) {
     addLine(QStringLiteral("twilio"), Json{{"number", "+15550002222"}});
     const qint64 jo = addMember(QStringLiteral("Jo"), Json{{"device", 7}, {"number", " 07700 900456 "}});
     passing->setPendingConnect(kPassRoom,
-                               HandOver{jo, QStringLiteral("Wants a table."), QStringLiteral("Duz")});
+                               Handover{jo, QStringLiteral("Wants a table."), QStringLiteral("Duz")});
     EXPECT_EQ(connect(kPassRoom),
               (Json{{"ok", true},
                     {"say", "Hi Jo, this is Duz. I have a caller for you. Wants a table. I’ll "
@@ -195,21 +195,21 @@ TEST_F(CallPassingTest, AFailedDialOrNoWayToReachTheMemberIsNotOk) {
     addLine(QStringLiteral("sip"), Json::object());
     const qint64 jo = addMember(QStringLiteral("Jo"), Json{{"number", "+447700900456"}});
     const qint64 sam = addMember(QStringLiteral("Sam"), Json::object());
-    passing->setPendingConnect(kPassRoom, HandOver{jo, QString(), QStringLiteral("Duz")});
+    passing->setPendingConnect(kPassRoom, Handover{jo, QString(), QStringLiteral("Duz")});
     EXPECT_EQ(connect(kPassRoom), (Json{{"ok", false}, {"name", "Jo"}}));
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return world->logged.contains("Jo didn’t answer a passed call: Busy."); }));
-    passing->setPendingConnect(kPassRoom, HandOver{sam, QString(), QStringLiteral("Duz")});
+    passing->setPendingConnect(kPassRoom, Handover{sam, QString(), QStringLiteral("Duz")});
     EXPECT_EQ(connect(kPassRoom), (Json{{"ok", false}, {"why", "no number"}, {"name", "Sam"}}));
-    passing->setPendingConnect(kPassRoom, HandOver{999, QString(), QStringLiteral("Duz")});
+    passing->setPendingConnect(kPassRoom, Handover{999, QString(), QStringLiteral("Duz")});
     EXPECT_EQ(connect(kPassRoom), (Json{{"ok", false}, {"why", "no number"}, {"name", nullptr}}));
     phoneRunning = false;
-    passing->setPendingConnect(kPassRoom, HandOver{jo, QString(), QStringLiteral("Duz")});
+    passing->setPendingConnect(kPassRoom, Handover{jo, QString(), QStringLiteral("Duz")});
     EXPECT_EQ(connect(kPassRoom), (Json{{"ok", false}, {"name", "Jo"}}));
 }
 
 TEST_F(CallPassingTest, CallEndDropsTheHandOver) {
-    passing->setPendingConnect(kPassRoom, HandOver{1, QString(), QStringLiteral("Duz")});
+    passing->setPendingConnect(kPassRoom, Handover{1, QString(), QStringLiteral("Duz")});
     passing->forgetCall(kPassRoom);
     EXPECT_EQ(connect(kPassRoom), (Json{{"ok", false}}));
 }
@@ -221,7 +221,7 @@ TEST_F(CallPassingTest, TheNoteSeesTheLastFortyLinesAndIsFiledAsAMessage) {
     }
     const qint64 jo = addMember(QStringLiteral("Jo"), Json::object());
     passing->setPendingConnect(kPassRoom,
-                               HandOver{jo, QStringLiteral("Wants a table."), QStringLiteral("Duz")});
+                               Handover{jo, QStringLiteral("Wants a table."), QStringLiteral("Duz")});
     connect(kPassRoom);
     const std::optional<DbRow> note = awaitNote();
     ASSERT_TRUE(note);
