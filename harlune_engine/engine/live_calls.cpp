@@ -110,6 +110,16 @@ void LiveCalls::aiSaid(const QString& room, const QString& text, bool final) {
     }
 }
 
+void LiveCalls::closeAiLine(const QString& room) {
+    if (room.isEmpty() || _voicedRooms.contains(room))
+        return;
+    const auto transcript = _liveText.find(room);
+    if (transcript != _liveText.end() && !transcript->second.isEmpty() &&
+        transcript->second.last().who == kAi)
+        transcript->second.last().done = true;
+    setCallState(room);
+}
+
 void LiveCalls::callerLine(const QString& room, const QString& text) {
     const QString said = text.trimmed();
     if (room.isEmpty() || said.isEmpty())

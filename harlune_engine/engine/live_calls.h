@@ -82,6 +82,9 @@ public:
     // A streamed reply piece; its markers become notes.
     void addAiLine(const QString& room, const QString& text);
     void liveNote(const QString& room, const QString& text);
+    // After a streamed turn: the room's last line, when it is the AI's, is done and the state refreshed.
+    // Nothing for a room whose AI speech the voice agent reports itself.
+    void closeAiLine(const QString& room);
 
     // ---- State ----
     // Absent values keep the room's previous ones; an empty number keeps the known one or reads the room.

@@ -131,6 +131,26 @@ TEST_F(LiveCallsTest, VoiceNameStaysForLaterAiLines) {
     EXPECT_EQ(live->liveCalls().at(kRoom).agent, "listening");
 }
 
+TEST_F(LiveCallsTest, AStreamedTurnClosesTheAiLineUnlessTheVoiceAgentReportsIt) {
+    live->callerLine(kRoom, QStringLiteral("A table for two"));
+    live->addAiLine(kRoom, QStringLiteral("Booked for two."));
+    clock.advance(std::chrono::seconds(5));
+    live->closeAiLine(kRoom);
+    EXPECT_EQ(lines(), (QStringList{"caller:A table for two!", "ai:Booked for two.!"}));
+    EXPECT_EQ(live->liveCalls().at(kRoom).at, clock.nowMs());
+    EXPECT_EQ(live->liveCalls().at(kRoom).number, "447700900123");
+
+    // The caller's open line is not the AI's to close.
+    live->callerSaid(kOther, QStringLiteral("hello"));
+    live->closeAiLine(kOther);
+    EXPECT_EQ(lines(kOther), QStringList{"caller:hello"});
+
+    // In a voiced room the voice agent closes its own lines.
+    live->aiSaid(kOther, QStringLiteral("Hi there."), false);
+    live->closeAiLine(kOther);
+    EXPECT_EQ(lines(kOther), (QStringList{"caller:hello", "ai:Hi there."}));
+}
+
 TEST_F(LiveCallsTest, StateKeepsWhatIsNotGivenAndReadsTheNumberFromTheRoom) {
     live->setCallState(kRoom, QStringLiteral("thinking"));
     LiveCallState state = live->liveCalls().at(kRoom);
