@@ -3,6 +3,7 @@
 #include "harlune_engine/caller/pending_lookup.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -35,6 +36,10 @@ public:
     QHash<QString, CallerFinds> callerFinds;
     // Advances with every holding line said at once, so consecutive owner questions alternate them.
     quint64 holdingLines = 0;
+    // Rooms whose ring ended with nobody free: the assistant only takes a message there.
+    QSet<QString> messageRooms;
+    // Per caller number, the first name the greeting called them by.
+    QHash<QString, QString> greetedNames;
 
     std::optional<LanguageState> language(const QString& room) const;
     // Stores the room's state as the most recently used, dropping the oldest rooms past the limit.
