@@ -25,11 +25,11 @@ QString beforeTransfer(const QString& text) {
     return at < 0 ? text : text.left(at);
 }
 
-QString nameOf(const DbRow& row) {
+QString rowName(const DbRow& row) {
     return row.text(QStringLiteral("name"));
 }
 
-qint64 idOf(const DbRow& row) {
+qint64 rowId(const DbRow& row) {
     return row.integer(QStringLiteral("id"));
 }
 
@@ -54,7 +54,7 @@ QCoro::Task<void> HandOverStep::handOver(TurnContext& turn, QString reply, HandO
     const QString wanted = turn.handOver->name.toLower();
     std::optional<DbRow> target;
     for (const DbRow& other : turn.agent->others) {
-        if (nameOf(other).toLower() == wanted) {
+        if (rowName(other).toLower() == wanted) {
             target = other;
             break;
         }
@@ -62,24 +62,24 @@ QCoro::Task<void> HandOverStep::handOver(TurnContext& turn, QString reply, HandO
     if (!target || turn.clientGone)
         co_return;
 
-    const QString from = nameOf(turn.agent->agent);
+    const QString from = rowName(turn.agent->agent);
     if (target->text(QStringLiteral("handles")) == Agents::kHuman) {
         if (_deps.pendingConnect)
-            _deps.pendingConnect(turn.room, Handover{idOf(*target), turn.handOver->brief, from});
-        calls.chunk(QStringLiteral(" [connect:") + QString::number(idOf(*target)) + QStringLiteral("] "));
+            _deps.pendingConnect(turn.room, Handover{rowId(*target), turn.handOver->brief, from});
+        calls.chunk(QStringLiteral(" [connect:") + QString::number(rowId(*target)) + QStringLiteral("] "));
         // For the call's transcript only: the voice agent is not sent these words.
-        turn.spoken += QStringLiteral(" → connecting ") + nameOf(*target);
+        turn.spoken += QStringLiteral(" → connecting ") + rowName(*target);
         co_return;
     }
-    if (idOf(*target) == idOf(turn.agent->agent))
+    if (rowId(*target) == rowId(turn.agent->agent))
         co_return;
     co_await toAgent(turn, *target, std::move(reply), std::move(calls));
 }
 
 QCoro::Task<void> HandOverStep::toAgent(TurnContext& turn, DbRow target, QString reply, HandOverCalls calls) {
-    const QString from = nameOf(turn.agent->agent);
-    const QString name = nameOf(target);
-    _chooser.setHandover(turn.room, Handover{idOf(target), turn.handOver->brief, from});
+    const QString from = rowName(turn.agent->agent);
+    const QString name = rowName(target);
+    _chooser.setHandover(turn.room, Handover{rowId(target), turn.handOver->brief, from});
     logUnawaited(QStringLiteral("Call passed from ") + from + QStringLiteral(" to ") + name);
     QString voice = target.text(QStringLiteral("voice"));
     if (voice.isEmpty())
@@ -115,7 +115,7 @@ QCoro::Task<void> HandOverStep::toAgent(TurnContext& turn, DbRow target, QString
     const std::optional<DbRow> row = turn.agent ? std::optional(turn.agent->agent) : std::nullopt;
     options.abilities = abilityList(Agents::abilitiesOf(row));
     options.access = access;
-    options.agentName = row ? nameOf(*row) : QString();
+    options.agentName = row ? rowName(*row) : QString();
     options.callerNumber = turn.number();
     const std::function<void(const QString&)> chunk = calls.chunk;
     options.onText = [&turn, chunk](const QString& text) { greeting(turn, text, chunk); };

@@ -20,13 +20,13 @@ namespace {
 // Thrown from the piece callback to stop reading: the stream is dropped once the line is complete.
 struct EnoughRead {};
 
-struct Reading {
+struct TranslationRead {
     QString buffer;
     std::chrono::steady_clock::time_point lastPiece;
     bool givenUp = false;
 };
 
-bool complete(const QString& buffer) {
+bool lineComplete(const QString& buffer) {
     return buffer.contains(u'\n') || buffer.size() > OwnerTranslation::maxLength;
 }
 
@@ -64,14 +64,14 @@ QCoro::Task<QString> OwnerTranslation::translatePrompt(QString text, std::option
 
 QCoro::Task<QString> OwnerTranslation::readTranslation(QString text, std::optional<QString> model) {
     const platform::Clock* clock = _deps.clock ? _deps.clock : &platform::systemClock();
-    auto reading = std::make_shared<Reading>();
+    auto reading = std::make_shared<TranslationRead>();
     reading->lastPiece = clock->steadyNow();
     const auto onPiece = [reading, clock](const QString& piece) {
         if (reading->givenUp)
             throw EnoughRead{};
         reading->buffer += piece;
         reading->lastPiece = clock->steadyNow();
-        if (complete(reading->buffer))
+        if (lineComplete(reading->buffer))
             throw EnoughRead{};
     };
     const QList<ChatMessage> messages{ChatMessage(QStringLiteral("system"), kInstruction),
