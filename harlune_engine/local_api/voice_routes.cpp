@@ -6,7 +6,6 @@
 #include "harlune_engine/engine/agents.h"
 #include "harlune_engine/engine/greeting.h"
 #include "harlune_engine/engine/pronunciations.h"
-#include "harlune_engine/engine/speech_vocabulary.h"
 #include "harlune_engine/local_api/engine_routes.h"
 #include "harlune_model/llm/call_prompts.h"
 #include "platform/async/start_guarded.h"
@@ -180,8 +179,10 @@ QCoro::Task<Response> voiceConfig(VoiceRouteServices services, Request request) 
     greeting = Greeting::withNotice(greeting, record, lang);
 
     QString vocabulary;
-    if (services.vocabulary)
-        vocabulary = co_await services.vocabulary->sttVocabulary(agent);
+    if (services.vocabulary.db) {
+        SpeechVocabulary words(services.vocabulary);
+        vocabulary = co_await words.sttVocabulary(agent);
+    }
     Json voices = Json::object();
     for (auto it = voice.voices.cbegin(); it != voice.voices.cend(); ++it)
         voices[toStdString(it.key())] = toStdString(it.value());

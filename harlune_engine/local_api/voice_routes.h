@@ -4,6 +4,7 @@
 #include "harlune_core/services/llm/model_target.h"
 #include "harlune_core/services/llm/tool_loop.h"
 #include "harlune_engine/engine/agent_chooser.h"
+#include "harlune_engine/engine/speech_vocabulary.h"
 #include "harlune_engine/engine/turn_runner.h"
 #include "harlune_engine/engine/voice_settings.h"
 #include "harlune_model/apps/agent_access.h"
@@ -22,7 +23,6 @@ namespace harlune {
 class CallMemory;
 class Db;
 class EngineRoutes;
-class SpeechVocabulary;
 
 // How the voice set-up warms the models before the caller speaks. An empty hook skips its warm-up.
 struct VoiceWarmHooks {
@@ -61,7 +61,8 @@ struct VoiceRouteServices {
     // The first name on a caller's account; empty: Greeting::callerAccountName (there is none).
     std::function<QCoro::Task<std::optional<QString>>(QString number)> accountName{};
     CallMemory* memory = nullptr;
-    SpeechVocabulary* vocabulary = nullptr;
+    // Where the speech vocabulary comes from; without a database hook the vocabulary is empty.
+    VocabularySources vocabulary{};
     VoiceWarmHooks warm{};
 };
 

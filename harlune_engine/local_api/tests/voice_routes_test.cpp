@@ -1,6 +1,5 @@
 #include "harlune_engine/caller/call_memory.h"
 #include "harlune_engine/engine/agents.h"
-#include "harlune_engine/engine/speech_vocabulary.h"
 #include "harlune_engine/local_api/chat_route.h"
 #include "harlune_engine/local_api/tests/voice_api_fixture.h"
 #include "harlune_engine/local_api/voice_routes.h"
@@ -70,7 +69,7 @@ protected:
         services.voice = [this] { return voice; };
         services.recording = [this] { return recording; };
         services.memory = &memory;
-        services.vocabulary = &vocabulary;
+        services.vocabulary.db = [this] { return db.get(); };
         services.warm = warmHooks();
         if (accountName)
             services.accountName = [this](QString number) -> QCoro::Task<std::optional<QString>> {
@@ -134,7 +133,6 @@ protected:
     bool failWarm = false;
     std::optional<QString> accountName;
     CallMemory memory;
-    SpeechVocabulary vocabulary{VocabularySources{[this] { return db.get(); }, {}, {}}};
     QStringList agentAsks;
     QStringList rung;
     QStringList warmed;
