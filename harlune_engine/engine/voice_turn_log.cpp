@@ -1,5 +1,6 @@
 #include "harlune_engine/engine/voice_turn_log.h"
 
+#include "harlune_engine/engine/turn_context.h"
 #include "harlune_model/llm/card_guard.h"
 #include "platform/async/clock.h"
 #include "platform/json/json.h"
@@ -57,6 +58,38 @@ QByteArray VoiceTurnLog::line(const VoiceTurn& turn, qint64 nowUs) {
         entry["stages"] = std::move(stages);
     }
     return QByteArray::fromStdString(platform::dumpJson(entry)) + '\n';
+}
+
+VoiceTurn VoiceTurnLog::turnOf(const TurnContext& turn, TurnEnd end, const QString& line) {
+    VoiceTurn logged{turn.mode, turn.language, turn.callerText, QString(), turn.turnStart * 1000,
+                     false,     turn.room,     std::nullopt};
+    switch (end) {
+    case TurnEnd::full:
+        // The owner's at-once holding line goes in front, with when it was said.
+        if (turn.quickLine)
+            logged.said = QStringLiteral("[%1 ms] ").arg(turn.quickMs) + *turn.quickLine;
+        logged.said += turn.spoken;
+        logged.dropped = turn.clientGone && !turn.cutLong;
+        logged.stages = turn.stages;
+        break;
+    case TurnEnd::cancelled:
+        logged.said = turn.quickLine.value_or(QString()) + turn.spoken;
+        logged.dropped = true;
+        logged.room.reset();
+        logged.stages = turn.stages;
+        break;
+    case TurnEnd::shortCut:
+        logged.said = line;
+        break;
+    case TurnEnd::refusal:
+        logged.said = QStringLiteral("[ignored instructions from the caller] ") + line;
+        break;
+    }
+    return logged;
+}
+
+void VoiceTurnLog::logTurn(const TurnContext& turn, TurnEnd end, const QString& line) {
+    logVoiceTurn(turnOf(turn, end, line));
 }
 
 void VoiceTurnLog::logVoiceTurn(const VoiceTurn& turn) {

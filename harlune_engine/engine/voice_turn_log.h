@@ -11,6 +11,20 @@ class Clock;
 
 namespace harlune {
 
+struct TurnContext;
+
+// How a streamed turn ended, which decides what its log line holds.
+enum class TurnEnd {
+    // The whole pipeline ran (also after a failure answered with the apology).
+    full,
+    // The model run was cancelled because the voice agent went away.
+    cancelled,
+    // The goodbye short cut or the not-placed reminder: the line said, without the hang-up marker.
+    shortCut,
+    // The caller's instructions to the assistant were refused with the line said.
+    refusal,
+};
+
 // One streamed voice turn as the log keeps it.
 struct VoiceTurn {
     QString mode;
@@ -42,6 +56,12 @@ public:
 
     // Appends the turn's line, timed up to now; any error is dropped.
     void logVoiceTurn(const VoiceTurn& turn);
+    // The same for a call's turn as it ended; `line` is what a short cut or a refusal said.
+    void logTurn(const TurnContext& turn, TurnEnd end, const QString& line = QString());
+
+    // What the log keeps of a call's turn: heard is the caller's latest message; said, dropped, room and
+    // stages depend on how the turn ended.
+    static VoiceTurn turnOf(const TurnContext& turn, TurnEnd end, const QString& line = QString());
 
     // The line for a turn written `nowUs` microseconds since 1970.
     static QByteArray line(const VoiceTurn& turn, qint64 nowUs);

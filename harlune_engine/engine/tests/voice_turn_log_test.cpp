@@ -1,3 +1,4 @@
+#include "harlune_engine/engine/turn_context.h"
 #include "harlune_engine/engine/voice_turn_log.h"
 #include "platform/async/clock.h"
 
@@ -75,6 +76,80 @@ TEST_F(VoiceTurnLogTest, LinesCarryExactlyTheKeysOfHowTheTurnEnded) {
         expected += each.line.toUtf8() + "\n";
     }
     EXPECT_EQ(readFile(logPath()), expected);
+}
+
+TEST_F(VoiceTurnLogTest, ACallsTurnIsLoggedAsItEnded) {
+    TurnContext turn;
+    turn.mode = QStringLiteral("owner");
+    turn.language = QStringLiteral("en");
+    turn.room = QStringLiteral("talk-owner-1");
+    turn.callerText = QStringLiteral("Charge 4111 1111 1111 1111 please");
+    turn.turnStart = clock.nowMs();
+    turn.spoken = QStringLiteral("Done.");
+    turn.stages = {{"start", 4}, {"route", 0}, {"reply", 900}};
+    const QString start =
+        R"({"at":")" + local(turn.turnStart) +
+        R"(","mode":"owner","lang":"en","heard":"Charge [card number removed] please","said":")";
+    const QString stages = R"("stages":{"start":4,"reply":900}})";
+    struct Case {
+        const char* what;
+        std::function<void(TurnContext&)> set;
+        TurnEnd end;
+        QString line;
+        QString expected;
+    };
+    const auto none = [](TurnContext&) {};
+    const auto quick = [](TurnContext& t) {
+        t.quickLine = QStringLiteral("Sure, one sec. ");
+        t.quickMs = 42;
+    };
+    const std::vector<Case> cases{
+        {"a whole turn",
+         none,
+         TurnEnd::full,
+         {},
+         start + R"(Done.","ms":250,"room":"talk-owner-1",)" + stages},
+        {"a whole turn with an at-once holding line",
+         quick,
+         TurnEnd::full,
+         {},
+         start + R"([42 ms] Sure, one sec. Done.","ms":250,"room":"talk-owner-1",)" + stages},
+        {"the agent left during the turn",
+         [](TurnContext& t) { t.clientGone = true; },
+         TurnEnd::full,
+         {},
+         start + R"(Done.","ms":250,"dropped":true,"room":"talk-owner-1",)" + stages},
+        {"the agent left after a cut reply",
+         [](TurnContext& t) { t.clientGone = t.cutLong = true; },
+         TurnEnd::full,
+         {},
+         start + R"(Done.","ms":250,"room":"talk-owner-1",)" + stages},
+        {"the model run was cancelled",
+         quick,
+         TurnEnd::cancelled,
+         {},
+         start + R"(Sure, one sec. Done.","ms":250,"dropped":true,)" + stages},
+        {"the goodbye short cut", none, TurnEnd::shortCut, QStringLiteral("Thanks for calling — goodbye!"),
+         start + R"(Thanks for calling — goodbye!","ms":250,"room":"talk-owner-1"})"},
+        {"refused instructions", none, TurnEnd::refusal,
+         QStringLiteral("I can only help with this business."),
+         start +
+             R"([ignored instructions from the caller] I can only help with this business.","ms":250,"room":"talk-owner-1"})"},
+    };
+    clock.advance(250ms);
+    VoiceTurnLog log(dir.path(), clock);
+    QByteArray expected;
+    for (const Case& each : cases) {
+        TurnContext ended = turn;
+        each.set(ended);
+        log.logTurn(ended, each.end, each.line);
+        expected += each.expected.toUtf8() + "\n";
+    }
+    const QList<QByteArray> written = readFile(logPath()).split('\n');
+    const QList<QByteArray> wanted = expected.split('\n');
+    ASSERT_EQ(written.size(), wanted.size());
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        EXPECT_EQ(written[i], wanted[i]) << (i < qsizetype(cases.size()) ? cases[size_t(i)].what : "end");
 }
 
 TEST_F(VoiceTurnLogTest, TheLogMovesAsideAtItsCapAndKeepsItsFormat) {
