@@ -173,6 +173,24 @@ TEST_F(HandOverTest, AVoiceAgentThatGoesAwayDuringTheGreetingEndsTheWholeTurn) {
     EXPECT_FALSE(turn.spoken.contains(QStringLiteral("→")));
 }
 
+TEST_F(HandOverTest, AGreetingWhoseModelFailsReachesThePipelinesFailureHandling) {
+    model.then(HttpPeer::raw("overloaded", 503));
+    turn.handOver = HandOver{QStringLiteral("Wants a table"), QStringLiteral("Max")};
+    bool failed = false;
+    try {
+        runTask(step.handOver(turn, kReply, calls()), std::chrono::seconds(30));
+    } catch (const Cancelled&) {
+        ADD_FAILURE() << "a failing model is not a voice agent that went away";
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    EXPECT_TRUE(failed);
+    // The room is already Max's: the next turn is answered by him.
+    EXPECT_EQ(chooser.handover(kRoom)->agentId, 2);
+    EXPECT_EQ(chunks, QStringList{QStringLiteral(" [voice:default|Max] ")});
+    EXPECT_FALSE(turn.spoken.contains(QStringLiteral("→")));
+}
+
 TEST_F(HandOverTest, UnknownNamesTheSameAgentAndAGoneVoiceAgentChangeNothing) {
     const std::optional<RoomAgent> ava = turn.agent;
     for (const QString& name : {QStringLiteral("Bob"), QStringLiteral("Ava")}) {
