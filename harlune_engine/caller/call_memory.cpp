@@ -29,12 +29,18 @@ void CallMemory::forgetCall(const QString& room, const QString& callerNumber) {
     if (!room.isEmpty()) {
         _languages.remove(room);
         agreementTurns.remove(room);
+        savedRooms.remove(room);
+        repeatCounts.remove(room);
+        callActions.remove(room);
+        actionRooms.removeAll(room);
+        callToolLog.remove(room);
     }
     if (!callerNumber.isEmpty()) {
         // Only this call's room entry: another call from the same number may have taken it over.
         if (roomByNumber.value(callerNumber) == room)
             roomByNumber.remove(callerNumber);
         firstTurnAt.remove(callerNumber);
+        callerNames.remove(callerNumber);
     }
 }
 

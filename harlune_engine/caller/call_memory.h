@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -40,6 +41,18 @@ public:
     QSet<QString> messageRooms;
     // Per caller number, the first name the greeting called them by.
     QHash<QString, QString> greetedNames;
+    // The rooms in which something was saved during the call.
+    QSet<QString> savedRooms;
+    // Per room, the replies withheld on this call because they repeated an earlier one.
+    QHash<QString, int> repeatCounts;
+    // Per room, the last actions of tools that change things (owner turns read them back), oldest first.
+    QHash<QString, QStringList> callActions;
+    // The rooms of callActions, oldest first, so the oldest goes when too many calls are kept.
+    QStringList actionRooms;
+    // Per room, every tool result of the call, each after a space.
+    QHash<QString, QString> callToolLog;
+    // Per caller number, the name under which their own record was found.
+    QHash<QString, QString> callerNames;
 
     std::optional<LanguageState> language(const QString& room) const;
     // Stores the room's state as the most recently used, dropping the oldest rooms past the limit.
