@@ -48,12 +48,6 @@ bool anyMatches(const QRegularExpression& pattern, const QStringList& lines) {
     return false;
 }
 
-QString errorText(const std::exception& error) {
-    if (const auto* user = dynamic_cast<const platform::UserError*>(&error))
-        return user->message();
-    return QString::fromUtf8(error.what());
-}
-
 const QRegularExpression& passedAlreadyPattern() {
     static const QRegularExpression p =
         compileEcma(QStringLiteral("the team has the urgent note|Passed on: if"), kCaseSensitive);
@@ -141,9 +135,12 @@ void AfterReplyClaims::log(const QString& line) {
 }
 
 QCoro::Task<ToolBindings> AfterReplyClaims::customerTools() {
-    if (!_tools)
-        _tools = _hooks.customerAppTools ? co_await _hooks.customerAppTools(_turn.scopes, _turn.number())
-                                         : ToolBindings{};
+    if (!_tools) {
+        ToolBindings tools;
+        if (_hooks.customerAppTools)
+            tools = co_await _hooks.customerAppTools(_turn.scopes, _turn.number());
+        _tools = std::move(tools);
+    }
     co_return *_tools;
 }
 
@@ -206,8 +203,8 @@ QCoro::Task<void> AfterReplyClaims::toldTeam() {
     if (_hooks.callTool) {
         try {
             result = co_await _hooks.callTool(tool->serverId, tool->tool.name(), arguments);
-        } catch (const std::exception& error) {
-            result = ToolOutcome{errorText(error), true};
+        } catch (const std::exception&) {
+            result = ToolOutcome{platform::failureMessage(std::current_exception()), true};
         }
     } else {
         result = ToolOutcome{QStringLiteral("The team cannot be reached from here."), true};
@@ -285,8 +282,9 @@ QCoro::Task<void> AfterReplyClaims::unsavedBooking() {
     if (t.saved || t.claimTail.isEmpty() || !_memory.savedRooms.contains(t.room) || t.correctionPending ||
         t.callerNumber.isEmpty())
         co_return;
-    const QStringList records =
-        _hooks.bookingsSavedOnCall ? co_await _hooks.bookingsSavedOnCall(t.number()) : QStringList();
+    QStringList records;
+    if (_hooks.bookingsSavedOnCall)
+        records = co_await _hooks.bookingsSavedOnCall(t.number());
     if (records.isEmpty())
         say(u' ' + bookingNotSeenLine().line(t.language));
     else

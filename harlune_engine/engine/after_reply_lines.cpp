@@ -17,7 +17,8 @@ const CannedLines& doneLine() {
 const CannedLines& orderNameLine() {
     static const CannedLines lines{
         {"en", u"Could you tell me the name the order is under, or its postcode?"},
-        {"fa", u"لطفاً بفرمایید سفارش به چه اسمی ثبت شده، یا کد پستی‌اش "
+        {"fa", u"لطفاً بفرمایید سفارش به چه اسمی ثبت شده، یا کد "
+               u"پستی‌اش "
                u"چیست؟"},
     };
     return lines;
@@ -57,8 +58,9 @@ const CannedLines& whichNameLine() {
 const CannedLines& bookingNotSeenLine() {
     static const CannedLines lines{
         {"en", u"Sorry, I can’t see that booking saved. Shall I book it now?"},
-        {"fa", u"ببخشید، این رزرو را ثبت‌شده نمی‌بینم. همین حالا ثبتش "
-               u"کنم؟"},
+        {"fa",
+         u"ببخشید، این رزرو را ثبت‌شده نمی‌بینم. همین حالا ثبتش "
+         u"کنم؟"},
         {"ar", u"عذراً، لا أرى هذا الحجز محفوظاً. هل أحجزه الآن؟"},
         {"es", u"Lo siento, no veo esa reserva guardada. ¿La hago ahora?"},
         {"fr", u"Désolé, je ne vois pas cette réservation enregistrée. Je la fais maintenant ?"},

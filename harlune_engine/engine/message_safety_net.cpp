@@ -97,8 +97,9 @@ QCoro::Task<void> MessageSafetyNet::messageSafetyNet(QStringList abilities, Conv
         const QString spoken = conversation.back().content();
         if (!has(Pat::confirmed, spoken))
             co_return;
-        const ToolBindings tools =
-            _deps.customerAppTools ? co_await _deps.customerAppTools(allScopes(), number) : ToolBindings{};
+        ToolBindings tools;
+        if (_deps.customerAppTools)
+            tools = co_await _deps.customerAppTools(allScopes(), number);
         const bool wanted = _deps.wantsMessage && _deps.wantsMessage(conversation);
         const bool fresh = wantsNewRecord(conversation);
         if ((!tools.empty() && !wanted) || (!abilities.contains(kMessage) && !fresh))
@@ -119,8 +120,11 @@ QCoro::Task<void> MessageSafetyNet::messageSafetyNet(QStringList abilities, Conv
             kind = abilities.first();
         if (kind == kMessage && !asked)
             co_return;
-        if (kind != kMessage && co_await appPath(kind, conversation, number))
-            co_return;
+        if (kind != kMessage) {
+            const bool savedInApp = co_await appPath(kind, conversation, number);
+            if (savedInApp)
+                co_return;
+        }
         co_await abilitiesPath(kind, std::move(conversation), std::move(agentName), std::move(number));
     } catch (const std::exception& error) {
         qCDebug(lcEngine) << "Message safety net gave up:" << error.what();
@@ -130,8 +134,9 @@ QCoro::Task<void> MessageSafetyNet::messageSafetyNet(QStringList abilities, Conv
 QCoro::Task<bool> MessageSafetyNet::appPath(QString kind, Conversation conversation,
                                             std::optional<QString> number) {
     try {
-        const ToolBindings tools =
-            _deps.customerAppTools ? co_await _deps.customerAppTools(allScopes(), number) : ToolBindings{};
+        ToolBindings tools;
+        if (_deps.customerAppTools)
+            tools = co_await _deps.customerAppTools(allScopes(), number);
         const ToolBindingPtr tool = toolKind(tools, kind);
         if (!tool || !_deps.executor)
             co_return false;

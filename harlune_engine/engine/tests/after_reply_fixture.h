@@ -66,7 +66,8 @@ protected:
 
     void offer(ToolBindings tools) {
         hooks.customerAppTools = [tools](QSet<QString>, std::optional<QString>) -> QCoro::Task<ToolBindings> {
-            co_return tools;
+            ToolBindings offered = tools;
+            co_return offered;
         };
     }
 
