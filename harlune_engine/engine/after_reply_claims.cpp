@@ -115,6 +115,15 @@ std::optional<QString> allergenNote(const QString& callerWords, const QString& s
     return u' ' + allergenLine().line(language);
 }
 
+QCoro::Task<void> afterReply(TurnContext& turn, CallMemory& memory, TurnCallbacks& callbacks,
+                             const AfterReplyHooks& hooks, QString reply, bool byName,
+                             bool secondPassAllowed) {
+    AfterReply checks(turn, memory, callbacks, hooks);
+    const ReplyFlags flags = co_await checks.run(reply, byName, secondPassAllowed);
+    AfterReplyClaims claims(turn, memory, hooks);
+    co_await claims.run(std::move(reply), flags);
+}
+
 AfterReplyClaims::AfterReplyClaims(TurnContext& turn, CallMemory& memory, const AfterReplyHooks& hooks)
     : _turn(turn)
     , _memory(memory)

@@ -43,6 +43,14 @@ private:
     std::optional<ToolBindings> _tools;
 };
 
+class TurnCallbacks;
+
+// Every step after a caller's reply, in order: the checks that complete what the caller hears, then the
+// claims, safety nets and endings. byName and secondPassAllowed as for AfterReply::run.
+QCoro::Task<void> afterReply(TurnContext& turn, CallMemory& memory, TurnCallbacks& callbacks,
+                             const AfterReplyHooks& hooks, QString reply, bool byName,
+                             bool secondPassAllowed);
+
 // The note that allergen facts are the restaurant's own, when the caller asked about allergens and the
 // reply named one without sending them to the staff.
 std::optional<QString> allergenNote(const QString& callerWords, const QString& spoken,

@@ -68,6 +68,8 @@ QCoro::Task<void> SecondPass::run(QString firstReply) {
         options.onFacts = [this](const QString& facts) { _callbacks.onFacts(facts); };
         options.onEvent = [this](const ToolEvent& event) { _callbacks.onMoreEvent(event); };
         options.onText = [this](const QString& text) { onMore(text); };
+        // The tool guard of the pass works on this turn's state, as in the first pass.
+        options.state = &turn;
         reply =
             co_await _hooks.runTurn(std::move(passMessages), turn.approve, turn.scopes, std::move(options));
     }

@@ -1,3 +1,4 @@
+#include "harlune_engine/engine/after_reply_claims.h"
 #include "harlune_engine/engine/safety_net_save.h"
 #include "harlune_engine/engine/tests/after_reply_fixture.h"
 #include "harlune_engine/engine/tests/model_replies.h"
@@ -185,6 +186,53 @@ TEST_F(SafetyNetSaveTest, BookingsSavedOnCallListsOnlyThisCallsReadableRecords) 
               (QStringList{QStringLiteral("Booking 2 | Friday 19:30"),
                            QStringLiteral("Booking 4 | Friday 19:30")}));
     EXPECT_TRUE(runTask(net.bookingsSavedOnCall(std::nullopt)).isEmpty());
+}
+
+TEST_F(SafetyNetSaveTest, AClaimWithheldFromTheCallerIsSavedByTheNetAndConfirmed) {
+    TurnContext turn;
+    turn.room = QStringLiteral("pstn-in-1-_+447700900123_");
+    turn.callerNumber = number;
+    turn.scopes = {QStringLiteral("all")};
+    turn.conversation = conversation;
+    turn.callerText = conversation.back().content();
+    turn.modelMessages = {ChatMessage(QStringLiteral("system"), QStringLiteral("You answer for Luigi's."))};
+    turn.modelMessages.insert(turn.modelMessages.end(), conversation.begin(), conversation.end());
+    // Speech shaping withheld the claim: nothing was saved when the model said it.
+    turn.claimTail = QStringLiteral("I've booked a table for four on Friday at 7pm.");
+    QStringList heard;
+    QStringList logged;
+    AfterReplyHooks after;
+    after.chunk = [&heard](const QString& piece) { heard.append(piece); };
+    after.flush = [&turn, &heard](const QString&) {
+        turn.spoken = QStringLiteral("Lovely.");
+        heard.append(turn.spoken);
+    };
+    after.log = [&logged](QString line) -> QCoro::Task<void> {
+        logged.append(line);
+        co_return;
+    };
+    SafetyNetSave net(deps());
+    after.safetyNetSave = [&net](Conversation talk, QString reply, QSet<QString> scopes,
+                                 std::optional<QString> caller, std::optional<QString> system) {
+        return net.safetyNetSave(std::move(talk), std::move(reply), std::move(scopes), std::move(caller),
+                                 std::move(system));
+    };
+    model.then(modelCalls(QStringLiteral("shop__add_booking"), Json{{"people", 4}}));
+    outcomes = {
+        ToolOutcome{QStringLiteral("Done.\nDay: Friday 2026-12-05 · Time: 19:30 · Guests: 4"), false}};
+    TurnCallbacks callbacks(turn, calls, after.chunk);
+    runTask(afterReply(turn, calls, callbacks, after, QStringLiteral("Lovely. I've booked a table for four."),
+                       false, false),
+            std::chrono::seconds(20));
+    ASSERT_EQ(model.seen().size(), 1u);
+    const Json messages = model.seen()[0].json()["messages"];
+    EXPECT_EQ(platform::stringOf(messages[messages.size() - 2]["content"]),
+              QStringLiteral("Lovely. I've booked a table for four on Friday at 7pm."));
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("Lovely."),
+                                  QStringLiteral(" That’s all done: Friday 5 December at 7:30 pm, for 4.")}));
+    EXPECT_TRUE(turn.saved);
+    EXPECT_EQ(logged, QStringList{QStringLiteral("Saved what Duz agreed on a call")});
+    EXPECT_TRUE(calls.savedRooms.contains(turn.room));
 }
 
 } // namespace
