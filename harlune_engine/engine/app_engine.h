@@ -33,6 +33,7 @@ class AuthService;
 class BuiltinEngine;
 class CallEnd;
 class CallMemory;
+class CallerPrompt;
 class CallPassing;
 class CallRoomsApi;
 class CallSlots;
@@ -131,6 +132,8 @@ public:
     // start-up. What the caller rules remember of live calls is made with the engine.
     TurnRunner& turns() const;
     CallMemory& callMemory() const { return *_callMemory; }
+    // The system message of every call, owner and outbound turn.
+    CallerPrompt& callerPrompt() const { return *_callerPrompt; }
     // The media rooms of calls, talks and rings on this computer.
     CallRoomsApi& rooms() const;
     // Made by start-up, once the key that seals the lines' credentials is open.
@@ -318,6 +321,7 @@ private:
     std::unique_ptr<CallMemory> _callMemory;
     std::unique_ptr<ToolLoop> _toolLoop;
     std::unique_ptr<TurnRunner> _turns;
+    std::unique_ptr<CallerPrompt> _callerPrompt;
     std::unique_ptr<Ringing> _ringing;
     std::unique_ptr<CallPassing> _passing;
     std::unique_ptr<BuiltinEngine> _builtinEngine;

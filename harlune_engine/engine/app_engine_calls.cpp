@@ -3,6 +3,8 @@
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/llm/provider_loop.h"
 #include "harlune_core/services/llm/tool_loop.h"
+#include "harlune_core/services/mcp/mcp_manager.h"
+#include "harlune_core/services/mcp/mcp_secret_box.h"
 #include "harlune_core/services/phone/call_rooms_api.h"
 #include "harlune_core/services/phone/phone.h"
 #include "harlune_core/services/speech/speech.h"
@@ -14,6 +16,7 @@
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/call_end.h"
 #include "harlune_engine/engine/call_passing.h"
+#include "harlune_engine/engine/caller_prompt.h"
 #include "harlune_engine/engine/caller_tool_rules.h"
 #include "harlune_engine/engine/downloads.h"
 #include "harlune_engine/engine/engine_host.h"
@@ -46,6 +49,17 @@ void AppEngine::makeCallParts() {
     _toolRules = std::make_unique<CallerToolRules>(_chooser->bindings(), std::move(rules));
 
     _callMemory = std::make_unique<CallMemory>();
+    CallerPromptDeps prompt;
+    prompt.servers = [this] { return _mcp ? _mcp->servers() : QList<McpServer>{}; };
+    prompt.secretOf = [this](const McpServer& server) {
+        try {
+            return _secrets ? mcpSecretOf(server, *_secrets) : Json::object();
+        } catch (const std::exception&) {
+            return Json::object();
+        }
+    };
+    prompt.clock = _clock;
+    _callerPrompt = std::make_unique<CallerPrompt>(*_prompts, std::move(prompt));
     _toolLoop = std::make_unique<ToolLoop>(*_http, standardProviderLoops(), *_clock);
 
     _callSlots = std::make_unique<CallSlots>(_clock);

@@ -49,6 +49,8 @@ struct TurnContext : SpeechTurn {
     // ---- A call's turn (one streamed chat-completions request of the voice agent) ----
     // The media room; empty when none.
     QString room;
+    // The content of the last assistant message, trimmed; empty when there is none.
+    QString lastReply;
     // The agent answering the room and what it may use; none without a room.
     std::optional<RoomAgent> agent;
     std::optional<AgentAccess> access;

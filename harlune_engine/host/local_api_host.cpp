@@ -1,14 +1,22 @@
 #include "harlune_engine/host/local_api_host.h"
 
+#include "harlune_core/data/db.h"
+#include "harlune_engine/caller/call_memory.h"
+#include "harlune_engine/engine/agent_chooser.h"
+#include "harlune_engine/engine/agent_prompts.h"
+#include "harlune_engine/engine/agents.h"
 #include "harlune_engine/engine/app_engine.h"
+#include "harlune_engine/engine/caller_prompt.h"
 #include "harlune_engine/engine/companion_commands.h"
 #include "harlune_engine/engine/downloads.h"
+#include "harlune_engine/engine/ringing.h"
 #include "harlune_engine/engine/turn_runner.h"
 #include "harlune_engine/local_api/call_routes.h"
 #include "harlune_engine/local_api/device_questions.h"
 #include "harlune_engine/local_api/host_name.h"
 #include "harlune_engine/local_api/host_server.h"
 #include "harlune_engine/local_api/ring_routes.h"
+#include "harlune_engine/local_api/voice_routes.h"
 
 #include <QPointer>
 
@@ -40,6 +48,47 @@ CompanionHooks companionHooks(AppEngine& engine, LocalApiHost& host) {
     return hooks;
 }
 
+VoiceRouteServices voiceServices(AppEngine& engine) {
+    VoiceRouteServices s;
+    s.db = [&engine] { return &engine.db(); };
+    s.agentForRoom = [&engine](QString room, QString mode) {
+        return engine.agentChooser().agentForRoom(std::move(room), std::move(mode));
+    };
+    s.outboundTask = [&engine](QString mode) { return engine.agentPrompts().outboundTask(std::move(mode)); };
+    s.outboundOpening = [&engine](DbRow task, QString name) {
+        return engine.agentChooser().outboundOpening(std::move(task), std::move(name));
+    };
+    s.ringForCall = [&engine](QString room) { return engine.ringing().ringForCall(std::move(room)); };
+    s.voice = [&engine] { return engine.voice(); };
+    s.recording = [&engine] { return engine.recordCalls(); };
+    s.memory = &engine.callMemory();
+    s.vocabulary.db = [&engine] { return &engine.db(); };
+    s.vocabulary.userName = [&engine]() -> std::optional<QString> {
+        return engine.user() ? std::optional<QString>(engine.user()->name) : std::nullopt;
+    };
+    s.warm.callerPrompt = [&engine](QString mode, QString lang, RoomAgent agent, QSet<QString> scopes,
+                                    std::optional<QString> number) {
+        return engine.callerPrompt().callerPrompt(std::move(mode), std::move(lang), std::move(agent),
+                                                  std::move(scopes), std::move(number));
+    };
+    s.warm.runTurn = [&engine](std::vector<ChatMessage> messages, ToolLoop::Approve approve,
+                               QSet<QString> scopes, TurnOptions options) {
+        return engine.turns().runTurn(std::move(messages), std::move(approve), std::move(scopes),
+                                      std::move(options));
+    };
+    s.warm.warmUp = [&engine](std::vector<ChatMessage> messages, QSet<QString> scopes, WarmOptions options) {
+        return engine.turns().warmUp(std::move(messages), std::move(scopes), std::move(options));
+    };
+    s.warm.agentPrompt = [&engine](QString mode, std::optional<DbRow> agent, QString lang) {
+        return engine.agentPrompts().agentPrompt(std::move(mode), std::move(agent), std::move(lang));
+    };
+    s.warm.targetForLanguage = [&engine](QString lang) {
+        return engine.agentChooser().targetForLanguage(lang);
+    };
+    s.warm.accessFor = [&engine](DbRow agent) { return engine.agents().accessFor(agent); };
+    return s;
+}
+
 } // namespace
 
 std::unique_ptr<EngineHost> LocalApiHost::make(AppEngine& engine) {
@@ -47,7 +96,10 @@ std::unique_ptr<EngineHost> LocalApiHost::make(AppEngine& engine) {
     addCallRoutes(host->_routes,
                   CallRouteServices{&engine.liveCalls(), &engine.callEnd(),
                                     [&engine](QString what) { return engine.log(std::move(what)); }});
-    addRingRoutes(host->_routes, RingRouteServices{&engine.ringing(), &engine.callPassing(), {}});
+    const VoiceRouteServices voice = voiceServices(engine);
+    addVoiceRoutes(host->_routes, voice);
+    addRingRoutes(host->_routes,
+                  RingRouteServices{&engine.ringing(), &engine.callPassing(), messageModeFor(voice)});
     host->_companion = std::make_unique<CompanionCommands>(engine.db(), engine.ai(), engine.speech(),
                                                            companionHooks(engine, *host));
     HostServerOptions options;

@@ -1,5 +1,6 @@
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/mcp/mcp_secret_box.h"
+#include "harlune_engine/caller/call_memory.h"
 #include "harlune_engine/engine/agent_chooser.h"
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/hearing_transcriber.h"
@@ -111,7 +112,15 @@ TEST_F(EngineCalls, ARingWaitsForTheLinesRingTimeThenActsAndIsForgottenWhenTheCa
         fireAfter(*engine, 5s);
         const CurlAnswer answer = waiting.answer();
         EXPECT_EQ(answer.status, 200);
-        EXPECT_EQ(bodyJson(answer), (Json{{"go", c.then}}));
+        const Json settled = bodyJson(answer);
+        EXPECT_EQ(settled.value("go", ""), c.then);
+        // A ring that ends in a message puts the room in message mode, with the greeting for it.
+        const bool message = std::string(c.then) == "message";
+        EXPECT_EQ(engine->callMemory().messageRooms.contains(room), message);
+        EXPECT_EQ(
+            QString::fromStdString(settled.value("greeting", "")).contains(QStringLiteral("take a message")),
+            message)
+            << settled.dump();
 
         const QByteArray ended = QByteArray(R"({"room":")") + room.toUtf8() +
                                  R"(","answered":true,"number":")" + number.toUtf8() + R"("})";
@@ -293,6 +302,34 @@ TEST_F(EngineCalls, ACallersTurnSeesOnlyTheShopOfTheAppItsAgentIsBoundTo) {
                   .status,
               200);
     EXPECT_EQ(offered(bound).size(), 2);
+}
+
+TEST_F(EngineCalls, TheVoiceAgentGetsItsSetUpAndModelsFromTheEngine) {
+    prepare([](Db& db) {
+        addUser(db, QStringLiteral("Ana"));
+        addLine(db, 1, "ringThenAi");
+    });
+    auto engine = startEngine();
+    const QString room = QStringLiteral("pstn-in-1-_+447700900321_q");
+
+    const CurlAnswer setUp = agent(*engine, "/api/voice-config?mode=caller&lang=en&room=" + inQuery(room));
+    ASSERT_EQ(setUp.status, 200) << setUp.body.toStdString();
+    const Json config = bodyJson(setUp);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : config.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"record", "greeting", "name", "language", "voices", "thinking",
+                                        "ambient", "vocabulary", "agentVoice", "pronunciations", "answer"}));
+    EXPECT_EQ(config.value("name", ""), "Duz");
+    // The line rings first: the engine rang and the voice agent got the plan.
+    EXPECT_EQ(config["answer"], (Json{{"wait", 5}, {"then", "ai"}}));
+
+    const Json models = bodyJson(agent(*engine, "/v1/models"));
+    ASSERT_TRUE(models["data"].is_array()) << models.dump();
+    ASSERT_EQ(models["data"].size(), 2u);
+    EXPECT_EQ(models["data"][0].value("id", ""), "caller");
+    EXPECT_EQ(models["data"][1].value("id", ""), "owner");
 }
 
 } // namespace
