@@ -2,6 +2,21 @@
 
 namespace harlune {
 
+QString SavedRecords::keyOf(const SavedRecord& record) {
+    return QString::number(record.app) + u'|' + record.table + u'|' + QString::number(record.id);
+}
+
+void SavedRecords::put(const SavedRecord& record) {
+    const QString key = keyOf(record);
+    for (SavedRecord& kept : _records) {
+        if (keyOf(kept) == key) {
+            kept = record;
+            return;
+        }
+    }
+    _records.append(record);
+}
+
 std::optional<LanguageState> CallMemory::language(const QString& room) const {
     const auto it = _languages.constFind(room);
     if (it == _languages.cend())
@@ -41,6 +56,14 @@ void CallMemory::forgetCall(const QString& room, const QString& callerNumber) {
             roomByNumber.remove(callerNumber);
         firstTurnAt.remove(callerNumber);
         callerNames.remove(callerNumber);
+        availabilityDates.remove(callerNumber);
+        lookupMisses.remove(callerNumber);
+        savedRecords.remove(callerNumber);
+        checkedAnswers.remove(callerNumber);
+        // A questioned day stays questioned only for the call it was questioned on.
+        const QString prefix = callerNumber + u' ';
+        for (auto it = warnedDays.begin(); it != warnedDays.end();)
+            it = it->startsWith(prefix) ? warnedDays.erase(it) : std::next(it);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "harlune_engine/caller/pending_lookup.h"
 
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,31 @@ struct LanguageState {
     std::optional<QString> next;
 
     bool operator==(const LanguageState&) const = default;
+};
+
+// A business-app record saved, changed or cancelled on a call: the app, when the answer came (ms since
+// 1970), the row and its table.
+struct SavedRecord {
+    qint64 app = 0;
+    qint64 at = 0;
+    qint64 id = 0;
+    QString table;
+
+    bool operator==(const SavedRecord&) const = default;
+};
+
+// A number's saved records by "<app>|<table>|<row>", in the order their keys were first written.
+class SavedRecords {
+public:
+    // Writes the entry; a key written again is replaced in place.
+    void put(const SavedRecord& record);
+    const QList<SavedRecord>& records() const { return _records; }
+    bool isEmpty() const { return _records.isEmpty(); }
+
+    static QString keyOf(const SavedRecord& record);
+
+private:
+    QList<SavedRecord> _records;
 };
 
 // What the caller rules remember from turn to turn of live calls, keyed by media room or caller number.
@@ -53,6 +79,16 @@ public:
     QHash<QString, QString> callToolLog;
     // Per caller number, the name under which their own record was found.
     QHash<QString, QString> callerNames;
+    // Per caller number, how many own-record look-ups found nothing.
+    QHash<QString, int> lookupMisses;
+    // Per caller number, the day last looked up with a check tool ("YYYY-MM-DD", or "" when unreadable).
+    QHash<QString, QString> availabilityDates;
+    // "<number> <day>": a save for another day than the one looked up was questioned once on this call.
+    QSet<QString> warnedDays;
+    // Per caller number, the last availability answer, speakable and at most 400 characters.
+    QHash<QString, QString> checkedAnswers;
+    // Per caller number, the business-app records this call saved, changed or cancelled.
+    QHash<QString, SavedRecords> savedRecords;
 
     std::optional<LanguageState> language(const QString& room) const;
     // Stores the room's state as the most recently used, dropping the oldest rooms past the limit.
