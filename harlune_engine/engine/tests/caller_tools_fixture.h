@@ -1,10 +1,10 @@
 #pragma once
 
 #include "harlune_core/data/db.h"
+#include "harlune_core/services/mcp/mcp_limits.h"
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_core/services/mcp/mcp_secret_box.h"
 #include "harlune_core/services/mcp/mcp_server.h"
-#include "harlune_core/services/mcp/tests/mcp_peers.h"
 #include "harlune_engine/caller/call_memory.h"
 #include "harlune_engine/engine/caller_tool_executor.h"
 #include "harlune_engine/engine/context_builder.h"
@@ -14,10 +14,13 @@
 #include "platform/async/clock.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
+#include "platform/testing/node_http_server.h"
 #include "platform/testing/run_task.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,23 @@ inline QString appMcpEntry() {
     return entry;
 }
 
+// The app endpoint run by node on a free loopback port, ended when the test ends.
+class AppMcpServer : public platform::testing::NodeHttpServer {
+public:
+    explicit AppMcpServer(const QStringList& flags = {})
+        : NodeHttpServer(appMcpEntry(), flags) {}
+};
+
+// Time-outs long enough for node on a busy machine; a test of a time-out shortens the one it tests.
+inline McpLimits patientMcpLimits() {
+    McpLimits limits;
+    limits.postHead = limits.postBody = limits.reply = std::chrono::milliseconds(15'000);
+    limits.streamHead = limits.endpoint = std::chrono::milliseconds(10'000);
+    limits.closeSession = std::chrono::milliseconds(3'000);
+    limits.maxMessageBytes = 1024 * 1024;
+    return limits;
+}
+
 inline ChatMessage said(const char* role, const QString& content) {
     return ChatMessage(QString::fromUtf8(role), content);
 }
@@ -45,13 +65,13 @@ class CallerToolsTest : public ::testing::Test {
 protected:
     static constexpr int appId = 4;
 
-    static void SetUpTestSuite() { _app = std::make_unique<NodeHttpServer>(appMcpEntry()); }
+    static void SetUpTestSuite() { _app = std::make_unique<AppMcpServer>(); }
     static void TearDownTestSuite() { _app.reset(); }
 
     void SetUp() override {
         ASSERT_TRUE(_app->listening);
         post(_app->url(QStringLiteral("/reset")));
-        mcp.setLimits(quickMcpLimits());
+        mcp.setLimits(patientMcpLimits());
     }
 
     CallerToolServices services() {
@@ -81,6 +101,13 @@ protected:
     }
 
     qint64 addApp() { return addAppServer(_app->url(QStringLiteral("/mcp"))); }
+
+    // Another endpoint of the same app that misbehaves as the flags say (--slow-ms N, --big, --garbage).
+    static std::unique_ptr<AppMcpServer> startApp(const QStringList& flags) {
+        auto server = std::make_unique<AppMcpServer>(flags);
+        EXPECT_TRUE(server->listening);
+        return server;
+    }
 
     McpServer serverRow(qint64 id) {
         return McpServer(db->query(QStringLiteral("mcp_servers"), {QStringLiteral("id = ?"), {id}}).first());
@@ -115,7 +142,7 @@ protected:
         runTask(client.send(request));
     }
 
-    static inline std::unique_ptr<NodeHttpServer> _app;
+    static inline std::unique_ptr<AppMcpServer> _app;
     QTemporaryDir dir;
     std::unique_ptr<Db> db = Db::openFile(dir.filePath(QStringLiteral("harlune.db")));
     platform::ManualClock clock{QDateTime(QDate(2026, 12, 1), QTime(12, 0)).toMSecsSinceEpoch()};

@@ -563,3 +563,16 @@ TEST_F(ToolGuardTest, RepeatedSavesMakeOneRecordUntilAnotherIsAskedFor) {
 
 } // namespace
 } // namespace harlune::testing
+
+namespace harlune::testing {
+namespace {
+
+TEST(TranscriptLine, TheCallerIsCalledCallerAndEveryoneElseByTheirLabel) {
+    EXPECT_EQ(ToolGuard::transcriptLine(QStringLiteral("Ava"), said("user", QStringLiteral("hi"))),
+              QStringLiteral("Caller: hi"));
+    EXPECT_EQ(ToolGuard::transcriptLine(QStringLiteral("Ava"), said("assistant", QStringLiteral("Hello"))),
+              QStringLiteral("Ava: Hello"));
+}
+
+} // namespace
+} // namespace harlune::testing

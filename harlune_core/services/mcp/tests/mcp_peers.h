@@ -4,6 +4,7 @@
 #include "harlune_core/services/mcp/mcp_limits.h"
 #include "platform/process/child_process.h"
 #include "platform/testing/free_port.h"
+#include "platform/testing/node_http_server.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -65,47 +66,11 @@ inline McpLimits quickMcpLimits() {
     return limits;
 }
 
-// A node program serving HTTP on a free loopback port (given as PORT and as the last argument), started
-// on its entry file and ended by its process id when the test ends.
-class NodeHttpServer {
+// A node program serving HTTP on a free loopback port, run in the npm peers' folder.
+class NodeHttpServer : public platform::testing::NodeHttpServer {
 public:
-    NodeHttpServer(const QString& entry, QStringList arguments = {}) {
-        port = platform::testing::freePort();
-        platform::ProcessCommand command;
-        command.program = nodeProgram();
-        command.arguments = QStringList{entry} + arguments + QStringList{QString::number(port)};
-        command.workingDirectory = mcpFixtures();
-        command.environment.insert(QStringLiteral("PORT"), QString::number(port));
-        child.setOutputHandler([this](platform::OutputChannel, const QByteArray& piece) {
-            if (output.size() < 64 * 1024)
-                output += piece;
-        });
-        platform::testing::runTask(child.start(command));
-        listening = QTest::qWaitFor(
-            [&] {
-                if (!child.running())
-                    return false;
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, port);
-                return probe.waitForConnected(200);
-            },
-            20'000);
-        if (!listening)
-            ADD_FAILURE() << "the node server did not start listening: " << output.toStdString();
-    }
-    ~NodeHttpServer() {
-        if (child.running())
-            platform::testing::runTask(child.stop(std::chrono::seconds(3)));
-    }
-
-    QString url(const QString& path = {}) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
-    }
-
-    quint16 port = 0;
-    bool listening = false;
-    QByteArray output;
-    platform::ChildProcess child;
+    NodeHttpServer(const QString& entry, QStringList arguments = {})
+        : platform::testing::NodeHttpServer(entry, arguments, mcpFixtures()) {}
 };
 
 // The McpError message `run` ends with, or a marker when it ends otherwise.
