@@ -3,6 +3,7 @@
 #include "harlune_core/services/llm/abilities.h"
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_engine/caller/call_memory.h"
+#include "harlune_engine/caller/call_postcode.h"
 #include "harlune_engine/caller/caller_details.h"
 #include "harlune_engine/caller/caller_patterns.h"
 #include "harlune_engine/caller/ecma_pattern.h"
@@ -11,6 +12,7 @@
 #include "harlune_engine/caller/times_from_words.h"
 #include "harlune_engine/caller/write_key.h"
 #include "harlune_engine/caller/yes_words.h"
+#include "harlune_engine/engine/business_guidance.h"
 #include "harlune_engine/engine/caller_tool_args.h"
 #include "harlune_engine/engine/caller_tool_executor.h"
 #include "harlune_engine/engine/saved_records.h"
@@ -138,15 +140,6 @@ QString localDay(const std::optional<QString>& parsed, const QString& text) {
 
 } // namespace
 
-const QString ToolGuard::kUkPostcodeRule =
-    QStringLiteral(" For this UK business, require a full UK postcode for delivery before saving an order or "
-                   "address. Normalise "
-                   "spelled letters and digits, and read back the full postcode with the space before the "
-                   "final digit and two "
-                   "letters (for example NN1 2AB). If incomplete or ambiguous (for example NN12 Ab), ask the "
-                   "caller to repeat or "
-                   "spell it; never guess or save it.");
-
 ToolGuard::ToolGuard(CallerToolServices services, CallerToolExecutor& executor)
     : _services(std::move(services))
     , _executor(executor) {}
@@ -264,7 +257,7 @@ QCoro::Task<ToolOutcome> ToolGuard::toolGuard(TurnContext& turn, ToolBindingPtr 
         bool underRule = number.has_value();
         for (const ChatMessage& message : conversation)
             underRule = underRule || (message.role() == QStringLiteral("system") &&
-                                      message.content().contains(kUkPostcodeRule));
+                                      message.content().contains(BusinessGuidance::kUkPostcodeRule));
         if (underRule)
             co_return co_await _executor.saveThroughApp(std::move(binding), std::move(args), number,
                                                         conversation);

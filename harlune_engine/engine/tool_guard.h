@@ -23,10 +23,6 @@ struct TurnContext;
 // record is under, fruitless look-ups, the day looked up, the last availability answer).
 class ToolGuard {
 public:
-    // The caller prompt's postcode rule for a UK business; a saved off the phone under it goes through the
-    // caller-tool save too.
-    static const QString kUkPostcodeRule;
-
     ToolGuard(CallerToolServices services, CallerToolExecutor& executor);
 
     // One tool call of the turn. Throws Cancelled when the turn's cancel test says so; errors of the tool

@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/llm/abilities.h"
 #include "harlune_core/services/llm/cancelled.h"
+#include "harlune_engine/engine/turn_hooks.h"
 
 #include <functional>
 #include <utility>
@@ -386,6 +387,23 @@ TEST_F(ToolGuardTest, ACancelledTurnRunsNothing) {
     step.before = [](TurnContext& turn, CallMemory&) { turn.cancelled = [] { return true; }; };
     EXPECT_THROW(run(step), Cancelled);
     EXPECT_TRUE(seen()["calls"].empty());
+}
+
+TEST_F(ToolGuardTest, TheTurnRunnersHookRunsTheGuard) {
+    CallerToolExecutor executor(services());
+    ToolGuard guard(services(), executor);
+    TurnHooks hooks;
+    hooks.toolGuard = guard.hook();
+    TurnContext turn;
+    turn.callerNumber = kNumber;
+    turn.scopes = {QStringLiteral("all")};
+    turn.messages = {said("user", QStringLiteral("when is my booking"))};
+    const ToolOutcome outcome = runTask(hooks.toolGuard(
+        turn, binding(app, QStringLiteral("find_my_bookings")), Json{{"phone", "0"}, {"_key", "x"}}));
+    EXPECT_EQ(outcome.text, QStringLiteral("No bookings under this number."));
+    EXPECT_EQ(lastArguments(),
+              (Json{{"phone", kNumber.toStdString()}, {"name", ""}, {"postcode", ""}, {"order_number", ""}}));
+    EXPECT_EQ(memory.lookupMisses.value(kNumber), 1);
 }
 
 TEST_F(ToolGuardTest, ToolsOfBuiltInsAndManagersAreGuarded) {
