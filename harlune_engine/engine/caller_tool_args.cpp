@@ -121,7 +121,7 @@ QString phoneChars(const QString& text) {
     return kept;
 }
 
-QString text(const Json& arguments, const char* key) {
+QString argumentIn(const Json& arguments, const char* key) {
     if (!arguments.is_object() || !arguments.contains(key))
         return {};
     return argumentText(arguments[key]);
@@ -197,7 +197,7 @@ Json guardianName(const ToolBinding& binding, const Json& arguments, const Conve
             break;
         }
     }
-    if (field.empty() || !platform::ecma::trim(text(arguments, field.c_str())).isEmpty())
+    if (field.empty() || !platform::ecma::trim(argumentIn(arguments, field.c_str())).isEmpty())
         return arguments;
     QString name;
     for (const QString& words : callerTexts(conversation)) {

@@ -44,7 +44,7 @@ bool isNameField(const QString& key);
 QString phoneChars(const QString& text);
 
 // The text of an argument ("" when absent).
-QString text(const Json& arguments, const char* key);
+QString argumentIn(const Json& arguments, const char* key);
 
 } // namespace CallerToolArgs
 

@@ -68,7 +68,7 @@ bool isCustomerServer(McpManager& mcp, qint64 serverId) {
     return false;
 }
 
-QString firstLine(const QString& text) {
+QString firstLineOf(const QString& text) {
     const qsizetype end = text.indexOf(u'\n');
     return end < 0 ? text : text.left(end);
 }
@@ -82,18 +82,30 @@ SaveOnce::SaveOnce(Conversation conversation, CallerToolCall inner, std::optiona
     , _availabilityDate(std::move(availabilityDate))
     , _today(today) {}
 
-QCoro::Task<ToolOutcome> SaveOnce::call(ToolBindingPtr binding, Json arguments) {
+std::optional<ToolOutcome> repairAgreedSave(const ToolBinding& binding, Json& arguments,
+                                            const Conversation& conversation,
+                                            const std::optional<QString>& availabilityDate, QDate today) {
     Json args = arguments.is_object() ? arguments : Json::object();
-    const std::optional<QString> said = phoneSaid(_conversation);
+    const std::optional<QString> said = phoneSaid(conversation);
     if (said && args.contains("phone") && !sameNumber(argumentText(args["phone"]), *said))
         args["phone"] = said->toStdString();
-    if (postcodeMissing(args, _conversation)) {
-        _last = ToolOutcome{QStringLiteral("Ask the caller for their postcode first, then save it."), true};
-        co_return *_last;
+    if (postcodeMissing(args, conversation)) {
+        arguments = std::move(args);
+        return ToolOutcome{QStringLiteral("Ask the caller for their postcode first, then save it."), true};
     }
-    args = guardianName(
-        *binding, withHeard(dateFromWords(args, _conversation, _availabilityDate, _today), _conversation),
-        _conversation);
+    arguments = guardianName(
+        binding, withHeard(dateFromWords(args, conversation, availabilityDate, today), conversation),
+        conversation);
+    return std::nullopt;
+}
+
+QCoro::Task<ToolOutcome> SaveOnce::call(ToolBindingPtr binding, Json arguments) {
+    Json args = std::move(arguments);
+    if (std::optional<ToolOutcome> refused =
+            repairAgreedSave(*binding, args, _conversation, _availabilityDate, _today)) {
+        _last = *refused;
+        co_return *refused;
+    }
     const ToolOutcome result = co_await _inner(std::move(args));
     _last = result;
     if (!result.isError)
@@ -140,7 +152,7 @@ QCoro::Task<ToolOutcome> CallerToolExecutor::saveThroughApp(ToolBindingPtr bindi
         noteSavedRecord(_services.memory, _services.mcp, _services.clock, number, *binding, outcome);
         co_return outcome;
     }
-    if (!validPhone().match(phoneChars(text(args, "phone"))).hasMatch())
+    if (!validPhone().match(phoneChars(argumentIn(args, "phone"))).hasMatch())
         args["phone"] = number->toStdString();
     if (const std::optional<QString> heard = heardTime(conversation); heard && args.contains("time")) {
         if (clockTime(argumentText(args["time"])) != heard)
@@ -156,7 +168,7 @@ QCoro::Task<ToolOutcome> CallerToolExecutor::saveThroughApp(ToolBindingPtr bindi
     platform::startGuarded(
         nullptr, logSave((made ? QStringLiteral("Saved") : QStringLiteral("Did not save")) +
                          QStringLiteral(" with ") + binding->serverName + QStringLiteral(" \u203a ") + name +
-                         QStringLiteral(" on a call: ") + firstLine(result.text)));
+                         QStringLiteral(" on a call: ") + firstLineOf(result.text)));
     if (made) {
         const ToolOutcome outcome{result.text, false};
         noteSavedRecord(_services.memory, _services.mcp, _services.clock, number, *binding, outcome);
@@ -203,6 +215,24 @@ CallerToolCall CallerToolExecutor::callerToolExecutor(ToolBindingPtr binding, Co
     return [this, binding, conversation, number](Json arguments) {
         return checkedSave(binding, std::move(arguments), number, conversation);
     };
+}
+
+ToolLoop::Call CallerToolExecutor::agreedSaveCall(Conversation conversation, std::optional<QString> number,
+                                                  std::optional<QString> availabilityDate) {
+    return [this, conversation, number, availabilityDate](ToolBindingPtr binding, Json arguments) {
+        return agreedSave(std::move(binding), std::move(arguments), conversation, number, availabilityDate);
+    };
+}
+
+QCoro::Task<ToolOutcome> CallerToolExecutor::agreedSave(ToolBindingPtr binding, Json arguments,
+                                                        Conversation conversation,
+                                                        std::optional<QString> number,
+                                                        std::optional<QString> availabilityDate) {
+    if (std::optional<ToolOutcome> refused =
+            repairAgreedSave(*binding, arguments, conversation, availabilityDate, today()))
+        co_return *refused;
+    co_return co_await checkedSave(std::move(binding), std::move(arguments), std::move(number),
+                                   std::move(conversation));
 }
 
 std::shared_ptr<SaveOnce>

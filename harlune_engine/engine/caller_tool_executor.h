@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/llm/provider_loop.h"
 #include "harlune_core/services/llm/tool_binding.h"
+#include "harlune_core/services/llm/tool_loop.h"
 #include "harlune_engine/caller/caller_words.h"
 #include "harlune_engine/engine/caller_tool_services.h"
 #include "platform/json/json.h"
@@ -18,6 +19,12 @@ namespace harlune {
 
 // Runs one caller tool with these arguments.
 using CallerToolCall = std::function<QCoro::Task<ToolOutcome>(Json arguments)>;
+
+// A forced save's arguments brought back to what the caller said: the phone they gave, the day they said
+// (or the day looked up), their words and a guardian's name. The refusal when the postcode was not heard.
+std::optional<ToolOutcome> repairAgreedSave(const ToolBinding& binding, Json& arguments,
+                                            const Conversation& conversation,
+                                            const std::optional<QString>& availabilityDate, QDate today);
 
 // The single save of a forced save pass: fixes the arguments from the conversation, runs the save once and
 // then ends the pass by throwing Cancelled; a first failure the model can mend goes back to it once.
@@ -54,6 +61,10 @@ public:
     // saveThroughApp for one binding, after refusing a name field that holds an agent's name or a tool's.
     CallerToolCall callerToolExecutor(ToolBindingPtr binding, Conversation conversation,
                                       std::optional<QString> number);
+    // The tool loop's executor of a forced save's pass: the arguments repaired from the conversation (phone,
+    // postcode, day, heard words, guardian), then the caller-tool executor of the tool called.
+    ToolLoop::Call agreedSaveCall(Conversation conversation, std::optional<QString> number,
+                                  std::optional<QString> availabilityDate);
     // The executor of one forced save pass around `inner`.
     std::shared_ptr<SaveOnce> saveOnceExecutor(Conversation conversation, CallerToolCall inner,
                                                std::optional<QString> availabilityDate) const;
@@ -65,6 +76,9 @@ private:
     QCoro::Task<ToolOutcome> checkedSave(ToolBindingPtr binding, Json arguments,
                                          std::optional<QString> number, Conversation conversation);
     QCoro::Task<void> logSave(QString line);
+    QCoro::Task<ToolOutcome> agreedSave(ToolBindingPtr binding, Json arguments, Conversation conversation,
+                                        std::optional<QString> number,
+                                        std::optional<QString> availabilityDate);
 
     CallerToolServices _services;
 };

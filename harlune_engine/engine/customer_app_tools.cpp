@@ -15,7 +15,7 @@ Q_LOGGING_CATEGORY(lcCustomerTools, "harlune.engine.customer_tools")
 
 namespace {
 
-QString fieldText(const Json& record, const std::string& field) {
+QString recordFieldText(const Json& record, const std::string& field) {
     if (!record.is_object() || !record.contains(field) || record[field].is_null())
         return {};
     const Json& value = record[field];
@@ -132,7 +132,7 @@ QCoro::Task<QStringList> CustomerAppTools::itemWords(BuiltApp app) {
         for (const Json& record : records) {
             if (taken++ >= itemRows)
                 break;
-            const QString name = fieldText(record, fieldId).trimmed();
+            const QString name = recordFieldText(record, fieldId).trimmed();
             if (!name.isEmpty() && name.size() <= itemLength && !words.contains(name))
                 words.append(name);
         }

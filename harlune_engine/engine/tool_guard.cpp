@@ -26,89 +26,89 @@ namespace {
 
 using namespace CallerToolArgs;
 
-QRegularExpression plain(const char* source) {
+QRegularExpression guardPattern(const char* source) {
     return compileEcma(QString::fromUtf8(source), {});
 }
 
-QRegularExpression folded(const char* source) {
+QRegularExpression guardPatternFolded(const char* source) {
     return compileEcma(QString::fromUtf8(source), {.ignoreCase = true});
 }
 
-bool is(const QRegularExpression& pattern, const QString& text) {
+bool guardMatches(const QRegularExpression& pattern, const QString& text) {
     return pattern.match(wellFormed(text)).hasMatch();
 }
 
-const QRegularExpression& callerTool() {
-    static const QRegularExpression pattern = plain("^(find|cancel|change|chase|preorder)_my_");
+const QRegularExpression& ownRecordTool() {
+    static const QRegularExpression pattern = guardPattern("^(find|cancel|change|chase|preorder)_my_");
     return pattern;
 }
 
 const QRegularExpression& addOrStaffAdd() {
-    static const QRegularExpression pattern = plain("^(staff_)?add_");
+    static const QRegularExpression pattern = guardPattern("^(staff_)?add_");
     return pattern;
 }
 
 const QRegularExpression& payOnCall() {
-    static const QRegularExpression pattern = plain("^(text|check)_pay_");
+    static const QRegularExpression pattern = guardPattern("^(text|check)_pay_");
     return pattern;
 }
 
 const QRegularExpression& confirmedOwnTool() {
-    static const QRegularExpression pattern = plain("^(change|cancel|preorder)_my_");
+    static const QRegularExpression pattern = guardPattern("^(change|cancel|preorder)_my_");
     return pattern;
 }
 
 const QRegularExpression& changeOrCancel() {
-    static const QRegularExpression pattern = plain("^(cancel|change)_my_");
+    static const QRegularExpression pattern = guardPattern("^(cancel|change)_my_");
     return pattern;
 }
 
 const QRegularExpression& preorderWords() {
     static const QRegularExpression pattern =
-        folded("pre-?order|for (my|our|the) "
-               "(booking|reservation|table)|\u067e\u06cc\u0634.?\u0633\u0641\u0627\u0631\u0634");
+        guardPatternFolded("pre-?order|for (my|our|the) "
+                           "(booking|reservation|table)|\u067e\u06cc\u0634.?\u0633\u0641\u0627\u0631\u0634");
     return pattern;
 }
 
 const QRegularExpression& bookingName() {
-    static const QRegularExpression pattern = folded("book|reserv");
+    static const QRegularExpression pattern = guardPatternFolded("book|reserv");
     return pattern;
 }
 
 const QRegularExpression& datedTool() {
-    static const QRegularExpression pattern = plain("^(add|check|change_my)_");
+    static const QRegularExpression pattern = guardPattern("^(add|check|change_my)_");
     return pattern;
 }
 
 const QRegularExpression& phoneShape() {
-    static const QRegularExpression pattern = plain("^\\+?\\d{7,15}$");
+    static const QRegularExpression pattern = guardPattern("^\\+?\\d{7,15}$");
     return pattern;
 }
 
 const QRegularExpression& messageIntent() {
-    static const QRegularExpression pattern =
-        folded("\\b((leave|take|pass( on)?|give|send) (a |my |this |that )?message|message (for|to)\\b|"
-               "pass (it|this|that) on|(call|ring|phone) (me|us) back|"
-               "(you|someone|somebody|they|he|she) (to )?(call|ring|phone) (me|us)\\b|get back to (me|us)|"
-               "(manager|owner|boss)\\b|speak (to|with) (someone|somebody|a person|a human)|"
-               "talk (to|with) (someone|somebody|a person|a human)|complain\\w*|refund|not happy|unhappy)");
+    static const QRegularExpression pattern = guardPatternFolded(
+        "\\b((leave|take|pass( on)?|give|send) (a |my |this |that )?message|message (for|to)\\b|"
+        "pass (it|this|that) on|(call|ring|phone) (me|us) back|"
+        "(you|someone|somebody|they|he|she) (to )?(call|ring|phone) (me|us)\\b|get back to (me|us)|"
+        "(manager|owner|boss)\\b|speak (to|with) (someone|somebody|a person|a human)|"
+        "talk (to|with) (someone|somebody|a person|a human)|complain\\w*|refund|not happy|unhappy)");
     return pattern;
 }
 
 const QRegularExpression& messageIsBooking() {
-    static const QRegularExpression pattern =
-        folded("\\b(confirmed|booked|booking is|reservation is|order (is|placed)|sign(ed)? (me |you )?up|"
-               "i.?d like to (book|order|sign)|the (cost|price) of|costs? \u00a3|\u00a3\\d)");
+    static const QRegularExpression pattern = guardPatternFolded(
+        "\\b(confirmed|booked|booking is|reservation is|order (is|placed)|sign(ed)? (me |you )?up|"
+        "i.?d like to (book|order|sign)|the (cost|price) of|costs? \u00a3|\u00a3\\d)");
     return pattern;
 }
 
-std::optional<Json> argument(const Json& args, const char* key) {
+std::optional<Json> argumentValue(const Json& args, const char* key) {
     if (!args.is_object() || !args.contains(key))
         return std::nullopt;
     return args[key];
 }
 
-ToolOutcome refusal(const QString& text) {
+ToolOutcome guardRefusal(const QString& text) {
     return ToolOutcome{text, true};
 }
 
@@ -155,7 +155,8 @@ bool ToolGuard::wantsMessage(const Json& arguments, const Conversation& conversa
     for (auto it = conversation.rbegin(); it != conversation.rend() && recent.size() < 3; ++it)
         if (it->role() == QStringLiteral("user"))
             recent.append(callerWords(it->content()));
-    return is(messageIntent(), recent.join(u' ')) && !is(messageIsBooking(), text(arguments, "message"));
+    return guardMatches(messageIntent(), recent.join(u' ')) &&
+           !guardMatches(messageIsBooking(), argumentIn(arguments, "message"));
 }
 
 QString ToolGuard::transcriptLine(const QString& label, const ChatMessage& message) {
@@ -182,7 +183,7 @@ QCoro::Task<ToolOutcome> ToolGuard::toolGuard(TurnContext& turn, ToolBindingPtr 
     const std::optional<QString> number = turn.number();
     if (std::optional<QString> refused = turn.madeUp(*binding, arguments)) {
         turn.inviteRefused = true;
-        co_return refusal(*refused);
+        co_return guardRefusal(*refused);
     }
     if (binding->serverId == Abilities::serverId) {
         if (!number || name != QStringLiteral("take_message") || wantsMessage(arguments, conversation)) {
@@ -192,7 +193,7 @@ QCoro::Task<ToolOutcome> ToolGuard::toolGuard(TurnContext& turn, ToolBindingPtr 
             co_return co_await Abilities::perform(_services.db, name, std::move(arguments), turn.agentName,
                                                   key, _services.tellTeam);
         }
-        co_return refusal(messageRefusal(turn.appTools));
+        co_return guardRefusal(messageRefusal(turn.appTools));
     }
 
     Json args = arguments.is_object() ? arguments : Json::object();
@@ -201,7 +202,7 @@ QCoro::Task<ToolOutcome> ToolGuard::toolGuard(TurnContext& turn, ToolBindingPtr 
         args.erase("_caller");
         args.erase("_key");
     }
-    if (!number && turn.conversationId && is(addOrStaffAdd(), name) &&
+    if (!number && turn.conversationId && guardMatches(addOrStaffAdd(), name) &&
         (binding->serverId < -999 || turn.appServers.contains(binding->serverId)))
         args["_key"] =
             writeKey(*turn.conversationId, QString::number(binding->serverId) + u':' + name, conversation)
@@ -218,13 +219,13 @@ QCoro::Task<ToolOutcome> ToolGuard::toolGuard(TurnContext& turn, ToolBindingPtr 
             }
         }
     }
-    if (is(payOnCall(), name) && number && _services.memory.roomByNumber.contains(*number)) {
+    if (guardMatches(payOnCall(), name) && number && _services.memory.roomByNumber.contains(*number)) {
         args["_room"] = _services.memory.roomByNumber.value(*number).toStdString();
         args["_caller"] = number->toStdString();
     }
     if (binding->serverId < -999)
-        co_return refusal(QStringLiteral("Not allowed."));
-    if (number && is(callerTool(), name))
+        co_return guardRefusal(QStringLiteral("Not allowed."));
+    if (number && guardMatches(ownRecordTool(), name))
         args["phone"] = number->toStdString();
     if (std::optional<ToolOutcome> refused = callerDetailsRule(turn, *binding, args))
         co_return *refused;
@@ -238,19 +239,19 @@ QCoro::Task<ToolOutcome> ToolGuard::toolGuard(TurnContext& turn, ToolBindingPtr 
                 continue;
             const QString written = argumentText(it.value());
             if (platform::ecma::trim(written).toLower() == agent)
-                co_return refusal(QStringLiteral("Ask the caller for their name first (\"") + written +
-                                  QStringLiteral("\" is your own name), then save it."));
+                co_return guardRefusal(QStringLiteral("Ask the caller for their name first (\"") + written +
+                                       QStringLiteral("\" is your own name), then save it."));
         }
     }
     if (number && name.startsWith(QStringLiteral("find_my_")) &&
         _services.memory.lookupMisses.value(*number) >= 2)
-        co_return refusal(
+        co_return guardRefusal(
             QStringLiteral("Already looked twice on this call: nothing under this number. Don't look again. "
                            "Tell the caller you "
                            "can't find it from this number, and ask what else you can help with."));
     if (name.startsWith(QStringLiteral("add_")) && args.contains("phone") && args["phone"].is_string()) {
         const QString phone = phoneChars(QString::fromStdString(args["phone"].get<std::string>()));
-        if (is(phoneShape(), phone))
+        if (guardMatches(phoneShape(), phone))
             args["phone"] = phone.toStdString();
     }
     if (savesOrChanges(name)) {
@@ -268,26 +269,26 @@ QCoro::Task<ToolOutcome> ToolGuard::toolGuard(TurnContext& turn, ToolBindingPtr 
 std::optional<ToolOutcome> ToolGuard::callerDetailsRule(TurnContext& turn, const ToolBinding& binding,
                                                         Json& args) const {
     const QString name = binding.tool.name();
-    if (turn.scopes.contains(QStringLiteral("me")) || !is(callerTool(), name))
+    if (turn.scopes.contains(QStringLiteral("me")) || !guardMatches(ownRecordTool(), name))
         return std::nullopt;
     const Conversation& conversation = turn.messages;
     const std::optional<QString> number = turn.number();
     const QStringList heard = callerTexts(conversation);
     const QString onCall = number ? _services.memory.callerNames.value(*number) : QString();
 
-    QString person = platform::ecma::trim(text(args, "name"));
+    QString person = platform::ecma::trim(argumentIn(args, "name"));
     if (person.isEmpty())
         person = onCall;
     if (person.isEmpty())
         person = CallerDetails::nameGiven(conversation).value_or(QString());
     if (!person.isEmpty() && !namesMatch(person, heard.join(u' ')) && person != onCall)
-        return refusal(QStringLiteral("The caller has not said the name \"") + person +
-                       QStringLiteral("\". Ask them for the name it is under; never suggest one."));
+        return guardRefusal(QStringLiteral("The caller has not said the name \"") + person +
+                            QStringLiteral("\". Ask them for the name it is under; never suggest one."));
 
-    QString postcode = postcodeHeard(argument(args, "postcode"), heard);
+    QString postcode = postcodeHeard(argumentValue(args, "postcode"), heard);
     if (postcode.isEmpty())
         postcode = CallerDetails::details(heard).value_or(QString());
-    QString order = orderNumberHeard(argument(args, "order_number"), heard);
+    QString order = orderNumberHeard(argumentValue(args, "order_number"), heard);
     if (order.isEmpty())
         order = CallerDetails::orderNumberIn(heard).value_or(QString());
     args["name"] = person.toStdString();
@@ -295,10 +296,11 @@ std::optional<ToolOutcome> ToolGuard::callerDetailsRule(TurnContext& turn, const
     args["order_number"] = order.toStdString();
     if (!number)
         args["phone"] = "";
-    if (name.startsWith(QStringLiteral("chase_my_")) && platform::ecma::trim(text(args, "note")).isEmpty())
+    if (name.startsWith(QStringLiteral("chase_my_")) &&
+        platform::ecma::trim(argumentIn(args, "note")).isEmpty())
         args["note"] = heard.mid(std::max<qsizetype>(0, heard.size() - 2)).join(u' ').toStdString();
     args.erase("_confirmed");
-    if (is(confirmedOwnTool(), name)) {
+    if (guardMatches(confirmedOwnTool(), name)) {
         const bool savedOnCall =
             number && _services.memory.savedRooms.contains(_services.memory.roomByNumber.value(*number)) &&
             !name.startsWith(QStringLiteral("cancel_my_"));
@@ -318,17 +320,18 @@ std::optional<ToolOutcome> ToolGuard::phoneCallRules(TurnContext& turn, const To
     const bool adds = name.startsWith(QStringLiteral("add_"));
     const bool savedOnCall = memory.savedRooms.contains(memory.roomByNumber.value(*number));
 
-    if (is(changeOrCancel(), name) && !savedOnCall && wantsNewRecord(callersOnly(conversation)))
-        return refusal(QStringLiteral(
+    if (guardMatches(changeOrCancel(), name) && !savedOnCall && wantsNewRecord(callersOnly(conversation)))
+        return guardRefusal(QStringLiteral(
             "Not done: the caller is making a new one, not changing or cancelling one. Do not call this."));
-    if (adds && !is(bookingName(), name)) {
+    if (adds && !guardMatches(bookingName(), name)) {
         const auto preorder =
             std::find_if(turn.appTools.cbegin(), turn.appTools.cend(), [](const ToolBindingPtr& b) {
                 return b->tool.name().startsWith(QStringLiteral("preorder_my_"));
             });
         const QStringList heard = callerTexts(conversation);
-        const bool forBooking = std::any_of(heard.cbegin(), heard.cend(),
-                                            [](const QString& words) { return is(preorderWords(), words); });
+        const bool forBooking = std::any_of(heard.cbegin(), heard.cend(), [](const QString& words) {
+            return guardMatches(preorderWords(), words);
+        });
         if (preorder != turn.appTools.cend() && forBooking)
             return ToolOutcome{
                 QStringLiteral("Not done: this is food for their table booking, so it is pre-ordered "
@@ -341,7 +344,7 @@ std::optional<ToolOutcome> ToolGuard::phoneCallRules(TurnContext& turn, const To
             std::any_of(turn.appTools.cbegin(), turn.appTools.cend(),
                         [&](const ToolBindingPtr& b) { return b->fnName == binding.fnName; });
         if (offered && !proposedAction(conversation, *number, memory))
-            return refusal(QStringLiteral(
+            return guardRefusal(QStringLiteral(
                 "Not done yet: nothing is saved. First read back what it holds (what, when or for how many, "
                 "delivery or collection, address, name, total) and ask if you should place it; call this "
                 "only "
@@ -350,11 +353,11 @@ std::optional<ToolOutcome> ToolGuard::phoneCallRules(TurnContext& turn, const To
         if (args.contains("phone") && !sameNumber(argumentText(args["phone"]), heardPhone))
             args["phone"] = heardPhone.toStdString();
         if (postcodeMissing(args, conversation))
-            return refusal(QStringLiteral("Ask the caller for their postcode first, then save it."));
+            return guardRefusal(QStringLiteral("Ask the caller for their postcode first, then save it."));
     }
     if (name.startsWith(QStringLiteral("change_my_")))
         args = keepHeardFields(args, conversation);
-    if (is(datedTool(), name)) {
+    if (guardMatches(datedTool(), name)) {
         std::optional<QString> lookedUp;
         if (adds && memory.availabilityDates.contains(*number))
             lookedUp = memory.availabilityDates.value(*number);
@@ -368,19 +371,20 @@ std::optional<ToolOutcome> ToolGuard::phoneCallRules(TurnContext& turn, const To
             args = guardianName(binding, withHeard(args, conversation), conversation);
     }
     if (name.startsWith(QStringLiteral("check_"))) {
-        const QString day = args.contains("date") ? text(args, "date") : text(args, "check_in");
+        const QString day = args.contains("date") ? argumentIn(args, "date") : argumentIn(args, "check_in");
         memory.availabilityDates.insert(*number, parseDay(day, _executor.today()).value_or(QString()));
     }
     if (adds && args.contains("date")) {
-        const QString dateText = text(args, "date");
+        const QString dateText = argumentIn(args, "date");
         const QString day = localDay(parseDay(dateText, _executor.today()), dateText);
         const QString checked = memory.availabilityDates.value(*number);
         const QString warned = *number + u' ' + day;
         if (!checked.isEmpty() && checked != day && !memory.warnedDays.contains(warned)) {
             memory.warnedDays.insert(warned);
-            return refusal(QStringLiteral("Not saved yet: you checked ") + spokenDate(checked) +
-                           QStringLiteral(" but are saving ") + spokenDate(day) +
-                           QStringLiteral(". Which day did the caller ask for? Call again with that date."));
+            return guardRefusal(
+                QStringLiteral("Not saved yet: you checked ") + spokenDate(checked) +
+                QStringLiteral(" but are saving ") + spokenDate(day) +
+                QStringLiteral(". Which day did the caller ask for? Call again with that date."));
         }
     }
     return std::nullopt;
@@ -389,7 +393,7 @@ std::optional<ToolOutcome> ToolGuard::phoneCallRules(TurnContext& turn, const To
 QCoro::Task<ToolOutcome> ToolGuard::run(TurnContext& turn, ToolBindingPtr binding, Json args) {
     const QString name = binding->tool.name();
     const std::optional<QString> number = turn.number();
-    const QString finalName = text(args, "name");
+    const QString finalName = argumentIn(args, "name");
     const McpToolResult result =
         co_await _services.mcp.run(binding->serverId, name, std::move(args), binding->tool.readOnly());
     ToolOutcome outcome{result.text, result.isError};
@@ -401,7 +405,7 @@ QCoro::Task<ToolOutcome> ToolGuard::run(TurnContext& turn, ToolBindingPtr bindin
             memory.checkedAnswers.insert(*number, speakable(outcome.text.left(400)));
         co_return outcome;
     }
-    if (!is(callerTool(), name))
+    if (!guardMatches(ownRecordTool(), name))
         co_return outcome;
     const QString& said = outcome.text;
     const bool found = said.startsWith(QStringLiteral("Found")) || said.startsWith(QStringLiteral("Done")) ||
