@@ -2,6 +2,7 @@
 
 #include "harlune_engine/engine/customer_app_tools.h"
 #include "harlune_engine/engine/saved_records.h"
+#include "harlune_engine/engine/tests/mcp_server_rows.h"
 
 #include <QTest>
 
@@ -18,16 +19,7 @@ protected:
         Json list = Json::array();
         for (const QString& tool : tools)
             list.push_back(Json{{"name", tool.toStdString()}, {"inputSchema", Json{{"type", "object"}}}});
-        return db->insert(QStringLiteral("mcp_servers"),
-                          DbRow{{QStringLiteral("name"), name},
-                                {QStringLiteral("kind"), QStringLiteral("http")},
-                                {QStringLiteral("target"), QStringLiteral("http://127.0.0.1:9/mcp")},
-                                {QStringLiteral("scope"), scope},
-                                {QStringLiteral("enabled"), enabled ? 1 : 0},
-                                {QStringLiteral("auth_mode"), QStringLiteral("none")},
-                                {QStringLiteral("secret"),
-                                 secret.is_null() ? QVariant() : QVariant(secrets->encode(secret))},
-                                {QStringLiteral("tools"), platform::dumpJsonQ(list)}});
+        return addListedServer(*db, *secrets, name, list, scope, secret, enabled);
     }
 
     static Json customers(int app) { return Json{{"app", app}, {"role", "customers"}}; }

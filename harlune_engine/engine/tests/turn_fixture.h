@@ -10,6 +10,7 @@
 #include "harlune_core/services/mcp/mcp_server.h"
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/context_builder.h"
+#include "harlune_engine/engine/tests/mcp_server_rows.h"
 #include "harlune_engine/engine/turn_hooks.h"
 #include "harlune_model/mcp/mcp_status.h"
 #include "platform/async/clock.h"
@@ -96,16 +97,7 @@ protected:
         Json list = Json::array();
         for (const QString& tool : tools)
             list.push_back(toolJson(tool));
-        return db->insert(QStringLiteral("mcp_servers"),
-                          DbRow{{QStringLiteral("name"), name},
-                                {QStringLiteral("kind"), QStringLiteral("http")},
-                                {QStringLiteral("target"), QStringLiteral("http://127.0.0.1:9/mcp")},
-                                {QStringLiteral("scope"), scope},
-                                {QStringLiteral("enabled"), enabled ? 1 : 0},
-                                {QStringLiteral("auth_mode"), QStringLiteral("none")},
-                                {QStringLiteral("secret"),
-                                 secret.is_null() ? QVariant() : QVariant(secrets->encode(secret))},
-                                {QStringLiteral("tools"), platform::dumpJsonQ(list)}});
+        return addListedServer(*db, *secrets, name, list, scope, secret, enabled);
     }
 
     // A real MCP server run by node over stdio, connected so that its tools are stored in its row.

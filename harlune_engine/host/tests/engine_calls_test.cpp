@@ -5,6 +5,7 @@
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/hearing_transcriber.h"
 #include "harlune_engine/engine/ringing.h"
+#include "harlune_engine/engine/tests/mcp_server_rows.h"
 #include "harlune_engine/engine/turn_runner.h"
 #include "harlune_engine/host/tests/engine_api_fixture.h"
 #include "harlune_engine/local_api/host_name.h"
@@ -265,15 +266,8 @@ TEST_F(EngineCalls, ACallersTurnSeesOnlyTheShopOfTheAppItsAgentIsBoundTo) {
         const McpSecretBox box(QByteArray(32, 'k'));
         auto addShop = [&](const char* name, int app, const char* tool) {
             const Json tools = Json::array({Json{{"name", tool}, {"inputSchema", Json{{"type", "object"}}}}});
-            db.insert(QStringLiteral("mcp_servers"),
-                      DbRow{{QStringLiteral("name"), QString::fromLatin1(name)},
-                            {QStringLiteral("kind"), QStringLiteral("http")},
-                            {QStringLiteral("target"), QStringLiteral("http://127.0.0.1:9/mcp")},
-                            {QStringLiteral("scope"), QStringLiteral("all")},
-                            {QStringLiteral("enabled"), 1},
-                            {QStringLiteral("auth_mode"), QStringLiteral("none")},
-                            {QStringLiteral("secret"), box.encode(Json{{"app", app}, {"role", "customers"}})},
-                            {QStringLiteral("tools"), platform::dumpJsonQ(tools)}});
+            addListedServer(db, box, QString::fromLatin1(name), tools, QStringLiteral("all"),
+                            Json{{"app", app}, {"role", "customers"}});
         };
         addShop("Cafe shop", 1, "list_menu");
         addShop("Salon shop", 2, "list_services");
