@@ -4,7 +4,6 @@
 #include "harlune_core/services/llm/provider_loop.h"
 #include "harlune_core/services/llm/tool_loop.h"
 #include "harlune_core/services/mcp/mcp_manager.h"
-#include "harlune_core/services/mcp/mcp_secret_box.h"
 #include "harlune_core/services/phone/call_rooms_api.h"
 #include "harlune_core/services/phone/phone.h"
 #include "harlune_core/services/speech/speech.h"
@@ -52,11 +51,7 @@ void AppEngine::makeCallParts() {
     CallerPromptDeps prompt;
     prompt.servers = [this] { return _mcp ? _mcp->servers() : QList<McpServer>{}; };
     prompt.secretOf = [this](const McpServer& server) {
-        try {
-            return _secrets ? mcpSecretOf(server, *_secrets) : Json::object();
-        } catch (const std::exception&) {
-            return Json::object();
-        }
+        return _turns ? _turns->context().secretOf(server) : Json::object();
     };
     prompt.clock = _clock;
     _callerPrompt = std::make_unique<CallerPrompt>(*_prompts, std::move(prompt));
