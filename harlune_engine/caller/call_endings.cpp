@@ -266,4 +266,23 @@ bool goodbyeShortCut(const Conversation& conversation) {
     return (!previous.endsWith(u'?') && !previous.endsWith(u'؟')) || askedAnythingElse(previous);
 }
 
+QString onlyThankedNote() {
+    return QStringLiteral(
+        "\n\n(System note: they only thanked you. Say you are welcome and ask if there is anything "
+        "else you can help with. Do not say goodbye yet.)");
+}
+
+QString nothingMoreNote() {
+    return QStringLiteral(
+        "\n\n(System note: they have nothing more. Say a short, warm goodbye only; ask them "
+        "nothing.)");
+}
+
+QString earlierCheckNote(const QString& answer) {
+    return QStringLiteral("\n\n(System note: already checked on this call: \"") + answer +
+           QStringLiteral(
+               "\" Answer from that now, in your own words; offer only times it says are free. Don't say "
+               "you will check, and don't repeat your last answer word for word.)");
+}
+
 } // namespace harlune

@@ -33,4 +33,10 @@ bool goodbyeShortCut(const Conversation& conversation);
 // The caller's latest message only thanks or approves, asking for nothing more.
 bool thankedOnly(const QString& latestMessage);
 
+// The notes appended to the caller's latest words for the model when they only thanked, when they have
+// nothing more, and when an availability answer of this call can be reused.
+QString onlyThankedNote();
+QString nothingMoreNote();
+QString earlierCheckNote(const QString& answer);
+
 } // namespace harlune

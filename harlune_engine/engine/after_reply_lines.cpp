@@ -128,14 +128,7 @@ QString agentLogName(const TurnContext& turn) {
 }
 
 QStringList agentAbilities(const TurnContext& turn) {
-    const QSet<QString> abilities =
-        Agents::abilitiesOf(turn.agent ? std::optional<DbRow>(turn.agent->agent) : std::nullopt);
-    QStringList ordered;
-    for (const QString& kind :
-         {QStringLiteral("message"), QStringLiteral("booking"), QStringLiteral("order")})
-        if (abilities.contains(kind))
-            ordered.append(kind);
-    return ordered;
+    return Agents::abilityList(turn.agent ? std::optional<DbRow>(turn.agent->agent) : std::nullopt);
 }
 
 void sayLine(TurnContext& turn, const std::function<void(const QString&)>& chunk, const QString& line) {

@@ -138,6 +138,16 @@ std::optional<AgentAccess> Agents::accessFor(const DbRow& agent) {
     return access;
 }
 
+QStringList Agents::abilityList(const std::optional<DbRow>& agent) {
+    const QSet<QString> abilities = abilitiesOf(agent);
+    QStringList ordered;
+    for (const QString& kind :
+         {QStringLiteral("message"), QStringLiteral("booking"), QStringLiteral("order")})
+        if (abilities.contains(kind))
+            ordered.append(kind);
+    return ordered;
+}
+
 QSet<QString> Agents::abilitiesOf(const std::optional<DbRow>& agent) {
     if (!agent)
         return {};

@@ -67,6 +67,8 @@ public:
     std::optional<AgentAccess> accessFor(const DbRow& agent);
     // The built-in abilities ("message", "booking", "order") the agent may use.
     static QSet<QString> abilitiesOf(const std::optional<DbRow>& agent);
+    // The same in the order a turn offers them: "message", "booking", "order".
+    static QStringList abilityList(const std::optional<DbRow>& agent);
     // Enabled agents that answer calls or are bound to an app as a receptionist, by id.
     QList<VoiceTestAgent> voiceTestAgents();
     // Adds one agent (or person) to the call flow; the new agent id.

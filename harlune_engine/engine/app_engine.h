@@ -34,6 +34,7 @@ class BuiltinEngine;
 class CallEnd;
 class CallMemory;
 class CallerPrompt;
+class CallerTurnParts;
 class CallPassing;
 class CallRoomsApi;
 class CallSlots;
@@ -131,6 +132,10 @@ public:
     // Every assistant turn (callers, outbound calls, the owner's and the companions' chats); made by
     // start-up. What the caller rules remember of live calls is made with the engine.
     TurnRunner& turns() const;
+    // The one tool loop every model reply with tools runs through.
+    ToolLoop& toolLoop() const { return *_toolLoop; }
+    // What a call's turns use besides the services above; made with the turn runner.
+    CallerTurnParts& callerTurnParts() const;
     CallMemory& callMemory() const { return *_callMemory; }
     // The system message of every call, owner and outbound turn.
     CallerPrompt& callerPrompt() const { return *_callerPrompt; }
@@ -321,6 +326,7 @@ private:
     std::unique_ptr<CallMemory> _callMemory;
     std::unique_ptr<ToolLoop> _toolLoop;
     std::unique_ptr<TurnRunner> _turns;
+    std::unique_ptr<CallerTurnParts> _callerTurnParts;
     std::unique_ptr<CallerPrompt> _callerPrompt;
     std::unique_ptr<Ringing> _ringing;
     std::unique_ptr<CallPassing> _passing;

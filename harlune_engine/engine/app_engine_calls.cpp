@@ -17,14 +17,18 @@
 #include "harlune_engine/engine/call_passing.h"
 #include "harlune_engine/engine/caller_prompt.h"
 #include "harlune_engine/engine/caller_tool_rules.h"
+#include "harlune_engine/engine/caller_turn_parts.h"
+#include "harlune_engine/engine/customer_app_tools.h"
 #include "harlune_engine/engine/downloads.h"
 #include "harlune_engine/engine/engine_host.h"
 #include "harlune_engine/engine/hearing_transcriber.h"
 #include "harlune_engine/engine/live_calls.h"
 #include "harlune_engine/engine/made_service.h"
+#include "harlune_engine/engine/owner_translation.h"
 #include "harlune_engine/engine/phone_lines.h"
 #include "harlune_engine/engine/ringing.h"
 #include "harlune_engine/engine/speech_lab.h"
+#include "harlune_engine/engine/tool_guard.h"
 #include "harlune_engine/engine/turn_runner.h"
 
 namespace harlune {
@@ -154,8 +158,19 @@ void AppEngine::makeTurns() {
         return spec ? std::optional<AppSpec>(*spec) : std::nullopt;
     };
     hooks.log = [this](QString what) { return log(std::move(what)); };
+    // Every tool call of every turn passes the caller-rule guard; the parts are made just below.
+    hooks.toolGuard = [this](TurnContext& turn, ToolBindingPtr binding, Json arguments) {
+        return _callerTurnParts->guard().toolGuard(turn, std::move(binding), std::move(arguments));
+    };
+    hooks.customerAppTools = [this](QSet<QString> scopes, TurnHooks::Number number) {
+        return _callerTurnParts->customerTools().customerAppTools(std::move(scopes), std::move(number));
+    };
+    hooks.translatePrompt = [this](QString text, std::optional<QString> model) {
+        return _callerTurnParts->translation().translatePrompt(std::move(text), std::move(model));
+    };
     _turns = std::make_unique<TurnRunner>(
         TurnServices{*_db, *_mcp, *_knowledge, *_ai, *_toolLoop, *_callMemory, *_clock}, std::move(hooks));
+    _callerTurnParts = std::make_unique<CallerTurnParts>(*this);
 }
 
 void AppEngine::makeSpeechParts(Speech& speech) {
@@ -206,6 +221,10 @@ CallPassing& AppEngine::callPassing() const {
 
 TurnRunner& AppEngine::turns() const {
     return made(_turns, "turn runner");
+}
+
+CallerTurnParts& AppEngine::callerTurnParts() const {
+    return made(_callerTurnParts, "caller turn parts");
 }
 
 int AppEngine::liveCallCount() const {

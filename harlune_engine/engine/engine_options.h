@@ -3,6 +3,7 @@
 #include "harlune_core/services/ollama/ollama.h"
 #include "harlune_core/services/ollama/session_environment.h"
 #include "harlune_core/services/speech/speech.h"
+#include "harlune_engine/engine/caller_apps.h"
 #include "harlune_engine/engine/hearing_transcriber.h"
 #include "harlune_engine/engine/speech_lab.h"
 #include "harlune_model/models/hardware.h"
@@ -65,6 +66,8 @@ struct EngineOptions {
     std::function<std::unique_ptr<EngineHost>(AppEngine& engine)> makeHost;
     // The port the engine's local API listens on; the voice agent reaches the engine there.
     quint16 hostPort = 7420;
+    // What callers' turns read of the business apps; the apps manager plugs it in. Empty hooks: no apps.
+    CallerApps callerApps;
     // The product's name as the owner knows it, in texts that name it.
     QString productName = QStringLiteral("Brenvik");
 

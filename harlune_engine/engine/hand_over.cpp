@@ -33,14 +33,6 @@ qint64 rowId(const DbRow& row) {
     return row.integer(QStringLiteral("id"));
 }
 
-QStringList abilityList(const QSet<QString>& abilities) {
-    QStringList list;
-    for (const char* ability : {"message", "booking", "order"})
-        if (abilities.contains(QString::fromLatin1(ability)))
-            list << QString::fromLatin1(ability);
-    return list;
-}
-
 } // namespace
 
 HandOverStep::HandOverStep(AgentChooser& chooser, CallerPrompt& prompt, HandOverDeps deps)
@@ -113,7 +105,7 @@ QCoro::Task<void> HandOverStep::toAgent(TurnContext& turn, DbRow target, QString
 
     TurnOptions options;
     const std::optional<DbRow> row = turn.agent ? std::optional(turn.agent->agent) : std::nullopt;
-    options.abilities = abilityList(Agents::abilitiesOf(row));
+    options.abilities = Agents::abilityList(row);
     options.access = access;
     options.agentName = row ? rowName(*row) : QString();
     options.callerNumber = turn.number();

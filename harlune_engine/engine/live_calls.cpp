@@ -143,6 +143,22 @@ void LiveCalls::callerLine(const QString& room, const QString& text) {
     setCallState(room, std::nullopt, kListening);
 }
 
+void LiveCalls::setAgentName(const QString& room, const QString& name) {
+    if (!room.isEmpty())
+        _voiceNames[room] = name;
+}
+
+void LiveCalls::openingLine(const QString& room, const QString& text) {
+    if (room.isEmpty())
+        return;
+    QList<LiveLine>& lines = transcriptOf(room);
+    if (!lines.isEmpty())
+        return;
+    const auto named = _voiceNames.find(room);
+    lines.append(line(kAi, text, true,
+                      named == _voiceNames.end() ? std::nullopt : std::optional<QString>(named->second)));
+}
+
 std::optional<QString> LiveCalls::callerStandIn(const QString& room) const {
     const auto it = _callerAs.find(room);
     if (it == _callerAs.end())

@@ -77,6 +77,10 @@ public:
     void aiSaid(const QString& room, const QString& text, bool final);
     // The caller's finished words of a turn, from the turn pipeline.
     void callerLine(const QString& room, const QString& text);
+    // The name of the agent answering the room, shown with its lines.
+    void setAgentName(const QString& room, const QString& name);
+    // The voice agent's opening line, finished, when the room's transcript has no line yet.
+    void openingLine(const QString& room, const QString& text);
     // The simulated caller's name with " (as caller)" when the owner speaks as the caller.
     std::optional<QString> callerStandIn(const QString& room) const;
     // A streamed reply piece; its markers become notes.

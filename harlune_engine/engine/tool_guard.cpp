@@ -176,6 +176,10 @@ bool ToolGuard::namesMatch(const QString& name, const QString& heard) const {
     return false;
 }
 
+bool ToolGuard::asksForMessage(const QString& callerWords) {
+    return guardMatches(messageIntent(), callerWords);
+}
+
 QCoro::Task<ToolOutcome> ToolGuard::toolGuard(TurnContext& turn, ToolBindingPtr binding, Json arguments) {
     turn.check();
     const QString name = binding->tool.name();

@@ -34,6 +34,8 @@ public:
     // The caller asked for a message to be passed on (a call-back, the manager, a complaint) and the message
     // is not really a booking or an order.
     static bool wantsMessage(const Json& arguments, const Conversation& conversation);
+    // The caller's words ask for a message to be taken or passed on (a call-back, the manager, a complaint).
+    static bool asksForMessage(const QString& callerWords);
     // "Caller: <content>" for the caller's messages, "<label>: <content>" for the others.
     static QString transcriptLine(const QString& label, const ChatMessage& message);
 

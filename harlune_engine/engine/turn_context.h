@@ -98,6 +98,7 @@ struct TurnContext : SpeechTurn {
     // When the stream opened, in milliseconds since the epoch.
     qint64 turnStart = 0;
 
+    bool owner() const { return mode == QStringLiteral("owner"); }
     // The caller's number; none on owner turns.
     std::optional<QString> number() const {
         return callerNumber.isEmpty() ? std::nullopt : std::optional<QString>(callerNumber);

@@ -193,6 +193,7 @@ ToolRunOptions TurnRunner::loopOptions(TurnContext& turn, const TurnOptions& opt
     run.onToolStart = options.onToolStart;
     run.sticky = options.sticky;
     run.warmOnly = options.warmOnly;
+    run.usage = options.usage;
     run.maxTokens = turn.number() ? callerMaxTokens : ownerMaxTokens;
     run.builtins = options.useTools;
     return run;

@@ -71,6 +71,8 @@ struct TurnOptions {
     std::optional<ModelTarget> target;
     bool useTools = true;
     bool warmOnly = false;
+    // The work the turn's model requests belong to; none: the loop's own.
+    std::optional<UsageTag> usage;
     // A call's turn state, which the runner fills and its tool guard reads and writes; none: the runner
     // keeps its own.
     TurnContext* state = nullptr;

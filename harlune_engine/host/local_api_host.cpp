@@ -7,11 +7,15 @@
 #include "harlune_engine/engine/agents.h"
 #include "harlune_engine/engine/app_engine.h"
 #include "harlune_engine/engine/caller_prompt.h"
+#include "harlune_engine/engine/caller_turn.h"
+#include "harlune_engine/engine/chat_stream.h"
 #include "harlune_engine/engine/companion_commands.h"
 #include "harlune_engine/engine/downloads.h"
 #include "harlune_engine/engine/ringing.h"
+#include "harlune_engine/engine/turn_context.h"
 #include "harlune_engine/engine/turn_runner.h"
 #include "harlune_engine/local_api/call_routes.h"
+#include "harlune_engine/local_api/chat_route.h"
 #include "harlune_engine/local_api/device_questions.h"
 #include "harlune_engine/local_api/host_name.h"
 #include "harlune_engine/local_api/host_server.h"
@@ -89,6 +93,21 @@ VoiceRouteServices voiceServices(AppEngine& engine) {
     return s;
 }
 
+ChatTurnHooks chatTurns(AppEngine& engine) {
+    auto turns = std::make_shared<CallerTurns>(engine);
+    ChatTurnHooks hooks;
+    hooks.prepare = [turns](ChatRequest request, TurnContext& turn) {
+        return turns->prepare(std::move(request), turn);
+    };
+    hooks.streamed = [turns](ChatRequest request, ChatStream& stream, TurnContext& turn) {
+        return turns->streamed(std::move(request), stream, turn);
+    };
+    hooks.reply = [turns](ChatRequest request, TurnContext& turn) {
+        return turns->reply(std::move(request), turn);
+    };
+    return hooks;
+}
+
 } // namespace
 
 std::unique_ptr<EngineHost> LocalApiHost::make(AppEngine& engine) {
@@ -96,6 +115,8 @@ std::unique_ptr<EngineHost> LocalApiHost::make(AppEngine& engine) {
     addCallRoutes(host->_routes,
                   CallRouteServices{&engine.liveCalls(), &engine.callEnd(),
                                     [&engine](QString what) { return engine.log(std::move(what)); }});
+    addChatRoute(host->_routes, ChatRouteServices{&engine.timers(), &engine.clock(), &engine.liveCalls(),
+                                                  chatTurns(engine)});
     const VoiceRouteServices voice = voiceServices(engine);
     addVoiceRoutes(host->_routes, voice);
     addRingRoutes(host->_routes,

@@ -68,8 +68,9 @@ QCoro::Task<StreamedReply> sendTurn(Turn turn, Json history, bool withTools) {
     std::optional<QString> overflow;
     StreamedReply reply;
     try {
-        reply = co_await turn.compat->streamReply(turn.server, std::move(body), std::move(onPiece),
-                                                  turn.settings.usage);
+        reply =
+            co_await turn.compat->streamReply(turn.server, std::move(body), std::move(onPiece),
+                                              turn.context.usage ? turn.context.usage : turn.settings.usage);
     } catch (const CloudError& error) {
         if (!isContextOverflow(error.message()))
             throw;

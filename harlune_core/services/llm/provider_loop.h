@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/llm/model_target.h"
 #include "harlune_core/services/llm/tool_binding.h"
+#include "harlune_core/services/llm/usage_tag.h"
 #include "harlune_model/llm/chat_message.h"
 #include "platform/json/json.h"
 
@@ -57,6 +58,8 @@ struct ProviderLoopContext {
     std::function<void(const QString&)> onText;
     // Reply length cap (local-model and OpenAI-compatible loops only).
     int maxTokens = 1500;
+    // The work this reply belongs to, for servers that label their requests; none: the loop's own.
+    std::optional<UsageTag> usage;
 
     const ToolBindings& tools() const { return *offered; }
 };

@@ -204,6 +204,7 @@ QCoro::Task<QString> ToolLoop::run(Approve approve, std::vector<ChatMessage> mes
     context.nudge = [reply](const QString&) { return reply->nudge(); };
     context.onText = options.onText;
     context.maxTokens = options.maxTokens;
+    context.usage = options.usage;
 
     if (const auto* local = std::get_if<LocalTarget>(&target)) {
         LocalTarget settings = *local;

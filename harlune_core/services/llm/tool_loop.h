@@ -44,6 +44,8 @@ struct ToolRunOptions {
     std::shared_ptr<QStringList> sticky;
     // Only load the model and the prompt; the reply is "".
     bool warmOnly = false;
+    // The work this reply belongs to (a call's room), sent to OpenAI-compatible servers.
+    std::optional<UsageTag> usage;
 };
 
 // Drives a language model through one assistant reply with tools. One ToolLoop serves every reply of the
