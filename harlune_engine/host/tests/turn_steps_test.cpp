@@ -61,5 +61,33 @@ TEST_F(TurnSteps, ThanksAloneAsksIfThereIsAnythingElseUnlessTheReplyAskedSomethi
             .contains(QStringLiteral("only thanked")));
 }
 
+TEST_F(TurnSteps, OddRequestsAndABrokenModelStillGetAStreamThatEnds) {
+    startEngine();
+    model.otherwise(modelSays({QStringLiteral("Hello.")}));
+    const QByteArray longWords = QByteArray("I would like ").repeated(8000);
+    const QByteArray bodies[] = {
+        R"({"stream":true})",
+        R"({"model":42,"messages":"hello","stream":true})",
+        R"({"model":"staff:xx:../../room","messages":[{"role":"user","content":{"a":1}}],"stream":true})",
+        R"({"model":"outbound#zz:en:","messages":[{"role":"tool","content":"x"},{"role":"user"}],"stream":true})",
+        R"({"model":"caller:en:pstn-in-1-_+447700900123_q","messages":[{"role":"user","content":")" +
+            longWords + R"("}],"stream":true})",
+    };
+    for (const QByteArray& body : bodies) {
+        SCOPED_TRACE(body.left(120).toStdString());
+        const HeardStream heard =
+            postRaw(port, engine->hostServer()->engineToken(), "/v1/chat/completions", body);
+        EXPECT_EQ(heard.status(), 200);
+        EXPECT_TRUE(heard.endsWithDone());
+    }
+
+    // A model that fails is apologised for; only the turn log learns what went wrong.
+    model.otherwise(platform::testing::HttpPeer::raw("down", 503));
+    const HeardStream failed = turn(callerModel(), {caller(QStringLiteral("Are you open today?"))});
+    EXPECT_EQ(failed.heard(), QStringLiteral(" Sorry, I had a problem answering that."));
+    EXPECT_TRUE(failed.endsWithDone());
+    EXPECT_EQ(voiceTurns().back().value("said", ""), " [error: Model error 503: down]");
+}
+
 } // namespace
 } // namespace harlune::testing
