@@ -6,6 +6,7 @@
 #include "harlune_core/services/mcp/mcp_server.h"
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/caller_apps.h"
+#include "harlune_engine/engine/context_builder.h"
 #include "harlune_engine/engine/tests/caller_tools_fixture.h"
 #include "harlune_engine/engine/tests/model_replies.h"
 #include "harlune_engine/host/tests/caller_turn_stream.h"
@@ -61,6 +62,7 @@ protected:
     static inline const QString number = QStringLiteral("+447700900123");
     static inline const QString room = QStringLiteral("pstn-in-1-_+447700900123_a1b2");
     static inline const QString agentName = QStringLiteral("Ava");
+    static inline const QString managerName = QStringLiteral("Mario's manager");
 
     static void SetUpTestSuite() { _app = std::make_unique<AppMcpServer>(); }
     static void TearDownTestSuite() { _app.reset(); }
@@ -79,7 +81,11 @@ protected:
     }
 
     // The engine's options: its local API, and the apps as the stand-in has them.
-    EngineOptions callerOptions() { return withLocalApi(); }
+    EngineOptions callerOptions() {
+        EngineOptions o = withLocalApi();
+        o.callerApps = standInApps();
+        return o;
+    }
 
     // Starts the engine over a data folder with the owner, the model, the agents (the receptionist of the
     // app first) and the app's endpoint, then connects the endpoint. `fill` adds rows before the start.
@@ -94,16 +100,45 @@ protected:
             agentIds.push_back(addAgent(db, receptionist()));
             for (const AgentEntry& other : others)
                 agentIds.push_back(addAgent(db, other));
-            serverId = addAppServer(db);
+            serverId = addAppServer(db, QStringLiteral("customers"));
+            managerId = addAppServer(db, QStringLiteral("manager"));
             if (fill)
                 fill(db);
         });
-        engine = std::make_unique<AppEngine>(callerOptions());
-        runTask(engine->startEngine());
-        ASSERT_TRUE(engine->hostServer() && engine->hostServer()->listening());
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            engine = std::make_unique<AppEngine>(callerOptions());
+            runTask(engine->startEngine());
+            if (engine->hostServer() && engine->hostServer()->listening())
+                break;
+            // Another test took the free port between its choice and the engine's start: take another.
+            engine.reset();
+            port = platform::testing::freePort();
+        }
+        ASSERT_TRUE(engine && engine->hostServer() && engine->hostServer()->listening());
         engine->mcp().setLimits(patientMcpLimits());
-        runTask(engine->mcp().connect(serverId), std::chrono::seconds(60));
-        ASSERT_EQ(engine->mcp().statusOf(serverRow()), McpStatus::connected);
+        for (const qint64 id : {serverId, managerId}) {
+            runTask(engine->mcp().connect(id), std::chrono::seconds(60));
+            ASSERT_EQ(engine->mcp().statusOf(serverRow(id)), McpStatus::connected);
+        }
+        approveCustomersTools();
+    }
+
+    // A business app marks its customer tools as needing nobody's approval (callers book and order without
+    // one); the endpoint stand-in does not, so its stored tool list gets the mark the app would have sent.
+    void approveCustomersTools() {
+        Json tools = Json::array();
+        for (const McpTool& tool : serverRow().tools()) {
+            Json listed = tool.toJson();
+            if (!tool.readOnly())
+                listed["annotations"]["harluneAutoApprove"] = true;
+            tools.push_back(listed);
+        }
+        engine->db().update(QStringLiteral("mcp_servers"), serverId,
+                            DbRow{{QStringLiteral("tools"), platform::dumpJsonQ(tools)}});
+        const QList<McpTool> stored = serverRow().tools();
+        ASSERT_TRUE(std::any_of(stored.cbegin(), stored.cend(), [](const McpTool& tool) {
+            return tool.name() == QStringLiteral("add_bookings") && tool.autoApprove();
+        }));
     }
 
     static AgentEntry receptionist() {
@@ -123,24 +158,28 @@ protected:
                                {QStringLiteral("voice"), entry.voice ? QVariant(*entry.voice) : QVariant()}});
     }
 
-    // The app's customer endpoint as an MCP server row, its secret sealed with the engine's key.
-    static qint64 addAppServer(Db& db) {
+    // The app's endpoint for a role as an MCP server row, its secret sealed with the engine's key: for
+    // callers (shared with every scope), or for the owner alone.
+    static qint64 addAppServer(Db& db, const QString& role) {
         const McpSecretBox box(QByteArray(32, 'k'));
+        const bool customers = role == QStringLiteral("customers");
         return db.insert(
             QStringLiteral("mcp_servers"),
-            DbRow{{QStringLiteral("name"), appName},
-                  {QStringLiteral("kind"), QStringLiteral("http")},
-                  {QStringLiteral("target"), _app->url(QStringLiteral("/mcp"))},
-                  {QStringLiteral("scope"), QStringLiteral("all")},
-                  {QStringLiteral("enabled"), 1},
-                  {QStringLiteral("auth_mode"), QStringLiteral("none")},
-                  {QStringLiteral("secret"), box.encode(Json{{"app", appId}, {"role", "customers"}})}});
+            DbRow{
+                {QStringLiteral("name"), customers ? appName : managerName},
+                {QStringLiteral("kind"), QStringLiteral("http")},
+                {QStringLiteral("target"), _app->url(QStringLiteral("/mcp"))},
+                {QStringLiteral("scope"), customers ? QStringLiteral("all") : QStringLiteral("me")},
+                {QStringLiteral("enabled"), 1},
+                {QStringLiteral("auth_mode"), QStringLiteral("none")},
+                {QStringLiteral("secret"), box.encode(Json{{"app", appId}, {"role", role.toStdString()}})}});
     }
 
-    McpServer serverRow() const {
-        return McpServer(engine->db()
-                             .query(QStringLiteral("mcp_servers"), {QStringLiteral("id = ?"), {serverId}})
-                             .first());
+    McpServer serverRow(std::optional<qint64> id = std::nullopt) const {
+        return McpServer(
+            engine->db()
+                .query(QStringLiteral("mcp_servers"), {QStringLiteral("id = ?"), {id.value_or(serverId)}})
+                .first());
     }
 
     // The app as the apps manager would hold it: a booking table, a menu and an order table.
@@ -196,9 +235,17 @@ protected:
         return apps;
     }
 
+    // Another call, from another number, so that what the engine remembers of one call stays out of the next.
+    static QString numberOf(int call) {
+        return QStringLiteral("+4477009002%1").arg(call, 2, 10, QLatin1Char('0'));
+    }
+    static QString roomOf(int call) {
+        return QStringLiteral("pstn-in-1-_") + numberOf(call) + QStringLiteral("_c%1").arg(call);
+    }
+
     // The model text of a turn: mode, language and room.
-    static QString callerModel(const QString& lang = QStringLiteral("en")) {
-        return QStringLiteral("caller:") + lang + u':' + room;
+    static QString callerModel(const QString& lang = QStringLiteral("en"), const QString& inRoom = room) {
+        return QStringLiteral("caller:") + lang + u':' + inRoom;
     }
     static QString ownerModel(const QString& lang = QStringLiteral("en")) {
         return QStringLiteral("owner:") + lang + QStringLiteral(":talk-owner-1");
@@ -214,8 +261,34 @@ protected:
 
     // One turn as the voice agent sends it, read until the engine closes the connection.
     HeardStream turn(const QString& modelText, const std::vector<Said>& conversation, bool stream = true) {
-        return postRaw(port, engine->hostServer()->engineToken(), "/v1/chat/completions",
-                       chatBody(modelText, conversation, stream));
+        return RawExchange(port, engine->hostServer()->engineToken(), "/v1/chat/completions",
+                           chatBody(modelText, conversation, stream))
+            .finish();
+    }
+
+    // The name under which the model is offered one of the app's tools, for callers or for the owner.
+    static QString offered(const char* tool) {
+        return ContextBuilder::bindingName(appName, QString::fromLatin1(tool));
+    }
+    static QString offeredToOwner(const char* tool) {
+        return ContextBuilder::bindingName(managerName, QString::fromLatin1(tool));
+    }
+
+    // A booking the app already holds for a number, made through the engine's MCP client.
+    void seedBooking(const QString& phone = number) {
+        const McpToolResult made = runTask(engine->mcp().call(serverId, QStringLiteral("add_bookings"),
+                                                              Json{{"date", "2026-12-04"},
+                                                                   {"time", "19:00"},
+                                                                   {"guests", "4"},
+                                                                   {"name", "Sam Taylor"},
+                                                                   {"phone", phone.toStdString()}}));
+        ASSERT_FALSE(made.isError) << made.text.toStdString();
+    }
+
+    // A turn under way, for a test that acts while the engine answers.
+    std::unique_ptr<RawExchange> startTurn(const QString& modelText, const std::vector<Said>& conversation) {
+        return std::make_unique<RawExchange>(port, engine->hostServer()->engineToken(),
+                                             "/v1/chat/completions", chatBody(modelText, conversation, true));
     }
 
     // The requests the model received, as JSON.
@@ -247,12 +320,25 @@ protected:
             names.append(QString::fromStdString(call.value("name", "")));
         return names;
     }
+    // The arguments of every call of one tool, in order.
+    std::vector<Json> callsOf(const char* tool) {
+        std::vector<Json> found;
+        for (const Json& call : appCalls())
+            if (call.value("name", "") == tool)
+                found.push_back(call["arguments"]);
+        return found;
+    }
 
     QStringList auditLines() {
         QStringList lines;
         for (const DbRow& row : auditRows(*engine))
             lines << row.text(QStringLiteral("what"));
         return lines;
+    }
+
+    // Waits for an activity-log line written without being awaited.
+    bool waitForAudit(const QString& line) {
+        return QTest::qWaitFor([&] { return auditLines().contains(line); }, 10'000);
     }
 
     // The lines of "voice-turns.jsonl" beside the engine database.
@@ -280,6 +366,7 @@ protected:
     platform::testing::HttpPeer model;
     std::vector<qint64> agentIds;
     qint64 serverId = 0;
+    qint64 managerId = 0;
     std::unique_ptr<AppEngine> engine;
 };
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace harlune::testing {
@@ -99,43 +100,119 @@ struct HeardStream {
     Json json() const { return Json::parse(body.toStdString(), nullptr, false); }
 };
 
-// POSTs `body` to the engine's local API as the voice agent does and reads the raw answer until the engine
-// closes the connection (or, for an answer with a length, until the body is complete).
-inline HeardStream postRaw(quint16 port, const QString& token, const QByteArray& path, const QByteArray& body,
-                           std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
-    HeardStream heard;
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(5000)) {
-        ADD_FAILURE() << "the engine's local API does not answer on port " << port;
+// Checks a streamed answer byte for byte: the head of an event stream without a length or chunks, then the
+// opening event, one event per piece of text, the final event and "[DONE]", each a compact object with its
+// keys in order, all with the one completion id and the given mode; keep-alive comments may come between
+// events.
+inline void expectEventStream(const HeardStream& heard, const std::string& mode) {
+    EXPECT_EQ(heard.status(), 200);
+    EXPECT_EQ(heard.header("Content-Type"), "text/event-stream");
+    EXPECT_EQ(heard.header("Cache-Control"), "no-cache");
+    EXPECT_EQ(heard.header("Connection").toLower(), "close");
+    EXPECT_TRUE(heard.header("Transfer-Encoding").isEmpty());
+    EXPECT_TRUE(heard.header("Content-Length").isEmpty());
+    EXPECT_TRUE(heard.body.startsWith("data: ")) << heard.body.toStdString();
+    EXPECT_TRUE(heard.endsWithDone()) << heard.body.toStdString();
+    QList<QByteArray> events;
+    for (const QByteArray& block : heard.blocks())
+        if (block != ": working")
+            events.append(block);
+    // Every block stands on its own line, followed by one empty line.
+    EXPECT_EQ(QList<QByteArray>(heard.body.split('\n')).count(QByteArray()), heard.blocks().size() + 1);
+    ASSERT_GE(events.size(), 3) << heard.body.toStdString();
+    EXPECT_EQ(events.last(), "data: [DONE]");
+    const Json first = Json::parse(events.first().mid(6).toStdString(), nullptr, false);
+    ASSERT_TRUE(first.is_object()) << events.first().toStdString();
+    const std::string id = first.value("id", "");
+    EXPECT_EQ(id.rfind("chatcmpl-", 0), 0u) << id;
+    EXPECT_GT(id.size(), 9u);
+    EXPECT_EQ(id.find_first_not_of("0123456789", 9), std::string::npos) << id;
+    for (qsizetype i = 0; i + 1 < events.size(); ++i) {
+        const Json event = Json::parse(events.at(i).mid(6).toStdString(), nullptr, false);
+        const bool opening = i == 0;
+        const bool closing = i + 2 == events.size();
+        Json delta = Json::object();
+        if (opening)
+            delta = Json{{"role", "assistant"}, {"content", ""}};
+        else if (!closing)
+            delta = Json{{"content", event["choices"][0]["delta"].value("content", Json()).is_string()
+                                         ? event["choices"][0]["delta"]["content"]
+                                         : Json("<no text>")}};
+        Json choice = Json::object();
+        choice["index"] = 0;
+        choice["delta"] = delta;
+        choice["finish_reason"] = closing ? Json("stop") : Json();
+        const Json expected{{"id", id},
+                            {"object", "chat.completion.chunk"},
+                            {"created", event.value("created", Json())},
+                            {"model", mode},
+                            {"choices", Json::array({choice})}};
+        EXPECT_TRUE(event.value("created", Json()).is_number_integer()) << events.at(i).toStdString();
+        EXPECT_EQ(events.at(i), "data: " + QByteArray::fromStdString(expected.dump()));
+    }
+}
+
+// One request to the engine's local API as the voice agent sends it: started at once, its raw answer read
+// until the engine closes the connection (or, for an answer with a length, until the body is complete).
+class RawExchange {
+public:
+    RawExchange(quint16 port, const QString& token, const QByteArray& path, const QByteArray& body) {
+        _socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!_socket.waitForConnected(5000)) {
+            ADD_FAILURE() << "the engine's local API does not answer on port " << port;
+            return;
+        }
+        _socket.write("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                      "\r\nAuthorization: Bearer " + token.toUtf8() +
+                      "\r\nContent-Type: application/json\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    }
+
+    // The bytes received so far, turning the event loop until `wanted` holds for them.
+    bool waitFor(const std::function<bool(const QByteArray&)>& wanted,
+                 std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+        return QTest::qWaitFor(
+            [&] {
+                _raw += _socket.readAll();
+                return wanted(_raw);
+            },
+            static_cast<int>(deadline.count()));
+    }
+
+    HeardStream finish(std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
+        HeardStream heard;
+        heard.complete = waitFor(
+            [&](const QByteArray&) {
+                return _socket.state() == QAbstractSocket::UnconnectedState || split(heard, true);
+            },
+            deadline);
+        _raw += _socket.readAll();
+        if (!split(heard, false))
+            heard.head = _raw;
+        if (!heard.complete)
+            ADD_FAILURE() << "the answer did not end in time; so far: " << _raw.toStdString();
         return heard;
     }
-    socket.write("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
-                 "\r\nAuthorization: Bearer " + token.toUtf8() +
-                 "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-                 "\r\nConnection: close\r\n\r\n" + body);
-    QByteArray raw;
-    auto bodyComplete = [&] {
-        const qsizetype split = raw.indexOf("\r\n\r\n");
-        if (split < 0)
+
+private:
+    // Splits the raw bytes into head and body; with `lengthOnly`, true only once an announced length is met.
+    bool split(HeardStream& heard, bool lengthOnly) const {
+        const qsizetype end = _raw.indexOf("\r\n\r\n");
+        if (end < 0)
             return false;
-        heard.head = raw.left(split);
-        heard.body = raw.mid(split + 4);
+        heard.head = _raw.left(end);
+        heard.body = _raw.mid(end + 4);
         const QByteArray length = heard.header("Content-Length");
-        return !length.isEmpty() && heard.body.size() >= length.toLongLong();
-    };
-    heard.complete = QTest::qWaitFor(
-        [&] {
-            raw += socket.readAll();
-            return socket.state() == QAbstractSocket::UnconnectedState || bodyComplete();
-        },
-        static_cast<int>(deadline.count()));
-    raw += socket.readAll();
-    if (!bodyComplete() && raw.indexOf("\r\n\r\n") < 0)
-        heard.head = raw;
-    if (!heard.complete)
-        ADD_FAILURE() << "the answer did not end in time; so far: " << raw.toStdString();
-    return heard;
+        return !lengthOnly || (!length.isEmpty() && heard.body.size() >= length.toLongLong());
+    }
+
+    QTcpSocket _socket;
+    QByteArray _raw;
+};
+
+inline HeardStream postRaw(quint16 port, const QString& token, const QByteArray& path,
+                           const QByteArray& body) {
+    return RawExchange(port, token, path, body).finish();
 }
 
 } // namespace harlune::testing
