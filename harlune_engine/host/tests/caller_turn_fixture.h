@@ -15,6 +15,7 @@
 #include "platform/http/http_client.h"
 #include "platform/testing/http_peer.h"
 
+#include <QCoroSignal>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -289,6 +290,19 @@ protected:
     std::unique_ptr<RawExchange> startTurn(const QString& modelText, const std::vector<Said>& conversation) {
         return std::make_unique<RawExchange>(port, engine->hostServer()->engineToken(),
                                              "/v1/chat/completions", chatBody(modelText, conversation, true));
+    }
+
+    // A model answer held back until the test calls model.release().
+    platform::testing::HttpPeer::Script heldUntilReleased(platform::testing::HttpPeer::Script then) {
+        return [this, then](platform::http::Request request) {
+            return afterRelease(&model, then, std::move(request));
+        };
+    }
+    static QCoro::Task<platform::http::Response> afterRelease(platform::testing::HttpPeer* peer,
+                                                              platform::testing::HttpPeer::Script then,
+                                                              platform::http::Request request) {
+        co_await qCoro(peer, &platform::testing::HttpPeer::released);
+        co_return co_await then(std::move(request));
     }
 
     // The requests the model received, as JSON.

@@ -76,5 +76,27 @@ TEST_F(CallerTurnHandOver, AnotherAgentTakesOverWithTheVoiceMarkerAndGreetsTheCa
     EXPECT_TRUE(system.contains(QStringLiteral("Max"))) << system.toStdString();
 }
 
+// A caller who asks for an agent by name is passed on before any model runs: the line naming the agent, the
+// voice marker, and the new agent's greeting from the only model request of the turn.
+TEST_F(CallerTurnHandOver, ACallerWhoAsksForAnAgentByNameIsPassedWithoutTheModel) {
+    startEngine(
+        {AgentEntry{QStringLiteral("Max"), QStringLiteral("Takeaway orders"), QStringLiteral("handoff"),
+                    QStringLiteral("Hi, Max here."), QStringLiteral("takeaway orders")}});
+    model.then(modelSays({QStringLiteral("Hi, Max here. What can I get you?")}));
+
+    const HeardStream heard =
+        turn(callerModel(), {assistant(greeting), caller(QStringLiteral("Can I speak to Max please?"))});
+    expectEventStream(heard, "caller");
+    const QString line = QStringLiteral("Sure, let me pass you to Max, who can help with that.");
+    EXPECT_EQ(heard.heard(), line + QStringLiteral(" [voice:default|Max] Hi, Max here. What can I get you?"));
+    ASSERT_EQ(model.seen().size(), 1u);
+    const Json greetingTurn = modelRequest(0);
+    const Json& messages = greetingTurn["messages"];
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[messages.size() - 2], (Json{{"role", "assistant"}, {"content", line.toStdString()}}));
+    EXPECT_TRUE(lastContent(greetingTurn).startsWith(QStringLiteral("(You have just taken over the call.")));
+    EXPECT_TRUE(waitForAudit(QStringLiteral("Call passed from Ava to Max")));
+}
+
 } // namespace
 } // namespace harlune::testing

@@ -1,7 +1,5 @@
 #include "harlune_engine/host/tests/caller_turn_fixture.h"
 
-#include <QCoroSignal>
-
 namespace harlune::testing {
 namespace {
 
@@ -12,13 +10,6 @@ const QString greeting = QStringLiteral("Hello, Mario's, how can I help?");
 
 QString withoutJoiners(QString text) {
     return text.remove(QChar(0x200C));
-}
-
-// The model's answer, held back until the test releases the peer.
-QCoro::Task<platform::http::Response> afterRelease(HttpPeer* peer, HttpPeer::Script then,
-                                                   platform::http::Request request) {
-    co_await qCoro(peer, &HttpPeer::released);
-    co_return co_await then(std::move(request));
 }
 
 // A price no source holds is cut; the second pass is told to look it up, and either mends it with the
@@ -85,9 +76,7 @@ TEST_F(CallerTurnReplies, ACallerKeptWaitingHearsAFillerNotHeardOnThisCallBefore
     using namespace std::chrono_literals;
     startEngine();
     const HttpPeer::Script says = modelSays({QStringLiteral("Sunday is free as well.")});
-    model.then([this, says](platform::http::Request request) {
-        return afterRelease(&model, says, std::move(request));
-    });
+    model.then(heldUntilReleased(says));
     // The fillers of earlier turns are not among the last two replies, which would keep the line back.
     const std::vector<Said> conversation{assistant(QStringLiteral("One moment. Friday is free at 7pm.")),
                                          caller(QStringLiteral("Great, and Saturday?")),

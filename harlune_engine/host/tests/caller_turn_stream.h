@@ -179,6 +179,9 @@ public:
             static_cast<int>(deadline.count()));
     }
 
+    // The voice agent hangs up.
+    void hangUp() { _socket.abort(); }
+
     HeardStream finish(std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
         HeardStream heard;
         heard.complete = waitFor(
