@@ -72,6 +72,31 @@ TEST_F(CallerTurnSaves, ACallerWhoAgreesToTheProposalHasTheBookingToolNamedAndSa
     EXPECT_TRUE(log[0].contains("stages"));
 }
 
+// The model ignores the note and only answers; the engine makes the save the caller agreed to itself.
+TEST_F(CallerTurnSaves, AnAgreedSaveTheModelDidNotMakeIsMadeAfterTheReply) {
+    startEngine();
+    // Not a word of the last reply, which the caller would hear again.
+    model.then(modelSays({QStringLiteral("Perfect.")}));
+    model.then(modelCalls(offered("add_bookings"), tableForFour(number)));
+
+    const HeardStream heard =
+        turn(callerModel(), {assistant(greeting), caller(asksForTable), assistant(proposesTable),
+                             caller(QStringLiteral("Yes please."))});
+    expectEventStream(heard, "caller");
+    EXPECT_EQ(heard.heard(),
+              QStringLiteral("Perfect. That\u2019s all done: Friday 4 December at 7 pm, for 4."));
+    EXPECT_TRUE(
+        lastContent(modelRequest(0)).contains(QStringLiteral("(System note: the caller just agreed.")));
+    const Json save = modelRequest(1);
+    EXPECT_EQ(offeredTools(save), QStringList{offered("add_bookings")});
+    EXPECT_TRUE(lastContent(save).startsWith(QStringLiteral("(System note: save what was agreed now: call ") +
+                                             offered("add_bookings")))
+        << lastContent(save).toStdString();
+    EXPECT_EQ(model.remaining(), 0u);
+    EXPECT_EQ(callsOf("add_bookings").size(), 1u);
+    expectTableForFour(appRows());
+}
+
 // The caller agreed, but at such length that the engine does not name the tool; the model then claims the
 // booking without calling anything. The claim is withheld and the safety net saves what was agreed.
 TEST_F(CallerTurnSaves, AClaimedBookingThatNoToolMadeIsWithheldAndSavedByTheSafetyNet) {
