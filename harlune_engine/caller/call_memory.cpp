@@ -49,6 +49,7 @@ void CallMemory::forgetCall(const QString& room, const QString& callerNumber) {
         callActions.remove(room);
         actionRooms.removeAll(room);
         callToolLog.remove(room);
+        messageRooms.remove(room);
     }
     if (!callerNumber.isEmpty()) {
         // Only this call's room entry: another call from the same number may have taken it over.
@@ -60,6 +61,8 @@ void CallMemory::forgetCall(const QString& room, const QString& callerNumber) {
         lookupMisses.remove(callerNumber);
         savedRecords.remove(callerNumber);
         checkedAnswers.remove(callerNumber);
+        // The next call's greeting decides again whether the caller was greeted by name.
+        greetedNames.remove(callerNumber);
         // A questioned day stays questioned only for the call it was questioned on.
         const QString prefix = callerNumber + u' ';
         for (auto it = warnedDays.begin(); it != warnedDays.end();)

@@ -90,6 +90,12 @@ public:
     // Per caller number, the business-app records this call saved, changed or cancelled.
     QHash<QString, SavedRecords> savedRecords;
 
+    // Something was saved during the call in which the number is talking now.
+    bool savedOnCall(const QString& number) const {
+        const auto room = roomByNumber.constFind(number);
+        return room != roomByNumber.cend() && savedRooms.contains(*room);
+    }
+
     std::optional<LanguageState> language(const QString& room) const;
     // Stores the room's state as the most recently used, dropping the oldest rooms past the limit.
     void setLanguage(const QString& room, LanguageState state);

@@ -1,5 +1,7 @@
 #include "harlune_engine/engine/caller_tool_args.h"
 
+#include "harlune_engine/caller/yes_words.h"
+
 #include "harlune_engine/caller/call_postcode.h"
 #include "harlune_engine/caller/caller_patterns.h"
 #include "harlune_engine/caller/ecma_pattern.h"
@@ -102,6 +104,23 @@ QString valueText(const std::optional<Json>& value) {
 }
 
 } // namespace
+
+bool ownRecordTool(const QString& toolName) {
+    static const QRegularExpression pattern =
+        compileEcma(QStringLiteral("^(find|cancel|change|chase|preorder)_my_"), {});
+    return pattern.match(toolName).hasMatch();
+}
+
+Json withConfirmed(const QString& toolName, Json arguments, const Conversation& conversation,
+                   bool savedOnCall) {
+    static const QRegularExpression ownRecord =
+        compileEcma(QStringLiteral("^(change|cancel|preorder)_my_"), {});
+    if (!ownRecord.match(toolName).hasMatch() || !arguments.is_object())
+        return arguments;
+    arguments["_confirmed"] =
+        (savedOnCall && !toolName.startsWith(QStringLiteral("cancel_my_"))) || askedYes(conversation);
+    return arguments;
+}
 
 bool savesOrChanges(const QString& toolName) {
     static const QRegularExpression pattern = compileEcma(QStringLiteral("^(add|change_my)_"), {});

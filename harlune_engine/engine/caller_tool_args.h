@@ -36,6 +36,13 @@ QString orderNumberHeard(const std::optional<Json>& value, const QStringList& ca
 // The value, trimmed, when the caller said that postcode; otherwise empty.
 QString postcodeHeard(const std::optional<Json>& value, const QStringList& callerTexts);
 
+// A tool of the caller's own records: find, cancel, change, chase or pre-order.
+bool ownRecordTool(const QString& toolName);
+// A change, cancel or pre-order of the caller's own record gets "_confirmed" as the app needs it, in place of
+// any the model wrote: true once the caller said yes, and for a change or pre-order also once something was
+// saved on this call. Other tools' arguments come back as they were.
+Json withConfirmed(const QString& toolName, Json arguments, const Conversation& conversation,
+                   bool savedOnCall);
 // A tool that saves or changes a record ("add_" or "change_my_").
 bool savesOrChanges(const QString& toolName);
 // An argument key that holds a person's name ("name", "student", "patient" anywhere in it).

@@ -231,6 +231,13 @@ QCoro::Task<ToolOutcome> CallerToolExecutor::agreedSave(ToolBindingPtr binding, 
     if (std::optional<ToolOutcome> refused =
             repairAgreedSave(*binding, arguments, conversation, availabilityDate, today()))
         co_return *refused;
+    // The forced save of a change to the caller's own record finds it by the number they call from and
+    // carries their yes, as the tool guard gives both to the model's own calls.
+    const QString name = binding->tool.name();
+    if (number && arguments.is_object() && CallerToolArgs::ownRecordTool(name))
+        arguments["phone"] = number->toStdString();
+    arguments = CallerToolArgs::withConfirmed(name, std::move(arguments), conversation,
+                                              number && _services.memory.savedOnCall(*number));
     co_return co_await checkedSave(std::move(binding), std::move(arguments), std::move(number),
                                    std::move(conversation));
 }

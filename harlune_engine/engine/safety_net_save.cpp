@@ -1,5 +1,7 @@
 #include "harlune_engine/engine/safety_net_save.h"
 
+#include "harlune_engine/caller/tool_wording.h"
+
 #include "harlune_core/services/llm/cancelled.h"
 #include "harlune_engine/caller/call_endings.h"
 #include "harlune_engine/caller/call_memory.h"
@@ -174,7 +176,11 @@ QCoro::Task<std::optional<CallerToolResult>> SafetyNetSave::pass(ModelTarget tar
     }
     if (!state->kept)
         co_return std::nullopt;
-    co_return CallerToolResult{!state->kept->isError, state->kept->text};
+    // An app that answers a change of the caller's own record with anything but its done line ("Not changed
+    // yet: ...") changed nothing, error or not.
+    const QString name = tool->tool.name();
+    const bool done = !has(Pat::ownToolName, name) || savedAction(name, state->kept->text);
+    co_return CallerToolResult{!state->kept->isError && done, state->kept->text};
 }
 
 QCoro::Task<std::optional<CallerToolResult>>

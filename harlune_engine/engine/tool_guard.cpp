@@ -38,11 +38,6 @@ bool guardMatches(const QRegularExpression& pattern, const QString& text) {
     return pattern.match(wellFormed(text)).hasMatch();
 }
 
-const QRegularExpression& ownRecordTool() {
-    static const QRegularExpression pattern = guardPattern("^(find|cancel|change|chase|preorder)_my_");
-    return pattern;
-}
-
 const QRegularExpression& addOrStaffAdd() {
     static const QRegularExpression pattern = guardPattern("^(staff_)?add_");
     return pattern;
@@ -50,11 +45,6 @@ const QRegularExpression& addOrStaffAdd() {
 
 const QRegularExpression& payOnCall() {
     static const QRegularExpression pattern = guardPattern("^(text|check)_pay_");
-    return pattern;
-}
-
-const QRegularExpression& confirmedOwnTool() {
-    static const QRegularExpression pattern = guardPattern("^(change|cancel|preorder)_my_");
     return pattern;
 }
 
@@ -229,7 +219,7 @@ QCoro::Task<ToolOutcome> ToolGuard::toolGuard(TurnContext& turn, ToolBindingPtr 
     }
     if (binding->serverId < -999)
         co_return guardRefusal(QStringLiteral("Not allowed."));
-    if (number && guardMatches(ownRecordTool(), name))
+    if (number && CallerToolArgs::ownRecordTool(name))
         args["phone"] = number->toStdString();
     if (std::optional<ToolOutcome> refused = callerDetailsRule(turn, *binding, args))
         co_return *refused;
@@ -273,7 +263,7 @@ QCoro::Task<ToolOutcome> ToolGuard::toolGuard(TurnContext& turn, ToolBindingPtr 
 std::optional<ToolOutcome> ToolGuard::callerDetailsRule(TurnContext& turn, const ToolBinding& binding,
                                                         Json& args) const {
     const QString name = binding.tool.name();
-    if (turn.scopes.contains(QStringLiteral("me")) || !guardMatches(ownRecordTool(), name))
+    if (turn.scopes.contains(QStringLiteral("me")) || !CallerToolArgs::ownRecordTool(name))
         return std::nullopt;
     const Conversation& conversation = turn.messages;
     const std::optional<QString> number = turn.number();
@@ -304,12 +294,8 @@ std::optional<ToolOutcome> ToolGuard::callerDetailsRule(TurnContext& turn, const
         platform::ecma::trim(argumentIn(args, "note")).isEmpty())
         args["note"] = heard.mid(std::max<qsizetype>(0, heard.size() - 2)).join(u' ').toStdString();
     args.erase("_confirmed");
-    if (guardMatches(confirmedOwnTool(), name)) {
-        const bool savedOnCall =
-            number && _services.memory.savedRooms.contains(_services.memory.roomByNumber.value(*number)) &&
-            !name.startsWith(QStringLiteral("cancel_my_"));
-        args["_confirmed"] = savedOnCall || askedYes(conversation);
-    }
+    args = CallerToolArgs::withConfirmed(name, std::move(args), conversation,
+                                         number && _services.memory.savedOnCall(*number));
     return std::nullopt;
 }
 
@@ -409,7 +395,7 @@ QCoro::Task<ToolOutcome> ToolGuard::run(TurnContext& turn, ToolBindingPtr bindin
             memory.checkedAnswers.insert(*number, speakable(outcome.text.left(400)));
         co_return outcome;
     }
-    if (!guardMatches(ownRecordTool(), name))
+    if (!CallerToolArgs::ownRecordTool(name))
         co_return outcome;
     const QString& said = outcome.text;
     const bool found = said.startsWith(QStringLiteral("Found")) || said.startsWith(QStringLiteral("Done")) ||

@@ -107,7 +107,11 @@ TEST(CallMemory, ForgetsAnEndedCall) {
     memory.agreementTurns.insert(QStringLiteral("r1"), 0);
     memory.roomByNumber.insert(QStringLiteral("+44"), QStringLiteral("r1"));
     memory.firstTurnAt.insert(QStringLiteral("+44"), 5);
+    memory.greetedNames.insert(QStringLiteral("+44"), QStringLiteral("Sara"));
+    memory.messageRooms.insert(QStringLiteral("r1"));
     memory.forgetCall(QStringLiteral("r1"), QStringLiteral("+44"));
+    EXPECT_TRUE(memory.greetedNames.isEmpty());
+    EXPECT_TRUE(memory.messageRooms.isEmpty());
     EXPECT_FALSE(memory.language(QStringLiteral("r1")).has_value());
     EXPECT_TRUE(memory.agreementTurns.isEmpty());
     EXPECT_TRUE(memory.roomByNumber.isEmpty());

@@ -106,6 +106,26 @@ TEST_F(SafetyNetSaveTest, AClaimedBookingIsSavedOnceWithTheBookingTool) {
     EXPECT_EQ(days[0], QStringLiteral("2026-12-05"));
 }
 
+TEST_F(SafetyNetSaveTest, AChangeOfTheCallersRecordCountsAsMadeOnlyWhenTheAppSaysItIsDone) {
+    const ToolBindingPtr change = shopTool(QStringLiteral("change_my_bookings"));
+    const std::pair<const char*, bool> answers[] = {
+        {"Not changed yet: read the change back and ask the caller to confirm.", false},
+        {"Done: moved to Friday 2026-12-04 at 20:00 (id 1)", true},
+    };
+    for (const auto& [answer, made] : answers) {
+        SCOPED_TRACE(answer);
+        model.then(modelCalls(QStringLiteral("shop__change_my_bookings"), Json{{"time", "20:00"}}));
+        outcomes = {ToolOutcome{QString::fromUtf8(answer), false}};
+        SafetyNetSave net(deps());
+        const std::optional<CallerToolResult> result = runTask(
+            net.saveAgreed(ai.currentTarget(), change, conversation,
+                           deps().executor(change, conversation, number, std::nullopt), number, std::nullopt),
+            std::chrono::seconds(20));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->ok, made);
+    }
+}
+
 TEST_F(SafetyNetSaveTest, OrderTalkPicksTheOrderTool) {
     conversation = lines({{'u', QStringLiteral("I'd like to reorder my usual")},
                           {'a', QStringLiteral("Shall I put that through for you?")},

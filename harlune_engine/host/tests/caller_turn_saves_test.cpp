@@ -201,5 +201,30 @@ TEST_F(CallerTurnSaves, ClaimsOfTellingTheTeamAndCancellingRunTheCallersOwnTools
     }
 }
 
+// The caller says yes to moving their booking and the model only says it moved it: the engine makes the
+// change with the caller's yes, and says it is done only because the app changed it.
+TEST_F(CallerTurnSaves, AChangeTheCallerAgreedToIsMadeWithTheirYesBeforeItIsSaidDone) {
+    startEngine();
+    seedBooking();
+    model.then(modelSays({QStringLiteral("Your booking has been moved to 8pm on Friday.")}));
+    model.then(modelCalls(offered("change_my_bookings"), Json{{"time", "20:00"}}));
+
+    const HeardStream heard =
+        turn(callerModel(),
+             {assistant(greeting), caller(QStringLiteral("Can I move my booking on Friday to 8pm?")),
+              assistant(QStringLiteral("I can see your booking under Sam Taylor for four on Friday at "
+                                       "7pm. Shall I move it to 8pm?")),
+              caller(QStringLiteral("Yes, move it, but keep the same table please."))});
+    expectEventStream(heard, "caller");
+    const std::vector<Json> changes = callsOf("change_my_bookings");
+    ASSERT_EQ(changes.size(), 1u) << appCalls().dump();
+    EXPECT_EQ(changes[0].value("_confirmed", Json()), Json(true));
+    const Json rows = appRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["data"].value("time", ""), "20:00") << appCalls().dump();
+    EXPECT_TRUE(heard.heard().startsWith(QStringLiteral("Your booking has been moved to 8 pm on Friday.")))
+        << heard.heard().toStdString();
+}
+
 } // namespace
 } // namespace harlune::testing
