@@ -51,6 +51,48 @@ QStringList userContents(const Conversation& conversation) {
     return contents;
 }
 
+// The texts the fact checks hold a reply against, asked for at every streamed piece. The model messages are
+// final once the model runs, so their part is read again only when they change; the turn's facts and the
+// call's tool results, which grow as tools run, are added at each ask.
+class TurnSources {
+public:
+    TurnSources(const TurnContext& turn, const CallMemory& memory)
+        : _turn(turn)
+        , _memory(memory) {}
+
+    QString facts() {
+        refresh();
+        return _facts + _turn.turnFacts;
+    }
+    QString prices() {
+        refresh();
+        return _prices + u' ' + _memory.callToolLog.value(_turn.room) + u' ' + _turn.turnFacts;
+    }
+
+private:
+    void refresh() {
+        const Conversation& messages = _turn.modelMessages;
+        const QString last = messages.empty() ? QString() : messages.back().content();
+        if (_read && _count == messages.size() && _last == last)
+            return;
+        _read = true;
+        _count = messages.size();
+        _last = last;
+        // With no facts and no tool results, each text ends in the separators that come before them.
+        _facts = factSources(messages, _turn.conversation, QString());
+        _prices = priceSources(messages, QString(), QString());
+        _prices.chop(2);
+    }
+
+    const TurnContext& _turn;
+    const CallMemory& _memory;
+    bool _read = false;
+    std::size_t _count = 0;
+    QString _last;
+    QString _facts;
+    QString _prices;
+};
+
 } // namespace
 
 CallerTurns::CallerTurns(AppEngine& engine)
@@ -124,13 +166,9 @@ QCoro::Task<void> CallerTurns::prepare(ChatRequest request, TurnContext& turn) {
             names.append(other.text(QStringLiteral("name")));
         turn.transferTargets = names;
     }
-    TurnContext* state = &turn;
-    turn.sources = [state] {
-        return factSources(state->modelMessages, state->conversation, state->turnFacts);
-    };
-    turn.priceSources = [state, &memory] {
-        return priceSources(state->modelMessages, memory.callToolLog.value(state->room), state->turnFacts);
-    };
+    auto sources = std::make_shared<TurnSources>(turn, memory);
+    turn.sources = [sources] { return sources->facts(); };
+    turn.priceSources = [sources] { return sources->prices(); };
 }
 
 QCoro::Task<std::optional<QString>> CallerTurns::callerNumber(const TurnContext& turn) {
