@@ -28,7 +28,6 @@
 #include "harlune_engine/engine/engine_host.h"
 #include "harlune_engine/engine/tests/model_replies.h"
 #include "harlune_engine/host/local_api_host.h"
-#include "harlune_model/llm/open_ai_server.h"
 #include "platform/http/http_server.h"
 #include "platform/http/response_stream.h"
 #include "platform/http/router.h"
@@ -268,11 +267,7 @@ struct Engine {
                                                  {QStringLiteral("role"), QStringLiteral("owner")},
                                                  {QStringLiteral("pw_hash"), QStringLiteral("x")},
                                                  {QStringLiteral("created_at"), 1}});
-            OpenAiServer server;
-            server.baseUrl = stub().url();
-            server.model = QStringLiteral("stub");
-            db->setSetting(QStringLiteral("llm.source"), AiSources::kOpenAi);
-            db->setSetting(QStringLiteral("llm.openai"), platform::dumpJsonQ(server.toJson()));
+            harlune::testing::useModelAt(*db, stub().url(), QStringLiteral("stub"));
         }
         app = std::make_unique<AppEngine>(benchOptions(port));
         platform::testing::runTask(app->startEngine(), 60s);

@@ -201,9 +201,10 @@ QCoro::Task<void> CallerTurns::buildModelMessages(TurnContext& turn) {
             facts.itemNames = co_await parts.customerTools().itemWords(*app);
     }
     if (!owner) {
-        const ToolBindings tools = co_await parts.customerTools().customerAppTools(turn.scopes, number);
-        if (!tools.empty())
-            facts.ukBusiness = co_await _engine.callerPrompt().isUkBusiness(tools);
+        // Read once for the turn: the save-on-yes pick and the caller's own records use the same list.
+        turn.customerTools = co_await parts.customerTools().customerAppTools(turn.scopes, number);
+        if (!turn.customerTools.empty())
+            facts.ukBusiness = co_await _engine.callerPrompt().isUkBusiness(turn.customerTools);
         facts.savedRecords = co_await parts.safetyNet().bookingsSavedOnCall(number);
     } else {
         facts.earlierActions = memory.callActions.value(turn.room);

@@ -45,7 +45,7 @@ private:
     bool shortCut(ChatStream& stream, TurnContext& turn);
     void holdingLines(ChatStream& stream, TurnContext& turn);
     // Steps between the route and the model run that add to the caller's latest words.
-    QCoro::Task<void> agreedSaveNote(TurnContext& turn);
+    void agreedSaveNote(TurnContext& turn);
     QCoro::Task<void> ownRecordsNote(TurnContext& turn);
     void endingNotes(TurnContext& turn);
     void shapingState(TurnContext& turn);

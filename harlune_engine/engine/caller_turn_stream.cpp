@@ -179,7 +179,7 @@ QCoro::Task<void> CallerTurns::answer(ChatStream& stream, TurnContext& turn) {
     }
     turn.correctionPending = memory.savedRooms.contains(turn.room) && correctionPending(turn.conversation);
     if (!owner && !byName && !turn.clientGone)
-        co_await agreedSaveNote(turn);
+        agreedSaveNote(turn);
     if (!owner && !byName && !turn.saveOnYesTool && turn.number() && !turn.clientGone)
         co_await ownRecordsNote(turn);
     endingNotes(turn);
@@ -215,20 +215,18 @@ QCoro::Task<void> CallerTurns::answer(ChatStream& stream, TurnContext& turn) {
     }
 }
 
-QCoro::Task<void> CallerTurns::agreedSaveNote(TurnContext& turn) {
+void CallerTurns::agreedSaveNote(TurnContext& turn) {
     CallMemory& memory = _engine.callMemory();
     const int turns = userTurns(turn.conversation);
     if (memory.savedRooms.contains(turn.room) && !turn.correctionPending && turns < 1)
-        co_return;
+        return;
     try {
-        const ToolBindings tools =
-            co_await _engine.callerTurnParts().customerTools().customerAppTools(turn.scopes, turn.number());
-        turn.saveOnYesTool = saveOnYes(turn.conversation, tools, turn.callerNumber);
+        turn.saveOnYesTool = saveOnYes(turn.conversation, turn.customerTools, turn.callerNumber);
     } catch (...) {
         turn.saveOnYesTool = nullptr;
     }
     if (!turn.saveOnYesTool)
-        co_return;
+        return;
     if (!turn.room.isEmpty() && turn.saveOnYesTool->tool.name().startsWith(QLatin1String("add_")))
         memory.agreementTurns.insert(turn.room, turns);
     appendToLast(turn,
@@ -250,8 +248,6 @@ QCoro::Task<void> CallerTurns::ownRecordsNote(TurnContext& turn) {
     McpManager& mcp = _engine.mcp();
     const QString number = turn.callerNumber;
     try {
-        turn.customerTools =
-            co_await _engine.callerTurnParts().customerTools().customerAppTools(turn.scopes, turn.number());
         turn.orderWords = has(Pat::orderTalk, userContentsJoined(conversation));
         const ToolBindingPtr finder = lookupTool(turn.customerTools, conversation);
         if (!finder)

@@ -7,6 +7,7 @@
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/call_end.h"
 #include "harlune_engine/engine/live_calls.h"
+#include "harlune_engine/engine/tests/model_replies.h"
 #include "platform/async/clock.h"
 #include "platform/http/http_client.h"
 #include "platform/testing/http_peer.h"
@@ -31,11 +32,7 @@ struct CallWorld {
         live = std::make_unique<LiveCalls>(callSlots, timers, clock, std::move(liveDeps));
         live->addListener([this] { ++notices; });
 
-        OpenAiServer server;
-        server.baseUrl = model.url();
-        server.model = QStringLiteral("stub-model");
-        db.setSetting(QStringLiteral("llm.source"), QStringLiteral("openai"));
-        db.setSetting(QStringLiteral("llm.openai"), platform::dumpJsonQ(server.toJson()));
+        useModelAt(db, model.url());
         AiSourceDeps aiDeps;
         aiDeps.db = [this] { return &db; };
         aiDeps.ollama = [] { return nullptr; };

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "harlune_core/data/db.h"
+#include "harlune_engine/engine/ai_sources.h"
+#include "harlune_model/llm/open_ai_server.h"
 #include "platform/json/json.h"
 #include "platform/testing/http_peer.h"
 
@@ -7,6 +10,15 @@
 #include <QStringList>
 
 namespace harlune::testing {
+
+// Makes the OpenAI-compatible model at this address the engine's AI source, stored as the engine reads it.
+inline void useModelAt(Db& db, const QString& url, const QString& model = QStringLiteral("stub-model")) {
+    OpenAiServer server;
+    server.baseUrl = url;
+    server.model = model;
+    db.setSetting(QStringLiteral("llm.source"), AiSources::kOpenAi);
+    db.setSetting(QStringLiteral("llm.openai"), platform::dumpJsonQ(server.toJson()));
+}
 
 // Streamed answers of an OpenAI-compatible model, as a loopback peer sends them.
 inline Json modelDelta(const Json& value, const char* finish = nullptr) {

@@ -11,6 +11,7 @@
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/context_builder.h"
 #include "harlune_engine/engine/tests/mcp_server_rows.h"
+#include "harlune_engine/engine/tests/model_replies.h"
 #include "harlune_engine/engine/turn_hooks.h"
 #include "harlune_model/mcp/mcp_status.h"
 #include "platform/async/clock.h"
@@ -76,11 +77,7 @@ inline Json toolJson(const QString& name, const QString& description = QStringLi
 class TurnServicesTest : public ::testing::Test {
 protected:
     TurnServicesTest() {
-        db->setSetting(QStringLiteral("llm.source"), AiSources::kOpenAi);
-        OpenAiServer server;
-        server.baseUrl = model.url();
-        server.model = QStringLiteral("stub-model");
-        db->setSetting(QStringLiteral("llm.openai"), platform::dumpJsonQ(server.toJson()));
+        useModelAt(*db, model.url());
         ai.load(*db);
         // Meaning search and tool ranking ask this peer; by default the model is down.
         EmbedderSettings settings = knowledge.embedder().settings();

@@ -11,7 +11,6 @@
 #include "harlune_engine/engine/tests/model_replies.h"
 #include "harlune_engine/host/tests/caller_turn_stream.h"
 #include "harlune_engine/host/tests/engine_api_fixture.h"
-#include "harlune_model/llm/open_ai_server.h"
 #include "platform/http/http_client.h"
 #include "platform/testing/http_peer.h"
 
@@ -93,11 +92,7 @@ protected:
     void startEngine(const std::vector<AgentEntry>& others = {}, const std::function<void(Db&)>& fill = {}) {
         prepare([&](Db& db) {
             addUser(db, QStringLiteral("Ana"));
-            db.setSetting(QStringLiteral("llm.source"), AiSources::kOpenAi);
-            OpenAiServer ai;
-            ai.baseUrl = model.url();
-            ai.model = QStringLiteral("stub-model");
-            db.setSetting(QStringLiteral("llm.openai"), platform::dumpJsonQ(ai.toJson()));
+            useModelAt(db, model.url());
             agentIds.push_back(addAgent(db, receptionist()));
             for (const AgentEntry& other : others)
                 agentIds.push_back(addAgent(db, other));
