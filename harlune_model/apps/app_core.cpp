@@ -12,7 +12,7 @@ namespace harlune {
 namespace {
 
 std::function<std::vector<AppTemplate>()>& templateSource() {
-    static std::function<std::vector<AppTemplate>()> source = [] { return std::vector<AppTemplate>{}; };
+    static std::function<std::vector<AppTemplate>()> source = [] { return appTemplates(); };
     return source;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "harlune_model/apps/app_spec.h"
+#include "harlune_model/apps/templates/app_template.h"
 
 #include <functional>
 #include <optional>
@@ -12,16 +13,7 @@
 // Facts about business templates that keeping an app's core relies on.
 namespace harlune {
 
-// One business template: its id, name and the plan its apps start from.
-struct AppTemplate {
-    std::string id;
-    std::string name;
-    std::string summary;
-    Json plan = Json::object();
-};
-
-// Where templates come from: the template catalogue installs its list here (nothing is listed until it
-// does).
+// Where templates come from: the built-in template list unless a test installs another.
 void setTemplateSource(std::function<std::vector<AppTemplate>()> source);
 // The template's app layout, read once per id and kept for the life of the program (also when no
 // template has the id).

@@ -8,15 +8,16 @@ TEST(AppCore, TemplateSpecsReadOncePerId) {
     int reads = 0;
     setTemplateSource([&reads] {
         ++reads;
-        return std::vector<AppTemplate>{
-            {"core_test_salon", "Salon", "", Json::parse(R"({"name":"Salon","tables":["clients"]})")}};
+        return std::vector<AppTemplate>{{.id = "core_test_salon",
+                                         .name = "Salon",
+                                         .plan = Json::parse(R"({"name":"Salon","tables":["clients"]})")}};
     });
     ASSERT_TRUE(templateSpec("core_test_salon"));
     EXPECT_EQ(templateSpec("core_test_salon")->tables[0].id, "clients");
     EXPECT_FALSE(templateSpec("core_test_none"));
     EXPECT_FALSE(templateSpec("core_test_none"));
     EXPECT_EQ(reads, 2);
-    setTemplateSource([] { return std::vector<AppTemplate>{}; });
+    setTemplateSource([] { return appTemplates(); });
 }
 
 TEST(AppCore, TemplatePageCarriedIntoABusiness) {

@@ -1,0 +1,21 @@
+#include "harlune_model/apps/templates/app_template.h"
+#include "harlune_model/apps/templates/template_groups.h"
+
+namespace harlune {
+
+const std::vector<AppTemplate>& appTemplates() {
+    // Built once; the list never changes afterwards, so pointers into it stay valid.
+    static const std::vector<AppTemplate> all = [] {
+        std::vector<AppTemplate> list;
+        // Offer order: restaurant, pizza, salon, barber,
+
+        // gym, shop, clinic, hotel, garage, tutoring,
+
+        // events, realestate, cardealer, the food templates, then trades.
+
+        return list;
+    }();
+    return all;
+}
+
+} // namespace harlune
