@@ -23,7 +23,8 @@ fi
 # into the folder itself (never globally), without running the packages' install scripts. It is
 # installed again when the lock file is newer than the last install.
 npm_peers=("$here/../harlune_core/tests/fixtures/mcp" "$here/../harlune_core/tests/fixtures/livekit"
-           "$here/../harlune_engine/engine/tests/fixtures/app_mcp")
+           "$here/../harlune_engine/engine/tests/fixtures/app_mcp"
+           "$here/../harlune_model/apps/tests/browser")
 for folder in "${npm_peers[@]}"; do
   stamp="$folder/node_modules/.package-lock.json"
   if [[ ! -f "$stamp" || "$folder/package-lock.json" -nt "$stamp" ]]; then
