@@ -12,6 +12,12 @@ const std::vector<AppTemplate>& appTemplates() {
         // gym, shop, clinic, hotel, garage, tutoring,
 
         // events, realestate, cardealer, the food templates, then trades.
+        list.push_back(templates::events());
+        list.push_back(templates::realestate());
+        list.push_back(templates::cardealer());
+        for (AppTemplate& food : templates::foodTemplates())
+            list.push_back(std::move(food));
+        list.push_back(templates::trades());
 
         return list;
     }();
