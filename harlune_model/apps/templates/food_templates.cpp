@@ -268,13 +268,8 @@ Additions stopsAdditions() {
                                             stop("Park Lane Green", "Sunday", "12:00", "18:00")})}}};
 }
 
-} // namespace
-} // namespace counter_food
-
-std::vector<AppTemplate> foodTemplates() {
-    using namespace counter_food;
-    std::vector<AppTemplate> list;
-    list.push_back(foodTemplate({
+AppTemplate cafe() {
+    return foodTemplate({
         .id = "cafe",
         .name = "Café & brunch",
         .summary = "Coffee, brunch, cakes and lunch: the menu with photos, orders to collect, cake orders "
@@ -345,8 +340,11 @@ std::vector<AppTemplate> foodTemplates() {
         .hero = {"Coffee, brunch & homemade cakes",
                  "Order ahead and skip the queue, or come in and stay a while.", "Order to collect"},
         .additions = cakeAdditions("Birthdays, weddings and the office: tell us what you’d like and when."),
-    }));
-    list.push_back(foodTemplate({
+    });
+}
+
+AppTemplate coffee() {
+    return foodTemplate({
         .id = "coffee",
         .name = "Coffee shop",
         .summary =
@@ -422,8 +420,11 @@ std::vector<AppTemplate> foodTemplates() {
         .hero = {"Specialty coffee, made with care",
                  "Order ahead on your phone and it’s waiting at the bar: no queue.", "Order ahead"},
         .favourites = "Most ordered",
-    }));
-    list.push_back(foodTemplate({
+    });
+}
+
+AppTemplate bakery() {
+    return foodTemplate({
         .id = "bakery",
         .name = "Bakery",
         .summary =
@@ -489,8 +490,11 @@ std::vector<AppTemplate> foodTemplates() {
         .favourites = "Fresh this morning",
         .additions = cakeAdditions(
             "Birthdays, weddings, christenings: tell us what you’d like and when, and we’ll bake it."),
-    }));
-    list.push_back(foodTemplate({
+    });
+}
+
+AppTemplate dessert() {
+    return foodTemplate({
         .id = "dessert",
         .name = "Dessert & ice cream shop",
         .summary =
@@ -558,8 +562,11 @@ std::vector<AppTemplate> foodTemplates() {
         .favourites = "Most loved",
         .additions =
             cakeAdditions("Ice-cream cakes and celebration cakes for any day: tell us what you’d like."),
-    }));
-    list.push_back(foodTemplate({
+    });
+}
+
+AppTemplate juice() {
+    return foodTemplate({
         .id = "juice",
         .name = "Juice & smoothie bar",
         .summary = "Fresh juices, smoothies and bowls: the menu with photos, orders ahead to collect and "
@@ -621,8 +628,11 @@ std::vector<AppTemplate> foodTemplates() {
         .hero = {"Fresh, made to order",
                  "Juices, smoothies and bowls with nothing added: order ahead and grab it on the go.",
                  "Order ahead"},
-    }));
-    list.push_back(foodTemplate({
+    });
+}
+
+AppTemplate takeaway() {
+    return foodTemplate({
         .id = "takeaway",
         .name = "Takeaway & fast food",
         .summary = "Burgers, fried chicken, wraps and deals: the menu with photos, orders for collection or "
@@ -686,8 +696,11 @@ std::vector<AppTemplate> foodTemplates() {
                  "Order now"},
         .delivery = true,
         .favourites = "Bestsellers",
-    }));
-    list.push_back(foodTemplate({
+    });
+}
+
+AppTemplate foodtruck() {
+    return foodTemplate({
         .id = "foodtruck",
         .name = "Food truck",
         .summary =
@@ -740,8 +753,15 @@ std::vector<AppTemplate> foodTemplates() {
                  "See where we are this week, order ahead and collect from the hatch.", "Order ahead"},
         .favourites = "Fan favourites",
         .additions = stopsAdditions(),
-    }));
-    return list;
+    });
+}
+
+} // namespace
+} // namespace counter_food
+
+std::vector<AppTemplate> foodTemplates() {
+    using namespace counter_food;
+    return {cafe(), coffee(), bakery(), dessert(), juice(), takeaway(), foodtruck()};
 }
 
 } // namespace harlune::templates
