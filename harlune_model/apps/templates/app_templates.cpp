@@ -8,6 +8,8 @@ const std::vector<AppTemplate>& appTemplates() {
     static const std::vector<AppTemplate> all = [] {
         std::vector<AppTemplate> list;
         // Offer order: restaurant, pizza, salon, barber,
+        list.push_back(templates::restaurant());
+        list.push_back(templates::pizza());
 
         // gym, shop, clinic, hotel, garage, tutoring,
 
