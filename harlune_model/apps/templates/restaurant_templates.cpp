@@ -403,7 +403,7 @@ Json restaurantExample() {
     return Json{
         {"menu_items", restaurantMenuRows()},
         {"dining_tables", diningTableRows()},
-        {"opening_hours", Json::array({hoursRow("12:00", "22:30", "Tuesday \u2013 Sunday")})},
+        {"opening_hours", Json::array({openingHoursRow("12:00", "22:30", "Tuesday \u2013 Sunday")})},
         {"closures", holidayClosures()},
         {"reviews",
          Json::array(
@@ -545,7 +545,7 @@ Json pizzaExample() {
                                     {"description", "Any regular pizza and a can."},
                                     {"price", 10},
                                     {"days", "Every lunchtime"}}})},
-        {"opening_hours", Json::array({hoursRow("16:00", "23:00", "Every day")})},
+        {"opening_hours", Json::array({openingHoursRow("16:00", "23:00", "Every day")})},
         {"closures", holidayClosures()},
         {"reviews",
          Json::array(

@@ -13,7 +13,7 @@ Json holidayClosures() {
                         Json{{"reason", "New Year\u2019s Day"}, {"date", "2027-01-01"}}});
 }
 
-Json hoursRow(std::string opens, std::string closes, std::string days) {
+Json openingHoursRow(std::string opens, std::string closes, std::string days) {
     return Json{{"opens", std::move(opens)}, {"closes", std::move(closes)}, {"days", std::move(days)}};
 }
 

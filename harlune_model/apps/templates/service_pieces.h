@@ -13,7 +13,7 @@ SetupQuestion openingHoursQuestion(const std::string& hours);
 // Christmas and New Year's Day of the coming winter, as "closures" rows.
 Json holidayClosures();
 // One "opening_hours" row: "HH:MM" times and the days in words.
-Json hoursRow(std::string opens, std::string closes, std::string days);
+Json openingHoursRow(std::string opens, std::string closes, std::string days);
 // One "reviews" row.
 Json reviewRow(std::string name, int stars, std::string quote, std::string source);
 
