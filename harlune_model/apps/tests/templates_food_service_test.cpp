@@ -12,7 +12,7 @@
 using namespace harlune;
 
 // Helpers are members of the fixture so that no name collides with other tests built in the same unit.
-class FoodServiceTemplate : public testing::TestWithParam<std::string> {
+class FoodServiceTemplate : public ::testing::TestWithParam<std::string> {
 protected:
     static Json fixture(const std::string& id) {
         QFile file(QStringLiteral(__FILE__).section(QLatin1Char('/'), 0, -2) +
@@ -255,8 +255,8 @@ TEST_P(FoodServiceTemplate, EveryPictureIsAStockPhotoReference) {
     EXPECT_GT(pictures, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, FoodServiceTemplate, testing::Values("restaurant", "pizza"),
-                         [](const testing::TestParamInfo<std::string>& param) { return param.param; });
+INSTANTIATE_TEST_SUITE_P(Templates, FoodServiceTemplate, ::testing::Values("restaurant", "pizza"),
+                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
 TEST(FoodServiceTemplates, OfferedFirstInOrder) {
     const std::vector<AppTemplate>& all = appTemplates();
