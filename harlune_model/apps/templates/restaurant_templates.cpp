@@ -1,4 +1,5 @@
 #include "harlune_model/apps/templates/app_template.h"
+#include "harlune_model/apps/templates/sample_parts.h"
 #include "harlune_model/apps/templates/service_pieces.h"
 #include "harlune_model/apps/templates/template_groups.h"
 #include "harlune_model/apps/templates/template_pieces.h"
@@ -16,28 +17,15 @@ namespace food_service {
 // Delivery and collection settings; all start empty so that an app made without answers charges no
 // fee and promises no times.
 std::vector<SetupQuestion> deliveryQuestions() {
-    return {
-        {.question = "Delivery fee (leave empty if you don\u2019t deliver, or delivery is free)",
-         .kind = "site",
-         .hint = "e.g. 2.50",
-         .field = "delivery_fee"},
-        {.question = "Minimum order for delivery (or leave empty)",
-         .kind = "site",
-         .hint = "e.g. 15",
-         .field = "min_order"},
-        {.question = "How long does delivery take?",
-         .kind = "site",
-         .hint = "e.g. 30\u201345 minutes",
-         .field = "delivery_time"},
-        {.question = "Where do you deliver to?",
-         .kind = "site",
-         .hint = "e.g. Within 3 miles, or these postcodes: LS1, LS2",
-         .field = "delivery_area"},
-        {.question = "How long until a collection order is ready?",
-         .kind = "site",
-         .hint = "e.g. 15\u201320 minutes",
-         .field = "collection_time"},
-    };
+    using parts::siteQuestion;
+    return {siteQuestion("Delivery fee (leave empty if you don\u2019t deliver, or delivery is free)",
+                         "delivery_fee", "e.g. 2.50"),
+            siteQuestion("Minimum order for delivery (or leave empty)", "min_order", "e.g. 15"),
+            siteQuestion("How long does delivery take?", "delivery_time", "e.g. 30\u201345 minutes"),
+            siteQuestion("Where do you deliver to?", "delivery_area",
+                         "e.g. Within 3 miles, or these postcodes: LS1, LS2"),
+            siteQuestion("How long until a collection order is ready?", "collection_time",
+                         "e.g. 15\u201320 minutes")};
 }
 
 Json yesno(std::string id, std::string label) {
@@ -86,8 +74,7 @@ Json ordersTable(std::string purpose, std::vector<std::string> types, const Json
     for (const Json& field : choices)
         fields.push_back(field);
     fields.push_back(specField("notes", std::move(notesLabel), "longtext"));
-    fields.push_back(
-        specField("status", "Status", "choice", {.options = std::move(statuses), .manager = true}));
+    fields.push_back(parts::statusField(std::move(statuses)));
     fields.push_back(specField("payment", "Payment", "choice",
                                {.options = {"Unpaid", "Paid card", "Paid cash"}, .manager = true}));
     fields.push_back(specField("total", "Total", "money", {.manager = true}));
@@ -139,7 +126,7 @@ std::vector<SetupQuestion> restaurantQuestions() {
          .table = "dining_tables",
          .field = "seats",
          .answer = "4"},
-        openingHoursQuestion("12:00-22:00"),
+        parts::hoursQuestion("12:00-22:00"),
     };
     for (SetupQuestion& question : deliveryQuestions())
         questions.push_back(std::move(question));
@@ -170,19 +157,18 @@ Json restaurantOrders() {
 }
 
 Json reservationsTable() {
-    return specTable(
-        "reservations", "Reservations", "Table bookings", "add",
-        {specField("name", "Name", "text", {.req = true}),
-         specField("phone", "Phone", "phone", {.req = true}),
-         specField("date", "Date", "date", {.req = true}), specField("time", "Time", "time", {.req = true}),
-         specField("guests", "Guests", "number", {.req = true}),
-         specField("table", "Table", "link", {.link = "dining_tables"}),
-         specField("requests", "Special requests", "longtext"),
-         specField("status", "Status", "choice",
-                   {.options = {"Confirmed", "Seated", "Finished", "Cancelled", "No-show"}, .manager = true}),
-         specField("occasion", "Occasion", "choice",
-                   {.options = {"Birthday", "Anniversary", "Business", "Date night", "Other"}}),
-         specField("deposit", "Deposit", "money", {.manager = true})});
+    return specTable("reservations", "Reservations", "Table bookings", "add",
+                     {specField("name", "Name", "text", {.req = true}),
+                      specField("phone", "Phone", "phone", {.req = true}),
+                      specField("date", "Date", "date", {.req = true}),
+                      specField("time", "Time", "time", {.req = true}),
+                      specField("guests", "Guests", "number", {.req = true}),
+                      specField("table", "Table", "link", {.link = "dining_tables"}),
+                      specField("requests", "Special requests", "longtext"),
+                      parts::statusField({"Confirmed", "Seated", "Finished", "Cancelled", "No-show"}),
+                      specField("occasion", "Occasion", "choice",
+                                {.options = {"Birthday", "Anniversary", "Business", "Date night", "Other"}}),
+                      specField("deposit", "Deposit", "money", {.manager = true})});
 }
 
 Json privateEventsTable() {
@@ -195,8 +181,7 @@ Json privateEventsTable() {
          specField("event_type", "Occasion", "choice",
                    {.req = true, .options = {"Birthday", "Corporate", "Wedding", "Anniversary", "Other"}}),
          specField("notes", "Tell us more", "longtext"),
-         specField("status", "Status", "choice",
-                   {.options = {"Enquiry", "Confirmed", "Deposit paid", "Cancelled"}, .manager = true})});
+         parts::statusField({"Enquiry", "Confirmed", "Deposit paid", "Cancelled"})});
 }
 
 Json restaurantTables() {
@@ -223,9 +208,9 @@ Json restaurantHome() {
               "Pasta made every morning: Rolled and cut by hand before we open.",
               "Small Italian growers: Wine, olive oil and cheese from families we know.",
               "Delivery & collection: Order online and pick it up hot, or have it brought to you."}),
-         popularList("menu_items", "Guest favourites"), testimonialsBlock("What our guests say"),
-         findUsBlock("Find us",
-                     "Two minutes from the harbour car park. Step-free entrance and a heated terrace.")});
+         popularList("menu_items", "Guest favourites"), parts::testimonialsBlock("What our guests say"),
+         parts::contactBlock(
+             "Find us", "Two minutes from the harbour car park. Step-free entrance and a heated terrace.")});
 }
 
 Json bookPage() {
@@ -403,21 +388,23 @@ Json restaurantExample() {
     return Json{
         {"menu_items", restaurantMenuRows()},
         {"dining_tables", diningTableRows()},
-        {"opening_hours", Json::array({openingHoursRow("12:00", "22:30", "Tuesday \u2013 Sunday")})},
-        {"closures", holidayClosures()},
+        {"opening_hours", Json::array({parts::openingHoursRow("12:00", "22:30", "Tuesday \u2013 Sunday")})},
+        {"closures", parts::usualClosedDays()},
         {"reviews",
-         Json::array(
-             {reviewRow("Sophie M.", 5,
-                        "The best pizza outside Naples: light, blistered dough and staff who remember your "
-                        "name.",
-                        "Google"),
-              reviewRow("James T.", 5,
-                        "We had Mum\u2019s seventieth in the private room and they thought of everything, "
-                        "right down to the cake.",
-                        "Tripadvisor"),
-              reviewRow("Priya K.", 4,
-                        "Lovely terrace, fresh pasta and a proper tiramis\u00f9. Delivery arrived hot too.",
-                        "Google")})},
+         Json::array({parts::reviewRow(
+                          "Sophie M.", 5,
+                          "The best pizza outside Naples: light, blistered dough and staff who remember your "
+                          "name.",
+                          "Google"),
+                      parts::reviewRow(
+                          "James T.", 5,
+                          "We had Mum\u2019s seventieth in the private room and they thought of everything, "
+                          "right down to the cake.",
+                          "Tripadvisor"),
+                      parts::reviewRow(
+                          "Priya K.", 4,
+                          "Lovely terrace, fresh pasta and a proper tiramis\u00f9. Delivery arrived hot too.",
+                          "Google")})},
     };
 }
 
@@ -437,7 +424,7 @@ Json pizzaSite() {
 }
 
 std::vector<SetupQuestion> pizzaQuestions() {
-    std::vector<SetupQuestion> questions{openingHoursQuestion("16:00-23:00")};
+    std::vector<SetupQuestion> questions{parts::hoursQuestion("16:00-23:00")};
     for (SetupQuestion& question : deliveryQuestions())
         questions.push_back(std::move(question));
     return questions;
@@ -479,8 +466,8 @@ Json pizzaHome() {
                                 "Collection or delivery: Ready in about 20 minutes, delivered hot.",
                                 "Deals every day: Something for a quick lunch or a family night in."}),
                  popularList("menu_items", "Most popular"), listBlock("deals", "Today\u2019s deals", false),
-                 testimonialsBlock("What customers say"),
-                 findUsBlock("Find us", "Collect from the shop, or we deliver to your door.")});
+                 parts::testimonialsBlock("What customers say"),
+                 parts::contactBlock("Find us", "Collect from the shop, or we deliver to your door.")});
 }
 
 Json pizzaPages() {
@@ -545,14 +532,16 @@ Json pizzaExample() {
                                     {"description", "Any regular pizza and a can."},
                                     {"price", 10},
                                     {"days", "Every lunchtime"}}})},
-        {"opening_hours", Json::array({openingHoursRow("16:00", "23:00", "Every day")})},
-        {"closures", holidayClosures()},
+        {"opening_hours", Json::array({parts::openingHoursRow("16:00", "23:00", "Every day")})},
+        {"closures", parts::usualClosedDays()},
         {"reviews",
          Json::array(
-             {reviewRow("Tom R.", 5, "Best pizza in town, and it actually arrives hot.", "Google"),
-              reviewRow("Aisha B.", 5, "The Pizza & drink deal is our Friday lunch every week.", "Google"),
-              reviewRow("Ben W.", 4, "Great crust and proper mozzarella. Busy on Saturdays, so order early.",
-                        "Tripadvisor")})},
+             {parts::reviewRow("Tom R.", 5, "Best pizza in town, and it actually arrives hot.", "Google"),
+              parts::reviewRow("Aisha B.", 5, "The Pizza & drink deal is our Friday lunch every week.",
+                               "Google"),
+              parts::reviewRow("Ben W.", 4,
+                               "Great crust and proper mozzarella. Busy on Saturdays, so order early.",
+                               "Tripadvisor")})},
     };
 }
 
