@@ -12,6 +12,12 @@ const std::vector<AppTemplate>& appTemplates() {
         list.push_back(templates::pizza());
 
         // gym, shop, clinic, hotel, garage, tutoring,
+        list.push_back(templates::gym());
+        list.push_back(templates::shop());
+        list.push_back(templates::clinic());
+        list.push_back(templates::hotel());
+        list.push_back(templates::garage());
+        list.push_back(templates::tutoring());
 
         // events, realestate, cardealer, the food templates, then trades.
         list.push_back(templates::events());
