@@ -10,6 +10,8 @@ const std::vector<AppTemplate>& appTemplates() {
         // Offer order: restaurant, pizza, salon, barber,
         list.push_back(templates::restaurant());
         list.push_back(templates::pizza());
+        list.push_back(templates::salon());
+        list.push_back(templates::barber());
 
         // gym, shop, clinic, hotel, garage, tutoring,
         list.push_back(templates::gym());

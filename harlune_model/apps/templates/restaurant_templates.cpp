@@ -554,11 +554,9 @@ AppTemplate restaurant() {
             .summary = "Menu with photos, orders for collection, delivery or to your table, reservations and "
                        "opening hours.",
             .setup = restaurantQuestions(),
-            .plan = Json{{"name", "Trattoria Bella"},
-                         {"summary", "Guests browse the menu, order to their table and book ahead."},
-                         {"site", restaurantSite()},
-                         {"tables", restaurantTables()},
-                         {"pages", restaurantPages()}},
+            .plan =
+                parts::plan("Trattoria Bella", "Guests browse the menu, order to their table and book ahead.",
+                            restaurantSite(), restaurantTables(), restaurantPages()),
             .example = restaurantExample()};
 }
 
@@ -570,13 +568,10 @@ AppTemplate pizza() {
                 "Pizzas in sizes, sides and deals; orders for collection or delivery with a kitchen board, "
                 "and opening hours.",
             .setup = pizzaQuestions(),
-            .plan =
-                Json{{"name", "Napoli Pizza"},
-                     {"summary", "Customers order pizza for collection or delivery; the kitchen follows each "
-                                 "order."},
-                     {"site", pizzaSite()},
-                     {"tables", pizzaTables()},
-                     {"pages", pizzaPages()}},
+            .plan = parts::plan(
+                "Napoli Pizza",
+                "Customers order pizza for collection or delivery; the kitchen follows each order.",
+                pizzaSite(), pizzaTables(), pizzaPages()),
             .example = pizzaExample()};
 }
 

@@ -255,12 +255,15 @@ TEST_P(FoodServiceTemplate, EveryPictureIsAStockPhotoReference) {
     EXPECT_GT(pictures, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, FoodServiceTemplate, ::testing::Values("restaurant", "pizza"),
+INSTANTIATE_TEST_SUITE_P(Templates, FoodServiceTemplate,
+                         ::testing::Values("restaurant", "pizza", "salon", "barber"),
                          [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
 TEST(FoodServiceTemplates, OfferedFirstInOrder) {
     const std::vector<AppTemplate>& all = appTemplates();
-    ASSERT_GE(all.size(), 2U);
+    ASSERT_GE(all.size(), 4U);
     EXPECT_EQ(all[0].id, "restaurant");
     EXPECT_EQ(all[1].id, "pizza");
+    EXPECT_EQ(all[2].id, "salon");
+    EXPECT_EQ(all[3].id, "barber");
 }
