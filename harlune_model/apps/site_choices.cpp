@@ -1,10 +1,10 @@
 #include "harlune_model/apps/site_choices.h"
 
+#include "harlune_model/apps/look/design_choice.h"
 #include "harlune_model/apps/spec_text.h"
 
 #include <QByteArray>
 
-#include <array>
 #include <vector>
 
 namespace harlune {
@@ -57,47 +57,7 @@ std::optional<std::string> orderTypeOf(std::string_view text) {
 }
 
 std::optional<std::string> normalDesign(std::string_view text) {
-    struct Choice {
-        const char* key;
-        std::vector<const char*> values; // empty: any font pair id
-        std::string value;
-    };
-    std::array<Choice, 4> choices{{{"mode", {"light", "dark"}, {}},
-                                   {"corners", {"sharp", "soft", "round"}, {}},
-                                   {"density", {"compact", "cosy", "airy"}, {}},
-                                   {"fonts", {}, {}}}};
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find_first_of(";,", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view part = text.substr(start, end - start);
-        start = end + 1;
-        const std::size_t equals = part.find('=');
-        if (equals == std::string_view::npos || part.find('=', equals + 1) != std::string_view::npos)
-            continue;
-        const std::string key = lowerAscii(trimView(part.substr(0, equals)));
-        const std::string value = lowerAscii(trimView(part.substr(equals + 1)));
-        for (Choice& choice : choices) {
-            if (key != choice.key)
-                continue;
-            bool known = false;
-            for (const char* allowed : choice.values)
-                known = known || value == allowed;
-            // Font pairs are named by ids; until the catalogue of pairs is at hand any id-shaped name counts.
-            if (choice.values.empty())
-                known = !value.empty() && slugIdOf(value, "") == value;
-            choice.value = known ? value : std::string();
-        }
-    }
-    std::string encoded;
-    for (const Choice& choice : choices) {
-        if (choice.value.empty())
-            continue;
-        if (!encoded.empty())
-            encoded += ';';
-        encoded += std::string(choice.key) + '=' + choice.value;
-    }
+    std::string encoded = DesignChoice::parse(text).encode();
     if (encoded.empty())
         return std::nullopt;
     return encoded;

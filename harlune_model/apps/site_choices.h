@@ -5,14 +5,14 @@
 #include <string_view>
 
 // Small readers that the site setting rules lean on: order types, the owner's design choices and the
-// printer list. The design and printer readers hold only what the site settings need of them.
+// printer list.
 namespace harlune {
 
 // "Delivery", "Collection" or "Dine-in" for the words a business or a customer uses; nullopt otherwise.
 std::optional<std::string> orderTypeOf(std::string_view text);
 
-// The design choices (mode, corners, density, fonts) in their normal "key=value;..." form; nullopt when
-// none is set.
+// The design choices (mode, corners, density, fonts) in their normal "key=value;..." form, read and
+// written by DesignChoice; nullopt when none is set.
 std::optional<std::string> normalDesign(std::string_view text);
 
 // The "printers" setting: the JSON list of printers with a text "id", the first of each id, at most 6,

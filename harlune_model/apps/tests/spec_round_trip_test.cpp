@@ -192,7 +192,7 @@ private:
         {"order_types", "delivery, pick up"},
         {"instagram", "@cafe"},
         {"facebook", "facebook.com/cafe/?x=1"},
-        {"design", "mode=dark;fonts=Serif_Pair"},
+        {"design", "mode=dark;fonts=Serif_Modern"},
         {"setup", "hours,menu,hours"},
         {"extras", "look2,accounts"},
         {"mcp", "team"},
