@@ -27,16 +27,6 @@ const char* accessPhrase(const Access& access) {
     return "Manager only";
 }
 
-std::string joinedWith(const std::vector<std::string>& parts, std::string_view separator) {
-    std::string text;
-    for (const std::string& part : parts) {
-        if (!text.empty())
-            text += separator;
-        text += part;
-    }
-    return text;
-}
-
 const char* recordDescription(const std::string& type) {
     if (type == "money")
         return "price, a number";
@@ -57,7 +47,7 @@ std::string fieldText(const FieldSpec& field) {
     if (field.link)
         text += "\u2192" + *field.link;
     if (!field.options.empty())
-        text += "[" + joinedWith(field.options, "|") + "]";
+        text += "[" + joinTexts(field.options, "|") + "]";
     if (field.managerOnly)
         text += "(manager only)";
     return text;
@@ -72,7 +62,7 @@ std::string planText(const AppSpec& spec) {
             std::vector<std::string> fields;
             for (const FieldSpec& field : table.fields)
                 fields.push_back(fieldText(field));
-            text += "    fields: " + joinedWith(fields, ", ") + "\n";
+            text += "    fields: " + joinTexts(fields, ", ") + "\n";
         }
     }
     text += "Pages:\n";
@@ -87,7 +77,7 @@ std::string picturesText(const std::vector<PictureNotes>& pictures) {
     std::vector<std::string> lines;
     for (const PictureNotes& notes : pictures)
         lines.push_back("- " + notes.asText());
-    return "\nFrom the user's pictures:\n" + joinedWith(lines, "\n") + "\n";
+    return "\nFrom the user's pictures:\n" + joinTexts(lines, "\n") + "\n";
 }
 
 std::string describe(const FieldSpec& field) {
@@ -96,7 +86,7 @@ std::string describe(const FieldSpec& field) {
         return "- " + field.id + ": " + description;
     if (field.id == "category")
         return "- " + field.id + ": the section it is under, in their words";
-    return "- " + field.id + ": " + description + ", one of: " + joinedWith(field.options, " / ");
+    return "- " + field.id + ": " + description + ", one of: " + joinTexts(field.options, " / ");
 }
 
 std::string fillableFieldsText(const TableSpec& table) {
@@ -109,12 +99,12 @@ std::string fillableFieldsText(const TableSpec& table) {
         if (field.type == "money")
             money.push_back(&field);
     }
-    std::string text = joinedWith(lines, "\n");
+    std::string text = joinTexts(lines, "\n");
     if (money.size() >= 2) {
         std::vector<std::string> later;
         for (std::size_t i = 1; i < money.size(); ++i)
             later.push_back(money[i]->id + " (" + money[i]->label + ")");
-        text += " Fill " + joinedWith(later, ", ") + " only when the text itself calls a price that.";
+        text += " Fill " + joinTexts(later, ", ") + " only when the text itself calls a price that.";
     }
     return text;
 }
@@ -127,7 +117,7 @@ exampleFieldsText(const TableSpec& table,
     for (const FieldSpec& field : table.fields) {
         fields.push_back(field.options.empty()
                              ? field.id + " (" + field.type + ")"
-                             : field.id + " (" + field.type + ": " + joinedWith(field.options, "/") + ")");
+                             : field.id + " (" + field.type + ": " + joinTexts(field.options, "/") + ")");
         if (field.type != "link" || !field.link)
             continue;
         for (const auto& [tableId, names] : knownNames) {
@@ -135,10 +125,10 @@ exampleFieldsText(const TableSpec& table,
                 continue;
             const std::vector<std::string> first(names.begin(),
                                                  names.begin() + std::min<std::size_t>(15, names.size()));
-            hints += "\n- " + field.id + ": use names from " + joinedWith(first, ", ");
+            hints += "\n- " + field.id + ": use names from " + joinTexts(first, ", ");
         }
     }
-    return joinedWith(fields, ", ") + hints;
+    return joinTexts(fields, ", ") + hints;
 }
 
 std::string answeredText(const std::vector<std::pair<std::string, std::string>>& questionsAndAnswers) {
@@ -146,7 +136,7 @@ std::string answeredText(const std::vector<std::pair<std::string, std::string>>&
     for (const auto& [question, answer] : questionsAndAnswers)
         if (!trimView(answer).empty())
             lines.push_back("Q: " + question + "\nA: " + answer);
-    return joinedWith(lines, "\n");
+    return joinTexts(lines, "\n");
 }
 
 bool isAddableTable(const TableSpec& table) {
@@ -180,7 +170,7 @@ std::vector<std::pair<std::string, std::string>> blockTables(const AppSpec& spec
             if (test(table))
                 ids.push_back(table.id);
         if (!ids.empty())
-            offered.emplace_back(kind, joinedWith(ids, ", "));
+            offered.emplace_back(kind, joinTexts(ids, ", "));
     }
     return offered;
 }

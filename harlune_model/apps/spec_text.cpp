@@ -61,6 +61,16 @@ std::string cutText(std::string_view text, std::size_t units) {
     return std::string(kept);
 }
 
+std::string joinTexts(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string text;
+    for (const std::string& part : parts) {
+        if (!text.empty())
+            text += separator;
+        text += part;
+    }
+    return text;
+}
+
 std::string collapseSpaces(std::string_view text) {
     const std::string_view trimmed = trimView(text);
     std::string out;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Text rules of an app's layout document (`AppSpec`). It is JSON through and through, so its
 // texts stay UTF-8 (as the JSON library holds them) from reading to writing; lengths and cuts still count
@@ -24,6 +25,9 @@ std::string cutText(std::string_view text, std::size_t units);
 
 // Every run of white space becomes one space, and the ends are trimmed.
 std::string collapseSpaces(std::string_view text);
+
+// The parts with the separator between them.
+std::string joinTexts(const std::vector<std::string>& parts, std::string_view separator);
 
 std::string lowerAscii(std::string_view text);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);

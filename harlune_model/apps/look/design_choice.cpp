@@ -4,17 +4,31 @@
 #include "harlune_model/apps/spec_text.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace harlune {
 
 namespace {
 
-std::string allowedOrEmpty(const std::string& value, std::initializer_list<std::string_view> allowed) {
+std::string allowedOrEmpty(std::string value, std::string_view key) {
+    const std::vector<std::string>& allowed = designWords(key);
     return std::find(allowed.begin(), allowed.end(), value) != allowed.end() ? value : std::string();
 }
 
 } // namespace
+
+const std::vector<std::string>& designWords(std::string_view key) {
+    static const std::vector<std::string> modes{"light", "dark"};
+    static const std::vector<std::string> corners{"sharp", "soft", "round"};
+    static const std::vector<std::string> densities{"compact", "cosy", "airy"};
+    static const std::vector<std::string> none;
+    if (key == "mode")
+        return modes;
+    if (key == "corners")
+        return corners;
+    if (key == "density")
+        return densities;
+    return none;
+}
 
 DesignChoice DesignChoice::parse(std::optional<std::string_view> text) {
     const std::string_view source = text.value_or(std::string_view());
@@ -40,9 +54,10 @@ DesignChoice DesignChoice::parse(std::optional<std::string_view> text) {
         else if (key == "fonts")
             fonts = std::move(value);
     }
+    const bool choosable = FontPair::byId(fonts) != nullptr;
     return DesignChoice{
-        allowedOrEmpty(mode, {"light", "dark"}), allowedOrEmpty(corners, {"sharp", "soft", "round"}),
-        allowedOrEmpty(density, {"compact", "cosy", "airy"}), FontPair::byId(fonts) ? fonts : std::string()};
+        allowedOrEmpty(std::move(mode), "mode"), allowedOrEmpty(std::move(corners), "corners"),
+        allowedOrEmpty(std::move(density), "density"), choosable ? std::move(fonts) : std::string()};
 }
 
 std::string DesignChoice::encode() const {

@@ -27,6 +27,9 @@ struct DesignChoice {
     bool operator==(const DesignChoice&) const = default;
 };
 
+// The words "mode", "corners" and "density" allow, in their written order; empty for any other key.
+const std::vector<std::string>& designWords(std::string_view key);
+
 // One look answer: nullopt when the answers have no such key (keep the field), the trimmed answer when it
 // is exactly one of the allowed values, and the empty text otherwise (back to the preset's own).
 std::optional<std::string> lookAnswer(const Json& answers, std::string_view key,

@@ -1,3 +1,4 @@
+#include "harlune_model/apps/image_ref.h"
 #include "harlune_model/apps/look/app_styles.h"
 #include "harlune_model/apps/look/design_choice.h"
 #include "harlune_model/apps/site_choices.h"
@@ -478,4 +479,46 @@ TEST(DesignChoice, LookAnswers) {
     EXPECT_EQ(lookAnswer(answers, "missing", modes), std::nullopt);
     EXPECT_EQ(lookAnswer(Json::array({"mode"}), "mode", modes), std::nullopt);
     EXPECT_EQ(lookAnswer(Json(), "mode", modes), std::nullopt);
+}
+
+TEST(ImageRefs, UploadsHttpsAddressesAndStockPhotos) {
+    const std::vector<std::pair<std::string, bool>> cases{
+        {" /files/AB12.JPG ", true},
+        {"/FILES/ab12.webp", true},
+        {"\xC2\xA0/files/a.png\xEF\xBB\xBF", true},
+        {"/files/ab.jpg\n", true},
+        {"unsplash:photo-15_a9Z", true},
+        {"UNSPLASH:abc", true},
+        {"https://example.com/a.jpg?x=1&y=2#top", true},
+        {"HTTPS://EXAMPLE.COM/caf\xC3\xA9.png", true},
+        {"/files/a_b.jpg", false},
+        {"/files/a.svg", false},
+        {"/files/.jpg", false},
+        {"/files/a.jpg.png", false},
+        {"/files/a/b.jpg", false},
+        {"/files/\xC3\xA9t\xC3\xA9.jpg", false},
+        {"/files/ab.jpg\nx", false},
+        {"http://example.com/a.jpg", false},
+        {"https://example.com/a b.jpg", false},
+        {"https://example.com/a\xC2\xA0"
+         "b.jpg",
+         false},
+        {"https://example.com/a\xE2\x80\x83"
+         "b.jpg",
+         false},
+        {"https://example.com/\"onerror=x", false},
+        {"https://example.com/'x'", false},
+        {"https://example.com/(a)", false},
+        {"https://example.com/<b>", false},
+        {"https://example.com/a\\b", false},
+        {"https://", false},
+        {"unsplash:", false},
+        {"unsplash:ab c", false},
+        {"unsplash:ab\xC3\xA9", false},
+        {"unsplash:ab.c", false},
+        {"files/a.jpg", false},
+        {"", false},
+    };
+    for (const auto& [value, image] : cases)
+        EXPECT_EQ(isImageRef(value), image) << value;
 }
