@@ -1,6 +1,7 @@
 #include "harlune_model/apps/app_spec.h"
 #include "harlune_model/apps/image_ref.h"
 #include "harlune_model/apps/templates/app_template.h"
+#include "harlune_model/apps/templates/template_setup.h"
 
 #include <QFile>
 
@@ -124,6 +125,14 @@ const AppTemplate& templateNamed(const std::string& id) {
     if (!found)
         throw std::runtime_error("no template " + id);
     return *found;
+}
+
+// Every question answered with what its box is first filled with.
+Json defaultAnswers(const AppTemplate& from) {
+    Json answers = Json::object();
+    for (const SetupQuestion& question : from.setup)
+        answers[question.question] = question.answer;
+    return answers;
 }
 
 class CareTemplate : public testing::TestWithParam<std::string> {};
@@ -260,4 +269,29 @@ TEST(CareTemplates, OfferedTogetherInOrder) {
     if (ids.end() - first > static_cast<std::ptrdiff_t>(kGroup.size())) {
         EXPECT_EQ(*(first + static_cast<std::ptrdiff_t>(kGroup.size())), "events");
     }
+}
+
+// The guesthouse's room count names its rooms and the guests question fills each of them.
+TEST(CareTemplates, HotelDefaultAnswersMakeEightRoomsForTwo) {
+    const AppTemplate& hotel = templateNamed("hotel");
+    const Json rows = setupRows(hotel, defaultAnswers(hotel), false);
+    ASSERT_EQ(rows.value("rooms", Json()).size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(rows["rooms"][i], (Json{{"name", "Room " + std::to_string(i + 1)}, {"guests", 2}}));
+    EXPECT_EQ(rows["opening_hours"],
+              Json::array({Json{{"opens", "07:00"}, {"closes", "23:00"}, {"days", "Every day"}}}));
+    EXPECT_FALSE(rows.contains("bookings"));
+}
+
+// Answering the trainers question replaces the sample coaches; the sample classes keep the coach names
+// they were written with.
+TEST(CareTemplates, GymTrainersAnswerLeavesClassesNamingSampleCoaches) {
+    const AppTemplate& gym = templateNamed("gym");
+    Json answers = defaultAnswers(gym);
+    answers["Who are your trainers? Their names, one a line"] = "Sam\nAlex";
+    const Json rows = setupRows(gym, answers, true);
+    EXPECT_EQ(rows["trainers"], Json::array({Json{{"name", "Sam"}}, Json{{"name", "Alex"}}}));
+    EXPECT_EQ(rows["classes"], gym.example["classes"]);
+    EXPECT_EQ(rows["classes"][0]["trainer"], "Jess");
+    EXPECT_EQ(rows["opening_hours"][0]["opens"], "06:00");
 }
