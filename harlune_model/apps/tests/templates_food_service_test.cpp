@@ -1,6 +1,7 @@
 #include "harlune_model/apps/app_spec.h"
 #include "harlune_model/apps/image_ref.h"
 #include "harlune_model/apps/templates/app_template.h"
+#include "harlune_model/apps/templates/template_setup.h"
 
 #include <QFile>
 
@@ -266,4 +267,97 @@ TEST(FoodServiceTemplates, OfferedFirstInOrder) {
     EXPECT_EQ(all[1].id, "pizza");
     EXPECT_EQ(all[2].id, "salon");
     EXPECT_EQ(all[3].id, "barber");
+}
+
+// What the owner's setup answers make of these templates. The setup steps hand back every question with its
+// box first filled with the question's own answer, so an untouched question answers with its default.
+class FoodServiceSetup : public ::testing::Test {
+protected:
+    static const AppTemplate& made(std::string_view id) {
+        const AppTemplate* found = templateById(id);
+        if (found == nullptr)
+            throw std::runtime_error("no template " + std::string(id));
+        return *found;
+    }
+
+    static Json untouchedAnswers(const AppTemplate& from) {
+        Json answers = Json::object();
+        for (const SetupQuestion& question : from.setup)
+            answers[question.question] = question.answer;
+        return answers;
+    }
+
+    static Json siteAfter(const AppTemplate& from, const Json& answers) {
+        Json site = from.plan["site"];
+        applySiteAnswers(site, from.setup, answers);
+        return site;
+    }
+};
+
+TEST_F(FoodServiceSetup, RestaurantDefaultsMakeTenTablesOfFourInPlaceOfTheSamples) {
+    const AppTemplate& restaurant = made("restaurant");
+    ASSERT_EQ(restaurant.example["dining_tables"].size(), 7U);
+    const Json rows = setupRows(restaurant, untouchedAnswers(restaurant), true);
+    const Json& tables = rows["dining_tables"];
+    ASSERT_EQ(tables.size(), 10U);
+    for (std::size_t i = 0; i < tables.size(); ++i)
+        EXPECT_EQ(tables[i], (Json{{"number", std::to_string(i + 1)}, {"seats", 4}}));
+    EXPECT_EQ(rows["opening_hours"],
+              Json::parse(R"([{"opens":"12:00","closes":"22:00","days":"Every day"}])"));
+    // The other samples stay.
+    EXPECT_EQ(rows["menu_items"], restaurant.example["menu_items"]);
+}
+
+TEST_F(FoodServiceSetup, TableQrIsOnUnlessTheOwnerSaysNo) {
+    const AppTemplate& restaurant = made("restaurant");
+    const std::string question = restaurant.setup.back().question;
+    ASSERT_FALSE(restaurant.plan["site"].contains("table_qr"));
+    EXPECT_EQ(siteAfter(restaurant, untouchedAnswers(restaurant))["table_qr"], "yes");
+    EXPECT_EQ(siteAfter(restaurant, Json::object())["table_qr"], "yes");
+    Json answers = untouchedAnswers(restaurant);
+    answers[question] = "no";
+    EXPECT_FALSE(siteAfter(restaurant, answers).contains("table_qr"));
+}
+
+TEST_F(FoodServiceSetup, UnansweredSettingsDropTheSampleValues) {
+    struct Case {
+        const char* id;
+        std::vector<std::string> dropped;
+    };
+    for (const Case& c : {Case{"pizza", {"delivery_fee", "min_order"}}, Case{"barber", {"booking_minutes"}},
+                          Case{"restaurant", {}}, Case{"salon", {}}}) {
+        const AppTemplate& from = made(c.id);
+        const Json site = siteAfter(from, untouchedAnswers(from));
+        for (const std::string& key : c.dropped) {
+            EXPECT_TRUE(from.plan["site"].contains(key)) << c.id << " " << key;
+            EXPECT_FALSE(site.contains(key)) << c.id << " " << key;
+        }
+        // Everything else of the sample profile is kept.
+        for (const auto& [key, value] : from.plan["site"].items())
+            if (std::find(c.dropped.begin(), c.dropped.end(), key) == c.dropped.end()) {
+                EXPECT_EQ(site.value(key, Json()), value) << c.id << " " << key;
+            }
+    }
+    Json answers = untouchedAnswers(made("pizza"));
+    answers[made("pizza").setup[1].question] = " 1.99 ";
+    EXPECT_EQ(siteAfter(made("pizza"), answers)["delivery_fee"], "1.99");
+}
+
+TEST_F(FoodServiceSetup, StaffNamesReplaceTheSampleStaff) {
+    for (const auto& [id, table] : {std::pair{"salon", "stylists"}, std::pair{"barber", "barbers"}}) {
+        const AppTemplate& from = made(id);
+        const std::string question = from.setup.front().question;
+        Json answers = untouchedAnswers(from);
+        answers[question] = "Ana\nBea, Cleo";
+        EXPECT_EQ(setupRows(from, answers, true)[table],
+                  Json::parse(R"([{"name":"Ana"},{"name":"Bea"},{"name":"Cleo"}])"))
+            << id;
+        // Left empty, the sample staff stay with the samples and are absent without them.
+        EXPECT_EQ(setupRows(from, untouchedAnswers(from), true)[table], from.example[table]) << id;
+        EXPECT_FALSE(setupRows(from, untouchedAnswers(from), false).contains(table)) << id;
+        // Put off for later, no invented staff reach the new site.
+        answers = untouchedAnswers(from);
+        answers["__later__"] = question;
+        EXPECT_FALSE(setupRows(from, answers, true).contains(table)) << id;
+    }
 }
