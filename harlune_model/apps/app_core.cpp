@@ -165,47 +165,4 @@ std::string corePageReason(const AppSpec& spec, const PageSpec& page, const Core
     return "it\u2019s part of your website\u2019s ready-made structure";
 }
 
-namespace {
-bool customersAdd(const Json& table) {
-    const Json& access = at(table, "access");
-    return access == "add" || (access.is_object() && at(access, "add") == true);
-}
-} // namespace
-
-const Json* orderTableOf(const Json& tables) {
-    if (!tables.is_array())
-        return nullptr;
-    for (const Json& table : tables) {
-        if (!customersAdd(table) || !at(table, "fields").is_array())
-            continue;
-        for (const Json& field : table["fields"])
-            if (field.is_object() && at(field, "type") == "links" && at(field, "qty") == true)
-                return &table;
-    }
-    return nullptr;
-}
-
-std::vector<Json> bookingTablesOf(const Json& tables) {
-    std::vector<Json> bookings;
-    if (!tables.is_array())
-        return bookings;
-    const Json* orders = orderTableOf(tables);
-    for (const Json& table : tables) {
-        if (!customersAdd(table) || &table == orders)
-            continue;
-        bool date = false;
-        bool time = false;
-        if (const Json& fields = at(table, "fields"); fields.is_array())
-            for (const Json& field : fields)
-                if (field.is_object()) {
-                    const std::string type = renderedText(at(field, "type"));
-                    date = date || type == "date";
-                    time = time || type == "time" || type == "datetime";
-                }
-        if (date && time)
-            bookings.push_back(table);
-    }
-    return bookings;
-}
-
 } // namespace harlune

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "harlune_model/apps/app_spec.h"
+#include "harlune_model/apps/site_features.h"
 #include "harlune_model/apps/templates/app_template.h"
 
 #include <functional>
@@ -36,10 +37,5 @@ std::string coreTableReason(const TableSpec& table);
 std::string coreBlockReason(const AppSpec& spec, const Json& block);
 std::string coreBlockLabel(const AppSpec& spec, const Json& block);
 std::string corePageReason(const AppSpec& spec, const PageSpec& page, const CoreSpec& core);
-
-// The first table map of a template plan that customers add to and that orders items with quantities.
-const Json* orderTableOf(const Json& tables);
-// The table maps of a template plan that take bookings (a date and a time), leaving out its order table.
-std::vector<Json> bookingTablesOf(const Json& tables);
 
 } // namespace harlune

@@ -6,31 +6,32 @@ using namespace harlune;
 
 namespace {
 
-const SetupQuestion tables{.question = "How many tables do you have?",
-                           .kind = "count",
-                           .table = "dining_tables",
-                           .field = "number",
-                           .prefix = "Table",
-                           .answer = "10"};
-const SetupQuestion seats{.question = "How many seats?",
-                          .kind = "value",
-                          .table = "dining_tables",
-                          .field = "seats",
-                          .answer = "4"};
-const SetupQuestion staff{.question = "Who works with you?", .kind = "names", .table = "staff"};
-const SetupQuestion hours{.question = "When are you open?", .kind = "hours", .answer = "12:00-22:00"};
-const SetupQuestion fee{.question = "Delivery fee", .kind = "site", .field = "delivery_fee"};
-const SetupQuestion qr{.question = "Table QR codes?", .kind = "yesno", .field = "table_qr", .answer = "yes"};
+const SetupQuestion tableCount{.question = "How many tables do you have?",
+                               .kind = "count",
+                               .table = "dining_tables",
+                               .field = "number",
+                               .prefix = "Table",
+                               .answer = "10"};
+const SetupQuestion seatValues{.question = "How many seats?",
+                               .kind = "value",
+                               .table = "dining_tables",
+                               .field = "seats",
+                               .answer = "4"};
+const SetupQuestion staffNames{.question = "Who works with you?", .kind = "names", .table = "staff"};
+const SetupQuestion openHours{.question = "When are you open?", .kind = "hours", .answer = "12:00-22:00"};
+const SetupQuestion deliveryFee{.question = "Delivery fee", .kind = "site", .field = "delivery_fee"};
+const SetupQuestion tableQr{
+    .question = "Table QR codes?", .kind = "yesno", .field = "table_qr", .answer = "yes"};
 
-AppTemplate sample() {
+AppTemplate setupTemplate() {
     return AppTemplate{.id = "t",
-                       .setup = {tables, seats, staff, hours, fee, qr},
+                       .setup = {tableCount, seatValues, staffNames, openHours, deliveryFee, tableQr},
                        .example = Json::parse(R"({"dining_tables":[{"number":"A"}],"staff":[{"name":"Sam"}],
                            "opening_hours":[{"opens":"10:00","closes":"20:00","days":"Tue"}],
                            "reviews":[{"name":"Jo","quote":"Nice"}]})")};
 }
 
-std::vector<std::string> column(const Json& rows, const std::string& field) {
+std::vector<std::string> columnOf(const Json& rows, const std::string& field) {
     std::vector<std::string> values;
     for (const Json& row : rows)
         values.push_back(row.contains(field) ? row[field].dump() : "-");
@@ -47,14 +48,15 @@ TEST(TemplateSetup, CountAnswers) {
     for (const Case& c : {Case{"12 tables", 12}, Case{"We have 12 tables", 12}, Case{"500", 200},
                           Case{"1,000", 200}, Case{"twelve", 0}, Case{"", 0}, Case{"0", 0},
                           Case{"\u0661\u0662", 0}, Case{std::string(1 << 20, '9'), 200}})
-        EXPECT_EQ(countRows(tables, c.answer).size(), std::size_t(c.rows)) << c.answer.substr(0, 20);
+        EXPECT_EQ(countRows(tableCount, c.answer).size(), std::size_t(c.rows)) << c.answer.substr(0, 20);
 
-    EXPECT_EQ(column(countRows(tables, "3"), "number"),
+    EXPECT_EQ(columnOf(countRows(tableCount, "3"), "number"),
               (std::vector<std::string>{"\"1\"", "\"2\"", "\"3\""}));
     const SetupQuestion rooms{.question = "Rooms?", .kind = "count", .table = "rooms", .prefix = "Room"};
-    EXPECT_EQ(column(countRows(rooms, "2"), "name"), (std::vector<std::string>{"\"Room 1\"", "\"Room 2\""}));
+    EXPECT_EQ(columnOf(countRows(rooms, "2"), "name"),
+              (std::vector<std::string>{"\"Room 1\"", "\"Room 2\""}));
     const SetupQuestion plain{.question = "Desks?", .kind = "count", .table = "desks"};
-    EXPECT_EQ(column(countRows(plain, "2"), "name"), (std::vector<std::string>{"\"1\"", "\"2\""}));
+    EXPECT_EQ(columnOf(countRows(plain, "2"), "name"), (std::vector<std::string>{"\"1\"", "\"2\""}));
 }
 
 TEST(TemplateSetup, ValueAnswersFillCountedRows) {
@@ -66,25 +68,27 @@ TEST(TemplateSetup, ValueAnswersFillCountedRows) {
                           Case{"2.5\nabc\n 3 seats", {"2.5", "-", "3", "-", "-"}},
                           Case{"1.2.3", {"-", "-", "-", "-", "-"}}, Case{"", {"-", "-", "-", "-", "-"}},
                           Case{"99999999999999999999", {"1e+20", "1e+20", "1e+20", "1e+20", "1e+20"}}}) {
-        const Json answers{{tables.question, "5"}, {seats.question, c.answer}};
-        EXPECT_EQ(column(setupRows(sample(), answers, true)["dining_tables"], "seats"), c.seats) << c.answer;
+        const Json answers{{tableCount.question, "5"}, {seatValues.question, c.answer}};
+        EXPECT_EQ(columnOf(setupRows(setupTemplate(), answers, true)["dining_tables"], "seats"), c.seats)
+            << c.answer;
     }
     // Without counted rows the value has nothing to fill: the samples stay as they were.
-    const Json rows = setupRows(sample(), Json{{tables.question, "none"}, {seats.question, "4"}}, true);
+    const Json rows =
+        setupRows(setupTemplate(), Json{{tableCount.question, "none"}, {seatValues.question, "4"}}, true);
     EXPECT_EQ(rows["dining_tables"], Json::parse(R"([{"number":"A"}])"));
 }
 
 TEST(TemplateSetup, NameAnswers) {
-    EXPECT_EQ(column(nameRows(staff, " Ann\n\nBob, Ann;;\r\nCy \n"), "name"),
+    EXPECT_EQ(columnOf(nameRows(staffNames, " Ann\n\nBob, Ann;;\r\nCy \n"), "name"),
               (std::vector<std::string>{"\"Ann\"", "\"Bob\"", "\"Cy\""}));
-    EXPECT_TRUE(nameRows(staff, " ,;\n ").empty());
+    EXPECT_TRUE(nameRows(staffNames, " ,;\n ").empty());
     std::string many;
     for (int i = 0; i < 150; ++i)
         many += "Name " + std::to_string(i) + "\n";
-    const Json rows = nameRows(staff, many);
+    const Json rows = nameRows(staffNames, many);
     ASSERT_EQ(rows.size(), 100u);
     EXPECT_EQ(rows[99]["name"], "Name 99");
-    EXPECT_EQ(nameRows(staff, "\u0633\u0627\u0631\u0627")[0]["name"], "\u0633\u0627\u0631\u0627");
+    EXPECT_EQ(nameRows(staffNames, "\u0633\u0627\u0631\u0627")[0]["name"], "\u0633\u0627\u0631\u0627");
 }
 
 TEST(TemplateSetup, HoursAnswers) {
@@ -110,29 +114,29 @@ TEST(TemplateSetup, HoursAnswers) {
 }
 
 TEST(TemplateSetup, AnswersReplaceSamplesAndLaterOnesWithdrawThem) {
-    const Json answers{{tables.question, "2"},
-                       {seats.question, "4,6"},
-                       {staff.question, "Ann\nBob"},
-                       {hours.question, "9.30 to 5"}};
-    const Json rows = setupRows(sample(), answers, true);
+    const Json answers{{tableCount.question, "2"},
+                       {seatValues.question, "4,6"},
+                       {staffNames.question, "Ann\nBob"},
+                       {openHours.question, "9.30 to 5"}};
+    const Json rows = setupRows(setupTemplate(), answers, true);
     EXPECT_EQ(rows["dining_tables"], Json::parse(R"([{"number":"1","seats":4},{"number":"2","seats":6}])"));
     EXPECT_EQ(rows["staff"], Json::parse(R"([{"name":"Ann"},{"name":"Bob"}])"));
     EXPECT_EQ(rows["opening_hours"][0]["closes"], "17:00");
-    EXPECT_EQ(rows["reviews"], sample().example["reviews"]);
+    EXPECT_EQ(rows["reviews"], setupTemplate().example["reviews"]);
 
     // No samples: only what the answers make.
-    const Json bare = setupRows(sample(), Json{{staff.question, "Ann"}}, false);
+    const Json bare = setupRows(setupTemplate(), Json{{staffNames.question, "Ann"}}, false);
     EXPECT_EQ(bare, Json::parse(R"({"staff":[{"name":"Ann"}]})"));
 
     // Put off for later: neither the samples nor the typed answer reach the new app.
     Json later = answers;
-    later["__later__"] = staff.question + "\r\n" + hours.question + "\n\n";
-    const Json withdrawn = setupRows(sample(), later, true);
+    later["__later__"] = staffNames.question + "\r\n" + openHours.question + "\n\n";
+    const Json withdrawn = setupRows(setupTemplate(), later, true);
     EXPECT_FALSE(withdrawn.contains("staff"));
     EXPECT_FALSE(withdrawn.contains("opening_hours"));
     EXPECT_EQ(withdrawn["dining_tables"].size(), 2u);
     // The template's own samples are untouched.
-    EXPECT_EQ(sample().example["staff"], Json::parse(R"([{"name":"Sam"}])"));
+    EXPECT_EQ(setupTemplate().example["staff"], Json::parse(R"([{"name":"Sam"}])"));
 }
 
 TEST(TemplateSetup, SiteAndYesNoAnswers) {
@@ -143,16 +147,16 @@ TEST(TemplateSetup, SiteAndYesNoAnswers) {
     const Json start = Json::parse(R"({"delivery_fee":"2.50","style":"modern"})");
     for (const Case& c : {
              Case{Json::object(), Json::parse(R"({"style":"modern","table_qr":"yes"})")},
-             Case{Json{{fee.question, " 3 "}, {qr.question, "no"}},
+             Case{Json{{deliveryFee.question, " 3 "}, {tableQr.question, "no"}},
                   Json::parse(R"({"delivery_fee":"3","style":"modern"})")},
-             Case{Json{{fee.question, ""}, {qr.question, "YEAH"}},
+             Case{Json{{deliveryFee.question, ""}, {tableQr.question, "YEAH"}},
                   Json::parse(R"({"style":"modern","table_qr":"yes"})")},
-             Case{Json{{qr.question, true}}, Json::parse(R"({"style":"modern","table_qr":"yes"})")},
-             Case{Json{{fee.question, "3"}, {"__later__", fee.question}},
+             Case{Json{{tableQr.question, true}}, Json::parse(R"({"style":"modern","table_qr":"yes"})")},
+             Case{Json{{deliveryFee.question, "3"}, {"__later__", deliveryFee.question}},
                   Json::parse(R"({"style":"modern","table_qr":"yes"})")},
          }) {
         Json site = start;
-        applySiteAnswers(site, sample().setup, c.answers);
+        applySiteAnswers(site, setupTemplate().setup, c.answers);
         EXPECT_EQ(site, c.site) << c.answers.dump();
     }
     for (const char* word : {"y", "Yes", "yeah", "ON", "true", "1", " yes "})
@@ -190,12 +194,12 @@ TEST(TemplateSetup, HostileAnswersNeverThrowOrHang) {
                                            "\xe2\x80"};
     for (const std::string& answer : answers) {
         Json all{{"__later__", answer}, {"__features__", answer}};
-        for (const SetupQuestion& question : sample().setup)
+        for (const SetupQuestion& question : setupTemplate().setup)
             all[question.question] = answer;
         EXPECT_NO_THROW({
-            const Json rows = setupRows(sample(), all, true);
+            const Json rows = setupRows(setupTemplate(), all, true);
             Json site = Json::object();
-            applySiteAnswers(site, sample().setup, all);
+            applySiteAnswers(site, setupTemplate().setup, all);
             featureSwitches(all);
             hoursRow(answer);
             valuePieces(answer);
