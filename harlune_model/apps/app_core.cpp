@@ -93,6 +93,44 @@ std::optional<PageSpec> templatePage(const AppSpec* templateSpec, std::string_vi
     return PageSpec::fromJson(json);
 }
 
+std::optional<CoreSpec> coreSpecOf(std::string_view templateId, const AppSpec& spec,
+                                   std::vector<std::string> off) {
+    const std::optional<AppSpec> from = templateSpec(templateId);
+    if (!from)
+        return std::nullopt;
+    CoreSpec core;
+    core.templateId = std::string(templateId);
+    std::set<std::string> tableIds;
+    for (const TableSpec& table : from->tables) {
+        const TableSpec* own = spec.table(table.id);
+        if (!own)
+            continue;
+        std::vector<std::string> fields;
+        for (const FieldSpec& field : table.fields)
+            if (own->fieldNamed(field.id))
+                fields.push_back(field.id);
+        core.tables.emplace_back(table.id, std::move(fields));
+        tableIds.insert(table.id);
+    }
+    const PageSpec* front = nullptr;
+    for (const PageSpec& page : from->pages) {
+        if (page.manager)
+            continue;
+        if (!front)
+            front = &page;
+        const PageSpec* own = spec.page(page.id);
+        if (!own)
+            continue;
+        core.pages.push_back(page.id);
+        if (&page == front)
+            continue;
+        if (std::vector<Json> blocks = coreBlocksOf(*own, tableIds); !blocks.empty())
+            core.blocks.emplace_back(page.id, std::move(blocks));
+    }
+    core.off = std::move(off);
+    return core;
+}
+
 std::vector<Json> coreBlocksOf(const PageSpec& page, const std::set<std::string>& tableIds) {
     std::vector<Json> blocks;
     for (const Block& block : page.blocks) {

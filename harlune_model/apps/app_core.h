@@ -25,6 +25,12 @@ std::optional<AppSpec> templateSpec(std::string_view id);
 std::optional<PageSpec> templatePage(const AppSpec* templateSpec, std::string_view pageId,
                                      std::string_view businessName);
 
+// The core of an app against a template: the template's customer pages, tables and fields the app has, the
+// blocks over those tables on each core page but the front page, and the parts the owner switched off;
+// nullopt for an unknown template.
+std::optional<CoreSpec> coreSpecOf(std::string_view templateId, const AppSpec& spec,
+                                   std::vector<std::string> off = {});
+
 // The page's form, list, info, availability and stay blocks that show one of the tables.
 std::vector<Json> coreBlocksOf(const PageSpec& page, const std::set<std::string>& tableIds);
 // The same type and the same table (both may be absent).

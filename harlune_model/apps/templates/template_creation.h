@@ -1,0 +1,52 @@
+#pragma once
+
+#include "harlune_model/apps/app_spec.h"
+#include "harlune_model/apps/templates/app_template.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The template side of making a new app: the spec and the rows it starts with, from a template, the
+// business's details and its setup answers. Fetching stock photos is the caller's: it resolves the
+// references `photosNeeded` lists and answers them through a `PhotoLookup`.
+namespace harlune {
+
+struct BusinessDetails {
+    std::string name = {};
+    std::string phone = {};
+    std::string email = {};
+    std::string address = {};
+    std::optional<double> lat = {};
+    std::optional<double> lng = {};
+    bool phoneAssistant = false;
+    Json answers = Json::object(); // question text -> answer, with the "__" keys of the setup steps
+};
+
+// A stock-photo reference ("unsplash:<id>") and whether it is shown large (a hero or a block's image).
+struct PhotoNeed {
+    std::string reference;
+    bool large = false;
+    bool operator==(const PhotoNeed&) const = default;
+};
+
+// The app's file path for a stock photo, or nullopt when it could not be fetched.
+using PhotoLookup = std::function<std::optional<std::string>(std::string_view reference, bool large)>;
+
+// Every stock photo the app made from the template with these details shows, each once.
+std::vector<PhotoNeed> photosNeeded(const AppTemplate& from, bool keepSamples,
+                                    const BusinessDetails& details);
+
+struct TemplateApp {
+    AppSpec spec;
+    Json rows = Json::object();   // table id -> rows to add, without empty values
+    std::vector<std::string> off; // features the owner switched off
+};
+
+// The new app's spec (read and cleaned, with its extras and its template core) and its starting rows.
+TemplateApp appFromTemplate(const AppTemplate& from, bool keepSamples, const BusinessDetails& details,
+                            const PhotoLookup& photos);
+
+} // namespace harlune
