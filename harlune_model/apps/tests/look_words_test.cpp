@@ -153,3 +153,20 @@ TEST(LookWords, LookChangesTheModelMayMake) {
     for (const auto& [json, answer] : cases)
         EXPECT_EQ(checkLookJson(Json::parse(json)), answer) << json;
 }
+
+TEST(LookWords, HugeAndStrangeInputGivesAnswersNotFailures) {
+    std::string huge;
+    for (int i = 0; i < 50000; ++i)
+        huge += "goldfish \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 \x01\x7F ";
+    EXPECT_EQ(colourFromWords(huge), std::nullopt);
+    EXPECT_EQ(colourFromWords(huge + "navy"), "#1E3A8A");
+    // "gold" inside goldfish is still a luxurious stem.
+    EXPECT_EQ(pickStyle(huge, "bistro", "restaurant"), (StylePick{"", "finedining"}));
+    Json nested = "x";
+    for (int i = 0; i < 200; ++i)
+        nested = Json::array({nested});
+    EXPECT_EQ(checkLookJson(Json{{"preset", "cafe"}, {"accent", huge}}),
+              "\"accent\" is a colour as #rrggbb, or \"\" for the preset's own.");
+    EXPECT_EQ(checkLookJson(Json{{"preset", "cafe"}, {"fonts", nested}}).value_or("").substr(0, 22),
+              "\"fonts\" is one of clea");
+}
