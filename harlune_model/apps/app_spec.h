@@ -13,6 +13,8 @@
 
 namespace harlune {
 
+struct SiteLook;
+
 // Site settings in their stored order: key and normalised value.
 using SiteSettings = std::vector<std::pair<std::string, std::string>>;
 
@@ -50,6 +52,19 @@ struct AppSpec {
     const PageSpec* page(std::string_view id) const;
     // The site setting's value, or nullptr when it is not set.
     const std::string* siteValue(std::string_view key) const;
+
+    // The site setting "style", "modern" when it is missing.
+    std::string style() const;
+    // The kind of business, from the words of its template, cuisine, name, summary and tables: "barber",
+    // "salon", "cafe", "restaurant", "travel", "fitness", "health", "shop", or "generic" when no word tells.
+    std::string styleHints() const;
+    // "restaurant", "pizza" or "cafe": the kind of food business.
+    std::string cuisine() const;
+    // The preset that fits an app without a valid style: the one its own words suggest when it suits the
+    // kind of business, else the first preset for that kind.
+    std::string defaultStyle() const;
+    // The look the app's website wears: its style, its theme colour and its design choices.
+    SiteLook siteLook() const;
 
     bool operator==(const AppSpec&) const = default;
 };
