@@ -43,8 +43,8 @@ const std::vector<std::pair<const char*, std::vector<QString>>>& kindStems() {
         const std::vector<std::pair<const char*, std::vector<const char*>>> words = {
             {"barber", {" barber", " beard", " tattoo", " grooming", " shave"}},
             {"salon",
-             {" salon", " hair", " beauty", " nail", " spa ", " lash", " brow", " stylist", " manicure",
-              " pedicure"}},
+             {" salon", " hair", " beauty", " nail", " spa ", " lash", " brow ", " brows ", " eyebrow",
+              " stylist", " manicure", " pedicure"}},
             {"cafe",
              {" cafe", " café", " coffee", " bakery", " patisserie", " dessert", " ice cream", " gelato",
               " juice", " smoothie", " tea ", " tearoom", " brunch", " cake", " espresso", " barista",
@@ -84,22 +84,25 @@ std::string AppSpec::style() const {
 }
 
 std::string AppSpec::styleHints() const {
-    std::vector<std::string_view> texts;
-    if (core)
-        texts.push_back(core->templateId);
-    if (const std::string* cuisineWords = siteValue("cuisine"))
-        texts.push_back(*cuisineWords);
-    texts.push_back(name);
-    texts.push_back(summary);
+    // The template says most about a business, then the owner's own words, then its tables: the first of
+    // these whose words name a kind decides.
+    std::vector<std::string_view> tableWords;
     for (const TableSpec& table : tables) {
-        texts.push_back(table.id);
-        texts.push_back(table.title);
+        tableWords.push_back(table.id);
+        tableWords.push_back(table.title);
     }
-    const QString words = wordsOf(texts);
-    for (const auto& [kind, stems] : kindStems())
-        if (std::any_of(stems.begin(), stems.end(),
-                        [&words](const QString& stem) { return words.contains(stem); }))
-            return kind;
+    const std::string* cuisineWords = siteValue("cuisine");
+    const std::vector<std::vector<std::string_view>> sources = {
+        {core ? std::string_view(core->templateId) : std::string_view()},
+        {cuisineWords ? std::string_view(*cuisineWords) : std::string_view(), name, summary},
+        tableWords};
+    for (const std::vector<std::string_view>& source : sources) {
+        const QString words = wordsOf(source);
+        for (const auto& [kind, stems] : kindStems())
+            if (std::any_of(stems.begin(), stems.end(),
+                            [&words](const QString& stem) { return words.contains(stem); }))
+                return kind;
+    }
     return "generic";
 }
 

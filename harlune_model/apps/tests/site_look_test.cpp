@@ -2,9 +2,11 @@
 #include "harlune_model/apps/look/guess_cuisine.h"
 #include "harlune_model/apps/look/site_colours.h"
 #include "harlune_model/apps/look/site_look.h"
+#include "harlune_model/apps/templates/app_template.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 using namespace harlune;
@@ -413,4 +415,44 @@ TEST(AppSpecLook, DefaultStyle) {
              Case{appNamed("My app"), "clean"},
          })
         EXPECT_EQ(c.spec.defaultStyle(), c.style) << c.spec.name;
+}
+
+// Every template's own layout, as a new app gets it, names its kind of business and a style from its words.
+// The style patterns match anywhere in a word: the sample trattoria is Italian, and the estate agent's
+// "viewings" hold "wings", which is street food.
+TEST(AppSpecLook, TemplatesKnowTheirKind) {
+    const std::map<std::string, std::pair<std::string, std::string>> expected = {
+        {"restaurant", {"restaurant", "pizzeria"}},
+        {"pizza", {"restaurant", "pizzeria"}},
+        {"salon", {"salon", "salon"}},
+        {"barber", {"barber", "barber"}},
+        {"gym", {"fitness", "midnight"}},
+        {"shop", {"shop", "green"}},
+        {"clinic", {"health", "studio"}},
+        {"hotel", {"travel", "coast"}},
+        {"garage", {"generic", "clean"}},
+        {"tutoring", {"generic", "studio"}},
+        {"events", {"generic", "midnight"}},
+        {"realestate", {"generic", "street"}},
+        {"cardealer", {"generic", "clean"}},
+        {"trades", {"generic", "clean"}},
+        {"cafe", {"cafe", "cafe"}},
+        {"coffee", {"cafe", "cafe"}},
+        {"bakery", {"cafe", "bakery"}},
+        {"dessert", {"cafe", "dessert"}},
+        {"juice", {"cafe", "juice"}},
+        {"takeaway", {"restaurant", "street"}},
+        {"foodtruck", {"restaurant", "street"}},
+    };
+    for (const AppTemplate& app : appTemplates()) {
+        AppSpec spec = AppSpec::fromJson(app.plan);
+        spec.core = CoreSpec{};
+        spec.core->templateId = app.id;
+        const auto wanted = expected.find(app.id);
+        ASSERT_NE(wanted, expected.end()) << app.id;
+        EXPECT_EQ(spec.styleHints(), wanted->second.first)
+            << app.id << ": " << spec.name << ": " << spec.summary;
+        EXPECT_EQ(spec.defaultStyle(), wanted->second.second)
+            << app.id << ": " << spec.name << ": " << spec.summary;
+    }
 }
