@@ -1,5 +1,6 @@
 #include "harlune_model/apps/app_spec.h"
 #include "harlune_model/apps/image_ref.h"
+#include "harlune_model/apps/look/app_styles.h"
 #include "harlune_model/apps/templates/app_template.h"
 
 #include "platform/json/json.h"
@@ -15,6 +16,8 @@
 
 using namespace harlune;
 
+// Named apart so that its helpers meet no other test file's in a unity batch.
+namespace trades_food_templates {
 namespace {
 
 // The venue, trade and counter-food templates, in the order they are offered.
@@ -69,6 +72,9 @@ TEST_P(TradesFoodTemplate, PlanReadsAsAnAppWithoutCorrection) {
     EXPECT_EQ(spec.name, tpl.plan["name"]);
     EXPECT_EQ(spec.summary, tpl.plan["summary"]);
 
+    // A mistyped style would quietly read as the default one.
+    const std::string style = tpl.plan["site"]["style"];
+    EXPECT_EQ(SiteStyle::byId(style).id, style);
     for (const auto& [key, value] : tpl.plan["site"].items()) {
         const std::string* kept = spec.siteValue(key);
         ASSERT_NE(kept, nullptr) << "site setting dropped: " << key;
@@ -264,3 +270,5 @@ TEST(TradesFoodTemplates, CakeShopsAddCakeOrdersInTheirPlaces) {
         }
     }
 }
+
+} // namespace trades_food_templates
