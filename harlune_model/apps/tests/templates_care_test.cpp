@@ -1,5 +1,6 @@
 #include "harlune_model/apps/app_spec.h"
 #include "harlune_model/apps/image_ref.h"
+#include "harlune_model/apps/look/app_styles.h"
 #include "harlune_model/apps/templates/app_template.h"
 #include "harlune_model/apps/templates/template_setup.h"
 
@@ -190,6 +191,15 @@ TEST_P(CareTemplate, PlanReadsAsALayoutWithoutRepairs) {
     }
     EXPECT_EQ(spec.pages.front().id, "home");
     EXPECT_EQ(spec.pages.back().id, "contact");
+}
+
+// An unknown style would quietly fall back to another look.
+TEST_P(CareTemplate, WearsAnOfferedStylePreset) {
+    const std::string style = templateNamed(GetParam()).plan["site"]["style"];
+    const std::vector<const SiteStyle*>& presets = sitePresets();
+    EXPECT_TRUE(std::any_of(presets.begin(), presets.end(), [&](const SiteStyle* preset) {
+        return preset->id == style;
+    })) << style;
 }
 
 TEST_P(CareTemplate, QuestionsFillWhatExists) {
