@@ -1,7 +1,10 @@
 #include "harlune_model/apps/app_spec.h"
 #include "harlune_model/apps/image_ref.h"
+#include "harlune_model/apps/site_features.h"
 #include "harlune_model/apps/templates/app_template.h"
+#include "harlune_model/apps/templates/template_creation.h"
 #include "harlune_model/apps/templates/template_setup.h"
+#include "harlune_model/apps/templates/template_switches.h"
 
 #include <QFile>
 
@@ -360,4 +363,145 @@ TEST_F(FoodServiceSetup, StaffNamesReplaceTheSampleStaff) {
         answers["__later__"] = question;
         EXPECT_FALSE(setupRows(from, answers, true).contains(table)) << id;
     }
+}
+
+// What switching website features off takes out of these templates.
+class FoodServiceSwitches : public FoodServiceSetup {
+protected:
+    static std::vector<std::string> pageIds(const Json& plan) {
+        std::vector<std::string> ids;
+        for (const Json& page : plan["pages"])
+            ids.push_back(page["id"]);
+        return ids;
+    }
+
+    static const Json& pageOf(const Json& plan, std::string_view id) {
+        for (const Json& page : plan["pages"])
+            if (page["id"] == id)
+                return page;
+        throw std::runtime_error("no page " + std::string(id));
+    }
+};
+
+TEST_F(FoodServiceSwitches, BookingsOffDropTheBookingTableAndItsPageAndTheButtonsToIt) {
+    struct Case {
+        const char* id;
+        const char* table;
+        bool homeButtonGoes;
+    };
+    for (const Case& c : {Case{"restaurant", "reservations", false}, Case{"salon", "appointments", true},
+                          Case{"barber", "appointments", true}}) {
+        const Json& plan = made(c.id).plan;
+        const SwitchedPlan switched = applySwitches(plan, {{"booking", false}});
+        EXPECT_EQ(switched.dropped, std::vector<std::string>{c.table}) << c.id;
+        std::vector<std::string> expected = pageIds(plan);
+        expected.erase(std::find(expected.begin(), expected.end(), "book"));
+        EXPECT_EQ(pageIds(switched.plan), expected) << c.id;
+        const Json& hero = pageOf(switched.plan, "home")["blocks"][0];
+        EXPECT_EQ(hero.contains("button"), !c.homeButtonGoes) << c.id;
+        EXPECT_EQ(hero.contains("link"), !c.homeButtonGoes) << c.id;
+        EXPECT_EQ(AppSpec::fromJson(switched.plan).cleaned(), AppSpec::fromJson(switched.plan)) << c.id;
+    }
+}
+
+TEST_F(FoodServiceSwitches, AppointmentTemplatesOfferOnlineBookingsNotTableBookings) {
+    for (const char* id : {"salon", "barber"}) {
+        const std::vector<SiteFeature> features = siteFeaturesOf(made(id), false);
+        const auto booking = std::find_if(features.begin(), features.end(),
+                                          [](const SiteFeature& feature) { return feature.id == "booking"; });
+        ASSERT_NE(booking, features.end()) << id;
+        EXPECT_EQ(booking->title, "Online bookings") << id;
+        for (const SiteFeature& feature : features)
+            EXPECT_TRUE(feature.id != "collection" && feature.id != "delivery") << id << " " << feature.id;
+    }
+    const std::vector<SiteFeature> restaurant = siteFeaturesOf(made("restaurant"), false);
+    const auto booking = std::find_if(restaurant.begin(), restaurant.end(),
+                                      [](const SiteFeature& feature) { return feature.id == "booking"; });
+    ASSERT_NE(booking, restaurant.end());
+    EXPECT_EQ(booking->title, "Table bookings");
+}
+
+TEST_F(FoodServiceSwitches, GalleryOffKeepsPrivateDiningWithoutItsGallery) {
+    const SwitchedPlan switched = applySwitches(made("restaurant").plan, {{"gallery", false}});
+    EXPECT_TRUE(switched.dropped.empty());
+    const Json& blocks = pageOf(switched.plan, "private_dining")["blocks"];
+    ASSERT_EQ(blocks.size(), 3U);
+    for (const Json& block : blocks)
+        EXPECT_NE(block["type"], "gallery");
+}
+
+TEST_F(FoodServiceSwitches, OrderTypesLeftWhenCollectionOrDeliveryIsOff) {
+    struct Case {
+        const char* id;
+        FeatureSwitches switches;
+        std::optional<std::string> types;
+        bool ordersStay;
+    };
+    const std::vector<Case> cases{
+        {"restaurant", {{"delivery", false}}, "Collection,Dine-in", true},
+        {"restaurant", {{"collection", false}}, "Delivery,Dine-in", true},
+        {"restaurant", {{"collection", false}, {"delivery", false}}, "Dine-in", true},
+        {"restaurant", {{"collection", true}, {"delivery", true}}, std::nullopt, true},
+        {"pizza", {{"delivery", false}}, "Collection", true},
+        {"pizza", {{"collection", false}}, "Delivery", true},
+        {"pizza", {{"collection", false}, {"delivery", false}}, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        const Json& plan = made(c.id).plan;
+        const std::string where = std::string(c.id) + " " + Json(c.switches).dump();
+        EXPECT_EQ(orderTypesFromSwitches(plan, c.switches), c.types) << where;
+        const SwitchedPlan switched = applySwitches(plan, c.switches);
+        const std::vector<std::string> pages = pageIds(switched.plan);
+        EXPECT_EQ(std::find(pages.begin(), pages.end(), "order") != pages.end(), c.ordersStay) << where;
+        EXPECT_EQ(switched.dropped.empty(), c.ordersStay) << where;
+        if (!c.ordersStay) {
+            EXPECT_EQ(switched.dropped, std::vector<std::string>{"orders"}) << where;
+            EXPECT_FALSE(pageOf(switched.plan, "home")["blocks"][0].contains("link")) << where;
+        }
+    }
+}
+
+// The whole making of an app from these templates: the business's name, and what leaving out the samples
+// takes away.
+TEST_F(FoodServiceSwitches, BusinessNameReplacesOnlyTheFullSampleName) {
+    const PhotoLookup photos = [](std::string_view, bool) {
+        return std::optional<std::string>("/files/p.jpg");
+    };
+    const BusinessDetails luigi{.name = "Luigi \"Lou\" Rossi",
+                                .answers = untouchedAnswers(made("restaurant"))};
+    const TemplateApp restaurant = appFromTemplate(made("restaurant"), true, luigi, photos);
+    EXPECT_EQ(restaurant.spec.name, "Luigi 'Lou' Rossi");
+    EXPECT_EQ(restaurant.spec.page("vouchers")->blocks[0].map["text"],
+              "A Luigi 'Lou' Rossi gift voucher: for any amount, valid for a year, on food and wine.");
+
+    const BusinessDetails sharp{.name = "Sharp & Co", .answers = untouchedAnswers(made("barber"))};
+    const TemplateApp barber = appFromTemplate(made("barber"), true, sharp, photos);
+    EXPECT_EQ(barber.spec.name, "Sharp & Co");
+    EXPECT_EQ(barber.spec.page("club")->blocks[0].map["title"], "The Kings Cut club");
+    EXPECT_EQ(barber.spec.siteValue("booking_minutes"), nullptr);
+}
+
+TEST_F(FoodServiceSwitches, RestaurantWithoutSamplesKeepsItsPagesButNotTheirSampleTexts) {
+    const AppTemplate& from = made("restaurant");
+    const BusinessDetails details{.name = "Bella", .answers = untouchedAnswers(from)};
+    const TemplateApp app = appFromTemplate(from, false, details, {});
+    std::vector<std::string> pages;
+    for (const PageSpec& page : app.spec.pages)
+        pages.push_back(page.id);
+    EXPECT_EQ(pages, pageIds(from.plan));
+    for (const PageSpec& page : app.spec.pages)
+        for (const Block& block : page.blocks) {
+            EXPECT_NE(block.type(), "features") << page.id;
+            if (block.type() == "contact") {
+                EXPECT_FALSE(block.map.contains("text")) << page.id;
+            }
+        }
+    EXPECT_EQ(app.spec.page("home")->blocks.size(), 4U);
+    EXPECT_EQ(app.spec.page("private_dining")->blocks.size(), 3U);
+    EXPECT_EQ(app.spec.page("vouchers")->blocks.size(), 2U);
+    EXPECT_EQ(app.spec.siteValue("about"), nullptr);
+    EXPECT_EQ(app.spec.siteValue("footer"), nullptr);
+    // The counted tables and the hours come from the answers, not the samples.
+    EXPECT_EQ(app.rows["dining_tables"].size(), 10U);
+    EXPECT_FALSE(app.rows.contains("menu_items"));
 }
