@@ -25,4 +25,7 @@ AppTemplate trades();
 // cafe, coffee, bakery, dessert, juice, takeaway, foodtruck
 std::vector<AppTemplate> foodTemplates();
 
+// Every template freshly built, in offer order (`appTemplates` keeps one such list).
+std::vector<AppTemplate> allTemplates();
+
 } // namespace harlune::templates
