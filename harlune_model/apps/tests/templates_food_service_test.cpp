@@ -1,5 +1,6 @@
 #include "harlune_model/apps/app_spec.h"
 #include "harlune_model/apps/image_ref.h"
+#include "harlune_model/apps/look/app_styles.h"
 #include "harlune_model/apps/site_features.h"
 #include "harlune_model/apps/templates/app_template.h"
 #include "harlune_model/apps/templates/template_creation.h"
@@ -257,6 +258,18 @@ TEST_P(FoodServiceTemplate, EveryPictureIsAStockPhotoReference) {
                     ++pictures;
                 }
     EXPECT_GT(pictures, 0);
+}
+
+// An unknown style, or one not made for the kind of business, would quietly give the site another look.
+TEST_P(FoodServiceTemplate, WearsAPresetMadeForItsKindOfBusiness) {
+    const AppSpec spec = AppSpec::fromJson(made().plan);
+    EXPECT_EQ(spec.style(), made().plan["site"]["style"]);
+    const std::vector<const SiteStyle*>& offered = sitePresets();
+    const auto preset = std::find_if(offered.begin(), offered.end(),
+                                     [&](const SiteStyle* style) { return style->id == spec.style(); });
+    ASSERT_NE(preset, offered.end()) << spec.style();
+    EXPECT_TRUE(contains((*preset)->kinds, spec.styleHints()))
+        << spec.style() << " for " << spec.styleHints();
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, FoodServiceTemplate,
