@@ -13,7 +13,7 @@
 #include <chrono>
 #include <optional>
 
-namespace harlune::testing {
+namespace harlune::look_peers {
 
 // The npm peers of the site look tests (culori, playwright-core, axe-core), installed by scripts/deps.sh.
 inline QString lookPeers() {
@@ -45,4 +45,4 @@ inline std::optional<Json> runLookPeer(const QStringList& arguments, std::chrono
     return parsed;
 }
 
-} // namespace harlune::testing
+} // namespace harlune::look_peers

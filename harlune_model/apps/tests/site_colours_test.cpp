@@ -128,7 +128,7 @@ TEST(SiteColours, FitAccent) {
 
 // Agreement with culori, an independent colour library, over random colours (seeded, so a failure replays).
 TEST(SiteColours, AgreeWithAnIndependentLibrary) {
-    const std::optional<Json> rows = harlune::testing::runLookPeer(
+    const std::optional<Json> rows = harlune::look_peers::runLookPeer(
         {QStringLiteral("colour_reference.mjs"), QStringLiteral("3000"), QStringLiteral("20261218")},
         std::chrono::seconds(60));
     ASSERT_TRUE(rows && rows->is_array() && rows->size() == 3000);

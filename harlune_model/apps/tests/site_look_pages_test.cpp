@@ -129,7 +129,7 @@ TEST(SiteLookPages, ReadInChromium) {
                 shots += screenshots ? 2 : 0;
             }
 
-    const std::optional<Json> report = harlune::testing::runLookPeer(
+    const std::optional<Json> report = harlune::look_peers::runLookPeer(
         {QStringLiteral("check_pages.mjs"), folder.path()}, std::chrono::seconds(240));
     ASSERT_TRUE(report);
     EXPECT_EQ(report->value("pages", 0), pages);
