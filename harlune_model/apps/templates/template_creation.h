@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-// The template side of making a new app: the spec and the rows it starts with, from a template, the
+// What a template makes of a new app: its layout and the rows it starts with, from the template, the
 // business's details and its setup answers. Fetching stock photos is the caller's: it resolves the
 // references `photosNeeded` lists and answers them through a `PhotoLookup`.
 namespace harlune {
