@@ -1,5 +1,6 @@
 #include "harlune_model/llm/ask_for_json.h"
 #include "harlune_model/llm/build_error.h"
+#include "harlune_model/llm/tests/scripted_model.h"
 
 #include "platform/testing/run_task.h"
 
@@ -11,29 +12,10 @@ using harlune::askForJson;
 using harlune::AskForJsonOptions;
 using harlune::BuildError;
 using harlune::ChatMessage;
+using harlune::testing::ScriptedModel;
 using platform::testing::runTask;
 
 namespace {
-
-// A model that answers from a script and remembers every request.
-struct ScriptedModel {
-    struct Request {
-        QList<ChatMessage> messages;
-        bool json = false;
-        std::optional<QString> model;
-    };
-    QStringList replies;
-    QList<Request> requests;
-
-    harlune::AskFunction ask() {
-        return [this](QList<ChatMessage> messages, bool json,
-                      std::optional<QString> model) -> QCoro::Task<QString> {
-            requests.append(Request{messages, json, model});
-            const QString reply = replies.isEmpty() ? QString() : replies.takeFirst();
-            co_return reply;
-        };
-    }
-};
 
 QString refusal(QCoro::Task<Json> task) {
     try {
