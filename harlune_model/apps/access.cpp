@@ -55,4 +55,14 @@ Json Access::toJson() const {
     return list;
 }
 
+const char* Access::words() const {
+    if (see && add)
+        return "Customers can see and add";
+    if (see)
+        return "Customers can see";
+    if (add)
+        return "Customers can add (not see)";
+    return "Manager only";
+}
+
 } // namespace harlune

@@ -14,6 +14,8 @@ struct Access {
     static Access fromJson(const Json& value);
     // [], ["see"], ["add"] or ["see", "add"]
     Json toJson() const;
+    // "Customers can see and add", "Customers can see", "Customers can add (not see)" or "Manager only".
+    const char* words() const;
 
     bool operator==(const Access&) const = default;
 };

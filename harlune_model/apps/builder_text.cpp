@@ -17,16 +17,6 @@ QString qOf(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-const char* accessPhrase(const Access& access) {
-    if (access.see && access.add)
-        return "Customers can see and add";
-    if (access.see)
-        return "Customers can see";
-    if (access.add)
-        return "Customers can add (not see)";
-    return "Manager only";
-}
-
 const char* recordDescription(const std::string& type) {
     if (type == "money")
         return "price, a number";
@@ -57,7 +47,7 @@ std::string planText(const AppSpec& spec) {
     std::string text = "App: " + spec.name + " \u2014 " + spec.summary + "\nTables:\n";
     for (const TableSpec& table : spec.tables) {
         text += "- " + table.id + " (" + (table.single ? "one record" : "list") + "; " +
-                accessPhrase(table.access) + "): " + table.purpose + "\n";
+                table.access.words() + "): " + table.purpose + "\n";
         if (!table.fields.empty()) {
             std::vector<std::string> fields;
             for (const FieldSpec& field : table.fields)

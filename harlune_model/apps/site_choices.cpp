@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <vector>
 
 namespace harlune {
@@ -87,6 +88,19 @@ std::optional<std::string> cleanPrinterSetting(std::string_view text) {
     if (printers.empty())
         return std::nullopt;
     return platform::dumpJson(printers);
+}
+
+void putSiteValue(SiteSettings& site, std::string_view key, const std::optional<std::string>& value) {
+    const auto found =
+        std::find_if(site.begin(), site.end(), [key](const auto& entry) { return entry.first == key; });
+    if (!value) {
+        if (found != site.end())
+            site.erase(found);
+    } else if (found != site.end()) {
+        found->second = *value;
+    } else {
+        site.emplace_back(std::string(key), *value);
+    }
 }
 
 } // namespace harlune

@@ -28,20 +28,6 @@ std::optional<std::string> settingOf(const SiteSettings& site, std::string_view 
     return std::nullopt;
 }
 
-// Replaces the setting in place, or adds it at the end; nullopt removes it.
-void putSetting(SiteSettings& site, std::string_view key, const std::optional<std::string>& value) {
-    const auto at =
-        std::find_if(site.begin(), site.end(), [key](const auto& entry) { return entry.first == key; });
-    if (!value) {
-        if (at != site.end())
-            site.erase(at);
-    } else if (at != site.end()) {
-        at->second = *value;
-    } else {
-        site.emplace_back(std::string(key), *value);
-    }
-}
-
 bool isPreset(std::string_view id) {
     const std::vector<SiteStyle>& styles = siteStyles();
     return std::any_of(styles.begin(), styles.end(), [id](const SiteStyle& style) { return style.id == id; });
@@ -116,20 +102,20 @@ DesignCheck DesignCheck::of(const AppSpec& spec, const AppSpec& previous) {
         check.notes.push_back("\"" + style + "\" isn't one of the designs: used " +
                               SiteStyle::byId(replacement).name + " instead.");
         style = replacement;
-        putSetting(site, "style", style);
+        putSiteValue(site, "style", style);
     } else if (const SiteStyle& preset = SiteStyle::byId(style); preset.legacy && previous.style() != style) {
         // A site that already wears a retired preset keeps it; nobody new gets one.
         const SiteStyle& newer = retiredStyle(style);
         check.notes.push_back(preset.name + " is kept only for websites that already have it: used " +
                               newer.name + ", its newer design.");
         style = newer.id;
-        putSetting(site, "style", style);
+        putSiteValue(site, "style", style);
     }
 
     if (const std::optional<std::string> design = settingOf(site, "design")) {
         const std::optional<std::string> normal = normalDesign(*design);
         if (normal != design) {
-            putSetting(site, "design", normal);
+            putSiteValue(site, "design", normal);
             check.notes.push_back(
                 "Only these adjustments exist: mode (light/dark), corners (sharp/soft/round), "
                 "spacing (compact/cosy/airy) and a font pair; the rest was left out.");

@@ -1,6 +1,7 @@
 #include "harlune_model/apps/site_features.h"
 #include "harlune_model/apps/templates/template_creation.h"
 #include "harlune_model/apps/templates/template_pieces.h"
+#include "harlune_model/apps/templates/template_setup.h"
 #include "harlune_model/apps/templates/template_switches.h"
 
 #include <gtest/gtest.h>
