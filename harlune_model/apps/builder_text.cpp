@@ -26,10 +26,6 @@ const char* recordDescription(const std::string& type) {
     return "short text";
 }
 
-bool listsForReading(const FieldSpec& field) {
-    return field.type != "image" && field.type != "links" && !field.managerOnly;
-}
-
 } // namespace
 
 std::string fieldText(const FieldSpec& field) {
@@ -77,48 +73,6 @@ std::string describe(const FieldSpec& field) {
     if (field.id == "category")
         return "- " + field.id + ": the section it is under, in their words";
     return "- " + field.id + ": " + description + ", one of: " + joinTexts(field.options, " / ");
-}
-
-std::string fillableFieldsText(const TableSpec& table) {
-    std::vector<std::string> lines;
-    std::vector<const FieldSpec*> money;
-    for (const FieldSpec& field : table.fields) {
-        if (!listsForReading(field))
-            continue;
-        lines.push_back(describe(field));
-        if (field.type == "money")
-            money.push_back(&field);
-    }
-    std::string text = joinTexts(lines, "\n");
-    if (money.size() >= 2) {
-        std::vector<std::string> later;
-        for (std::size_t i = 1; i < money.size(); ++i)
-            later.push_back(money[i]->id + " (" + money[i]->label + ")");
-        text += " Fill " + joinTexts(later, ", ") + " only when the text itself calls a price that.";
-    }
-    return text;
-}
-
-std::string
-exampleFieldsText(const TableSpec& table,
-                  const std::vector<std::pair<std::string, std::vector<std::string>>>& knownNames) {
-    std::vector<std::string> fields;
-    std::string hints;
-    for (const FieldSpec& field : table.fields) {
-        fields.push_back(field.options.empty()
-                             ? field.id + " (" + field.type + ")"
-                             : field.id + " (" + field.type + ": " + joinTexts(field.options, "/") + ")");
-        if (field.type != "link" || !field.link)
-            continue;
-        for (const auto& [tableId, names] : knownNames) {
-            if (tableId != *field.link || names.empty())
-                continue;
-            const std::vector<std::string> first(names.begin(),
-                                                 names.begin() + std::min<std::size_t>(15, names.size()));
-            hints += "\n- " + field.id + ": use names from " + joinTexts(first, ", ");
-        }
-    }
-    return joinTexts(fields, ", ") + hints;
 }
 
 std::string answeredText(const std::vector<std::pair<std::string, std::string>>& questionsAndAnswers) {

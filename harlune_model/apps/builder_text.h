@@ -19,12 +19,6 @@ std::string fieldText(const FieldSpec& field);
 std::string picturesText(const std::vector<PictureNotes>& pictures);
 // One field's line in the prompt that reads records out of text.
 std::string describe(const FieldSpec& field);
-// The fields a record-reading prompt lists, with a note when several money fields compete.
-std::string fillableFieldsText(const TableSpec& table);
-// The fields an example-records prompt lists; link fields name up to 15 known records of their table.
-std::string
-exampleFieldsText(const TableSpec& table,
-                  const std::vector<std::pair<std::string, std::vector<std::string>>>& knownNames);
 // "Q: question\nA: answer" for each answered question.
 std::string answeredText(const std::vector<std::pair<std::string, std::string>>& questionsAndAnswers);
 

@@ -48,7 +48,7 @@ std::size_t splitEnd(std::string_view text, std::size_t lineBreak) {
 
 } // namespace
 
-std::vector<std::string> parts(std::string_view text, std::size_t size) {
+std::vector<std::string> splitText(std::string_view text, std::size_t size) {
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
     for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1)) {

@@ -1,5 +1,6 @@
 #include "harlune_model/apps/menu_dish.h"
 
+#include "harlune_model/apps/image_ref.h"
 #include "harlune_model/apps/menu_reader.h"
 #include "harlune_model/apps/spec_text.h"
 
@@ -34,13 +35,11 @@ Json MenuDish::toJson() const {
     json["category"] = category;
     json["name"] = name;
     putText(json, "description", description);
-    putText(json, "sizes", sizes);
-    putText(json, "allergens", allergens);
-    putText(json, "photo", photo);
     if (price)
         json["price"] = priceJson(*price);
     if (priceLarge)
         json["price_large"] = priceJson(*priceLarge);
+    putText(json, "sizes", sizes);
     if (vegetarian)
         json["vegetarian"] = true;
     if (vegan)
@@ -49,9 +48,15 @@ Json MenuDish::toJson() const {
         json["gluten_free"] = true;
     if (spicy)
         json["spicy"] = true;
+    putText(json, "allergens", allergens);
+    putText(json, "photo", photo);
     if (!keep)
         json["keep"] = false;
     return json;
+}
+
+bool MenuDish::hasBadPhoto(const MenuDish& dish) {
+    return !dish.photo.empty() && !isImageRef(dish.photo);
 }
 
 } // namespace harlune

@@ -28,8 +28,11 @@ struct MenuDish {
     // Never fails: texts trimmed ("" when absent), prices through the menu price reader, marks only for
     // the boolean true, keep unless exactly false.
     static MenuDish fromJson(const Json& value);
-    // Texts and prices only when present, marks only when true, "keep" only when false.
+    // Texts and prices only when present, marks only when true, "keep" only when false; keys in the order
+    // category, name, description, price, price_large, sizes, marks, allergens, photo, keep.
     Json toJson() const;
+    // A photo that is set but is no image reference (say a data URL not yet stored as a file).
+    static bool hasBadPhoto(const MenuDish& dish);
 
     bool operator==(const MenuDish&) const = default;
 };

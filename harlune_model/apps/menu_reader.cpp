@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 namespace harlune::MenuReader {
 
@@ -118,38 +119,47 @@ bool sameDish(const MenuDish& candidate, const MenuDish& dish, const std::string
     return true;
 }
 
+namespace {
+
+void mergeInto(MenuDish& kept, const MenuDish& dish) {
+    if (kept.category.empty())
+        kept.category = dish.category;
+    if (utf16Length(dish.description) > utf16Length(kept.description))
+        kept.description = dish.description;
+    if (!kept.price)
+        kept.price = dish.price;
+    if (!kept.priceLarge)
+        kept.priceLarge = dish.priceLarge;
+    if (kept.sizes.empty())
+        kept.sizes = dish.sizes;
+    if (kept.allergens.empty())
+        kept.allergens = dish.allergens;
+    kept.vegetarian = kept.vegetarian || dish.vegetarian;
+    kept.vegan = kept.vegan || dish.vegan;
+    kept.glutenFree = kept.glutenFree || dish.glutenFree;
+    kept.spicy = kept.spicy || dish.spicy;
+}
+
+} // namespace
+
 std::vector<MenuDish> mergeSameDishes(const std::vector<MenuDish>& dishes) {
     std::vector<MenuDish> kept;
+    // Only dishes with equal name keys can be the same, so each dish is compared with its own group alone
+    // and a long menu merges in time that grows with its length.
+    std::unordered_map<std::string, std::vector<std::size_t>> byKey;
     for (const MenuDish& dish : dishes) {
-        const std::string key = nameKey(dish.name);
+        std::string key = nameKey(dish.name);
         if (key.empty())
             continue;
-        MenuDish* earlier = nullptr;
-        for (MenuDish& candidate : kept)
-            if (sameDish(candidate, dish, key)) {
-                earlier = &candidate;
-                break;
-            }
-        if (!earlier) {
-            kept.push_back(dish);
+        std::vector<std::size_t>& group = byKey[key];
+        const auto earlier = std::find_if(
+            group.begin(), group.end(), [&](std::size_t index) { return sameDish(kept[index], dish, key); });
+        if (earlier != group.end()) {
+            mergeInto(kept[*earlier], dish);
             continue;
         }
-        if (earlier->category.empty())
-            earlier->category = dish.category;
-        if (utf16Length(dish.description) > utf16Length(earlier->description))
-            earlier->description = dish.description;
-        if (!earlier->price)
-            earlier->price = dish.price;
-        if (!earlier->priceLarge)
-            earlier->priceLarge = dish.priceLarge;
-        if (earlier->sizes.empty())
-            earlier->sizes = dish.sizes;
-        if (earlier->allergens.empty())
-            earlier->allergens = dish.allergens;
-        earlier->vegetarian = earlier->vegetarian || dish.vegetarian;
-        earlier->vegan = earlier->vegan || dish.vegan;
-        earlier->glutenFree = earlier->glutenFree || dish.glutenFree;
-        earlier->spicy = earlier->spicy || dish.spicy;
+        group.push_back(kept.size());
+        kept.push_back(dish);
     }
     return kept;
 }

@@ -44,7 +44,7 @@ std::string summary(const std::vector<MenuDish>& dishes);
 std::vector<std::string> distinctTrimmed(const std::vector<MenuDish>& dishes);
 
 // Menu text cut at headings and blank lines into parts of about `size` characters (a piece is never split).
-std::vector<std::string> parts(std::string_view text, std::size_t size = 1800);
+std::vector<std::string> splitText(std::string_view text, std::size_t size = 1800);
 // The correction for an answer with neither "categories" nor "dishes" (a check for askForJson).
 std::optional<QString> needsSections(const Json& answer);
 // The distinct texts after "Prices for every item here:" in one part of menu text.

@@ -55,7 +55,7 @@ void readText(const std::string& text) {
                 std::abort();
     socialLink("instagram", text);
     MenuReader::price(Json(text));
-    MenuReader::parts(text, 64);
+    MenuReader::splitText(text, 64);
     MenuReader::sharedPrices(text);
     MenuReader::priceList(text);
     MenuReader::categoryTitle(text);

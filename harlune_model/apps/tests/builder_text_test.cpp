@@ -40,21 +40,7 @@ TEST(BuilderText, PlanTextLines) {
     EXPECT_EQ(AppBuilder::fieldText(orders.tables[1].fields[1]), "items:links\u2192menu");
 }
 
-TEST(BuilderText, FieldLinesForReadingAndExamples) {
-    const AppSpec menu = spec(R"({"tables":[{"id":"menu","fields":[
-        {"id":"category","type":"choice","options":["Pizzas","Drinks"]},{"id":"size","type":"choice","options":["S","L"]},
-        {"id":"price","type":"money"},{"id":"price_large","label":"Large price","type":"money"},
-        {"id":"photo","type":"image"},{"id":"cost","type":"money","manager_only":true},
-        {"id":"maker","type":"link","link":"cooks"}]},{"id":"cooks"}]})");
-    EXPECT_EQ(
-        AppBuilder::fillableFieldsText(menu.tables[0]),
-        "- category: the section it is under, in their words\n- size: one of a few options, one of: S / L\n"
-        "- price: price, a number\n- price_large: price, a number\n- maker: one record from another table"
-        " Fill price_large (Large price) only when the text itself calls a price that.");
-    EXPECT_EQ(AppBuilder::exampleFieldsText(*menu.table("menu"), {{"cooks", {"Ann", "Bob"}}}),
-              "category (choice: Pizzas/Drinks), size (choice: S/L), price (money), price_large (money), "
-              "photo (image), "
-              "cost (money), maker (link)\n- maker: use names from Ann, Bob");
+TEST(BuilderText, AnswersAndPictures) {
     EXPECT_EQ(AppBuilder::answeredText({{"Open when?", "9-5"}, {"Parking?", " "}}), "Q: Open when?\nA: 9-5");
     PictureNotes logo;
     logo.kind = "logo";

@@ -121,12 +121,12 @@ TEST(MenuDishes, MenuTables) {
 TEST(MenuAnswers, PartsOfMenuText) {
     const std::string paragraph(1000, 'a');
     const std::vector<std::string> three =
-        MenuReader::parts(paragraph + "\n\n" + paragraph + "\n \n" + paragraph, 2200);
+        MenuReader::splitText(paragraph + "\n\n" + paragraph + "\n \n" + paragraph, 2200);
     ASSERT_EQ(three.size(), 2u);
     EXPECT_EQ(three[0], paragraph + "\n" + paragraph);
-    EXPECT_EQ(MenuReader::parts(std::string(5000, 'b'), 2200).size(), 1u);
-    EXPECT_EQ(MenuReader::parts("## A\nx\n## B\ny", 4), (std::vector<std::string>{"## A\nx", "## B\ny"}));
-    EXPECT_TRUE(MenuReader::parts(" \n\n ").empty());
+    EXPECT_EQ(MenuReader::splitText(std::string(5000, 'b'), 2200).size(), 1u);
+    EXPECT_EQ(MenuReader::splitText("## A\nx\n## B\ny", 4), (std::vector<std::string>{"## A\nx", "## B\ny"}));
+    EXPECT_TRUE(MenuReader::splitText(" \n\n ").empty());
 }
 
 TEST(MenuAnswers, SharedPricesAndSections) {
@@ -168,14 +168,14 @@ TEST(MenuAnswers, PricesToSizes) {
         {R"([{"label":"Regular","price":"8.50"},{"label":"Large","price":"11.00"}])",
          R"("price":8.5,"price_large":11)"},
         {R"([{"label":"Regular","price":"8.50"},{"label":"Large","price":"11.00"},{"label":"Family","price":14}])",
-         "\"sizes\":\"Regular 8.50 \u00b7 Large 11.00 \u00b7 Family "
-         "14.00\",\"price\":8.5,\"price_large\":11"},
+         "\"price\":8.5,\"price_large\":11,\"sizes\":\"Regular 8.50 \u00b7 Large 11.00 \u00b7 Family "
+         "14.00\""},
         {"[{\"size\":\"10\u2033\",\"amount\":8},{\"size\":\"12\u2033\",\"amount\":9},{\"size\":\"14\u2033\","
          "\"amount\":10}]",
-         "\"sizes\":\"10\u2033 8.00 \u00b7 12\u2033 9.00 \u00b7 14\u2033 "
-         "10.00\",\"price\":8,\"price_large\":10"},
+         "\"price\":8,\"price_large\":10,\"sizes\":\"10\u2033 8.00 \u00b7 12\u2033 9.00 \u00b7 14\u2033 "
+         "10.00\""},
         {R"([{"label":"Single","price":5},{"label":"Meal","price":7}])",
-         "\"sizes\":\"Single 5.00 \u00b7 Meal 7.00\",\"price\":5"},
+         "\"price\":5,\"sizes\":\"Single 5.00 \u00b7 Meal 7.00\""},
         {R"({"Small":"4","Large":"6"})", R"("price":4,"price_large":6)"},
         {R"("Regular 8.50, Large 11.00")", R"("price":8.5,"price_large":11)"},
         {R"([null,"x",5])", R"("price":5)"},
@@ -207,7 +207,7 @@ TEST(MenuAnswers, MarksAllergensAndHeadings) {
         std::string expected = R"([{"category":"","name":"P")";
         if (*c.marks)
             expected += std::string(",") + c.marks;
-        // allergens come before the marks in the dish JSON
+        // allergens come after the marks in the dish JSON
         EXPECT_EQ(dishes((std::string(R"({"dishes":[{"name":"P",)") + c.item + "}]}").c_str()),
                   expected + "}]")
             << c.item;
@@ -217,4 +217,126 @@ TEST(MenuAnswers, MarksAllergensAndHeadings) {
     EXPECT_EQ(MenuReader::categoryTitle("Pizzas"), "Pizzas");
     EXPECT_EQ(MenuReader::categoryTitle("#  A  TASTE OF A  CITY "), "A Taste of A City");
     EXPECT_EQ(MenuReader::categoryTitle("\u0633\u0627\u0644\u0627\u062f"), "\u0633\u0627\u0644\u0627\u062f");
+}
+
+TEST(MenuDishes, MergeKeysLettersAndDigitsOfEveryScript) {
+    struct Case {
+        const char* name;
+        MenuDish first;
+        MenuDish second;
+        bool merged;
+    };
+    const Case cases[] = {
+        {"capitals and punctuation", dish("Margherita", 850, "Pizzas"), dish("MARGHERITA!", 850, "PIZZAS"),
+         true},
+        {"different prices", dish("Margherita", 850, "Pizzas"), dish("Margherita", 950, "Pizzas"), false},
+        {"same price, two categories", dish("Cola", 120, "Drinks"), dish("Cola", 120, "Kids menu"), false},
+        {"same price, one category empty", dish("Cola", 120, "Drinks"), dish("Cola", 120), true},
+        {"no price merges across categories", dish("Chips", std::nullopt, "Sides"),
+         dish("chips", 250, "Kids"), true},
+        {"Persian with a joiner and spaces",
+         dish("\u06a9\u0628\u0627\u0628 \u06a9\u0648\u0628\u06cc\u062f\u0647", 900),
+         dish(" \u06a9\u0628\u0627\u0628\u200c\u06a9\u0648\u0628\u06cc\u062f\u0647 ", 900), true},
+        {"Persian digits are digits",
+         dish("\u067e\u06cc\u062a\u0632\u0627 \u06f2 \u0646\u0641\u0631\u0647", 900),
+         dish("\u067e\u06cc\u062a\u0632\u0627 \u06f3 \u0646\u0641\u0631\u0647", 900), false},
+        {"Arabic words",
+         dish("\u0634\u0627\u0648\u0631\u0645\u0627 \u062f\u062c\u0627\u062c", 700,
+              "\u0633\u0646\u062f\u0648\u064a\u0634"),
+         dish("\u0634\u0627\u0648\u0631\u0645\u0627-\u062f\u062c\u0627\u062c", 700,
+              "\u0633\u0646\u062f\u0648\u064a\u0634!"),
+         true},
+        {"Arabic letters are not dropped", dish("\u0641\u0644\u0627\u0641\u0644", 500),
+         dish("\u0641\u0644\u0627", 500), false},
+        {"Greek and accents", dish("Souvl\u00e1ki \u03a3\u03bf\u03c5\u03b2\u03bb\u03ac\u03ba\u03b9", 600),
+         dish("souvl\u00e1ki \u03c3\u03bf\u03c5\u03b2\u03bb\u03ac\u03ba\u03b9.", 600), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MenuReader::mergeSameDishes({c.first, c.second}).size(), c.merged ? 1u : 2u) << c.name;
+    EXPECT_EQ(MenuReader::nameKey("  Fish & Chips (large)  "), "fish chips large");
+    EXPECT_EQ(
+        MenuReader::nameKey("\u0634\u0627\u0648\u0631\u0645\u0627\u060c \u062f\u062c\u0627\u062c\u061f"),
+        "\u0634\u0627\u0648\u0631\u0645\u0627 \u062f\u062c\u0627\u062c");
+}
+
+TEST(MenuDishes, MergeTakesWhatTheFirstLacksAndKeepsFirstOrder) {
+    MenuDish first = dish("Margherita", std::nullopt);
+    first.description = "Tomato";
+    first.photo = "/files/a.jpg";
+    MenuDish later = dish("margherita", 850, "Pizzas");
+    later.description = "Tomato and mozzarella";
+    later.priceLarge = 1100;
+    later.sizes = "Regular 8.50 \u00b7 Large 11.00";
+    later.allergens = "milk";
+    later.spicy = true;
+    later.photo = "/files/b.jpg";
+    later.keep = false;
+    MenuDish third = dish("MARGHERITA", 900);
+    third.vegan = true;
+    // The third has another price than the merged first, so it stays a dish of its own.
+    const std::vector<MenuDish> merged =
+        MenuReader::mergeSameDishes({first, dish("?!", 100), dish("Cola", 120), later, third});
+    ASSERT_EQ(merged.size(), 3u);
+    EXPECT_EQ(merged[0].toJson().dump(), "{\"category\":\"Pizzas\",\"name\":\"Margherita\",\"description\":"
+                                         "\"Tomato and mozzarella\",\"price\":8.5,"
+                                         "\"price_large\":11,\"sizes\":\"Regular 8.50 \u00b7 Large "
+                                         "11.00\",\"spicy\":true,\"allergens\":\"milk\","
+                                         "\"photo\":\"/files/a.jpg\"}");
+    EXPECT_EQ(merged[1].name, "Cola");
+    EXPECT_EQ(merged[2].price, 900);
+}
+
+TEST(MenuDishJson, EveryKeyInItsOrder) {
+    MenuDish full = dish("Margherita", 850, "Pizzas");
+    full.description = "Tomato";
+    full.priceLarge = 1100;
+    full.sizes = "S 8.50 \u00b7 L 11.00";
+    full.vegetarian = full.vegan = full.glutenFree = full.spicy = true;
+    full.allergens = "milk";
+    full.photo = "unsplash:abc";
+    full.keep = false;
+    EXPECT_EQ(full.toJson().dump(),
+              "{\"category\":\"Pizzas\",\"name\":\"Margherita\",\"description\":\"Tomato\",\"price\":8.5,"
+              "\"price_large\":11,\"sizes\":\"S 8.50 \u00b7 L 11.00\",\"vegetarian\":true,\"vegan\":true,"
+              "\"gluten_free\":true,\"spicy\":true,\"allergens\":\"milk\",\"photo\":\"unsplash:abc\","
+              "\"keep\":false}");
+    EXPECT_EQ(MenuDish::fromJson(full.toJson()), full);
+}
+
+TEST(MenuDishJson, BadPhotos) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},
+        {"/files/margherita.jpg", false},
+        {"https://example.com/pizza.png", false},
+        {"unsplash:abc123", false},
+        {"data:image/png;base64,iVBORw0KGgo=", true},
+        {"javascript:alert(1)", true},
+        {"/files/../secret.txt", true},
+    };
+    for (const auto& [photo, bad] : cases) {
+        MenuDish d = dish("P", 100);
+        d.photo = photo;
+        EXPECT_EQ(MenuDish::hasBadPhoto(d), bad) << photo;
+    }
+}
+
+TEST(MenuDishes, MenuTableRules) {
+    struct Case {
+        const char* table;
+        bool menu;
+    };
+    const Case cases[] = {
+        {R"({"id":"our_menu","title":"Things","access":"see","fields":[{"id":"p","type":"money"}]})", true},
+        {R"({"id":"items","title":"Pizzas","access":"see","fields":[{"id":"p","type":"money"}]})", true},
+        {R"({"id":"items","title":"Things","purpose":"Hot DRINKS and cakes","access":"see+add","fields":[{"id":"p","type":"money"}]})",
+         true},
+        {R"({"id":"items","title":"Foodies","access":"see","fields":[{"id":"p","type":"money"}]})", false},
+        {R"({"id":"menu","kind":"single","access":"see","fields":[{"id":"p","type":"money"}]})", false},
+        {R"({"id":"menu","access":"add","fields":[{"id":"p","type":"money"}]})", false},
+        {R"({"id":"menu","access":"see","fields":[{"id":"p","type":"number"}]})", false},
+    };
+    for (const Case& c : cases) {
+        const AppSpec spec = AppSpec::fromJson(Json::parse(std::string(R"({"tables":[)") + c.table + "]}"));
+        EXPECT_EQ(MenuReader::menuTable(spec) != nullptr, c.menu) << c.table;
+    }
 }
