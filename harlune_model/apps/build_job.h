@@ -38,6 +38,16 @@ struct BuildChoice {
     std::vector<std::string> options;
 };
 
+// One setup question put to the owner: whether several options may be picked, the answers offered (may
+// be none) and the question itself.
+struct BuildQuestion {
+    bool multi = false;
+    std::vector<std::string> options;
+    std::string text;
+
+    bool operator==(const BuildQuestion&) const = default;
+};
+
 // The state of one AI build of an app.
 struct BuildJob {
     std::string stage = "describe";

@@ -2,6 +2,7 @@
 
 #include "harlune_model/apps/spec_queries.h"
 #include "harlune_model/apps/spec_text.h"
+#include "harlune_model/apps/utf8.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -178,7 +179,18 @@ AppSpec planToSpec(const Json& answer, const Features& features, const std::vect
 }
 
 std::string clean(const Json& value) {
-    return cutText(collapseSpaces(renderedText(value)), 80);
+    const std::string text = collapseSpaces(renderedText(value));
+    // The first 80 code units as they fall, a blank at the cut included; never half a surrogate pair.
+    std::size_t used = 0;
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const utf8::Point point = utf8::decode(text, end);
+        used += point.code > 0xFFFF ? 2 : 1;
+        if (used > 80)
+            break;
+        end += point.size;
+    }
+    return text.substr(0, end);
 }
 
 std::vector<std::string> ideas(std::string_view text) {
