@@ -5,25 +5,27 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <map>
 
 namespace harlune {
 
-namespace {
+namespace template_core {
 
 std::function<std::vector<AppTemplate>()>& templateSource() {
     static std::function<std::vector<AppTemplate>()> source = [] { return appTemplates(); };
     return source;
 }
 
-// The cache of template specs by id; every lookup runs on the program's one event loop.
-std::map<std::string, std::optional<AppSpec>, std::less<>>& templateSpecs() {
-    static std::map<std::string, std::optional<AppSpec>, std::less<>> specs;
-    return specs;
-}
+// What was read from the template source; every lookup runs on the program's one event loop.
+struct TemplateCache {
+    std::optional<std::vector<std::string>> ids;
+    std::map<std::string, std::optional<AppSpec>, std::less<>> specs;
+};
 
-std::string lowered(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size())).toLower().toStdString();
+TemplateCache& templateCache() {
+    static TemplateCache cache;
+    return cache;
 }
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -31,71 +33,86 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
         text.replace(at, from.size(), to);
 }
 
+// Every text value anywhere in the value; keys and the JSON around the texts stay as they are, so a name
+// holding quotes, backslashes or line breaks cannot break the page apart.
+void renameTexts(Json& value, const std::string& from, const std::string& to) {
+    if (value.is_string())
+        replaceAll(value.get_ref<std::string&>(), from, to);
+    else if (value.is_structured())
+        for (Json& element : value)
+            renameTexts(element, from, to);
+}
+
 bool takesInput(const std::string& type) {
     return type == "form" || type == "availability" || type == "stay";
 }
 
+// The title of the block's table in lower case, else its id as an id.
 std::string tableNameOf(const AppSpec& spec, const Json& block) {
-    const std::string id = renderedText(at(block, "table"));
-    if (const TableSpec* table = spec.table(id))
-        return lowered(table->title);
-    return lowered(titleFromId(id));
+    const Json& table = at(block, "table");
+    if (const TableSpec* own = table.is_string() ? spec.table(table.get_ref<const std::string&>()) : nullptr)
+        return lowerCase(own->title);
+    return lowerCase(slugId(table));
 }
 
-} // namespace
+} // namespace template_core
 
 void setTemplateSource(std::function<std::vector<AppTemplate>()> source) {
-    templateSource() = std::move(source);
+    template_core::templateSource() = std::move(source);
+    template_core::templateCache() = {};
 }
 
-std::optional<AppSpec> templateSpec(std::string_view id) {
-    auto& specs = templateSpecs();
-    if (const auto found = specs.find(id); found != specs.end())
-        return found->second;
-    std::optional<AppSpec> spec;
-    for (const AppTemplate& candidate : templateSource()())
-        if (candidate.id == id) {
-            spec = AppSpec::fromJson(candidate.plan);
-            break;
-        }
-    specs.emplace(std::string(id), spec);
-    return spec;
+const std::vector<std::string>& templateIds() {
+    std::optional<std::vector<std::string>>& ids = template_core::templateCache().ids;
+    if (!ids) {
+        ids.emplace();
+        for (const AppTemplate& candidate : template_core::templateSource()())
+            ids->push_back(candidate.id);
+    }
+    return *ids;
 }
 
-std::optional<PageSpec> templatePage(const AppSpec* templateSpec, std::string_view pageId,
-                                     std::string_view businessName) {
-    const PageSpec* page = templateSpec ? templateSpec->page(pageId) : nullptr;
+const AppSpec* templateSpec(std::string_view id) {
+    auto& specs = template_core::templateCache().specs;
+    auto found = specs.find(id);
+    if (found == specs.end()) {
+        std::optional<AppSpec> spec;
+        for (const AppTemplate& candidate : template_core::templateSource()())
+            if (candidate.id == id) {
+                spec = AppSpec::fromJson(candidate.plan);
+                break;
+            }
+        found = specs.emplace(std::string(id), std::move(spec)).first;
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
+std::optional<PageSpec> templatePageFor(const AppSpec* tpl, std::string_view pageId,
+                                        std::string_view businessName) {
+    const PageSpec* page = tpl ? tpl->page(pageId) : nullptr;
     if (!page)
         return std::nullopt;
     Json json = page->toJson();
     Json blocks = Json::array();
     for (Json block : json["blocks"]) {
-        if (block["type"] == "gallery" && at(block, "table").is_null())
+        if (at(block, "type") == "gallery" && at(block, "table").is_null())
             continue;
         block.erase("image");
         block.erase("images");
         blocks.push_back(std::move(block));
     }
     json["blocks"] = std::move(blocks);
-    if (!businessName.empty() && !templateSpec->name.empty()) {
-        // Only the texts people read change; ids, types and table names stay as they are.
+    if (!businessName.empty() && !tpl->name.empty()) {
         std::string name(businessName);
         std::replace(name.begin(), name.end(), '"', '\'');
-        const auto rename = [&](Json& map, std::initializer_list<const char*> keys) {
-            for (const char* key : keys)
-                if (map.contains(key) && map[key].is_string())
-                    replaceAll(map[key].get_ref<std::string&>(), templateSpec->name, name);
-        };
-        rename(json, {"title", "purpose"});
-        for (Json& block : json["blocks"])
-            rename(block, {"title", "text", "button", "submit", "thanks"});
+        template_core::renameTexts(json, tpl->name, name);
     }
     return PageSpec::fromJson(json);
 }
 
-std::optional<CoreSpec> coreSpecOf(std::string_view templateId, const AppSpec& spec,
-                                   std::vector<std::string> off) {
-    const std::optional<AppSpec> from = templateSpec(templateId);
+std::optional<CoreSpec> CoreSpec::of(std::string_view templateId, const AppSpec& spec,
+                                     std::vector<std::string> off) {
+    const AppSpec* from = templateSpec(templateId);
     if (!from)
         return std::nullopt;
     CoreSpec core;
@@ -136,8 +153,8 @@ std::vector<Json> coreBlocksOf(const PageSpec& page, const std::set<std::string>
     for (const Block& block : page.blocks) {
         const std::string type = block.type();
         const std::optional<std::string> table = block.table();
-        if ((type == "form" || type == "list" || type == "info" || takesInput(type)) && table &&
-            tableIds.count(*table))
+        if ((type == "form" || type == "list" || type == "info" || template_core::takesInput(type)) &&
+            table && tableIds.count(*table))
             blocks.push_back(block.map);
     }
     return blocks;
@@ -147,33 +164,38 @@ bool same(const Json& block, const Json& coreBlock) {
     return at(block, "type") == at(coreBlock, "type") && at(block, "table") == at(coreBlock, "table");
 }
 
-bool fixedChoices(const TableSpec& table, const FieldSpec& field) {
+bool choicesMatter(const TableSpec& table, const FieldSpec& field) {
     if (field.type != "choice")
         return false;
     for (const FieldSpec& other : table.fields)
-        if (other.when && other.when->field == field.id)
+        if (other.id != field.id && other.when && other.when->field == field.id)
             return true;
-    if (SpecQueries::statusField(table) == &field || field.managerOnly)
+    const FieldSpec* status = SpecQueries::statusField(table);
+    if ((status && status->id == field.id) || field.managerOnly)
         return true;
     return field.id.find("size") != std::string::npos;
 }
 
-std::string coreTableReason(const TableSpec& table) {
+std::string lowerCase(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size())).toLower().toStdString();
+}
+
+std::string tableNeed(const TableSpec& table) {
     if (table.access.add)
-        return "your website needs it to take " + lowered(table.title);
+        return "your website needs it to take " + lowerCase(table.title);
     if (table.access.see)
         return "your website shows it to customers";
     return "your manager page uses it";
 }
 
-std::string coreBlockReason(const AppSpec& spec, const Json& block) {
-    const std::string name = tableNameOf(spec, block);
-    if (takesInput(renderedText(at(block, "type"))))
+std::string blockNeed(const AppSpec& spec, const Json& block) {
+    const std::string name = template_core::tableNameOf(spec, block);
+    if (template_core::takesInput(renderedText(at(block, "type"))))
         return "the page needs it to take " + name;
     return "the page needs it to show your " + name;
 }
 
-std::string coreBlockLabel(const AppSpec& spec, const Json& block) {
+std::string blockLabel(const AppSpec& spec, const Json& block) {
     const std::string title = textOf(at(block, "title"));
     if (!title.empty())
         return "\u201c" + title + "\u201d section";
@@ -183,20 +205,20 @@ std::string coreBlockLabel(const AppSpec& spec, const Json& block) {
                        : type == "stay"         ? "room finder"
                        : type == "info"         ? "details"
                                                 : "list";
-    return tableNameOf(spec, block) + " " + word;
+    return template_core::tableNameOf(spec, block) + " " + word;
 }
 
-std::string corePageReason(const AppSpec& spec, const PageSpec& page, const CoreSpec& core) {
+std::string pageNeed(const AppSpec& spec, const PageSpec& page, const CoreSpec& core) {
     const std::vector<Json>* blocks = nullptr;
     for (const auto& [pageId, maps] : core.blocks)
         if (pageId == page.id && !blocks)
             blocks = &maps;
     if (blocks) {
         for (const Json& block : *blocks)
-            if (takesInput(renderedText(at(block, "type"))))
-                return "your website needs it to take " + tableNameOf(spec, block);
+            if (template_core::takesInput(renderedText(at(block, "type"))))
+                return "your website needs it to take " + template_core::tableNameOf(spec, block);
         if (!blocks->empty())
-            return "your website needs it to show your " + tableNameOf(spec, blocks->front());
+            return "your website needs it to show your " + template_core::tableNameOf(spec, blocks->front());
     }
     if (!core.pages.empty() && core.pages.front() == page.id)
         return "it\u2019s your website\u2019s front page";

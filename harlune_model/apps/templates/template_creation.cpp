@@ -235,7 +235,7 @@ TemplateApp appFromTemplate(const AppTemplate& from, bool keepSamples, const Bus
     draft.plan["site"]["extras"] = "accounts,look2";
 
     TemplateApp app{AppSpec::fromJson(draft.plan), rowsWithoutEmptyValues(draft.rows), std::move(draft.off)};
-    app.spec.core = coreSpecOf(from.id, app.spec, app.off);
+    app.spec.core = CoreSpec::of(from.id, app.spec, app.off);
     return app;
 }
 

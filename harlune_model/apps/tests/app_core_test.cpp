@@ -27,15 +27,24 @@ TEST(AppCore, TemplatePageCarriedIntoABusiness) {
           {"type":"gallery","images":["https://x.example/a.jpg"]},
           {"type":"hero","title":"Welcome to Bella Cucina","image":"https://x.example/b.jpg"},
           {"type":"list","table":"bella_cucina","title":"Bella Cucina menu"}]}]})"));
-    const std::optional<PageSpec> page = templatePage(&bella, "home", "Joe's \"Best\" Pizza \\ Grill");
+    const std::optional<PageSpec> page = templatePageFor(&bella, "home", "Joe's \"Best\" Pizza \\ Grill");
     ASSERT_TRUE(page);
     EXPECT_EQ(
         page->toJson().dump(),
         R"({"id":"home","title":"Joe's 'Best' Pizza \\ Grill","purpose":"Front page of Joe's 'Best' Pizza \\ Grill","blocks":[)"
         R"({"type":"hero","title":"Welcome to Joe's 'Best' Pizza \\ Grill"},)"
         R"({"type":"list","table":"bella_cucina","title":"Joe's 'Best' Pizza \\ Grill menu","search":true}]})");
-    EXPECT_FALSE(templatePage(&bella, "nowhere", "Joe"));
-    EXPECT_FALSE(templatePage(nullptr, "home", "Joe"));
+    // Names with a line break, a backslash or quotes change text values only and keep the page readable.
+    const AppSpec quoted =
+        AppSpec::fromJson(Json::parse(R"({"name":"Bella \"B\" \\ C","tables":[{"id":"menu","access":"see"}],
+        "pages":[{"id":"home","title":"At Bella \"B\" \\ C","blocks":[{"type":"text","text":"Bella \"B\" \\ C!"}]}]})"));
+    const std::optional<PageSpec> renamed = templatePageFor(&quoted, "home", "Line\none \\ \"two\"");
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->title, "At Line\none \\ 'two'");
+    EXPECT_EQ(renamed->blocks.at(0).map["text"], "Line\none \\ 'two'!");
+    EXPECT_EQ(renamed->id, "home");
+    EXPECT_FALSE(templatePageFor(&bella, "nowhere", "Joe"));
+    EXPECT_FALSE(templatePageFor(nullptr, "home", "Joe"));
 }
 
 TEST(AppCore, FixedChoicesAndReasons) {
@@ -46,21 +55,21 @@ TEST(AppCore, FixedChoicesAndReasons) {
           {"id":"shade","type":"choice","options":["Dark"]},{"id":"tone","when":{"shade":"Dark"}}]},
         {"id":"bookings","title":"Bookings","access":"add"},{"id":"menu","title":"Our Menu","access":"see"},{"id":"staff"}]})"));
     const TableSpec& orders = *spec.table("orders");
-    EXPECT_TRUE(fixedChoices(orders, *orders.fieldNamed("status")));
-    EXPECT_TRUE(fixedChoices(orders, *orders.fieldNamed("priority")));
-    EXPECT_TRUE(fixedChoices(orders, *orders.fieldNamed("pizza_size")));
-    EXPECT_FALSE(fixedChoices(orders, *orders.fieldNamed("colour")));
-    EXPECT_TRUE(fixedChoices(orders, *orders.fieldNamed("shade")));
-    EXPECT_EQ(coreTableReason(*spec.table("bookings")), "your website needs it to take bookings");
-    EXPECT_EQ(coreTableReason(*spec.table("menu")), "your website shows it to customers");
-    EXPECT_EQ(coreTableReason(*spec.table("staff")), "your manager page uses it");
+    EXPECT_TRUE(choicesMatter(orders, *orders.fieldNamed("status")));
+    EXPECT_TRUE(choicesMatter(orders, *orders.fieldNamed("priority")));
+    EXPECT_TRUE(choicesMatter(orders, *orders.fieldNamed("pizza_size")));
+    EXPECT_FALSE(choicesMatter(orders, *orders.fieldNamed("colour")));
+    EXPECT_TRUE(choicesMatter(orders, *orders.fieldNamed("shade")));
+    EXPECT_EQ(tableNeed(*spec.table("bookings")), "your website needs it to take bookings");
+    EXPECT_EQ(tableNeed(*spec.table("menu")), "your website shows it to customers");
+    EXPECT_EQ(tableNeed(*spec.table("staff")), "your manager page uses it");
     const Json form = Json::parse(R"({"type":"form","table":"bookings"})");
-    EXPECT_EQ(coreBlockLabel(spec, form), "bookings form");
-    EXPECT_EQ(coreBlockReason(spec, form), "the page needs it to take bookings");
-    EXPECT_EQ(coreBlockLabel(spec, Json::parse(R"({"type":"list","table":"menu","title":" Our menu "})")),
+    EXPECT_EQ(blockLabel(spec, form), "bookings form");
+    EXPECT_EQ(blockNeed(spec, form), "the page needs it to take bookings");
+    EXPECT_EQ(blockLabel(spec, Json::parse(R"({"type":"list","table":"menu","title":" Our menu "})")),
               "\u201cOur menu\u201d section");
-    EXPECT_EQ(coreBlockReason(spec, Json::parse(R"({"type":"list","table":"gift_cards"})")),
-              "the page needs it to show your gift cards");
+    EXPECT_EQ(blockNeed(spec, Json::parse(R"({"type":"list","table":"gift_cards"})")),
+              "the page needs it to show your gift_cards");
     CoreSpec core;
     core.templateId = "cafe";
     core.pages = {"home", "book"};
@@ -69,10 +78,9 @@ TEST(AppCore, FixedChoicesAndReasons) {
     home.id = "home";
     book.id = "book";
     extra.id = "extra";
-    EXPECT_EQ(corePageReason(spec, book, core), "your website needs it to take bookings");
-    EXPECT_EQ(corePageReason(spec, home, core), "it\u2019s your website\u2019s front page");
-    EXPECT_EQ(corePageReason(spec, extra, core),
-              "it\u2019s part of your website\u2019s ready-made structure");
+    EXPECT_EQ(pageNeed(spec, book, core), "your website needs it to take bookings");
+    EXPECT_EQ(pageNeed(spec, home, core), "it\u2019s your website\u2019s front page");
+    EXPECT_EQ(pageNeed(spec, extra, core), "it\u2019s part of your website\u2019s ready-made structure");
     EXPECT_TRUE(same(Json::parse(R"({"type":"form","table":"bookings","title":"x"})"), form));
     EXPECT_FALSE(same(Json::parse(R"({"type":"list","table":"bookings"})"), form));
 }
