@@ -139,7 +139,7 @@ std::optional<QString> exampleRowsCheck(const Json& answer) {
     return quoted(R"(Give a "rows" list of objects.)");
 }
 
-std::optional<QString> planCheck(const Json& answer, bool websiteWanted, std::string_view request) {
+std::optional<QString> checkPlan(const Json& answer, bool websiteWanted, std::string_view request) {
     const Json& tables = at(answer, "tables");
     if (!tables.is_array() || tables.empty())
         return quoted(R"(Add a "tables" list with at least one table.)");

@@ -22,7 +22,7 @@ namespace harlune::AppBuilder {
 [[nodiscard]] std::optional<QString> rowsCheck(const Json& answer);
 [[nodiscard]] std::optional<QString> exampleRowsCheck(const Json& answer);
 // `request` is the user's request with the answered questions, or the change request.
-[[nodiscard]] std::optional<QString> planCheck(const Json& answer, bool websiteWanted,
+[[nodiscard]] std::optional<QString> checkPlan(const Json& answer, bool websiteWanted,
                                                std::string_view request);
 [[nodiscard]] std::optional<QString> questionsCheck(const Json& answer);
 [[nodiscard]] std::optional<QString> aboutCheck(const Json& answer);

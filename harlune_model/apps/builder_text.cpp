@@ -147,8 +147,8 @@ std::vector<Block> pageBlocks(const AppSpec& spec, std::string_view pageId, cons
     return page ? page->blocks : std::vector<Block>{};
 }
 
-AppSpec planToSpec(const Json& answer, const Features& features, const std::vector<PictureNotes>& pictures,
-                   std::string_view style) {
+AppSpec planSpec(const Json& answer, const Features& features, const std::vector<PictureNotes>& pictures,
+                 std::string_view style) {
     const PictureNotes* reference = nullptr;
     for (const PictureNotes& notes : pictures)
         if (!reference && (notes.kind == "website" || notes.kind == "logo"))

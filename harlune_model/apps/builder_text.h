@@ -33,8 +33,8 @@ bool wantsNewPage(const AppSpec& spec, std::string_view request);
 // The page's blocks read from an answered list, placed on the page and cleaned with the whole spec.
 std::vector<Block> pageBlocks(const AppSpec& spec, std::string_view pageId, const Json& blocks);
 // A plan answer made into an app layout, with the chosen parts, the look of the user's pictures and a style.
-AppSpec planToSpec(const Json& answer, const Features& features, const std::vector<PictureNotes>& pictures,
-                   std::string_view style);
+AppSpec planSpec(const Json& answer, const Features& features, const std::vector<PictureNotes>& pictures,
+                 std::string_view style);
 
 // The feature list of the questions step.
 std::string clean(const Json& value);

@@ -166,7 +166,7 @@ void setSiteValue(SiteSettings& site, const std::string& key, const std::string&
 AskForJsonOptions planOptions(bool websiteWanted, std::string words) {
     AskForJsonOptions options;
     options.check = [websiteWanted, words = std::move(words)](const Json& reply) {
-        return planCheck(reply, websiteWanted, words);
+        return checkPlan(reply, websiteWanted, words);
     };
     return options;
 }
@@ -197,7 +197,7 @@ QCoro::Task<AppSpec> makePlan(AskFunction ask, std::string request,
     const QString prompt = qOf(planPrompt(request, answered, features, pictures, businessName));
     AskForJsonOptions options = planOptions(features.website, words);
     const Json reply = co_await askForJson(std::move(ask), prompt, std::move(options));
-    AppSpec spec = planToSpec(reply, features, pictures, style);
+    AppSpec spec = planSpec(reply, features, pictures, style);
     if (std::optional<std::string> currency = guessCurrency(renderedText(at(reply, "currency")), words)) {
         const std::string* current = spec.siteValue("currency");
         if (!current || current->empty())
@@ -212,7 +212,7 @@ QCoro::Task<AppSpec> changePlan(AskFunction ask, AppSpec plan, std::string chang
     const QString prompt = qOf(changePrompt(plan, change));
     AskForJsonOptions options = planOptions(plan.features.website, change);
     const Json reply = co_await askForJson(std::move(ask), prompt, std::move(options));
-    const AppSpec changed = planToSpec(reply, plan.features, {}, plan.style());
+    const AppSpec changed = planSpec(reply, plan.features, {}, plan.style());
     // Only the parts of the plan change: the site settings the owner has (bar a new slogan), the colour
     // and the chosen features stay.
     AppSpec result = plan;

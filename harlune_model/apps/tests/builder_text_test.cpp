@@ -84,21 +84,21 @@ TEST(BuilderChecks, Corrections) {
 
 TEST(BuilderChecks, PlanCheck) {
     Json eightPages = Json::parse(R"({"tables":["menu"],"pages":[1,2,3,4,5,6,7,8]})");
-    EXPECT_EQ(correction(AppBuilder::planCheck(eightPages, true, "a cafe")),
+    EXPECT_EQ(correction(AppBuilder::checkPlan(eightPages, true, "a cafe")),
               "Use at most 7 pages: put small things (questions and answers, reviews, tips) on other pages "
               "as sections.");
-    EXPECT_EQ(correction(AppBuilder::planCheck(eightPages, false, "a cafe")), "pass");
-    EXPECT_EQ(correction(AppBuilder::planCheck(Json::parse(R"({"tables":["menu"]})"), false, "a cafe")),
+    EXPECT_EQ(correction(AppBuilder::checkPlan(eightPages, false, "a cafe")), "pass");
+    EXPECT_EQ(correction(AppBuilder::checkPlan(Json::parse(R"({"tables":["menu"]})"), false, "a cafe")),
               "pass");
-    EXPECT_EQ(correction(AppBuilder::planCheck(Json::parse(R"({"tables":[]})"), false, "")),
+    EXPECT_EQ(correction(AppBuilder::checkPlan(Json::parse(R"({"tables":[]})"), false, "")),
               R"(Add a "tables" list with at least one table.)");
-    EXPECT_EQ(correction(AppBuilder::planCheck(Json::parse(R"({"tables":["menu"]})"), true, "")),
+    EXPECT_EQ(correction(AppBuilder::checkPlan(Json::parse(R"({"tables":["menu"]})"), true, "")),
               R"(Add a "pages" list with at least one page.)");
     const Json menuOnly = Json::parse(R"({"tables":[{"id":"menu","access":"see"}],"pages":["home"]})");
     EXPECT_EQ(
-        correction(AppBuilder::planCheck(menuOnly, true, "people book a table")),
+        correction(AppBuilder::checkPlan(menuOnly, true, "people book a table")),
         R"(Customers book: add a list table with "access":"add" that saves each one (for example "orders" or "bookings").)");
-    EXPECT_EQ(correction(AppBuilder::planCheck(menuOnly, true, "a menu for my cafe")), "pass");
+    EXPECT_EQ(correction(AppBuilder::checkPlan(menuOnly, true, "a menu for my cafe")), "pass");
 }
 
 TEST(BuilderText, PlanToSpecTakesTheLookOfPictures) {
@@ -110,11 +110,11 @@ TEST(BuilderText, PlanToSpecTakesTheLookOfPictures) {
     logo.accent = "#AA3300";
     const Json answer = Json::parse(
         R"({"name":"Cafe","tagline":"Hello","tables":["menu"],"pages":["home"],"theme":"#000000"})");
-    const AppSpec dark = AppBuilder::planToSpec(answer, Features{}, {site}, "classic");
+    const AppSpec dark = AppBuilder::planSpec(answer, Features{}, {site}, "classic");
     EXPECT_EQ(*dark.siteValue("style"), "midnight");
     EXPECT_EQ(*dark.siteValue("tagline"), "Hello");
     EXPECT_EQ(dark.theme, "");
-    const AppSpec logoLook = AppBuilder::planToSpec(answer, Features{false, true}, {logo}, "classic");
+    const AppSpec logoLook = AppBuilder::planSpec(answer, Features{false, true}, {logo}, "classic");
     EXPECT_EQ(*logoLook.siteValue("style"), "classic");
     EXPECT_EQ(logoLook.theme, "#AA3300");
     EXPECT_TRUE(logoLook.pages.empty());

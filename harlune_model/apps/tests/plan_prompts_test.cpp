@@ -110,7 +110,7 @@ TEST(AskQuestions, FeaturesThenTheModelsQuestionsThenStarters) {
     ScriptedModel model;
     model.replies = {R"({
         "features": ["Online booking", "  Bookings  ", "Customer   reviews", "x", "online BOOKING", 42,
-                     "Table reservations"],
+                     "online menu with PHOTOS and prices"],
         "questions": [
             {"q": "Which Features matter most?", "options": ["All"]},
             {"q": "Why", "options": ["a"]},
@@ -122,12 +122,15 @@ TEST(AskQuestions, FeaturesThenTheModelsQuestionsThenStarters) {
     const std::vector<BuildQuestion> questions =
         runTask(AppBuilder::askQuestions(model.ask(), "A restaurant", {}));
 
-    // Model features are never dropped for their ideas; a catalogue feature is when a listed one covers them.
+    // Model features are never dropped for their ideas. A catalogue feature is dropped when it is listed
+    // already in any case, or when a listed one covers its ideas (reviews), where booking does not count:
+    // "Table reservations" still follows "Online booking" and "Bookings".
     std::vector<std::string> features{"Online booking", "Bookings", "Customer reviews", "42",
-                                      "Table reservations"};
+                                      "online menu with PHOTOS and prices"};
     for (const std::string& feature : kindFeatures("A restaurant"))
-        if (feature != "Table reservations" && feature != "Reviews and testimonials")
+        if (feature != "Online menu with photos and prices" && feature != "Reviews and testimonials")
             features.push_back(feature);
+    EXPECT_EQ(features[5], "Table reservations");
     ASSERT_EQ(questions.size(), 4u);
     EXPECT_EQ(questions[0], (BuildQuestion{true, features, "Which features do you need?"}));
     EXPECT_EQ(questions[1], (BuildQuestion{false, {}, "How many tables do you have?"}));
