@@ -108,9 +108,15 @@ void siteSwitchNotes(const AppSpec& before, const AppSpec& after, ChangeNotes& n
                                   : "Card payments for orders are off.");
 }
 
+// Options count as one text joined by "|" (so ["a|b"] and ["a", "b"] are the same); equal lists need no
+// joining.
+bool sameOptions(const std::vector<std::string>& old, const std::vector<std::string>& now) {
+    return old == now || joinTexts(old, "|") == joinTexts(now, "|");
+}
+
 bool fieldChanged(const FieldSpec& old, const FieldSpec& now) {
     return old.label != now.label || old.type != now.type || old.required != now.required ||
-           joinTexts(old.options, "|") != joinTexts(now.options, "|") || old.managerOnly != now.managerOnly;
+           !sameOptions(old.options, now.options) || old.managerOnly != now.managerOnly;
 }
 
 std::string fieldLabelsOf(const std::vector<FieldSpec>& fields) {

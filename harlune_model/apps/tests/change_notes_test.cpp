@@ -1,5 +1,6 @@
 #include "harlune_model/apps/core/change_notes.h"
 #include "harlune_model/apps/site_choices.h"
+#include "harlune_model/apps/templates/app_template.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,7 @@ TEST(DescribeChanges, OneNotePerKindOfChange) {
          {"Menu: changed Dish, Price and Size.", "Orders: changed Phone and Status."}},
         {"field changes that do not show",
          [](AppSpec& s) {
+             fieldOf(s, "menu", "size").options = {"Small|Large"};
              fieldOf(s, "orders", "items").link = "orders";
              fieldOf(s, "orders", "items").qty = false;
              fieldOf(s, "orders", "address").when = ShowWhen{"customer", {"Yes"}};
@@ -293,4 +295,13 @@ TEST(DescribeChanges, TheSameSentenceOnlyOnce) {
         after.tables.push_back(reviews);
     }
     EXPECT_EQ(describeChanges(before, after), std::vector<std::string>{"Added “Reviews” (Stars)."});
+}
+
+// A stored spec read back shows the owner no change: every template, written and read again.
+TEST(DescribeChanges, NothingWhenAStoredSpecIsReadBack) {
+    for (const AppTemplate& app : appTemplates()) {
+        const AppSpec spec = AppSpec::fromJson(app.plan);
+        EXPECT_EQ(describeChanges(spec, AppSpec::fromJson(spec.toJson())), std::vector<std::string>{})
+            << app.id;
+    }
 }
