@@ -88,35 +88,51 @@ std::optional<std::int64_t> price(const Json& value) {
 }
 
 std::string nameKey(std::string_view text) {
-    const std::u32string points = q(text).toLower().toStdU32String();
+    const QString lower = q(text).toLower();
     QString key;
+    key.reserve(lower.size());
     bool gap = false;
-    for (const char32_t c : points) {
+    for (qsizetype i = 0; i < lower.size();) {
+        char32_t c = lower[i].unicode();
+        qsizetype width = 1;
+        if (lower[i].isHighSurrogate() && i + 1 < lower.size() && lower[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(lower[i], lower[i + 1]);
+            width = 2;
+        }
         const QChar::Category category = QChar::category(c);
         const bool wordy = (category >= QChar::Number_DecimalDigit && category <= QChar::Number_Other) ||
                            (category >= QChar::Letter_Uppercase && category <= QChar::Letter_Other);
         if (!wordy) {
             gap = true;
-            continue;
+        } else {
+            if (gap && !key.isEmpty())
+                key += QLatin1Char(' ');
+            gap = false;
+            key.append(lower.constData() + i, width);
         }
-        if (gap && !key.isEmpty())
-            key += QLatin1Char(' ');
-        gap = false;
-        key += QString::fromUcs4(&c, 1);
+        i += width;
     }
     return key.toStdString();
 }
 
-bool sameDish(const MenuDish& candidate, const MenuDish& dish, const std::string& key) {
-    if (nameKey(candidate.name) != key)
-        return false;
-    if (!candidate.price || !dish.price)
+namespace {
+
+// Two dishes of the same name key: the same unless both are priced differently, or at one price in two
+// named sections.
+bool sameOnceNamed(const MenuDish& kept, const std::string& keptSection, const MenuDish& dish,
+                   const std::string& dishSection) {
+    if (!kept.price || !dish.price)
         return true;
-    if (*candidate.price != *dish.price)
+    if (*kept.price != *dish.price)
         return false;
-    if (!candidate.category.empty() && !dish.category.empty())
-        return nameKey(candidate.category) == nameKey(dish.category);
-    return true;
+    return kept.category.empty() || dish.category.empty() || keptSection == dishSection;
+}
+
+} // namespace
+
+bool sameDish(const MenuDish& candidate, const MenuDish& dish, const std::string& key) {
+    return nameKey(candidate.name) == key &&
+           sameOnceNamed(candidate, nameKey(candidate.category), dish, nameKey(dish.category));
 }
 
 namespace {
@@ -144,22 +160,31 @@ void mergeInto(MenuDish& kept, const MenuDish& dish) {
 
 std::vector<MenuDish> mergeSameDishes(const std::vector<MenuDish>& dishes) {
     std::vector<MenuDish> kept;
+    std::vector<std::string> keptSections; // the name key of each kept dish's category
     // Only dishes with equal name keys can be the same, so each dish is compared with its own group alone
     // and a long menu merges in time that grows with its length.
     std::unordered_map<std::string, std::vector<std::size_t>> byKey;
+    byKey.reserve(dishes.size());
+    kept.reserve(dishes.size());
+    keptSections.reserve(dishes.size());
     for (const MenuDish& dish : dishes) {
         std::string key = nameKey(dish.name);
         if (key.empty())
             continue;
-        std::vector<std::size_t>& group = byKey[key];
-        const auto earlier = std::find_if(
-            group.begin(), group.end(), [&](std::size_t index) { return sameDish(kept[index], dish, key); });
-        if (earlier != group.end()) {
-            mergeInto(kept[*earlier], dish);
+        const std::string section = nameKey(dish.category);
+        std::vector<std::size_t>& group = byKey[std::move(key)];
+        const auto earlier = std::find_if(group.begin(), group.end(), [&](std::size_t index) {
+            return sameOnceNamed(kept[index], keptSections[index], dish, section);
+        });
+        if (earlier == group.end()) {
+            group.push_back(kept.size());
+            kept.push_back(dish);
+            keptSections.push_back(section);
             continue;
         }
-        group.push_back(kept.size());
-        kept.push_back(dish);
+        if (kept[*earlier].category.empty())
+            keptSections[*earlier] = section;
+        mergeInto(kept[*earlier], dish);
     }
     return kept;
 }
