@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -47,11 +48,12 @@ inline Conversation asked(const QString& text) {
     return {{QStringLiteral("system"), kBuilderSystem}, {QStringLiteral("user"), text}};
 }
 
-// The sentence of the BuildError a task ends with, or "(no error)".
+// The sentence of the BuildError a task ends with, or "(no error)". Generous time: some replies are
+// megabytes long, and the tests also run under the sanitizers.
 template <typename T>
 QString refusal(QCoro::Task<T> task) {
     try {
-        platform::testing::runTask(std::move(task));
+        platform::testing::runTask(std::move(task), std::chrono::seconds(60));
     } catch (const BuildError& error) {
         return error.message();
     }
