@@ -496,4 +496,43 @@ TEST_F(KeepCore, KeepFieldsCarriesLiveFieldIdsIntoTablesBothHave) {
     EXPECT_EQ(kept, expected);
 }
 
+TEST_F(KeepCore, CoreTakenFromTheTemplateHoldsWhatTheAppStillHas) {
+    const AppSpec app = changed([](Json& s) {
+        eraseId(tableIn(s, "orders")["fields"], "phone");
+        tableIn(s, "orders")["fields"].push_back({{"id", "own"}, {"type", "text"}});
+        eraseId(s["pages"], "reviews");
+    });
+    const std::optional<CoreSpec> core = CoreSpec::of("cafe", app, {"delivery"});
+    ASSERT_TRUE(core);
+    EXPECT_EQ(
+        core->toJson().dump(),
+        R"({"template":"cafe","pages":["home","menu","order"],)"
+        R"("tables":{"menu":["name","price","size","course"],)"
+        R"("orders":["customer","items","kind","address","status"],"reviews":["name","review"],)"
+        R"("staff":["name"]},)"
+        R"("blocks":{"menu":[{"type":"list","table":"menu","title":"Our menu","fields":["name","price"],)"
+        R"("search":true}],"order":[{"type":"form","table":"orders","title":"Order now"}]},)"
+        R"("off":["delivery"]})");
+    EXPECT_FALSE(CoreSpec::of("nowhere", app));
+}
+
+TEST_F(KeepCore, ACoreWhoseTemplateIsGoneProtectsWhatTheLiveAppHolds) {
+    Json core = live.core->toJson();
+    core["template"] = "retired";
+    core["pages"].push_back("gone");
+    core["tables"]["gone"] = {"name"};
+    live.core = CoreSpec::fromJson(core);
+    const KeptCore kept = keepCore(live, changed([](Json& s) {
+                                       eraseId(s["tables"], "staff");
+                                       eraseId(s["pages"], "menu");
+                                   }));
+    EXPECT_EQ(kept.notes, (std::vector<std::string>{
+                              "Kept \u201cStaff\u201d: your manager page uses it.",
+                              "Kept the \u201cMenu\u201d page: your website needs it to show your menu.",
+                          }));
+    EXPECT_FALSE(kept.spec.table("gone"));
+    EXPECT_FALSE(kept.spec.page("gone"));
+    EXPECT_EQ(kept.spec.core, live.core);
+}
+
 } // namespace keep_core_test
