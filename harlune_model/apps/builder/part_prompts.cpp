@@ -3,6 +3,7 @@
 #include "harlune_model/apps/builder/design_prompts.h"
 #include "harlune_model/apps/builder_checks.h"
 #include "harlune_model/apps/builder_text.h"
+#include "harlune_model/apps/core/keep_core.h"
 #include "harlune_model/apps/spec_text.h"
 
 #include <utility>
@@ -33,9 +34,10 @@ Needs needsOf(const std::vector<std::pair<std::string, Needs>>& parts, const std
     return {};
 }
 
-// The core the model is told to keep; an app without one keeps nothing in particular.
+// The core the model is told to keep: the stored one, else the one of the template the app's tables
+// came from; an app made from no template keeps nothing in particular.
 CoreSpec coreOf(const AppSpec& spec) {
-    return spec.core.value_or(CoreSpec{});
+    return appCore(spec).value_or(CoreSpec{});
 }
 
 std::string blocksNeeded(const std::vector<Json>& needed) {

@@ -1,3 +1,4 @@
+#include "harlune_model/apps/app_core.h"
 #include "harlune_model/apps/builder/design_prompts.h"
 #include "harlune_model/apps/builder/part_prompts.h"
 #include "harlune_model/apps/tests/cafe_prompt_fixtures.h"
@@ -276,4 +277,37 @@ TEST(BuilderPrompts, BadRepliesAreSentBackThenRefused) {
             expectRetry(model.requests[1], model.requests[2], echo, complaint);
         }
     }
+}
+
+// An app with no stored core keeps the core of the template its tables came from.
+class PromptsWithAGuessedCore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app = cafeWithCore();
+        app.core.reset();
+        Json plan = app.toJson();
+        plan.erase("core");
+        setTemplateSource([plan] {
+            return std::vector<AppTemplate>{AppTemplate{.id = "corner", .name = "Corner Cafe", .plan = plan}};
+        });
+    }
+    void TearDown() override {
+        setTemplateSource([] { return appTemplates(); });
+    }
+
+    AppSpec app;
+};
+
+TEST_F(PromptsWithAGuessedCore, PagesAndTablesNameWhatTheTemplateNeeds) {
+    ScriptedModel model;
+    model.replies = {R"({"blocks":[{"type":"form","table":"bookings"}]})", R"({"fields":[{"id":"name"}]})"};
+    runTask(AppBuilder::changePage(model.ask(), app, "book", "shorter"));
+    runTask(AppBuilder::changeFields(model.ask(), app, "bookings", "shorter"));
+    ASSERT_EQ(model.requests.size(), 2);
+    EXPECT_TRUE(model.requests[0].lastUserText().contains(QStringLiteral(
+        "\"shorter\"\nThe page needs these blocks to work: keep them, with the same \"table\" (you may "
+        "change their title and move them): form of bookings.\nReturn all blocks")));
+    EXPECT_TRUE(model.requests[1].lastUserText().contains(QStringLiteral(
+        "\"shorter\"\nThe website needs these fields: keep them, with the same type and link (you may "
+        "change their label): name, day, time. New fields are optional.\nReturn all fields")));
 }
