@@ -248,6 +248,8 @@ TEST(MenuDishes, MergeKeysLettersAndDigitsOfEveryScript) {
          true},
         {"Arabic letters are not dropped", dish("\u0641\u0644\u0627\u0641\u0644", 500),
          dish("\u0641\u0644\u0627", 500), false},
+        {"an emoji is no letter", dish("Pizza \U0001F355", 800), dish("pizza", 800), true},
+        {"letters beyond the first plane count", dish("\U00020000\u996d", 300), dish("\u996d", 300), false},
         {"Greek and accents", dish("Souvl\u00e1ki \u03a3\u03bf\u03c5\u03b2\u03bb\u03ac\u03ba\u03b9", 600),
          dish("souvl\u00e1ki \u03c3\u03bf\u03c5\u03b2\u03bb\u03ac\u03ba\u03b9.", 600), true},
     };
