@@ -87,38 +87,6 @@ Json AppSpec::toJson() const {
     return json;
 }
 
-std::string describeBlock(const Block& block, const AppSpec& spec) {
-    const std::string type = block.type();
-    const std::optional<std::string> id = block.table();
-    std::string table = "?";
-    if (id) {
-        const TableSpec* found = spec.table(*id);
-        table = found ? QString::fromStdString(found->title).toLower().toStdString() : *id;
-    }
-    if (type == "hero")
-        return "banner";
-    if (type == "text")
-        return "text";
-    if (type == "contact")
-        return "contact details and map link";
-    if (type == "features")
-        return "highlights";
-    if (type == "gallery")
-        return id ? "photo gallery of " + table : "photo gallery";
-    if (type == "testimonials")
-        return "reviews from " + table;
-    const Json& layout = at(block.map, "layout");
-    if (type == "list" && layout == "menu")
-        return "menu of " + table;
-    if (type == "list" && layout == "timetable")
-        return "weekly timetable of " + table;
-    if (type == "stay")
-        return "free rooms for chosen dates, for " + table;
-    if (type == "availability")
-        return "free times of " + table;
-    return (type == "info" ? std::string("details") : type) + " of " + table;
-}
-
 const TableSpec* AppSpec::table(std::string_view id) const {
     for (const TableSpec& table : tables)
         if (table.id == id)

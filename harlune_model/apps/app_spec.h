@@ -55,11 +55,14 @@ struct AppSpec {
 
     // The site setting "style", "modern" when it is missing.
     std::string style() const;
-    // The kind of business, from the words of its template, cuisine, name, summary and tables: "barber",
-    // "salon", "cafe", "restaurant", "travel", "fitness", "health", "shop", or "generic" when no word tells.
-    std::string styleHints() const;
-    // "restaurant", "pizza" or "cafe": the kind of food business.
-    std::string cuisine() const;
+    // The kind of business (`siteKindOf`), from the words of its template, cuisine, name, summary and table
+    // ids: "barber", "salon", "cafe", "restaurant", "travel", "fitness", "health", "shop" or "generic".
+    std::string siteKind() const;
+    // "restaurant", "pizza" or "cafe": the kind of food business, for a site that names no cuisine.
+    std::string cuisineGuess() const;
+    // How customers pay for orders: "yes" (by card or when they collect), "only" (by card), or "" (card
+    // payments off). `cardOnly` is for orders that cannot be paid later: "yes" then means "only".
+    std::string payOnline(bool cardOnly = false) const;
     // The preset that fits an app without a valid style: the one its own words suggest when it suits the
     // kind of business, else the first preset for that kind.
     std::string defaultStyle() const;
@@ -68,8 +71,5 @@ struct AppSpec {
 
     bool operator==(const AppSpec&) const = default;
 };
-
-// A few words naming a block for a person ("menu of dishes", "banner"), with the app's table titles.
-std::string describeBlock(const Block& block, const AppSpec& spec);
 
 } // namespace harlune

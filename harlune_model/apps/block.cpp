@@ -1,7 +1,10 @@
 #include "harlune_model/apps/block.h"
 
+#include "harlune_model/apps/app_spec.h"
 #include "harlune_model/apps/image_ref.h"
 #include "harlune_model/apps/spec_text.h"
+
+#include <QString>
 
 #include <utility>
 #include <vector>
@@ -228,6 +231,38 @@ std::optional<std::string> Block::table() const {
     if (!table.is_string())
         return std::nullopt;
     return table.get<std::string>();
+}
+
+std::string Block::describe(const AppSpec& spec) const {
+    const std::string kind = type();
+    const std::optional<std::string> id = table();
+    std::string title = "?";
+    if (id) {
+        const TableSpec* found = spec.table(*id);
+        title = found ? QString::fromStdString(found->title).toLower().toStdString() : *id;
+    }
+    if (kind == "hero")
+        return "banner";
+    if (kind == "text")
+        return "text";
+    if (kind == "contact")
+        return "contact details and map link";
+    if (kind == "features")
+        return "highlights";
+    if (kind == "gallery")
+        return id ? "photo gallery of " + title : "photo gallery";
+    if (kind == "testimonials")
+        return "reviews from " + title;
+    const Json& layout = at(map, "layout");
+    if (kind == "list" && layout == "menu")
+        return "menu of " + title;
+    if (kind == "list" && layout == "timetable")
+        return "weekly timetable of " + title;
+    if (kind == "stay")
+        return "free rooms for chosen dates, for " + title;
+    if (kind == "availability")
+        return "free times of " + title;
+    return (kind == "info" ? std::string("details") : kind) + " of " + title;
 }
 
 } // namespace harlune

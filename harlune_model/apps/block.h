@@ -7,6 +7,8 @@
 
 namespace harlune {
 
+struct AppSpec;
+
 // One content block of a page, held as its canonical JSON map: "type" is one of "hero", "text", "list",
 // "form", "info", "availability", "stay", "gallery", "testimonials", "contact" and "features", with the
 // keys that belong to that type.
@@ -21,6 +23,8 @@ struct Block {
     std::string type() const;
     // The block's "table" when it is a text.
     std::optional<std::string> table() const;
+    // A few words naming the block for a person ("menu of dishes", "banner"), with the app's table titles.
+    std::string describe(const AppSpec& spec) const;
 
     bool operator==(const Block&) const = default;
 };

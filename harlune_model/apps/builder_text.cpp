@@ -103,10 +103,7 @@ std::vector<std::pair<std::string, std::string>> blockTables(const AppSpec& spec
          [&](const TableSpec& t) { return !t.single && t.access.see && hasType(t, "longtext"); }},
         {"stay", [](const TableSpec& t) { return t.access.add && t.isStayTable(); }},
         {"timetable",
-         [](const TableSpec& t) {
-             return !t.single && t.access.see &&
-                    std::any_of(t.fields.begin(), t.fields.end(), SpecQueries::isWeekdayChoice);
-         }},
+         [](const TableSpec& t) { return !t.single && t.access.see && SpecQueries::dayField(t) != nullptr; }},
     };
     std::vector<std::pair<std::string, std::string>> offered;
     for (const auto& [kind, test] : kinds) {

@@ -1,6 +1,7 @@
 #include "harlune_model/apps/dietary.h"
 
 #include "harlune_model/apps/spec_text.h"
+#include "harlune_model/apps/utf8.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -14,7 +15,7 @@ namespace {
 struct DietEntry {
     const char* key;
     const char* label;
-    bool markable;
+    bool offered;
 };
 
 const DietEntry& dietEntry(Diet diet) {
@@ -50,14 +51,25 @@ const char* dietLabel(Diet diet) {
     return dietEntry(diet).label;
 }
 
-bool dietMarkable(Diet diet) {
-    return dietEntry(diet).markable;
+bool dietOffered(Diet diet) {
+    return dietEntry(diet).offered;
+}
+
+const std::vector<Diet>& offeredDiets() {
+    static const std::vector<Diet> offered = [] {
+        std::vector<Diet> list;
+        for (const Diet diet : allDiets())
+            if (dietOffered(diet))
+                list.push_back(diet);
+        return list;
+    }();
+    return offered;
 }
 
 std::vector<Diet> dietSetOf(const std::vector<Diet>& diets) {
     std::vector<Diet> set;
     for (const Diet diet : allDiets())
-        if (dietMarkable(diet) &&
+        if (dietOffered(diet) &&
             (holds(diets, diet) || (diet == Diet::vegetarian && holds(diets, Diet::vegan))))
             set.push_back(diet);
     return set;
@@ -76,18 +88,21 @@ DietInfo DietInfo::fromList(const Json& value) {
     for (const Json& entry : value) {
         const std::string text = renderedText(entry);
         info.none = info.none || text == "none";
-        // Lower case, and runs of white space and hyphens as "_".
+        // Lower case, and runs of white space and hyphens as "_" ("Gluten free", "gluten-free").
+        const std::string lower = lowerAscii(trimView(text));
         std::string key;
         bool gap = false;
-        for (const char c : lowerAscii(trimView(text))) {
-            if (c == '-' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+        for (std::size_t i = 0; i < lower.size();) {
+            const utf8::Point p = utf8::decode(lower, i);
+            if (p.code == '-' || utf8::isSpace(p.code)) {
                 gap = true;
-                continue;
+            } else {
+                if (gap)
+                    key += '_';
+                gap = false;
+                key.append(lower, i, p.size);
             }
-            if (gap)
-                key += '_';
-            gap = false;
-            key += c;
+            i += p.size;
         }
         for (const Diet diet : allDiets())
             if (key == dietKey(diet))
@@ -134,6 +149,14 @@ std::optional<DietInfo> DietInfo::withFlags(const Json& values) const {
     if (!result.isAnswered())
         return std::nullopt;
     return result;
+}
+
+std::optional<std::string> DietInfo::problem() const {
+    if (none && !diets.empty())
+        return "Choose the diets it suits, or \u201cNone of these\u201d: not both.";
+    if (isAnswered())
+        return std::nullopt;
+    return "Diets: choose those it suits, or \u201cNone of these\u201d.";
 }
 
 const char* allergyStateName(AllergyState state) {
@@ -207,6 +230,30 @@ AllergyState AllergyInfo::state() const {
     return AllergyState::missing;
 }
 
+std::optional<std::string> AllergyInfo::problem() const {
+    if (none && !contains.empty())
+        return "Tick the allergens it contains, or \u201cNone of these 14\u201d: not both.";
+    if (isAnswered())
+        return std::nullopt;
+    return "Allergy info: tick the allergens this dish contains, or \u201cNone of these 14\u201d.";
+}
+
+std::string AllergyInfo::summary() const {
+    std::vector<std::string> sentences;
+    if (none) {
+        sentences.emplace_back("None of the 14 allergens");
+    } else {
+        std::vector<std::string> labels;
+        for (const Allergen allergen : contains)
+            labels.emplace_back(allergenLabel(allergen));
+        if (!labels.empty())
+            sentences.push_back(joinTexts(labels, ", "));
+    }
+    if (!other.empty())
+        sentences.push_back("Also: " + other);
+    return joinTexts(sentences, ". ");
+}
+
 AllergyInfo AllergyInfo::confirmedCopy() const {
     return AllergyInfo{contains, contains.empty() && none, other, true};
 }
@@ -225,8 +272,8 @@ Json AllergyInfo::toJson() const {
 }
 
 DishDietary DishDietary::read(const Json& allergy, const Json& diets,
-                              std::optional<std::string_view> legacyAllergens, bool glutenFree, bool vegan,
-                              bool vegetarian) {
+                              std::optional<std::string_view> legacyAllergens, bool vegetarian, bool vegan,
+                              bool glutenFree) {
     DishDietary dietary;
     dietary.allergy =
         allergy.is_object() ? AllergyInfo::fromJson(allergy) : AllergyInfo::fromText(legacyAllergens);
@@ -235,13 +282,23 @@ DishDietary DishDietary::read(const Json& allergy, const Json& diets,
     return dietary;
 }
 
-DishDietary DishDietary::fromJson(const Json& object) {
+namespace {
+DishDietary readUnder(const Json& object, const char* allergyKey, const char* dietsKey) {
     const Json& legacy = at(object, "allergens");
-    return read(at(object, "allergy"), at(object, "diets"),
-                legacy.is_string() ? std::optional<std::string_view>(legacy.get_ref<const std::string&>())
-                                   : std::nullopt,
-                isTrue(at(object, "gluten_free")), isTrue(at(object, "vegan")),
-                isTrue(at(object, "vegetarian")));
+    return DishDietary::read(
+        at(object, allergyKey), at(object, dietsKey),
+        legacy.is_string() ? std::optional<std::string_view>(legacy.get_ref<const std::string&>())
+                           : std::nullopt,
+        isTrue(at(object, "vegetarian")), isTrue(at(object, "vegan")), isTrue(at(object, "gluten_free")));
+}
+} // namespace
+
+DishDietary DishDietary::fromJson(const Json& object) {
+    return readUnder(object, "allergy", "diets");
+}
+
+DishDietary DishDietary::fromRow(const Json& values) {
+    return readUnder(values, "_allergy", "_diets");
 }
 
 Json DishDietary::toJson() const {

@@ -15,8 +15,11 @@ enum class Diet { vegetarian, vegan, pescatarian, glutenFree, dairyFree, halal, 
 const std::vector<Diet>& allDiets();
 const char* dietKey(Diet diet);   // "vegetarian", ..., "gluten_free", "dairy_free", ...
 const char* dietLabel(Diet diet); // "Vegetarian", ..., "Gluten-free", ...
-bool dietMarkable(Diet diet);
-// The markable diets among these, in diet order, with vegetarian added to vegan.
+// Whether the diet is offered for choice and kept (every diet but pescatarian).
+bool dietOffered(Diet diet);
+// The offered diets, in diet order.
+const std::vector<Diet>& offeredDiets();
+// The offered diets among these, in diet order, with vegetarian added to vegan.
 std::vector<Diet> dietSetOf(const std::vector<Diet>& diets);
 
 // The diet facts of one dish; unanswered when no diet is set and `none` is false.
@@ -32,6 +35,8 @@ struct DietInfo {
     // ["none"], or the diet keys in diet order.
     Json toJson() const;
     bool isAnswered() const { return !diets.empty() || none; }
+    // What the owner must still answer, or nullopt when the facts are complete.
+    std::optional<std::string> problem() const;
     // The three marked diets taken from a record's values (true only for the boolean true); nullopt when
     // the result is unanswered.
     std::optional<DietInfo> withFlags(const Json& values) const;
@@ -62,6 +67,10 @@ struct AllergyInfo {
 
     AllergyState state() const;
     bool isAnswered() const { return !contains.empty() || none; }
+    // What the owner must still answer, or nullopt when the facts are complete.
+    std::optional<std::string> problem() const;
+    // "Cereals containing gluten, Milk. Also: <other>", or "None of the 14 allergens".
+    std::string summary() const;
     AllergyInfo confirmedCopy() const;
     // {"contains", "none", "other", "confirmed", "state"}
     Json toJson() const;
@@ -76,10 +85,12 @@ struct DishDietary {
 
     // The facts from their current values, falling back to the older text and marks.
     static DishDietary read(const Json& allergy, const Json& diets,
-                            std::optional<std::string_view> legacyAllergens, bool glutenFree, bool vegan,
-                            bool vegetarian);
-    // From a menu item, market item or editor state.
+                            std::optional<std::string_view> legacyAllergens, bool vegetarian, bool vegan,
+                            bool glutenFree);
+    // From a menu item, market item or editor state ("allergy", "diets").
     static DishDietary fromJson(const Json& object);
+    // From a menu record's values ("_allergy", "_diets").
+    static DishDietary fromRow(const Json& values);
     // {"allergy", "diets"}, "diets" null when unanswered.
     Json toJson() const;
 

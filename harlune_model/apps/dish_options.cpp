@@ -4,6 +4,7 @@
 #include "platform/json/record_error.h"
 
 #include <algorithm>
+#include <set>
 
 namespace harlune {
 
@@ -32,6 +33,8 @@ Json DishOptionGroup::toJson() const {
 namespace DishOptions {
 
 namespace {
+
+constexpr std::int64_t kMaxPence = 10000000;
 
 [[noreturn]] void refuse() {
     throw platform::RecordError(QString::fromUtf8(kBadGroups));
@@ -112,7 +115,7 @@ std::vector<DishOptionGroup> parse(const Json& groups) {
             choice.id = textIn(item, "id", true);
             choice.name = textIn(item, "name", false);
             choice.priceDeltaPence = integerIn(item, "price_delta_pence", 0);
-            if (choice.priceDeltaPence < -10000000 || choice.priceDeltaPence > 10000000)
+            if (choice.priceDeltaPence < -kMaxPence || choice.priceDeltaPence > kMaxPence)
                 refuse();
             if (std::find(choiceIds.begin(), choiceIds.end(), choice.id) != choiceIds.end())
                 refuse();
@@ -124,21 +127,78 @@ std::vector<DishOptionGroup> parse(const Json& groups) {
     return parsed;
 }
 
+std::vector<std::string> chosenIds(const Json& chosen) {
+    if (chosen.is_null())
+        return {};
+    if (!chosen.is_array() || chosen.size() > 100)
+        refuse();
+    std::vector<std::string> ids;
+    std::set<std::string_view> seen;
+    for (const Json& id : chosen) {
+        if (isBadId(id) || !seen.insert(id.get_ref<const std::string&>()).second)
+            refuse();
+        ids.push_back(id.get<std::string>());
+    }
+    return ids;
+}
+
+PricedChoice rows(std::int64_t basePence, const std::vector<DishOptionGroup>& groups, const Json& chosen,
+                  bool legacyLarge) {
+    std::set<std::string> wanted;
+    for (std::string& id : chosenIds(chosen))
+        wanted.insert(std::move(id));
+    if (legacyLarge)
+        wanted.insert("large");
+    PricedChoice priced;
+    priced.unitPence = basePence;
+    std::set<std::string_view> known;
+    for (const DishOptionGroup& group : groups) {
+        int taken = 0;
+        for (const DishOption& choice : group.choices) {
+            known.insert(choice.id);
+            if (!wanted.contains(choice.id))
+                continue;
+            ++taken;
+            // Checked: a caller's base price near the integer limit must be refused, not wrap round.
+            if (__builtin_add_overflow(priced.unitPence, choice.priceDeltaPence, &priced.unitPence))
+                refuse();
+            Json row = Json::object();
+            row["group"] = group.id;
+            row["id"] = choice.id;
+            row["name"] = choice.name;
+            row["price_delta_pence"] = choice.priceDeltaPence;
+            priced.rows.push_back(std::move(row));
+        }
+        if (taken < group.min || taken > group.max)
+            refuse();
+    }
+    const bool allKnown = std::all_of(wanted.begin(), wanted.end(),
+                                      [&known](const std::string& id) { return known.contains(id); });
+    if (!allKnown || priced.unitPence < 0 || priced.unitPence > kMaxPence)
+        refuse();
+    return priced;
+}
+
 std::vector<DishOptionGroup> withLargeSize(const Json& groups, std::int64_t pricePence,
                                            std::optional<std::int64_t> largePricePence) {
     std::vector<DishOptionGroup> parsed = parse(groups);
     if (!largePricePence || std::any_of(parsed.begin(), parsed.end(), isSizeGroup))
         return parsed;
-    Json all = groups.is_array() ? groups : Json::array();
+    std::int64_t largeDelta = 0;
+    if (__builtin_sub_overflow(*largePricePence, pricePence, &largeDelta))
+        refuse();
+    Json all = Json::array();
+    for (const DishOptionGroup& group : parsed)
+        all.push_back(group.toJson());
     all.push_back(
         Json{{"id", "size"},
              {"name", "Size"},
              {"min", 0},
              {"max", 1},
-             {"choices", Json::array({Json{{"id", "regular"}, {"name", "Regular"}, {"price_delta_pence", 0}},
-                                      Json{{"id", "large"},
-                                           {"name", "Large"},
-                                           {"price_delta_pence", *largePricePence - pricePence}}})}});
+             {"choices",
+              Json::array({Json{{"id", "regular"}, {"name", "Regular"}, {"price_delta_pence", 0}},
+                           Json{{"id", "large"}, {"name", "Large"}, {"price_delta_pence", largeDelta}}})}});
+    // Read again, so the size group meets the same limits as any other (a 21st group is refused).
     return parse(all);
 }
 

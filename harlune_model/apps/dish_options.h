@@ -46,10 +46,26 @@ inline constexpr char kBadGroups[] = "Please check the dish option groups and ch
 // 10,000,000 pence either way.
 [[nodiscard]] std::vector<DishOptionGroup> parse(const Json& groups);
 
+// The ids a customer chose; null reads as none. Throws (kBadGroups) unless it is a list of at most 100
+// distinct valid ids.
+[[nodiscard]] std::vector<std::string> chosenIds(const Json& chosen);
+
+// The chosen options of one dish line and the price of one such dish.
+struct PricedChoice {
+    Json rows = Json::array(); // {"group", "id", "name", "price_delta_pence"} for each chosen choice
+    std::int64_t unitPence = 0;
+};
+
+// Prices the chosen ids against the dish's groups; `legacyLarge` chooses "large" as well (order lines of
+// old that only said "large"). Throws (kBadGroups) when a group gets fewer or more choices than it allows,
+// an id is no choice of the dish, or the price leaves 0 to 10,000,000 pence.
+[[nodiscard]] PricedChoice rows(std::int64_t basePence, const std::vector<DishOptionGroup>& groups,
+                                const Json& chosen, bool legacyLarge = false);
+
 // The groups with a "size" group (Regular, and Large at the large price's difference) added when the dish
-// has a large price and no such group yet.
-std::vector<DishOptionGroup> withLargeSize(const Json& groups, std::int64_t pricePence,
-                                           std::optional<std::int64_t> largePricePence);
+// has a large price and no such group yet; the result meets every limit of `parse`.
+[[nodiscard]] std::vector<DishOptionGroup> withLargeSize(const Json& groups, std::int64_t pricePence,
+                                                         std::optional<std::int64_t> largePricePence);
 
 // Not a text, or a text that is not a valid group or choice id.
 bool isBadId(const Json& value);

@@ -246,8 +246,7 @@ private:
             if (!only || only->type != "yesno")
                 copy.erase("only");
         }
-        if (type == "list" && at(copy, "layout") == "timetable" &&
-            !hasField(*table, SpecQueries::isWeekdayChoice))
+        if (type == "list" && at(copy, "layout") == "timetable" && SpecQueries::dayField(*table) == nullptr)
             copy.erase("layout");
         std::string kind = type;
         if (type == "list" && table->single)

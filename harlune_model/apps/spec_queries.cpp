@@ -6,14 +6,35 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <algorithm>
+
 namespace harlune::SpecQueries {
 
 namespace {
-bool matchesWords(const char* pattern, const std::string& text) {
-    return QRegularExpression(QString::fromUtf8(pattern), QRegularExpression::CaseInsensitiveOption)
-        .match(QString::fromStdString(text))
-        .hasMatch();
+
+bool matches(const QRegularExpression& pattern, std::string_view text) {
+    return pattern.match(QString::fromUtf8(text.data(), qsizetype(text.size()))).hasMatch();
 }
+
+// Lower-cased as a whole, as the words are compared with lower-case stems.
+bool mentionsAny(std::string_view text, std::initializer_list<const char*> stems) {
+    const QString lower = QString::fromUtf8(text.data(), qsizetype(text.size())).toLower();
+    for (const char* stem : stems)
+        if (lower.contains(QLatin1String(stem)))
+            return true;
+    return false;
+}
+
+// A number field that says how many places an item (a class, an event) has.
+bool isPlacesField(const FieldSpec& field) {
+    if (field.type != "number")
+        return false;
+    for (const char* id : {"spots", "seats", "places", "spaces", "capacity", "max_places", "max_people"})
+        if (field.id == id)
+            return true;
+    return field.id.find("capacity") != std::string::npos;
+}
+
 } // namespace
 
 bool isStatusChoice(const FieldSpec& field) {
@@ -33,7 +54,7 @@ bool isVisiblePriceField(const FieldSpec& field) {
 }
 
 bool isClosingDaysTable(const TableSpec& table) {
-    if (table.single || !matchesWords("closure|holiday|closed", table.id + ' ' + table.purpose))
+    if (table.single || !mentionsAny(table.id + ' ' + table.purpose, {"closure", "holiday", "closed"}))
         return false;
     for (const FieldSpec& field : table.fields)
         if (field.type == "date")
@@ -50,25 +71,14 @@ bool isBookedResource(const AppSpec& spec, const TableSpec& table) {
     if (table.single)
         return false;
     for (const TableSpec& other : spec.tables) {
-        if (!other.access.add || !matchesWords("book|reserv|appoint|stay", other.id + ' ' + other.title))
+        if (!other.access.add ||
+            !mentionsAny(other.id + ' ' + other.title, {"book", "reserv", "appoint", "stay"}))
             continue;
         for (const FieldSpec& field : other.fields)
             if (field.type == "link" && field.link == table.id)
                 return true;
     }
     return false;
-}
-
-bool isWeekdayChoice(const FieldSpec& field) {
-    if (field.type != "choice")
-        return false;
-    int days = 0;
-    for (const std::string& option : field.options) {
-        const std::string head = lowerAscii(std::string_view(option).substr(0, 3));
-        for (const char* day : {"mon", "tue", "wed", "thu", "fri", "sat", "sun"})
-            days += head == day;
-    }
-    return days >= 5;
 }
 
 bool isOrderTypeField(const FieldSpec& field) {
@@ -105,6 +115,44 @@ std::string labelField(const TableSpec& table) {
     return first.id;
 }
 
+const FieldSpec* dayField(const TableSpec& table) {
+    for (const FieldSpec& field : table.fields) {
+        if (field.type != "choice")
+            continue;
+        int days = 0;
+        for (const std::string& option : field.options) {
+            const std::string head = lowerAscii(std::string_view(option).substr(0, 3));
+            for (const char* day : {"mon", "tue", "wed", "thu", "fri", "sat", "sun"})
+                days += head == day;
+        }
+        if (days >= 5)
+            return &field;
+    }
+    return nullptr;
+}
+
+bool namesBookableThing(std::string_view text) {
+    static const QRegularExpression bookable(
+        QStringLiteral(
+            "table|room|stylist|barber|doctor|dentist|therap|staff|trainer|coach|court|desk|seat|bay|"
+            "chair|lane|pitch|vehicle|tutor|teacher|person"),
+        QRegularExpression::CaseInsensitiveOption);
+    return matches(bookable, text);
+}
+
+std::vector<const FieldSpec*> linkFields(const AppSpec& spec, const TableSpec& table) {
+    std::vector<const FieldSpec*> fields;
+    for (const FieldSpec& field : table.fields) {
+        if (field.type != "link" || field.managerOnly || !field.link ||
+            namesBookableThing(field.id + ' ' + *field.link))
+            continue;
+        const TableSpec* target = spec.table(*field.link);
+        if (target && std::any_of(target->fields.begin(), target->fields.end(), isPlacesField))
+            fields.push_back(&field);
+    }
+    return fields;
+}
+
 const TableSpec* closuresTable(const AppSpec& spec) {
     for (const TableSpec& table : spec.tables)
         if (isClosingDaysTable(table))
@@ -127,6 +175,36 @@ bool offersOrderType(const AppSpec& spec, std::string_view word) {
         start = end + 1;
     }
     return false;
+}
+
+std::vector<std::string> choicesOf(const AppSpec& spec, const FieldSpec& field) {
+    if (!isOrderTypeField(field))
+        return field.options;
+    std::vector<std::string> offered;
+    for (const std::string& option : field.options)
+        if (offersOrderType(spec, option))
+            offered.push_back(option);
+    return offered;
+}
+
+Json orderView(const TableSpec& table, const Json& record) {
+    static const QRegularExpression amount(QStringLiteral("^(order_)?total$|deliver"));
+    Json view = Json::object();
+    view["id"] = at(record, "id");
+    view["created_at"] = at(record, "created_at");
+    for (const FieldSpec& field : table.fields) {
+        const bool shown = !field.managerOnly || field.id == "status" || field.id == "payment" ||
+                           (field.type == "money" && matches(amount, field.id));
+        if (shown)
+            view[field.id] = at(record, field.id.c_str());
+    }
+    return view;
+}
+
+Json nameOfItem(const Json& item) {
+    if (!item.is_object())
+        return item;
+    return firstOf(item, {"name", "id"});
 }
 
 } // namespace harlune::SpecQueries

@@ -96,5 +96,5 @@ TEST(Block, Described) {
         {R"({"type":"features","text":"A"})", "highlights"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(describeBlock(*Block::fromJson(Json::parse(c.block)), spec), c.words) << c.block;
+        EXPECT_EQ(Block::fromJson(Json::parse(c.block))->describe(spec), c.words) << c.block;
 }

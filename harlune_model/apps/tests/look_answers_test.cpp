@@ -119,7 +119,7 @@ TEST(DefaultStyle, TheKindDecidesWhenTheWordsSuggestAnotherKindsPreset) {
     salon.name = "The Hair Kitchen";
     salon.core = CoreSpec{};
     salon.core->templateId = "salon";
-    ASSERT_EQ(salon.styleHints(), "salon");
+    ASSERT_EQ(salon.siteKind(), "salon");
     // "kitchen" makes the words suggest the bistro, which is no salon design: the first preset made for
     // salons (fine dining, before the salon preset itself) instead.
     EXPECT_EQ(salon.defaultStyle(), "finedining");
@@ -127,6 +127,6 @@ TEST(DefaultStyle, TheKindDecidesWhenTheWordsSuggestAnotherKindsPreset) {
     AppSpec generic;
     generic.name = "Northside Repairs";
     generic.summary = "Fine dining for your bike";
-    ASSERT_EQ(generic.styleHints(), "generic");
+    ASSERT_EQ(generic.siteKind(), "generic");
     EXPECT_EQ(generic.defaultStyle(), "finedining");
 }

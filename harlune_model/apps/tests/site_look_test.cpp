@@ -369,13 +369,14 @@ TEST(AppSpecLook, BusinessKinds) {
              Case{appNamed("Luigi's", "", "pizza"), "restaurant"}, Case{byCuisine, "restaurant"},
              Case{appNamed("Seaview", "Rooms by the sea", "hotel"), "travel"},
              Case{appNamed("Iron Works", "", "gym"), "fitness"},
-             Case{appNamed("Smile", "", "clinic"), "health"}, Case{byTable, "health"},
+             Case{appNamed("Smile", "", "clinic"), "health"},
+             Case{byTable, "generic"}, // table ids count, not their titles
              Case{appNamed("Petals", "", "shop"), "shop"},
              Case{appNamed("Fix-it", "Boilers and plumbing", "trades"), "generic"},
              Case{appNamed("My app"), "generic"},
              Case{appNamed("Chairs and tables"), "generic"}, // "hair" only at the start of a word
          })
-        EXPECT_EQ(c.spec.styleHints(), c.kind) << c.spec.name;
+        EXPECT_EQ(c.spec.siteKind(), c.kind) << c.spec.name;
 }
 
 TEST(AppSpecLook, Cuisine) {
@@ -391,7 +392,7 @@ TEST(AppSpecLook, Cuisine) {
              Case{appNamed("Crumbs", "Family bakery"), "cafe"},
              Case{appNamed("Golden Dragon"), "restaurant"},
          })
-        EXPECT_EQ(c.spec.cuisine(), c.cuisine) << c.spec.name;
+        EXPECT_EQ(c.spec.cuisineGuess(), c.cuisine) << c.spec.name;
 }
 
 TEST(AppSpecLook, DefaultStyle) {
@@ -431,7 +432,7 @@ TEST(AppSpecLook, TemplatesKnowTheirKind) {
         {"clinic", {"health", "studio"}},
         {"hotel", {"travel", "coast"}},
         {"garage", {"generic", "clean"}},
-        {"tutoring", {"generic", "studio"}},
+        {"tutoring", {"health", "studio"}},
         {"events", {"generic", "midnight"}},
         {"realestate", {"generic", "street"}},
         {"cardealer", {"generic", "clean"}},
@@ -450,7 +451,7 @@ TEST(AppSpecLook, TemplatesKnowTheirKind) {
         spec.core->templateId = app.id;
         const auto wanted = expected.find(app.id);
         ASSERT_NE(wanted, expected.end()) << app.id;
-        EXPECT_EQ(spec.styleHints(), wanted->second.first)
+        EXPECT_EQ(spec.siteKind(), wanted->second.first)
             << app.id << ": " << spec.name << ": " << spec.summary;
         EXPECT_EQ(spec.defaultStyle(), wanted->second.second)
             << app.id << ": " << spec.name << ": " << spec.summary;

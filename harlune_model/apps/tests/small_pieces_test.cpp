@@ -49,13 +49,14 @@ TEST(UkTime, TwentyTwentySix) {
     EXPECT_EQ(UkTime::toUkTime(utc(2026, 7, 1, 12, 0)), utc(2026, 7, 1, 13, 0));
 }
 
-// Every change of UK time from 1990 to 2040, a minute either side, against the system's time zone data.
+// Every change of UK time from 1996 (since when the last-Sunday rule has held) to 2040, a minute either side,
+// against the system's time zone data.
 TEST(UkTime, AgreesWithTimeZoneDataAtEveryChange) {
     const QTimeZone london("Europe/London");
     ASSERT_TRUE(london.isValid());
     int changes = 0;
     QTimeZone::OffsetDataList transitions =
-        london.transitions(QDateTime(QDate(1990, 1, 1), QTime(0, 0), Qt::UTC),
+        london.transitions(QDateTime(QDate(1996, 1, 1), QTime(0, 0), Qt::UTC),
                            QDateTime(QDate(2040, 12, 31), QTime(0, 0), Qt::UTC));
     for (const QTimeZone::OffsetData& change : transitions) {
         const std::int64_t at = change.atUtc.toMSecsSinceEpoch();
@@ -66,9 +67,9 @@ TEST(UkTime, AgreesWithTimeZoneDataAtEveryChange) {
         }
         ++changes;
     }
-    EXPECT_GE(changes, 90);
+    EXPECT_GE(changes, 80);
     // Every hour around each change, every year, including years the listed changes may not reach.
-    for (int year = 1990; year <= 2040; ++year)
+    for (int year = 1996; year <= 2040; ++year)
         for (const int month : {3, 10})
             for (std::int64_t hour = utc(year, month, 18, 0, 0); hour < utc(year, month + 1, 2, 0, 0);
                  hour += 3600000) {

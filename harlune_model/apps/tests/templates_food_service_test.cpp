@@ -27,14 +27,16 @@ protected:
 
 // An unknown style, or one not made for the kind of business, would quietly give the site another look.
 TEST_P(FoodServiceTemplate, WearsAPresetMadeForItsKindOfBusiness) {
-    const AppSpec spec = AppSpec::fromJson(made().plan);
+    // As a new app has it: the template's id in its core tells its kind of business.
+    AppSpec spec = AppSpec::fromJson(made().plan);
+    spec.core = CoreSpec{};
+    spec.core->templateId = made().id;
     EXPECT_EQ(spec.style(), made().plan["site"]["style"]);
     const std::vector<const SiteStyle*>& offered = sitePresets();
     const auto preset = std::find_if(offered.begin(), offered.end(),
                                      [&](const SiteStyle* style) { return style->id == spec.style(); });
     ASSERT_NE(preset, offered.end()) << spec.style();
-    EXPECT_TRUE(contains((*preset)->kinds, spec.styleHints()))
-        << spec.style() << " for " << spec.styleHints();
+    EXPECT_TRUE(contains((*preset)->kinds, spec.siteKind())) << spec.style() << " for " << spec.siteKind();
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, FoodServiceTemplate,
