@@ -1,9 +1,7 @@
 #pragma once
 
 #include "harlune_model/apps/app_spec.h"
-#include "harlune_model/llm/tests/scripted_model.h"
-
-#include <QFile>
+#include "harlune_model/apps/tests/prompt_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -34,60 +32,11 @@ inline AppSpec cornerCafe() {
                {"id":"admin","title":"Admin","purpose":"run the cafe","manager":true}]})"));
 }
 
-// A prompt file holds the exact text followed by one line break, as text files end.
-inline QString promptFixture(const char* name) {
-    QFile file(QStringLiteral(__FILE__).section(QLatin1Char('/'), 0, -2) +
-               QStringLiteral("/fixtures/prompts/") + QString::fromUtf8(name) + QStringLiteral(".txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("(missing fixture %1)").arg(QString::fromUtf8(name));
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text;
-}
-
-inline const QString& builderSystemMessage() {
-    static const QString text =
-        QStringLiteral("You help a non-technical person build a simple app for their business. "
-                       "You answer with one JSON object only: no explanations, no markdown.");
-    return text;
-}
-
 inline std::vector<std::string> fieldIdsOf(const std::vector<FieldSpec>& fields) {
     std::vector<std::string> ids;
     for (const FieldSpec& field : fields)
         ids.push_back(field.id);
     return ids;
-}
-
-// Role and content of every message of one request.
-inline std::vector<std::pair<QString, QString>> turnsOf(const ScriptedModel::Request& request) {
-    std::vector<std::pair<QString, QString>> turns;
-    for (const ChatMessage& message : request.messages)
-        turns.emplace_back(message.role(), message.content());
-    return turns;
-}
-
-// The first request of a builder prompt: the system message and the prompt, for JSON, from the
-// current model, with no pictures.
-inline void expectFirstRequest(const ScriptedModel::Request& request, const QString& prompt) {
-    EXPECT_EQ(turnsOf(request),
-              (std::vector<std::pair<QString, QString>>{{QStringLiteral("system"), builderSystemMessage()},
-                                                        {QStringLiteral("user"), prompt}}));
-    EXPECT_TRUE(request.json);
-    EXPECT_EQ(request.model, std::nullopt);
-    for (const ChatMessage& message : request.messages)
-        EXPECT_TRUE(message.images().isEmpty());
-}
-
-// The request after a refused reply: the earlier conversation, the reply and the complaint.
-inline void expectRetry(const ScriptedModel::Request& before, const ScriptedModel::Request& retry,
-                        const QString& reply, const QString& complaint) {
-    std::vector<std::pair<QString, QString>> expected = turnsOf(before);
-    expected.emplace_back(QStringLiteral("assistant"), reply);
-    expected.emplace_back(QStringLiteral("user"),
-                          complaint + QStringLiteral(" Answer again with only the corrected JSON object."));
-    EXPECT_EQ(turnsOf(retry), expected);
 }
 
 } // namespace harlune::testing

@@ -1,13 +1,13 @@
 #include "harlune_model/apps/menu/menu_reading.h"
 
-#include "harlune_model/apps/tests/records_testing.h"
+#include "harlune_model/apps/tests/prompt_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 using namespace harlune;
-using namespace harlune::records_testing;
+using namespace harlune::testing;
 using namespace std::chrono_literals;
 using platform::testing::runTask;
 
@@ -55,7 +55,7 @@ TEST(MenuReadText, OnePartPromptModelAndDishes) {
         "description":"tomato, mozzarella","prices":[{"label":"","price":"8.50"}],"marks":["V"]}]}]})")};
     const std::vector<MenuDish> dishes = runTask(MenuReader::readText(model.ask(), kMargherita, "local-7b"));
     ASSERT_EQ(model.requests.size(), 1);
-    EXPECT_EQ(conversation(model.requests[0]), asked(prompt("menu_part_owner")));
+    EXPECT_EQ(conversation(model.requests[0]), asked(promptFixture("menu_part_owner")));
     EXPECT_TRUE(model.requests[0].json);
     EXPECT_EQ(model.requests[0].model, QStringLiteral("local-7b"));
     EXPECT_EQ(
@@ -65,7 +65,7 @@ TEST(MenuReadText, OnePartPromptModelAndDishes) {
     ScriptedModel printed;
     printed.replies = {R"({"dishes":[]})"};
     EXPECT_TRUE(runTask(MenuReader::readText(printed.ask(), kMargherita, std::nullopt, true)).empty());
-    EXPECT_EQ(conversation(printed.requests.at(0)), asked(prompt("menu_part_printed")));
+    EXPECT_EQ(conversation(printed.requests.at(0)), asked(promptFixture("menu_part_printed")));
     EXPECT_EQ(printed.requests.at(0).model, std::nullopt);
 }
 
@@ -120,11 +120,11 @@ TEST(MenuReadText, EmptyAndLongTexts) {
 TEST(MenuReadText, AnswerWithoutSectionsIsAskedAgainThenRefused) {
     ScriptedModel model;
     model.replies = {R"({"items":[]})", R"({"categories":{}})", R"({"dishes":"none"})"};
-    EXPECT_EQ(refusal(MenuReader::readText(model.ask(), kMargherita)),
+    EXPECT_EQ(buildRefusal(MenuReader::readText(model.ask(), kMargherita)),
               R"(Give "categories": a list of sections, each with its "dishes".)");
     ASSERT_EQ(model.requests.size(), 3);
     EXPECT_EQ(model.requests[2].lastUserText(),
-              R"(Give "categories": a list of sections, each with its "dishes".)" + kAgain);
+              R"(Give "categories": a list of sections, each with its "dishes".)" + answerAgain());
 }
 
 // Run under AddressSanitizer too: a failed part must leave no request or coroutine running after the reading.
@@ -138,7 +138,7 @@ TEST(MenuReadText, OnePartFailingFailsTheReadingAndLeavesNothingRunning) {
     model.answerFor = [](const ScriptedModel::Request&) {
         return QStringLiteral("Sorry, I cannot read this menu.");
     };
-    EXPECT_EQ(refusal(MenuReader::readText(model.ask(), threeParts())), "That was not valid JSON.");
+    EXPECT_EQ(buildRefusal(MenuReader::readText(model.ask(), threeParts())), "That was not valid JSON.");
     EXPECT_EQ(model.open, 0);
     std::string asked;
     for (const ScriptedModel::Request& request : model.requests)
@@ -155,7 +155,7 @@ TEST(MenuReadText, OnePartFailingFailsTheReadingAndLeavesNothingRunning) {
             throw BuildError(QStringLiteral("The model server stopped."));
         return R"({"dishes":[{"name":"Chips","price":"2.00"}]})";
     };
-    EXPECT_EQ(refusal(MenuReader::readText(broken.ask(), threeParts())), "The model server stopped.");
+    EXPECT_EQ(buildRefusal(MenuReader::readText(broken.ask(), threeParts())), "The model server stopped.");
     EXPECT_EQ(broken.open, 0);
     EXPECT_EQ(broken.requests.size(), 3);
 }
@@ -166,7 +166,8 @@ TEST(MenuCopyText, PagesNamedAndPicturesAttached) {
     EXPECT_EQ(runTask(MenuReader::copyText(model.ask(), {"cGFnZQ=="}, 1, QStringLiteral("server"), 1)),
               "## PIZZAS\nMargherita | | 8.50");
     const ScriptedModel::Request& one = model.requests.at(0);
-    EXPECT_EQ(conversation(one), (Conversation{{"system", kCopySystem}, {"user", prompt("menu_copy_one")}}));
+    EXPECT_EQ(conversation(one),
+              (Conversation{{"system", copySystemMessage()}, {"user", promptFixture("menu_copy_one")}}));
     EXPECT_EQ(one.messages[1].images(), QStringList{"cGFnZQ=="});
     EXPECT_FALSE(one.json);
     EXPECT_EQ(one.model, QStringLiteral("server:read"));
@@ -176,7 +177,7 @@ TEST(MenuCopyText, PagesNamedAndPicturesAttached) {
               "Tea | | 1.20");
     const ScriptedModel::Request& three = model.requests.at(1);
     EXPECT_EQ(conversation(three),
-              (Conversation{{"system", kCopySystem}, {"user", prompt("menu_copy_pages")}}));
+              (Conversation{{"system", copySystemMessage()}, {"user", promptFixture("menu_copy_pages")}}));
     EXPECT_EQ(three.messages[1].images(), (QStringList{"NA==", "NQ==", "Ng=="}));
     EXPECT_EQ(three.model, QStringLiteral("gemma3:4b"));
 }

@@ -1,43 +1,20 @@
 #include "harlune_model/apps/builder/plan_prompts.h"
 
 #include "harlune_model/apps/builder/kind_suggestions.h"
+#include "harlune_model/apps/tests/prompt_testing.h"
 #include "harlune_model/llm/build_error.h"
-#include "harlune_model/llm/tests/scripted_model.h"
 
 #include "platform/testing/run_task.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 using namespace harlune;
-using harlune::testing::ScriptedModel;
+using namespace harlune::testing;
 using platform::testing::runTask;
 
 namespace {
-
-const QString systemText =
-    QStringLiteral("You help a non-technical person build a simple app for their business. "
-                   "You answer with one JSON object only: no explanations, no markdown.");
-const QString againText = QStringLiteral(" Answer again with only the corrected JSON object.");
-
-QString fixture(const char* name) {
-    QFile file(QStringLiteral(__FILE__).section(QLatin1Char('/'), 0, -2) +
-               QStringLiteral("/fixtures/prompts/") + QString::fromUtf8(name));
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(std::string("missing fixture ") + name);
-    return QString::fromUtf8(file.readAll());
-}
-
-// The whole conversation of one request: roles and texts in order.
-QList<std::pair<QString, QString>> conversation(const ScriptedModel::Request& request) {
-    QList<std::pair<QString, QString>> messages;
-    for (const ChatMessage& message : request.messages)
-        messages.append({message.role(), message.content()});
-    return messages;
-}
 
 // Every request asked for JSON of the default model, with no pictures attached.
 void expectPlainJsonRequests(const ScriptedModel& model) {
@@ -47,16 +24,6 @@ void expectPlainJsonRequests(const ScriptedModel& model) {
         for (const ChatMessage& message : request.messages)
             EXPECT_TRUE(message.images().isEmpty());
     }
-}
-
-template <typename T>
-QString refusal(QCoro::Task<T> task) {
-    try {
-        runTask(std::move(task));
-    } catch (const BuildError& error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
 }
 
 PictureNotes menuPicture() {
@@ -100,8 +67,8 @@ TEST(AskQuestions, SendsTheQuestionsPromptOnce) {
     model.replies = {R"({"features":[],"questions":[]})"};
     runTask(AppBuilder::askQuestions(model.ask(), "Café \"Luna\" in Leeds", {menuPicture()}));
     ASSERT_EQ(model.requests.size(), 1);
-    const QList<std::pair<QString, QString>> expected{{"system", systemText},
-                                                      {"user", fixture("questions.txt")}};
+    const QList<std::pair<QString, QString>> expected{{"system", builderSystemMessage()},
+                                                      {"user", promptFixture("questions")}};
     EXPECT_EQ(conversation(model.requests[0]), expected);
     expectPlainJsonRequests(model);
 }
@@ -197,13 +164,13 @@ TEST(AskQuestions, ANoUseModelLeavesTheCatalogueAndThreeStarters) {
         runTask(AppBuilder::askQuestions(model.ask(), "A hair salon", {}));
     ASSERT_EQ(model.requests.size(), 2);
     const QList<std::pair<QString, QString>> expected{
-        {"system", systemText},
+        {"system", builderSystemMessage()},
         {"user", model.requests[0].messages[1].content()},
         {"assistant", R"({"features":["Online shop"]})"},
         {"user",
          R"(Give "features" (a list of strings) and "questions" (a list of objects with "q", "options" and )"
          R"("multi").)" +
-             againText},
+             answerAgain()},
     };
     EXPECT_EQ(conversation(model.requests[1]), expected);
     // Catalogue features drop out when an earlier one covers their ideas: the rota covers staff, the client
@@ -283,14 +250,14 @@ TEST(MakePlan, SendsEveryPartOfTheRequest) {
         Features{false, true}, {logo}, "Luna's", "classic"));
 
     ASSERT_EQ(model.requests.size(), 2);
-    EXPECT_EQ(
-        conversation(model.requests[0]),
-        (QList<std::pair<QString, QString>>{{"system", systemText}, {"user", fixture("plan_full.txt")}}));
+    EXPECT_EQ(conversation(model.requests[0]),
+              (QList<std::pair<QString, QString>>{{"system", builderSystemMessage()},
+                                                  {"user", promptFixture("plan_full")}}));
     // The owner's answers count for the check: they order, so the plan needs a table that takes orders.
     EXPECT_EQ(model.requests[1].lastUserText(),
               R"(Customers order: add a list table with "access":"add" that saves each one (for example )"
               R"("orders" or "bookings").)" +
-                  againText);
+                  answerAgain());
     expectPlainJsonRequests(model);
 
     EXPECT_EQ(plan.name, "Luna's");
@@ -328,7 +295,7 @@ TEST(MakePlan, WithoutANameTheModelNamesTheAppAndTheWordsGiveTheCurrency) {
         EXPECT_EQ(currency ? std::optional<std::string>(*currency) : std::nullopt, c.expected) << c.currency;
         EXPECT_EQ(plan.style(), "modern");
         if (std::string(c.request) == "Dog grooming in Dublin" && std::string(c.currency) == "7") {
-            EXPECT_EQ(model.requests[0].messages[1].content(), fixture("plan_bare.txt"));
+            EXPECT_EQ(model.requests[0].messages[1].content(), promptFixture("plan_bare"));
         }
     }
 }
@@ -361,7 +328,7 @@ TEST(MakePlan, BadRepliesEndInTheLastComplaint) {
     for (const Case& c : cases) {
         ScriptedModel model;
         model.replies = {c.reply, c.reply, c.reply, aPlan};
-        EXPECT_EQ(refusal(AppBuilder::makePlan(model.ask(), "A menu", {}, Features{}, {}, "", "modern")),
+        EXPECT_EQ(buildRefusal(AppBuilder::makePlan(model.ask(), "A menu", {}, Features{}, {}, "", "modern")),
                   c.complaint)
             << c.name;
         ASSERT_EQ(model.requests.size(), 3) << c.name;
@@ -388,11 +355,12 @@ TEST(ChangePlan, SendsTheOutlineAndKeepsTheOldSiteColourAndFeatures) {
 
     ASSERT_EQ(model.requests.size(), 2);
     EXPECT_EQ(conversation(model.requests[0]),
-              (QList<std::pair<QString, QString>>{{"system", systemText}, {"user", fixture("change.txt")}}));
+              (QList<std::pair<QString, QString>>{{"system", builderSystemMessage()},
+                                                  {"user", promptFixture("change")}}));
     EXPECT_EQ(model.requests[1].lastUserText(),
               R"(Customers book: add a list table with "access":"add" that saves each one (for example )"
               R"("orders" or "bookings").)" +
-                  againText);
+                  answerAgain());
     expectPlainJsonRequests(model);
 
     EXPECT_EQ(plan.name, "Spoke Fixes");
@@ -427,7 +395,7 @@ TEST(ChangePlan, NoNewTaglineKeepsTheOldOneAndNoWebsiteKeepsNoPages) {
 TEST(ChangePlan, ThreeFailedTriesEndInTheLastComplaint) {
     ScriptedModel model;
     model.replies = {"no", R"({"tables":[]})", R"({"tables":[{"id":"a"}]})", aPlan};
-    EXPECT_EQ(refusal(AppBuilder::changePlan(model.ask(), oldPlan(), "More pages")),
+    EXPECT_EQ(buildRefusal(AppBuilder::changePlan(model.ask(), oldPlan(), "More pages")),
               R"(Add a "pages" list with at least one page.)");
     EXPECT_EQ(model.requests.size(), 3);
 }

@@ -1,7 +1,7 @@
 #include "harlune_model/apps/builder/record_prompts.h"
 #include "harlune_model/apps/menu/menu_reading.h"
 
-#include "harlune_model/apps/tests/records_testing.h"
+#include "harlune_model/apps/tests/prompt_testing.h"
 
 #include <QRegularExpression>
 
@@ -10,7 +10,7 @@
 #include <chrono>
 
 using namespace harlune;
-using namespace harlune::records_testing;
+using namespace harlune::testing;
 using namespace std::chrono_literals;
 using platform::testing::runTask;
 
@@ -76,7 +76,7 @@ TEST(RowsFromText, AsksOnceAndKeepsOnlyFilledFillFields) {
     const std::vector<Json> records =
         runTask(AppBuilder::rowsFromText(model.ask(), pizzaShop(), "menu", kPizzaPart));
     ASSERT_EQ(model.requests.size(), 1);
-    EXPECT_EQ(conversation(model.requests[0]), asked(prompt("rows_part_menu")));
+    EXPECT_EQ(conversation(model.requests[0]), asked(promptFixture("rows_part_menu")));
     EXPECT_TRUE(model.requests[0].json);
     EXPECT_EQ(model.requests[0].model, std::nullopt);
     // The section's sizes line prices the unpriced records and is added to their descriptions once; a
@@ -94,7 +94,7 @@ TEST(RowsFromText, PrintedTextWithOneMoneyField) {
     const std::vector<Json> records = runTask(AppBuilder::rowsFromText(
         model.ask(), salon(), "services", "\n\nCut | 20.00\nColour | 45.00\n", true));
     ASSERT_EQ(model.requests.size(), 1);
-    EXPECT_EQ(conversation(model.requests[0]), asked(prompt("rows_part_printed")));
+    EXPECT_EQ(conversation(model.requests[0]), asked(promptFixture("rows_part_printed")));
     EXPECT_EQ(dumped(records), R"([{"service":"Cut","price":20},{"service":"Colour","price":"45.00"}])");
 }
 
@@ -198,21 +198,22 @@ TEST(RowsFromText, LongTextsAreCutAndRecordsCapped) {
 TEST(RowsFromText, Refusals) {
     ScriptedModel model;
     model.replies = {R"({"rows":{}})", "no", R"({"items":[]})"};
-    EXPECT_EQ(refusal(AppBuilder::rowsFromText(model.ask(), pizzaShop(), "menu", "Margherita 8.50")),
+    EXPECT_EQ(buildRefusal(AppBuilder::rowsFromText(model.ask(), pizzaShop(), "menu", "Margherita 8.50")),
               R"(Give "rows": a list with one object per item.)");
     ASSERT_EQ(model.requests.size(), 3);
-    Conversation third = asked(
-        prompt("rows_part_menu").replace(QString::fromUtf8(kPizzaPart), QStringLiteral("Margherita 8.50")));
+    Conversation third =
+        asked(promptFixture("rows_part_menu")
+                  .replace(QString::fromUtf8(kPizzaPart), QStringLiteral("Margherita 8.50")));
     third += Conversation{{"assistant", R"({"rows":{}})"},
-                          {"user", R"(Give "rows": a list with one object per item.)" + kAgain},
+                          {"user", R"(Give "rows": a list with one object per item.)" + answerAgain()},
                           {"assistant", "no"},
-                          {"user", "That was not valid JSON." + kAgain}};
+                          {"user", "That was not valid JSON." + answerAgain()}};
     EXPECT_EQ(conversation(model.requests[2]), third);
 
     ScriptedModel unused;
-    EXPECT_EQ(refusal(AppBuilder::rowsFromText(unused.ask(), pizzaShop(), "dishes", "x")),
+    EXPECT_EQ(buildRefusal(AppBuilder::rowsFromText(unused.ask(), pizzaShop(), "dishes", "x")),
               "This app has no table \u201cdishes\u201d.");
-    EXPECT_EQ(refusal(AppBuilder::rowsFromText(unused.ask(), pizzaShop(), "notes", "x")),
+    EXPECT_EQ(buildRefusal(AppBuilder::rowsFromText(unused.ask(), pizzaShop(), "notes", "x")),
               "The table \u201cnotes\u201d has no fields to fill from a text.");
     EXPECT_TRUE(unused.requests.isEmpty());
     EXPECT_TRUE(runTask(AppBuilder::rowsFromText(unused.ask(), pizzaShop(), "menu", " \n\n ")).empty());
@@ -226,13 +227,14 @@ TEST(RowsFromPicture, CopiesThePictureThenReadsThePrintedText) {
         runTask(AppBuilder::rowsFromPicture(model.ask(), salon(), "services", "cGljdHVyZQ==", "server"));
     ASSERT_EQ(model.requests.size(), 2);
     const ScriptedModel::Request& copy = model.requests[0];
-    EXPECT_EQ(conversation(copy), (Conversation{{"system", kCopySystem}, {"user", prompt("copy_picture")}}));
+    EXPECT_EQ(conversation(copy),
+              (Conversation{{"system", copySystemMessage()}, {"user", promptFixture("copy_picture")}}));
     EXPECT_EQ(copy.messages[1].images(), QStringList{"cGljdHVyZQ=="});
     EXPECT_TRUE(copy.messages[0].images().isEmpty());
     EXPECT_FALSE(copy.json);
     EXPECT_EQ(copy.model, QStringLiteral("server:read"));
     // The copied text is read as printed, with the default model.
-    EXPECT_EQ(conversation(model.requests[1]), asked(prompt("rows_part_printed")));
+    EXPECT_EQ(conversation(model.requests[1]), asked(promptFixture("rows_part_printed")));
     EXPECT_EQ(model.requests[1].model, std::nullopt);
     EXPECT_EQ(dumped(records), R"([{"service":"Cut"}])");
 }
@@ -290,7 +292,7 @@ TEST(ExampleRows, ListTableWithPicturesAndKnownNames) {
     const std::vector<Json> records = runTask(AppBuilder::exampleRows(
         model.ask(), examplesShop(), "menu", {menu, logo, sign}, {{"menu", {"Old"}}, {"staff", staff}}));
     ASSERT_EQ(model.requests.size(), 1);
-    EXPECT_EQ(conversation(model.requests[0]), asked(prompt("example_rows_list")));
+    EXPECT_EQ(conversation(model.requests[0]), asked(promptFixture("example_rows_list")));
     EXPECT_TRUE(model.requests[0].json);
     // Kept as the model wrote them, at most 20.
     ASSERT_EQ(records.size(), 20u);
@@ -303,18 +305,18 @@ TEST(ExampleRows, SingleTableGivesOneRecord) {
     const std::vector<Json> records =
         runTask(AppBuilder::exampleRows(model.ask(), examplesShop(), "info", {}, {}));
     ASSERT_EQ(model.requests.size(), 2);
-    EXPECT_EQ(conversation(model.requests[0]), asked(prompt("example_rows_single")));
-    EXPECT_EQ(model.requests[1].lastUserText(), R"(Give a "rows" list of objects.)" + kAgain);
+    EXPECT_EQ(conversation(model.requests[0]), asked(promptFixture("example_rows_single")));
+    EXPECT_EQ(model.requests[1].lastUserText(), R"(Give a "rows" list of objects.)" + answerAgain());
     EXPECT_EQ(dumped(records), R"([{"opening_hours":"9-5"}])");
 
     ScriptedModel unused;
-    EXPECT_EQ(refusal(AppBuilder::exampleRows(unused.ask(), examplesShop(), "bookings", {}, {})),
+    EXPECT_EQ(buildRefusal(AppBuilder::exampleRows(unused.ask(), examplesShop(), "bookings", {}, {})),
               "This app has no table \u201cbookings\u201d.");
     AppSpec bare = examplesShop();
     TableSpec empty;
     empty.id = "empty";
     bare.tables.push_back(empty);
-    EXPECT_EQ(refusal(AppBuilder::exampleRows(unused.ask(), bare, "empty", {}, {})),
+    EXPECT_EQ(buildRefusal(AppBuilder::exampleRows(unused.ask(), bare, "empty", {}, {})),
               "The table \u201cempty\u201d has no fields yet.");
     EXPECT_TRUE(unused.requests.isEmpty());
 }
@@ -342,13 +344,14 @@ TEST(WriteAbout, AboutAndTagline) {
                   c.text)
             << c.replies.join(" / ").toStdString();
         ASSERT_EQ(model.requests.size(), c.requests);
-        EXPECT_EQ(conversation(model.requests[0]), asked(prompt("about")));
+        EXPECT_EQ(conversation(model.requests[0]), asked(promptFixture("about")));
         if (c.requests == 2) {
-            EXPECT_EQ(model.requests[1].lastUserText(), R"(Write "about".)" + kAgain);
+            EXPECT_EQ(model.requests[1].lastUserText(), R"(Write "about".)" + answerAgain());
         }
     }
     ScriptedModel silent;
-    EXPECT_EQ(refusal(AppBuilder::writeAbout(silent.ask(), pizzaShop(), "x")), "That was not valid JSON.");
+    EXPECT_EQ(buildRefusal(AppBuilder::writeAbout(silent.ask(), pizzaShop(), "x")),
+              "That was not valid JSON.");
     EXPECT_EQ(silent.requests.size(), 3);
 }
 
@@ -407,7 +410,7 @@ TEST(RecordPrompts, HostileReplies) {
         const auto check = [&](const char* prompt, const QString& expected, auto run) {
             ScriptedModel model;
             model.answerFor = [&](const ScriptedModel::Request&) { return c.reply; };
-            EXPECT_EQ(refusal(run(model.ask())), expected) << c.name << ", " << prompt;
+            EXPECT_EQ(buildRefusal(run(model.ask())), expected) << c.name << ", " << prompt;
             EXPECT_EQ(model.requests.size(), expected == ok ? 1 : 3) << c.name << ", " << prompt;
         };
         check("rows", c.rows, [](AskFunction ask) {
