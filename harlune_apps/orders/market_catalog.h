@@ -20,7 +20,7 @@ public:
 
     // The opening hours as a list of {"days": [1..7 ascending], "opens": "HH:MM", "closes": "HH:MM"},
     // possibly empty. rowsByTable maps a table id to an array of its rows; a missing table has none.
-    // Only the first hours table, in spec order, that yields an entry counts; a list table is read up
+    // Only the first hours table, in layout order, that yields an entry counts; a list table is read up
     // to its first 50 rows, a single-record table only by its first. A closing time earlier than the
     // opening time is returned as read: what it means is the caller's choice.
     static Json openingHours(const AppSpec& spec, const Json& rowsByTable);

@@ -12,7 +12,7 @@ namespace harlune {
 
 // What each staff section may see, add and change in one app, and which of its tables hold the orders
 // and the bookings. The tables were designed by the language model, so they are found from the layout.
-// Made for each question; holds a reference to the spec and nothing else.
+// Made for each question; holds a reference to the app's layout and nothing else.
 class StaffAccess {
 public:
     explicit StaffAccess(const AppSpec& spec)

@@ -30,7 +30,7 @@ bool isAddableTable(const TableSpec& table);
 // Whether a change request asks for a new page that the app does not have yet.
 bool wantsNewPage(const AppSpec& spec, std::string_view request);
 
-// The page's blocks read from an answered list, placed on the page and cleaned with the whole spec.
+// The page's blocks read from an answered list, placed on the page and cleaned with the whole layout.
 std::vector<Block> pageBlocks(const AppSpec& spec, std::string_view pageId, const Json& blocks);
 // A plan answer made into an app layout, with the chosen parts, the look of the user's pictures and a style.
 AppSpec planSpec(const Json& answer, const Features& features, const std::vector<PictureNotes>& pictures,

@@ -11,8 +11,8 @@ namespace {
 
 using harlune::AppSpec;
 
-// The spec at every cap, with a core that holds all of it: every table and field, every page and each
-// page's list and form blocks. Its template is gone, so only the live spec can put parts back.
+// The app layout at every cap, with a core that holds all of it: every table and field, every page and each
+// page's list and form blocks. Its template is gone, so only the live layout can put parts back.
 AppSpec liveAtCaps() {
     AppSpec live = AppSpec::fromJson(harlune_bench::specAtCaps());
     harlune::CoreSpec core;

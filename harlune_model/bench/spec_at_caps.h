@@ -6,7 +6,7 @@
 
 namespace harlune_bench {
 
-// A spec at every cap: 12 tables of 25 fields with 30 options, 10 pages of 12 blocks.
+// An app layout at every cap: 12 tables of 25 fields with 30 options, 10 pages of 12 blocks.
 inline Json specAtCaps() {
     Json tables = Json::array();
     for (int t = 0; t < 12; ++t) {

@@ -22,10 +22,10 @@ const std::string& fieldsHelp();
 QCoro::Task<std::vector<FieldSpec>> designTable(AskFunction ask, AppSpec spec, std::string tableId,
                                                 std::vector<PictureNotes> pictures);
 QCoro::Task<std::vector<Block>> designPage(AskFunction ask, AppSpec spec, std::string pageId);
-// The spec with one more table (with its fields) or one more customer page (with its blocks).
+// The app's layout with one more table (with its fields) or one more customer page (with its blocks).
 QCoro::Task<AppSpec> addPart(AskFunction ask, AppSpec spec, std::string request);
 
-// The spec's table or page of that id; BuildError when it has none.
+// The app's table or page of that id; BuildError when it has none.
 const TableSpec& namedTable(const AppSpec& spec, std::string_view id);
 const PageSpec& namedPage(const AppSpec& spec, std::string_view id);
 // The fields of a model's answer as the table's reader takes them: unreadable ones dropped, types and

@@ -24,7 +24,7 @@ struct PartPick {
 };
 
 QCoro::Task<PartPick> pickPart(AskFunction ask, AppSpec spec, std::string request);
-// The page's blocks after the change, cleaned with the whole spec.
+// The page's blocks after the change, cleaned with the whole layout.
 QCoro::Task<std::vector<Block>> changePage(AskFunction ask, AppSpec spec, std::string pageId,
                                            std::string request);
 QCoro::Task<std::vector<FieldSpec>> changeFields(AskFunction ask, AppSpec spec, std::string tableId,

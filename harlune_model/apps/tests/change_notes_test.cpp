@@ -297,7 +297,7 @@ TEST(DescribeChanges, TheSameSentenceOnlyOnce) {
     EXPECT_EQ(describeChanges(before, after), std::vector<std::string>{"Added “Reviews” (Stars)."});
 }
 
-// A stored spec read back shows the owner no change: every template, written and read again.
+// A stored layout read back shows the owner no change: every template, written and read again.
 TEST(DescribeChanges, NothingWhenAStoredSpecIsReadBack) {
     for (const AppTemplate& app : appTemplates()) {
         const AppSpec spec = AppSpec::fromJson(app.plan);

@@ -189,7 +189,7 @@ private:
     std::mt19937 _random;
 };
 
-// The first part of the core the spec lacks, and whether the rules themselves let it go: a table the owner
+// The first part of the core the layout lacks, and whether the rules themselves let it go: a table the owner
 // filled up to the 25-field limit is cut after its core fields were put back, and a stay table given a time
 // field is no stay table any more, so cleaning drops its room finder again.
 struct Missing {

@@ -111,7 +111,7 @@ TEST(ChangePage, TellsTheModelThePageAndTheBlocksTheCoreNeeds) {
         model.ask(), cafeWithCore(), "book", "Move the form to the top and say \"Bienvenue\""));
     ASSERT_EQ(model.requests.size(), 1);
     expectFirstRequest(model.requests[0], promptFixture("change_page_book"));
-    // Blocks come back as the cleaned spec holds them: the one over a table the app lacks is gone.
+    // Blocks come back as the cleaned layout holds them: the one over a table the app lacks is gone.
     ASSERT_EQ(blocks.size(), 2);
     EXPECT_EQ(blocks[0].type(), "form");
     EXPECT_EQ(blocks[0].map.value("title", ""), "Bienvenue");
