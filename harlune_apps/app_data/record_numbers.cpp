@@ -1,0 +1,40 @@
+#include "harlune_apps/app_data/record_numbers.h"
+
+#include "harlune_model/apps/spec_text.h"
+
+#include <cmath>
+#include <limits>
+
+namespace harlune {
+
+std::optional<qint64> wholeNumber(const Json& value) {
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<quint64>();
+        if (number > quint64(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(number);
+    }
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        // Beyond 2^63 there is no whole number to give, and NaN is no number at all.
+        if (!std::isfinite(number) || std::fabs(number) >= 9.2e18)
+            return std::nullopt;
+        return qint64(std::trunc(number));
+    }
+    if (value.is_string()) {
+        bool ok = false;
+        const qint64 number =
+            platform::toQString(trimText(value.get_ref<const std::string&>())).toLongLong(&ok);
+        if (ok)
+            return number;
+    }
+    return std::nullopt;
+}
+
+QString recordText(const Json& value) {
+    return platform::toQString(renderedText(value));
+}
+
+} // namespace harlune
