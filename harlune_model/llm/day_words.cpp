@@ -73,8 +73,8 @@ std::optional<QString> parseDay(const QString& text, const QDate& today) {
         return platform::isoDay(today);
     if (s == QStringLiteral("tomorrow"))
         return platform::isoDay(today.addDays(1));
-    static const QRegularExpression lead(
-        QStringLiteral("^(this|next|on)[\\t\\n\\v\\f\\r \\x{A0}\\x{FEFF}]+"));
+    static const QRegularExpression lead(QStringLiteral("^(this|next|on)") +
+                                         QString::fromLatin1(platform::ecma::kSpaceClass) + u'+');
     const QString name = QString(s).remove(lead);
     for (int i = 0; i < 7; ++i) {
         if (name != QLatin1String(kWeekdays[i]))

@@ -52,12 +52,14 @@ TEST(ParseDay, ReadsDaysAgainstAnInjectedToday) {
         {"next monday", QStringLiteral("2026-01-05")},
         {"this Friday", QStringLiteral("2026-01-02")},
         {"on sunday", QStringLiteral("2026-01-04")},
+        // Any white space after the lead word, as pasted text brings it (an em space here).
+        {"next\xe2\x80\x83tuesday", QStringLiteral("2025-12-30")},
         {"fri", std::nullopt},
         {"10 may", std::nullopt},
         {"tonight", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(parseDay(QString::fromLatin1(c.text), monday), c.day) << c.text;
+        EXPECT_EQ(parseDay(QString::fromUtf8(c.text), monday), c.day) << c.text;
     EXPECT_EQ(parseDay(QStringLiteral("tomorrow"), QDate(2024, 2, 28)), QStringLiteral("2024-02-29"));
     EXPECT_EQ(parseDay(QStringLiteral("tomorrow"), QDate(2025, 3, 29)), QStringLiteral("2025-03-30"));
 }
