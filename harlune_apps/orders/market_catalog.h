@@ -3,8 +3,10 @@
 #include "harlune_model/apps/app_spec.h"
 #include "platform/json/json.h"
 
+#include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace harlune {
@@ -29,6 +31,32 @@ public:
     // sunday" or "weekends" names. A text that names no open day means every day; a blank text means
     // every day only when blankIsEveryDay holds, else none.
     static std::vector<int> daysOf(const QString& text, bool blankIsEveryDay = true);
+
+    // The site's menu: the first list table whose id and title speak of a menu and which has a public
+    // money field.
+    static const TableSpec* menuTable(const AppSpec& spec);
+    // The site's deals: the first list table the public may see whose id speaks of deals, offers,
+    // specials or combos, other than the menu.
+    static const TableSpec* dealsTable(const AppSpec& spec);
+    // The orders table's first public choice field with an option for collection or delivery.
+    static const FieldSpec* orderTypeField(const TableSpec& orders);
+    // How the site takes orders: {"collection", "delivery", "dine_in", "delivery_fee_pence",
+    // "min_order_pence", "delivery_minutes", "collection_minutes", "delivery_area", "delivery_radius_km",
+    // "pay_online"} plus "auto_accept" and "hide_unavailable" when set. Never fails.
+    static Json ordering(const AppSpec& spec);
+    // Whether a menu row may be sold at `now`; nullopt when the row has no name or no price (it is no
+    // dish of the catalogue). A row may carry its stored hold ("_hold") or, as a record view, the text of
+    // an active hold ("_unavailable").
+    static std::optional<bool> available(const TableSpec& menu, const Json& row, const QDateTime& now);
+    // A dish's price in pence: the public base price, or a lower public sale price.
+    static std::optional<qint64> price(const TableSpec& table, const Json& row);
+
+    // Small value readers of the site's settings and rows.
+    static std::optional<qint64> pence(const Json& value);
+    static std::optional<int> minutes(const std::optional<QString>& text);
+    static std::optional<bool> yesNo(const Json& value);
+    static std::optional<QString> cleanText(const Json& value, int max);
+    static std::vector<QString> autoAccept(const AppSpec& spec);
 };
 
 } // namespace harlune
