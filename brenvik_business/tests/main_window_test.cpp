@@ -60,7 +60,7 @@ TEST(MainWindow, programShowsTheWindowAndEndsWithZeroWhenClosed) {
     }
     const QByteArray out = program.readAllStandardOutput();
     EXPECT_TRUE(out.contains("Engine database: ")) << out.toStdString();
-    EXPECT_TRUE(out.contains("Schema version: 17")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Schema version: 18")) << out.toStdString();
     const auto shown = QRegularExpression("shown after (\\d+) ms").match(QString::fromUtf8(log));
     ASSERT_TRUE(shown.hasMatch()) << log.toStdString();
     std::cout << "window shown after " << shown.captured(1).toStdString() << " ms\n";

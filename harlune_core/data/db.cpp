@@ -134,6 +134,7 @@ Db::Db(sqlite3* db, QString path)
     , _statements(std::make_unique<DbStatementCache>()) {}
 
 Db::~Db() {
+    _attachments.clear(); // they may still use the connection while they go
     _statements.reset();
     sqlite3_close(_db);
 }
@@ -316,6 +317,25 @@ void Db::transaction(const std::function<void()>& body) {
     }
     --_savepointDepth;
     execute(QStringLiteral("RELEASE ") + name);
+}
+
+void Db::begin() {
+    if (inTransaction())
+        throw DbError(QStringLiteral("A database transaction is already open."));
+    execute(QStringLiteral("BEGIN"));
+}
+
+void Db::commit() {
+    execute(QStringLiteral("COMMIT"));
+}
+
+void Db::rollback() {
+    if (inTransaction())
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+bool Db::inTransaction() const {
+    return sqlite3_get_autocommit(_db) == 0;
 }
 
 QList<DbRow> Db::query(const QString& table, const DbQuery& options) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -42,7 +43,7 @@ struct DbQuery {
 // each operation to its end keeps the single-connection state free of interleaving between awaits.
 class Db {
 public:
-    static constexpr int schemaVersion = 17;
+    static constexpr int schemaVersion = 18;
     static constexpr const char* fileName = "harlune.db";
 
     // The engine's data folder. Replaceable: the desktop state points it at the application-support
@@ -97,6 +98,20 @@ public:
     // must not await: a transaction never spans a suspension of the event loop.
     void transaction(const std::function<void()>& body);
 
+    // A transaction that stays open across awaits, for callers that keep every other statement of theirs
+    // out of it until it ends (the row store's gate). Deferred, like SQLite's default. begin() throws
+    // DbError while any transaction or savepoint is open; a failed commit() leaves the transaction open for
+    // rollback(), which never throws and is harmless when SQLite has already ended the transaction itself.
+    void begin();
+    void commit();
+    void rollback();
+    // Whether a transaction is open on the connection (also one SQLite has not ended after a failure).
+    bool inTransaction() const;
+
+    // Objects other layers keep per connection (a store, its locks), by a key of theirs. They live exactly
+    // as long as this Db, so a later Db at the same address never finds them.
+    std::shared_ptr<void>& attachment(const void* key) { return _attachments[key]; }
+
     sqlite3* handle() const { return _db; }
 
 private:
@@ -112,6 +127,7 @@ private:
     const platform::Clock* _clock = nullptr;
     std::unique_ptr<class DbStatementCache> _statements;
     int _savepointDepth = 0;
+    std::unordered_map<const void*, std::shared_ptr<void>> _attachments;
 };
 
 } // namespace harlune

@@ -141,6 +141,10 @@ ALTER TABLE calls ADD COLUMN deleted_batch TEXT
         QStringLiteral(R"sql(
 ALTER TABLE call_tasks ADD COLUMN from_name TEXT
 )sql"),
+        // 18: lists of one app and table over a window of creation times
+        QStringLiteral(R"sql(
+CREATE INDEX IF NOT EXISTS app_rows_created ON app_rows(app_id, tbl, created_at)
+)sql"),
     };
     return scripts;
 }

@@ -124,6 +124,33 @@ TEST_F(DbAccessTest, TransactionKeepsAllOrNothing) {
     EXPECT_EQ(db->query("contacts").first().text("name"), "kept");
 }
 
+TEST_F(DbAccessTest, OpenTransactionCommitsOrRollsBackWhenTold) {
+    auto contact = [&](const char* name) {
+        db->insert("contacts", {{"name", name}, {"number", "1"}, {"rule", "r"}});
+    };
+    db->begin();
+    EXPECT_TRUE(db->inTransaction());
+    contact("kept");
+    db->commit();
+    EXPECT_FALSE(db->inTransaction());
+
+    db->begin();
+    contact("lost");
+    // Savepoints nest inside it and do not end it.
+    db->transaction([&] { contact("lost too"); });
+    EXPECT_TRUE(db->inTransaction());
+    EXPECT_THROW(db->begin(), DbError);
+    db->rollback();
+    EXPECT_FALSE(db->inTransaction());
+    db->rollback(); // nothing open: no effect, no error
+
+    QStringList names;
+    for (const DbRow& row : db->query("contacts"))
+        names.append(row.text("name"));
+    EXPECT_EQ(names, QStringList({"kept"}));
+    EXPECT_THROW(db->commit(), DbError);
+}
+
 TEST_F(DbAccessTest, UnlinkSkillsClearsOnlyThatSourcesLinks) {
     auto skill = [&](const char* name, QVariant source) {
         return db->insert("skills",

@@ -72,7 +72,7 @@ TEST_F(DbOpenTest, ALockedFileIsRefusedAndOpensOnceReleased) {
 
     ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
     auto db = Db::openFile(path);
-    EXPECT_EQ(db->userVersion(), 17);
+    EXPECT_EQ(db->userVersion(), 18);
     EXPECT_EQ(db->count("contacts"), 1);
 }
 

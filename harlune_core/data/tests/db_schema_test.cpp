@@ -93,7 +93,7 @@ class DbSchemaTest : public DataFolderTest {};
 
 TEST_F(DbSchemaTest, NewFileHasEveryTableOfTheCurrentVersion) {
     auto db = Db::open();
-    EXPECT_EQ(db->userVersion(), 17);
+    EXPECT_EQ(db->userVersion(), 18);
     QStringList tables;
     for (const DbRow& row : db->select(QStringLiteral(
              "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
@@ -110,10 +110,12 @@ TEST_F(DbSchemaTest, NewFileHasTheIndexesAndTheFullTextTable) {
     for (const DbRow& row : db->select(QStringLiteral(
              "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")))
         indexes.insert(row.text("name"), row.text("sql").simplified());
-    EXPECT_EQ(indexes.keys(), QStringList({"app_rows_tbl", "kn_chunks_file", "print_jobs_auto",
-                                           "print_jobs_state", "requests_write_key"}));
+    EXPECT_EQ(indexes.keys(), QStringList({"app_rows_created", "app_rows_tbl", "kn_chunks_file",
+                                           "print_jobs_auto", "print_jobs_state", "requests_write_key"}));
     EXPECT_TRUE(indexes["print_jobs_auto"].contains("WHERE reason = 'auto'"));
     EXPECT_TRUE(indexes["requests_write_key"].startsWith("CREATE UNIQUE INDEX"));
+    EXPECT_EQ(indexes["app_rows_created"],
+              "CREATE INDEX app_rows_created ON app_rows(app_id, tbl, created_at)");
 
     const QString fts = db->select(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'kn_fts'"))
                             .value(0)
@@ -132,7 +134,7 @@ TEST_F(DbSchemaTest, EveryOlderVersionMigratesToTheSameSchemaAsANewFile) {
             raw.buildVersion(version);
         }
         auto db = Db::openFile(path);
-        EXPECT_EQ(db->userVersion(), 17) << "from version " << version;
+        EXPECT_EQ(db->userVersion(), 18) << "from version " << version;
         EXPECT_EQ(masterOf(*db), fresh) << "from version " << version;
     }
 }

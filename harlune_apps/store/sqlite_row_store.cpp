@@ -1,0 +1,305 @@
+#include "harlune_apps/store/sqlite_row_store.h"
+
+#include "harlune_core/data/db.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+
+#include <exception>
+
+Q_LOGGING_CATEGORY(lcRowStore, "harlune.store.rows")
+
+namespace harlune {
+
+struct SqliteRowStore::Shared {
+    RowGate gate;
+    bool writeKeyIndexed = false;
+};
+
+namespace {
+
+// The key of the store in its Db's attachments (the "row stores" of each database).
+const char rowStoresKey = 0;
+
+const QString writeKeyIndex = QStringLiteral(
+    "CREATE UNIQUE INDEX IF NOT EXISTS app_rows_write_key ON app_rows(app_id, tbl, json_extract(data, "
+    "'$._key')) WHERE json_extract(data, '$._key') IS NOT NULL");
+
+const QString nestedTransaction = QStringLiteral("Nested row transactions are not supported");
+
+QString columnOf(RowColumn column) {
+    switch (column) {
+    case RowColumn::id:
+        return QStringLiteral("id");
+    case RowColumn::data:
+        return QStringLiteral("data");
+    case RowColumn::createdAt:
+        return QStringLiteral("created_at");
+    case RowColumn::updatedAt:
+        return QStringLiteral("updated_at");
+    }
+    return QStringLiteral("data");
+}
+
+QString operatorOf(RowComparison comparison) {
+    switch (comparison) {
+    case RowComparison::equal:
+        return QStringLiteral("=");
+    case RowComparison::less:
+        return QStringLiteral("<");
+    case RowComparison::greater:
+        return QStringLiteral(">");
+    case RowComparison::atLeast:
+        return QStringLiteral(">=");
+    case RowComparison::like:
+        return QStringLiteral("LIKE");
+    case RowComparison::notLike:
+        return QStringLiteral("NOT LIKE");
+    case RowComparison::oneOf:
+        return QStringLiteral("IN");
+    case RowComparison::notOneOf:
+        return QStringLiteral("NOT IN");
+    }
+    return QStringLiteral("=");
+}
+
+QString orderOf(RowOrder order) {
+    switch (order) {
+    case RowOrder::id:
+        return QStringLiteral("id");
+    case RowOrder::idDescending:
+        return QStringLiteral("id DESC");
+    case RowOrder::updatedDescending:
+        return QStringLiteral("updated_at DESC");
+    case RowOrder::updatedThenId:
+        return QStringLiteral("updated_at, id");
+    }
+    return QStringLiteral("id");
+}
+
+// "app_id = ?", then the table and the id when given.
+QString baseClause(qint64 appId, const std::optional<QString>& table, const std::optional<qint64>& id,
+                   QVariantList& arguments) {
+    QString where = QStringLiteral("app_id = ?");
+    arguments.append(appId);
+    if (table) {
+        where += QStringLiteral(" AND tbl = ?");
+        arguments.append(*table);
+    }
+    if (id) {
+        where += QStringLiteral(" AND id = ?");
+        arguments.append(*id);
+    }
+    return where;
+}
+
+QVariantList elementsOf(const QVariant& operand) {
+    if (operand.typeId() == QMetaType::QVariantList || operand.typeId() == QMetaType::QStringList)
+        return operand.toList();
+    return {operand};
+}
+
+// A key goes into a JSON path after "$.": a point, a bracket, a quote or a wildcard there would reach
+// other places of the record than the one field named.
+void checkPlainKey(const QString& key) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    if (!plain.match(key).hasMatch())
+        throw RowStoreError(QStringLiteral("A record field name may hold only letters, digits, \"_\" and "
+                                           "\"-\"; \"%1\" was refused.")
+                                .arg(key.left(40)));
+}
+
+// Without the unique index, the rule it keeps: no second record of one app and table with the same
+// non-null "_key". Run right before the insert, with no await in between.
+void refuseTakenKey(Db& db, qint64 appId, const QString& table, const QString& data) {
+    const QList<DbRow> taken = db.select(
+        QStringLiteral("SELECT id FROM app_rows WHERE app_id = ? AND tbl = ? AND json_extract(data, "
+                       "'$._key') = json_extract(?, '$._key') LIMIT 1"),
+        {appId, table, data});
+    if (!taken.isEmpty())
+        throw DbError(QStringLiteral("Database error while adding a record: UNIQUE constraint failed: "
+                                     "index 'app_rows_write_key'."),
+                      2067); // SQLITE_CONSTRAINT_UNIQUE, as the index would give
+}
+
+// Lets the gate go however the transaction ends.
+struct GateHold {
+    RowGate& gate;
+    ~GateHold() { gate.release(); }
+};
+
+} // namespace
+
+SqliteRowStore& SqliteRowStore::of(Db& db) {
+    std::shared_ptr<void>& slot = db.attachment(&rowStoresKey);
+    if (!slot) {
+        auto shared = std::make_shared<Shared>();
+        try {
+            db.execute(writeKeyIndex);
+            shared->writeKeyIndexed = true;
+        } catch (const DbError& error) {
+            // The records already break the rule; the store still works and checks keys itself.
+            qCWarning(lcRowStore).noquote()
+                << "The write-key index of" << db.path()
+                << "could not be made; adds check record keys themselves:" << error.message();
+        }
+        slot = std::make_shared<SqliteRowStore>(Made{}, db, std::move(shared), nullptr);
+    }
+    return *static_cast<SqliteRowStore*>(slot.get());
+}
+
+SqliteRowStore::SqliteRowStore(Made, Db& db, std::shared_ptr<Shared> shared,
+                               std::shared_ptr<const bool> transactionOpen)
+    : _db(db)
+    , _shared(std::move(shared))
+    , _transactionOpen(std::move(transactionOpen)) {}
+
+bool SqliteRowStore::hasWriteKeyIndex() const {
+    return _shared->writeKeyIndexed;
+}
+
+RowGate::Awaiter SqliteRowStore::enter() {
+    if (!_transactionOpen)
+        return _shared->gate.pass();
+    // SQLite ends a transaction itself after some failures; statements then would run outside it.
+    if (!*_transactionOpen || !_db.inTransaction())
+        throw RowStoreError(QStringLiteral("This row transaction has already ended."));
+    return RowGate::Awaiter{};
+}
+
+QString SqliteRowStore::whereOf(const RowFilter& filter, QVariantList& arguments) {
+    const auto& node = filter.node();
+    if (std::holds_alternative<RowAll>(node))
+        return QStringLiteral("1 = 1");
+    if (const auto* conjunction = std::get_if<RowAnd>(&node)) {
+        if (conjunction->filters.isEmpty())
+            return QStringLiteral("1 = 1");
+        QStringList parts;
+        for (const RowFilter& part : conjunction->filters)
+            parts.append(whereOf(part, arguments));
+        return QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    const auto& match = std::get<RowMatch>(node);
+    QString left;
+    if (match.value.key) {
+        left = QStringLiteral("json_extract(data, ?)");
+        arguments.append(QString(QStringLiteral("$.") + *match.value.key));
+    } else {
+        left = columnOf(match.value.column);
+    }
+    if (match.value.orEmpty)
+        left = QStringLiteral("coalesce(") + left + QStringLiteral(", '')");
+    if (match.value.folded)
+        left = QStringLiteral("lower(") + left + QLatin1Char(')');
+    if (match.comparison == RowComparison::oneOf || match.comparison == RowComparison::notOneOf) {
+        QStringList marks;
+        for (const QVariant& element : elementsOf(match.operand)) {
+            arguments.append(element);
+            marks.append(QStringLiteral("?"));
+        }
+        return left + QLatin1Char(' ') + operatorOf(match.comparison) + QStringLiteral(" (") +
+               marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    arguments.append(match.operand);
+    QString text = left + QLatin1Char(' ') + operatorOf(match.comparison) + QStringLiteral(" ?");
+    if (match.escaped)
+        text += QStringLiteral(" ESCAPE '\\'");
+    return text;
+}
+
+QCoro::Task<qint64> SqliteRowStore::add(qint64 appId, QString table, QString data, qint64 createdAt,
+                                        qint64 updatedAt) {
+    co_await enter();
+    if (!_shared->writeKeyIndexed)
+        refuseTakenKey(_db, appId, table, data);
+    _db.execute(QStringLiteral("INSERT INTO app_rows (app_id, tbl, data, created_at, updated_at) VALUES (?, "
+                               "?, ?, ?, ?)"),
+                {appId, table, data, createdAt, updatedAt});
+    co_return _db.lastInsertId();
+}
+
+QCoro::Task<QList<DbRow>> SqliteRowStore::query(qint64 appId, RowQuery query) {
+    co_await enter();
+    QVariantList arguments;
+    QString sql =
+        QStringLiteral("SELECT id, app_id, tbl, data, created_at, updated_at FROM app_rows WHERE ") +
+        baseClause(appId, query.table, query.id, arguments);
+    if (!query.filter.isAll())
+        sql += QStringLiteral(" AND (") + whereOf(query.filter, arguments) + QLatin1Char(')');
+    if (query.order)
+        sql += QStringLiteral(" ORDER BY ") + orderOf(*query.order);
+    if (query.limit) {
+        sql += QStringLiteral(" LIMIT ?");
+        arguments.append(*query.limit);
+    }
+    co_return _db.select(sql, arguments);
+}
+
+QCoro::Task<qint64> SqliteRowStore::count(qint64 appId, std::optional<QString> table, RowFilter filter) {
+    co_await enter();
+    QVariantList arguments;
+    QString sql = QStringLiteral("SELECT COUNT(*) AS n FROM app_rows WHERE ") +
+                  baseClause(appId, table, std::nullopt, arguments);
+    sql += QStringLiteral(" AND (") + whereOf(filter, arguments) + QLatin1Char(')');
+    const QList<DbRow> rows = _db.select(sql, arguments);
+    co_return rows.isEmpty() ? 0 : rows.first().integer(QStringLiteral("n"));
+}
+
+QCoro::Task<qint64> SqliteRowStore::update(qint64 appId, qint64 id, QString data, RowUpdate options) {
+    co_await enter();
+    QVariantList arguments{data};
+    QString sql = QStringLiteral("UPDATE app_rows SET data = ?");
+    if (options.updatedAt) {
+        sql += QStringLiteral(", updated_at = ?");
+        arguments.append(*options.updatedAt);
+    }
+    sql += QStringLiteral(" WHERE ") + baseClause(appId, options.table, id, arguments);
+    co_return _db.execute(sql, arguments);
+}
+
+QCoro::Task<void> SqliteRowStore::setField(qint64 appId, QString table, qint64 id, QString key, Json value,
+                                           qint64 updatedAt) {
+    checkPlainKey(key);
+    co_await enter();
+    _db.execute(
+        QStringLiteral("UPDATE app_rows SET data = json_set(data, '$.' || ?, json(?)), updated_at = ? "
+                       "WHERE app_id = ? AND tbl = ? AND id = ?"),
+        {key, platform::dumpJsonQ(value), updatedAt, appId, table, id});
+}
+
+QCoro::Task<qint64> SqliteRowStore::remove(qint64 appId, std::optional<QString> table,
+                                           std::optional<qint64> id) {
+    co_await enter();
+    QVariantList arguments;
+    const QString where = baseClause(appId, table, id, arguments);
+    co_return _db.execute(QStringLiteral("DELETE FROM app_rows WHERE ") + where, arguments);
+}
+
+QCoro::Task<void> SqliteRowStore::runTransaction(TransactionAction action) {
+    if (_transactionOpen)
+        throw RowStoreError(nestedTransaction);
+    co_await _shared->gate.acquire();
+    GateHold hold{_shared->gate};
+    _db.begin();
+    auto open = std::make_shared<bool>(true);
+    SqliteRowStore bound(Made{}, _db, _shared, open);
+    std::exception_ptr failure;
+    try {
+        co_await action(bound);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    *open = false;
+    if (failure) {
+        _db.rollback();
+        std::rethrow_exception(failure);
+    }
+    try {
+        _db.commit();
+    } catch (...) {
+        _db.rollback();
+        throw;
+    }
+}
+
+} // namespace harlune

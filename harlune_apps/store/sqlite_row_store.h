@@ -1,0 +1,65 @@
+#pragma once
+
+#include "harlune_apps/store/row_gate.h"
+#include "harlune_apps/store/row_store.h"
+#include "harlune_apps/store/row_store_error.h"
+
+#include <QVariantList>
+
+#include <memory>
+
+namespace harlune {
+
+class Db;
+
+// The row store over the engine database's app_rows table, one per Db.
+//
+// Within one app and table no two records carry the same non-null "_key" in their data: the unique index
+// app_rows_write_key keeps that rule, and where a database's rows already broke it (so the index could not
+// be made) each add checks for a record holding the key first, with nothing run in between.
+//
+// Statements run at once on the connection. While a row transaction is open (its action may await), the
+// statements of this base store wait at the connection's gate until it has ended; the store handed to the
+// action runs its statements inside the transaction.
+class SqliteRowStore : public RowStore {
+public:
+    // The store of that database, made (with its write-key index) on the first call.
+    static SqliteRowStore& of(Db& db);
+
+    // SQL text with "?" placeholders for a filter; appends their values to `arguments` in order.
+    static QString whereOf(const RowFilter& filter, QVariantList& arguments);
+
+    // Whether app_rows_write_key exists, so the database itself refuses a second record of a key.
+    bool hasWriteKeyIndex() const;
+
+    QCoro::Task<qint64> add(qint64 appId, QString table, QString data, qint64 createdAt,
+                            qint64 updatedAt) override;
+    QCoro::Task<QList<DbRow>> query(qint64 appId, RowQuery query = {}) override;
+    QCoro::Task<qint64> count(qint64 appId, std::optional<QString> table, RowFilter filter = {}) override;
+    QCoro::Task<qint64> update(qint64 appId, qint64 id, QString data, RowUpdate options = {}) override;
+    QCoro::Task<void> setField(qint64 appId, QString table, qint64 id, QString key, Json value,
+                               qint64 updatedAt) override;
+    QCoro::Task<qint64> remove(qint64 appId, std::optional<QString> table = {},
+                               std::optional<qint64> id = {}) override;
+    // On a store handed to a transaction action: RowStoreError "Nested row transactions are not supported".
+    QCoro::Task<void> runTransaction(TransactionAction action) override;
+
+private:
+    struct Shared;
+    // Only this class makes stores: a second base store of one Db would bypass its gate.
+    struct Made {};
+
+public:
+    SqliteRowStore(Made, Db& db, std::shared_ptr<Shared> shared, std::shared_ptr<const bool> transactionOpen);
+
+private:
+    // Where a statement may run now: the base store waits at the gate, a transaction store checks that its
+    // transaction is still open.
+    RowGate::Awaiter enter();
+
+    Db& _db;
+    std::shared_ptr<Shared> _shared;
+    std::shared_ptr<const bool> _transactionOpen; // set only on a transaction's store
+};
+
+} // namespace harlune

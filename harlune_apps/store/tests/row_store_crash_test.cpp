@@ -1,0 +1,114 @@
+#include "harlune_core/testing/db_fixture.h"
+#include "platform/process/child_process.h"
+#include "platform/testing/run_task.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+
+#include <csignal>
+
+using harlune::Db;
+using harlune::DbRow;
+using harlune::testing::DataFolderTest;
+using platform::testing::runTask;
+
+namespace {
+
+// Runs the event loop until `done` holds or the time is up.
+bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    QDeadlineTimer deadline(timeout);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// The complete lines of the writer's output (a line cut by the kill does not count).
+QStringList acknowledgedLines(const QByteArray& output) {
+    QStringList lines = QString::fromUtf8(output.left(output.lastIndexOf('\n') + 1)).split('\n');
+    lines.removeAll(QString());
+    return lines;
+}
+
+QStringList offendingRows(Db& db, const QString& sql) {
+    QStringList found;
+    for (const DbRow& row : db.select(sql))
+        found.append(QString::fromStdString(row.toJson().dump()));
+    return found;
+}
+
+class RowStoreCrashTest : public DataFolderTest {};
+
+} // namespace
+
+TEST_F(RowStoreCrashTest, KilledWritersLeaveWholeBatchesUniqueKeysAndEveryAcknowledgedWrite) {
+    const QString path = tempPath("crash.db");
+    Db::openFile(path)->insert("apps", {{"name", "Cafe"},
+                                        {"request", ""},
+                                        {"spec", "{}"},
+                                        {"port", 0},
+                                        {"pin", ""},
+                                        {"created_at", 0},
+                                        {"updated_at", 0}});
+    // Kills at different points of the write loop: at once after the first acknowledgement, and later.
+    const int delaysMs[] = {0, 1, 3, 7, 12, 20, 35, 60, 90, 140, 200, 280};
+    qsizetype total = 0;
+    for (int run = 0; run < int(std::size(delaysMs)); ++run) {
+        SCOPED_TRACE(run);
+        QByteArray output;
+        {
+            platform::ChildProcess writer;
+            writer.setOutputHandler([&](platform::OutputChannel channel, const QByteArray& piece) {
+                if (channel == platform::OutputChannel::standardOutput)
+                    output += piece;
+            });
+            platform::ProcessCommand command;
+            command.program = QStringLiteral(ROW_STORE_WRITER_PATH);
+            command.arguments = {path, QStringLiteral("r%1").arg(run)};
+            runTask(writer.start(command));
+            ASSERT_TRUE(runEventsUntil([&] { return output.contains('\n') || !writer.running(); },
+                                       std::chrono::seconds(5)));
+            ASSERT_TRUE(writer.running()) << output.toStdString();
+            QElapsedTimer since;
+            since.start();
+            runEventsUntil([&] { return since.elapsed() >= delaysMs[run]; }, std::chrono::seconds(1));
+            ASSERT_TRUE(writer.sendSignal(SIGKILL));
+            const platform::ProcessExit exit = runTask(writer.waitForExit(), std::chrono::seconds(5));
+            EXPECT_EQ(exit.signal, SIGKILL);
+        }
+
+        auto db = Db::openFile(path);
+        EXPECT_EQ(db->select("PRAGMA integrity_check").value(0).text("integrity_check"), "ok");
+        EXPECT_EQ(offendingRows(
+                      *db, "SELECT json_extract(data, '$.batch') AS batch, COUNT(*) AS n FROM app_rows WHERE "
+                           "tbl = 'lines' GROUP BY batch HAVING n != 3"),
+                  QStringList());
+        EXPECT_EQ(offendingRows(
+                      *db,
+                      "SELECT app_id, tbl, json_extract(data, '$._key') AS k, COUNT(*) AS n FROM app_rows "
+                      "WHERE k IS NOT NULL AND coalesce(json_extract(data, '$._deleted'), '') = '' "
+                      "GROUP BY app_id, tbl, k HAVING n > 1"),
+                  QStringList());
+        const QStringList lines = acknowledgedLines(output);
+        EXPECT_FALSE(lines.contains("duplicate accepted"));
+        for (const QString& line : lines) {
+            const QString name = line.section(' ', 1);
+            if (line.startsWith("key ")) {
+                EXPECT_EQ(
+                    db->count("app_rows", {"tbl = 'orders' AND json_extract(data, '$._key') = ?", {name}}), 1)
+                    << line;
+            } else if (line.startsWith("batch ")) {
+                EXPECT_EQ(
+                    db->count("app_rows", {"tbl = 'lines' AND json_extract(data, '$.batch') = ?", {name}}), 3)
+                    << line;
+            } else {
+                ADD_FAILURE() << "unexpected output " << line;
+            }
+        }
+        total += lines.size();
+    }
+    EXPECT_GT(total, qsizetype(std::size(delaysMs)));
+}
