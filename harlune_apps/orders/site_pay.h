@@ -1,0 +1,22 @@
+#pragma once
+
+#include "harlune_model/apps/app_spec.h"
+#include "platform/json/json.h"
+
+namespace harlune {
+
+// The card-payment state of a site's orders, kept in each order row under "_pay" ({"state", "at", ...}),
+// so that everything that shows or counts orders reads one place.
+class SitePay {
+public:
+    // The table that takes card payments: the first list table visitors may add to, with order lines
+    // (a "links" field with quantities) and an amount field. None when the site takes no card payments.
+    static const TableSpec* of(const AppSpec& spec);
+    // The amount field: the first manager-only "money" field with the id "total" or "order_total".
+    static const FieldSpec* paymentField(const TableSpec& table);
+    // Whether an order (its stored JSON) still waits for its payment, as offers count it: the card
+    // payment is "awaiting", or the order's acceptance waits for a "payment".
+    static bool pending(const Json& stored);
+};
+
+} // namespace harlune
