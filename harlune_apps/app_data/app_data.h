@@ -1,0 +1,142 @@
+#pragma once
+
+#include "harlune_apps/app_data/app_data_error.h"
+#include "harlune_apps/store/keyed_lock.h"
+#include "harlune_apps/store/live_rows.h"
+#include "harlune_core/data/db_row.h"
+#include "harlune_model/apps/app_spec.h"
+#include "platform/json/json.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace platform {
+class Clock;
+}
+
+namespace harlune {
+
+class Db;
+
+// The data layer of one business app: its records, rows of the shared row store, read and written in the
+// terms of the app's layout. Cheap and short-lived: made per app start or per piece of work. The lock,
+// the watcher and the files folder belong to the database, so every AppData of one database shares them.
+//
+// Records leave it only as record views. Operations that take a lock accept the LockHold of a caller
+// already running under the app's lock, so nested calls in one flow neither wait for nor release it.
+class AppData {
+public:
+    // Tells the app's server and the delivery hooks of a change: (app, table or none, record or none).
+    using Watcher = std::function<void(qint64 appId, std::optional<QString> table, std::optional<qint64> id)>;
+    // The files folder of an app, or none.
+    using FilesResolver = std::function<std::optional<QString>(qint64 appId)>;
+
+    struct RowsOptions {
+        qint64 limit = 500;
+        bool manager = false;
+    };
+    struct WhereOptions {
+        bool deletedToo = false;
+        std::optional<qint64> limit{};
+        bool newestFirst = false;
+    };
+    // Who soft-deleted records, and the batch they went in.
+    struct Deletion {
+        QString by{};
+        QString batch{};
+    };
+
+    AppData(RowStore& rowStore, Db& db, qint64 appId, AppSpec spec, const platform::Clock& clock);
+
+    qint64 appId() const { return _appId; }
+    const AppSpec& spec() const { return _spec; }
+    Db& db() const { return _db; }
+    const platform::Clock& clock() const { return _clock; }
+    // The time now on the computer's wall clock.
+    QDateTime now() const;
+
+    // The table of the layout; AppDataError "There is no table "…"." otherwise.
+    const TableSpec& tableOf(const QString& table) const;
+    // The row store without soft-deleted records.
+    LiveRows liveRows() const { return LiveRows(_rowStore); }
+    RowStore& rowStore() const { return _rowStore; }
+
+    // A stored row as its reader sees it.
+    Json recordView(const TableSpec& table, const DbRow& row, bool manager) const;
+
+    // Reading (no lock). Views come in id order unless said otherwise.
+    QCoro::Task<std::vector<Json>> rows(QString table, RowsOptions options);
+    QCoro::Task<std::optional<Json>> row(QString table, qint64 id, bool manager);
+    // The first view, or an empty object.
+    QCoro::Task<Json> single(QString table, bool manager);
+    // Manager views of the records matching the filter; soft-deleted ones too with deletedToo.
+    QCoro::Task<std::vector<Json>> where(QString table, RowFilter filter, WhereOptions options);
+    // Every live record's stored data with "id" set to its row id.
+    QCoro::Task<std::vector<Json>> rawRows(QString table);
+    // The live record whose "_key" is exactly `key`; none for an empty key.
+    QCoro::Task<std::optional<qint64>> findByKey(QString table, QString key);
+
+    // System parts of a record ("_driver", "_stop", ...): a null value removes the key. Parts that are
+    // field values or owned by another writer are a programming error (std::invalid_argument).
+    QCoro::Task<void> patch(QString table, qint64 id, Json parts, bool deletedToo = false,
+                            const LockHold* held = nullptr);
+    // The same, written only when `test` holds for the stored data, read and written in one transaction.
+    QCoro::Task<bool> patchIf(QString table, qint64 id, std::function<bool(const Json&)> test, Json parts,
+                              const LockHold* held = nullptr);
+    // Appends to the record's "_log" (the newest 30 kept) without changing its updated time; a missing
+    // record is skipped.
+    QCoro::Task<void> addLog(QString table, qint64 id, Json entry, const LockHold* held = nullptr);
+    // Deletes the record for good, with the receipt photos it names.
+    QCoro::Task<void> remove(QString table, qint64 id);
+    // Marks live records deleted; the number marked.
+    QCoro::Task<qint64> softDelete(QString table, std::vector<qint64> ids, Deletion deletion,
+                                   const LockHold* held = nullptr);
+
+    // The lock of integer app ids kept for a database.
+    static KeyedLock<qint64>& lockFor(Db& db);
+    // Runs `action` (const LockHold& -> QCoro::Task<T>) under the app's lock.
+    template <typename Action>
+    auto locked(Action action, const LockHold* held = nullptr) {
+        return lockFor(_db).run(_appId, std::move(action), held);
+    }
+    // Under the app's lock when the table works as bookings, else at once (with the caller's hold).
+    template <typename Action>
+    auto withBookingLock(const QString& table, Action action, const LockHold* held = nullptr)
+        -> decltype(action(std::declval<const LockHold&>())) {
+        if (worksAsBookings(table))
+            co_return co_await locked(std::move(action), held);
+        // A named hold: g++ 12 mishandles a temporary made in the operand of co_await.
+        const LockHold hold = held ? *held : LockHold{};
+        co_return co_await action(hold);
+    }
+    bool worksAsBookings(const QString& table) const;
+
+    static void watch(Db& db, Watcher watcher);
+    // Tells the database's watcher; what it throws is dropped.
+    void notify(std::optional<QString> table, std::optional<qint64> id) const;
+    static void setFilesAt(Db& db, FilesResolver resolver, bool ifUnset = false);
+    std::optional<QString> filesDir() const;
+
+    // "No orders record with id 7.": the sentence of a record that is not there.
+    AppDataError missingRecord(const TableSpec& table, qint64 id) const;
+
+private:
+    std::vector<Json> viewsOf(const TableSpec& table, const QList<DbRow>& rows, bool manager) const;
+    QCoro::Task<std::optional<DbRow>> readRow(const TableSpec& table, qint64 id, bool deletedToo);
+    QCoro::Task<void> writeParts(const TableSpec& table, const DbRow& row, const Json& parts,
+                                 RowStore& store);
+    void removeReceiptPhotos(const QString& data) const;
+
+    RowStore& _rowStore;
+    Db& _db;
+    qint64 _appId = 0;
+    AppSpec _spec;
+    const platform::Clock& _clock;
+};
+
+} // namespace harlune

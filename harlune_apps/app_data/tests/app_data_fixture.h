@@ -1,0 +1,48 @@
+#pragma once
+
+#include "harlune_apps/app_data/app_data.h"
+#include "harlune_apps/store/tests/row_store_fixture.h"
+#include "platform/async/clock.h"
+#include "platform/testing/run_task.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <memory>
+
+namespace harlune::testing {
+
+// The row store fixture (apps 1 and 2 in a fresh database) with a clock at noon UK time on
+// Tuesday 1 December 2026, and an AppData of app 1 over a layout given as JSON.
+class AppDataTest : public RowStoreTest {
+protected:
+    using RowStoreTest::store;
+
+    // The app's data over a layout read as an app would store it.
+    AppData dataOf(const char* layout, qint64 app = 1) {
+        return AppData(SqliteRowStore::of(*db), *db, app, AppSpec::fromJson(Json::parse(layout)), clock);
+    }
+
+    // A record written straight into the store, as earlier adds left it.
+    qint64 store(const QString& table, const Json& data, qint64 app = 1, qint64 createdAt = 0) {
+        const qint64 at = createdAt ? createdAt : clock.nowMs();
+        return platform::testing::runTask(
+            SqliteRowStore::of(*db).add(app, table, platform::toQString(data.dump()), at, at));
+    }
+    // The stored data of a record, soft-deleted ones too; null when it is gone.
+    Json stored(qint64 id) {
+        const QList<DbRow> rows =
+            db->select(QStringLiteral("SELECT data FROM app_rows WHERE id = ?"), QVariantList{id});
+        return rows.isEmpty() ? Json() : Json::parse(rows.first().text(QStringLiteral("data")).toStdString());
+    }
+    qint64 updatedAt(qint64 id) {
+        const QList<DbRow> rows =
+            db->select(QStringLiteral("SELECT updated_at FROM app_rows WHERE id = ?"), QVariantList{id});
+        return rows.isEmpty() ? 0 : rows.first().integer(QStringLiteral("updated_at"));
+    }
+
+    platform::ManualClock clock{
+        QDateTime(QDate(2026, 12, 1), QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch()};
+};
+
+} // namespace harlune::testing
