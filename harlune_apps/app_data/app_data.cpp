@@ -1,6 +1,7 @@
 #include "harlune_apps/app_data/app_data.h"
 
 #include "harlune_apps/app_data/booking_shape.h"
+#include "harlune_apps/app_data/record_search.h"
 #include "harlune_apps/app_data/record_view.h"
 #include "harlune_apps/app_data/system_keys.h"
 #include "harlune_core/data/db.h"
@@ -115,7 +116,10 @@ QCoro::Task<std::vector<Json>> AppData::rows(QString table, RowsOptions options)
     LiveRows live = liveRows();
     RowQuery query{.table = table, .order = RowOrder::id, .limit = spec.single ? 1 : options.limit};
     const QList<DbRow> found = co_await live.query(_appId, std::move(query));
-    co_return viewsOf(spec, found, options.manager);
+    std::vector<Json> views = viewsOf(spec, found, options.manager);
+    if (options.search)
+        co_return RecordSearch::searchRecords(std::move(views), *options.search);
+    co_return views;
 }
 
 QCoro::Task<std::optional<Json>> AppData::row(QString table, qint64 id, bool manager) {

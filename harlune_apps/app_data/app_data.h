@@ -39,6 +39,8 @@ public:
     struct RowsOptions {
         qint64 limit = 500;
         bool manager = false;
+        // Loose words the views must hold; blank means no search. Searches only the records read.
+        std::optional<QString> search{};
     };
     struct WhereOptions {
         bool deletedToo = false;

@@ -11,6 +11,7 @@ using harlune::RowColumn;
 using harlune::RowComparison;
 using harlune::RowMatch;
 using harlune::RowOrder;
+using harlune::RowQuery;
 using harlune::RowStore;
 using harlune::RowValue;
 using harlune::scopedRowStore;
@@ -62,7 +63,8 @@ TEST_F(RowStoreTest, ATransactionOfLiveRowsHandsTheActionLiveRowsInsideIt) {
     const qint64 shown = add(1, "t", "{}");
     auto action = [](RowStore& rows) -> QCoro::Task<QList<qint64>> {
         co_await rows.add(1, QStringLiteral("t"), QStringLiteral(R"({"_deleted":{"by":"x"}})"), 1, 1);
-        const QList<DbRow> found = co_await rows.query(1, {.order = RowOrder::id});
+        RowQuery inOrder{.order = RowOrder::id};
+        const QList<DbRow> found = co_await rows.query(1, std::move(inOrder));
         QList<qint64> ids;
         for (const DbRow& row : found)
             ids.append(row.integer(QStringLiteral("id")));
