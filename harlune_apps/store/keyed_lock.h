@@ -95,8 +95,11 @@ public:
             before = std::exchange(tail->second, mine);
         else
             _tails.emplace(key, mine);
-        if (before)
-            co_await detail::LockSignal::Awaiter{before};
+        if (before) {
+            // Named first: g++ 12 releases a temporary made inside a co_await operand twice.
+            detail::LockSignal::Awaiter waiting{before};
+            co_await waiting;
+        }
 
         const quint64 token = ++_lastToken;
         _holders[key] = token;
