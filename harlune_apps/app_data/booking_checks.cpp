@@ -28,10 +28,6 @@ bool given(const Json& value) {
     return !value.is_null() && !recordText(value).isEmpty();
 }
 
-std::optional<qint64> idOf(const Json& record) {
-    return integerValue(at(record, "id"));
-}
-
 // The resource a record names: its link value as a whole id, also when it came in as text.
 std::optional<qint64> namedId(const Json& value) {
     if (const std::optional<qint64> id = integerValue(value))
@@ -48,8 +44,8 @@ QString nameOf(const TableSpec& table, const Json& record) {
 const Json* withId(const QList<Json>& records, std::optional<qint64> id) {
     if (!id)
         return nullptr;
-    const auto found =
-        std::find_if(records.begin(), records.end(), [&](const Json& record) { return idOf(record) == id; });
+    const auto found = std::find_if(records.begin(), records.end(),
+                                    [&](const Json& record) { return recordIdOf(record) == id; });
     return found == records.end() ? nullptr : &*found;
 }
 

@@ -26,10 +26,6 @@ QString textAt(const Json& record, const FieldSpec& field) {
     return recordText(at(record, field.id.c_str()));
 }
 
-std::optional<qint64> idOf(const Json& record) {
-    return integerValue(at(record, "id"));
-}
-
 RowMatch matching(const FieldSpec& field, RowComparison comparison, QString operand) {
     return RowMatch{.value = RowValue{.key = platform::toQString(field.id)},
                     .comparison = comparison,
@@ -84,14 +80,14 @@ QCoro::Task<std::optional<QString>> BookingChecks::closedOn(QString day) {
     QString firstTable = closuresId;
     std::vector<Json> found = co_await _data.where(std::move(firstTable), std::move(startingThen), uncapped);
     for (Json& period : found)
-        periods.emplace(idOf(period).value_or(0), std::move(period));
+        periods.emplace(recordIdOf(period).value_or(0), std::move(period));
     if (dates.size() > 1) {
         RowFilter spanning = RowAnd{{matching(start, RowComparison::less, asked + u'~'),
                                      matching(*dates[1], RowComparison::atLeast, asked)}};
         QString secondTable = closuresId;
         found = co_await _data.where(std::move(secondTable), std::move(spanning), uncapped);
         for (Json& period : found)
-            periods.emplace(idOf(period).value_or(0), std::move(period));
+            periods.emplace(recordIdOf(period).value_or(0), std::move(period));
     }
 
     for (const auto& [id, period] : periods) {
@@ -123,7 +119,7 @@ QCoro::Task<std::vector<BookingChecks::Interval>> BookingChecks::bookingsOn(Book
     for (const Json& record : records) {
         if (textAt(record, shape.dayField) != day || BookingShape::cancelled(shape, record))
             continue;
-        if (ignore && idOf(record) == ignore)
+        if (ignore && recordIdOf(record) == ignore)
             continue;
         const std::optional<int> from = minutesOf(at(record, shape.timeField.id.c_str()));
         const std::optional<qint64> resource = integerValue(at(record, shape.resourceLink.id.c_str()));
@@ -172,7 +168,7 @@ QCoro::Task<BookingChecks::FreeAndTaken> BookingChecks::freeAt(BookingShape shap
 
     FreeAndTaken result;
     for (const Json& resource : resources) {
-        const std::optional<qint64> id = idOf(resource);
+        const std::optional<qint64> id = recordIdOf(resource);
         if (id && takenAt(intervals, *id, *start)) {
             result.taken.append(resource);
             continue;
@@ -237,7 +233,7 @@ QCoro::Task<std::optional<QList<Json>>> BookingChecks::combineTables(BookingShap
     const std::vector<Json> resources = co_await resourcesOf(shape);
     QList<Json> candidates;
     for (const Json& resource : resources) {
-        const std::optional<qint64> id = idOf(resource);
+        const std::optional<qint64> id = recordIdOf(resource);
         if (!(id && takenAt(intervals, *id, *start)))
             candidates.append(resource);
     }

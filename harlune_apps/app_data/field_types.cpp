@@ -24,12 +24,6 @@ const QString& managerImagePattern() {
     return pattern;
 }
 
-bool isTrueWord(const QString& text) {
-    static const QRegularExpression yes(QStringLiteral("^(true|yes|1|y|on)\\z"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    return yes.match(text).hasMatch();
-}
-
 Json storedNumber(const Json& value) {
     if (value.is_boolean())
         return nullptr;
@@ -103,6 +97,12 @@ const Json& memberOf(const Json& object, const char* key) {
 }
 
 } // namespace
+
+bool isTrueWord(const QString& text) {
+    static const QRegularExpression yes(QStringLiteral("^(true|yes|1|y|on)\\z"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return yes.match(text).hasMatch();
+}
 
 Json readNumber(const QString& text) {
     const QString trimmed = platform::ecma::trim(text);

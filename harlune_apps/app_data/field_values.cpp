@@ -80,12 +80,6 @@ Json numberJson(double number) {
     return number;
 }
 
-bool isTrueWord(const QString& text) {
-    static const QRegularExpression yes(QStringLiteral("^(true|yes|1|y|on)\\z"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    return yes.match(text).hasMatch();
-}
-
 // Missing, null, blank text (invisible marks count as blank) or an empty list.
 bool isEmptyValue(const Json& value) {
     if (value.is_null())

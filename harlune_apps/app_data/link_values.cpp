@@ -59,7 +59,7 @@ QString label(const Json& record, const std::string& labelField) {
 }
 
 qint64 idOf(const Json& record) {
-    return integerValue(platform::fields::member(record, "id")).value_or(0);
+    return recordIdOf(record).value_or(0);
 }
 
 [[noreturn]] void notFound(const FieldSpec& field, const TableSpec& target, const QString& given,

@@ -1,5 +1,8 @@
 #include "harlune_apps/app_data/record_numbers.h"
 
+#include "harlune_apps/app_data/field_types.h"
+#include "platform/json/json_fields.h"
+
 #include "harlune_model/apps/spec_text.h"
 
 #include <cmath>
@@ -35,6 +38,15 @@ std::optional<qint64> wholeNumber(const Json& value) {
 
 QString recordText(const Json& value) {
     return platform::toQString(renderedText(value));
+}
+
+std::optional<qint64> recordIdOf(const Json& record) {
+    return integerValue(platform::fields::member(record, "id"));
+}
+
+QString textMember(const Json& data, const char* key) {
+    const Json& value = platform::fields::member(data, key);
+    return value.is_string() ? platform::stringOf(value) : QString();
 }
 
 } // namespace harlune

@@ -92,10 +92,6 @@ QString nameOf(const TableSpec& table, const Json& record) {
     return label.isEmpty() ? recordText(at(record, "id")) : label;
 }
 
-std::optional<qint64> idOf(const Json& record) {
-    return integerValue(at(record, "id"));
-}
-
 bool statusMatches(const TableSpec& table, const Json& record, const QRegularExpression& pattern) {
     const FieldSpec* status = SpecQueries::statusField(table);
     return status && pattern.match(textAt(record, *status)).hasMatch();
@@ -188,7 +184,7 @@ QCoro::Task<StayChecks::Occupancy> StayChecks::occupancy(StayShape shape, QStrin
 
     std::set<qint64> held;
     for (const Json& stay : stays) {
-        if (ignore && idOf(stay) == ignore)
+        if (ignore && recordIdOf(stay) == ignore)
             continue;
         if (stayGone(shape.table, stay))
             continue;
@@ -203,7 +199,7 @@ QCoro::Task<StayChecks::Occupancy> StayChecks::occupancy(StayShape shape, QStrin
     const std::optional<FieldSpec> capacity = roomCapacityField(shape.roomTable);
     Occupancy result{.rooms = rooms, .split = {}};
     for (const Json& room : rooms) {
-        const std::optional<qint64> id = idOf(room);
+        const std::optional<qint64> id = recordIdOf(room);
         if (id && held.contains(*id)) {
             result.split.taken.push_back(room);
             continue;
@@ -268,7 +264,7 @@ QCoro::Task<void> StayChecks::checkStay(QString table, Json record, std::optiona
     for (const Json& room : found.split.free)
         free.push_back(nameOf(rooms, room));
 
-    auto named = [&](const Json& room) { return roomId && idOf(room) == roomId; };
+    auto named = [&](const Json& room) { return roomId && recordIdOf(room) == roomId; };
     const auto taken = std::find_if(found.split.taken.begin(), found.split.taken.end(), named);
     if (taken != found.split.taken.end()) {
         const QString label = labelOf(rooms, *taken);
@@ -308,7 +304,7 @@ QCoro::Task<std::optional<StayChecks::Places>> StayChecks::placesOf(QString plac
     if (!capacity.is_number())
         co_return std::nullopt;
     Places result{.capacity = wholeNumber(capacity).value_or(0), .taken = 0};
-    const std::optional<qint64> eventId = idOf(event);
+    const std::optional<qint64> eventId = recordIdOf(event);
     if (!eventId)
         co_return result;
 
@@ -330,7 +326,7 @@ QCoro::Task<std::optional<StayChecks::Places>> StayChecks::placesOf(QString plac
     for (const Json& record : records) {
         if (integerValue(at(record, eventLink.id.c_str())) != eventId)
             continue;
-        if (ignore && idOf(record) == ignore)
+        if (ignore && recordIdOf(record) == ignore)
             continue;
         if (statusMatches(places, record, gone))
             continue;

@@ -12,7 +12,7 @@
 
 using platform::testing::runTask;
 
-namespace harlune::testing {
+namespace harlune::testing::app_data_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -261,4 +261,4 @@ TEST_F(AppDataCore, TheWatcherHearsOfChangesAndWhatItThrowsIsDropped) {
 }
 
 } // namespace
-} // namespace harlune::testing
+} // namespace harlune::testing::app_data_test

@@ -14,7 +14,7 @@
 using namespace std::chrono_literals;
 using platform::testing::runTask;
 
-namespace harlune::testing {
+namespace harlune::testing::booking_checks_test {
 namespace {
 
 // A restaurant booking tables, with opening hours, closing days, and rooms let by the night.
@@ -773,4 +773,4 @@ TEST_F(UkClockChangeTest, BookingsOnTheChangeDaysHoldTheirWallClockMinutes) {
 }
 
 } // namespace
-} // namespace harlune::testing
+} // namespace harlune::testing::booking_checks_test

@@ -8,7 +8,7 @@
 
 using platform::testing::runTask;
 
-namespace harlune::testing {
+namespace harlune::testing::field_values_test {
 namespace {
 
 // One field of every kind in "kinds"; a takeaway's orders with a condition, a manager-only status and
@@ -354,4 +354,4 @@ TEST_F(FieldChecks, OrderTypesTheSiteIsNotTakingAreRefusedToVisitors) {
 }
 
 } // namespace
-} // namespace harlune::testing
+} // namespace harlune::testing::field_values_test

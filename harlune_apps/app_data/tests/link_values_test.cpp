@@ -6,7 +6,7 @@
 
 using platform::testing::runTask;
 
-namespace harlune::testing {
+namespace harlune::testing::link_values_test {
 namespace {
 
 // Dining tables visitors may not see (no table they add to links to them), dishes and lockers (labelled by a
@@ -176,4 +176,4 @@ TEST(BestLabelMatch, ScoresSharedWordsThenSoundKeys) {
 }
 
 } // namespace
-} // namespace harlune::testing
+} // namespace harlune::testing::link_values_test

@@ -5,7 +5,7 @@
 
 using platform::testing::runTask;
 
-namespace harlune::testing {
+namespace harlune::testing::order_facts_test {
 namespace {
 
 FieldSpec field(std::string id, std::string type, std::string label = {}) {
@@ -353,4 +353,4 @@ TEST_F(OrderFactsRows, TheMenuIsReadAsThePublicSeesIt) {
 }
 
 } // namespace
-} // namespace harlune::testing
+} // namespace harlune::testing::order_facts_test

@@ -7,7 +7,7 @@
 
 using platform::testing::runTask;
 
-namespace harlune::testing {
+namespace harlune::testing::order_pricing_test {
 namespace {
 
 // A pizzeria: dishes with prices, sale and large prices; orders whose lines name dishes; tickets for
@@ -434,4 +434,4 @@ TEST_F(OrderPricingTest, TotalsAreFilledInWholePenceFromLinesOrALinkedPrice) {
 }
 
 } // namespace
-} // namespace harlune::testing
+} // namespace harlune::testing::order_pricing_test

@@ -7,7 +7,7 @@
 
 using platform::testing::runTask;
 
-namespace harlune::testing {
+namespace harlune::testing::record_search_test {
 namespace {
 
 QSet<QString> wordSet(std::initializer_list<const char*> words) {
@@ -451,4 +451,4 @@ TEST_F(RecordSearchBookings, ChangesSinceComeNewestFirstWithTheirTimes) {
 }
 
 } // namespace
-} // namespace harlune::testing
+} // namespace harlune::testing::record_search_test

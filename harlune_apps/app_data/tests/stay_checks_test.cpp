@@ -8,7 +8,7 @@
 
 using platform::testing::runTask;
 
-namespace harlune::testing {
+namespace harlune::testing::stay_checks_test {
 namespace {
 
 // A lodge letting rooms by the night, with closing days.
@@ -563,4 +563,4 @@ TEST_F(PlacesTest, TheManagerSeesPlacesLeftForTheNextDayEachEventRuns) {
 }
 
 } // namespace
-} // namespace harlune::testing
+} // namespace harlune::testing::stay_checks_test

@@ -11,7 +11,7 @@
 
 using platform::testing::runTask;
 
-namespace harlune::testing {
+namespace harlune::testing::stock_checks_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -333,4 +333,4 @@ TEST_F(StockChecksTest, DeliveriesBeyondTheRadiusAreRefused) {
 }
 
 } // namespace
-} // namespace harlune::testing
+} // namespace harlune::testing::stock_checks_test

@@ -11,7 +11,7 @@
 
 using platform::testing::runTask;
 
-namespace harlune::testing {
+namespace harlune::testing::overview_numbers_test {
 namespace {
 
 // A takeaway that also books hair appointments, and takes enquiries without a date.
@@ -274,4 +274,4 @@ TEST_F(OverviewTest, AnAppWithOnlyBookingsHasNoTakings) {
 }
 
 } // namespace
-} // namespace harlune::testing
+} // namespace harlune::testing::overview_numbers_test
