@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace harlune {
@@ -164,16 +165,42 @@ bool same(const Json& block, const Json& coreBlock) {
     return at(block, "type") == at(coreBlock, "type") && at(block, "table") == at(coreBlock, "table");
 }
 
+bool identical(const Json& a, const Json& b) {
+    if (a.type() != b.type() || a.size() != b.size())
+        return false;
+    switch (a.type()) {
+    case Json::value_t::object:
+        for (auto x = a.begin(), y = b.begin(); x != a.end(); ++x, ++y)
+            if (x.key() != y.key() || !identical(x.value(), y.value()))
+                return false;
+        return true;
+    case Json::value_t::array:
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!identical(a[i], b[i]))
+                return false;
+        return true;
+    case Json::value_t::number_float: {
+        // 0.0 and -0.0 are equal numbers with different texts.
+        const double x = a.get<double>();
+        const double y = b.get<double>();
+        return x == y && std::signbit(x) == std::signbit(y);
+    }
+    default:
+        return a == b;
+    }
+}
+
 bool choicesMatter(const TableSpec& table, const FieldSpec& field) {
     if (field.type != "choice")
         return false;
+    // The cheap tests first: the answer is the same in any order.
+    if (field.managerOnly || field.id.find("size") != std::string::npos)
+        return true;
     for (const FieldSpec& other : table.fields)
-        if (other.id != field.id && other.when && other.when->field == field.id)
+        if (other.when && other.when->field == field.id && other.id != field.id)
             return true;
     const FieldSpec* status = SpecQueries::statusField(table);
-    if ((status && status->id == field.id) || field.managerOnly)
-        return true;
-    return field.id.find("size") != std::string::npos;
+    return status && status->id == field.id;
 }
 
 std::string lowerCase(std::string_view text) {

@@ -33,6 +33,9 @@ std::optional<PageSpec> templatePageFor(const AppSpec* tpl, std::string_view pag
 std::vector<Json> coreBlocksOf(const PageSpec& page, const std::set<std::string>& tableIds);
 // Blocks of the same kind: the same type and the same table (both may be absent).
 bool same(const Json& block, const Json& coreBlock);
+// Whether two values are equal down to their number types and key order, so they always write the same
+// JSON text. False does not mean the texts differ (1 and 1u write alike): compare the texts then.
+bool identical(const Json& a, const Json& b);
 // Whether a choice field's options belong to the core: a status or manager field, one that shows or
 // hides other fields, or a size.
 bool choicesMatter(const TableSpec& table, const FieldSpec& field);

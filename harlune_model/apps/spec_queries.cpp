@@ -37,12 +37,13 @@ bool isPlacesField(const FieldSpec& field) {
 
 } // namespace
 
+// The rarer half of each test first: these run for every field of every table kept.
 bool isStatusChoice(const FieldSpec& field) {
-    return field.type == "choice" && field.id == "status";
+    return field.id == "status" && field.type == "choice";
 }
 
 bool isManagerChoice(const FieldSpec& field) {
-    return field.type == "choice" && field.managerOnly;
+    return field.managerOnly && field.type == "choice";
 }
 
 bool isVisibleTextField(const FieldSpec& field) {

@@ -1,5 +1,6 @@
 #include "harlune_model/apps/core/change_notes.h"
 
+#include "harlune_model/apps/app_core.h"
 #include "harlune_model/apps/look/app_styles.h"
 #include "harlune_model/apps/look/design_choice.h"
 #include "harlune_model/apps/spec_text.h"
@@ -167,6 +168,22 @@ void tableNotes(const AppSpec& before, const AppSpec& after, ChangeNotes& notes)
             notes.add("Took " + inQuotes(table.title) + " off (its records are kept).");
 }
 
+bool identicalBlocks(const std::vector<Block>& a, const std::vector<Block>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Block& x, const Block& y) { return identical(x.map, y.map); });
+}
+
+// Whether the pages write the same text; only pages that may differ are written out to compare.
+bool samePageText(const PageSpec& old, const PageSpec& now) {
+    // Each block writes as one element of the page's list, so the counts show in the text.
+    if (old.blocks.size() != now.blocks.size())
+        return false;
+    if (old.id == now.id && old.title == now.title && old.purpose == now.purpose &&
+        old.manager == now.manager && identicalBlocks(old.blocks, now.blocks))
+        return true;
+    return platform::dumpJson(old.toJson()) == platform::dumpJson(now.toJson());
+}
+
 void pageNotes(const AppSpec& before, const AppSpec& after, ChangeNotes& notes) {
     for (const PageSpec& page : after.pages) {
         const PageSpec* old = before.page(page.id);
@@ -174,7 +191,7 @@ void pageNotes(const AppSpec& before, const AppSpec& after, ChangeNotes& notes) 
             notes.add("Added the page " + inQuotes(page.title) + ".");
         else if (old->title != page.title)
             notes.add("Renamed the page " + inQuotes(old->title) + " to " + inQuotes(page.title) + ".");
-        else if (platform::dumpJson(old->toJson()) != platform::dumpJson(page.toJson()))
+        else if (!samePageText(*old, page))
             notes.add("Changed the page " + inQuotes(page.title) + ".");
     }
     for (const PageSpec& page : before.pages)

@@ -42,7 +42,17 @@ std::string whenText(const std::optional<ShowWhen>& when) {
 // Whether two fields behave alike for the website and the assistant, whatever they are called.
 bool worksAlike(const FieldSpec& now, const FieldSpec& source) {
     return now.type == source.type && now.link == source.link && now.qty == source.qty &&
-           now.managerOnly == source.managerOnly && whenText(now.when) == whenText(source.when);
+           now.managerOnly == source.managerOnly &&
+           (now.when == source.when || whenText(now.when) == whenText(source.when));
+}
+
+bool sameJoined(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    return a == b || joinTexts(a, "|") == joinTexts(b, "|");
+}
+
+// Whether the two values write the same text; only values that differ are written out.
+bool sameText(const Json& a, const Json& b) {
+    return identical(a, b) || a.dump() == b.dump();
 }
 
 std::ptrdiff_t firstOfKind(const std::vector<Block>& blocks, const Json& coreBlock) {
@@ -64,7 +74,6 @@ public:
     void keepBlocks(std::vector<PageSpec>& pages);
 
     std::vector<std::string> takeNotes() { return std::move(_notes); }
-    bool noted() const { return !_notes.empty(); }
 
 private:
     void note(std::string text) {
@@ -74,8 +83,8 @@ private:
 
     void repairTable(TableSpec& table, const TableSpec& source, const TableSpec* tplTable,
                      const std::vector<std::string>& fieldIds);
-    FieldSpec keptField(const FieldSpec& now, const FieldSpec& source, const TableSpec& sourceTable,
-                        const std::string& tableTitle);
+    void keepField(FieldSpec& now, const FieldSpec& source, const TableSpec& sourceTable,
+                   const std::string& tableTitle);
     void relinkHeroes(std::vector<PageSpec>& pages, const std::string& restored) const;
     void keepPageBlocks(PageSpec& page, const std::vector<Json>& coreBlocks);
 
@@ -105,19 +114,20 @@ void CoreKeeper::keepTables(std::vector<TableSpec>& tables) {
 
 void CoreKeeper::repairTable(TableSpec& table, const TableSpec& source, const TableSpec* tplTable,
                              const std::vector<std::string>& fieldIds) {
-    std::vector<FieldSpec> fields = table.fields;
+    std::vector<FieldSpec>& fields = table.fields;
     for (const std::string& id : fieldIds) {
         // A field the live table lost earlier still comes from the template, where it keeps its place.
         const TableSpec* from = &source;
-        if (!source.fieldNamed(id) && tplTable)
+        const FieldSpec* sourceField = source.fieldNamed(id);
+        if (!sourceField && tplTable) {
             from = tplTable;
-        const FieldSpec* sourceField = from->fieldNamed(id);
+            sourceField = tplTable->fieldNamed(id);
+        }
         if (!sourceField)
             continue;
         const std::ptrdiff_t index = indexOf(fields, id);
         if (index >= 0) {
-            fields[std::size_t(index)] =
-                keptField(fields[std::size_t(index)], *sourceField, *from, table.title);
+            keepField(fields[std::size_t(index)], *sourceField, *from, table.title);
             continue;
         }
         note("Kept " + inQuotes(sourceField->label) + " in " + table.title +
@@ -138,34 +148,39 @@ void CoreKeeper::repairTable(TableSpec& table, const TableSpec& source, const Ta
                      " as an optional question: a required new one would stop " + lowerCase(table.title) +
                      " that come in without it.");
             }
-    if (table.access.toJson() != source.access.toJson())
+    if (table.access != source.access)
         note("Kept who can use " + inQuotes(table.title) + " as it was: " + tableNeed(source) + ".");
     table.access = source.access;
     if (fields.size() > maxFields)
         fields.resize(maxFields);
-    table.fields = std::move(fields);
 }
 
-FieldSpec CoreKeeper::keptField(const FieldSpec& now, const FieldSpec& source, const TableSpec& sourceTable,
-                                const std::string& tableTitle) {
+// The source field under the label the field has now, required when either is, with the choices that
+// count.
+void CoreKeeper::keepField(FieldSpec& now, const FieldSpec& source, const TableSpec& sourceTable,
+                           const std::string& tableTitle) {
     const bool alike = worksAlike(now, source);
     const bool matters = choicesMatter(sourceTable, source);
-    const std::vector<std::string>& options =
-        matters || now.type != source.type || now.options.empty() ? source.options : now.options;
+    const bool sourceOptions = matters || now.type != source.type || now.options.empty();
+    const std::vector<std::string>& options = sourceOptions ? source.options : now.options;
     if (!alike)
         note("Kept " + inQuotes(now.label) + " in " + tableTitle +
              " as it works now: the website and Duz rely on it.");
     if (source.required && !now.required)
         note(inQuotes(now.label) + " stays required in " + tableTitle + ": " + lowerCase(tableTitle) +
              " can\u2019t go through without it.");
-    if (matters && alike && joinTexts(options, "|") != joinTexts(now.options, "|"))
+    if (matters && alike && !sameJoined(options, now.options))
         note("Kept the choices of " + inQuotes(now.label) + " in " + tableTitle + " (" +
              joinTexts(source.options, ", ") + "): the website and Duz rely on them.");
-    FieldSpec kept = source;
-    kept.label = now.label;
-    kept.required = source.required || now.required;
-    kept.options = options;
-    return kept;
+    // Every member but the label, required and the options is the source's; the ids already match.
+    now.type = source.type;
+    now.managerOnly = source.managerOnly;
+    now.when = source.when;
+    now.link = source.link;
+    now.qty = source.qty;
+    now.required = source.required || now.required;
+    if (sourceOptions)
+        now.options = source.options;
 }
 
 void CoreKeeper::keepPages(std::vector<PageSpec>& pages) {
@@ -239,7 +254,7 @@ void CoreKeeper::keepPageBlocks(PageSpec& page, const std::vector<Json>& coreBlo
         bool changed = false;
         for (const char* key : {"fields", "only"}) {
             const Json& wanted = at(current, key);
-            if (at(block, key).dump() == wanted.dump())
+            if (sameText(at(block, key), wanted))
                 continue;
             changed = true;
             if (wanted.is_null())
@@ -303,22 +318,27 @@ std::optional<CoreSpec> appCore(const AppSpec& spec) {
 }
 
 KeptCore keepCore(const AppSpec& live, const AppSpec& incoming) {
-    const std::optional<CoreSpec> core = appCore(live);
+    std::optional<CoreSpec> core = appCore(live);
     if (!core)
         return {{}, incoming};
     core_keeping::CoreKeeper keeper(live, *core);
-    std::vector<TableSpec> tables = incoming.tables;
-    keeper.keepTables(tables);
-    std::vector<PageSpec> pages = incoming.pages;
-    keeper.keepPages(pages);
-    keeper.keepBlocks(pages);
     AppSpec spec = incoming;
-    spec.core = core;
-    if (!keeper.noted())
+    keeper.keepTables(spec.tables);
+    keeper.keepPages(spec.pages);
+    keeper.keepBlocks(spec.pages);
+    std::vector<std::string> notes = keeper.takeNotes();
+    spec.core = std::move(core);
+    if (notes.empty()) {
+        // Unnoted repairs are dropped. Comparing first spares a second copy when there were none; blocks
+        // change only with a note or by being dropped, so comparing their maps is enough.
+        if (spec.tables != incoming.tables)
+            spec.tables = incoming.tables;
+        if (spec.pages != incoming.pages)
+            spec.pages = incoming.pages;
         return {{}, std::move(spec)};
-    spec.tables = std::move(tables);
-    spec.pages = std::move(pages);
-    return {keeper.takeNotes(), spec.cleaned()};
+    }
+    spec.clean();
+    return {std::move(notes), std::move(spec)};
 }
 
 AppSpec keepFields(const AppSpec& live, const AppSpec& incoming) {
