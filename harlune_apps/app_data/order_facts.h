@@ -25,7 +25,7 @@ struct OrderFacts {
     static constexpr qint64 menuRecords = 500;
     static constexpr std::size_t listedDishes = 80;
 
-    // The facts of the app: its specification and the menu table's records (none without a menu table).
+    // The facts of the app: its layout and the menu table's records (none without a menu table).
     static QCoro::Task<OrderFacts> orderFacts(AppData& data);
 
     // How the business takes orders now and, when it lists dishes, the menu and how to talk about it.
