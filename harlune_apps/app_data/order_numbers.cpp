@@ -1,0 +1,119 @@
+#include "harlune_apps/app_data/order_numbers.h"
+
+#include "harlune_apps/app_data/app_data.h"
+#include "harlune_apps/app_data/booking_checks.h"
+#include "harlune_apps/orders/market_catalog.h"
+#include "harlune_apps/orders/staff_access.h"
+#include "harlune_model/apps/uk_time.h"
+#include "platform/json/json_fields.h"
+
+#include <limits>
+
+namespace harlune {
+
+namespace {
+
+Json rowsOfDay(const Json& rows, const Json& day) {
+    Json picked = Json::array();
+    for (const Json& row : rows)
+        if (platform::fields::member(row, "order_day") == day)
+            picked.push_back(row);
+    return picked;
+}
+
+Json arrayOf(const std::vector<Json>& rows) {
+    Json list = Json::array();
+    for (const Json& row : rows)
+        list.push_back(row);
+    return list;
+}
+
+RowFilter storedIs(const char* key, QVariant value) {
+    return RowMatch{.value = RowValue{.key = QString::fromLatin1(key)},
+                    .comparison = RowComparison::equal,
+                    .operand = std::move(value)};
+}
+
+} // namespace
+
+std::optional<OrderNumbers> OrderNumbers::of(AppData& data) {
+    const TableSpec* orders = StaffAccess(data.spec()).ordersTable();
+    if (!orders)
+        return std::nullopt;
+    return OrderNumbers(data, *orders);
+}
+
+QCoro::Task<void> OrderNumbers::assign(Json& row) {
+    const QString day = co_await today();
+    // Every order of the day, deleted ones too, read by the stored day however many orders came before.
+    const QString table = platform::toQString(_table->id);
+    RowFilter ofDay = storedIs("_day", day);
+    const AppData::WhereOptions everyOne{.deletedToo = true};
+    const std::vector<Json> dayRows = co_await _data.where(table, std::move(ofDay), everyOne);
+    row["_day"] = platform::toStdString(day);
+    row["_no"] = nextNumber(arrayOf(dayRows));
+}
+
+QCoro::Task<QString> OrderNumbers::today() {
+    const QDateTime now = _data.now();
+    const TradingDay day = co_await tradingDay(now);
+    co_return day.dayKey(now);
+}
+
+QCoro::Task<TradingDay> OrderNumbers::tradingDay(QDateTime moment) {
+    Json rowsByTable = Json::object();
+    for (const TableSpec& table : _data.spec().tables) {
+        if (!MarketCatalog::isHours(table))
+            continue;
+        const std::vector<Json> rows = co_await _data.rawRows(platform::toQString(table.id));
+        rowsByTable[table.id] = arrayOf(rows);
+    }
+    BookingChecks checks(_data);
+    const QString ukDate = dateKey(UkTime::toUkTime(moment).date());
+    const std::optional<QString> closed = co_await checks.closedOn(ukDate);
+    co_return TradingDay::of(_data.spec(), rowsByTable, moment, closed);
+}
+
+QCoro::Task<std::vector<Json>> OrderNumbers::find(qint64 number, std::optional<QString> day) {
+    const QString table = platform::toQString(_table->id);
+    RowFilter numbered = storedIs("_no", number);
+    const AppData::WhereOptions newestFirst{.newestFirst = true};
+    const std::vector<Json> rows = co_await _data.where(table, std::move(numbered), newestFirst);
+    // No co_await inside a conditional expression: g++ 12 miscompiles it.
+    QString target;
+    if (day)
+        target = *day;
+    else
+        target = co_await today();
+    const Json picked = pickDay(arrayOf(rows), target, !day);
+    co_return std::vector<Json>(picked.begin(), picked.end());
+}
+
+qint64 OrderNumbers::nextNumber(const Json& dayRows) {
+    qint64 next = 1;
+    if (!dayRows.is_array())
+        return next;
+    for (const Json& row : dayRows) {
+        const Json& number = platform::fields::member(row, "order_no");
+        // A hand-made number beyond the range could only be followed by one that wraps round: skip it.
+        if (!number.is_number_integer() ||
+            (number.is_number_unsigned() &&
+             number.get<std::uint64_t>() >= std::uint64_t(std::numeric_limits<qint64>::max())))
+            continue;
+        const qint64 taken = number.get<qint64>();
+        if (taken >= next && taken < std::numeric_limits<qint64>::max())
+            next = taken + 1;
+    }
+    return next;
+}
+
+Json OrderNumbers::pickDay(const Json& rows, const QString& targetDay, bool newestDayWhenNone) {
+    if (!rows.is_array() || rows.empty())
+        return Json::array();
+    Json picked = rowsOfDay(rows, Json(platform::toStdString(targetDay)));
+    if (picked.empty() && newestDayWhenNone)
+        picked = rowsOfDay(rows, platform::fields::member(rows.front(), "order_day"));
+    return picked;
+}
+
+} // namespace harlune
