@@ -5,6 +5,7 @@ import (
 	"context"
 	"fmt"
 	"log"
+	"math/rand"
 	"net"
 	"os"
 	"os/exec"
@@ -61,15 +62,32 @@ func (f fixedLines) Line(id string) (Line, bool) {
 
 func (f fixedLines) All() []Line { return append([]Line(nil), f...) }
 
+// Test ports are drawn at random below the kernel's ephemeral range: a port the kernel handed out and
+// took back is soon handed to another program's outgoing socket, which then holds it when sipp binds.
+var portDraw = rand.New(rand.NewSource(time.Now().UnixNano() ^ int64(os.Getpid())))
+
+// candidatePort is a random port from 10000 up to the start of the ephemeral range.
+func candidatePort(span int) int {
+	low := 32768
+	if raw, err := os.ReadFile("/proc/sys/net/ipv4/ip_local_port_range"); err == nil {
+		if fields := strings.Fields(string(raw)); len(fields) == 2 {
+			if n, err := strconv.Atoi(fields[0]); err == nil && n > 10000+span {
+				low = n
+			}
+		}
+	}
+	return 10000 + portDraw.Intn(low-10000-span)
+}
+
 // freePort finds a port free for both UDP and TCP on loopback.
 func freePort(t *testing.T) int {
 	t.Helper()
-	for i := 0; i < 50; i++ {
-		u, err := net.ListenUDP("udp4", &net.UDPAddr{IP: net.IPv4(127, 0, 0, 1)})
+	for i := 0; i < 200; i++ {
+		port := candidatePort(1)
+		u, err := net.ListenUDP("udp4", &net.UDPAddr{IP: net.IPv4(127, 0, 0, 1), Port: port})
 		if err != nil {
-			t.Fatal(err)
+			continue
 		}
-		port := u.LocalAddr().(*net.UDPAddr).Port
 		l, err := net.Listen("tcp4", "127.0.0.1:"+strconv.Itoa(port))
 		u.Close()
 		if err == nil {
@@ -84,23 +102,20 @@ func freePort(t *testing.T) int {
 // mediaPort finds four free consecutive UDP ports: sipp takes audio and video RTP and RTCP.
 func mediaPort(t *testing.T) string {
 	t.Helper()
-	for i := 0; i < 50; i++ {
+	for i := 0; i < 200; i++ {
+		base := candidatePort(4)
 		var held []*net.UDPConn
-		base := 0
 		for p := 0; p < 4; p++ {
 			c, err := net.ListenUDP("udp4", &net.UDPAddr{IP: net.IPv4(127, 0, 0, 1), Port: base + p})
 			if err != nil {
 				break
 			}
 			held = append(held, c)
-			if p == 0 {
-				base = c.LocalAddr().(*net.UDPAddr).Port
-			}
 		}
 		for _, c := range held {
 			c.Close()
 		}
-		if len(held) == 4 && base+3 <= 65535 {
+		if len(held) == 4 {
 			return strconv.Itoa(base)
 		}
 	}
