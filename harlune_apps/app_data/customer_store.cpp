@@ -8,14 +8,11 @@
 #include "platform/crypto/same_secret.h"
 #include "platform/json/json_fields.h"
 
-#include <QCoreApplication>
 #include <QMessageAuthenticationCode>
-#include <QMetaObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <coroutine>
 #include <exception>
 #include <limits>
 #include <stdexcept>
@@ -124,44 +121,15 @@ qint64 CustomerStore::nowMs() const {
     return _data.clock().nowMs();
 }
 
-struct CustomerStore::SignUpTurn {
-    bool done = false;
-    std::coroutine_handle<> waiter;
-
-    // The next sign-up resumes on a later turn of the event loop, not inside this one's stack.
-    void complete() {
-        done = true;
-        if (auto next = std::exchange(waiter, {}))
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
-    }
-    struct Awaiter {
-        std::shared_ptr<SignUpTurn> before;
-        bool await_ready() const noexcept { return !before || before->done; }
-        void await_suspend(std::coroutine_handle<> handle) noexcept { before->waiter = handle; }
-        void await_resume() const noexcept {}
-    };
-};
-
 QCoro::Task<CustomerStore::SignUpResult> CustomerStore::signUp(QString email, QString name, QString password,
                                                                QString phone) {
-    auto mine = std::make_shared<SignUpTurn>();
-    // Named: g++ 12 destroys a temporary holding a shared_ptr in the operand of co_await twice.
-    SignUpTurn::Awaiter previous{std::exchange(_signUps, mine)};
-    co_await previous;
-    std::optional<SignUpResult> result;
-    std::exception_ptr failure;
-    try {
-        result.emplace(co_await signUpNow(email, name, password, phone));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (_signUps == mine)
-        _signUps.reset();
-    mine->complete();
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return std::move(*result);
+    // Sign-ups run one after another under the app's lock, so the duplicate check and the insert of one
+    // never interleave with another's, also when the app's server holds several stores; a failure reaches
+    // only its own caller.
+    auto work = [&](const LockHold&) -> QCoro::Task<SignUpResult> {
+        co_return co_await signUpNow(email, name, password, phone);
+    };
+    co_return co_await _data.locked(std::move(work));
 }
 
 QCoro::Task<CustomerStore::SignUpResult> CustomerStore::signUpNow(QString email, QString name,

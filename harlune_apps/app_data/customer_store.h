@@ -136,7 +136,6 @@ public:
 
 private:
     // One place in the sign-up queue: completes once, when its sign-up has finished.
-    struct SignUpTurn;
 
     QCoro::Task<SignUpResult> signUpNow(QString email, QString name, QString password, QString phone);
     QCoro::Task<std::vector<Customer>> customersWhere(RowFilter filter, std::optional<RowOrder> order,
@@ -149,7 +148,6 @@ private:
     QString _secret;
     Settings _settings;
     // The turn of the last sign-up queued; none when the queue is empty.
-    std::shared_ptr<SignUpTurn> _signUps;
     QHash<QString, Code> _codes;
 };
 

@@ -176,20 +176,6 @@ QString linkedLabel(const FieldSpec& field, const Json& value, const OrderFacts:
     return fields::textForm(value);
 }
 
-QCoro::Task<std::optional<PricedOrder>> priceOf(AppData& data, QString table, Json record,
-                                                const PriceLists& prices) {
-    OrderPricing pricing(data);
-    std::optional<PriceLists> lists = prices;
-    try {
-        co_return co_await pricing.priceOrder(table, std::move(record), std::move(lists));
-    } catch (const AppDataError& error) {
-        // The listing still names the record; it only goes without its total.
-        qCWarning(lcOrderFacts).noquote() << table << "record" << toQString(renderedText(at(record, "id")))
-                                          << "could not be priced:" << error.message();
-    }
-    co_return std::nullopt;
-}
-
 } // namespace
 
 QCoro::Task<OrderFacts> OrderFacts::orderFacts(AppData& data) {
@@ -381,7 +367,7 @@ QCoro::Task<QString> OrderFacts::describeRows(AppData& data, QString table, std:
                               id);
         else
             parts << QStringLiteral("id ") + id;
-        const std::optional<PricedOrder> priced = co_await priceOf(data, table, row, prices);
+        const std::optional<PricedOrder> priced = co_await pricing.priceOrderOrNone(table, row, prices);
         for (const FieldSpec& field : spec.fields) {
             if (!row.is_object() || !row.contains(field.id))
                 continue;

@@ -9,11 +9,14 @@
 #include "platform/json/json_fields.h"
 #include "platform/json/record_error.h"
 
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QVariantList>
 
 #include <algorithm>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcOrderPricing, "harlune.apps.data")
 
 namespace harlune {
 
@@ -318,6 +321,19 @@ QCoro::Task<std::vector<LineItem>> OrderPricing::lineItems(QString table, Json r
         }
     }
     co_return items;
+}
+
+QCoro::Task<std::optional<PricedOrder>> OrderPricing::priceOrderOrNone(QString table, Json record,
+                                                                       PriceLists prices) {
+    const QString id = platform::fields::textForm(platform::fields::member(record, "id"));
+    std::optional<PriceLists> lists = std::move(prices);
+    try {
+        co_return co_await priceOrder(table, std::move(record), std::move(lists));
+    } catch (const AppDataError& error) {
+        qCWarning(lcOrderPricing).noquote()
+            << table << "record" << id << "could not be priced:" << error.message();
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<PricedOrder>> OrderPricing::priceOrder(QString table, Json record,

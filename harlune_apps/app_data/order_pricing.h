@@ -69,6 +69,9 @@ public:
     // Items, delivery fee, discount and total; none when no line of the order has a price.
     QCoro::Task<std::optional<PricedOrder>> priceOrder(QString table, Json record,
                                                        std::optional<PriceLists> prices = std::nullopt);
+    // The same for listings and counts: an order that cannot be priced (a sum out of range) is logged and
+    // counts as unpriced rather than failing the whole list.
+    QCoro::Task<std::optional<PricedOrder>> priceOrderOrNone(QString table, Json record, PriceLists prices);
 
     // Prices the dish options of every line of a record about to be saved into the line's "_priced".
     // The caller awaits it at once: `record` is changed in place.

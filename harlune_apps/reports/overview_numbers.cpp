@@ -117,19 +117,6 @@ QCoro::Task<std::vector<Json>> recordsOf(AppData& data, QString table, qint64 co
     co_return records;
 }
 
-QCoro::Task<std::optional<PricedOrder>> pricedOrder(AppData& data, QString table, Json record,
-                                                    const PriceLists& prices) {
-    OrderPricing pricing(data);
-    std::optional<PriceLists> lists = prices;
-    try {
-        co_return co_await pricing.priceOrder(table, std::move(record), std::move(lists));
-    } catch (const AppDataError& error) {
-        qCWarning(lcReports).noquote() << table << "record" << toQString(renderedText(at(record, "id")))
-                                       << "could not be priced:" << error.message();
-    }
-    co_return std::nullopt;
-}
-
 struct Service {
     QString name;
     qint64 count = 0;
@@ -283,7 +270,8 @@ QCoro::Task<Json> OverviewNumbers::overview() {
                 ordersToday += today ? 1 : 0;
                 // Only the week's takings need a price: older orders are not priced at all.
                 if (!createdDay.isEmpty() && createdDay >= calendar.revenueStart) {
-                    const std::optional<PricedOrder> priced = co_await pricedOrder(_data, id, record, prices);
+                    const std::optional<PricedOrder> priced =
+                        co_await pricing.priceOrderOrNone(id, record, prices);
                     if (priced) {
                         revenue7d += priced->total;
                         revenueToday += today ? priced->total : 0;
