@@ -5,6 +5,8 @@
 #include "platform/testing/http_peer.h"
 #include "platform/testing/refusal.h"
 
+#include <QCoroTimer>
+
 namespace {
 
 using platform::testing::HttpPeer;
@@ -71,10 +73,17 @@ TEST_F(SpeechDownloadTest, WithoutALengthProgressIsMeasuredAgainstTheCatalogueSi
     const auto speech = makeSpeech();
     // 1.5 MiB sent against a catalogue size of 1 MiB.
     std::vector<QByteArray> parts(6, QByteArray(256 * 1024, 'x'));
+    std::vector<double> progress;
+    // Each piece goes once the client has reported the ones before: on a busy machine the first report
+    // would otherwise cover several pieces.
+    HttpPeer::Pace inStep;
+    inStep.before = [&progress](int piece) -> QCoro::Task<void> {
+        for (int waited = 0; progress.size() < std::size_t(piece) && waited < 150; ++waited)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    };
     peer.then(HttpPeer::rawPieces("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
                                   "Connection: close\r\n\r\n",
-                                  parts));
-    std::vector<double> progress;
+                                  parts, inStep));
     runTask(speech->download(entry("ggml-tiny.bin", 1), false, [&](double f) { progress.push_back(f); }));
     ASSERT_GE(progress.size(), 2u);
     EXPECT_LT(progress.front(), 0.5);
