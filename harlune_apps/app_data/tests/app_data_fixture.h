@@ -12,6 +12,12 @@
 
 namespace harlune::testing {
 
+// The object with the members of `more` written over it.
+inline Json with(Json base, const Json& more) {
+    base.update(more);
+    return base;
+}
+
 // The row store fixture (apps 1 and 2 in a fresh database) with a clock at noon UK time on
 // Tuesday 1 December 2026, and an AppData of app 1 over a layout given as JSON.
 class AppDataTest : public RowStoreTest {

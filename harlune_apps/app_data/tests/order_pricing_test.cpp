@@ -12,12 +12,6 @@ namespace {
 
 // A pizzeria: dishes with prices, sale and large prices; orders whose lines name dishes; tickets for
 // events priced by a link; stays of rooms.
-// The object with the members of `more` written over it.
-Json with(Json base, const Json& more) {
-    base.update(more);
-    return base;
-}
-
 Json layout(Json site = Json::object()) {
     return with(Json{{"site", std::move(site)}}, Json::parse(R"({"name": "Mario's", "tables": [
   {"id": "dishes", "title": "Dishes", "fields": [{"id": "name", "label": "Name", "type": "text"},

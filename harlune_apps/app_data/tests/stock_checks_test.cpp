@@ -18,12 +18,6 @@ using namespace std::chrono_literals;
 
 // A shop that counts its stock, a menu with availability ticks, listings that sell or let, and orders
 // that name them.
-// The object with the members of `more` written over it.
-Json with(Json base, const Json& more) {
-    base.update(more);
-    return base;
-}
-
 Json layout(Json site = Json::object()) {
     return with(Json{{"site", std::move(site)}}, Json::parse(R"({"name": "Mario's", "tables": [
   {"id": "dishes", "title": "Dishes", "fields": [{"id": "name", "label": "Name", "type": "text"},

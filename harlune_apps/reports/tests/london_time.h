@@ -7,27 +7,40 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <optional>
 
 namespace harlune::testing {
 
-// Runs a test in UK local time (GMT in winter, BST from the last Sunday of March to the last Sunday of
-// October), and gives the process its own zone back afterwards.
-class LondonTimeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        _hadZone = qEnvironmentVariableIsSet("TZ");
-        _zone = qgetenv("TZ");
+// The process on UK local time (GMT in winter, BST from the last Sunday of March to the last Sunday of
+// October) while it lives; the zone it had comes back afterwards.
+class LondonZone {
+public:
+    LondonZone()
+        : _hadZone(qEnvironmentVariableIsSet("TZ"))
+        , _zone(qgetenv("TZ")) {
         qputenv("TZ", "Europe/London");
         tzset();
     }
-    void TearDown() override {
+    ~LondonZone() {
         if (_hadZone)
             qputenv("TZ", _zone);
         else
             qunsetenv("TZ");
         tzset();
     }
+    LondonZone(const LondonZone&) = delete;
+    LondonZone& operator=(const LondonZone&) = delete;
 
+private:
+    bool _hadZone = false;
+    QByteArray _zone;
+};
+
+// Runs a test in UK local time.
+class LondonTimeTest : public ::testing::Test {
+protected:
+    void SetUp() override { _london.emplace(); }
+    void TearDown() override { _london.reset(); }
     // A local wall-clock time, "yyyy-MM-dd HH:mm".
     static QDateTime local(const char* text) {
         return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
@@ -40,8 +53,7 @@ protected:
     }
 
 private:
-    bool _hadZone = false;
-    QByteArray _zone;
+    std::optional<LondonZone> _london;
 };
 
 } // namespace harlune::testing

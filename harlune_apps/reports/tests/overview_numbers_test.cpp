@@ -1,6 +1,7 @@
 #include "harlune_apps/reports/overview_numbers.h"
 
 #include "harlune_apps/app_data/tests/app_data_fixture.h"
+#include "harlune_apps/reports/tests/london_time.h"
 
 #include <QByteArray>
 #include <QTimeZone>
@@ -41,17 +42,10 @@ class OverviewTest : public AppDataTest {
 protected:
     void SetUp() override {
         AppDataTest::SetUp();
-        _hadZone = qEnvironmentVariableIsSet("TZ");
-        _zone = qgetenv("TZ");
-        qputenv("TZ", "Europe/London");
-        tzset();
+        _london.emplace();
     }
     void TearDown() override {
-        if (_hadZone)
-            qputenv("TZ", _zone);
-        else
-            qunsetenv("TZ");
-        tzset();
+        _london.reset();
         AppDataTest::TearDown();
     }
 
@@ -74,8 +68,7 @@ protected:
     QDate _today;
 
 private:
-    bool _hadZone = false;
-    QByteArray _zone;
+    std::optional<LondonZone> _london;
 };
 
 Json items(std::initializer_list<std::pair<int, int>> lines) {
