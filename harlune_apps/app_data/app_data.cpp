@@ -1,9 +1,12 @@
 #include "harlune_apps/app_data/app_data.h"
 
 #include "harlune_apps/app_data/booking_shape.h"
+#include "harlune_apps/app_data/field_types.h"
+#include "harlune_apps/app_data/record_numbers.h"
 #include "harlune_apps/app_data/record_search.h"
 #include "harlune_apps/app_data/record_view.h"
 #include "harlune_apps/app_data/system_keys.h"
+#include "harlune_apps/orders/table_qr.h"
 #include "harlune_core/data/db.h"
 #include "platform/async/clock.h"
 #include "platform/json/json_fields.h"
@@ -173,6 +176,21 @@ QCoro::Task<std::optional<qint64>> AppData::findByKey(QString table, QString key
     if (found.isEmpty())
         co_return std::nullopt;
     co_return found.first().integer(QStringLiteral("id"));
+}
+
+QCoro::Task<QString> AppData::tableName(Json value) {
+    // Looked up even with table ordering switched off, so tickets of old orders still name their table.
+    const std::optional<TableQr> qr = TableQr::of(_spec, true);
+    const std::optional<qint64> id = integerValue(value);
+    if (qr && id) {
+        const std::optional<Json> table = co_await row(platform::toQString(qr->tables.id), *id, true);
+        if (table) {
+            const Json& name = platform::fields::member(*table, qr->labelField.c_str());
+            if (!name.is_null())
+                co_return recordText(name);
+        }
+    }
+    co_return recordText(value);
 }
 
 QCoro::Task<std::optional<DbRow>> AppData::readRow(const TableSpec& table, qint64 id, bool deletedToo) {

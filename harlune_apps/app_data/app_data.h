@@ -5,10 +5,12 @@
 #include "harlune_apps/store/live_rows.h"
 #include "harlune_core/data/db_row.h"
 #include "harlune_model/apps/app_spec.h"
+#include "harlune_model/routes/geo_point.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -22,6 +24,27 @@ class Clock;
 namespace harlune {
 
 class Db;
+struct BookingShape;
+
+// How a record is added. Without `manager` the caller is a customer, caller or page: manager-only fields
+// are dropped and the availability, reach, minimum-order, places and stock checks run.
+struct AddOptions {
+    // A numeric link value is the linked record's id when that record exists.
+    bool ids = false;
+    bool manager = false;
+    // Fields whose required flag is waived for this add.
+    QSet<QString> optional{};
+    // The channel stored in "_via"; "seed" loads sample data past the day and booking checks.
+    std::optional<QString> via{};
+    // Look for a repeat of a recent record first.
+    bool dedupe = true;
+    // Quotes the offers of an order: the "_offer" map, or none.
+    std::function<QCoro::Task<std::optional<Json>>(const TableSpec& table, const Json& values)> priced{};
+    // The delivery point that must lie within the delivery reach.
+    std::optional<GeoPoint> deliverTo{};
+    // The idempotency key stored in "_key".
+    std::optional<QString> key{};
+};
 
 // The data layer of one business app: its records, rows of the shared row store, read and written in the
 // terms of the app's layout. Cheap and short-lived: made per app start or per piece of work. The lock,
@@ -53,7 +76,17 @@ public:
         QString batch{};
     };
 
+    struct Added {
+        qint64 id = 0;
+        bool isNew = false;
+    };
+
     AppData(RowStore& rowStore, Db& db, qint64 appId, AppSpec spec, const platform::Clock& clock);
+
+    // The website's save sets mayMove around one add: the booking check may then move a booking to
+    // another free resource, and leaves the sentence saying so in moveNote.
+    bool mayMove = false;
+    std::optional<QString> moveNote{};
 
     qint64 appId() const { return _appId; }
     const AppSpec& spec() const { return _spec; }
@@ -82,6 +115,27 @@ public:
     QCoro::Task<std::vector<Json>> rawRows(QString table);
     // The live record whose "_key" is exactly `key`; none for an empty key.
     QCoro::Task<std::optional<qint64>> findByKey(QString table, QString key);
+
+    // Adding and changing (every refusal is an AppDataError and writes nothing).
+    // The whole add runs under the app's lock: checks, duplicate search, daily number and insert.
+    QCoro::Task<Added> addLocked(QString table, Json data, std::optional<qint64> customer, AddOptions options,
+                                 const LockHold* held = nullptr);
+    QCoro::Task<qint64> add(QString table, Json data, AddOptions options, const LockHold* held = nullptr);
+    // The one record of a single-record table, made or changed.
+    QCoro::Task<qint64> put(QString table, Json data, bool ids = false, bool manager = true,
+                            const LockHold* held = nullptr);
+    // The manager's change: values cleaned as the manager's, order repriced, booking fitted again, total
+    // and stock following. Fields changed meanwhile by someone else keep their new values.
+    QCoro::Task<void> update(QString table, qint64 id, Json changes, bool ids = false,
+                             const LockHold* held = nullptr);
+    // A customer's change of a saved booking or order, with the checks of an add.
+    QCoro::Task<void> change(QString table, qint64 id, Json changes, const LockHold* held = nullptr);
+    // The record view as a customer's change would leave it; nothing is saved.
+    QCoro::Task<Json> preview(QString table, qint64 id, Json changes);
+    // An online order not paid by card becomes "pay on collection"; whether it did.
+    QCoro::Task<bool> payOnCollection(QString table, qint64 id, bool cardOnly);
+    // The name of a dining table from the number an order holds; the value itself as text otherwise.
+    QCoro::Task<QString> tableName(Json value);
 
     // System parts of a record ("_driver", "_stop", ...): a null value removes the key. Parts that are
     // field values or owned by another writer are a programming error (std::invalid_argument).
@@ -117,6 +171,9 @@ public:
         co_return co_await action(hold);
     }
     bool worksAsBookings(const QString& table) const;
+    // Whether the table's records claim stock of another table: their changes take the app's lock, so the
+    // last items cannot sell twice.
+    bool holdsStock(const TableSpec& table) const;
 
     static void watch(Db& db, Watcher watcher);
     // Tells the database's watcher; what it throws is dropped.
@@ -128,6 +185,19 @@ public:
     AppDataError missingRecord(const TableSpec& table, qint64 id) const;
 
 private:
+    QCoro::Task<Added> addUnderLock(const TableSpec& table, Json data, std::optional<qint64> customer,
+                                    AddOptions options, const LockHold& held);
+    QCoro::Task<Added> keepDuplicate(const TableSpec& table, qint64 duplicate, Json values,
+                                     const LockHold& held);
+    QCoro::Task<qint64> insert(const TableSpec& table, Json values, const LockHold& held);
+    QCoro::Task<void> updateHeld(const TableSpec& table, qint64 id, Json changes, bool ids,
+                                 const LockHold& held);
+    QCoro::Task<void> changeHeld(const TableSpec& table, qint64 id, Json changes, const LockHold& held);
+    // Fits a changed booking to a free resource again, or refuses it.
+    QCoro::Task<void> refitBooking(BookingShape shape, qint64 id, Json changes, Json& merged);
+    // Writes what `after` changed of `before` over the record as it is stored now, in one transaction.
+    QCoro::Task<void> writeChanges(const TableSpec& table, qint64 id, Json before, Json after,
+                                   std::optional<qint64> updatedAt);
     std::vector<Json> viewsOf(const TableSpec& table, const QList<DbRow>& rows, bool manager) const;
     QCoro::Task<std::optional<DbRow>> readRow(const TableSpec& table, qint64 id, bool deletedToo);
     QCoro::Task<void> writeParts(const TableSpec& table, const DbRow& row, const Json& parts,

@@ -28,19 +28,6 @@ bool given(const Json& value) {
     return !value.is_null() && !recordText(value).isEmpty();
 }
 
-// The resource a record names: its link value as a whole id, also when it came in as text.
-std::optional<qint64> namedId(const Json& value) {
-    if (const std::optional<qint64> id = integerValue(value))
-        return id;
-    return platform::fields::parseInteger(platform::fields::trimmed(recordText(value)));
-}
-
-// The label of a resource, else its id.
-QString nameOf(const TableSpec& table, const Json& record) {
-    const QString label = recordText(at(record, SpecQueries::labelField(table).c_str()));
-    return label.isEmpty() ? recordText(at(record, "id")) : label;
-}
-
 const Json* withId(const QList<Json>& records, std::optional<qint64> id) {
     if (!id)
         return nullptr;
@@ -190,12 +177,12 @@ QCoro::Task<void> BookingChecks::checkBooking(BookingShape shape, Json& record,
                                                   times.join(QStringLiteral(", ")) + QStringLiteral(".")));
     }
 
-    const std::optional<qint64> id = namedId(named);
+    const std::optional<qint64> id = linkedId(named);
     if (withId(then.free, id))
         co_return;
     const Json* existing = withId(resources, id);
     const bool tooSmall = existing && !withId(then.taken, id);
-    const QString name = existing ? nameOf(table, *existing) : recordText(named);
+    const QString name = existing ? recordName(table, *existing) : recordText(named);
 
     if (shape.seatsField && !then.free.isEmpty() && mayMove) {
         const Json& instead = then.free.first();
@@ -203,7 +190,7 @@ QCoro::Task<void> BookingChecks::checkBooking(BookingShape shape, Json& record,
         moveNote =
             name + u' ' +
             (tooSmall ? QStringLiteral("is too small for %1").arg(party) : QStringLiteral("was taken")) +
-            QStringLiteral(", so it is ") + nameOf(table, instead) + QStringLiteral(" instead");
+            QStringLiteral(", so it is ") + recordName(table, instead) + QStringLiteral(" instead");
         co_return;
     }
 
@@ -213,7 +200,7 @@ QCoro::Task<void> BookingChecks::checkBooking(BookingShape shape, Json& record,
         title.chop(1);
     QStringList freeNames;
     for (qsizetype i = 0; i < std::min(then.free.size(), mostListed); ++i)
-        freeNames << nameOf(table, then.free[i]);
+        freeNames << recordName(table, then.free[i]);
     throw AppDataError(
         title + u' ' + name + u' ' +
         (tooSmall ? QStringLiteral("is too small for %1").arg(party)

@@ -22,10 +22,6 @@ constexpr int defaultClosing = 22 * 60;
 // A resource without a seats value seats any party.
 constexpr qint64 missingSeats = 999;
 
-QString textAt(const Json& record, const FieldSpec& field) {
-    return recordText(at(record, field.id.c_str()));
-}
-
 RowMatch matching(const FieldSpec& field, RowComparison comparison, QString operand) {
     return RowMatch{.value = RowValue{.key = platform::toQString(field.id)},
                     .comparison = comparison,
@@ -91,14 +87,14 @@ QCoro::Task<std::optional<QString>> BookingChecks::closedOn(QString day) {
     }
 
     for (const auto& [id, period] : periods) {
-        const QString from = textAt(period, start);
+        const QString from = fieldText(period, start);
         if (from.isEmpty())
             continue;
-        const QString to = dates.size() > 1 ? textAt(period, *dates[1]) : QString();
+        const QString to = dates.size() > 1 ? fieldText(period, *dates[1]) : QString();
         const bool closes = to > from ? from <= asked && asked <= to : asked == from;
         if (!closes)
             continue;
-        const QString why = reason ? textAt(period, *reason).trimmed() : QString();
+        const QString why = reason ? fieldText(period, *reason).trimmed() : QString();
         co_return why.isEmpty() ? QStringLiteral("closed") : why;
     }
     co_return std::nullopt;
@@ -117,7 +113,7 @@ QCoro::Task<std::vector<BookingChecks::Interval>> BookingChecks::bookingsOn(Book
     const int length = bookingMinutes();
     std::vector<Interval> intervals;
     for (const Json& record : records) {
-        if (textAt(record, shape.dayField) != day || BookingShape::cancelled(shape, record))
+        if (fieldText(record, shape.dayField) != day || BookingShape::cancelled(shape, record))
             continue;
         if (ignore && recordIdOf(record) == ignore)
             continue;

@@ -3,6 +3,7 @@
 #include "harlune_apps/app_data/field_types.h"
 #include "platform/json/json_fields.h"
 
+#include "harlune_model/apps/spec_queries.h"
 #include "harlune_model/apps/spec_text.h"
 
 #include <cmath>
@@ -47,6 +48,28 @@ std::optional<qint64> recordIdOf(const Json& record) {
 QString textMember(const Json& data, const char* key) {
     const Json& value = platform::fields::member(data, key);
     return value.is_string() ? platform::stringOf(value) : QString();
+}
+
+std::optional<qint64> linkedId(const Json& value) {
+    if (const std::optional<qint64> id = integerValue(value))
+        return id;
+    if (value.is_string())
+        return platform::fields::parseInteger(
+            platform::fields::trimmed(platform::toQString(value.get<std::string>())));
+    return std::nullopt;
+}
+
+QString fieldText(const Json& record, const FieldSpec& field) {
+    return recordText(platform::fields::member(record, field.id.c_str()));
+}
+
+QString recordLabel(const TableSpec& table, const Json& record) {
+    return recordText(platform::fields::member(record, SpecQueries::labelField(table).c_str()));
+}
+
+QString recordName(const TableSpec& table, const Json& record) {
+    const QString label = recordLabel(table, record);
+    return label.isEmpty() ? recordText(platform::fields::member(record, "id")) : label;
 }
 
 } // namespace harlune

@@ -71,10 +71,6 @@ QString placesWord(const TableSpec& places, const TableSpec& events) {
                                                            : QStringLiteral("places");
 }
 
-QString textAt(const Json& record, const FieldSpec& field) {
-    return recordText(at(record, field.id.c_str()));
-}
-
 // A non-empty text value, or none.
 std::optional<QString> givenText(const Json& value) {
     if (!value.is_string() || value.get_ref<const std::string&>().empty())
@@ -82,19 +78,9 @@ std::optional<QString> givenText(const Json& value) {
     return platform::toQString(value.get<std::string>());
 }
 
-QString labelOf(const TableSpec& table, const Json& record) {
-    return recordText(at(record, SpecQueries::labelField(table).c_str()));
-}
-
-// The label, else the id: how a room is listed.
-QString nameOf(const TableSpec& table, const Json& record) {
-    const QString label = labelOf(table, record);
-    return label.isEmpty() ? recordText(at(record, "id")) : label;
-}
-
 bool statusMatches(const TableSpec& table, const Json& record, const QRegularExpression& pattern) {
     const FieldSpec* status = SpecQueries::statusField(table);
-    return status && pattern.match(textAt(record, *status)).hasMatch();
+    return status && pattern.match(fieldText(record, *status)).hasMatch();
 }
 
 // A stay that no longer holds its room.
@@ -188,8 +174,8 @@ QCoro::Task<StayChecks::Occupancy> StayChecks::occupancy(StayShape shape, QStrin
             continue;
         if (stayGone(shape.table, stay))
             continue;
-        const QString from = textAt(stay, shape.checkIn);
-        const QString to = textAt(stay, shape.checkOut);
+        const QString from = fieldText(stay, shape.checkIn);
+        const QString to = fieldText(stay, shape.checkOut);
         if (from.isEmpty() || to.isEmpty() || !(checkIn < to && checkOut > from))
             continue;
         if (const std::optional<qint64> room = integerValue(at(stay, shape.roomLink.id.c_str())))
@@ -247,7 +233,7 @@ QCoro::Task<void> StayChecks::checkStay(QString table, Json record, std::optiona
         const qint64 minimum = room ? wholeNumber(at(*room, minField->id.c_str())).value_or(1) : qint64(1);
         const qint64 nights = daysBetween(*checkIn, *checkOut);
         if (nights < minimum) {
-            const QString label = room ? labelOf(rooms, *room) : QString();
+            const QString label = room ? recordLabel(rooms, *room) : QString();
             throw AppDataError(
                 (label.isEmpty() ? QStringLiteral("That room") : label) +
                 QStringLiteral(" is let for at least %1 nights (this stay is %2). Ask whether they "
@@ -262,12 +248,12 @@ QCoro::Task<void> StayChecks::checkStay(QString table, Json record, std::optiona
     const Occupancy found = co_await occupancy(*shape, *checkIn, *checkOut, guests, ignore);
     std::vector<QString> free;
     for (const Json& room : found.split.free)
-        free.push_back(nameOf(rooms, room));
+        free.push_back(recordName(rooms, room));
 
     auto named = [&](const Json& room) { return roomId && recordIdOf(room) == roomId; };
     const auto taken = std::find_if(found.split.taken.begin(), found.split.taken.end(), named);
     if (taken != found.split.taken.end()) {
-        const QString label = labelOf(rooms, *taken);
+        const QString label = recordLabel(rooms, *taken);
         throw AppDataError((label.isEmpty() ? recordText(roomValue) : label) +
                            QStringLiteral(" is already booked for some of those nights (%1 to %2). ")
                                .arg(*checkIn, *checkOut) +
@@ -285,7 +271,7 @@ QCoro::Task<void> StayChecks::checkStay(QString table, Json record, std::optiona
     const qint64 sleeps = wholeNumber(at(*room, capacity->id.c_str())).value_or(missingCapacity);
     if (sleeps >= guests)
         co_return;
-    const QString label = labelOf(rooms, *room);
+    const QString label = recordLabel(rooms, *room);
     throw AppDataError((label.isEmpty() ? QStringLiteral("That room") : label) +
                        QStringLiteral(" sleeps at most %1 (this stay is for %2). ").arg(sleeps).arg(guests) +
                        (free.empty() ? QStringLiteral("Nothing large enough is free then.")
@@ -330,7 +316,7 @@ QCoro::Task<std::optional<StayChecks::Places>> StayChecks::placesOf(QString plac
             continue;
         if (statusMatches(places, record, gone))
             continue;
-        if (perDay && textAt(record, *dateField) != *day)
+        if (perDay && fieldText(record, *dateField) != *day)
             continue;
         result.taken += quantityOf(quantity, record);
     }
@@ -360,7 +346,7 @@ QCoro::Task<void> StayChecks::checkPlaces(QString table, Json record, std::optio
 
         const qint64 asked = quantityOf(quantityField(places), record);
         const qint64 left = found->capacity - found->taken;
-        const QString name = labelOf(events, *event);
+        const QString name = recordLabel(events, *event);
         const QString on = day ? QStringLiteral(" on ") + spokenDate(*day) : QString();
         const QString word = placesWord(places, events);
         if (left < 1) {
@@ -400,14 +386,14 @@ QCoro::Task<Json> StayChecks::closedNights(std::vector<QString> nights) {
     const std::vector<Json> periods = co_await _data.where(std::move(closuresId), std::move(every), first);
     for (const QString& night : nights) {
         for (const Json& period : periods) {
-            const QString start = textAt(period, *dates[0]);
+            const QString start = fieldText(period, *dates[0]);
             if (start.isEmpty())
                 continue;
-            const QString end = dates.size() > 1 ? textAt(period, *dates[1]) : QString();
+            const QString end = dates.size() > 1 ? fieldText(period, *dates[1]) : QString();
             const bool closes = end > start ? start <= night && night <= end : night == start;
             if (!closes)
                 continue;
-            const QString why = reason ? textAt(period, *reason).trimmed() : QString();
+            const QString why = reason ? fieldText(period, *reason).trimmed() : QString();
             closed[platform::toStdString(night)] =
                 platform::toStdString(why.isEmpty() ? QStringLiteral("closed") : why);
             break;
@@ -444,8 +430,8 @@ QCoro::Task<Json> StayChecks::stays(QString table, QString start, qint64 days) {
     const std::vector<Json> rooms = co_await _data.where(std::move(roomsId), std::move(everyRoom), uncapped);
     Json roomList = Json::array();
     for (const Json& room : rooms)
-        roomList.push_back(
-            Json{{"id", at(room, "id")}, {"name", platform::toStdString(nameOf(shape->roomTable, room))}});
+        roomList.push_back(Json{{"id", at(room, "id")},
+                                {"name", platform::toStdString(recordName(shape->roomTable, room))}});
 
     // Missing dates read as "", as the rules below read them.
     QString staysId = table;
@@ -458,7 +444,7 @@ QCoro::Task<Json> StayChecks::stays(QString table, QString start, qint64 days) {
     const FieldSpec* status = SpecQueries::statusField(spec);
     Json stayList = Json::array();
     for (const Json& stay : records) {
-        if (!(textAt(stay, shape->checkIn) < end && textAt(stay, shape->checkOut) > firstNight))
+        if (!(fieldText(stay, shape->checkIn) < end && fieldText(stay, shape->checkOut) > firstNight))
             continue;
         if (statusMatches(spec, stay, gone))
             continue;
@@ -466,7 +452,7 @@ QCoro::Task<Json> StayChecks::stays(QString table, QString start, qint64 days) {
                    {"room", at(stay, shape->roomLink.id.c_str())},
                    {"from", at(stay, shape->checkIn.id.c_str())},
                    {"to", at(stay, shape->checkOut.id.c_str())},
-                   {"who", platform::toStdString(labelOf(spec, stay))}};
+                   {"who", platform::toStdString(recordLabel(spec, stay))}};
         if (status)
             entry["status"] = at(stay, status->id.c_str());
         if (shape->guestsField)
@@ -509,7 +495,7 @@ QCoro::Task<Json> StayChecks::places(QString eventTable) {
                     // Places per date: an event is listed for the next day it runs on.
                     if (!weekday)
                         continue;
-                    const QString text = textAt(event, *weekday).toLower();
+                    const QString text = fieldText(event, *weekday).toLower();
                     const auto runs =
                         std::find_if(std::begin(weekdays), std::end(weekdays),
                                      [&](const char* name) { return text.startsWith(QLatin1String(name)); });

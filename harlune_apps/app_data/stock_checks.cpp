@@ -3,6 +3,7 @@
 #include "harlune_apps/app_data/field_types.h"
 #include "harlune_apps/app_data/order_pricing.h"
 #include "harlune_apps/app_data/order_roles.h"
+#include "harlune_apps/app_data/record_numbers.h"
 #include "harlune_apps/app_data/stock_claims.h"
 #include "harlune_model/apps/spec_queries.h"
 #include "harlune_model/routes/geo_point.h"
@@ -40,19 +41,11 @@ QString numberText(double value) {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// The id a link value names: an integer, or a text holding one.
-std::optional<qint64> namedId(const Json& value) {
-    if (value.is_string())
-        return platform::fields::parseInteger(
-            platform::fields::trimmed(platform::toQString(value.get<std::string>())));
-    return integerValue(value);
-}
-
 std::vector<qint64> namedIds(const Json& value) {
     std::vector<qint64> ids;
     auto add = [&ids](const Json& named) {
         if (const std::optional<qint64> id =
-                namedId(named.is_object() ? platform::fields::member(named, "id") : named))
+                linkedId(named.is_object() ? platform::fields::member(named, "id") : named))
             ids.push_back(*id);
     };
     if (value.is_array())

@@ -18,6 +18,17 @@ inline Json with(Json base, const Json& more) {
     return base;
 }
 
+// The sentence a refused add or change gives, or "(no refusal)" when it passes.
+template <typename T>
+QString refusalOf(QCoro::Task<T> task) {
+    try {
+        platform::testing::runTask(std::move(task));
+        return QStringLiteral("(no refusal)");
+    } catch (const AppDataError& error) {
+        return error.message();
+    }
+}
+
 // The row store fixture (apps 1 and 2 in a fresh database) with a clock at noon UK time on
 // Tuesday 1 December 2026, and an AppData of app 1 over a layout given as JSON.
 class AppDataTest : public RowStoreTest {

@@ -1,5 +1,6 @@
+#include "harlune_apps/app_data/site_pay.h"
+
 #include "harlune_apps/orders/payment_error.h"
-#include "harlune_apps/orders/site_pay.h"
 
 #include <type_traits>
 

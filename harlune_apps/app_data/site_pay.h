@@ -1,9 +1,15 @@
 #pragma once
 
+#include "harlune_apps/store/keyed_lock.h"
 #include "harlune_model/apps/app_spec.h"
 #include "platform/json/json.h"
 
+#include <QCoroTask>
+#include <QString>
+
 namespace harlune {
+
+class AppData;
 
 // The card-payment state of a site's orders, kept in each order row under "_pay" ({"state", "at", ...}),
 // so that everything that shows or counts orders reads one place.
@@ -17,6 +23,12 @@ public:
     // Whether an order (its stored JSON) still waits for its payment, as offers count it: the card
     // payment is "awaiting", or the order's acceptance waits for a "payment".
     static bool pending(const Json& stored);
+
+    // Sets an order's "_pay" under the app's lock, re-reading the record (soft-deleted ones too) in the
+    // same step as the write so no other change of it is lost. The watcher is not told; a missing record
+    // is skipped.
+    static QCoro::Task<void> update(AppData& data, QString table, qint64 id, Json pay,
+                                    const LockHold* held = nullptr);
 };
 
 } // namespace harlune

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "harlune_model/apps/app_spec.h"
+
+#include <optional>
+#include <string>
+
+namespace harlune {
+
+// How a site takes orders at its tables, read from its layout: the orders table guests add to, the
+// table of tables it links to, and the order-type option that means eating in. Made per question.
+struct TableQr {
+    TableSpec orders;
+    TableSpec tables;
+    FieldSpec typeField;    // the order-type choice of the orders
+    FieldSpec link;         // the orders' link to the tables
+    std::string dineIn;     // the option of typeField for eating in, as written
+    std::string labelField; // the first field of the tables: what names a table
+
+    // The set-up, or none; unless evenIfOff, none while the site setting "table_qr" is not exactly "yes".
+    static std::optional<TableQr> of(const AppSpec& spec, bool evenIfOff = false);
+};
+
+} // namespace harlune
