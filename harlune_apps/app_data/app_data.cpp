@@ -167,7 +167,12 @@ QCoro::Task<std::vector<Json>> AppData::rawRows(QString table) {
     co_return rows;
 }
 
-QCoro::Task<std::optional<qint64>> AppData::findByKey(QString table, QString key) {
+QString writeKey(const std::optional<QString>& key) {
+    return key ? QString(*key).remove(QChar(0)) : QString();
+}
+
+QCoro::Task<std::optional<qint64>> AppData::findByKey(QString table, QString given) {
+    const QString key = writeKey(given);
     if (key.isEmpty())
         co_return std::nullopt;
     LiveRows live = liveRows();

@@ -26,6 +26,10 @@ namespace harlune {
 class Db;
 struct BookingShape;
 
+// An idempotency key as records keep it: without NULs, which SQLite's JSON functions stop at, so two
+// keys differing after one can never pass for the same.
+QString writeKey(const std::optional<QString>& key);
+
 // How a record is added. Without `manager` the caller is a customer, caller or page: manager-only fields
 // are dropped and the availability, reach, minimum-order, places and stock checks run.
 struct AddOptions {

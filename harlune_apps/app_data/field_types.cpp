@@ -137,8 +137,9 @@ QString stripInvisible(const QString& text) {
     out.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const bool invisible = u == 0x200B || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) ||
-                               (u >= 0x2066 && u <= 0x2069);
+        // A NUL ends a text in SQLite's JSON functions: two values differing after one would match alike.
+        const bool invisible = u == 0 || u == 0x200B || u == 0x200E || u == 0x200F ||
+                               (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
         if (!invisible)
             out += c;
     }

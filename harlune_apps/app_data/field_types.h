@@ -27,7 +27,7 @@ std::optional<qint64> integerValue(const Json& value);
 // Whether a text says yes: "true", "yes", "1", "y" or "on" in any letter case.
 bool isTrueWord(const QString& text);
 
-// The text without the zero-width space and the text-direction marks, embeddings, overrides and isolates
+// The text without NUL, the zero-width space and the text-direction marks, embeddings, overrides and isolates
 // (U+200B, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069) that pasted text and spoofing carry.
 QString stripInvisible(const QString& text);
 

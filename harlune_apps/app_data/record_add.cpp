@@ -76,8 +76,8 @@ QCoro::Task<AppData::Added> AppData::addUnderLock(const TableSpec& spec, Json da
     FieldValues fieldValues(*this);
     const FieldCheckOptions checkOptions{.ids = options.ids, .optional = options.optional};
     Json values = co_await fieldValues.checkRequired(table, passed, manager, false, checkOptions);
-    if (options.key && !options.key->isEmpty())
-        values["_key"] = platform::toStdString(*options.key);
+    if (const QString key = writeKey(options.key); !key.isEmpty())
+        values["_key"] = platform::toStdString(key);
     if (customer)
         values["_customer"] = *customer;
 

@@ -198,7 +198,8 @@ TEST_F(FieldKinds, EmailsPhonesImagesAndTexts) {
         {"i", "javascript:alert(1)", true, nullptr},
         {"x", "\u202EAnn\u200F ", false, "Ann"},
         {"x", true, false, "true"},
-        {"x", std::string("a\0b", 3), false, std::string("a\0b", 3)},
+        // SQLite's JSON functions end a text at a NUL, so lookups would stop there: it goes.
+        {"x", std::string("a\0b", 3), false, "ab"},
         {"x", std::string(6000, 'w'), false, std::string(5000, 'w')},
         {"x", std::string(100000, 'w'), false, std::string(5000, 'w')},
         {"lt", std::string(100000, 'w'), false, std::string(5000, 'w')},
