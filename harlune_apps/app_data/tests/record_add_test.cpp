@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <set>
 
 namespace harlune::testing::record_add_test {
@@ -323,6 +324,45 @@ TEST_F(RecordAddTest, AnAddInsideTheLockGoesThroughTheHolderPassedDown) {
     AppData data = dataOf(kDiner);
     const qint64 id = runTask(addInsideTheLock(data, order(Json::array({line(soup, 1)}))), 2s);
     EXPECT_EQ(stored(id)["_no"], 1);
+}
+
+TEST_F(RecordAddTest, BadVisitorDataIsRefusedWithItsSentenceOrCleaned) {
+    AppData data = dataOf(kDiner);
+    Json many = Json::array();
+    for (int i = 0; i < 1000; ++i)
+        many.push_back(Json{{"id", soup}, {"qty", 1}});
+    const struct {
+        const char* name;
+        Json input;
+        const char* refusal;
+    } refused[] = {
+        {"a thousand lines", {{"name", "Ann"}, {"items", many}}, "Items: at most 100 items at once."},
+        {"an endless quantity",
+         {{"name", "Ann"}, {"items", Json::array({Json{{"id", soup}, {"qty", 1e308}}})}},
+         "Items: at most 99 of one thing (call us for a bigger order)."},
+        {"a day that is no date",
+         {{"name", "Ann"}, {"day", "31/02/2026"}, {"items", Json::array({line(soup, 1)})}},
+         "Day: give the date as YYYY-MM-DD, not \"31/02/2026\"."},
+    };
+    const AddOptions once{.dedupe = false};
+    for (const auto& c : refused)
+        EXPECT_EQ(refusalOf(data.add(kOrders, c.input, once)), QString::fromUtf8(c.refusal)) << c.name;
+    EXPECT_TRUE(runTask(data.rawRows(kOrders)).empty());
+    EXPECT_EQ(stockOf(soup), 10);
+
+    // What can be read sensibly is: a quantity that is no number counts one, one below one drops its line,
+    // an object where a name belongs is kept as its text.
+    const qint64 nan = runTask(data.add(
+        kOrders, {{"name", "Ann"}, {"items", Json::array({Json{{"id", soup}, {"qty", std::nan("")}}})}},
+        once));
+    EXPECT_EQ(stored(nan)["items"], Json::array({line(soup, 1)}));
+    const qint64 negative = runTask(
+        data.add(kOrders, {{"name", "Bo"}, {"items", Json::array({Json{{"id", soup}, {"qty", -5}}})}}, once));
+    EXPECT_EQ(stored(negative)["items"], Json::array());
+    const qint64 nested = runTask(
+        data.add(kOrders, {{"name", {{"a", {{"b", 1}}}}}, {"items", Json::array({line(soup, 1)})}}, once));
+    EXPECT_EQ(stored(nested)["name"], R"({"a":{"b":1}})");
+    EXPECT_EQ(stockOf(soup), 8);
 }
 
 } // namespace
