@@ -228,12 +228,19 @@ QCoro::Task<void> AppData::patch(QString table, qint64 id, Json parts, bool dele
     if (!SystemKeys::mayPatch(parts))
         throw std::invalid_argument("Only delivery parts are set this way.");
     const TableSpec& spec = tableOf(table);
+    // Read and written in one transaction, so a change made meanwhile to another part of the record stays.
+    auto inTransaction = [&](RowStore& store) -> QCoro::Task<void> {
+        RowQuery query{.table = table, .id = id, .limit = 1};
+        const QList<DbRow> found = co_await store.query(_appId, std::move(query));
+        if (found.isEmpty())
+            throw missingRecord(spec, id);
+        co_await writeParts(spec, found.first(), parts, store);
+    };
     // Lambdas are named before they are awaited: g++ 12 destroys one made inside a co_await twice.
     auto work = [&](const LockHold&) -> QCoro::Task<void> {
-        const std::optional<DbRow> found = co_await readRow(spec, id, deletedToo);
-        if (!found)
-            throw missingRecord(spec, id);
-        co_await writeParts(spec, *found, parts, _rowStore);
+        LiveRows live = liveRows();
+        RowStore& store = deletedToo ? _rowStore : live;
+        co_await store.transaction(inTransaction);
     };
     co_await withBookingLock(table, std::move(work), held);
     notify(table, id);

@@ -191,7 +191,7 @@ public:
 private:
     QCoro::Task<Added> addUnderLock(const TableSpec& table, Json data, std::optional<qint64> customer,
                                     AddOptions options, const LockHold& held);
-    QCoro::Task<Added> keepDuplicate(const TableSpec& table, qint64 duplicate, Json values,
+    QCoro::Task<Added> keepDuplicate(const TableSpec& table, qint64 duplicate, Json values, bool manager,
                                      const LockHold& held);
     QCoro::Task<qint64> insert(const TableSpec& table, Json values, const LockHold& held);
     QCoro::Task<void> updateHeld(const TableSpec& table, qint64 id, Json changes, bool ids,

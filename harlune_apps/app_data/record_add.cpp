@@ -110,7 +110,7 @@ QCoro::Task<AppData::Added> AppData::addUnderLock(const TableSpec& spec, Json da
         RecordSearch search(*this);
         const std::optional<qint64> duplicate = co_await search.findDuplicate(table, values);
         if (duplicate)
-            co_return co_await keepDuplicate(spec, *duplicate, std::move(values), held);
+            co_return co_await keepDuplicate(spec, *duplicate, std::move(values), manager, held);
     }
 
     StayChecks stays(*this);
@@ -160,13 +160,13 @@ QCoro::Task<qint64> AppData::insert(const TableSpec& spec, Json values, const Lo
 }
 
 QCoro::Task<AppData::Added> AppData::keepDuplicate(const TableSpec& spec, qint64 duplicate, Json values,
-                                                   const LockHold& held) {
+                                                   bool manager, const LockHold& held) {
     const QString table = platform::toQString(spec.id);
     const std::optional<BookingShape> shape = BookingShape::of(_spec, spec);
     if (!shape)
         co_return Added{.id = duplicate, .isNew = false};
     const Json wanted = platform::fields::member(values, shape->resourceLink.id.c_str());
-    const std::optional<Json> current = co_await row(table, duplicate, true);
+    const std::optional<Json> current = co_await row(table, duplicate, manager);
     if (wanted.is_null() || !current)
         co_return Added{.id = duplicate, .isNew = false};
     if (platform::fields::member(*current, shape->resourceLink.id.c_str()) == wanted)

@@ -166,18 +166,20 @@ TEST_F(RecordChangeTest, AnUnchangedUpdateStillWritesButChecksNothing) {
     AppData::watch(*db, nullptr);
 }
 
-QCoro::Task<void> twoChangesAtOnce(AppData& data, qint64 id) {
+QCoro::Task<void> threeChangesAtOnce(AppData& data, qint64 id) {
     auto name = data.update(kTables, id, {{"name", "Bay window"}});
     auto seats = data.update(kTables, id, {{"seats", 3}});
+    auto stop = data.patch(kTables, id, {{"_stop", 2}});
     co_await name;
     co_await seats;
+    co_await stop;
 }
 
 TEST_F(RecordChangeTest, RacingChangesOfDifferentFieldsKeepBoth) {
     SlowRowStore slow(SqliteRowStore::of(*db));
     AppData data(slow, *db, 1, AppSpec::fromJson(Json::parse(kDiner)), clock);
-    runTask(twoChangesAtOnce(data, window));
-    EXPECT_EQ(stored(window), (Json{{"name", "Bay window"}, {"seats", 3}}));
+    runTask(threeChangesAtOnce(data, window));
+    EXPECT_EQ(stored(window), (Json{{"name", "Bay window"}, {"seats", 3}, {"_stop", 2}}));
 }
 
 TEST_F(RecordChangeTest, APreviewShowsTheChangeAndSavesNothing) {
