@@ -4,12 +4,16 @@
 #include "platform/core/user_error.h"
 #include "platform/json/json.h"
 
+#include <QCoroTask>
+
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace harlune {
+
+class AppData;
 
 // A report's JSON could not be read (only a "top" that is not a number refuses it).
 class ReportError : public platform::UserError {
@@ -42,6 +46,10 @@ struct Report {
     // neither a number nor null.
     static std::optional<Report> fromJson(const Json& value);
     Json toJson() const;
+
+    // Runs the report over the app's records (read only): the report's JSON with "rows", "total" and
+    // "records", or the error object when the app has no table for the list.
+    QCoro::Task<Json> run(AppData& data) const;
 
     // Teaches a language model the report JSON for this app: its lists, and the choice fields a filter
     // may name.

@@ -4,6 +4,7 @@
 #include "harlune_model/llm/chat_message.h"
 #include "platform/json/json.h"
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QList>
 #include <QRegularExpression>
@@ -15,6 +16,8 @@
 
 namespace harlune {
 
+class AppData;
+
 // Last week's sales facts of one app, worked out from its orders: the facts object the owner's insight
 // shows, puts into words and checks a model's numbers against. A value; computed afresh on every call.
 class SalesFacts {
@@ -24,6 +27,9 @@ public:
         : _facts(std::move(facts)) {}
 
     const Json& toJson() const { return _facts; }
+
+    // Last week's facts of the app, read from its orders (read only).
+    static QCoro::Task<SalesFacts> week(AppData& data);
 
     // Local midnight of the Monday of the week before the one `moment` falls in (calendar days, so a
     // change of the clocks in between moves nothing).

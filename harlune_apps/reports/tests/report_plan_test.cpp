@@ -1,0 +1,142 @@
+#include "harlune_apps/reports/report.h"
+#include "harlune_apps/reports/sales_facts.h"
+
+#include "harlune_apps/app_data/tests/app_data_fixture.h"
+#include "harlune_apps/reports/tests/london_time.h"
+
+#include <gtest/gtest.h>
+
+using platform::testing::runTask;
+
+namespace harlune::testing::report_plan_test {
+namespace {
+
+const char* const kTakeaway = R"({"name": "Grill", "tables": [
+  {"id": "menu", "title": "Menu", "access": "see", "fields": [{"id": "name", "label": "Name", "type": "text"},
+     {"id": "price", "label": "Price", "type": "money"}]},
+  {"id": "orders", "title": "Orders", "access": "add", "fields": [{"id": "phone", "label": "Phone", "type": "phone"},
+     {"id": "items", "label": "Items", "type": "links", "link": "menu", "qty": true},
+     {"id": "status", "label": "Status", "type": "choice", "options": ["New", "Done"]},
+     {"id": "total", "label": "Total", "type": "money"}]}
+]})";
+
+// The values sqlite3_expanded_sql wrote in place of each "?" of the prepared text, in order: integers,
+// reals and quoted texts (a doubled quote inside stands for one).
+QVariantList boundValues(const QString& prepared, const QString& expanded) {
+    QVariantList values;
+    qsizetype e = 0;
+    for (qsizetype p = 0; p < prepared.size(); ++p) {
+        if (prepared[p] != u'?') {
+            ++e;
+            continue;
+        }
+        if (expanded[e] == u'\'') {
+            QString text;
+            for (++e; e < expanded.size(); ++e) {
+                if (expanded[e] == u'\'') {
+                    if (e + 1 < expanded.size() && expanded[e + 1] == u'\'') {
+                        text.append(u'\'');
+                        ++e;
+                        continue;
+                    }
+                    ++e;
+                    break;
+                }
+                text.append(expanded[e]);
+            }
+            values.append(text);
+            continue;
+        }
+        const qsizetype from = e;
+        while (e < expanded.size() && (expanded[e].isDigit() || expanded[e] == u'-' || expanded[e] == u'.' ||
+                                       expanded[e] == u'e' || expanded[e] == u'+'))
+            ++e;
+        const QString number = expanded.mid(from, e - from);
+        if (number.contains(u'.') || number.contains(u'e'))
+            values.append(number.toDouble());
+        else
+            values.append(number.toLongLong());
+    }
+    return values;
+}
+
+class ReportPlanTest : public AppDataTest {
+protected:
+    void SetUp() override {
+        AppDataTest::SetUp();
+        _london.emplace();
+        clock.setNowMs(QDateTime(QDate(2026, 4, 1), QTime(12, 0)).toMSecsSinceEpoch());
+        // A few orders over two years.
+        const qint64 day = 24 * 3600 * 1000;
+        for (int i = 0; i < 40; ++i)
+            store("orders", {{"status", "Done"}, {"total", i}}, 1, clock.nowMs() - i * 18 * day);
+    }
+    void TearDown() override {
+        _london.reset();
+        AppDataTest::TearDown();
+    }
+
+    // The plan of every read of the orders the log holds, with its own values bound.
+    QStringList orderPlans(const StatementLog& log) {
+        QStringList plans;
+        for (qsizetype i = 0; i < log.prepared.size(); ++i) {
+            if (!log.expanded[i].contains(QStringLiteral("tbl = 'orders'")))
+                continue;
+            const QVariantList values = boundValues(log.prepared[i], log.expanded[i]);
+            QStringList steps;
+            for (const DbRow& step :
+                 db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + log.prepared[i], values))
+                steps.append(step.text(QStringLiteral("detail")));
+            plans.append(steps.join(QStringLiteral(" | ")) + QStringLiteral("  <-  ") + log.expanded[i]);
+        }
+        return plans;
+    }
+
+    static void expectCreationIndex(const QStringList& plans) {
+        ASSERT_FALSE(plans.isEmpty());
+        for (const QString& plan : plans) {
+            EXPECT_TRUE(plan.contains(
+                QStringLiteral("USING INDEX app_rows_created (app_id=? AND tbl=? AND created_at")))
+                << plan.toStdString();
+            EXPECT_FALSE(plan.contains(QStringLiteral("SCAN app_rows"))) << plan.toStdString();
+        }
+    }
+
+private:
+    std::optional<LondonZone> _london;
+};
+
+TEST_F(ReportPlanTest, EveryRangeReadsOrdersThroughTheCreationIndex) {
+    AppData data = dataOf(kTakeaway);
+    for (const std::string& range : Report::ranges()) {
+        SCOPED_TRACE(range);
+        Report report;
+        report.range = range;
+        StatementLog log(db->handle());
+        runTask(report.run(data));
+        expectCreationIndex(orderPlans(log));
+    }
+}
+
+TEST_F(ReportPlanTest, TheWeeklyFactsReadOrdersThroughTheCreationIndex) {
+    AppData data = dataOf(kTakeaway);
+    // Two customers of last week known only from long before.
+    const qint64 lastWeek = QDateTime(QDate(2026, 3, 25), QTime(12, 0)).toMSecsSinceEpoch();
+    store("orders", {{"phone", "07700 900123"}, {"status", "Done"}}, 1, lastWeek);
+    store("orders", {{"_customer", 4}, {"status", "Done"}}, 1, lastWeek);
+    const qint64 longAgo = QDateTime(QDate(2025, 1, 5), QTime(12, 0)).toMSecsSinceEpoch();
+    store("orders", {{"phone", "07700 900123"}, {"status", "Done"}}, 1, longAgo);
+
+    StatementLog log(db->handle());
+    const SalesFacts facts = runTask(SalesFacts::week(data));
+    EXPECT_EQ(facts.toJson()["customers"]["returning"], 1); // the caller; the account was never seen before
+    // The window, then the customers span by span back to the first order.
+    const QStringList plans = orderPlans(log);
+    expectCreationIndex(plans);
+    EXPECT_GT(plans.size(), 3);
+    EXPECT_FALSE(plans.filter(QStringLiteral("created_at>? AND created_at<?)")).isEmpty());
+    EXPECT_FALSE(plans.filter(QStringLiteral("tbl=? AND created_at<?)")).isEmpty());
+}
+
+} // namespace
+} // namespace harlune::testing::report_plan_test
