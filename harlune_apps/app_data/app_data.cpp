@@ -104,13 +104,16 @@ Json AppData::recordView(const TableSpec& table, const DbRow& row, bool manager)
                           manager, now());
 }
 
-std::vector<Json> AppData::viewsOf(const TableSpec& table, const QList<DbRow>& rows, bool manager) const {
+std::vector<Json> AppData::viewsOf(const TableSpec& table, const QList<DbRow>& rows, bool manager,
+                                   const std::vector<std::string>* only) const {
     std::vector<Json> views;
     views.reserve(std::size_t(rows.size()));
-    // A row that holds no JSON object is left out (and logged): it never stops a list.
+    const QDateTime readAt = now();
+    // A row that holds no JSON object is left out (and logged): it never stops a list. Each is read once.
     for (const DbRow& row : rows)
-        if (objectOf(row))
-            views.push_back(recordView(table, row, manager));
+        if (const std::optional<Json> data = objectOf(row))
+            views.push_back(RecordView::of(table, row.integer(QStringLiteral("id")), *data,
+                                           row.integer(QStringLiteral("created_at")), manager, readAt, only));
     return views;
 }
 
@@ -148,7 +151,7 @@ QCoro::Task<std::vector<Json>> AppData::where(QString table, RowFilter filter, W
                    .order = options.newestFirst ? RowOrder::idDescending : RowOrder::id,
                    .limit = options.limit};
     const QList<DbRow> found = co_await store.query(_appId, std::move(query));
-    co_return viewsOf(spec, found, true);
+    co_return viewsOf(spec, found, true, options.fields ? &*options.fields : nullptr);
 }
 
 QCoro::Task<std::vector<Json>> AppData::rawRows(QString table) {

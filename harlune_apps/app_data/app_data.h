@@ -73,6 +73,8 @@ public:
         bool deletedToo = false;
         std::optional<qint64> limit{};
         bool newestFirst = false;
+        // Only these fields in the views (the system keys always): reports tally a few over many records.
+        std::optional<std::vector<std::string>> fields{};
     };
     // Who soft-deleted records, and the batch they went in.
     struct Deletion {
@@ -202,7 +204,8 @@ private:
     // Writes what `after` changed of `before` over the record as it is stored now, in one transaction.
     QCoro::Task<void> writeChanges(const TableSpec& table, qint64 id, Json before, Json after,
                                    std::optional<qint64> updatedAt);
-    std::vector<Json> viewsOf(const TableSpec& table, const QList<DbRow>& rows, bool manager) const;
+    std::vector<Json> viewsOf(const TableSpec& table, const QList<DbRow>& rows, bool manager,
+                              const std::vector<std::string>* only = nullptr) const;
     QCoro::Task<std::optional<DbRow>> readRow(const TableSpec& table, qint64 id, bool deletedToo);
     QCoro::Task<void> writeParts(const TableSpec& table, const DbRow& row, const Json& parts,
                                  RowStore& store);

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <optional>
 
 namespace harlune {
@@ -33,9 +34,31 @@ Json fieldValue(const FieldSpec& field, const Json& data, bool held, bool manage
     return typedValue(field, stored);
 }
 
-// "YYYY-MM-DD HH:MM" on the reader's wall clock.
-QString localMinute(qint64 ms, const QTimeZone& zone) {
-    return QDateTime::fromMSecsSinceEpoch(ms, zone).toString(Qt::ISODate).left(16).replace(u'T', u' ');
+// "YYYY-MM-DD HH:MM" on the reader's wall clock. Written digit by digit: lists and reports make one for
+// every record they read.
+QString localMinute(qint64 ms, const QDateTime& now) {
+    const QDateTime time = now.timeSpec() == Qt::LocalTime
+                               ? QDateTime::fromMSecsSinceEpoch(ms)
+                               : QDateTime::fromMSecsSinceEpoch(ms, now.timeZone());
+    const QDate day = time.date();
+    const QTime clock = time.time();
+    if (!day.isValid() || day.year() < 0 || day.year() > 9999)
+        return time.toString(Qt::ISODate).left(16).replace(u'T', u' ');
+    char16_t text[16];
+    auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, day.year(), 4);
+    text[4] = u'-';
+    put(5, day.month(), 2);
+    text[7] = u'-';
+    put(8, day.day(), 2);
+    text[10] = u' ';
+    put(11, clock.hour(), 2);
+    text[13] = u':';
+    put(14, clock.minute(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 16);
 }
 
 void copyIf(Json& view, const char* name, const Json& value, bool keep) {
@@ -46,21 +69,29 @@ void copyIf(Json& view, const char* name, const Json& value, bool keep) {
 } // namespace
 
 Json RecordView::of(const TableSpec& table, const StoredRecord& record, bool manager, const QDateTime& now) {
-    std::optional<Json> parsed = platform::parseJson(record.data);
-    const Json data = parsed && parsed->is_object() ? std::move(*parsed) : Json::object();
+    const std::optional<Json> parsed = platform::parseJson(record.data);
+    static const Json empty = Json::object();
+    return of(table, record.id, parsed ? *parsed : empty, record.createdAt, manager, now);
+}
+
+Json RecordView::of(const TableSpec& table, qint64 id, const Json& record, qint64 createdAt, bool manager,
+                    const QDateTime& now, const std::vector<std::string>* only) {
+    static const Json empty = Json::object();
+    const Json& data = record.is_object() ? record : empty;
     auto stored = [&](const char* key) -> const Json& { return platform::fields::member(data, key); };
 
     const std::optional<MenuHold> hold = MenuHold::activeFor(data, now);
     Json view = Json::object();
-    view["id"] = record.id;
+    view["id"] = id;
     for (const FieldSpec& field : table.fields)
-        if (manager || !field.managerOnly)
+        if ((manager || !field.managerOnly) &&
+            (!only || std::find(only->begin(), only->end(), field.id) != only->end()))
             view[field.id] = fieldValue(field, data, hold.has_value(), manager);
     if (hold)
         view["_unavailable"] = platform::toStdString(hold->describe(now));
 
     if (manager) {
-        view["created_at"] = platform::toStdString(localMinute(record.createdAt, now.timeZone()));
+        view["created_at"] = platform::toStdString(localMinute(createdAt, now));
         copyIf(view, "via", stored("_via"), !stored("_via").is_null());
         copyIf(view, "log", stored("_log"), stored("_log").is_array());
         copyIf(view, "_customer", stored("_customer"), stored("_customer").is_number_integer());

@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <string>
+#include <vector>
+
 namespace harlune {
 
 // One row of an app's record store as it was read.
@@ -26,6 +29,11 @@ public:
     // `now` judges the dish's hold and its zone is the reader's local zone, in which the manager reads
     // "created_at". Never fails: data that is not a JSON object reads as an empty record.
     static Json of(const TableSpec& table, const StoredRecord& record, bool manager, const QDateTime& now);
+    // The same for a record whose data is already read: a JSON object (anything else reads as empty).
+    // With `only`, just those fields of the layout are in the view (the system keys always are): for
+    // readers that tally a few values over many records.
+    static Json of(const TableSpec& table, qint64 id, const Json& data, qint64 createdAt, bool manager,
+                   const QDateTime& now, const std::vector<std::string>* only = nullptr);
 };
 
 } // namespace harlune

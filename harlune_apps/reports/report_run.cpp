@@ -130,8 +130,9 @@ QCoro::Task<void> loadLinked(AppData& data, ReportSources& sources) {
 // The records of the window, read in the database: orders (and bookings without a day) by when they were
 // made, bookings by their day. Every record of the window is read, however many older ones there are.
 QCoro::Task<std::vector<Json>> windowRecords(AppData& data, QString table, std::string range,
-                                             std::optional<std::string> dateField, ReportWindow window) {
-    const AppData::WhereOptions all{};
+                                             std::optional<std::string> dateField, ReportWindow window,
+                                             std::vector<std::string> fields) {
+    const AppData::WhereOptions all{.fields = std::move(fields)};
     if (!dateField) {
         RowFilter created = createdIn(window);
         co_return co_await data.where(table, std::move(created), all);
@@ -160,6 +161,18 @@ Json missingList(const Report& report) {
     return result;
 }
 
+// The fields a run reads of each record; the views carry no others, as a report may read many thousands.
+std::vector<std::string> fieldsRead(const Report& report, const ReportSources& sources) {
+    std::vector<std::string> fields = {"status", "type", "platform"};
+    for (const std::optional<std::string>& role :
+         {sources.dateField, sources.lineField, sources.tableField, sources.guestsField, sources.totalField})
+        if (role)
+            fields.push_back(*role);
+    for (const auto& [key, values] : report.filter)
+        fields.push_back(key);
+    return fields;
+}
+
 // Takes the report by value: the caller's object may be a temporary gone before the first read ends.
 QCoro::Task<Json> runReport(Report report, AppData& data) {
     const StaffAccess access(data.spec());
@@ -172,7 +185,9 @@ QCoro::Task<Json> runReport(Report report, AppData& data) {
 
     const QString id = toQString(table->id);
     std::optional<std::string> dateField = sources.dateField;
-    const std::vector<Json> records = co_await windowRecords(data, id, report.range, dateField, window);
+    std::vector<std::string> fields = fieldsRead(report, sources);
+    const std::vector<Json> records =
+        co_await windowRecords(data, id, report.range, dateField, window, std::move(fields));
     ReportTally tally(std::move(report), std::move(sources));
     for (const Json& record : records) {
         // The database chose by the stored times; the views' own times decide, as they are what is shown.

@@ -101,28 +101,69 @@ QCoro::Task<std::vector<Json>> ordersIn(AppData& data, const TableSpec& orders, 
 
 // Spans searched back from the window, each twice the one before and the last without a start. Most
 // returning customers turn up in the first spans; each later one looks only for those still unknown, so
-// only their orders are read, and the whole history is searched for a customer not seen for months.
+// only their orders are read.
 constexpr int firstSpanDays = 28;
 constexpr int boundedSpans = 5;
+// One computation reads at most this many orders, the window's included: the newest ones, so a large
+// history costs no more than a busy quarter.
+constexpr qint64 mostOrders = 100000;
+// How far back the last, open span is measured when the history is cut.
+constexpr int longestHistoryDays = 36500;
+
+QCoro::Task<qint64> ordersBetween(AppData& data, const TableSpec& orders, std::optional<QDateTime> from,
+                                  QDateTime to) {
+    LiveRows live = data.liveRows();
+    RowFilter made = from ? createdBetween(*from, to) : RowFilter(createdBefore(to));
+    const std::optional<QString> table = toQString(orders.id);
+    co_return co_await live.count(data.appId(), table, std::move(made));
+}
+
+// The latest day start from which no more than `most` orders were made up to `to`, going back at most
+// `days` days: the start of a span cut to what is left of the orders one computation reads.
+QCoro::Task<QDateTime> cutSpan(AppData& data, const TableSpec& orders, QDateTime to, int days, qint64 most) {
+    int fits = 0; // days back that hold at most `most` orders
+    int over = days;
+    while (over - fits > 1) {
+        const int middle = fits + (over - fits) / 2;
+        const std::optional<QDateTime> start = to.date().addDays(-middle).startOfDay();
+        const qint64 made = co_await ordersBetween(data, orders, start, to);
+        if (made <= most)
+            fits = middle;
+        else
+            over = middle;
+    }
+    co_return to.date().addDays(-fits).startOfDay();
+}
 
 // Feeds the tally the earlier orders of last week's customers it has not seen before the week.
-QCoro::Task<void> addEarlierCustomers(AppData& data, SalesWeek& tally, std::vector<const Json*> week) {
+QCoro::Task<void> addEarlierCustomers(AppData& data, SalesWeek& tally, std::vector<const Json*> week,
+                                      qint64 windowOrders) {
     const TableSpec& orders = *tally.ordersTable();
     QDateTime to = tally.windowStart();
+    qint64 left = mostOrders - windowOrders;
     int days = firstSpanDays;
-    for (int span = 0; span <= boundedSpans; ++span) {
+    for (int span = 0; span <= boundedSpans && left > 0; ++span) {
         const std::set<QString> unknown = tally.unknownCustomers();
         if (unknown.empty())
             co_return;
         std::optional<QDateTime> from;
         if (span < boundedSpans)
             from = to.date().addDays(-days).startOfDay();
+        const qint64 inSpan = co_await ordersBetween(data, orders, from, to);
+        bool last = false;
+        if (inSpan > left) {
+            const int back = from ? int(from->date().daysTo(to.date())) : longestHistoryDays;
+            from = co_await cutSpan(data, orders, to, back, left);
+            last = true;
+        }
         Lookup lookup = lookupOf(orders, week, unknown);
         const std::vector<Json> found = co_await ordersIn(data, orders, std::move(lookup), from, to);
         for (const Json& order : found)
             tally.add(order);
-        if (from)
-            to = *from;
+        if (last || !from)
+            co_return;
+        left -= inSpan;
+        to = *from;
         days *= 2;
     }
 }
@@ -160,7 +201,7 @@ QCoro::Task<SalesFacts> SalesFacts::week(AppData& data) {
     for (const auto& [when, order] : byTime)
         if (when >= tally.weekStart())
             week.push_back(order);
-    co_await addEarlierCustomers(data, tally, std::move(week));
+    co_await addEarlierCustomers(data, tally, std::move(week), qint64(recent.size()));
     co_return SalesFacts(tally.facts());
 }
 

@@ -1,4 +1,5 @@
 #include "harlune_apps/app_data/tests/app_data_fixture.h"
+#include "harlune_apps/app_data/tests/london_time.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,6 +71,22 @@ TEST_F(AppDataCore, ListsAreLiveRecordsInIdOrderAndSkipRowsThatHoldNoObject) {
     ASSERT_EQ(raw.size(), 2u);
     EXPECT_EQ(raw[1]["id"], 4);
     EXPECT_EQ(runTask(data.single(QStringLiteral("dishes"), true)), Json::object());
+}
+
+TEST_F(AppDataCore, ViewsOfChosenFieldsKeepTheSystemKeysAndTheLocalCreationMinute) {
+    const LondonZone london;
+    AppData data = dataOf(kLayout);
+    const qint64 summerNoon =
+        QDateTime(QDate(2026, 7, 1), QTime(11, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    store(QStringLiteral("orders"), {{"name", "Ann"}, {"status", "Done"}, {"_via", "phone"}}, 1, summerNoon);
+    const AppData::WhereOptions statusOnly{.fields = std::vector<std::string>{"status"}};
+    const std::vector<Json> views = runTask(data.where(QStringLiteral("orders"), {}, statusOnly));
+    ASSERT_EQ(views.size(), 1u);
+    // 11:00 UTC in July is noon in London: the view writes the reader's wall clock.
+    EXPECT_EQ(views.front(), (Json{{"id", views.front()["id"]},
+                                   {"status", "Done"},
+                                   {"created_at", "2026-07-01 12:00"},
+                                   {"via", "phone"}}));
 }
 
 TEST_F(AppDataCore, PatchSetsAndRemovesSystemPartsOnly) {

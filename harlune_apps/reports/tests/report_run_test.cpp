@@ -1,7 +1,7 @@
 #include "harlune_apps/reports/report.h"
 
 #include "harlune_apps/app_data/tests/app_data_fixture.h"
-#include "harlune_apps/reports/tests/london_time.h"
+#include "harlune_apps/app_data/tests/london_time.h"
 
 #include <QtGlobal>
 

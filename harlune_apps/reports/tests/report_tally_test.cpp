@@ -1,6 +1,6 @@
 #include "harlune_apps/reports/report_tally.h"
 
-#include "harlune_apps/reports/tests/london_time.h"
+#include "harlune_apps/app_data/tests/london_time.h"
 
 using harlune::Report;
 using harlune::ReportSources;

@@ -1,7 +1,7 @@
 #include "harlune_apps/reports/sales_facts.h"
 
 #include "harlune_apps/app_data/tests/app_data_fixture.h"
-#include "harlune_apps/reports/tests/london_time.h"
+#include "harlune_apps/app_data/tests/london_time.h"
 
 #include <gtest/gtest.h>
 
@@ -109,9 +109,10 @@ TEST_F(SalesFactsWeekTest, WorksOutLastWeekFromTheDatabase) {
     // Every read of the orders is bounded by creation time and uncapped: the window itself, then the
     // earlier orders of the customers it does not show before, by account and by phone, span by span
     // further back. A customer found is looked for no further; the last span has no start.
+    // (Counts, which only measure how much history is left to read, are not reads of records.)
     QStringList reads;
     for (const QString& sql : log.expanded)
-        if (sql.contains(QStringLiteral("tbl = 'orders'")))
+        if (sql.contains(QStringLiteral("tbl = 'orders'")) && !sql.startsWith(QStringLiteral("SELECT COUNT")))
             reads.append(sql);
     const std::string all = reads.join(u'\n').toStdString();
     ASSERT_EQ(reads.size(), 13) << all;
@@ -153,6 +154,27 @@ TEST_F(SalesFactsWeekTest, CustomersSeenInTheWindowAreNotLookedUp) {
     EXPECT_EQ(facts.toJson()["customers"], Json::parse(R"({"known": 1, "returning": 1, "new": 0,
                                                            "returning_pct": 100})"));
     EXPECT_EQ(log.expanded.filter(QStringLiteral("tbl = 'orders'")).size(), 1);
+}
+
+// One computation reads at most the newest 100,000 orders: a customer whose only earlier order lies
+// behind them counts as new, one whose order lies among them as returning.
+TEST_F(SalesFactsWeekTest, TheCustomerSearchStopsAtTheNewestHundredThousandOrders) {
+    clock.setNowMs(localMs("2026-04-01 12:00"));
+    order("2024-06-01 12:00", {{"_customer", 5}, {"total", 5}});
+    order("2026-01-10 12:00", {{"_customer", 6}, {"total", 5}});
+    const qint64 first = localMs("2025-01-01 12:00");
+    const qint64 step = (localMs("2026-02-20 12:00") - first) / 100000;
+    db->execute(
+        QStringLiteral("INSERT INTO app_rows (app_id, tbl, data, created_at, updated_at) "
+                       "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
+                       "SELECT 1, 'orders', '{\"total\": 1}', ? + i * ?, 0 FROM n"),
+        {first, step});
+    order("2026-03-24 12:00", {{"_customer", 5}, {"total", 5}});
+    order("2026-03-25 12:00", {{"_customer", 6}, {"total", 5}});
+    AppData data = dataOf(kTakeaway);
+    const SalesFacts facts = runTask(SalesFacts::week(data));
+    EXPECT_EQ(facts.toJson()["customers"], Json::parse(R"({"known": 2, "returning": 1, "new": 1,
+                                                           "returning_pct": 50})"));
 }
 
 TEST_F(SalesFactsWeekTest, AnAppWithoutOrdersGivesTheShortFacts) {

@@ -1,6 +1,6 @@
+#include "harlune_apps/app_data/tests/london_time.h"
 #include "harlune_apps/reports/sales_facts.h"
 #include "harlune_apps/reports/sales_week.h"
-#include "harlune_apps/reports/tests/london_time.h"
 #include "harlune_apps/reports/tests/spring_week_facts.h"
 
 #include <gtest/gtest.h>
