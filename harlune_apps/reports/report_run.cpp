@@ -127,23 +127,19 @@ QCoro::Task<void> loadLinked(AppData& data, ReportSources& sources) {
     }
 }
 
-// The records of the window, read in the database: orders (and bookings without a day) by when they were
-// made, bookings by their day. Every record of the window is read, however many older ones there are.
-QCoro::Task<std::vector<Json>> windowRecords(AppData& data, QString table, std::string range,
-                                             std::optional<std::string> dateField, ReportWindow window,
-                                             std::vector<std::string> fields) {
+// A bookings list's records of the window, read in the database: by their day, and those without a day
+// by when they were made. Every record of the window is read, however many older ones there are.
+QCoro::Task<std::vector<Json>> bookingRecords(AppData& data, QString table, std::string range,
+                                              std::string dateField, ReportWindow window,
+                                              std::vector<std::string> fields) {
     const AppData::WhereOptions all{.fields = std::move(fields)};
-    if (!dateField) {
-        RowFilter created = createdIn(window);
-        co_return co_await data.where(table, std::move(created), all);
-    }
     if (range == "all") {
         RowFilter everything{};
         co_return co_await data.where(table, std::move(everything), all);
     }
-    RowFilter dated = datedIn(*dateField, window);
+    RowFilter dated = datedIn(dateField, window);
     std::vector<Json> records = co_await data.where(table, std::move(dated), all);
-    RowFilter undated = undatedIn(*dateField, window);
+    RowFilter undated = undatedIn(dateField, window);
     std::vector<Json> more = co_await data.where(table, std::move(undated), all);
     records.insert(records.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     std::sort(records.begin(), records.end(), [](const Json& a, const Json& b) {
@@ -186,14 +182,31 @@ QCoro::Task<Json> runReport(Report report, AppData& data) {
     const QString id = toQString(table->id);
     std::optional<std::string> dateField = sources.dateField;
     std::vector<std::string> fields = fieldsRead(report, sources);
-    const std::vector<Json> records =
-        co_await windowRecords(data, id, report.range, dateField, window, std::move(fields));
+    const std::string range = report.range;
     ReportTally tally(std::move(report), std::move(sources));
-    for (const Json& record : records) {
-        // The database chose by the stored times; the views' own times decide, as they are what is shown.
-        const std::optional<QDateTime> time = recordTime(record, dateField);
-        if (time && window.contains(*time))
-            tally.add(record, *time);
+    auto count = [&](const std::vector<Json>& records) {
+        for (const Json& record : records) {
+            // The database chose by the stored times; the views' own times decide, as they are what is shown.
+            const std::optional<QDateTime> time = recordTime(record, dateField);
+            if (time && window.contains(*time))
+                tally.add(record, *time);
+        }
+    };
+    if (dateField) {
+        const std::vector<Json> records =
+            co_await bookingRecords(data, id, range, *dateField, window, std::move(fields));
+        count(records);
+        co_return tally.result();
+    }
+    // Orders a week at a time, in the order they were made: a long window never holds all its records at
+    // once.
+    const AppData::WhereOptions only{.fields = std::move(fields)};
+    for (QDate day = window.start.date(); day < window.end.date(); day = day.addDays(7)) {
+        const ReportWindow week{.start = day.startOfDay(),
+                                .end = std::min(day.addDays(7).startOfDay(), window.end)};
+        RowFilter created = createdIn(week);
+        const std::vector<Json> records = co_await data.where(id, std::move(created), only);
+        count(records);
     }
     co_return tally.result();
 }
