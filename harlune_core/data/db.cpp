@@ -123,6 +123,9 @@ std::unique_ptr<Db> Db::openFile(const QString& path) {
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, busyTimeoutMs);
     db->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // 64 MB of pages, not SQLite's 2 MB: a month's report over a large shop's orders reads tens of
+    // megabytes of rows, which the small cache read again from the file on every run.
+    db->execute(QStringLiteral("PRAGMA cache_size = -65536"));
     db->migrate();
     return db;
 }
