@@ -1,6 +1,7 @@
 #pragma once
 
 #include "harlune_apps/app_data/app_data.h"
+#include "harlune_apps/app_data/tests/london_time.h"
 #include "harlune_apps/store/tests/row_store_fixture.h"
 #include "platform/async/clock.h"
 #include "platform/testing/run_task.h"
@@ -9,6 +10,7 @@
 #include <QTimeZone>
 
 #include <memory>
+#include <optional>
 
 namespace harlune::testing {
 
@@ -60,6 +62,30 @@ protected:
 
     platform::ManualClock clock{
         QDateTime(QDate(2026, 12, 1), QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch()};
+};
+
+// The same on the UK clock, for what counts local days and hours.
+class UkAppDataTest : public AppDataTest {
+protected:
+    void SetUp() override {
+        AppDataTest::SetUp();
+        _london.emplace();
+    }
+    void TearDown() override {
+        _london.reset();
+        AppDataTest::TearDown();
+    }
+
+    // A UK wall-clock time, "yyyy-MM-dd HH:mm", in ms.
+    static qint64 localMs(const char* text) {
+        const QDateTime time =
+            QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
+        EXPECT_TRUE(time.isValid()) << text;
+        return time.toMSecsSinceEpoch();
+    }
+
+private:
+    std::optional<LondonZone> _london;
 };
 
 } // namespace harlune::testing

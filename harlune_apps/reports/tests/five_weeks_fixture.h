@@ -1,7 +1,6 @@
 #pragma once
 
 #include "harlune_apps/app_data/tests/app_data_fixture.h"
-#include "harlune_apps/app_data/tests/london_time.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -229,17 +228,8 @@ inline std::vector<StoredBooking> fiveWeeksOfBookings() {
 
 // The grill's five weeks of records written straight into the store around a local day, and the clock
 // at 23:40 that day, after the day's last order.
-class FiveWeeksTest : public AppDataTest {
+class FiveWeeksTest : public UkAppDataTest {
 protected:
-    void SetUp() override {
-        AppDataTest::SetUp();
-        _london.emplace();
-    }
-    void TearDown() override {
-        _london.reset();
-        AppDataTest::TearDown();
-    }
-
     void storeFiveWeeks(const QDate& today) {
         _today = today;
         clock.setNowMs(QDateTime(today, QTime(23, 40)).toMSecsSinceEpoch());
@@ -295,9 +285,6 @@ protected:
     std::string day(int back) const { return _today.addDays(-back).toString(Qt::ISODate).toStdString(); }
 
     QDate _today;
-
-private:
-    std::optional<LondonZone> _london;
 };
 
 } // namespace harlune::testing::five_weeks_fixture

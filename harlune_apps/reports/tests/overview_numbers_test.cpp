@@ -1,7 +1,6 @@
 #include "harlune_apps/reports/overview_numbers.h"
 
 #include "harlune_apps/app_data/tests/app_data_fixture.h"
-#include "harlune_apps/app_data/tests/london_time.h"
 
 #include <QByteArray>
 #include <QTimeZone>
@@ -38,17 +37,8 @@ const char* const kLayout = R"({"name": "Pars", "site": {"currency": "£", "deli
 ]})";
 
 // The row store fixture run on the UK clock at a chosen local time.
-class OverviewTest : public AppDataTest {
+class OverviewTest : public UkAppDataTest {
 protected:
-    void SetUp() override {
-        AppDataTest::SetUp();
-        _london.emplace();
-    }
-    void TearDown() override {
-        _london.reset();
-        AppDataTest::TearDown();
-    }
-
     void setToday(const QDate& day, const QTime& time) {
         _today = day;
         clock.setNowMs(QDateTime(day, time).toMSecsSinceEpoch());
@@ -66,9 +56,6 @@ protected:
     }
 
     QDate _today;
-
-private:
-    std::optional<LondonZone> _london;
 };
 
 Json items(std::initializer_list<std::pair<int, int>> lines) {

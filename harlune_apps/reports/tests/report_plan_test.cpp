@@ -2,7 +2,6 @@
 #include "harlune_apps/reports/sales_facts.h"
 
 #include "harlune_apps/app_data/tests/app_data_fixture.h"
-#include "harlune_apps/app_data/tests/london_time.h"
 
 #include <gtest/gtest.h>
 
@@ -60,22 +59,16 @@ QVariantList boundValues(const QString& prepared, const QString& expanded) {
     return values;
 }
 
-class ReportPlanTest : public AppDataTest {
+class ReportPlanTest : public UkAppDataTest {
 protected:
     void SetUp() override {
-        AppDataTest::SetUp();
-        _london.emplace();
+        UkAppDataTest::SetUp();
         clock.setNowMs(QDateTime(QDate(2026, 4, 1), QTime(12, 0)).toMSecsSinceEpoch());
         // A few orders over two years.
         const qint64 day = 24 * 3600 * 1000;
         for (int i = 0; i < 40; ++i)
             store("orders", {{"status", "Done"}, {"total", i}}, 1, clock.nowMs() - i * 18 * day);
     }
-    void TearDown() override {
-        _london.reset();
-        AppDataTest::TearDown();
-    }
-
     // The plan of every read of the orders the log holds, with its own values bound.
     QStringList orderPlans(const StatementLog& log) {
         QStringList plans;
@@ -101,9 +94,6 @@ protected:
             EXPECT_FALSE(plan.contains(QStringLiteral("SCAN app_rows"))) << plan.toStdString();
         }
     }
-
-private:
-    std::optional<LondonZone> _london;
 };
 
 TEST_F(ReportPlanTest, EveryRangeReadsOrdersThroughTheCreationIndex) {

@@ -1,7 +1,6 @@
 #include "harlune_apps/reports/report.h"
 
 #include "harlune_apps/app_data/tests/app_data_fixture.h"
-#include "harlune_apps/app_data/tests/london_time.h"
 
 #include <QtGlobal>
 
@@ -64,32 +63,14 @@ private:
 };
 
 // App data on real SQLite, on the UK clock.
-class ReportRunTest : public AppDataTest {
+class ReportRunTest : public UkAppDataTest {
 protected:
-    void SetUp() override {
-        AppDataTest::SetUp();
-        _london.emplace();
-    }
-    void TearDown() override {
-        _london.reset();
-        AppDataTest::TearDown();
-    }
-
-    static qint64 localMs(const char* text) {
-        const QDateTime time =
-            QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
-        EXPECT_TRUE(time.isValid()) << text;
-        return time.toMSecsSinceEpoch();
-    }
     void setNow(const char* text) { clock.setNowMs(localMs(text)); }
 
     // Runs the report on a temporary Report object, as the routes do.
     static Json run(AppData& data, const char* reportJson) {
         return runTask(Report::fromJson(Json::parse(reportJson))->run(data));
     }
-
-private:
-    std::optional<LondonZone> _london;
 };
 
 struct Edge {

@@ -1,7 +1,6 @@
 #include "harlune_apps/reports/sales_facts.h"
 
 #include "harlune_apps/app_data/tests/app_data_fixture.h"
-#include "harlune_apps/app_data/tests/london_time.h"
 
 #include <gtest/gtest.h>
 
@@ -25,23 +24,8 @@ const char* const kNoOrders = R"({"name": "Salon", "tables": [
   {"id": "clients", "title": "Clients", "access": "add", "fields": [{"id": "name", "label": "Name", "type": "text"}]}
 ]})";
 
-class SalesFactsWeekTest : public AppDataTest {
+class SalesFactsWeekTest : public UkAppDataTest {
 protected:
-    void SetUp() override {
-        AppDataTest::SetUp();
-        _london.emplace();
-    }
-    void TearDown() override {
-        _london.reset();
-        AppDataTest::TearDown();
-    }
-
-    static qint64 localMs(const char* text) {
-        const QDateTime time =
-            QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd HH:mm"));
-        EXPECT_TRUE(time.isValid()) << text;
-        return time.toMSecsSinceEpoch();
-    }
     void order(const char* at, Json data) { store("orders", data, 1, localMs(at)); }
     static Json lines(std::initializer_list<std::pair<int, int>> items) {
         Json list = Json::array();
@@ -49,9 +33,6 @@ protected:
             list.push_back({{"id", id}, {"qty", qty}});
         return list;
     }
-
-private:
-    std::optional<LondonZone> _london;
 };
 
 // Run on Wednesday 1 April 2026: the reported week is Monday 23 to Sunday 29 March, whose Sunday the
