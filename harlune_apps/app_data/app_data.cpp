@@ -61,11 +61,6 @@ QString dataText(const Json& data) {
     return platform::toQString(data.dump());
 }
 
-// Local wall-clock time as the records' logs write it: YYYY-MM-DDTHH:MM:SS.
-QString localStamp(const QDateTime& now) {
-    return now.toLocalTime().toString(Qt::ISODate).left(19);
-}
-
 RowFilter keyMatch(const QString& key) {
     return RowMatch{
         .value = RowValue{.key = QStringLiteral("_key")}, .comparison = RowComparison::equal, .operand = key};
@@ -82,6 +77,10 @@ AppData::AppData(RowStore& rowStore, Db& db, qint64 appId, AppSpec spec, const p
 
 QDateTime AppData::now() const {
     return QDateTime::fromMSecsSinceEpoch(_clock.nowMs());
+}
+
+QString AppData::localStamp() const {
+    return now().toLocalTime().toString(Qt::ISODate).left(19);
 }
 
 const TableSpec& AppData::tableOf(const QString& table) const {
@@ -284,7 +283,7 @@ QCoro::Task<void> AppData::addLog(QString table, qint64 id, Json entry, const Lo
         Json data = dataOf(found.first());
         Json log = data.contains("_log") && data["_log"].is_array() ? data["_log"] : Json::array();
         Json line = entry.is_object() ? entry : Json::object();
-        line["at"] = platform::toStdString(localStamp(now()));
+        line["at"] = platform::toStdString(localStamp());
         log.push_back(std::move(line));
         constexpr std::size_t kept = 30;
         if (log.size() > kept)

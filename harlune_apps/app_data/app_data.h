@@ -100,6 +100,8 @@ public:
     const platform::Clock& clock() const { return _clock; }
     // The time now on the computer's wall clock.
     QDateTime now() const;
+    // Now as logs and payment states write it: YYYY-MM-DDTHH:MM:SS on the local clock.
+    QString localStamp() const;
 
     // The table of the layout; AppDataError "There is no table "…"." otherwise.
     const TableSpec& tableOf(const QString& table) const;
@@ -168,13 +170,14 @@ public:
     }
     // Under the app's lock when the table works as bookings, else at once (with the caller's hold).
     template <typename Action>
-    auto withBookingLock(const QString& table, Action action, const LockHold* held = nullptr)
-        -> decltype(action(std::declval<const LockHold&>())) {
-        if (worksAsBookings(table))
-            co_return co_await locked(std::move(action), held);
-        // A named hold: g++ 12 mishandles a temporary made in the operand of co_await.
-        const LockHold hold = held ? *held : LockHold{};
-        co_return co_await action(hold);
+    auto withBookingLock(const QString& table, Action action, const LockHold* held = nullptr) {
+        return lockedIf(worksAsBookings(table), std::move(action), held);
+    }
+    // The lock of a change: the booking lock, and the app's lock too for records that claim stock.
+    template <typename Action>
+    auto withChangeLock(const TableSpec& table, Action action, const LockHold* held = nullptr) {
+        const QString id = platform::toQString(table.id);
+        return lockedIf(worksAsBookings(id) || holdsStock(table), std::move(action), held);
     }
     bool worksAsBookings(const QString& table) const;
     // Whether the table's records claim stock of another table: their changes take the app's lock, so the
@@ -191,11 +194,21 @@ public:
     AppDataError missingRecord(const TableSpec& table, qint64 id) const;
 
 private:
+    template <typename Action>
+    auto lockedIf(bool needed, Action action, const LockHold* held)
+        -> decltype(action(std::declval<const LockHold&>())) {
+        if (needed)
+            co_return co_await locked(std::move(action), held);
+        // A named hold: g++ 12 mishandles a temporary made in the operand of co_await.
+        const LockHold hold = held ? *held : LockHold{};
+        co_return co_await action(hold);
+    }
+
     QCoro::Task<Added> addUnderLock(const TableSpec& table, Json data, std::optional<qint64> customer,
                                     AddOptions options, const LockHold& held);
     QCoro::Task<Added> keepDuplicate(const TableSpec& table, qint64 duplicate, Json values, bool manager,
                                      const LockHold& held);
-    QCoro::Task<qint64> insert(const TableSpec& table, Json values, const LockHold& held);
+    QCoro::Task<qint64> insert(const TableSpec& table, Json values);
     QCoro::Task<void> updateHeld(const TableSpec& table, qint64 id, Json changes, bool ids,
                                  const LockHold& held);
     QCoro::Task<void> changeHeld(const TableSpec& table, qint64 id, Json changes, const LockHold& held);

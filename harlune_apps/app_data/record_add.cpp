@@ -138,16 +138,15 @@ QCoro::Task<AppData::Added> AppData::addUnderLock(const TableSpec& spec, Json da
 
     const Json none = Json::object();
     co_await stock.checkStock(table, none, values, false, !manager, &held);
-    const qint64 id = co_await insert(spec, values, held);
+    const qint64 id = co_await insert(spec, values);
     notify(table, id);
     co_await stock.checkStock(table, none, values, true, false, &held);
     co_return Added{.id = id, .isNew = true};
 }
 
-QCoro::Task<qint64> AppData::insert(const TableSpec& spec, Json values, const LockHold& held) {
-    // The whole add holds the app's lock, so giving the number and inserting cannot interleave with
-    // another add of this app: daily numbers stay unique.
-    (void)held;
+// Called under the add's holding of the app's lock, so giving the number and inserting cannot interleave
+// with another add of this app: daily numbers stay unique.
+QCoro::Task<qint64> AppData::insert(const TableSpec& spec, Json values) {
     const std::optional<OrderNumbers> numbers = OrderNumbers::of(*this);
     if (numbers && numbers->table().id == spec.id) {
         OrderNumbers assigner = *numbers;

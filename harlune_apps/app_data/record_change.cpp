@@ -108,12 +108,7 @@ QCoro::Task<void> AppData::update(QString table, qint64 id, Json changes, bool i
     auto work = [&](const LockHold& hold) -> QCoro::Task<void> {
         co_await updateHeld(spec, id, std::move(changes), ids, hold);
     };
-    if (worksAsBookings(table) || holdsStock(spec)) {
-        co_await locked(std::move(work), held);
-    } else {
-        const LockHold hold = held ? *held : LockHold{};
-        co_await work(hold);
-    }
+    co_await withChangeLock(spec, std::move(work), held);
 }
 
 QCoro::Task<void> AppData::updateHeld(const TableSpec& spec, qint64 id, Json changes, bool ids,
@@ -186,12 +181,7 @@ QCoro::Task<void> AppData::change(QString table, qint64 id, Json changes, const 
     auto work = [&](const LockHold& hold) -> QCoro::Task<void> {
         co_await changeHeld(spec, id, std::move(changes), hold);
     };
-    if (worksAsBookings(table) || holdsStock(spec)) {
-        co_await locked(std::move(work), held);
-    } else {
-        const LockHold hold = held ? *held : LockHold{};
-        co_await work(hold);
-    }
+    co_await withChangeLock(spec, std::move(work), held);
 }
 
 QCoro::Task<void> AppData::changeHeld(const TableSpec& spec, qint64 id, Json changes, const LockHold& held) {
@@ -299,9 +289,9 @@ QCoro::Task<Json> AppData::preview(QString table, qint64 id, Json changes) {
     const FieldCheckOptions checkOptions{};
     const Json cleaned = co_await fieldValues.checkRequired(table, input, false, true, checkOptions);
     Json result = *view;
-    for (const auto& [key, value] : cleaned.items())
-        if (!value.is_null())
-            result[key] = value;
+    const Json given = withoutNulls(cleaned);
+    for (const auto& [key, value] : given.items())
+        result[key] = value;
     co_return result;
 }
 

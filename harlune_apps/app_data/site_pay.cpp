@@ -75,7 +75,7 @@ QCoro::Task<bool> AppData::payOnCollection(QString table, qint64 id, bool cardOn
     if (!stateIs(stored, "_pay", "awaiting") && !stateIs(stored, "_pay", "expired"))
         co_return false;
     pay["state"] = "later";
-    pay["at"] = platform::toStdString(now().toLocalTime().toString(Qt::ISODate).left(19));
+    pay["at"] = platform::toStdString(localStamp());
     co_await SitePay::update(*this, table, id, std::move(pay));
     Json entry = Json::object();
     entry["payment"] = "To pay on collection";

@@ -39,7 +39,11 @@ protected:
 
     // The app's data over a layout read as an app would store it.
     AppData dataOf(const char* layout, qint64 app = 1) {
-        return AppData(SqliteRowStore::of(*db), *db, app, AppSpec::fromJson(Json::parse(layout)), clock);
+        return dataOver(SqliteRowStore::of(*db), layout, app);
+    }
+    // The same over another row store (one that wraps the database's).
+    AppData dataOver(RowStore& rows, const char* layout, qint64 app = 1) {
+        return AppData(rows, *db, app, AppSpec::fromJson(Json::parse(layout)), clock);
     }
 
     // A record written straight into the store, as earlier adds left it.

@@ -258,8 +258,8 @@ TEST_F(RecordAddTest, RacingAddsGetConsecutiveNumbersAndAnotherAppNeverWaits) {
     // Every statement lets the other adds run: only the app's lock keeps them apart.
     SqliteRowStore& sqlite = SqliteRowStore::of(*db);
     SlowRowStore slow(sqlite);
-    AppData cafe(slow, *db, 1, AppSpec::fromJson(Json::parse(kDiner)), clock);
-    AppData salon(slow, *db, 2, AppSpec::fromJson(Json::parse(kDiner)), clock);
+    AppData cafe = dataOver(slow, kDiner, 1);
+    AppData salon = dataOver(slow, kDiner, 2);
     const qint64 salonSoup =
         store(QStringLiteral("dishes"), {{"name", "Tea"}, {"price", 2}, {"stock", 5}}, 2);
 
@@ -304,7 +304,7 @@ QCoro::Task<QStringList> raceForTheLastPie(AppData& data, qint64 pie) {
 
 TEST_F(RecordAddTest, TheLastItemSellsOnce) {
     SlowRowStore slow(SqliteRowStore::of(*db));
-    AppData data(slow, *db, 1, AppSpec::fromJson(Json::parse(kDiner)), clock);
+    AppData data = dataOver(slow, kDiner, 1);
     const QStringList outcomes = runTask(raceForTheLastPie(data, pie));
     EXPECT_EQ(outcomes,
               (QStringList{QStringLiteral("sold"),

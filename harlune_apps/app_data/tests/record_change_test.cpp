@@ -177,7 +177,7 @@ QCoro::Task<void> threeChangesAtOnce(AppData& data, qint64 id) {
 
 TEST_F(RecordChangeTest, RacingChangesOfDifferentFieldsKeepBoth) {
     SlowRowStore slow(SqliteRowStore::of(*db));
-    AppData data(slow, *db, 1, AppSpec::fromJson(Json::parse(kDiner)), clock);
+    AppData data = dataOver(slow, kDiner, 1);
     runTask(threeChangesAtOnce(data, window));
     EXPECT_EQ(stored(window), (Json{{"name", "Bay window"}, {"seats", 3}, {"_stop", 2}}));
 }

@@ -1,6 +1,7 @@
 #include "harlune_apps/reports/report.h"
 
 #include "harlune_apps/app_data/tests/app_data_fixture.h"
+#include "platform/testing/category_messages.h"
 
 #include <QtGlobal>
 
@@ -34,33 +35,6 @@ const char* const kOrdersOnly = R"({"name": "Cafe", "tables": [
      {"id": "items", "label": "Items", "type": "links", "link": "menu", "qty": true},
      {"id": "status", "label": "Status", "type": "choice", "options": ["New", "Done"]}]}
 ]})";
-
-// Warnings of one logging category while it lives.
-class Warnings {
-public:
-    explicit Warnings(const char* category) {
-        _category = category;
-        _lines = &lines;
-        _previous = qInstallMessageHandler(&Warnings::handle);
-    }
-    ~Warnings() {
-        qInstallMessageHandler(_previous);
-        _lines = nullptr;
-    }
-    Warnings(const Warnings&) = delete;
-    Warnings& operator=(const Warnings&) = delete;
-
-    QStringList lines;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (_lines && type == QtWarningMsg && context.category && qstrcmp(context.category, _category) == 0)
-            _lines->append(text);
-    }
-    static inline const char* _category = nullptr;
-    static inline QStringList* _lines = nullptr;
-    QtMessageHandler _previous = nullptr;
-};
 
 // App data on real SQLite, on the UK clock.
 class ReportRunTest : public UkAppDataTest {
@@ -185,7 +159,7 @@ TEST_F(ReportRunTest, AQuantityThatIsNoNumberIsLoggedAndReadAsMissing) {
           localMs("2026-12-01 10:00"));
     AppData data = dataOf(kLayout);
 
-    Warnings warnings("harlune.reports");
+    platform::testing::CategoryMessages warnings("harlune.reports", QtWarningMsg);
     const Json quantity = run(data, R"({"list": "orders", "measure": "quantity", "range": "today"})");
     EXPECT_EQ(quantity["total"], 3) << quantity.dump(); // the odd line counts as one, as a missing qty does
     EXPECT_EQ(quantity["records"], 2);

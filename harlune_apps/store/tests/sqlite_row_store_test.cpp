@@ -1,4 +1,5 @@
 #include "harlune_apps/store/tests/row_store_fixture.h"
+#include "platform/testing/category_messages.h"
 
 #include <QtGlobal>
 
@@ -25,30 +26,6 @@ namespace {
 
 const QString selectAll =
     QStringLiteral("SELECT id, app_id, tbl, data, created_at, updated_at FROM app_rows WHERE ");
-
-// Warnings of one logging category while it lives.
-class CategoryWarnings {
-public:
-    explicit CategoryWarnings(const char* category) {
-        _category = category;
-        _lines = &lines;
-        _previous = qInstallMessageHandler(&CategoryWarnings::handle);
-    }
-    ~CategoryWarnings() {
-        qInstallMessageHandler(_previous);
-        _lines = nullptr;
-    }
-    QStringList lines;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (_lines && type == QtWarningMsg && context.category && qstrcmp(context.category, _category) == 0)
-            _lines->append(text);
-    }
-    static inline const char* _category = nullptr;
-    static inline QStringList* _lines = nullptr;
-    QtMessageHandler _previous = nullptr;
-};
 
 } // namespace
 
@@ -229,7 +206,7 @@ TEST_F(RowStoreTest, RowsThatBreakTheKeyRuleStillGetAStoreThatKeepsTheRule) {
         db->execute(
             "INSERT INTO app_rows (app_id, tbl, data, created_at, updated_at) VALUES (1, 'o', ?, 0, 0)",
             {R"({"_key":"dup"})"});
-    CategoryWarnings warnings("harlune.store.rows");
+    platform::testing::CategoryMessages warnings("harlune.store.rows", QtWarningMsg);
     SqliteRowStore& rows = store();
     EXPECT_FALSE(rows.hasWriteKeyIndex());
     ASSERT_EQ(warnings.lines.size(), 1);

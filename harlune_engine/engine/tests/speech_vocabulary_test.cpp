@@ -1,8 +1,8 @@
 #include "harlune_core/data/db.h"
 #include "harlune_engine/engine/caller_proof.h"
 #include "harlune_engine/engine/speech_vocabulary.h"
-#include "harlune_engine/engine/tests/category_messages.h"
 #include "platform/core/user_error.h"
+#include "platform/testing/category_messages.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -139,7 +139,7 @@ TEST_F(SpeechVocabularyTest, TheAppsWordsComeFirstThenPeopleUpToTheLength) {
 TEST_F(SpeechVocabularyTest, ADatabaseFailureGivesAnEmptyVocabularyAndALogLine) {
     const DbRow agent = addAgent(s(u"Ava"), s(u"Waiter · Luigi's"));
     db->execute(QStringLiteral("DROP TABLE contacts"));
-    CategoryMessages messages("harlune.engine.vocabulary");
+    platform::testing::CategoryMessages messages("harlune.engine.vocabulary");
     EXPECT_EQ(runTask(vocabulary().sttVocabulary(agent), 5s), QString());
     ASSERT_EQ(messages.lines.size(), 1);
     EXPECT_TRUE(messages.lines.first().startsWith("The speech vocabulary could not be read"))

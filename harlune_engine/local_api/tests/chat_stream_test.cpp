@@ -3,10 +3,10 @@
 #include "harlune_engine/call_slots/call_slots.h"
 #include "harlune_engine/engine/chat_stream.h"
 #include "harlune_engine/engine/live_calls.h"
-#include "harlune_engine/engine/tests/category_messages.h"
 #include "harlune_engine/engine/turn_context.h"
 #include "harlune_engine/local_api/chat_route.h"
 #include "harlune_engine/local_api/tests/voice_api_fixture.h"
+#include "platform/testing/category_messages.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -450,7 +450,7 @@ TEST_F(ChatRouteTest, AStreamedTurnReachesTheVoiceAgentByteForByte) {
 
 TEST_F(ChatRouteTest, AVoiceAgentThatGoesAwayMidReplyGetsNothingMore) {
     for (const bool halfClose : {true, false}) {
-        CategoryMessages messages("harlune.engine.chat_stream");
+        platform::testing::CategoryMessages messages("harlune.engine.chat_stream");
         gate.start(1h);
         bool scriptRan = false;
         script = [&scriptRan](ChatStream& stream, TurnContext& turn) -> QCoro::Task<void> {

@@ -4,13 +4,17 @@
 #include <QStringList>
 #include <QtGlobal>
 
-namespace harlune::testing {
+#include <optional>
 
-// Captures the messages of one logging category while it lives (one capture at a time, on the test thread).
+namespace platform::testing {
+
+// Captures the messages of one logging category while it lives, of one type when `only` is given (one
+// capture at a time, on the test thread).
 class CategoryMessages {
 public:
-    explicit CategoryMessages(QByteArray category)
-        : _category(std::move(category)) {
+    explicit CategoryMessages(QByteArray category, std::optional<QtMsgType> only = std::nullopt)
+        : _category(std::move(category))
+        , _only(only) {
         current() = this;
         _previous = qInstallMessageHandler(&CategoryMessages::handle);
     }
@@ -24,8 +28,9 @@ public:
     QStringList lines;
 
 private:
-    static void handle(QtMsgType, const QMessageLogContext& context, const QString& text) {
-        if (current() && context.category && current()->_category == context.category)
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (current() && context.category && current()->_category == context.category &&
+            (!current()->_only || *current()->_only == type))
             current()->lines.append(text);
     }
     static CategoryMessages*& current() {
@@ -34,7 +39,8 @@ private:
     }
 
     QByteArray _category;
+    std::optional<QtMsgType> _only;
     QtMessageHandler _previous = nullptr;
 };
 
-} // namespace harlune::testing
+} // namespace platform::testing
