@@ -168,6 +168,18 @@ public:
     auto locked(Action action, const LockHold* held = nullptr) {
         return lockFor(_db).run(_appId, std::move(action), held);
     }
+    // Runs `action` (AppData& -> QCoro::Task<T>) over a copy of this AppData whose reads and writes all go
+    // through one row transaction: committed when the action completes, rolled back when it throws, so a
+    // change made of several writes is stored whole or not at all. Writes that open a transaction of their
+    // own become savepoints of this one. Statements on the base store wait until it ends: inside it, reach
+    // the records only through the copy. Take the app's lock around it when the change reads, then writes.
+    template <typename Action>
+    auto inTransaction(Action action) -> decltype(action(std::declval<AppData&>())) {
+        auto bound = [this, action = std::move(action)](RowStore& rows) mutable {
+            return actBound(this, &rows, &action);
+        };
+        co_return co_await _rowStore.transaction(std::move(bound));
+    }
     // Under the app's lock when the table works as bookings, else at once (with the caller's hold).
     template <typename Action>
     auto withBookingLock(const QString& table, Action action, const LockHold* held = nullptr) {
@@ -202,6 +214,13 @@ private:
         // A named hold: g++ 12 mishandles a temporary made in the operand of co_await.
         const LockHold hold = held ? *held : LockHold{};
         co_return co_await action(hold);
+    }
+
+    template <typename Action>
+    static auto actBound(AppData* self, RowStore* rows, Action* action)
+        -> decltype((*action)(std::declval<AppData&>())) {
+        AppData bound(*rows, self->_db, self->_appId, self->_spec, self->_clock);
+        co_return co_await (*action)(bound);
     }
 
     QCoro::Task<Added> addUnderLock(const TableSpec& table, Json data, std::optional<qint64> customer,

@@ -7,6 +7,8 @@
 #include "harlune_model/apps/uk_time.h"
 #include "platform/json/json_fields.h"
 
+#include <QTimeZone>
+
 #include <limits>
 
 namespace harlune {
@@ -45,9 +47,16 @@ std::optional<OrderNumbers> OrderNumbers::of(AppData& data) {
 
 QCoro::Task<void> OrderNumbers::assign(Json& row) {
     const QString day = co_await today();
-    // Every order of the day, deleted ones too, read by the stored day however many orders came before.
+    // Every order of the day, deleted ones too. A trading day begins on its own UK date, so its orders
+    // were made from that date on: the created-time index finds them without reading older days, and a
+    // day of margin keeps an order of the day whose clock ran a little behind.
     const QString table = platform::toQString(_table->id);
-    RowFilter ofDay = storedIs("_day", day);
+    const QDate date = QDate::fromString(day, Qt::ISODate);
+    const qint64 from = QDateTime(date.addDays(-1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    const RowMatch createdFrom{.value = RowValue{.column = RowColumn::createdAt},
+                               .comparison = RowComparison::atLeast,
+                               .operand = QVariant(from)};
+    RowFilter ofDay = RowAnd{{createdFrom, storedIs("_day", day)}};
     const AppData::WhereOptions everyOne{.deletedToo = true};
     const std::vector<Json> dayRows = co_await _data.where(table, std::move(ofDay), everyOne);
     row["_day"] = platform::toStdString(day);

@@ -25,8 +25,6 @@ const QString writeKeyIndex = QStringLiteral(
     "CREATE UNIQUE INDEX IF NOT EXISTS app_rows_write_key ON app_rows(app_id, tbl, json_extract(data, "
     "'$._key')) WHERE json_extract(data, '$._key') IS NOT NULL");
 
-const QString nestedTransaction = QStringLiteral("Nested row transactions are not supported");
-
 QString columnOf(RowColumn column) {
     switch (column) {
     case RowColumn::id:
@@ -276,8 +274,10 @@ QCoro::Task<qint64> SqliteRowStore::remove(qint64 appId, std::optional<QString> 
 }
 
 QCoro::Task<void> SqliteRowStore::runTransaction(TransactionAction action) {
-    if (_transactionOpen)
-        throw RowStoreError(nestedTransaction);
+    if (_transactionOpen) {
+        co_await runSavepoint(std::move(action));
+        co_return;
+    }
     co_await _shared->gate.acquire();
     GateHold hold{_shared->gate};
     _db.begin();
@@ -300,6 +300,29 @@ QCoro::Task<void> SqliteRowStore::runTransaction(TransactionAction action) {
         _db.rollback();
         throw;
     }
+}
+
+// A transaction inside a transaction is a savepoint: its writes join the outer transaction when it
+// completes, and only its own are undone when it throws, so a step that fails inside a larger change can
+// be caught without losing the rest. Savepoints nest as the calls do; an action runs its nested steps
+// one after another, never two at once.
+QCoro::Task<void> SqliteRowStore::runSavepoint(TransactionAction action) {
+    co_await enter();
+    _db.execute(QStringLiteral("SAVEPOINT row_step"));
+    std::exception_ptr failure;
+    try {
+        co_await action(*this);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // SQLite may have ended the whole transaction after a failure; then there is no savepoint to undo.
+    if (_db.inTransaction()) {
+        if (failure)
+            _db.execute(QStringLiteral("ROLLBACK TO row_step"));
+        _db.execute(QStringLiteral("RELEASE row_step"));
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace harlune

@@ -41,7 +41,7 @@ public:
                                qint64 updatedAt) override;
     QCoro::Task<qint64> remove(qint64 appId, std::optional<QString> table = {},
                                std::optional<qint64> id = {}) override;
-    // On a store handed to a transaction action: RowStoreError "Nested row transactions are not supported".
+    // On a store handed to a transaction action the nested transaction is a savepoint of the outer one.
     QCoro::Task<void> runTransaction(TransactionAction action) override;
 
 private:
@@ -56,6 +56,7 @@ private:
     // Where a statement may run now: the base store waits at the gate, a transaction store checks that its
     // transaction is still open.
     RowGate::Awaiter enter();
+    QCoro::Task<void> runSavepoint(TransactionAction action);
 
     Db& _db;
     std::shared_ptr<Shared> _shared;

@@ -277,5 +277,43 @@ TEST_F(AppDataCore, TheWatcherHearsOfChangesAndWhatItThrowsIsDropped) {
     EXPECT_EQ(heard.size(), 1u);
 }
 
+QCoro::Task<void> writeStep(AppData& tx, qint64 id, const LockHold* hold, bool failAtTheEnd) {
+    Json status = {{"status", "Done"}};
+    co_await tx.update(QStringLiteral("orders"), id, std::move(status), false, hold);
+    Json parts = {{"_delivery", {{"delivered_at", "2026-12-01T12:00:00.000Z"}}}};
+    co_await tx.patch(QStringLiteral("orders"), id, std::move(parts), false, hold);
+    Json entry = {{"note", "Delivered"}, {"by", "Dan"}};
+    co_await tx.addLog(QStringLiteral("orders"), id, std::move(entry), hold);
+    if (failAtTheEnd)
+        throw std::runtime_error("the last step failed");
+}
+
+QCoro::Task<void> stepInOneWrite(AppData* data, qint64 id, bool failAtTheEnd) {
+    auto underLock = [data, id, failAtTheEnd](const LockHold& hold) -> QCoro::Task<void> {
+        auto inside = [&hold, id, failAtTheEnd](AppData& tx) {
+            return writeStep(tx, id, &hold, failAtTheEnd);
+        };
+        co_await data->inTransaction(inside);
+    };
+    co_await data->locked(underLock);
+}
+
+TEST_F(AppDataCore, AChangeMadeOfSeveralWritesIsStoredWholeOrNotAtAll) {
+    AppData data = dataOf(kLayout);
+    const qint64 failing = store(QStringLiteral("orders"), {{"name", "Ann"}, {"status", "New"}});
+    const Json before = stored(failing);
+    EXPECT_THROW(runTask(stepInOneWrite(&data, failing, true)), std::runtime_error);
+    EXPECT_EQ(stored(failing), before);
+    EXPECT_FALSE(db->inTransaction());
+
+    const qint64 kept = store(QStringLiteral("orders"), {{"name", "Bob"}, {"status", "New"}});
+    runTask(stepInOneWrite(&data, kept, false));
+    const Json after = stored(kept);
+    EXPECT_EQ(after.value("status", ""), "Done");
+    EXPECT_EQ(after["_delivery"].dump(), R"({"delivered_at":"2026-12-01T12:00:00.000Z"})");
+    ASSERT_EQ(after["_log"].size(), 1u);
+    EXPECT_EQ(after["_log"][0].value("note", ""), "Delivered");
+}
+
 } // namespace
 } // namespace harlune::testing::app_data_test

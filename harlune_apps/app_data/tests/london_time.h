@@ -11,29 +11,37 @@
 
 namespace harlune::testing {
 
-// The process on UK local time (GMT in winter, BST from the last Sunday of March to the last Sunday of
-// October) while it lives; the zone it had comes back afterwards.
-class LondonZone {
+// The process on one time zone while it lives, so tests can show that UK times never follow the
+// computer's own zone; the zone it had comes back afterwards.
+class ProcessZone {
 public:
-    LondonZone()
+    explicit ProcessZone(const char* zone)
         : _hadZone(qEnvironmentVariableIsSet("TZ"))
         , _zone(qgetenv("TZ")) {
-        qputenv("TZ", "Europe/London");
+        qputenv("TZ", zone);
         tzset();
     }
-    ~LondonZone() {
+    ~ProcessZone() {
         if (_hadZone)
             qputenv("TZ", _zone);
         else
             qunsetenv("TZ");
         tzset();
     }
-    LondonZone(const LondonZone&) = delete;
-    LondonZone& operator=(const LondonZone&) = delete;
+    ProcessZone(const ProcessZone&) = delete;
+    ProcessZone& operator=(const ProcessZone&) = delete;
 
 private:
     bool _hadZone = false;
     QByteArray _zone;
+};
+
+// The process on UK local time (GMT in winter, BST from the last Sunday of March to the last Sunday of
+// October).
+class LondonZone : public ProcessZone {
+public:
+    LondonZone()
+        : ProcessZone("Europe/London") {}
 };
 
 // Runs a test in UK local time.

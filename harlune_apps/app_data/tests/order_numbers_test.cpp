@@ -1,5 +1,7 @@
 #include "harlune_apps/app_data/order_numbers.h"
 #include "harlune_apps/app_data/tests/app_data_fixture.h"
+#include "harlune_apps/app_data/tests/slow_row_store.h"
+#include "harlune_apps/store/tests/query_plans.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +207,78 @@ TEST_F(OrderNumbersTest, OrdersNumberedTogetherUnderTheLockGetConsecutiveNumbers
     const auto [a, b] = runTask(numberTwoAtOnce(data));
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 2);
+}
+
+// A clock that moves on a second each time it is read, so a run of orders crosses a day's edge midway.
+class TickingClock final : public platform::Clock {
+public:
+    explicit TickingClock(qint64 startMs)
+        : _nowMs(startMs) {}
+    qint64 nowMs() const override { return _nowMs += 1000; }
+    std::chrono::steady_clock::time_point steadyNow() const override {
+        return std::chrono::steady_clock::time_point(std::chrono::milliseconds(_nowMs));
+    }
+
+private:
+    mutable qint64 _nowMs = 0;
+};
+
+QCoro::Task<void> addAll(AppData* data, int count) {
+    std::vector<QCoro::Task<qint64>> adds;
+    for (int i = 0; i < count; ++i) {
+        Json order{{"name", "Guest " + std::to_string(i)}};
+        AddOptions options{.manager = true, .dedupe = false};
+        adds.push_back(data->add(QStringLiteral("orders"), std::move(order), std::move(options)));
+    }
+    for (QCoro::Task<qint64>& add : adds)
+        co_await add;
+}
+
+TEST_F(OrderNumbersTest, FiftyRacingAddsAcrossTheOpeningGetConsecutiveNumbersOfEachDay) {
+    store(QStringLiteral("opening"), {{"from", "11:00"}, {"to", "23:00"}});
+    // Two orders of Monday's trading day already, made early on Tuesday before the opening.
+    clock.setNowMs(utcMs(2026, 12, 8, 0, 30));
+    store(QStringLiteral("orders"), {{"name", "Ann"}, {"_day", "2026-12-07"}, {"_no", 1}});
+    store(QStringLiteral("orders"), {{"name", "Bob"}, {"_day", "2026-12-07"}, {"_no", 2}});
+    // Tuesday 8 December, a few seconds before the 11:00 opening; every read of the clock moves it on.
+    TickingClock ticking(utcMs(2026, 12, 8, 10, 59) + 30 * 1000);
+    SlowRowStore slow(SqliteRowStore::of(*db));
+    AppData data(slow, *db, 1, AppSpec::fromJson(Json::parse(kSite)), ticking);
+    runTask(addAll(&data, 50));
+
+    std::map<std::string, std::vector<qint64>> numbersByDay;
+    std::vector<std::string> dayOrder;
+    for (qint64 id = 4; id <= 53; ++id) { // after the opening hours and the two earlier orders
+        const Json row = stored(id);
+        const std::string day = row.value("_day", "");
+        if (dayOrder.empty() || dayOrder.back() != day)
+            dayOrder.push_back(day);
+        numbersByDay[day].push_back(row.value("_no", 0));
+    }
+    // Monday's numbers go on from 3, Tuesday's start at 1, each without a gap or a repeat, in id order.
+    ASSERT_EQ(dayOrder, (std::vector<std::string>{"2026-12-07", "2026-12-08"}));
+    const std::vector<qint64>& monday = numbersByDay["2026-12-07"];
+    const std::vector<qint64>& tuesday = numbersByDay["2026-12-08"];
+    EXPECT_FALSE(tuesday.empty());
+    for (size_t i = 0; i < monday.size(); ++i)
+        EXPECT_EQ(monday[i], qint64(i) + 3);
+    for (size_t i = 0; i < tuesday.size(); ++i)
+        EXPECT_EQ(tuesday[i], qint64(i) + 1);
+    EXPECT_EQ(monday.size() + tuesday.size(), 50u);
+}
+
+TEST_F(OrderNumbersTest, TheDaysOrdersAreReadThroughTheCreationIndex) {
+    AppData data = dataOf(kSite);
+    clock.setNowMs(utcMs(2026, 12, 7, 18, 0));
+    numberedOrder(data, "Ann");
+    StatementLog log(db->handle());
+    const Json second = numberedOrder(data, "Bob");
+    EXPECT_EQ(second["_no"], 2);
+    const QStringList plans = queryPlans(*db, log, QStringLiteral("$._day"));
+    ASSERT_EQ(plans.size(), 1);
+    EXPECT_TRUE(plans[0].contains(
+        QStringLiteral("USING INDEX app_rows_created (app_id=? AND tbl=? AND created_at>?)")))
+        << plans[0].toStdString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "harlune_apps/reports/sales_facts.h"
 
 #include "harlune_apps/app_data/tests/app_data_fixture.h"
+#include "harlune_apps/store/tests/query_plans.h"
 
 #include <gtest/gtest.h>
 
@@ -19,46 +20,6 @@ const char* const kTakeaway = R"({"name": "Grill", "tables": [
      {"id": "total", "label": "Total", "type": "money"}]}
 ]})";
 
-// The values sqlite3_expanded_sql wrote in place of each "?" of the prepared text, in order: integers,
-// reals and quoted texts (a doubled quote inside stands for one).
-QVariantList boundValues(const QString& prepared, const QString& expanded) {
-    QVariantList values;
-    qsizetype e = 0;
-    for (qsizetype p = 0; p < prepared.size(); ++p) {
-        if (prepared[p] != u'?') {
-            ++e;
-            continue;
-        }
-        if (expanded[e] == u'\'') {
-            QString text;
-            for (++e; e < expanded.size(); ++e) {
-                if (expanded[e] == u'\'') {
-                    if (e + 1 < expanded.size() && expanded[e + 1] == u'\'') {
-                        text.append(u'\'');
-                        ++e;
-                        continue;
-                    }
-                    ++e;
-                    break;
-                }
-                text.append(expanded[e]);
-            }
-            values.append(text);
-            continue;
-        }
-        const qsizetype from = e;
-        while (e < expanded.size() && (expanded[e].isDigit() || expanded[e] == u'-' || expanded[e] == u'.' ||
-                                       expanded[e] == u'e' || expanded[e] == u'+'))
-            ++e;
-        const QString number = expanded.mid(from, e - from);
-        if (number.contains(u'.') || number.contains(u'e'))
-            values.append(number.toDouble());
-        else
-            values.append(number.toLongLong());
-    }
-    return values;
-}
-
 class ReportPlanTest : public UkAppDataTest {
 protected:
     void SetUp() override {
@@ -71,18 +32,7 @@ protected:
     }
     // The plan of every read of the orders the log holds, with its own values bound.
     QStringList orderPlans(const StatementLog& log) {
-        QStringList plans;
-        for (qsizetype i = 0; i < log.prepared.size(); ++i) {
-            if (!log.expanded[i].contains(QStringLiteral("tbl = 'orders'")))
-                continue;
-            const QVariantList values = boundValues(log.prepared[i], log.expanded[i]);
-            QStringList steps;
-            for (const DbRow& step :
-                 db->select(QStringLiteral("EXPLAIN QUERY PLAN ") + log.prepared[i], values))
-                steps.append(step.text(QStringLiteral("detail")));
-            plans.append(steps.join(QStringLiteral(" | ")) + QStringLiteral("  <-  ") + log.expanded[i]);
-        }
-        return plans;
+        return queryPlans(*db, log, QStringLiteral("tbl = 'orders'"));
     }
 
     static void expectCreationIndex(const QStringList& plans) {

@@ -74,25 +74,44 @@ TEST_F(RowStoreTest, ATransactionRollsBackWhenItsActionFailsAndPassesTheError) {
     EXPECT_EQ(rowCount(), 1);
 }
 
-TEST_F(RowStoreTest, ATransactionInsideATransactionIsRefusedBeforeAnythingOpens) {
-    bool innerRan = false;
+TEST_F(RowStoreTest, AFailedTransactionInsideATransactionUndoesOnlyItsOwnWrites) {
     QString refusal;
-    auto inner = [&innerRan](RowStore&) -> QCoro::Task<void> {
-        innerRan = true;
-        co_return;
+    auto inner = [](RowStore& rows) -> QCoro::Task<void> {
+        co_await rows.add(1, QStringLiteral("t"), QStringLiteral(R"({"step":"inner"})"), 1, 1);
+        throw ActionRefused();
     };
     auto outer = [&](RowStore& rows) -> QCoro::Task<void> {
-        co_await rows.add(1, QStringLiteral("t"), QStringLiteral("{}"), 1, 1);
+        co_await rows.add(1, QStringLiteral("t"), QStringLiteral(R"({"step":"before"})"), 1, 1);
         try {
             co_await rows.transaction(inner);
-        } catch (const RowStoreError& error) {
-            refusal = error.message();
+        } catch (const ActionRefused& error) {
+            refusal = QString::fromLatin1(error.what());
         }
+        co_await rows.add(1, QStringLiteral("t"), QStringLiteral(R"({"step":"after"})"), 1, 1);
     };
     run(store().transaction(outer));
-    EXPECT_EQ(refusal, "Nested row transactions are not supported");
-    EXPECT_FALSE(innerRan);
-    EXPECT_EQ(rowCount(), 1); // the outer one still committed
+    EXPECT_EQ(refusal, "refused by the action");
+    QStringList kept;
+    for (const harlune::DbRow& row : run(store().query(1)))
+        kept << row.text("data");
+    EXPECT_EQ(kept, QStringList({R"({"step":"before"})", R"({"step":"after"})"}));
+    EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_F(RowStoreTest, ATransactionInsideATransactionCommitsOnlyWithTheOuterOne) {
+    auto inner = [](RowStore& rows) -> QCoro::Task<void> {
+        co_await rows.add(1, QStringLiteral("t"), QStringLiteral(R"({"step":"inner"})"), 1, 1);
+    };
+    auto twoDeep = [&inner](RowStore& rows) -> QCoro::Task<void> { co_await rows.transaction(inner); };
+    auto outer = [&twoDeep](RowStore& rows) -> QCoro::Task<void> {
+        co_await rows.transaction(twoDeep);
+        throw ActionRefused();
+    };
+    EXPECT_THROW(run(store().transaction(outer)), ActionRefused);
+    EXPECT_EQ(rowCount(), 0); // the completed inner steps went with the outer rollback
+    run(store().transaction(twoDeep));
+    EXPECT_EQ(rowCount(), 1);
+    EXPECT_FALSE(db->inTransaction());
 }
 
 TEST_F(RowStoreTest, ABaseStoreWriteWaitsForASuspendedTransactionAndSurvivesItsRollback) {
