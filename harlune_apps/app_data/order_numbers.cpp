@@ -47,20 +47,24 @@ std::optional<OrderNumbers> OrderNumbers::of(AppData& data) {
 
 QCoro::Task<void> OrderNumbers::assign(Json& row) {
     const QString day = co_await today();
-    // Every order of the day, deleted ones too. A trading day begins on its own UK date, so its orders
-    // were made from that date on: the created-time index finds them without reading older days, and a
-    // day of margin keeps an order of the day whose clock ran a little behind.
+    // The highest number of the day's orders, deleted ones too. A trading day begins on its own UK date,
+    // so its orders were made from that date's midnight on (an hour before UTC midnight in summer): the
+    // created-time index finds them without reading older days, and another hour of margin keeps an order
+    // whose clock ran a little behind.
     const QString table = platform::toQString(_table->id);
     const QDate date = QDate::fromString(day, Qt::ISODate);
-    const qint64 from = QDateTime(date.addDays(-1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
+    constexpr qint64 twoHoursMs = 2LL * 3600 * 1000;
+    const qint64 from = QDateTime(date, QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch() - twoHoursMs;
     const RowMatch createdFrom{.value = RowValue{.column = RowColumn::createdAt},
                                .comparison = RowComparison::atLeast,
                                .operand = QVariant(from)};
     RowFilter ofDay = RowAnd{{createdFrom, storedIs("_day", day)}};
-    const AppData::WhereOptions everyOne{.deletedToo = true};
-    const std::vector<Json> dayRows = co_await _data.where(table, std::move(ofDay), everyOne);
+    std::optional<QString> ofTable = table;
+    QString numberKey = QStringLiteral("_no");
+    const std::optional<qint64> highest = co_await _data.rowStore().highestNumber(
+        _data.appId(), std::move(ofTable), std::move(ofDay), std::move(numberKey));
     row["_day"] = platform::toStdString(day);
-    row["_no"] = nextNumber(arrayOf(dayRows));
+    row["_no"] = highest ? *highest + 1 : 1;
 }
 
 QCoro::Task<QString> OrderNumbers::today() {

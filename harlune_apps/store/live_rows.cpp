@@ -27,6 +27,11 @@ QCoro::Task<qint64> LiveRows::count(qint64 appId, std::optional<QString> table, 
     return _rows.count(appId, std::move(table), notDeleted(filter));
 }
 
+QCoro::Task<std::optional<qint64>> LiveRows::highestNumber(qint64 appId, std::optional<QString> table,
+                                                           RowFilter filter, QString key) {
+    return _rows.highestNumber(appId, std::move(table), notDeleted(filter), std::move(key));
+}
+
 QCoro::Task<qint64> LiveRows::update(qint64 appId, qint64 id, QString data, RowUpdate options) {
     return _rows.update(appId, id, std::move(data), std::move(options));
 }

@@ -18,6 +18,8 @@ public:
                             qint64 updatedAt) override;
     QCoro::Task<QList<DbRow>> query(qint64 appId, RowQuery query = {}) override;
     QCoro::Task<qint64> count(qint64 appId, std::optional<QString> table, RowFilter filter = {}) override;
+    QCoro::Task<std::optional<qint64>> highestNumber(qint64 appId, std::optional<QString> table,
+                                                     RowFilter filter, QString key) override;
     QCoro::Task<qint64> update(qint64 appId, qint64 id, QString data, RowUpdate options = {}) override;
     QCoro::Task<void> setField(qint64 appId, QString table, qint64 id, QString key, Json value,
                                qint64 updatedAt) override;

@@ -54,6 +54,10 @@ public:
     // Rows with the six columns in table order.
     virtual QCoro::Task<QList<DbRow>> query(qint64 appId, RowQuery query = {}) = 0;
     virtual QCoro::Task<qint64> count(qint64 appId, std::optional<QString> table, RowFilter filter = {}) = 0;
+    // The highest whole number from 1 to 2^63 - 2 that the matching rows store under a top-level key (a plain
+    // field name, as for setField), or none: daily numbers are found without reading every row of the day.
+    virtual QCoro::Task<std::optional<qint64>> highestNumber(qint64 appId, std::optional<QString> table,
+                                                             RowFilter filter, QString key) = 0;
     // Replaces the data of record `id` of the app; the number of rows changed.
     virtual QCoro::Task<qint64> update(qint64 appId, qint64 id, QString data, RowUpdate options = {}) = 0;
     // Sets one top-level field of a record's data to a JSON value (null stores JSON null). `key` is a plain

@@ -243,6 +243,26 @@ QCoro::Task<qint64> SqliteRowStore::count(qint64 appId, std::optional<QString> t
     co_return rows.isEmpty() ? 0 : rows.first().integer(QStringLiteral("n"));
 }
 
+QCoro::Task<std::optional<qint64>> SqliteRowStore::highestNumber(qint64 appId, std::optional<QString> table,
+                                                                 RowFilter filter, QString key) {
+    checkPlainKey(key);
+    co_await enter();
+    const QString path = QStringLiteral("$.") + key;
+    QVariantList arguments{path};
+    QString sql = QStringLiteral("SELECT MAX(json_extract(data, ?)) AS n FROM app_rows WHERE ") +
+                  baseClause(appId, table, std::nullopt, arguments);
+    if (!filter.isAll())
+        sql += QStringLiteral(" AND (") + whereOf(filter, arguments) + QLatin1Char(')');
+    // Only JSON integers count, and the largest one of all is left out: nothing could follow it.
+    sql += QStringLiteral(" AND json_type(data, ?) = 'integer' AND json_extract(data, ?) BETWEEN 1 AND "
+                          "9223372036854775806");
+    arguments << path << path;
+    const QList<DbRow> rows = _db.select(sql, arguments);
+    if (rows.isEmpty() || rows.first().value(QStringLiteral("n")).isNull())
+        co_return std::nullopt;
+    co_return rows.first().integer(QStringLiteral("n"));
+}
+
 QCoro::Task<qint64> SqliteRowStore::update(qint64 appId, qint64 id, QString data, RowUpdate options) {
     co_await enter();
     QVariantList arguments{data};

@@ -42,6 +42,11 @@ public:
         co_await pause();
         co_return co_await _inner.remove(appId, std::move(table), id);
     }
+    QCoro::Task<std::optional<qint64>> highestNumber(qint64 appId, std::optional<QString> table,
+                                                     RowFilter filter, QString key) override {
+        co_await pause();
+        co_return co_await _inner.highestNumber(appId, std::move(table), std::move(filter), std::move(key));
+    }
     QCoro::Task<void> runTransaction(TransactionAction action) override {
         co_await pause();
         co_await _inner.runTransaction(std::move(action));

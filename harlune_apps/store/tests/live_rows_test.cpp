@@ -90,3 +90,31 @@ TEST_F(RowStoreTest, ScopedRowStoreGivesTheScopesStandInOrTheStoreItself) {
     EXPECT_EQ(&scopedRowStore(store(), &scope), &standIn);
     EXPECT_EQ(&scopedRowStore(other, &scope), &other);
 }
+
+TEST_F(RowStoreTest, TheHighestNumberCountsOnlyWholeNumbersThatCanBeFollowed) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"t", R"({"no":4})"},
+        {"t", R"({"no":9.0})"},                 // a real, never a number given out
+        {"t", R"({"no":"12"})"},                // a text
+        {"t", R"({"no":-30})"},                 // below one
+        {"t", R"({"no":9223372036854775807})"}, // nothing could follow it
+        {"t", R"({"no":6,"_deleted":{"by":"Sam"}})"},
+        {"u", R"({"no":40})"}, // another table
+        {"t", R"({"other":50})"},
+    };
+    for (const auto& [table, data] : rows)
+        add(1, QString::fromLatin1(table), QString::fromLatin1(data));
+    const auto highest = [&](RowStore& from, harlune::RowFilter filter) {
+        return run(from.highestNumber(1, QStringLiteral("t"), std::move(filter), QStringLiteral("no")));
+    };
+    LiveRows live(store());
+    EXPECT_EQ(highest(store(), {}), 6); // the store itself counts deleted records
+    EXPECT_EQ(highest(live, {}), 4);
+    const RowMatch small{
+        .value = RowValue{.key = QStringLiteral("no")}, .comparison = RowComparison::less, .operand = 0};
+    EXPECT_EQ(highest(store(), small), std::nullopt);
+    EXPECT_EQ(run(store().highestNumber(2, QStringLiteral("t"), {}, QStringLiteral("no"))), std::nullopt);
+    // The key is a plain field name: a path or SQL text is refused.
+    EXPECT_THROW(run(store().highestNumber(1, QStringLiteral("t"), {}, QStringLiteral("no') OR 1=1 --"))),
+                 harlune::RowStoreError);
+}
