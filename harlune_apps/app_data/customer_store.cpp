@@ -4,7 +4,6 @@
 #include "harlune_apps/app_data/record_numbers.h"
 #include "platform/async/clock.h"
 #include "platform/async/off_loop.h"
-#include "platform/crypto/key_stretch.h"
 #include "platform/crypto/same_secret.h"
 #include "platform/json/json_fields.h"
 
@@ -91,12 +90,6 @@ QString customerPattern(const QString& rest) {
 }
 
 } // namespace
-
-QString hashPassword(const QString& password, const QString& salt) {
-    const QByteArray key =
-        platform::pbkdf2HmacSha256(password.toUtf8(), salt.toUtf8(), CustomerStore::hashIterations, 32);
-    return QString::fromLatin1(key.toBase64(base64Url));
-}
 
 QString lowerTrim(const QString& text) {
     return platform::fields::trimmed(text).toLower();

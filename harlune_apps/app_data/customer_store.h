@@ -1,6 +1,7 @@
 #pragma once
 
 #include "harlune_apps/app_data/customer.h"
+#include "harlune_apps/orders/password_hash.h"
 #include "harlune_apps/store/live_rows.h"
 #include "harlune_core/data/db_row.h"
 #include "platform/json/json.h"
@@ -18,10 +19,6 @@ namespace harlune {
 
 class AppData;
 
-// PBKDF2-HMAC-SHA256 of the password's UTF-8 bytes, salted with the UTF-8 bytes of the salt text itself,
-// 60000 iterations, 32 bytes as base64url with padding (44 characters). Slow on purpose: code on the event
-// loop runs it off the loop. Also hashes the ordering apps' staff passwords.
-QString hashPassword(const QString& password, const QString& salt);
 // Trimmed, then lower case.
 QString lowerTrim(const QString& text);
 // The text as a literal inside a LIKE pattern whose escape character is the backslash.
@@ -63,7 +60,7 @@ public:
         std::optional<QString> error{};
     };
 
-    static constexpr int hashIterations = 60000;
+    static constexpr int hashIterations = passwordHashRounds;
     static constexpr qint64 sessionMs = 60LL * 24 * 60 * 60 * 1000;
     static constexpr qint64 maxAccounts = 50000;
     static constexpr qsizetype maxPassword = 200;

@@ -1,8 +1,10 @@
 // The order apps over a busy site's history: giving an order its daily number must cost the same whatever
-// the number of orders before today.
+// the number of orders before today, and the delivery board grows with the open deliveries alone.
 
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/app_data/order_numbers.h"
+#include "harlune_apps/deliveries/deliveries.h"
+#include "harlune_apps/deliveries/delivery_services.h"
 #include "harlune_apps/store/sqlite_row_store.h"
 #include "harlune_core/data/db.h"
 #include "platform/async/clock.h"
@@ -21,6 +23,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -138,9 +141,160 @@ void OrderNumbersAssign(benchmark::State& state) {
     state.counters["number"] = double(given);
 }
 
+// The delivery board of a busy evening: `orders` open deliveries over 20 drivers (one in ten still free),
+// a menu of 600 dishes and an address book of 5,000 customers.
+const char* const kBoardLayout =
+    R"({"name": "Quay Pizza", "site": {"lat": "51.5", "lng": "-0.12"}, "tables": [
+  {"id": "menu", "title": "Menu", "fields": [{"id": "name", "label": "Name", "type": "text"},
+     {"id": "price", "label": "Price", "type": "money"}]},
+  {"id": "orders", "title": "Orders", "access": "add", "fields": [
+     {"id": "name", "label": "Name", "type": "text"}, {"id": "phone", "label": "Phone", "type": "phone"},
+     {"id": "type", "label": "Type", "type": "choice", "options": ["Collection", "Delivery"]},
+     {"id": "address", "label": "Address", "type": "text"}, {"id": "postcode", "label": "Postcode", "type": "text"},
+     {"id": "items", "label": "Items", "type": "links", "link": "menu", "qty": true},
+     {"id": "ready_at", "label": "Ready at", "type": "time"}, {"id": "notes", "label": "Notes", "type": "longtext"},
+     {"id": "status", "label": "Status", "type": "choice", "manager_only": true,
+      "options": ["New", "Preparing", "Out for delivery", "Delivered", "Cancelled"]},
+     {"id": "total", "label": "Total", "type": "money", "manager_only": true}]},
+  {"id": "addresses", "title": "Addresses", "fields": [{"id": "name", "label": "Name", "type": "text"},
+     {"id": "phone", "label": "Phone", "type": "phone"}, {"id": "address", "label": "Address", "type": "text"},
+     {"id": "postcode", "label": "Postcode", "type": "text"}, {"id": "notes", "label": "Notes", "type": "text"}]}
+]})";
+
+constexpr int kBoardDishes = 600;
+constexpr int kBoardAddresses = 5000;
+constexpr int kBoardDrivers = 20;
+
+void fillBoard(Db& db, qint64 orders) {
+    db.insert(QStringLiteral("apps"), {{QStringLiteral("name"), QStringLiteral("Quay Pizza")},
+                                       {QStringLiteral("request"), QString()},
+                                       {QStringLiteral("spec"), QStringLiteral("{}")},
+                                       {QStringLiteral("port"), 0},
+                                       {QStringLiteral("pin"), QString()},
+                                       {QStringLiteral("created_at"), 0},
+                                       {QStringLiteral("updated_at"), 0}});
+    Json staff = Json::array();
+    for (int d = 1; d <= kBoardDrivers; ++d)
+        staff.push_back({{"id", d},
+                         {"name", "Driver " + std::to_string(d)},
+                         {"email", "driver" + std::to_string(d)},
+                         {"role", "driver"},
+                         {"sections", {"driver"}},
+                         {"active", true},
+                         {"hash", ""},
+                         {"salt", ""},
+                         {"version", 1},
+                         {"created", 0}});
+    db.setSetting(QStringLiteral("app.1.staff"), QString::fromStdString(staff.dump()));
+
+    sqlite3* handle = db.handle();
+    sqliteCheck(sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr), handle);
+    sqlite3_stmt* insert = nullptr;
+    sqliteCheck(sqlite3_prepare_v2(handle,
+                                   "INSERT INTO app_rows (app_id, tbl, data, created_at, updated_at) "
+                                   "VALUES (1, ?, ?, ?, ?)",
+                                   -1, &insert, nullptr),
+                handle);
+    const qint64 now = numberedNowMs();
+    auto add = [&](const char* table, const Json& data) {
+        const std::string text = data.dump();
+        sqlite3_bind_text(insert, 1, table, -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert, 2, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 3, now - 3600'000);
+        sqlite3_bind_int64(insert, 4, now - 3600'000);
+        sqliteCheck(sqlite3_step(insert), handle);
+        sqlite3_reset(insert);
+    };
+    for (int i = 1; i <= kBoardDishes; ++i)
+        add("menu", {{"name", "Dish " + std::to_string(i)}, {"price", 9.5}});
+    auto street = [](qint64 i) { return std::to_string(1 + i % kBoardAddresses) + " High St"; };
+    auto postcode = [](qint64 i) { return "SW1A " + std::to_string(i % 9) + "AA"; };
+    auto phone = [](qint64 i) { return "07700 9" + std::to_string(10000 + i % kBoardAddresses); };
+    for (int i = 0; i < kBoardAddresses; ++i)
+        add("addresses", {{"name", "Guest"},
+                          {"phone", phone(i)},
+                          {"address", street(i)},
+                          {"postcode", postcode(i)},
+                          {"notes", "Door " + std::to_string(i)}});
+    std::vector<int> stops(kBoardDrivers + 1, 0);
+    for (qint64 i = 0; i < orders; ++i) {
+        QString query = QString::fromStdString(street(i) + "|" + postcode(i)).toLower();
+        Json order = {
+            {"name", "Guest " + std::to_string(i)},
+            {"phone", phone(i)},
+            {"type", "Delivery"},
+            {"address", street(i)},
+            {"postcode", postcode(i)},
+            {"items",
+             {{{"id", 1 + i % kBoardDishes}, {"qty", 2}}, {{"id", 1 + (i * 7) % kBoardDishes}, {"qty", 1}}}},
+            {"ready_at", "18:30"},
+            {"status", i % 3 == 0 ? "Out for delivery" : "New"},
+            {"total", 23.5},
+            {"_geo",
+             {{"lat", 51.45 + double(i % 100) / 1000.0},
+              {"lng", -0.2 + double(i % 97) / 1000.0},
+              {"src", "address"},
+              {"q", query.toStdString()}}}};
+        if (i % 10 != 0) {
+            const int driver = int(1 + i % kBoardDrivers);
+            order["_driver"] = {{"user", "site-" + std::to_string(driver)},
+                                {"name", "Driver " + std::to_string(driver)}};
+            order["_stop"] = {{"n", ++stops[std::size_t(driver)]}, {"pinned", false}};
+        }
+        add("orders", order);
+    }
+    sqlite3_finalize(insert);
+    sqliteCheck(sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr), handle);
+}
+
+struct BusyBoard {
+    QTemporaryDir dir;
+    std::unique_ptr<Db> db;
+    platform::ManualClock clock{numberedNowMs()};
+    std::unique_ptr<AppData> data;
+    std::shared_ptr<harlune::DeliveryServices> services;
+
+    explicit BusyBoard(qint64 orders) {
+        if (!dir.isValid())
+            throw std::runtime_error("no temporary folder");
+        db = Db::openFile(dir.filePath(QStringLiteral("board.db")));
+        fillBoard(*db, orders);
+        data = std::make_unique<AppData>(SqliteRowStore::of(*db), *db, 1,
+                                         AppSpec::fromJson(Json::parse(kBoardLayout)), clock);
+        services = std::make_shared<harlune::DeliveryServices>(nullptr, harlune::DeliveryServices::TeamHook{},
+                                                               &clock);
+    }
+};
+
+BusyBoard& busyBoard(qint64 orders) {
+    static std::map<qint64, std::unique_ptr<BusyBoard>> made;
+    std::unique_ptr<BusyBoard>& one = made[orders];
+    if (!one)
+        one = std::make_unique<BusyBoard>(orders);
+    return *one;
+}
+
+void DeliveriesBoard(benchmark::State& state) {
+    BusyBoard& busy = busyBoard(state.range(0));
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        harlune::Deliveries deliveries(*busy.data, std::nullopt, busy.services);
+        const Json board = platform::testing::runTask(deliveries.board());
+        listed = board["orders"].size();
+    }
+    state.counters["orders"] = double(listed);
+    state.SetComplexityN(state.range(0));
+}
+
 } // namespace
 
 BENCHMARK(OrderNumbersAssign)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeliveriesBoard)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

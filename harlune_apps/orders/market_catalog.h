@@ -48,6 +48,12 @@ public:
     // dish of the catalogue). A row may carry its stored hold ("_hold") or, as a record view, the text of
     // an active hold ("_unavailable").
     static std::optional<bool> available(const TableSpec& menu, const Json& row, const QDateTime& now);
+    // The menu's category field: the public field with id "category", else the first public choice field
+    // whose id speaks of a category, section or course.
+    static const FieldSpec* categoryField(const TableSpec& menu);
+    // The catalogue item of a menu row at `now`: {"id" (as text), "name", "category", "price_pence",
+    // "available"} so far; none when the row has no name or no price.
+    static std::optional<Json> item(const TableSpec& menu, const Json& row, const QDateTime& now);
     // A dish's price in pence: the public base price, or a lower public sale price.
     static std::optional<qint64> price(const TableSpec& table, const Json& row);
 

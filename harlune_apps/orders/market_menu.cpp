@@ -245,6 +245,32 @@ std::optional<bool> MarketCatalog::available(const TableSpec& menu, const Json& 
     return !offByFlag && !soldOutNow && !holdActive(row, now);
 }
 
+const FieldSpec* MarketCatalog::categoryField(const TableSpec& menu) {
+    for (const FieldSpec& field : menu.fields)
+        if (!field.managerOnly && field.id == "category")
+            return &field;
+    static const QRegularExpression category("categ|section|course");
+    return publicField(menu, "choice", category);
+}
+
+std::optional<Json> MarketCatalog::item(const TableSpec& menu, const Json& row, const QDateTime& now) {
+    const std::string label = SpecQueries::labelField(menu);
+    const std::optional<QString> name = cleanText(platform::fields::member(row, label.c_str()), 200);
+    const std::optional<qint64> pricePence = price(menu, row);
+    if (!name || !pricePence)
+        return std::nullopt;
+    std::optional<QString> category;
+    if (const FieldSpec* field = categoryField(menu))
+        category = cleanText(platform::fields::member(row, field->id.c_str()), 80);
+    Json item = Json::object();
+    item["id"] = platform::toStdString(platform::fields::textForm(platform::fields::member(row, "id")));
+    item["name"] = platform::toStdString(*name);
+    item["category"] = category ? Json(platform::toStdString(*category)) : Json();
+    item["price_pence"] = *pricePence;
+    item["available"] = available(menu, row, now).value_or(false);
+    return item;
+}
+
 std::optional<qint64> MarketCatalog::pence(const Json& value) {
     if (value.is_null() || value.is_boolean())
         return std::nullopt;

@@ -67,6 +67,22 @@ std::optional<MenuHold> MenuHold::activeFor(const Json& data, const QDateTime& n
     return std::nullopt;
 }
 
+Json MenuHold::toJson() const {
+    static const char* const kinds[] = {"today", "until", "off"};
+    const auto isoOf = [](const std::optional<QDateTime>& moment) {
+        return moment ? Json(platform::toStdString(moment->toUTC().toString(Qt::ISODateWithMs))) : Json();
+    };
+    Json json = Json::object();
+    json["kind"] = kinds[static_cast<int>(_kind)];
+    json["until"] = isoOf(_until);
+    if (_by)
+        json["by"] = platform::toStdString(*_by);
+    json["at"] = isoOf(_at);
+    if (_category)
+        json["category"] = true;
+    return json;
+}
+
 bool MenuHold::isActive(const QDateTime& now) const {
     return _kind == Kind::off || (_until && now < *_until);
 }

@@ -29,6 +29,10 @@ public:
     // "Fri 13 Jun, 14:30".
     static QString untilText(const QDateTime& end, const QDateTime& now);
 
+    // The stored form: {"kind", "until" (ISO 8601 in UTC, or null), "by" (only when set), "at" (ISO 8601 in
+    // UTC, or null), "category": true (only for a category hold)}.
+    Json toJson() const;
+
     // An "off" hold always applies; the others until their end.
     bool isActive(const QDateTime& now) const;
     // "Sold out today", "Unavailable", or "Unavailable until " and the end's text.

@@ -165,4 +165,36 @@ Json AllergenFacts::toJson() const {
     return json;
 }
 
+std::string AllergenFacts::answer(std::string_view dish, std::string_view ask,
+                                  std::optional<std::string_view> phone) const {
+    std::string askPart = "please ask " + std::string(ask);
+    if (phone && !phone->empty())
+        askPart += " on " + std::string(*phone);
+    askPart += " before ordering if you have an allergy";
+    if (!declared)
+        return std::string(ask) + " hasn\u2019t declared allergens for " + std::string(dish) + ": " +
+               askPart + ".";
+    const auto labelsOf = [](const std::vector<std::string>& keys) {
+        std::string labels;
+        for (const std::string& key : keys)
+            labels += (labels.empty() ? "" : ", ") + UkAllergens::label(key);
+        return labels;
+    };
+    std::vector<std::string> parts;
+    if (!contains.empty())
+        parts.push_back("contains " + labelsOf(contains));
+    if (!mayContain.empty())
+        parts.push_back("may contain " + labelsOf(mayContain));
+    std::string facts;
+    if (parts.empty()) {
+        facts = "the business lists: \u201c" + source + "\u201d";
+    } else {
+        for (const std::string& part : parts)
+            facts += (facts.empty() ? "" : "; ") + part;
+        facts += " (as the business lists it: \u201c" + source + "\u201d)";
+    }
+    return std::string(dish) + ": " + facts +
+           ". This is the business\u2019s own information, not a guarantee: " + askPart + ".";
+}
+
 } // namespace harlune

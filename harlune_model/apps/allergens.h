@@ -48,6 +48,10 @@ struct AllergenFacts {
     [[nodiscard]] static AllergenFacts parse(std::optional<std::string_view> text);
     // {"declared", "contains", "may_contain"}
     Json toJson() const;
+    // What customers are told when they ask about a dish's allergens: the facts as the business gives
+    // them, never that the dish is safe, and always the advice to ask `ask` (on `phone` when given).
+    std::string answer(std::string_view dish, std::string_view ask,
+                       std::optional<std::string_view> phone = std::nullopt) const;
 
     bool operator==(const AllergenFacts&) const = default;
 };
