@@ -1,3 +1,4 @@
+#include "harlune_apps/store/tests/killed_writer.h"
 #include "harlune_core/testing/db_fixture.h"
 #include "platform/process/child_process.h"
 #include "platform/testing/run_task.h"
@@ -10,28 +11,12 @@
 
 using harlune::Db;
 using harlune::DbRow;
+using harlune::testing::acknowledgedLines;
 using harlune::testing::DataFolderTest;
+using harlune::testing::runEventsUntil;
 using platform::testing::runTask;
 
 namespace {
-
-// Runs the event loop until `done` holds or the time is up.
-bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    QDeadlineTimer deadline(timeout);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-// The complete lines of the writer's output (a line cut by the kill does not count).
-QStringList acknowledgedLines(const QByteArray& output) {
-    QStringList lines = QString::fromUtf8(output.left(output.lastIndexOf('\n') + 1)).split('\n');
-    lines.removeAll(QString());
-    return lines;
-}
 
 QStringList offendingRows(Db& db, const QString& sql) {
     QStringList found;
