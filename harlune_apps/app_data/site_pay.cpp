@@ -36,6 +36,15 @@ const FieldSpec* SitePay::paymentField(const TableSpec& table) {
     return nullptr;
 }
 
+const std::vector<QString>& SitePay::states() {
+    static const std::vector<QString> all{QStringLiteral("awaiting"),      QStringLiteral("expired"),
+                                          QStringLiteral("later"),         QStringLiteral("texted"),
+                                          QStringLiteral("authorized"),    QStringLiteral("paid"),
+                                          QStringLiteral("part_refunded"), QStringLiteral("refunded"),
+                                          QStringLiteral("disputed"),      QStringLiteral("released")};
+    return all;
+}
+
 bool SitePay::pending(const Json& stored) {
     return stateIs(stored, "_pay", "awaiting") || stateIs(stored, "_accept", "payment");
 }

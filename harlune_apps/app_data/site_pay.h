@@ -7,6 +7,8 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <vector>
+
 namespace harlune {
 
 class AppData;
@@ -20,6 +22,9 @@ public:
     static const TableSpec* of(const AppSpec& spec);
     // The amount field: the first manager-only "money" field with the id "total" or "order_total".
     static const FieldSpec* paymentField(const TableSpec& table);
+    // Every card-payment state an order's "_pay" may hold. Each reader groups them its own way; the tests
+    // hold one table of every state against every reader, so a state added here must be placed in each.
+    static const std::vector<QString>& states();
     // Whether an order (its stored JSON) still waits for its payment, as offers count it: the card
     // payment is "awaiting", or the order's acceptance waits for a "payment".
     static bool pending(const Json& stored);
