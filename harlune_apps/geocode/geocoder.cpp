@@ -1,8 +1,7 @@
 #include "harlune_apps/geocode/geocoder.h"
 
-#include "platform/async/cancel_source.h"
 #include "platform/async/clock.h"
-#include "platform/async/with_timeout.h"
+#include "platform/http/bounded_fetch.h"
 #include "platform/http/client_error.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
@@ -54,46 +53,16 @@ QString geocoderEncoded(const QString& text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-// The whole answer of one request, any status, read within the time-out and at most `limit` bytes long;
-// a peer that sends without end costs neither memory nor more time than that.
-QCoro::Task<platform::http::ClientResponse> geocoderReadAnswer(platform::http::HttpClient* client,
-                                                               platform::http::ClientRequest request,
-                                                               qsizetype limit) {
-    platform::http::ClientResponse response;
-    response.url = request.url;
-    const std::chrono::milliseconds idle = request.timeout;
-    std::unique_ptr<platform::http::ClientStream> stream;
-    try {
-        stream = co_await client->openStream(std::move(request), idle);
-    } catch (const platform::http::HttpStatusError& error) {
-        response.status = error.status();
-        response.body = error.body().left(limit);
-        co_return response;
-    }
-    response.status = stream->status();
-    while (std::optional<QByteArray> piece = co_await stream->nextChunk()) {
-        if (response.body.size() + piece->size() > limit)
-            throw platform::http::ClientError(
-                QStringLiteral("The answer was longer than any geocoding answer."));
-        response.body += *piece;
-    }
-    co_return response;
-}
-
+// One request to a geocoding service, read whole within the time-out and at most `limit` bytes long.
 QCoro::Task<platform::http::ClientResponse> geocoderFetch(platform::http::HttpClient* client, QUrl url,
                                                           QByteArray userAgent,
                                                           std::chrono::milliseconds timeout,
                                                           qsizetype limit) {
-    platform::CancelSource cancel;
     platform::http::ClientRequest request;
     request.url = std::move(url);
     request.setHeader("User-Agent", userAgent);
     request.setHeader("Accept", "application/json");
-    request.timeout = timeout;
-    request.cancel = &cancel;
-    const QString what = QStringLiteral("The geocoding service at %1").arg(request.url.host());
-    auto reading = geocoderReadAnswer(client, std::move(request), limit);
-    co_return co_await platform::withTimeout(std::move(reading), timeout, what, &cancel);
+    co_return co_await platform::http::fetchBounded(*client, std::move(request), timeout, limit);
 }
 
 // A point from two stored coordinates, when they read as numbers and lie on the globe.

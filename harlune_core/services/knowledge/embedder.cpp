@@ -4,10 +4,10 @@
 #include "harlune_core/services/knowledge/embed_error.h"
 #include "harlune_core/services/knowledge/embed_text.h"
 #include "harlune_core/services/knowledge/vector_blob.h"
-#include "harlune_core/services/ollama/bounded_fetch.h"
 #include "platform/async/clock.h"
 #include "platform/async/start_guarded.h"
 #include "platform/async/timeout_error.h"
+#include "platform/http/bounded_fetch.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
 #include "platform/process/child_process.h"
@@ -115,9 +115,10 @@ QCoro::Task<QList<QList<float>>> Embedder::embedBatch(QStringList texts) {
     // Read once: the address may change while a request is out, and the repeat goes where the first went.
     const QString url = embedUrl() + QStringLiteral("/api/embed");
     platform::http::ClientResponse response =
-        co_await fetchBounded(*_http, jsonRequest("POST", url, body), timeout, kAnswerLimit);
+        co_await platform::http::fetchBounded(*_http, jsonRequest("POST", url, body), timeout, kAnswerLimit);
     if (response.status == 404 && co_await ensureEmbedModel())
-        response = co_await fetchBounded(*_http, jsonRequest("POST", url, body), timeout, kAnswerLimit);
+        response = co_await platform::http::fetchBounded(*_http, jsonRequest("POST", url, body), timeout,
+                                                         kAnswerLimit);
     if (response.status != 200)
         throw EmbedError(QStringLiteral("Embedding failed (%1): %2")
                              .arg(response.status)
@@ -127,7 +128,7 @@ QCoro::Task<QList<QList<float>>> Embedder::embedBatch(QStringList texts) {
 
 QCoro::Task<bool> Embedder::ensureEmbedModel() {
     try {
-        const platform::http::ClientResponse listed = co_await fetchBounded(
+        const platform::http::ClientResponse listed = co_await platform::http::fetchBounded(
             *_http, jsonRequest("GET", _settings.ollamaUrl + QStringLiteral("/api/tags"), Json()),
             _settings.tagsTimeout, kListLimit);
         const Json answer = listed.json();
@@ -141,7 +142,7 @@ QCoro::Task<bool> Embedder::ensureEmbedModel() {
         Json pull = Json::object();
         pull["model"] = model;
         pull["stream"] = false;
-        const platform::http::ClientResponse pulled = co_await fetchBounded(
+        const platform::http::ClientResponse pulled = co_await platform::http::fetchBounded(
             *_http, jsonRequest("POST", _settings.ollamaUrl + QStringLiteral("/api/pull"), pull),
             _settings.pullTimeout, kListLimit);
         co_return pulled.status == 200;

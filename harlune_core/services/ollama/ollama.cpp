@@ -1,6 +1,6 @@
 #include "harlune_core/services/ollama/ollama.h"
 
-#include "harlune_core/services/ollama/bounded_fetch.h"
+#include "platform/http/bounded_fetch.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json_fields.h"
 
@@ -75,8 +75,8 @@ platform::http::ClientRequest Ollama::request(const char* method, const char* pa
 QCoro::Task<std::optional<QString>> Ollama::version() const {
     try {
         platform::http::ClientRequest ask = request("GET", "/api/version", Json());
-        const platform::http::ClientResponse response =
-            co_await fetchBounded(*_client, std::move(ask), _timeouts.version, kMaxAnswerBytes);
+        const platform::http::ClientResponse response = co_await platform::http::fetchBounded(
+            *_client, std::move(ask), _timeouts.version, kMaxAnswerBytes);
         if (response.status != 200)
             co_return std::nullopt;
         const std::optional<Json> body = platform::parseJson(response.body);
@@ -95,7 +95,8 @@ QCoro::Task<Json> Ollama::fetchList(const char* path) const {
     platform::http::ClientRequest ask = request("GET", path, Json());
     platform::http::ClientResponse response;
     try {
-        response = co_await fetchBounded(*_client, std::move(ask), _timeouts.list, kMaxAnswerBytes);
+        response =
+            co_await platform::http::fetchBounded(*_client, std::move(ask), _timeouts.list, kMaxAnswerBytes);
     } catch (const platform::UserError& error) {
         throw OllamaError(error.message());
     }
@@ -145,8 +146,8 @@ QCoro::Task<QStringList> Ollama::capabilities(QString model) const {
     body["model"] = platform::toStdString(model);
     try {
         platform::http::ClientRequest ask = request("POST", "/api/show", body);
-        const platform::http::ClientResponse response =
-            co_await fetchBounded(*_client, std::move(ask), _timeouts.capabilities, kMaxAnswerBytes);
+        const platform::http::ClientResponse response = co_await platform::http::fetchBounded(
+            *_client, std::move(ask), _timeouts.capabilities, kMaxAnswerBytes);
         if (response.status != 200)
             co_return QStringList();
         const std::optional<Json> answer = platform::parseJson(response.body);
@@ -171,7 +172,8 @@ QCoro::Task<void> Ollama::load(QString model) const {
     platform::http::ClientRequest ask = request("POST", "/api/generate", body);
     platform::http::ClientResponse response;
     try {
-        response = co_await fetchBounded(*_client, std::move(ask), _timeouts.load, kMaxAnswerBytes);
+        response =
+            co_await platform::http::fetchBounded(*_client, std::move(ask), _timeouts.load, kMaxAnswerBytes);
     } catch (const platform::UserError& error) {
         throw OllamaError(error.message());
     }
@@ -185,7 +187,7 @@ QCoro::Task<void> Ollama::unload(QString model) const {
     body["keep_alive"] = 0;
     platform::http::ClientRequest ask = request("POST", "/api/generate", body);
     try {
-        co_await fetchBounded(*_client, std::move(ask), _timeouts.load, kMaxAnswerBytes);
+        co_await platform::http::fetchBounded(*_client, std::move(ask), _timeouts.load, kMaxAnswerBytes);
     } catch (const std::exception&) {
         // Freeing memory is a courtesy to the server: nothing waits on it.
     }

@@ -7,16 +7,13 @@
 #include <chrono>
 
 namespace platform::http {
-class HttpClient;
-}
 
-namespace harlune {
+class HttpClient;
 
 // Sends a request and reads its whole answer (any status) within `timeout`, keeping at most `limit`
 // bytes of body: a local server that sends without end costs neither memory nor more time than that.
 // TimeoutError after the time-out, ClientError when the server cannot be reached or the body is longer.
-QCoro::Task<platform::http::ClientResponse> fetchBounded(platform::http::HttpClient& client,
-                                                         platform::http::ClientRequest request,
-                                                         std::chrono::milliseconds timeout, qsizetype limit);
+QCoro::Task<ClientResponse> fetchBounded(HttpClient& client, ClientRequest request,
+                                         std::chrono::milliseconds timeout, qsizetype limit);
 
-} // namespace harlune
+} // namespace platform::http

@@ -1,10 +1,10 @@
-#include "harlune_core/services/ollama/bounded_fetch.h"
+#include "platform/http/bounded_fetch.h"
 
 #include "platform/async/with_timeout.h"
 #include "platform/http/client_error.h"
 #include "platform/http/http_client.h"
 
-namespace harlune {
+namespace platform::http {
 
 namespace {
 
@@ -46,4 +46,4 @@ QCoro::Task<platform::http::ClientResponse> fetchBounded(platform::http::HttpCli
                                              &cancel);
 }
 
-} // namespace harlune
+} // namespace platform::http
