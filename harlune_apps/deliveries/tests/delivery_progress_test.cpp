@@ -1,3 +1,4 @@
+#include "harlune_apps/app_data/site_pay.h"
 #include "harlune_apps/app_data/tests/slow_row_store.h"
 #include "harlune_apps/deliveries/tests/deliveries_fixture.h"
 
@@ -343,6 +344,51 @@ TEST_F(DeliveryProgressTest, AStepAndAStatusChangeOfOneOrderKeepEachOther) {
     EXPECT_EQ(after["notes"], "Leave at the door");
     EXPECT_EQ(after["_delivery"]["picked_at"], "2026-12-01T12:00:00.000Z");
     EXPECT_EQ(after["_log"].size(), 1u);
+}
+
+// Two tills and a driver change one order at once, every change waiting at every step of the store: a
+// status, the total, the card payment, a driver's step and the manager's assignment.
+QCoro::Task<void> fiveChangesAtOnce(AppData* data, Deliveries* d, qint64 id, DriverWho driver) {
+    Json status = {{"status", "Preparing"}};
+    auto preparing = data->update(QStringLiteral("orders"), id, std::move(status));
+    Json total = {{"total", 21.5}};
+    auto priced = data->update(QStringLiteral("orders"), id, std::move(total));
+    Json pay = {{"state", "paid"}, {"at", "2026-12-01T12:00:00"}};
+    auto paid = SitePay::update(*data, QStringLiteral("orders"), id, std::move(pay));
+    auto step = d->markStep(id, QStringLiteral("picked"), driver);
+    std::optional<QString> to = driver.id;
+    auto given = d->assign(id, std::move(to), QStringLiteral("Manager"));
+    co_await preparing;
+    co_await priced;
+    co_await paid;
+    co_await step;
+    co_await given;
+}
+
+TEST_F(DeliveryProgressTest, FiveChangesOfOneOrderFromTwoTillsAndADriverAreAllKept) {
+    setStaff(Json::array({member(1, "Ann")}));
+    const qint64 id = order();
+    SlowRowStore slow(SqliteRowStore::of(*db));
+    AppData data = dataOver(slow, deliverySiteLayout().dump().c_str());
+    Deliveries d(data, filesDir(), services);
+    runTask(fiveChangesAtOnce(&data, &d, id, driver(1, "Ann")));
+
+    const Json after = stored(id);
+    EXPECT_EQ(after["total"], 21.5);
+    EXPECT_EQ(after["_pay"]["state"], "paid");
+    EXPECT_EQ(after["_driver"]["user"], "site-1");
+    EXPECT_EQ(after["_delivery"]["picked_at"], "2026-12-01T12:00:00.000Z");
+    // The step ran after or before the till's status: whichever came last stands, and the step's own
+    // entry is in the log with the driver's take or the manager's assignment.
+    const std::string status = after.value("status", "");
+    EXPECT_TRUE(status == "Out for delivery" || status == "Preparing") << status;
+    QStringList notes;
+    for (const Json& entry : after["_log"])
+        notes << QString::fromStdString(entry.value("note", entry.value("status", "")));
+    EXPECT_TRUE(notes.contains(QStringLiteral("Out for delivery"))) << notes.join(u'|').toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("Given to Ann")) ||
+                notes.contains(QStringLiteral("Taken by Ann")))
+        << notes.join(u'|').toStdString();
 }
 
 TEST_F(DeliveryProgressTest, ReceiptPhotosAreReadOnlyFromTheReceiptsFolder) {
