@@ -11,7 +11,6 @@
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <QRegularExpression>
-#include <QTimeZone>
 
 #include <exception>
 
@@ -113,7 +112,7 @@ std::optional<QString> Geocoder::findPostcode(const QString& text) {
 }
 
 QString Geocoder::today() const {
-    return QDateTime::fromMSecsSinceEpoch(_clock.nowMs(), QTimeZone::utc()).date().toString(Qt::ISODate);
+    return QDateTime::fromMSecsSinceEpoch(_clock.nowMs()).date().toString(Qt::ISODate);
 }
 
 bool Geocoder::allow(const QString& key) {

@@ -38,7 +38,7 @@ struct GeocoderSettings {
     std::chrono::milliseconds timeout{12'000};
     // Between the end of one Nominatim request and the start of the next.
     std::chrono::milliseconds requestGap{1'000};
-    // Outside look-ups per key and UTC day.
+    // Outside look-ups per key and day of the computer's own calendar.
     int dailyLimit = 500;
     // When the cache holds more entries than this, storing another drops the oldest first.
     qsizetype cacheLimit = 2000;
@@ -105,7 +105,7 @@ private:
     // Insertion-ordered: the map holds the entries, the queue their order of first storing.
     QHash<QString, std::optional<GeoHit>> _cache;
     std::deque<QString> _cacheOrder;
-    // Key -> (UTC day "YYYY-MM-DD", look-ups that day).
+    // Key -> (local day "YYYY-MM-DD", look-ups that day).
     QHash<QString, std::pair<QString, int>> _daily;
 
     // The Nominatim gate: one request at a time, first come first served.

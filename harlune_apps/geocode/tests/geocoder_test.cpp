@@ -370,17 +370,17 @@ TEST_F(GeocoderTest, AFailedSearchStillSpacesTheNext) {
     EXPECT_EQ(slept, (std::vector<std::chrono::milliseconds>{1000ms}));
 }
 
-TEST_F(GeocoderTest, EachKeyHasItsDailyLimitPerUtcDay) {
-    // Tehran's date turns over at 20:30 UTC; the count must follow the UTC date, not the computer's.
+TEST_F(GeocoderTest, EachKeyHasItsDailyLimitPerLocalDay) {
+    // The count starts again with the computer's own date: in Tehran that turns over at 20:30 UTC.
     ProcessZone tehran("Asia/Tehran");
-    clock.setNowMs(QDateTime(QDate(2025, 3, 1), QTime(21, 0), QTimeZone::utc()).toMSecsSinceEpoch());
+    clock.setNowMs(QDateTime(QDate(2025, 3, 1), QTime(20, 0), QTimeZone::utc()).toMSecsSinceEpoch());
     auto geocoder = makeGeocoder();
     for (int i = 0; i < 500; ++i)
         ASSERT_TRUE(geocoder->allow(QStringLiteral("app-1"))) << i;
     EXPECT_FALSE(geocoder->allow(QStringLiteral("app-1")));
     EXPECT_TRUE(geocoder->allow(QStringLiteral("app-2")));
     clock.setNowMs(
-        QDateTime(QDate(2025, 3, 1), QTime(23, 59, 59, 999), QTimeZone::utc()).toMSecsSinceEpoch());
+        QDateTime(QDate(2025, 3, 1), QTime(20, 29, 59, 999), QTimeZone::utc()).toMSecsSinceEpoch());
     EXPECT_FALSE(geocoder->allow(QStringLiteral("app-1")));
     clock.advance(1ms);
     EXPECT_TRUE(geocoder->allow(QStringLiteral("app-1")));
