@@ -331,7 +331,8 @@ TEST(ReceiptAnswer, ATenMegabyteAnswerIsReadInLinearTime) {
     while (broken.size() < 10'000'000)
         broken += q("{\"items\": [1, 2, oops]} ");
     EXPECT_EQ(parseReceiptAnswer(broken + object, kMenu).toJson(), *expected);
-    EXPECT_LT(timer.elapsed(), 20000);
+    // A quadratic search of these answers takes hours; a linear one seconds, even under the sanitizers.
+    EXPECT_LT(timer.elapsed(), 60000);
 }
 
 // The completion function of the engine as the reader calls it.
