@@ -107,12 +107,13 @@ std::vector<Json> AppData::viewsOf(const TableSpec& table, const QList<DbRow>& r
                                    const std::vector<std::string>* only) const {
     std::vector<Json> views;
     views.reserve(std::size_t(rows.size()));
-    const QDateTime readAt = now();
-    // A row that holds no JSON object is left out (and logged): it never stops a list. Each is read once.
+    RecordView::Reader reader(table, manager, now(), only);
+    // A row that holds no JSON object is left out (and logged): it never stops a list. Each is read once,
+    // and its parsed data becomes its view.
     for (const DbRow& row : rows)
-        if (const std::optional<Json> data = objectOf(row))
-            views.push_back(RecordView::of(table, row.integer(QStringLiteral("id")), *data,
-                                           row.integer(QStringLiteral("created_at")), manager, readAt, only));
+        if (std::optional<Json> data = objectOf(row))
+            views.push_back(reader.view(row.integer(QStringLiteral("id")), std::move(*data),
+                                        row.integer(QStringLiteral("created_at"))));
     return views;
 }
 

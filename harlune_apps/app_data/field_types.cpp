@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace harlune {
 
@@ -193,6 +194,37 @@ Json typedValue(const FieldSpec& field, const Json& value) {
         if (type == kind)
             return storedText(value);
     return value;
+}
+
+namespace {
+
+// Whether typedValue gives the value back unchanged.
+bool readsAsStored(const FieldSpec& field, const Json& value) {
+    const std::string& type = field.type;
+    if (type == "number" || type == "money")
+        return value.is_number();
+    if (type == "spice" || type == "link" || type == "image")
+        return false;
+    if (type == "yesno")
+        return value.is_boolean();
+    if (type == "links")
+        return value.is_array() && std::all_of(value.begin(), value.end(), [&field](const Json& item) {
+                   return item.is_object() == field.qty;
+               });
+    static const char* const textKinds[] = {"text",   "longtext", "email", "phone",
+                                            "choice", "date",     "time",  "datetime"};
+    for (const char* kind : textKinds)
+        if (type == kind)
+            return value.is_string();
+    return true;
+}
+
+} // namespace
+
+Json typedValue(const FieldSpec& field, Json&& value) {
+    if (readsAsStored(field, value))
+        return std::move(value);
+    return typedValue(field, std::as_const(value));
 }
 
 Json syncSpice(Json values, const TableSpec& table) {

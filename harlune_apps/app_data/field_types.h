@@ -37,6 +37,8 @@ std::optional<int> spiceLevel(const Json& value);
 
 // A stored value read in its field's type; null when it does not read. Never fails on odd data.
 Json typedValue(const FieldSpec& field, const Json& value);
+// The same for a value the caller gives up: one that already reads in its type is moved, not copied.
+Json typedValue(const FieldSpec& field, Json&& value);
 
 // Keeps "spicy" in step with "spice_level" when the table has both fields: a level sets spicy to level >= 1,
 // and a spicy of false without a level sets the level to 0.

@@ -23,6 +23,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,8 +46,8 @@ class Deliveries {
 public:
     // Names and stored addresses that every record of one answer shares, loaded once per answer.
     struct Lookups {
-        // A menu record's id, as text, to its name.
-        QHash<QString, QString> menuNames{};
+        // A menu record's id, as text, to its name (UTF-8, as records write it).
+        QHash<QString, std::string> menuNames{};
         // The address book's records (manager views).
         std::vector<Json> addresses{};
 
@@ -56,8 +58,8 @@ public:
 
         // Indexes the book by its rows' keys (load does it); without them addressFor reads every row.
         void index();
-        QHash<QString, int> byPhoneAndPostcode{};
-        QHash<QString, int> byPostcodeAndAddress{};
+        std::unordered_map<std::string, int> byPhoneAndPostcode{};
+        std::unordered_map<std::string, int> byPostcodeAndAddress{};
         bool indexed = false;
     };
 
@@ -175,7 +177,7 @@ public:
     QString label(const Json& order) const;
 
     // Geocoding and turns
-    void geocodeMissing(std::vector<Json> orders);
+    void geocodeMissing(const std::vector<Json>& orders);
     bool needsGeocode(const Json& order) const;
     QCoro::Task<void> geocodeOne(qint64 id);
     QCoro::Task<void> keepAddress(Json order, std::optional<GeoHit> hit, bool force = false,
@@ -230,7 +232,13 @@ private:
     using OrderRefs = std::vector<const Json*>;
     std::map<qint64, PlannedStop> plannedIn(const DeliveryShape& shape, const OrderRefs& orders) const;
     Json listIn(const DeliveryShape& shape, const OrderRefs& orders, bool manager, const Lookups& look) const;
+    // A list split into drivers' runs and free orders; defined with the lists.
+    struct OrderRuns;
+    static OrderRuns runsOf(const OrderRefs& orders);
+    Json listOfRuns(const DeliveryShape& shape, const OrderRuns& runs, bool manager,
+                    const Lookups& look) const;
     QStringList directionsIn(const OrderRefs& orders) const;
+    bool needsGeocodeIn(const DeliveryShape& shape, const Json& order) const;
 
     AppData& _data;
     std::optional<QString> _filesDir;

@@ -2,11 +2,10 @@
 #include "harlune_apps/deliveries/deliveries.h"
 #include "harlune_apps/deliveries/delivery_log.h"
 #include "harlune_apps/deliveries/delivery_services.h"
+#include "harlune_apps/deliveries/delivery_values.h"
 #include "harlune_core/data/db.h"
 #include "harlune_model/routes/route_planner.h"
 #include "platform/json/json_fields.h"
-
-#include <QTimeZone>
 
 #include <algorithm>
 #include <functional>
@@ -18,19 +17,8 @@ namespace {
 using platform::fields::member;
 using platform::fields::textForm;
 
-qint64 assignmentIdOf(const Json& order) {
-    const Json& id = member(order, "id");
-    return id.is_number_integer() ? id.get<qint64>() : 0;
-}
-
 std::string assignmentText(const QString& text) {
     return platform::toStdString(text);
-}
-
-QString assignmentStampNow(const AppData& data) {
-    return QDateTime::fromMSecsSinceEpoch(data.clock().nowMs(), QTimeZone::utc())
-               .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
-           QLatin1Char('Z');
 }
 
 Json stopPart(qint64 n, bool pinned) {
@@ -61,7 +49,7 @@ std::vector<RunStop> plannedRun(const Deliveries& deliveries, const std::vector<
     QSet<qint64> pinnedIds;
     std::vector<qint64> unlocated;
     for (const Json& order : open) {
-        const qint64 id = assignmentIdOf(order);
+        const qint64 id = deliveryOrderId(order);
         const std::optional<GeoHit> geo = GeoHit::fromJson(member(order, "_geo"));
         if (!geo) {
             unlocated.push_back(id);
@@ -114,7 +102,7 @@ QCoro::Task<Json> reorderWithin(Deliveries* bound, QString driver, QList<qint64>
     const std::vector<Json> open = co_await bound->driverOpen(driver);
     QSet<qint64> theirs;
     for (const Json& order : open)
-        theirs.insert(assignmentIdOf(order));
+        theirs.insert(deliveryOrderId(order));
     for (const qint64 id : ids) {
         if (!theirs.contains(id))
             throw DeliveryError(QStringLiteral("Delivery #%1 isn’t one of that driver’s.").arg(id),
@@ -130,7 +118,7 @@ QCoro::Task<Json> reorderWithin(Deliveries* bound, QString driver, QList<qint64>
         co_await tx.patch(table, id, std::move(parts), false, &hold);
     }
     for (const Json& order : open) {
-        const qint64 id = assignmentIdOf(order);
+        const qint64 id = deliveryOrderId(order);
         if (numbered.contains(id))
             continue;
         Json parts = stopPart(++n, false);
@@ -161,7 +149,7 @@ QCoro::Task<Json> assignWithin(Deliveries* bound, qint64 id, std::optional<QStri
             Json given = Json::object();
             given["user"] = assignmentText(ref.id);
             given["name"] = assignmentText(ref.name);
-            given["at"] = assignmentText(assignmentStampNow(tx));
+            given["at"] = utcMillisText(tx.clock().nowMs());
             given["by"] = assignmentText(by);
             Json parts = Json::object();
             parts["_driver"] = std::move(given);
@@ -198,7 +186,7 @@ QCoro::Task<bool> takeWrites(Deliveries* bound, qint64 id, DriverRef ref, QStrin
     Json taken = Json::object();
     taken["user"] = assignmentText(ref.id);
     taken["name"] = assignmentText(ref.name);
-    taken["at"] = assignmentText(assignmentStampNow(tx));
+    taken["at"] = utcMillisText(tx.clock().nowMs());
     taken["by"] = assignmentText(ref.id);
     Json parts = stopPart(next, false);
     parts["_driver"] = std::move(taken);
@@ -342,7 +330,7 @@ QString Deliveries::label(const Json& order) const {
     }
     if (parts.isEmpty())
         return number ? QStringLiteral("Order #%1").arg(*number)
-                      : QStringLiteral("Delivery #%1").arg(assignmentIdOf(order));
+                      : QStringLiteral("Delivery #%1").arg(deliveryOrderId(order));
     const QString joined = parts.join(QStringLiteral(", "));
     return number ? QStringLiteral("#%1 ").arg(*number) + joined : joined;
 }

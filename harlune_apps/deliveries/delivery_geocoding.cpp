@@ -2,6 +2,7 @@
 #include "harlune_apps/deliveries/deliveries.h"
 #include "harlune_apps/deliveries/delivery_log.h"
 #include "harlune_apps/deliveries/delivery_services.h"
+#include "harlune_apps/deliveries/delivery_values.h"
 #include "harlune_apps/geocode/geocoder.h"
 #include "platform/async/start_guarded.h"
 #include "platform/json/json_fields.h"
@@ -15,11 +16,6 @@ namespace {
 
 using platform::fields::member;
 using platform::fields::textForm;
-
-qint64 geocodingIdOf(const Json& order) {
-    const Json& id = member(order, "id");
-    return id.is_number_integer() ? id.get<qint64>() : 0;
-}
 
 bool isHandSet(const Json& geo) {
     return geo.is_object() && textForm(member(geo, "src")) == u"manual";
@@ -48,19 +44,25 @@ std::optional<GeoHit> bookPosition(const Json* entry, const QString& query) {
 } // namespace
 
 bool Deliveries::needsGeocode(const Json& order) const {
-    const QString query = addressQuery(order);
-    if (isCurrentPosition(member(order, "_geo"), query))
-        return false;
-    return _services->dueForTry(DeliveryServices::triesKey(_data.appId(), geocodingIdOf(order), query));
+    return needsGeocodeIn(requireShape(), order);
 }
 
-void Deliveries::geocodeMissing(std::vector<Json> orders) {
-    if (!currentShape())
+bool Deliveries::needsGeocodeIn(const DeliveryShape& shape, const Json& order) const {
+    const QString query = shape.addressQuery(order);
+    if (isCurrentPosition(member(order, "_geo"), query))
+        return false;
+    return _services->dueForTry(DeliveryServices::triesKey(_data.appId(), deliveryOrderId(order), query));
+}
+
+void Deliveries::geocodeMissing(const std::vector<Json>& orders) {
+    // The shape once for the whole list: finding it reads the layout.
+    const std::optional<DeliveryShape> shape = currentShape();
+    if (!shape)
         return;
     QList<qint64> ids;
     for (const Json& order : orders) {
-        if (needsGeocode(order))
-            ids.append(geocodingIdOf(order));
+        if (needsGeocodeIn(*shape, order))
+            ids.append(deliveryOrderId(order));
     }
     if (ids.isEmpty())
         return;

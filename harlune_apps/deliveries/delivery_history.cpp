@@ -1,6 +1,7 @@
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/deliveries/deliveries.h"
 #include "harlune_apps/deliveries/delivery_log.h"
+#include "harlune_apps/deliveries/delivery_values.h"
 #include "harlune_apps/deliveries/map_links.h"
 #include "platform/async/clock.h"
 #include "platform/json/json_fields.h"
@@ -8,6 +9,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <numeric>
 
 namespace harlune {
 
@@ -15,11 +17,6 @@ namespace {
 
 using platform::fields::member;
 using platform::fields::textForm;
-
-const QRegularExpression& historyFieldId() {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_]+\\z"));
-    return pattern;
-}
 
 // When a history entry was delivered: its driver's delivered time, else its last update.
 QDateTime deliveredTimeOf(const Deliveries::RecentRow& row) {
@@ -35,54 +32,36 @@ QDateTime deliveredTimeOf(const Deliveries::RecentRow& row) {
 
 using Refs = std::vector<const Json*>;
 
-Refs refsTo(const std::vector<Json>& orders) {
-    Refs refs;
-    refs.reserve(orders.size());
-    for (const Json& order : orders)
-        refs.push_back(&order);
-    return refs;
-}
+} // namespace
 
-// The orders that have a driver, by driver id in first-seen order.
-std::vector<std::pair<QString, Refs>> runsOf(const Refs& orders) {
-    std::vector<std::pair<QString, Refs>> groups;
+// A list of orders as its parts: the orders that have a driver, by driver id in first-seen order, and the
+// free ones in list order.
+struct Deliveries::OrderRuns {
+    std::vector<std::pair<QString, OrderRefs>> byDriver{};
+    OrderRefs free{};
+};
+
+Deliveries::OrderRuns Deliveries::runsOf(const OrderRefs& orders) {
+    OrderRuns runs;
     QHash<QString, std::size_t> groupOf;
     for (const Json* order : orders) {
         const std::optional<QString> driver = driverUserOf(*order);
-        if (!driver)
+        if (!driver) {
+            runs.free.push_back(order);
             continue;
+        }
         const auto found = groupOf.constFind(*driver);
         if (found == groupOf.constEnd()) {
-            groupOf.insert(*driver, groups.size());
-            groups.emplace_back(*driver, Refs{order});
+            groupOf.insert(*driver, runs.byDriver.size());
+            runs.byDriver.emplace_back(*driver, Refs{order});
         } else {
-            groups[*found].second.push_back(order);
+            runs.byDriver[*found].second.push_back(order);
         }
     }
-    return groups;
+    return runs;
 }
 
-qint64 historyIdOf(const Json& order) {
-    const Json& id = member(order, "id");
-    return id.is_number_integer() ? id.get<qint64>() : 0;
-}
-
-// The same order as Deliveries::inStopOrder, without copying the orders.
-Refs inStopOrderRefs(Refs orders) {
-    static constexpr qint64 unnumbered = qint64(1) << 30;
-    std::vector<std::pair<qint64, const Json*>> keyed;
-    keyed.reserve(orders.size());
-    for (const Json* order : orders)
-        keyed.emplace_back(stopNumberOf(*order).value_or(unnumbered), order);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return historyIdOf(*a.second) < historyIdOf(*b.second);
-    });
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        orders[i] = keyed[i].second;
-    return orders;
-}
+namespace {
 
 Json linksJson(const QStringList& links) {
     Json list = Json::array();
@@ -118,13 +97,9 @@ QCoro::Task<std::vector<Deliveries::RecentRow>> Deliveries::recentRows(QString t
 
 QCoro::Task<std::vector<Json>> Deliveries::history(std::optional<DriverWho> who, int limit) {
     const DeliveryShape shape = requireShape();
-    if (!shape.status || !historyFieldId().match(platform::toQString(shape.status->id)).hasMatch() ||
-        !historyFieldId().match(platform::toQString(shape.typeField.id)).hasMatch())
+    if (!shape.status || !isPlainFieldId(shape.status->id) || !isPlainFieldId(shape.typeField.id))
         co_return std::vector<Json>{};
-    QVariantList delivered;
-    for (const std::string& option : shape.status->options)
-        if (_delivered().match(platform::toQString(option)).hasMatch())
-            delivered << platform::toQString(option);
+    const QVariantList delivered = optionsMatching(*shape.status, _delivered());
     if (delivered.isEmpty())
         co_return std::vector<Json>{};
 
@@ -171,7 +146,7 @@ QCoro::Task<std::vector<Json>> Deliveries::history(std::optional<DriverWho> who,
 
 std::vector<std::pair<QString, std::vector<Json>>> Deliveries::byDriver(const std::vector<Json>& orders) {
     std::vector<std::pair<QString, std::vector<Json>>> groups;
-    for (const auto& [driver, run] : runsOf(refsTo(orders))) {
+    for (const auto& [driver, run] : runsOf(orderRefsOf(orders)).byDriver) {
         std::vector<Json> copies;
         copies.reserve(run.size());
         for (const Json* order : run)
@@ -183,26 +158,35 @@ std::vector<std::pair<QString, std::vector<Json>>> Deliveries::byDriver(const st
 
 Json Deliveries::listIn(const DeliveryShape& shape, const OrderRefs& orders, bool manager,
                         const Lookups& look) const {
+    return listOfRuns(shape, runsOf(orders), manager, look);
+}
+
+Json Deliveries::listOfRuns(const DeliveryShape& shape, const OrderRuns& runs, bool manager,
+                            const Lookups& look) const {
     Json list = Json::array();
-    for (const auto& [driver, group] : runsOf(orders)) {
+    auto& records = list.get_ref<Json::array_t&>();
+    records.reserve(runs.free.size() + std::accumulate(runs.byDriver.begin(), runs.byDriver.end(),
+                                                       std::size_t(0), [](std::size_t sum, const auto& run) {
+                                                           return sum + run.second.size();
+                                                       }));
+    for (const auto& [driver, group] : runs.byDriver) {
         const Refs run = inStopOrderRefs(group);
         const std::map<qint64, PlannedStop> planned = plannedIn(shape, run);
         for (const Json* order : run) {
-            const auto stop = planned.find(historyIdOf(*order));
-            list.push_back(
+            const auto stop = planned.find(deliveryOrderId(*order));
+            records.push_back(
                 recordOf(shape, *order, manager, stop == planned.end() ? nullptr : &stop->second, look));
         }
     }
-    for (const Json* order : orders)
-        if (!driverUserOf(*order))
-            list.push_back(recordOf(shape, *order, manager, nullptr, look));
+    for (const Json* order : runs.free)
+        records.push_back(recordOf(shape, *order, manager, nullptr, look));
     return list;
 }
 
 QCoro::Task<Json> Deliveries::listJson(std::vector<Json> orders, bool manager) {
     const DeliveryShape shape = requireShape();
     const Lookups look = co_await Lookups::load(this);
-    co_return listIn(shape, refsTo(orders), manager, look);
+    co_return listIn(shape, orderRefsOf(orders), manager, look);
 }
 
 QStringList Deliveries::directionLegs(const std::optional<GeoPoint>& origin,
@@ -227,7 +211,7 @@ QStringList Deliveries::directionsIn(const OrderRefs& orders) const {
 }
 
 QStringList Deliveries::directions(const std::vector<Json>& orders) const {
-    return directionsIn(refsTo(orders));
+    return directionsIn(orderRefsOf(orders));
 }
 
 QCoro::Task<Json> Deliveries::driverHome(DriverWho who) {
@@ -250,6 +234,8 @@ QCoro::Task<Json> Deliveries::driverHome(DriverWho who) {
     const std::vector<Json> done = co_await history(who, 50);
 
     Json home = Json::object();
+    // Room for every key first: the ordered map copies its values whenever it grows.
+    home.get_ref<Json::object_t&>().reserve(7);
     home["app"] = _data.appId();
     home["orders"] = listIn(shape, run, false, look);
     home["base"] = baseJson();
@@ -275,8 +261,9 @@ QCoro::Task<Json> Deliveries::board() {
     geocodeMissing(open);
     // One load serves the list and the finished deliveries alike.
     const Lookups look = co_await Lookups::load(this);
-    const Refs openRefs = refsTo(open);
-    Json orders = listIn(shape, openRefs, true, look);
+    // The runs once, for the list and the directions alike.
+    const OrderRuns runs = runsOf(orderRefsOf(open));
+    Json orders = listOfRuns(shape, runs, true, look);
 
     QSet<QString> known;
     Json driverList = Json::array();
@@ -302,6 +289,8 @@ QCoro::Task<Json> Deliveries::board() {
         done.push_back(recordOf(shape, order, true, nullptr, look));
 
     Json board = Json::object();
+    // Room for every key first: the ordered map copies its values, the whole list of orders, when it grows.
+    board.get_ref<Json::object_t&>().reserve(13);
     board["app"] = _data.appId();
     board["drivers"] = std::move(driverList);
     board["orders"] = std::move(orders);
@@ -317,7 +306,7 @@ QCoro::Task<Json> Deliveries::board() {
     if (const std::optional<int> limit = capacity())
         board["capacity"] = *limit;
     Json directionsOf = Json::object();
-    for (const auto& [driver, group] : runsOf(openRefs))
+    for (const auto& [driver, group] : runs.byDriver)
         directionsOf[platform::toStdString(driver)] = linksJson(directionsIn(group));
     board["directions"] = std::move(directionsOf);
     co_return board;

@@ -2,6 +2,7 @@
 #include "harlune_apps/deliveries/deliveries.h"
 #include "harlune_apps/deliveries/delivery_log.h"
 #include "harlune_apps/deliveries/delivery_services.h"
+#include "harlune_apps/deliveries/delivery_values.h"
 #include "harlune_apps/orders/staff_store.h"
 #include "harlune_model/routes/route_planner.h"
 #include "platform/async/clock.h"
@@ -19,29 +20,6 @@ namespace {
 
 using platform::fields::member;
 using platform::fields::textForm;
-
-const QRegularExpression& plainFieldId() {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_]+\\z"));
-    return pattern;
-}
-
-QVariantList optionsMatching(const FieldSpec& field, const QRegularExpression& pattern) {
-    QVariantList options;
-    for (const std::string& option : field.options)
-        if (pattern.match(platform::toQString(option)).hasMatch())
-            options << platform::toQString(option);
-    return options;
-}
-
-qint64 progressIdOf(const Json& order) {
-    const Json& id = member(order, "id");
-    return id.is_number_integer() ? id.get<qint64>() : 0;
-}
-
-QString utcStampNow(const AppData& data) {
-    // toUTC() writes the zone as "Z".
-    return QDateTime::fromMSecsSinceEpoch(data.clock().nowMs()).toUTC().toString(Qt::ISODateWithMs);
-}
 
 } // namespace
 
@@ -99,8 +77,7 @@ std::vector<Json> Deliveries::openOf(const DeliveryShape& shape, std::vector<Jso
 QCoro::Task<std::vector<Json>> Deliveries::openDeliveries() {
     const DeliveryShape shape = requireShape();
     const bool plainNames =
-        plainFieldId().match(platform::toQString(shape.typeField.id)).hasMatch() &&
-        (!shape.status || plainFieldId().match(platform::toQString(shape.status->id)).hasMatch());
+        isPlainFieldId(shape.typeField.id) && (!shape.status || isPlainFieldId(shape.status->id));
     std::optional<std::vector<Json>> found;
     if (plainNames) {
         RowAnd both;
@@ -140,15 +117,11 @@ QCoro::Task<std::vector<Json>> Deliveries::driverOpen(QString driver) {
 }
 
 std::vector<Json> Deliveries::inStopOrder(std::vector<Json> orders) {
-    static constexpr qint64 unnumbered = qint64(1) << 30;
-    std::stable_sort(orders.begin(), orders.end(), [](const Json& a, const Json& b) {
-        const qint64 stopA = stopNumberOf(a).value_or(unnumbered);
-        const qint64 stopB = stopNumberOf(b).value_or(unnumbered);
-        if (stopA != stopB)
-            return stopA < stopB;
-        return progressIdOf(a) < progressIdOf(b);
-    });
-    return orders;
+    std::vector<Json> sorted;
+    sorted.reserve(orders.size());
+    for (const Json* order : inStopOrderRefs(orderRefsOf(orders)))
+        sorted.push_back(std::move(orders[std::size_t(order - orders.data())]));
+    return sorted;
 }
 
 QCoro::Task<std::vector<DriverRef>> Deliveries::drivers() {
@@ -178,16 +151,23 @@ std::map<qint64, PlannedStop> Deliveries::plannedIn(const DeliveryShape& shape,
                                                     const OrderRefs& orders) const {
     // On the UTC clock: arrivals of a local time would each ask the system for its zone.
     const QDateTime now = _data.now().toUTC();
+    // The orders of an evening share a few ready times: each is read once.
+    QHash<QString, std::optional<QDateTime>> dueByReadyTime;
     QList<RouteStop> stops;
+    stops.reserve(qsizetype(orders.size()));
     for (const Json* each : orders) {
         const Json& order = *each;
         const std::optional<GeoHit> geo = GeoHit::fromJson(member(order, "_geo"));
         if (!geo)
             continue;
         const QString query = shape.addressQuery(order);
-        stops << RouteStop{.id = textForm(member(order, "id")),
+        const QString ready = shape.textOf(shape.readyAt, order);
+        auto due = dueByReadyTime.constFind(ready);
+        if (due == dueByReadyTime.constEnd())
+            due = dueByReadyTime.insert(ready, shape.dueAt(order, now));
+        stops << RouteStop{.id = textOfId(member(order, "id")),
                            .at = geo->point(),
-                           .due = shape.dueAt(order, now),
+                           .due = *due,
                            .pin = std::nullopt,
                            .place = query == u"|" ? std::nullopt : std::optional<QString>(query)};
     }
@@ -206,11 +186,7 @@ std::map<qint64, PlannedStop> Deliveries::plannedIn(const DeliveryShape& shape,
 }
 
 std::map<qint64, PlannedStop> Deliveries::plannedStops(const std::vector<Json>& orders) const {
-    OrderRefs refs;
-    refs.reserve(orders.size());
-    for (const Json& order : orders)
-        refs.push_back(&order);
-    return plannedIn(requireShape(), refs);
+    return plannedIn(requireShape(), orderRefsOf(orders));
 }
 
 QCoro::Task<Json> Deliveries::driverView(qint64 id) {
@@ -267,7 +243,7 @@ QCoro::Task<Json> Deliveries::stepHeld(qint64 id, QString step, DriverWho who, L
     const std::optional<QString> word = step == u"picked" ? shape.outForDeliveryWord() : deliveredWord;
     const Json& before = member(order, "_delivery");
     Json progress = before.is_object() ? before : Json::object();
-    progress[platform::toStdString(step + QStringLiteral("_at"))] = platform::toStdString(utcStampNow(_data));
+    progress[platform::toStdString(step + QStringLiteral("_at"))] = utcMillisText(_data.clock().nowMs());
 
     if (word && shape.textOf(shape.status, order) != *word) {
         Json status = Json::object();

@@ -3,12 +3,17 @@
 #include "harlune_apps/app_data/money_text.h"
 #include "harlune_apps/deliveries/deliveries.h"
 #include "harlune_apps/deliveries/delivery_log.h"
+#include "harlune_apps/deliveries/delivery_values.h"
 #include "harlune_apps/deliveries/map_links.h"
 #include "harlune_model/apps/spec_queries.h"
 #include "platform/json/json_fields.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace harlune {
 
@@ -41,34 +46,60 @@ Json wholeOrNull(const Json& value) {
     return qint64(std::llround(number));
 }
 
-QString phoneKeyOf(const QString& text) {
-    QString digits;
-    for (const QChar c : text)
-        if (c >= u'0' && c <= u'9')
-            digits += c;
-    return digits.size() >= 11 ? digits.right(10) : digits;
+// The keys an order and an address row are matched by. Read for every order of a board and every row of
+// the book, so they work on the stored UTF-8 text; text with letters beyond ASCII takes Qt's case rules.
+std::string utf8TextOf(const Json& value) {
+    return value.is_string() ? value.get_ref<const std::string&>() : platform::toStdString(textForm(value));
 }
 
-QString postcodeKeyOf(const QString& text) {
-    QString key;
-    for (const QChar c : text.toUpper())
-        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
-            key += c;
+bool isAsciiText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isLowerLetter(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+std::string phoneKeyOf(const Json& value) {
+    std::string digits;
+    for (const char c : utf8TextOf(value))
+        if (isDigit(c))
+            digits += c;
+    return digits.size() >= 11 ? digits.substr(digits.size() - 10) : digits;
+}
+
+std::string postcodeKeyOf(const Json& value) {
+    std::string text = utf8TextOf(value);
+    if (!isAsciiText(text))
+        text = platform::toStdString(platform::toQString(text).toUpper());
+    std::string key;
+    for (const char c : text) {
+        const char upper = isLowerLetter(c) ? char(c - 'a' + 'A') : c;
+        if ((upper >= 'A' && upper <= 'Z') || isDigit(upper))
+            key += upper;
+    }
     return key;
 }
 
-// Read for every order of a board and every row of the book, so written without a pattern.
-QString addressKeyOf(const QString& text) {
-    const qsizetype comma = text.indexOf(u',');
-    const QString lower = (comma < 0 ? text : text.left(comma)).toLower();
-    QString key;
-    key.reserve(lower.size());
+std::string addressKeyOf(const Json& value) {
+    std::string text = utf8TextOf(value);
+    if (const std::size_t comma = text.find(','); comma != std::string::npos)
+        text.resize(comma);
+    if (!isAsciiText(text))
+        text = platform::toStdString(platform::toQString(text).toLower());
+    std::string key;
+    key.reserve(text.size());
     bool gap = false;
-    for (const QChar c : lower) {
-        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) {
-            if (gap && !key.isEmpty())
-                key += u' ';
-            key += c;
+    for (const char c : text) {
+        const char lower = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        if (isLowerLetter(lower) || isDigit(lower)) {
+            if (gap && !key.empty())
+                key += ' ';
+            key += lower;
             gap = false;
         } else {
             gap = true;
@@ -77,9 +108,83 @@ QString addressKeyOf(const QString& text) {
     return key;
 }
 
-QString pairKey(const QString& a, const QString& b) {
-    return a + u'\n' + b;
+std::string pairKey(const std::string& a, const std::string& b) {
+    std::string key;
+    key.reserve(a.size() + 1 + b.size());
+    key.append(a).append(1, '\n').append(b);
+    return key;
 }
+
+// The members of an order that its record is written from, found in one pass over the order's keys:
+// looking each up would read, for every one, the keys before it.
+class RecordParts {
+public:
+    enum class Part {
+        id,
+        number,
+        orderNumber,
+        receipt,
+        via,
+        viaView,
+        geo,
+        driver,
+        stop,
+        progress,
+        name,
+        phone,
+        address,
+        postcode,
+        notes,
+        items,
+        total,
+        status,
+        readyAt,
+        platformField,
+        count
+    };
+
+    RecordParts(const DeliveryShape& shape, const Json& order) {
+        auto idOf = [](const std::optional<FieldSpec>& field) {
+            return field ? std::string_view(field->id) : std::string_view();
+        };
+        const std::array<std::string_view, std::size_t(Part::count)> names = {"id",
+                                                                              "_no",
+                                                                              "order_no",
+                                                                              "_receipt",
+                                                                              "_via",
+                                                                              "via",
+                                                                              "_geo",
+                                                                              "_driver",
+                                                                              "_stop",
+                                                                              "_delivery",
+                                                                              idOf(shape.name),
+                                                                              idOf(shape.phone),
+                                                                              idOf(shape.address),
+                                                                              idOf(shape.postcode),
+                                                                              idOf(shape.notes),
+                                                                              idOf(shape.items),
+                                                                              idOf(shape.total),
+                                                                              idOf(shape.status),
+                                                                              idOf(shape.readyAt),
+                                                                              idOf(shape.platform)};
+        if (!order.is_object())
+            return;
+        // A field may share its id with another field or a system key: every name is tried.
+        for (const auto& [key, value] : order.get_ref<const Json::object_t&>())
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (!names[i].empty() && key == names[i])
+                    _found[i] = &value;
+    }
+
+    const Json& operator[](Part part) const {
+        static const Json none;
+        const Json* found = _found[std::size_t(part)];
+        return found ? *found : none;
+    }
+
+private:
+    std::array<const Json*, std::size_t(Part::count)> _found{};
+};
 
 // Whether a system part of an order holds a value of the form its readers expect.
 bool partHasForm(const char* key, const Json& value) {
@@ -90,14 +195,17 @@ bool partHasForm(const char* key, const Json& value) {
 
 } // namespace
 
-std::optional<qint64> Deliveries::orderNumberOf(const Json& order) {
-    if (const std::optional<qint64> number = integerValue(member(order, "_no")))
-        return number;
-    return integerValue(member(order, "order_no"));
+std::optional<qint64> orderNumberIn(const Json& number, const Json& orderNumber) {
+    if (const std::optional<qint64> whole = integerValue(number))
+        return whole;
+    return integerValue(orderNumber);
 }
 
-std::optional<qint64> stopNumberOf(const Json& order) {
-    const Json& stop = member(order, "_stop");
+std::optional<qint64> Deliveries::orderNumberOf(const Json& order) {
+    return orderNumberIn(member(order, "_no"), member(order, "order_no"));
+}
+
+std::optional<qint64> stopNumberIn(const Json& stop) {
     const std::optional<double> number = storedNumber(stop.is_object() ? member(stop, "n") : stop);
     constexpr double limit = 9.0e18;
     if (!number || !std::isfinite(*number) || std::abs(*number) > limit)
@@ -105,9 +213,16 @@ std::optional<qint64> stopNumberOf(const Json& order) {
     return qint64(std::trunc(*number));
 }
 
-bool isPinned(const Json& order) {
-    const Json& stop = member(order, "_stop");
+std::optional<qint64> stopNumberOf(const Json& order) {
+    return stopNumberIn(member(order, "_stop"));
+}
+
+bool isPinnedStop(const Json& stop) {
     return stop.is_object() && member(stop, "pinned") == Json(true);
+}
+
+bool isPinned(const Json& order) {
+    return isPinnedStop(member(order, "_stop"));
 }
 
 Json receiptPhotosOf(const Json& order) {
@@ -133,7 +248,7 @@ Json withoutBadParts(Json order) {
                                         "_stop", "_driver", "_delivery", "_receipt"};
     // One pass over the order's keys: lists read thousands of orders.
     std::vector<std::string> wrong;
-    for (const auto& [key, value] : order.items()) {
+    for (const auto& [key, value] : order.get_ref<const Json::object_t&>()) {
         if (value.is_null() || key.empty() || (key[0] != '_' && key != "pay" && key != "accept"))
             continue;
         for (const char* part : parts)
@@ -157,7 +272,8 @@ QCoro::Task<Deliveries::Lookups> Deliveries::Lookups::load(Deliveries* deliverie
     if (menu) {
         // Every dish, however long the menu: a name past a cap would show as a bare id.
         const std::string labelField = SpecQueries::labelField(*menu);
-        const AppData::WhereOptions every{};
+        // Only the name is wanted of each dish.
+        const AppData::WhereOptions every{.fields = std::vector<std::string>{labelField}};
         RowFilter all{};
         const std::vector<Json> dishes =
             co_await data.where(platform::toQString(menu->id), std::move(all), every);
@@ -165,12 +281,16 @@ QCoro::Task<Deliveries::Lookups> Deliveries::Lookups::load(Deliveries* deliverie
         for (const Json& dish : dishes) {
             const Json& label = member(dish, labelField.c_str());
             const Json& name = label.is_null() ? member(dish, "id") : label;
-            look.menuNames.insert(textForm(member(dish, "id")), textForm(name));
+            look.menuNames.insert(textOfId(member(dish, "id")), platform::toStdString(textForm(name)));
         }
     }
     if (const TableSpec* book = deliveries->addressTable()) {
-        const AppData::RowsOptions first{.limit = 5000, .manager = true};
-        look.addresses = co_await data.rows(platform::toQString(book->id), first);
+        // The first 5000 in id order, with only the fields that match an order and place it.
+        const AppData::WhereOptions first{
+            .limit = book->single ? 1 : 5000,
+            .fields = std::vector<std::string>{"phone", "postcode", "address", "notes", "lat", "lng"}};
+        RowFilter all{};
+        look.addresses = co_await data.where(platform::toQString(book->id), std::move(all), first);
         look.index();
     }
     co_return look;
@@ -179,54 +299,50 @@ QCoro::Task<Deliveries::Lookups> Deliveries::Lookups::load(Deliveries* deliverie
 void Deliveries::Lookups::index() {
     byPhoneAndPostcode.clear();
     byPostcodeAndAddress.clear();
+    byPhoneAndPostcode.reserve(addresses.size());
+    byPostcodeAndAddress.reserve(addresses.size());
+    // The first row of each key is the match, so a key already there is kept.
     for (int i = 0; i < int(addresses.size()); ++i) {
         const Json& row = addresses[std::size_t(i)];
-        const QString postcode = postcodeKeyOf(textForm(member(row, "postcode")));
-        byPhoneAndPostcode.insert(pairKey(phoneKeyOf(textForm(member(row, "phone"))), postcode), i);
-        byPostcodeAndAddress.insert(pairKey(postcode, addressKeyOf(textForm(member(row, "address")))), i);
-    }
-    // QHash::insert replaces, so the first row of each key is put back last.
-    for (int i = int(addresses.size()) - 1; i >= 0; --i) {
-        const Json& row = addresses[std::size_t(i)];
-        const QString postcode = postcodeKeyOf(textForm(member(row, "postcode")));
-        byPhoneAndPostcode[pairKey(phoneKeyOf(textForm(member(row, "phone"))), postcode)] = i;
-        byPostcodeAndAddress[pairKey(postcode, addressKeyOf(textForm(member(row, "address"))))] = i;
+        const std::string postcode = postcodeKeyOf(member(row, "postcode"));
+        byPhoneAndPostcode.try_emplace(pairKey(phoneKeyOf(member(row, "phone")), postcode), i);
+        byPostcodeAndAddress.try_emplace(pairKey(postcode, addressKeyOf(member(row, "address"))), i);
     }
     indexed = true;
 }
 
 const Json* Deliveries::Lookups::addressFor(const Json& phone, const Json& postcode,
                                             const Json& address) const {
-    const QString phoneKey = phoneKeyOf(textForm(phone));
-    const QString postcodeKey = postcodeKeyOf(textForm(postcode));
-    const QString addressKey = addressKeyOf(textForm(address));
-    if (postcodeKey.isEmpty() && addressKey.isEmpty())
+    const std::string phoneKey = phoneKeyOf(phone);
+    const std::string postcodeKey = postcodeKeyOf(postcode);
+    const std::string addressKey = addressKeyOf(address);
+    if (postcodeKey.empty() && addressKey.empty())
         return nullptr;
-    auto firstWith = [this](const QHash<QString, int>& index, const QString& key,
-                            auto&& same) -> const Json* {
+    using Index = std::unordered_map<std::string, int>;
+    auto firstWith = [this](const Index& index, const std::string& key, auto&& same) -> const Json* {
         if (indexed) {
-            const auto found = index.constFind(key);
-            return found == index.constEnd() ? nullptr : &addresses[std::size_t(*found)];
+            const auto found = index.find(key);
+            return found == index.end() ? nullptr : &addresses[std::size_t(found->second)];
         }
         for (const Json& row : addresses)
             if (same(row))
                 return &row;
         return nullptr;
     };
-    if (phoneKey.size() >= 6 && !postcodeKey.isEmpty()) {
+    if (phoneKey.size() >= 6 && !postcodeKey.empty()) {
         const Json* match =
             firstWith(byPhoneAndPostcode, pairKey(phoneKey, postcodeKey), [&](const Json& row) {
-                return phoneKeyOf(textForm(member(row, "phone"))) == phoneKey &&
-                       postcodeKeyOf(textForm(member(row, "postcode"))) == postcodeKey;
+                return phoneKeyOf(member(row, "phone")) == phoneKey &&
+                       postcodeKeyOf(member(row, "postcode")) == postcodeKey;
             });
         if (match)
             return match;
     }
-    if (addressKey.isEmpty())
+    if (addressKey.empty())
         return nullptr;
     return firstWith(byPostcodeAndAddress, pairKey(postcodeKey, addressKey), [&](const Json& row) {
-        return postcodeKeyOf(textForm(member(row, "postcode"))) == postcodeKey &&
-               addressKeyOf(textForm(member(row, "address"))) == addressKey;
+        return postcodeKeyOf(member(row, "postcode")) == postcodeKey &&
+               addressKeyOf(member(row, "address")) == addressKey;
     });
 }
 
@@ -242,82 +358,90 @@ QCoro::Task<Json> Deliveries::toJson(Json order, bool manager, std::optional<Pla
 
 Json Deliveries::recordOf(const DeliveryShape& shape, const Json& order, bool manager, const PlannedStop* at,
                           const Lookups& look) const {
-    auto value = [&](const std::optional<FieldSpec>& field) -> Json { return shape.valueOf(field, order); };
-    Json record = Json::object();
-    auto& keys = record.get_ref<Json::object_t&>();
-    keys.reserve(28);
+    const RecordParts parts(shape, order);
+    using Part = RecordParts::Part;
+    auto value = [&parts](Part part) -> Json { return parts[part]; };
+    Json record = objectWithRoom(28);
     // Every key is new: appended without the search a keyed insert makes.
-    auto put = [&keys](const char* key, Json item) { keys.emplace_back(key, std::move(item)); };
-    put("id", member(order, "id"));
-    const std::optional<qint64> number = orderNumberOf(order);
+    auto put = [&record](const char* key, Json item) { appendMember(record, key, std::move(item)); };
+    put("id", value(Part::id));
+    const std::optional<qint64> number = orderNumberIn(parts[Part::number], parts[Part::orderNumber]);
     put("order_no", number ? Json(*number) : Json());
-    put("name", value(shape.name));
-    put("phone", value(shape.phone));
-    put("address", value(shape.address));
-    put("postcode", value(shape.postcode));
-    put("notes", value(shape.notes));
-    const Json* stored = look.addressFor(value(shape.phone), value(shape.postcode), value(shape.address));
+    put("name", value(Part::name));
+    put("phone", value(Part::phone));
+    put("address", value(Part::address));
+    put("postcode", value(Part::postcode));
+    put("notes", value(Part::notes));
+    const Json* stored = look.addressFor(parts[Part::phone], parts[Part::postcode], parts[Part::address]);
     put("address_notes", stored ? member(*stored, "notes") : Json());
 
     Json items = Json::array();
-    if (const Json& lines = shape.valueOf(shape.items, order); lines.is_array()) {
+    if (const Json& lines = parts[Part::items]; lines.is_array()) {
+        items.get_ref<Json::array_t&>().reserve(lines.size());
         for (const Json& line : lines) {
             const bool isMap = line.is_object();
             const Json& id = isMap ? member(line, "id") : line;
-            const QString idText = textForm(id);
-            Json item = Json::object();
-            item["name"] = platform::toStdString(look.menuNames.value(idText, idText));
-            qint64 qty = 1;
-            if (isMap)
-                if (const std::optional<double> read = storedNumber(member(line, "qty"));
-                    read && std::isfinite(*read) && std::abs(*read) < 1.0e15)
-                    qty = qint64(std::trunc(*read));
-            item["qty"] = qty;
+            const QString idText = textOfId(id);
+            Json item = objectWithRoom(3);
+            const auto named = look.menuNames.constFind(idText);
+            appendMember(item, "name",
+                         named != look.menuNames.constEnd() ? *named : platform::toStdString(idText));
+            appendMember(item, "qty", isMap ? wholeNumberOf(member(line, "qty")).value_or(1) : 1);
             if (isMap && !member(line, "note").is_null())
-                item["note"] = member(line, "note");
+                appendMember(item, "note", member(line, "note"));
             items.push_back(std::move(item));
         }
     }
     put("items", std::move(items));
     if (manager) {
-        const Json total = value(shape.total);
+        const Json& total = parts[Part::total];
         const bool inPence = total.is_number() && std::isfinite(total.get<double>());
         put("total", total);
         if (inPence)
             put("total_pence", penceOf(total.get<double>()));
     }
-    put("status", value(shape.status));
-    put("ready_at", value(shape.readyAt));
+    put("status", value(Part::status));
+    put("ready_at", value(Part::readyAt));
 
-    const Json& receipt = member(order, "_receipt");
-    Json platformValue = value(shape.platform);
+    const Json& receipt = parts[Part::receipt];
+    Json platformValue = value(Part::platformField);
     if (platformValue.is_null())
         platformValue = member(receipt, "platform");
     if (platformValue.is_null()) {
-        const Json& via = member(order, "_via").is_null() ? member(order, "via") : member(order, "_via");
+        const Json& via = parts[Part::via].is_null() ? parts[Part::viaView] : parts[Part::via];
         const std::optional<QString> label = via.is_null() ? std::nullopt : viaPlatformLabel(textForm(via));
         platformValue = label ? Json(platform::toStdString(*label)) : Json();
     }
     put("platform", std::move(platformValue));
 
-    const std::optional<GeoHit> geo = GeoHit::fromJson(member(order, "_geo"));
-    put("geo",
-        geo ? Json{{"lat", geo->lat}, {"lng", geo->lng}, {"src", platform::toStdString(geo->src)}} : Json());
-    const Json& driver = member(order, "_driver");
-    if (const std::optional<QString> user = driverUserOf(order))
-        put("driver", Json{{"id", platform::toStdString(*user)},
-                           {"name", platform::toStdString(textForm(member(driver, "name")))}});
-    else
+    const std::optional<GeoHit> geo = GeoHit::fromJson(parts[Part::geo]);
+    if (geo) {
+        Json position = objectWithRoom(3);
+        appendMember(position, "lat", geo->lat);
+        appendMember(position, "lng", geo->lng);
+        appendMember(position, "src", platform::toStdString(geo->src));
+        put("geo", std::move(position));
+    } else {
+        put("geo", nullptr);
+    }
+    const Json& driver = parts[Part::driver];
+    if (const std::optional<QString> user = driverUserIn(driver)) {
+        Json held = objectWithRoom(3);
+        appendMember(held, "id", platform::toStdString(*user));
+        appendMember(held, "name", platform::toStdString(textForm(member(driver, "name"))));
+        put("driver", std::move(held));
+    } else {
         put("driver", nullptr);
-    const std::optional<qint64> stop = driver.is_object() ? stopNumberOf(order) : std::nullopt;
+    }
+    const std::optional<qint64> stop = driver.is_object() ? stopNumberIn(parts[Part::stop]) : std::nullopt;
     put("stop", stop ? Json(*stop) : Json());
-    put("pinned", driver.is_object() && isPinned(order));
-    put("eta", at ? Json(platform::toStdString(at->eta.toUTC().toString(Qt::ISODateWithMs))) : Json());
+    put("pinned", driver.is_object() && isPinnedStop(parts[Part::stop]));
+    put("eta", at ? Json(utcMillisText(at->eta.toMSecsSinceEpoch())) : Json());
     put("km", at ? Json(std::round(at->km * 10.0) / 10.0) : Json());
-    const Json& photos = member(member(order, "_receipt"), "photos");
+    const Json& photos = member(receipt, "photos");
     const std::size_t photoCount = photos.is_array() ? photos.size() : 0;
     put("receipt_photos", photoCount);
-    const Json& progress = member(order, "_delivery");
+    const Json& progress = parts[Part::progress];
     put("picked_at", member(progress, "picked_at"));
     put("delivered_at", member(progress, "delivered_at"));
     if (manager && receipt.is_object() && !receipt.empty()) {
@@ -331,9 +455,11 @@ Json Deliveries::recordOf(const DeliveryShape& shape, const Json& order, bool ma
                             {"photos", photoCount}});
     }
     if (geo) {
-        const GeoPoint point = geo->point();
-        put("map", Json{{"google", platform::toStdString(googleLink(point))},
-                        {"apple", platform::toStdString(appleMapsLink(point))}});
+        const PointLinks to = pointLinks(geo->point());
+        Json links = objectWithRoom(2);
+        appendMember(links, "google", platform::toStdString(to.google));
+        appendMember(links, "apple", platform::toStdString(to.apple));
+        put("map", std::move(links));
     } else {
         put("map", nullptr);
     }

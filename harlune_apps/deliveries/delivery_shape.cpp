@@ -7,7 +7,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace harlune {
 
@@ -124,12 +127,61 @@ QString DeliveryShape::textOf(const std::optional<FieldSpec>& member, const Json
 }
 
 bool DeliveryShape::isDelivery(const Json& order) const {
-    const QString type = platform::fields::textForm(platform::fields::member(order, typeField.id.c_str()));
-    return deliverStart().match(type).hasMatch();
+    const Json& type = platform::fields::member(order, typeField.id.c_str());
+    if (type.is_string()) {
+        // The pattern's test, read off the stored text: no letter of "deliver" has a case form beyond ASCII.
+        static constexpr std::string_view deliver = "deliver";
+        const std::string& text = type.get_ref<const std::string&>();
+        if (text.size() < deliver.size())
+            return false;
+        for (std::size_t i = 0; i < deliver.size(); ++i) {
+            const char c = text[i];
+            if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != deliver[i])
+                return false;
+        }
+        return true;
+    }
+    return deliverStart().match(platform::fields::textForm(type)).hasMatch();
 }
 
 QString DeliveryShape::addressQuery(const Json& order) const {
-    return (textOf(address, order) + u'|' + textOf(postcode, order)).trimmed().toLower();
+    // Plain ASCII texts, as most addresses are, are joined, trimmed and lower-cased byte by byte: a board
+    // asks for the query of every delivery, twice.
+    const Json& street = valueOf(address, order);
+    const Json& code = valueOf(postcode, order);
+    auto asciiText = [](const Json& value) -> std::optional<std::string_view> {
+        if (value.is_null())
+            return std::string_view();
+        if (!value.is_string())
+            return std::nullopt;
+        const std::string& text = value.get_ref<const std::string&>();
+        if (!std::all_of(text.begin(), text.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            return std::nullopt;
+        return std::string_view(text);
+    };
+    const std::optional<std::string_view> streetText = asciiText(street);
+    const std::optional<std::string_view> codeText = asciiText(code);
+    if (!streetText || !codeText)
+        return (textOf(address, order) + u'|' + textOf(postcode, order)).trimmed().toLower();
+    std::string joined;
+    joined.reserve(streetText->size() + 1 + codeText->size());
+    joined.append(*streetText).append(1, '|').append(*codeText);
+    // The blanks QString::trimmed takes off, among ASCII.
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t from = 0;
+    std::size_t to = joined.size();
+    while (from < to && blank(joined[from]))
+        ++from;
+    while (to > from && blank(joined[to - 1]))
+        --to;
+    QString query(qsizetype(to - from), Qt::Uninitialized);
+    QChar* out = query.data();
+    for (std::size_t i = from; i < to; ++i) {
+        const char c = joined[i];
+        *out++ = QChar(char16_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+    }
+    return query;
 }
 
 std::optional<QDateTime> DeliveryShape::dueAt(const Json& order, const QDateTime& now) const {

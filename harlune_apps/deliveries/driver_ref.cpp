@@ -1,5 +1,7 @@
 #include "harlune_apps/deliveries/driver_ref.h"
 
+#include "harlune_apps/deliveries/delivery_values.h"
+
 #include "platform/json/json_fields.h"
 
 #include <QRegularExpression>
@@ -15,7 +17,10 @@ DriverWho DriverWho::site(qint64 memberId, QString name) {
 }
 
 std::optional<QString> driverUserOf(const Json& order) {
-    const Json& driver = platform::fields::member(order, "_driver");
+    return driverUserIn(platform::fields::member(order, "_driver"));
+}
+
+std::optional<QString> driverUserIn(const Json& driver) {
     if (!driver.is_object())
         return std::nullopt;
     const QString user = platform::fields::textForm(platform::fields::member(driver, "user"));

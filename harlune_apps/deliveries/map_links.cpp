@@ -1,18 +1,24 @@
 #include "harlune_apps/deliveries/map_links.h"
 
-#include <QUrl>
+#include <QStringList>
 
 namespace harlune {
 
 namespace {
 
-QString uriComponent(const QString& text) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
-
 // A point's key as a URI component: its digits, signs and dots stand as they are, the comma is encoded.
 QString keyComponent(const GeoPoint& point) {
     return point.key().replace(u',', QStringLiteral("%2C"));
+}
+
+// What googleDirections writes with no origin and no waypoints, for a point's key as a URI component.
+QString googleLinkTo(const QString& key) {
+    return QStringLiteral("https://www.google.com/maps/dir/?api=1&destination=") + key +
+           QStringLiteral("&travelmode=driving");
+}
+
+QString appleLinkTo(const QString& key) {
+    return QStringLiteral("maps://?daddr=") + key + QStringLiteral("&dirflg=d");
 }
 
 } // namespace
@@ -24,21 +30,28 @@ QString googleDirections(const std::optional<GeoPoint>& origin, const GeoPoint& 
         parts << QStringLiteral("origin=") + keyComponent(*origin);
     parts << QStringLiteral("destination=") + keyComponent(destination);
     if (!waypoints.isEmpty()) {
+        // A key holds only digits, signs, dots and its comma, so encoding the joined keys is encoding
+        // each key and the bars between them.
         QStringList keys;
         for (const GeoPoint& point : waypoints)
-            keys << point.key();
-        parts << QStringLiteral("waypoints=") + uriComponent(keys.join(u'|'));
+            keys << keyComponent(point);
+        parts << QStringLiteral("waypoints=") + keys.join(QStringLiteral("%7C"));
     }
     parts << QStringLiteral("travelmode=driving");
     return QStringLiteral("https://www.google.com/maps/dir/?") + parts.join(u'&');
 }
 
 QString googleLink(const GeoPoint& point) {
-    return googleDirections(std::nullopt, point, {});
+    return googleLinkTo(keyComponent(point));
 }
 
 QString appleMapsLink(const GeoPoint& point) {
-    return QStringLiteral("maps://?daddr=") + keyComponent(point) + QStringLiteral("&dirflg=d");
+    return appleLinkTo(keyComponent(point));
+}
+
+PointLinks pointLinks(const GeoPoint& point) {
+    const QString key = keyComponent(point);
+    return PointLinks{.google = googleLinkTo(key), .apple = appleLinkTo(key)};
 }
 
 } // namespace harlune

@@ -17,4 +17,11 @@ QString googleLink(const GeoPoint& point);
 // The same for the Apple Maps app.
 QString appleMapsLink(const GeoPoint& point);
 
+// Both links to one point, its key written once: a board writes them for every delivery.
+struct PointLinks {
+    QString google{};
+    QString apple{};
+};
+PointLinks pointLinks(const GeoPoint& point);
+
 } // namespace harlune

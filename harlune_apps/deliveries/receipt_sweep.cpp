@@ -1,14 +1,13 @@
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/deliveries/deliveries.h"
 #include "harlune_apps/deliveries/delivery_log.h"
+#include "harlune_apps/deliveries/delivery_values.h"
 #include "platform/async/clock.h"
 #include "platform/json/json_fields.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cmath>
 
 namespace harlune {
 
@@ -44,9 +43,7 @@ std::optional<Json> prunedReceipt(const Json& data, const QDir& folder) {
     if (kept.size() == photos.size())
         return std::nullopt;
     Json pruned = receipt.is_object() ? receipt : Json::object();
-    const std::optional<double> expired = storedNumber(member(receipt, "expired"));
-    const qint64 before =
-        expired && std::isfinite(*expired) && std::abs(*expired) < 1.0e15 ? qint64(std::trunc(*expired)) : 0;
+    const qint64 before = wholeNumberOf(member(receipt, "expired")).value_or(0);
     pruned["expired"] = before + qint64(photos.size() - kept.size());
     pruned["photos"] = std::move(kept);
     return pruned;
