@@ -146,9 +146,22 @@ func TestRelayDropsUntilBothPeersAreKnown(t *testing.T) {
 	if got, _ := recv(t, b); got != "now" {
 		t.Fatalf("b got %q", got)
 	}
+	// The relay counts a packet once its write returns, which may be after b has read it.
+	waitForwarded(t, r, 1)
 	if fwd, dropped := r.Stats(); fwd != 1 || dropped != 2 {
 		t.Fatalf("forwarded %d dropped %d", fwd, dropped)
 	}
+}
+
+// waitForwarded waits until the relay has counted n packets forwarded.
+func waitForwarded(t *testing.T, r *Relay, n uint64) {
+	t.Helper()
+	for end := time.Now().Add(time.Second); time.Now().Before(end); time.Sleep(time.Millisecond) {
+		if f, _ := r.Stats(); f >= n {
+			return
+		}
+	}
+	t.Fatalf("packet %d not counted as forwarded", n)
 }
 
 // waitDropped waits until the relay has dropped n packets (its goroutines run on their own).
