@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace harlune {
@@ -198,22 +199,24 @@ Json typedValue(const FieldSpec& field, const Json& value) {
 
 namespace {
 
-// Whether typedValue gives the value back unchanged.
+// Whether typedValue gives the value back unchanged. Asked for every field of every record a list reads,
+// so the type is compared as a view: a different length ends the comparison.
 bool readsAsStored(const FieldSpec& field, const Json& value) {
-    const std::string& type = field.type;
-    if (type == "number" || type == "money")
+    using namespace std::string_view_literals;
+    const std::string_view type = field.type;
+    if (type == "number"sv || type == "money"sv)
         return value.is_number();
-    if (type == "spice" || type == "link" || type == "image")
+    if (type == "spice"sv || type == "link"sv || type == "image"sv)
         return false;
-    if (type == "yesno")
+    if (type == "yesno"sv)
         return value.is_boolean();
-    if (type == "links")
+    if (type == "links"sv)
         return value.is_array() && std::all_of(value.begin(), value.end(), [&field](const Json& item) {
                    return item.is_object() == field.qty;
                });
-    static const char* const textKinds[] = {"text",   "longtext", "email", "phone",
-                                            "choice", "date",     "time",  "datetime"};
-    for (const char* kind : textKinds)
+    static constexpr std::string_view textKinds[] = {"text"sv,   "longtext"sv, "email"sv, "phone"sv,
+                                                     "choice"sv, "date"sv,     "time"sv,  "datetime"sv};
+    for (const std::string_view kind : textKinds)
         if (type == kind)
             return value.is_string();
     return true;

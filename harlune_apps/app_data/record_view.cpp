@@ -197,10 +197,27 @@ Json RecordView::Reader::build(qint64 id, Data& data, qint64 createdAt) {
             return *value;
     };
 
+    // The system keys, found in one pass over the record's keys: most of them are absent, and looking for
+    // an absent key reads every key. No field value that is moved has such a key.
+    std::array<Value*, std::size(systemKeyNames)> system{};
+    std::size_t systemFound = 0;
+    for (auto at = members.begin(); at != members.end(); ++at) {
+        const std::string& key = at->first;
+        if (key.size() < 2 || key[0] != '_')
+            continue;
+        for (std::size_t k = 0; k < system.size(); ++k)
+            if (key == systemKeyNames[k]) {
+                system[k] = &at->second;
+                ++systemFound;
+                break;
+            }
+    }
+
     const std::optional<MenuHold> hold = MenuHold::activeFor(data, _now);
     const bool held = hold.has_value();
     Json view = Json::object();
-    view.get_ref<Json::object_t&>().reserve(_shown.size() + (_manager ? 14 : 3));
+    // Room for every key at once: the ordered map copies the values it holds each time it grows.
+    view.get_ref<Json::object_t&>().reserve(1 + _shown.size() + systemFound + 2);
     view["id"] = id;
     const std::size_t fields = _shown.size();
     for (std::size_t i = 0; i < fields; ++i) {
@@ -216,19 +233,6 @@ Json RecordView::Reader::build(qint64 id, Data& data, qint64 createdAt) {
             value = fieldValue(field, stored ? *stored : none, spicy ? *spicy : none, held, _manager);
         }
         putInView(view, field.id, std::move(value), shown.appended);
-    }
-    // The system keys, found in one pass over the record's keys: most of them are absent, and looking for
-    // an absent key reads every key.
-    std::array<Value*, std::size(systemKeyNames)> system{};
-    for (auto at = members.begin(); at != members.end(); ++at) {
-        const std::string& key = at->first;
-        if (key.size() < 2 || key[0] != '_')
-            continue;
-        for (std::size_t k = 0; k < system.size(); ++k)
-            if (key == systemKeyNames[k]) {
-                system[k] = &at->second;
-                break;
-            }
     }
     auto keep = [&](const char* name, SystemKey key, bool (*wanted)(const Json&)) {
         Value* stored = system[std::size_t(key)];

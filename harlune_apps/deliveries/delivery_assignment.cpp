@@ -17,10 +17,6 @@ namespace {
 using platform::fields::member;
 using platform::fields::textForm;
 
-std::string assignmentText(const QString& text) {
-    return platform::toStdString(text);
-}
-
 Json stopPart(qint64 n, bool pinned) {
     Json stop = Json::object();
     stop["n"] = n;
@@ -32,8 +28,8 @@ Json stopPart(qint64 n, bool pinned) {
 
 Json logEntry(const QString& note, const QString& by, const char* role) {
     Json entry = Json::object();
-    entry["note"] = assignmentText(note);
-    entry["by"] = assignmentText(by);
+    entry["note"] = platform::toStdString(note);
+    entry["by"] = platform::toStdString(by);
     entry["role"] = role;
     return entry;
 }
@@ -147,10 +143,10 @@ QCoro::Task<Json> assignWithin(Deliveries* bound, qint64 id, std::optional<QStri
         tx.db().setSetting(QStringLiteral("app.%1.deliveries.assigned").arg(tx.appId()), QStringLiteral("1"));
         if (driverUserOf(order) != ref.id) {
             Json given = Json::object();
-            given["user"] = assignmentText(ref.id);
-            given["name"] = assignmentText(ref.name);
+            given["user"] = platform::toStdString(ref.id);
+            given["name"] = platform::toStdString(ref.name);
             given["at"] = utcMillisText(tx.clock().nowMs());
-            given["by"] = assignmentText(by);
+            given["by"] = platform::toStdString(by);
             Json parts = Json::object();
             parts["_driver"] = std::move(given);
             parts["_stop"] = nullptr;
@@ -184,10 +180,10 @@ QCoro::Task<bool> takeWrites(Deliveries* bound, qint64 id, DriverRef ref, QStrin
     const DeliveryShape shape = bound->requireShape();
     const QString table = shape.tableId();
     Json taken = Json::object();
-    taken["user"] = assignmentText(ref.id);
-    taken["name"] = assignmentText(ref.name);
+    taken["user"] = platform::toStdString(ref.id);
+    taken["name"] = platform::toStdString(ref.name);
     taken["at"] = utcMillisText(tx.clock().nowMs());
-    taken["by"] = assignmentText(ref.id);
+    taken["by"] = platform::toStdString(ref.id);
     Json parts = stopPart(next, false);
     parts["_driver"] = std::move(taken);
     std::function<bool(const Json&)> stillFree = [shape](const Json& stored) {

@@ -56,18 +56,18 @@ bool isAsciiText(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-bool isDigit(char c) {
+bool isAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool isLowerLetter(char c) {
+bool isAsciiLower(char c) {
     return c >= 'a' && c <= 'z';
 }
 
 std::string phoneKeyOf(const Json& value) {
     std::string digits;
     for (const char c : utf8TextOf(value))
-        if (isDigit(c))
+        if (isAsciiDigit(c))
             digits += c;
     return digits.size() >= 11 ? digits.substr(digits.size() - 10) : digits;
 }
@@ -78,8 +78,8 @@ std::string postcodeKeyOf(const Json& value) {
         text = platform::toStdString(platform::toQString(text).toUpper());
     std::string key;
     for (const char c : text) {
-        const char upper = isLowerLetter(c) ? char(c - 'a' + 'A') : c;
-        if ((upper >= 'A' && upper <= 'Z') || isDigit(upper))
+        const char upper = isAsciiLower(c) ? char(c - 'a' + 'A') : c;
+        if ((upper >= 'A' && upper <= 'Z') || isAsciiDigit(upper))
             key += upper;
     }
     return key;
@@ -96,7 +96,7 @@ std::string addressKeyOf(const Json& value) {
     bool gap = false;
     for (const char c : text) {
         const char lower = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-        if (isLowerLetter(lower) || isDigit(lower)) {
+        if (isAsciiLower(lower) || isAsciiDigit(lower)) {
             if (gap && !key.empty())
                 key += ' ';
             key += lower;
@@ -231,12 +231,22 @@ Json receiptPhotosOf(const Json& order) {
 }
 
 bool awaitsPayment(const Json& order) {
-    auto stateOf = [&order](const char* stored, const char* view) {
-        const Json& part = member(order, stored).is_object() ? member(order, stored) : member(order, view);
+    // The four keys in one pass over the order: most orders have none of them, and looking for an absent
+    // key reads every key.
+    static const Json none;
+    const Json* parts[] = {&none, &none, &none, &none};
+    static constexpr std::string_view names[] = {"_pay", "pay", "_accept", "accept"};
+    if (order.is_object())
+        for (const auto& [key, value] : order.get_ref<const Json::object_t&>())
+            for (std::size_t i = 0; i < std::size(names); ++i)
+                if (key == names[i])
+                    parts[i] = &value;
+    auto stateOf = [&parts](std::size_t stored, std::size_t view) {
+        const Json& part = parts[stored]->is_object() ? *parts[stored] : *parts[view];
         return textForm(member(part, "state"));
     };
-    const QString pay = stateOf("_pay", "pay");
-    const QString accept = stateOf("_accept", "accept");
+    const QString pay = stateOf(0, 1);
+    const QString accept = stateOf(2, 3);
     return pay == u"awaiting" || pay == u"expired" || pay == u"authorized" || accept == u"payment" ||
            accept == u"waiting" || accept == u"declined";
 }

@@ -4,7 +4,6 @@
 #include "platform/json/json_fields.h"
 
 #include <QDateTime>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -62,7 +61,7 @@ std::string utcMillisText(qint64 ms) {
     constexpr qint64 dayMs = 24LL * 3600 * 1000;
     constexpr qint64 year10000 = 253402300800000;
     if (ms < 0 || ms >= year10000)
-        return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString(Qt::ISODateWithMs).toStdString();
+        return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
     const qint64 days = ms / dayMs;
     const qint64 inDay = ms % dayMs;
     // The civil date of a day count (days from 1 March of year 0, in 400-year eras).
