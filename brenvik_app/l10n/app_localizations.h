@@ -35,6 +35,34 @@ public:
 
     QString add() const { return word(QStringLiteral("add")); }
 
+    // Printing problems. Drivers and the print station raise them from the English wording; screens
+    // translate them with PrinterWords.
+    QString printerAddressWrong() const { return word(QStringLiteral("printerAddressWrong")); }
+    QString printerStoppedAnswering() const { return word(QStringLiteral("printerStoppedAnswering")); }
+    QString bluetoothOffToFind() const { return word(QStringLiteral("bluetoothOffToFind")); }
+    QString bluetoothOffToPrint() const { return word(QStringLiteral("bluetoothOffToPrint")); }
+    QString bluetoothPrinterNoAnswer() const { return word(QStringLiteral("bluetoothPrinterNoAnswer")); }
+    QString bluetoothNotPrinter() const { return word(QStringLiteral("bluetoothNotPrinter")); }
+    QString bluetoothPrinterStopped() const { return word(QStringLiteral("bluetoothPrinterStopped")); }
+    QString bluetoothUnavailable() const { return word(QStringLiteral("bluetoothUnavailable")); }
+    QString bluetoothPrinterNotPaired() const { return word(QStringLiteral("bluetoothPrinterNotPaired")); }
+    QString printerKindUnreachable() const { return word(QStringLiteral("printerKindUnreachable")); }
+    QString printerOutOfPaper() const { return word(QStringLiteral("printerOutOfPaper")); }
+    // The ticket may have gone out: never resent by itself.
+    QString printerUnconfirmed() const { return word(QStringLiteral("printerUnconfirmed")); }
+    // The host keeps its Latin digits in the Persian-digit wording.
+    QString printerNoAnswer(const QString& host) const {
+        return text(QStringLiteral("printerNoAnswer"), {{QStringLiteral("host"), host}});
+    }
+    QString couldNotPrint(const QString& reason) const {
+        return text(QStringLiteral("couldNotPrint"), {{QStringLiteral("reason"), reason}});
+    }
+    // Words of the printer kinds; brand labels are not translated.
+    QString printerKindOffice() const { return word(QStringLiteral("printerKindOffice")); }
+    QString printerKindReceipt() const { return word(QStringLiteral("printerKindReceipt")); }
+    QString printerKindStarNote() const { return word(QStringLiteral("printerKindStarNote")); }
+    QString printerKindOfficeNote() const { return word(QStringLiteral("printerKindOfficeNote")); }
+
     // A message of one value as a function bound to this wording, for code that words texts later.
     std::function<QString(const QVariant&)> bind(const QString& name) const;
 

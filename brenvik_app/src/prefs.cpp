@@ -125,6 +125,30 @@ QCoro::Task<void> Prefs::setGrowthInstall(QString id) {
     co_await _server.setString(QStringLiteral("brenvik.growth.install"), std::move(id));
 }
 
+QString Prefs::printDevice() {
+    if (const auto stored = _server.getString(QStringLiteral("brenvik.print.device")))
+        return *stored;
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Not awaited: the in-memory view already holds the id, so every later read returns it.
+    QCoro::Task<void> write = _server.setString(QStringLiteral("brenvik.print.device"), id);
+    platform::startGuarded(nullptr, std::move(write));
+    return id;
+}
+
+QCoro::Task<QString> Prefs::printDeviceStored() {
+    const QString id = printDevice();
+    co_await _server.setString(QStringLiteral("brenvik.print.device"), id);
+    co_return id;
+}
+
+bool Prefs::printStationOn() const {
+    return _server.getBool(QStringLiteral("brenvik.print.station")).value_or(true);
+}
+
+QCoro::Task<void> Prefs::setPrintStationOn(bool on) {
+    co_await _server.setBool(QStringLiteral("brenvik.print.station"), on);
+}
+
 bool Prefs::businessEnglish(const QString& accountId, const QString& businessId) const {
     return _server
         .getBool(QStringLiteral("brenvik.business.english.") + accountId + QLatin1Char('.') + businessId)

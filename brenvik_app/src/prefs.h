@@ -80,6 +80,15 @@ public:
     // The stored install id, or a new version-4 UUID whose write is started, not awaited.
     QString growthInstallId();
     QCoro::Task<void> setGrowthInstall(QString id);
+    // This device's printing identity: the stored one, or a new version-4 UUID whose write is started,
+    // not awaited.
+    QString printDevice();
+    // printDevice() once it is on the disk: jobs taken under an id that a crash then lost would stay held
+    // by a device that no longer exists.
+    QCoro::Task<QString> printDeviceStored();
+    // Whether this device prints jobs as a print station; true until set.
+    bool printStationOn() const;
+    QCoro::Task<void> setPrintStationOn(bool on);
     bool businessEnglish(const QString& accountId, const QString& businessId) const;
     QMap<QString, QString> businessPersian(const QString& accountId) const;
     // Writes the Persian-worded workspaces of an account: id -> id, and slug -> id when the slug is set.

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,7 @@ namespace harlune {
 
 class Db;
 struct BookingShape;
+class PrintJobStore;
 
 // An idempotency key as records keep it: without NULs, which SQLite's JSON functions stop at, so two
 // keys differing after one can never pass for the same.
@@ -98,6 +100,9 @@ public:
     const AppSpec& spec() const { return _spec; }
     Db& db() const { return _db; }
     const platform::Clock& clock() const { return _clock; }
+    // The print jobs of the engine's apps, set by whoever runs printing; none while printing is not set up.
+    const std::shared_ptr<PrintJobStore>& printJobs() const { return _printJobs; }
+    void setPrintJobs(std::shared_ptr<PrintJobStore> jobs) { _printJobs = std::move(jobs); }
     // The time now on the computer's wall clock.
     QDateTime now() const;
     // Now as logs and payment states write it: YYYY-MM-DDTHH:MM:SS on the local clock.
@@ -220,6 +225,7 @@ private:
     static auto actBound(AppData* self, RowStore* rows, Action* action)
         -> decltype((*action)(std::declval<AppData&>())) {
         AppData bound(*rows, self->_db, self->_appId, self->_spec, self->_clock);
+        bound._printJobs = self->_printJobs;
         co_return co_await (*action)(bound);
     }
 
@@ -248,6 +254,7 @@ private:
     qint64 _appId = 0;
     AppSpec _spec;
     const platform::Clock& _clock;
+    std::shared_ptr<PrintJobStore> _printJobs{};
 };
 
 } // namespace harlune

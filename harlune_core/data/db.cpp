@@ -123,10 +123,15 @@ std::unique_ptr<Db> Db::openFile(const QString& path) {
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, busyTimeoutMs);
     db->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // Every commit is synced: a queued print or order is on the disk before anyone is told it is.
+    db->execute(QStringLiteral("PRAGMA synchronous = FULL"));
     // 64 MB of pages, not SQLite's 2 MB: a month's report over a large shop's orders reads tens of
     // megabytes of rows, which the small cache read again from the file on every run.
     db->execute(QStringLiteral("PRAGMA cache_size = -65536"));
     db->migrate();
+    // A write-ahead log costs a commit one sync instead of the rollback journal's several. Switched on
+    // only once the file is known to be ours and current: a refused file is left as it was.
+    db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
     return db;
 }
 

@@ -2,11 +2,11 @@
 
 #include "harlune_model/apps/look/design_choice.h"
 #include "harlune_model/apps/spec_text.h"
+#include "harlune_model/print/printer_setup.h"
 
-#include <QByteArray>
+#include <QString>
 
 #include <algorithm>
-#include <vector>
 
 namespace harlune {
 
@@ -65,29 +65,11 @@ std::optional<std::string> normalDesign(std::string_view text) {
 }
 
 std::optional<std::string> cleanPrinterSetting(std::string_view text) {
-    const std::optional<Json> parsed =
-        platform::parseJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-    if (!parsed || !parsed->is_array())
+    const std::optional<QString> cleaned =
+        PrinterSetup::cleanList(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    if (!cleaned)
         return std::nullopt;
-    Json printers = Json::array();
-    std::vector<std::string> ids;
-    for (const Json& entry : *parsed) {
-        if (printers.size() == 6)
-            break;
-        const std::string id = textOf(at(entry, "id"));
-        if (!entry.is_object() || id.empty())
-            continue;
-        bool seen = false;
-        for (const std::string& earlier : ids)
-            seen = seen || earlier == id;
-        if (seen)
-            continue;
-        ids.push_back(id);
-        printers.push_back(entry);
-    }
-    if (printers.empty())
-        return std::nullopt;
-    return platform::dumpJson(printers);
+    return cleaned->toStdString();
 }
 
 void putSiteValue(SiteSettings& site, std::string_view key, const std::optional<std::string>& value) {

@@ -17,8 +17,8 @@ std::optional<std::string> orderTypeOf(std::string_view text);
 // written by DesignChoice; nullopt when none is set.
 std::optional<std::string> normalDesign(std::string_view text);
 
-// The "printers" setting: the JSON list of printers with a text "id", the first of each id, at most 6,
-// written compactly; nullopt for text that is not such a list or keeps no printer.
+// The "printers" setting: its valid printer entries in their normal form, the first of each id, at most
+// 6, written compactly; nullopt for text that is not such a list or keeps no valid printer.
 std::optional<std::string> cleanPrinterSetting(std::string_view text);
 
 // Replaces the setting in place, or adds it at the end; nullopt removes it.

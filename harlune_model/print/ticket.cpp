@@ -2,129 +2,216 @@
 
 #include "platform/json/json_fields.h"
 
+#include <string>
+#include <utility>
+
 namespace harlune {
 
 namespace {
 
-const char* ticketAlignName(TicketAlign align) {
-    switch (align) {
-    case TicketAlign::center:
-        return "center";
-    case TicketAlign::right:
-        return "right";
-    case TicketAlign::left:
-        break;
+constexpr std::size_t kTicketTextFormCap = 64 * 1024;
+constexpr int kTicketTextFormDepth = 64;
+
+// Whether a container nests deeper than the limit, found without recursion.
+bool ticketValueTooDeep(const Json& value) {
+    std::vector<std::pair<const Json*, int>> open{{&value, 1}};
+    while (!open.empty()) {
+        const auto [node, depth] = open.back();
+        open.pop_back();
+        if (!node->is_structured())
+            continue;
+        if (depth > kTicketTextFormDepth)
+            return true;
+        for (const Json& child : *node)
+            if (child.is_structured())
+                open.emplace_back(&child, depth + 1);
     }
-    return "left";
+    return false;
 }
 
-const char* ticketSizeName(TicketSize size) {
-    switch (size) {
-    case TicketSize::tall:
-        return "tall";
-    case TicketSize::big:
-        return "big";
-    case TicketSize::normal:
-        break;
+// The text form of any value. Serialising a nested value recurses once per level, so values nested
+// deeper than the limit count as empty rather than risk the stack; what is kept is capped.
+QString ticketTextForm(const Json& value) {
+    if (value.is_string())
+        return platform::stringOf(value);
+    if (!value.is_structured())
+        return platform::fields::textForm(value);
+    if (ticketValueTooDeep(value))
+        return QString();
+    std::string text = platform::dumpJson(value);
+    if (text.size() > kTicketTextFormCap) {
+        std::size_t end = kTicketTextFormCap;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end; // never cut a UTF-8 sequence in two
+        text.resize(end);
     }
-    return "normal";
+    return platform::toQString(text);
 }
 
-void putTicketLook(Json& line, bool bold, TicketSize size) {
-    if (bold)
-        line["bold"] = true;
-    if (size != TicketSize::normal)
-        line["size"] = ticketSizeName(size);
-}
-
-Json ticketLineJson(const TicketLine& line) {
-    Json out = Json::object();
-    if (const auto* text = std::get_if<TicketText>(&line)) {
-        out["t"] = "text";
-        out["text"] = platform::toStdString(text->text);
-        if (text->align != TicketAlign::left)
-            out["align"] = ticketAlignName(text->align);
-        putTicketLook(out, text->bold, text->size);
-    } else if (const auto* pair = std::get_if<TicketPair>(&line)) {
-        out["t"] = "pair";
-        out["left"] = platform::toStdString(pair->left);
-        out["right"] = platform::toStdString(pair->right);
-        putTicketLook(out, pair->bold, pair->size);
-    } else if (const auto* item = std::get_if<TicketItem>(&line)) {
-        out["t"] = "item";
-        out["qty"] = item->qty;
-        out["name"] = platform::toStdString(item->name);
-        if (item->price)
-            out["price"] = platform::toStdString(*item->price);
-        if (!item->notes.isEmpty()) {
-            Json notes = Json::array();
-            for (const QString& note : item->notes)
-                notes.push_back(platform::toStdString(note));
-            out["notes"] = std::move(notes);
-        }
-    } else if (const auto* rule = std::get_if<TicketRule>(&line)) {
-        out["t"] = "rule";
-        if (rule->heavy)
-            out["heavy"] = true;
-    } else {
-        out["t"] = "gap";
-    }
-    return out;
-}
-
-// Texts read back only from strings: anything else is empty.
 QString ticketTextAt(const Json& line, const char* key) {
-    return platform::stringOf(platform::fields::member(line, key));
+    return ticketTextForm(platform::fields::member(line, key));
 }
 
 bool ticketFlagAt(const Json& line, const char* key) {
     return platform::fields::member(line, key) == Json(true);
 }
 
-TicketAlign ticketAlignAt(const Json& line) {
-    const QString name = ticketTextAt(line, "align");
-    if (name == u"center")
-        return TicketAlign::center;
-    if (name == u"right")
-        return TicketAlign::right;
-    return TicketAlign::left;
+// Enumerations are looked up only by an exact string name.
+template <typename Enum>
+Enum ticketEnumAt(const Json& line, const char* key, std::optional<Enum> (*named)(const QString&),
+                  Enum fallback) {
+    const Json& value = platform::fields::member(line, key);
+    if (!value.is_string())
+        return fallback;
+    return named(platform::stringOf(value)).value_or(fallback);
 }
 
-TicketSize ticketSizeAt(const Json& line) {
-    const QString name = ticketTextAt(line, "size");
-    if (name == u"tall")
-        return TicketSize::tall;
-    if (name == u"big")
-        return TicketSize::big;
-    return TicketSize::normal;
+void putTicketLook(Json& line, bool bold, TicketSize size) {
+    if (bold)
+        line["bold"] = true;
+    if (size != TicketSize::normal)
+        line["size"] = platform::toStdString(ticketSizeName(size));
 }
 
-std::optional<TicketLine> ticketLineOf(const Json& line) {
+} // namespace
+
+QString ticketAlignName(TicketAlign align) {
+    switch (align) {
+    case TicketAlign::center:
+        return QStringLiteral("center");
+    case TicketAlign::right:
+        return QStringLiteral("right");
+    case TicketAlign::left:
+        break;
+    }
+    return QStringLiteral("left");
+}
+
+QString ticketSizeName(TicketSize size) {
+    switch (size) {
+    case TicketSize::tall:
+        return QStringLiteral("tall");
+    case TicketSize::big:
+        return QStringLiteral("big");
+    case TicketSize::normal:
+        break;
+    }
+    return QStringLiteral("normal");
+}
+
+QString ticketStyleName(TicketStyle style) {
+    return style == TicketStyle::kitchen ? QStringLiteral("kitchen") : QStringLiteral("full");
+}
+
+std::optional<TicketAlign> ticketAlignNamed(const QString& name) {
+    for (TicketAlign align : {TicketAlign::left, TicketAlign::center, TicketAlign::right})
+        if (name == ticketAlignName(align))
+            return align;
+    return std::nullopt;
+}
+
+std::optional<TicketSize> ticketSizeNamed(const QString& name) {
+    for (TicketSize size : {TicketSize::normal, TicketSize::tall, TicketSize::big})
+        if (name == ticketSizeName(size))
+            return size;
+    return std::nullopt;
+}
+
+std::optional<TicketStyle> ticketStyleNamed(const QString& name) {
+    for (TicketStyle style : {TicketStyle::full, TicketStyle::kitchen})
+        if (name == ticketStyleName(style))
+            return style;
+    return std::nullopt;
+}
+
+Json TicketText::toJson() const {
+    Json out = Json::object();
+    out["t"] = "text";
+    out["text"] = platform::toStdString(text);
+    if (align != TicketAlign::left)
+        out["align"] = platform::toStdString(ticketAlignName(align));
+    putTicketLook(out, bold, size);
+    return out;
+}
+
+Json TicketPair::toJson() const {
+    Json out = Json::object();
+    out["t"] = "pair";
+    out["left"] = platform::toStdString(left);
+    out["right"] = platform::toStdString(right);
+    putTicketLook(out, bold, size);
+    return out;
+}
+
+Json TicketItem::toJson() const {
+    Json out = Json::object();
+    out["t"] = "item";
+    out["qty"] = qty;
+    out["name"] = platform::toStdString(name);
+    if (price)
+        out["price"] = platform::toStdString(*price);
+    if (!notes.isEmpty()) {
+        Json list = Json::array();
+        for (const QString& note : notes)
+            list.push_back(platform::toStdString(note));
+        out["notes"] = std::move(list);
+    }
+    return out;
+}
+
+Json TicketRule::toJson() const {
+    Json out = Json::object();
+    out["t"] = "rule";
+    if (heavy)
+        out["heavy"] = true;
+    return out;
+}
+
+Json TicketGap::toJson() const {
+    Json out = Json::object();
+    out["t"] = "gap";
+    return out;
+}
+
+Json ticketLineToJson(const TicketLine& line) {
+    return std::visit([](const auto& kind) { return kind.toJson(); }, line);
+}
+
+std::optional<TicketLine> ticketLineFromJson(const Json& line) {
     if (!line.is_object())
         return std::nullopt;
-    const QString kind = ticketTextAt(line, "t");
+    const bool bold = ticketFlagAt(line, "bold");
+    const TicketSize size = ticketEnumAt(line, "size", &ticketSizeNamed, TicketSize::normal);
+    const Json& kindValue = platform::fields::member(line, "t");
+    if (!kindValue.is_string())
+        return std::nullopt;
+    const QString kind = platform::stringOf(kindValue);
     if (kind == u"text")
         return TicketText{.text = ticketTextAt(line, "text"),
-                          .align = ticketAlignAt(line),
-                          .bold = ticketFlagAt(line, "bold"),
-                          .size = ticketSizeAt(line)};
+                          .align = ticketEnumAt(line, "align", &ticketAlignNamed, TicketAlign::left),
+                          .bold = bold,
+                          .size = size};
     if (kind == u"pair")
         return TicketPair{.left = ticketTextAt(line, "left"),
                           .right = ticketTextAt(line, "right"),
-                          .bold = ticketFlagAt(line, "bold"),
-                          .size = ticketSizeAt(line)};
+                          .bold = bold,
+                          .size = size};
     if (kind == u"item") {
         TicketItem item;
-        const Json& qty = platform::fields::member(line, "qty");
-        if (qty.is_number())
+        if (const Json& qty = platform::fields::member(line, "qty"); !qty.is_null()) {
+            if (!qty.is_number())
+                throw TicketReadError("An item's \"qty\" must be a number.");
             item.qty = platform::fields::truncatedInteger(qty);
+        }
         item.name = ticketTextAt(line, "name");
-        if (const Json& price = platform::fields::member(line, "price"); price.is_string())
-            item.price = platform::stringOf(price);
-        if (const Json& notes = platform::fields::member(line, "notes"); notes.is_array())
+        if (const Json& price = platform::fields::member(line, "price"); !price.is_null())
+            item.price = ticketTextForm(price);
+        if (const Json& notes = platform::fields::member(line, "notes"); !notes.is_null()) {
+            if (!notes.is_array())
+                throw TicketReadError("An item's \"notes\" must be an array.");
             for (const Json& note : notes)
-                if (note.is_string())
-                    item.notes << platform::stringOf(note);
+                item.notes << ticketTextForm(note);
+        }
         return item;
     }
     if (kind == u"rule")
@@ -134,25 +221,30 @@ std::optional<TicketLine> ticketLineOf(const Json& line) {
     return std::nullopt;
 }
 
-} // namespace
-
 Json Ticket::toJson() const {
     Json out = Json::object();
     out["title"] = platform::toStdString(title);
     Json list = Json::array();
     for (const TicketLine& line : lines)
-        list.push_back(ticketLineJson(line));
+        list.push_back(ticketLineToJson(line));
     out["lines"] = std::move(list);
     return out;
 }
 
 Ticket Ticket::fromJson(const Json& value) {
+    if (!value.is_object())
+        throw TicketReadError("A ticket must be a JSON object.");
     Ticket ticket;
     ticket.title = ticketTextAt(value, "title");
-    if (const Json& lines = platform::fields::member(value, "lines"); lines.is_array())
-        for (const Json& line : lines)
-            if (std::optional<TicketLine> read = ticketLineOf(line))
-                ticket.lines.push_back(std::move(*read));
+    const Json& lines = platform::fields::member(value, "lines");
+    if (lines.is_null())
+        return ticket;
+    if (!lines.is_array())
+        throw TicketReadError("A ticket's \"lines\" must be an array.");
+    ticket.lines.reserve(lines.size());
+    for (const Json& line : lines)
+        if (std::optional<TicketLine> read = ticketLineFromJson(line))
+            ticket.lines.push_back(std::move(*read));
     return ticket;
 }
 

@@ -27,8 +27,8 @@ QVariantMap sampleValues(const Message& message, qint64 count) {
 }
 
 TEST(MessageCatalogue, HoldsEveryMessageAndText) {
-    EXPECT_EQ(catalogue().messages().size(), 575);
-    EXPECT_EQ(catalogue().words().size(), 92);
+    EXPECT_EQ(catalogue().messages().size(), 577);
+    EXPECT_EQ(catalogue().words().size(), 108);
     qsizetype withPlurals = 0;
     qsizetype withProtected = 0;
     for (const Message& message : catalogue().messages()) {
@@ -37,7 +37,7 @@ TEST(MessageCatalogue, HoldsEveryMessageAndText) {
                                      [](const MessageParam& p) { return p.isProtected; });
     }
     EXPECT_EQ(withPlurals, 25);
-    EXPECT_EQ(withProtected, 126);
+    EXPECT_EQ(withProtected, 127);
 }
 
 TEST(MessageCatalogue, NamedMessagesExist) {

@@ -152,8 +152,11 @@ QCoro::Task<bool> Embedder::ensureEmbedModel() {
 }
 
 QCoro::Task<std::optional<QList<float>>> Embedder::queryVector(QString question) {
-    if (_lastQueryVector && _lastQuery == question)
-        co_return _lastQueryVector;
+    if (_lastQueryVector && _lastQuery == question) {
+        // A copy: g++ 12 moves a member named in co_return, which would empty the cache.
+        std::optional<QList<float>> cached = _lastQueryVector;
+        co_return cached;
+    }
     QPointer<Embedder> self(this);
     QStringList texts;
     texts.append(questionEmbedText(question));

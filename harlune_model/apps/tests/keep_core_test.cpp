@@ -450,7 +450,7 @@ TEST(KeepCoreGuess, TemplateChosenByTheTablesTheAppShares) {
             spec.tables.push_back(table);
         }
         const std::optional<CoreSpec> core = appCore(spec);
-        SCOPED_TRACE(testing::PrintToString(guess.tables));
+        SCOPED_TRACE(::testing::PrintToString(guess.tables));
         ASSERT_EQ(core.has_value(), guess.templateId.has_value());
         if (core) {
             EXPECT_EQ(core->templateId, *guess.templateId);

@@ -198,7 +198,7 @@ private:
         {"mcp", "team"},
         {"table_qr", "Yes"},
         {"hero", "/files/a1.jpg"},
-        {"printers", R"([{"id":"bar"}])"},
+        {"printers", R"([{"id":"bar","name":"Bar","link":"network","address":"10.0.0.2","copies":2}])"},
         {"tagline", " Hi \U0001F600 "},
         {"footer", std::string(1499, 'f') + "\U0001F600"},
         {"unknown", "x"},

@@ -124,8 +124,11 @@ TEST_F(EmbedderTest, SameQuestionTwiceIsEmbeddedOnce) {
     standard->control->script(Json{{"models", embedModels()}});
     const auto first = runTask(embedder->queryVector(QStringLiteral("opening hours")));
     const auto second = runTask(embedder->queryVector(QStringLiteral("opening hours")));
-    ASSERT_TRUE(first && second);
+    const auto third = runTask(embedder->queryVector(QStringLiteral("opening hours")));
+    ASSERT_TRUE(first && second && third);
     EXPECT_EQ(*first, *second);
+    // The cache keeps its vector however often it answers.
+    EXPECT_EQ(*first, *third);
     const QList<Json> bodies = standard->control->embedBodies();
     ASSERT_EQ(bodies.size(), 1);
     EXPECT_EQ(bodies.first()["input"][0], "task: search result | query: opening hours");
