@@ -9,6 +9,7 @@
 #include "brenvik_app/src/cloud/printing/network_driver.h"
 #include "brenvik_app/src/cloud/printing/print_station.h"
 #include "brenvik_app/src/cloud/printing/printer_drivers.h"
+#include "brenvik_app/src/cloud/printing/tests/stand_in_network_driver.h"
 #include "platform/async/start_guarded.h"
 #include "platform/http/http_client.h"
 
@@ -49,30 +50,6 @@ protected:
 private:
     QUrl _base;
     platform::http::HttpClient _client;
-};
-
-// The network driver, sending to the stand-in's loopback address instead of the shop's.
-class StandInDriver : public PrinterDriver {
-public:
-    explicit StandInDriver(QString address)
-        : _address(std::move(address)) {}
-
-    harlune::PrinterLink link() const override { return harlune::PrinterLink::network; }
-    std::unique_ptr<PrinterSearchStream> search(std::chrono::milliseconds timeout) override {
-        return _network.search(timeout);
-    }
-    QCoro::Task<void> print(QString, QByteArray bytes) override {
-        QString address = _address;
-        co_await _network.print(std::move(address), std::move(bytes));
-    }
-    QCoro::Task<void> deliver(QString, QByteArray bytes, std::function<void()> sending) override {
-        QString address = _address;
-        co_await _network.deliver(std::move(address), std::move(bytes), std::move(sending));
-    }
-
-private:
-    QString _address;
-    NetworkDriver _network;
 };
 
 class FastTimer : public StationTimer {
@@ -123,7 +100,7 @@ int main(int argc, char** argv) {
     PrintStationParts parts;
     parts.api = std::make_shared<HttpPrintApi>(QUrl(QString::fromLocal8Bit(argv[1])));
     parts.drivers = std::make_shared<PrinterDrivers>(std::vector<std::shared_ptr<PrinterDriver>>{
-        std::make_shared<StandInDriver>(QString::fromLocal8Bit(argv[4]))});
+        std::make_shared<brenvik::testing::StandInNetworkDriver>(QString::fromLocal8Bit(argv[4]))});
     parts.journalFolder = QString::fromLocal8Bit(argv[2]);
     parts.timer = std::make_unique<FastTimer>();
     parts.lifecycle = std::make_unique<ForegroundLifecycle>();
