@@ -112,7 +112,8 @@ QString PrinterSetup::cleanText(const Json& value, int limit) {
             continue;
         kept.append(ch);
     }
-    return platform::fields::trimmed(kept).left(std::max(limit, 0));
+    // Trimmed again after the cut: a cut ending in a space would not read back as the same entry.
+    return platform::fields::trimmed(platform::fields::trimmed(kept).left(std::max(limit, 0)));
 }
 
 std::optional<int> PrinterSetup::paperMm(const Json& value) {

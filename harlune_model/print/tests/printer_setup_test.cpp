@@ -257,8 +257,16 @@ TEST(PrinterSetup, CleanTextOfAnyValue) {
     EXPECT_EQ(PrinterSetup::cleanText(Json(true), 40), "true");
     EXPECT_EQ(PrinterSetup::cleanText(Json("\t<Bar> \"2\"\r\n"), 40), "Bar 2");
     EXPECT_EQ(PrinterSetup::cleanText(Json("abcdef"), 3), "abc");
-    // Trimmed before the cut, so a cut may end in a space.
-    EXPECT_EQ(PrinterSetup::cleanText(Json("  ab cd  "), 3), "ab ");
+    // Trimmed before the cut and again after it, so an entry reads back the same.
+    EXPECT_EQ(PrinterSetup::cleanText(Json("  ab cd  "), 3), "ab");
+    Json entry = {{"id", "bar"},
+                  {"name", std::string(39, 'n') + " cafe"},
+                  {"link", "network"},
+                  {"address", "192.168.1.50"}};
+    const std::optional<PrinterSetup> read = PrinterSetup::fromJson(entry);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, QString(39, QLatin1Char('n')));
+    EXPECT_EQ(PrinterSetup::fromJson(read->toJson()), read);
 }
 
 TEST(PrinterSetup, ListKeepsTheFirstSixDistinctValidPrinters) {
