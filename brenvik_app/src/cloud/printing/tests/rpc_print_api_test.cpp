@@ -172,6 +172,7 @@ public:
         EXPECT_TRUE(server.listen(QHostAddress::LocalHost, port));
         QObject::connect(&server, &QWebSocketServer::newConnection, [this] {
             while (QWebSocket* socket = server.nextPendingConnection()) {
+                socket->setParent(&server); // the server hands its sockets over to the caller
                 client = socket;
                 ++connections;
                 QObject::connect(socket, &QWebSocket::textMessageReceived,

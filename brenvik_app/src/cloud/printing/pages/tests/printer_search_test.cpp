@@ -4,6 +4,7 @@
 #include "brenvik_app/src/cloud/printing/pages/tests/fake_print_api.h"
 #include "brenvik_app/src/cloud/printing/pages/tests/pages_fixture.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -41,6 +42,11 @@ struct PrinterSearchTest : ::testing::Test {
 
     void SetUp() override {
         search.setDeviceInfo([] { return QVariantMap{{"model", "Till iPad"}, {"computerName", "till-1"}}; });
+    }
+    // A search still open at the end goes back, so its waiting page ends too.
+    void TearDown() override {
+        search.back();
+        QCoreApplication::processEvents();
     }
     void show(const QString& locale = QStringLiteral("en")) {
         search.setWords(PrintingWords::forLocale(locale));
