@@ -9,7 +9,6 @@
 #include "platform/async/clock.h"
 
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <map>
@@ -28,13 +27,12 @@ void checkPrintDevice(const QString& device) {
 
 // The valid printer ids asked for, each once, at most the limit.
 QStringList askedPrinterIds(const QStringList& printers) {
-    static const QRegularExpression idRule(QStringLiteral("^[a-z0-9]{2,12}$"));
     QStringList ids;
     QSet<QString> seen;
     for (const QString& id : printers) {
         if (ids.size() == PrintDesk::printerLimit)
             break;
-        if (idRule.match(id).hasMatch() && !seen.contains(id)) {
+        if (PrinterSetup::idFits(id) && !seen.contains(id)) {
             seen.insert(id);
             ids.append(id);
         }

@@ -86,6 +86,10 @@ std::optional<PrinterHostPort> PrinterSetup::splitHostPort(const QString& addres
     return out;
 }
 
+bool PrinterSetup::idFits(const QString& id) {
+    return printerIdPattern().match(id).hasMatch();
+}
+
 bool PrinterSetup::addressFits(PrinterLink link, const QString& address) {
     const QString text = platform::fields::trimmed(address);
     switch (link) {
@@ -141,7 +145,7 @@ std::optional<PrinterSetup> PrinterSetup::fromJson(const Json& value) {
     out.link = *link;
 
     out.id = platform::fields::textForm(member(value, "id"));
-    if (!printerIdPattern().match(out.id).hasMatch())
+    if (!idFits(out.id))
         return std::nullopt;
 
     out.name = cleanText(member(value, "name"), 40);

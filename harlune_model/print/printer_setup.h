@@ -58,6 +58,8 @@ struct PrinterSetup {
     // the platform's identifier for Bluetooth LE, and for the network a private IPv4 address or a
     // ".local" name with port 515 or 9100..9109 (9100 when none is given).
     static bool addressFits(PrinterLink link, const QString& address);
+    // Two to twelve lower-case letters and digits.
+    static bool idFits(const QString& id);
     // Only the host-and-port form of a network address, without the port set and the private-range
     // test; nothing when it does not parse or the port is outside 1..65535.
     static std::optional<PrinterHostPort> splitHostPort(const QString& address);

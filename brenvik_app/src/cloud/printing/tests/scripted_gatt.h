@@ -2,6 +2,7 @@
 
 #include "brenvik_app/src/cloud/printing/ble_central.h"
 #include "brenvik_app/src/cloud/printing/print_timers.h"
+#include "platform/testing/run_task.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -55,37 +56,11 @@ private:
 void runVirtually(VirtualBleTimers& timers, const std::function<bool()>& done,
                   milliseconds limit = std::chrono::minutes(10));
 
-namespace detail {
-
-template <typename T>
-struct VirtualOutcome {
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-    std::exception_ptr error;
-    bool done = false;
-};
-
-template <typename T>
-QCoro::Task<void> driveVirtually(QCoro::Task<T> task, std::shared_ptr<VirtualOutcome<T>> outcome) {
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            outcome->value = true;
-        } else {
-            outcome->value.emplace(co_await std::move(task));
-        }
-    } catch (...) {
-        outcome->error = std::current_exception();
-    }
-    outcome->done = true;
-}
-
-} // namespace detail
-
 // Runs a task to its end on virtual time; rethrows what it threw.
 template <typename T>
 T runTaskVirtually(VirtualBleTimers& timers, QCoro::Task<T> task) {
-    auto outcome = std::make_shared<detail::VirtualOutcome<T>>();
-    auto driver = detail::driveVirtually<T>(std::move(task), outcome);
+    auto outcome = std::make_shared<platform::testing::detail::TaskOutcome<T>>();
+    auto driver = platform::testing::detail::driveTask<T>(std::move(task), outcome);
     runVirtually(timers, [&] { return outcome->done; });
     if (outcome->error)
         std::rethrow_exception(outcome->error);
