@@ -106,20 +106,6 @@ bool isTrueWord(const QString& text) {
     return yes.match(text).hasMatch();
 }
 
-Json readNumber(const QString& text) {
-    const QString trimmed = platform::ecma::trim(text);
-    if (const auto whole = platform::fields::parseInteger(trimmed))
-        return *whole;
-    static const QRegularExpression decimal(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\z"));
-    if (!decimal.match(trimmed).hasMatch())
-        return nullptr;
-    const double number = trimmed.toDouble();
-    if (!std::isfinite(number))
-        return nullptr;
-    return number;
-}
-
 std::optional<qint64> integerValue(const Json& value) {
     if (value.is_number_integer()) {
         if (value.is_number_unsigned() && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
@@ -146,20 +132,6 @@ QString stripInvisible(const QString& text) {
             out += c;
     }
     return out;
-}
-
-std::optional<int> spiceLevel(const Json& value) {
-    if (value.is_null())
-        return std::nullopt;
-    if (value.is_boolean())
-        return value.get<bool>() ? 1 : 0;
-    const Json number = value.is_number() ? value : readNumber(recordText(value));
-    if (!number.is_number())
-        return std::nullopt;
-    const double level = number.get<double>();
-    if (!std::isfinite(level))
-        return std::nullopt;
-    return int(std::clamp(std::round(level), 0.0, 3.0));
 }
 
 Json typedValue(const FieldSpec& field, const Json& value) {

@@ -2,6 +2,7 @@
 
 #include "harlune_model/apps/dietary.h"
 #include "harlune_model/apps/table_spec.h"
+#include "harlune_model/apps/value_readers.h"
 #include "platform/json/json.h"
 #include "platform/text/iso_day.h"
 
@@ -16,10 +17,6 @@ namespace harlune {
 // "YYYY-MM-DD" of a date.
 using platform::isoDay;
 
-// A number read from a text: a whole number (optionally signed, blanks around allowed), else a decimal
-// number; null when it is neither or not finite.
-Json readNumber(const QString& text);
-
 // The value as an integer when it is one, or a finite number with no fraction (7.0); none for anything else
 // (7.5, the text "7").
 std::optional<qint64> integerValue(const Json& value);
@@ -30,10 +27,6 @@ bool isTrueWord(const QString& text);
 // The text without NUL, the zero-width space and the text-direction marks, embeddings, overrides and isolates
 // (U+200B, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069) that pasted text and spoofing carry.
 QString stripInvisible(const QString& text);
-
-// A spice level 0 to 3 from a number, true/false (1/0) or a numeric text, rounded half away from zero and
-// held in range; nullopt for anything else ("hot").
-std::optional<int> spiceLevel(const Json& value);
 
 // A stored value read in its field's type; null when it does not read. Never fails on odd data.
 Json typedValue(const FieldSpec& field, const Json& value);

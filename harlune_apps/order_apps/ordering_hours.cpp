@@ -20,19 +20,19 @@ namespace {
 
 constexpr qint64 kHoursRowsRead = 500;
 constexpr qsizetype kMostClosures = 60;
-constexpr qsizetype kLongestClosureReason = 200;
+constexpr int kLongestClosureReason = 200;
 
 QString closureOrHoursText(const Json& object, const char* key) {
     return platform::fields::trimmed(platform::fields::textForm(platform::fields::member(object, key)));
 }
 
-// A day key as the closures table holds it; none for anything that is not a real YYYY-MM-DD date.
+// The day a closures value begins with ("2026-12-24T00:00" is 2026-12-24); none when it begins with none.
 std::optional<QString> closureDay(const Json& value) {
-    static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}\\z"));
+    static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}"));
     const QString text = platform::fields::trimmed(platform::fields::textForm(value));
-    if (!day.match(text).hasMatch() || !QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid())
+    if (!day.match(text).hasMatch())
         return std::nullopt;
-    return text;
+    return text.left(10);
 }
 
 // The reason a closure gives: the same field the booking checks name a closed day by.
@@ -46,17 +46,9 @@ const FieldSpec* closureReasonField(const TableSpec& table) {
 Json closureReason(const FieldSpec* field, const Json& row) {
     if (!field)
         return nullptr;
-    QString reason = platform::fields::trimmed(
-        platform::fields::textForm(platform::fields::member(row, field->id.c_str())));
-    if (reason.isEmpty())
-        return nullptr;
-    if (reason.size() > kLongestClosureReason) {
-        reason.truncate(kLongestClosureReason);
-        // Never half a character.
-        if (reason.back().isHighSurrogate())
-            reason.chop(1);
-    }
-    return platform::toStdString(reason);
+    const std::optional<QString> reason =
+        MarketCatalog::cleanText(platform::fields::member(row, field->id.c_str()), kLongestClosureReason);
+    return reason ? Json(platform::toStdString(*reason)) : Json();
 }
 
 // Minutes after midnight of an opening row's "HH:MM"; none when it does not read.

@@ -1,7 +1,13 @@
 #include "harlune_apps/orders/market_catalog.h"
+#include "harlune_apps/orders/menu_hold.h"
 #include "harlune_apps/orders/staff_access.h"
 
+#include "harlune_model/apps/dietary.h"
+#include "harlune_model/apps/dish_options.h"
+#include "harlune_model/apps/image_ref.h"
 #include "harlune_model/apps/spec_queries.h"
+#include "harlune_model/apps/spec_text.h"
+#include "harlune_model/apps/value_readers.h"
 #include "platform/json/json_fields.h"
 
 #include <QRegularExpression>
@@ -54,8 +60,11 @@ Json siteJson(const AppSpec& spec, std::string_view key) {
     return value ? Json(*value) : Json();
 }
 
+// Whole pence of 0 to 100000 pounds, halves away from zero. Through ten-thousandths first: 1.005, which a
+// double holds as 1.00499..., is the 1.005 it was written as and gives 101.
 qint64 roundedPence(double pounds) {
-    return static_cast<qint64>(std::round(pounds * 100));
+    const qint64 tenThousandths = std::llround(pounds * 10000);
+    return (tenThousandths + 50) / 100;
 }
 
 std::optional<qint64> penceOfText(QString text) {
@@ -92,20 +101,55 @@ std::optional<qint64> penceOfText(QString text) {
     return roundedPence(number);
 }
 
-// The hold a row carries, active at `now`: a stored "_hold" that is off or not yet over, or the text a
-// record view leaves for an active hold.
-bool holdActive(const Json& row, const QDateTime& now) {
-    if (row.contains("_unavailable") && !platform::fields::textForm(row["_unavailable"]).isEmpty())
-        return true;
-    const Json& hold = platform::fields::member(row, "_hold");
-    if (!hold.is_object())
-        return false;
-    if (platform::stringOf(platform::fields::member(hold, "kind")) == QLatin1String("off"))
-        return true;
-    QString until = platform::stringOf(platform::fields::member(hold, "until")).trimmed();
-    until.replace(u' ', u'T');
-    const QDateTime end = QDateTime::fromString(until, Qt::ISODate);
-    return end.isValid() && now < end;
+// A hold active on a dish at `now`: its stored "_hold", or the text a record view leaves in its place
+// ("_unavailable"), which tells no end. One reader for every question, so that whether a dish may be sold
+// and what its item says can never disagree.
+struct ActiveDishHold {
+    QString label;
+    std::optional<QDateTime> end;
+};
+
+std::optional<ActiveDishHold> activeDishHold(const Json& row, const QDateTime& now) {
+    if (const std::optional<MenuHold> hold = MenuHold::activeFor(row, now))
+        return ActiveDishHold{hold->describe(now), hold->until()};
+    const QString shown = platform::fields::textForm(platform::fields::member(row, "_unavailable"));
+    if (!shown.isEmpty())
+        return ActiveDishHold{shown, std::nullopt};
+    return std::nullopt;
+}
+
+const Json& valueOf(const Json& row, const FieldSpec* field) {
+    static const Json none;
+    return field ? platform::fields::member(row, field->id.c_str()) : none;
+}
+
+// The menu's own flags allow selling the dish: an availability flag that is not off and a sold-out flag
+// that is not on. A missing value never takes the dish off.
+bool sellableByFields(const TableSpec& menu, const Json& row) {
+    static const QRegularExpression availability("avail|stock");
+    static const QRegularExpression soldOut("sold");
+    const FieldSpec* flag = publicField(menu, "yesno", availability);
+    const FieldSpec* sold = publicField(menu, "yesno", soldOut);
+    return MarketCatalog::yesNo(valueOf(row, flag)) != false &&
+           MarketCatalog::yesNo(valueOf(row, sold)) != true;
+}
+
+const FieldSpec* firstPublicOfType(const TableSpec& table, std::string_view type) {
+    for (const FieldSpec& field : table.fields)
+        if (!field.managerOnly && field.type == type)
+            return &field;
+    return nullptr;
+}
+
+const FieldSpec* publicFieldWithId(const TableSpec& table, std::string_view id) {
+    for (const FieldSpec& field : table.fields)
+        if (!field.managerOnly && field.id == id)
+            return &field;
+    return nullptr;
+}
+
+Json textOrNull(const std::optional<QString>& text) {
+    return text ? Json(platform::toStdString(*text)) : Json();
 }
 
 } // namespace
@@ -236,13 +280,7 @@ std::optional<bool> MarketCatalog::available(const TableSpec& menu, const Json& 
     const std::string label = SpecQueries::labelField(menu);
     if (!cleanText(platform::fields::member(row, label.c_str()), 200) || !price(menu, row))
         return std::nullopt;
-    static const QRegularExpression availability("avail|stock");
-    static const QRegularExpression soldOut("sold");
-    const FieldSpec* flag = publicField(menu, "yesno", availability);
-    const FieldSpec* sold = publicField(menu, "yesno", soldOut);
-    const bool offByFlag = flag && yesNo(platform::fields::member(row, flag->id.c_str())) == false;
-    const bool soldOutNow = sold && yesNo(platform::fields::member(row, sold->id.c_str())) == true;
-    return !offByFlag && !soldOutNow && !holdActive(row, now);
+    return sellableByFields(menu, row) && !activeDishHold(row, now);
 }
 
 const FieldSpec* MarketCatalog::categoryField(const TableSpec& menu) {
@@ -259,16 +297,95 @@ std::optional<Json> MarketCatalog::item(const TableSpec& menu, const Json& row, 
     const std::optional<qint64> pricePence = price(menu, row);
     if (!name || !pricePence)
         return std::nullopt;
-    std::optional<QString> category;
-    if (const FieldSpec* field = categoryField(menu))
-        category = cleanText(platform::fields::member(row, field->id.c_str()), 80);
+
+    static const QRegularExpression large("large");
+    static const QRegularExpression allergens("allerg");
+    static const QRegularExpression spicy("spic|chilli|chili");
+    static const QRegularExpression vegetarian("vegetarian|veggie");
+    static const QRegularExpression vegan("^vegan");
+    static const QRegularExpression glutenFree("gluten");
+    static const QRegularExpression popular("popular|favourite|favorite|best");
+    const FieldSpec* descriptionField = publicFieldWithId(menu, "description");
+    if (!descriptionField)
+        descriptionField = firstPublicOfType(menu, "longtext");
+    const FieldSpec* allergensField = publicField(menu, "text", allergens);
+    if (!allergensField)
+        allergensField = publicField(menu, "longtext", allergens);
+    const auto readsYes = [&](const QRegularExpression& pattern) {
+        return yesNo(valueOf(row, publicField(menu, "yesno", pattern))) == true;
+    };
+
+    const FieldSpec* category = categoryField(menu);
+    const std::optional<QString> categoryText =
+        category ? cleanText(valueOf(row, category), 80) : std::nullopt;
+    const std::optional<QString> description =
+        descriptionField ? cleanText(valueOf(row, descriptionField), 1000) : std::nullopt;
+    // Below 1 counts as no large price, so 0 stands for none.
+    const qint64 largePence = pence(valueOf(row, publicField(menu, "money", large))).value_or(0);
+    const std::vector<DishOptionGroup> groups =
+        DishOptions::withLargeSize(platform::fields::member(row, "_option_groups"), *pricePence,
+                                   largePence >= 1 ? std::optional(largePence) : std::nullopt);
+    const FieldSpec* photoField = firstPublicOfType(menu, "image");
+    const std::optional<QString> picture = photoField ? photo(valueOf(row, photoField)) : std::nullopt;
+    const bool isVegetarian = readsYes(vegetarian);
+    const bool isVegan = readsYes(vegan);
+    const bool isGlutenFree = readsYes(glutenFree);
+    const bool spicyFlag = readsYes(spicy);
+    const FieldSpec* levelField = firstPublicOfType(menu, "spice");
+    const int spice =
+        (levelField ? spiceLevel(valueOf(row, levelField)) : std::nullopt).value_or(spicyFlag ? 1 : 0);
+    const std::optional<QString> allergensText =
+        allergensField ? cleanText(valueOf(row, allergensField), 300) : std::nullopt;
+    const std::optional<std::string> legacyAllergens =
+        allergensText ? std::optional(platform::toStdString(*allergensText)) : std::nullopt;
+    const DishDietary dietary =
+        DishDietary::read(platform::fields::member(row, "_allergy"), platform::fields::member(row, "_diets"),
+                          legacyAllergens ? std::optional<std::string_view>(*legacyAllergens) : std::nullopt,
+                          isVegetarian, isVegan, isGlutenFree);
+    const bool sellable = sellableByFields(menu, row);
+    const std::optional<ActiveDishHold> hold = activeDishHold(row, now);
+
     Json item = Json::object();
     item["id"] = platform::toStdString(platform::fields::textForm(platform::fields::member(row, "id")));
     item["name"] = platform::toStdString(*name);
-    item["category"] = category ? Json(platform::toStdString(*category)) : Json();
+    item["category"] = textOrNull(categoryText);
+    item["description"] = textOrNull(description);
     item["price_pence"] = *pricePence;
-    item["available"] = available(menu, row, now).value_or(false);
+    Json groupsJson = Json::array();
+    for (const DishOptionGroup& group : groups)
+        groupsJson.push_back(group.toJson());
+    item["option_groups"] = std::move(groupsJson);
+    item["price_large_pence"] = largePence >= 1 ? Json(largePence) : Json();
+    item["photo"] = textOrNull(picture);
+    item["vegetarian"] = isVegetarian;
+    item["vegan"] = isVegan;
+    item["gluten_free"] = isGlutenFree;
+    item["spicy"] = spicyFlag || spice >= 1;
+    item["spice_level"] = spice;
+    item["popular"] = readsYes(popular);
+    item["allergens"] = textOrNull(allergensText);
+    Json facts = dietary.toJson();
+    item["allergy"] = std::move(facts["allergy"]);
+    item["diets"] = std::move(facts["diets"]);
+    item["available"] = sellable && !hold;
+    if (hold) {
+        // The end is promised only when the hold is all that keeps the dish off.
+        const bool backAt = sellable && hold->end;
+        item["unavailable"] = Json{
+            {"label", platform::toStdString(hold->label)},
+            {"back_at",
+             backAt ? Json(platform::toStdString(hold->end->toUTC().toString(Qt::ISODateWithMs))) : Json()}};
+    }
     return item;
+}
+
+std::optional<QString> MarketCatalog::photo(const Json& value) {
+    if (!value.is_string())
+        return std::nullopt;
+    const std::string& text = value.get_ref<const std::string&>();
+    if (!isImageRef(text))
+        return std::nullopt;
+    return platform::toQString(trimText(text));
 }
 
 std::optional<qint64> MarketCatalog::pence(const Json& value) {
@@ -342,7 +459,13 @@ std::optional<QString> MarketCatalog::cleanText(const Json& value, int max) {
     kept = platform::fields::trimmed(kept);
     if (kept.isEmpty())
         return std::nullopt;
-    return kept.left(max);
+    if (kept.size() > max) {
+        kept.truncate(max);
+        // Never half a character: a lone surrogate would come out as a replacement mark.
+        if (!kept.isEmpty() && kept.back().isHighSurrogate())
+            kept.chop(1);
+    }
+    return kept;
 }
 
 } // namespace harlune

@@ -160,9 +160,13 @@ Json MarketCatalog::openingHours(const AppSpec& spec, const Json& rowsByTable) {
 std::vector<int> MarketCatalog::daysOf(const QString& text, bool blankIsEveryDay) {
     static const QRegularExpression notOpen(
         QStringLiteral("\\b(closed|except|excluding|apart from|not on|but not)\\b"));
+    // "Closed" on its own names no day either side, yet it plainly means not open at all.
+    static const QRegularExpression closedAlone(QStringLiteral("^[^\\p{L}\\p{N}]*closed[^\\p{L}\\p{N}]*\\z"));
     const QString lower = text.toLower();
     if (platform::fields::trimmed(lower).isEmpty())
         return blankIsEveryDay ? everyDay() : std::vector<int>{};
+    if (closedAlone.match(lower).hasMatch())
+        return {};
     const QRegularExpressionMatch m = notOpen.match(lower);
     const qsizetype split = m.hasMatch() ? m.capturedStart() : lower.size();
     std::vector<int> open = daysIn(lower.left(split));

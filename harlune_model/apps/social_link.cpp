@@ -30,10 +30,6 @@ const Network* networkOf(std::string_view key) {
     return nullptr;
 }
 
-bool isWordByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // "\.(com|be)\b", letter case ignored: the value names a site rather than a handle.
 bool namesSite(std::string_view value) {
     const std::string lower = lowerAscii(value);

@@ -30,6 +30,10 @@ std::string collapseSpaces(std::string_view text);
 std::string joinTexts(const std::vector<std::string>& parts, std::string_view separator);
 
 std::string lowerAscii(std::string_view text);
+// An ASCII letter, digit or "_": the word characters of the system's patterns.
+inline bool isWordByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
 // The text form of any value: "" for null, a string itself, a number or boolean as JSON writes it,

@@ -224,23 +224,29 @@ TEST(OrderingHoursClosures, ReadsThePeriodsStillToComeInDateOrder) {
     const Json rows = Json::array({
         closure("2025-12-24", "2025-12-26", "Christmas"),
         closure("2025-08-01", "2025-08-14", "  Summer break  "),
-        closure("2025-07-01", "2025-07-01", "Gone"),      // over
-        closure("2025-07-10", "2025-07-02", "Backwards"), // until before from: one day, over
-        closure("2025-07-20", nullptr, ""),               // today, no reason
-        closure("2025-09-01", "not a date", nullptr),     // one day
-        closure("2025-02-30", "2025-12-31", "No such day"),
+        closure("2025-07-01", "2025-07-01", "Gone"),        // over
+        closure("2025-07-10", "2025-07-02", "Backwards"),   // until before from: one day, over
+        closure("2025-07-20", nullptr, ""),                 // today, no reason
+        closure("2025-09-01", "not a date", nullptr),       // one day
+        closure("2025-02-30", "2025-12-31", "No such day"), // read for its day text alone
         closure("", "2025-12-31", "No start"),
         closure("2025-10-01", "2025-10-02", platform::toStdString(longReason)),
         Json("not a map"),
+        closure("2025-11-05T00:00", "2025-11-06T23:59", "Bonfire\x01 night"), // a day and a time
+        closure("24/12/2025", "2025-12-31", "Not a day"),
+        closure(" 2025-10-20 ", "", 12.0),
     });
     const Json rowsByTable = {{"closures", rows}};
     const Json periods = OrderingHours::closures(spec, rowsByTable, QStringLiteral("2025-07-20"));
     const Json expected = Json::parse(R"([
+        {"from": "2025-02-30", "until": "2025-12-31", "reason": "No such day"},
         {"from": "2025-07-20", "until": "2025-07-20", "reason": null},
         {"from": "2025-08-01", "until": "2025-08-14", "reason": "Summer break"},
         {"from": "2025-09-01", "until": "2025-09-01", "reason": null},
         {"from": "2025-10-01", "until": "2025-10-02", "reason": ")" +
                                       std::string(200, 'x') + R"("},
+        {"from": "2025-10-20", "until": "2025-10-20", "reason": "12"},
+        {"from": "2025-11-05", "until": "2025-11-06", "reason": "Bonfire night"},
         {"from": "2025-12-24", "until": "2025-12-26", "reason": "Christmas"}])");
     EXPECT_EQ(periods.dump(), expected.dump());
 
@@ -255,6 +261,25 @@ TEST(OrderingHoursClosures, ReadsThePeriodsStillToComeInDateOrder) {
     EXPECT_EQ(capped.back()["from"], "2026-03-02");
 
     EXPECT_EQ(OrderingHours::closures(spec, Json::object(), QStringLiteral("2025-01-01")), Json::array());
+}
+
+TEST(OrderingHoursClosures, OneDateFieldMakesOneDayPeriods) {
+    // The reason is the first public text field: the manager's note is not told to customers.
+    const AppSpec spec = AppSpec::fromJson(Json::parse(R"({"name": "Cafe", "tables": [
+      {"id": "holidays", "title": "Holidays", "fields": [
+         {"id": "note", "label": "Note", "type": "text", "manager_only": true},
+         {"id": "day", "label": "Day", "type": "date"},
+         {"id": "why", "label": "Why", "type": "longtext"},
+         {"id": "noted", "label": "Noted", "type": "text"}]}]})"));
+    const Json rows = Json::array({
+        {{"day", "2025-12-26"}, {"note", "staff party"}, {"why", "Boxing Day"}, {"noted", "x"}},
+        {{"day", "2025-12-25T09:00"}, {"note", "family"}},
+        {{"day", "2025-12-01"}, {"why", "over"}},
+    });
+    EXPECT_EQ(OrderingHours::closures(spec, Json{{"holidays", rows}}, QStringLiteral("2025-12-20")).dump(),
+              Json::parse(R"([{"from": "2025-12-25", "until": "2025-12-25", "reason": null},
+                  {"from": "2025-12-26", "until": "2025-12-26", "reason": "Boxing Day"}])")
+                  .dump());
 }
 
 TEST(OrderingHoursRefusal, NamesTheSiteAndTheReason) {

@@ -79,7 +79,13 @@ TEST(DaysOf, ReadsDayTexts) {
         {"every day except sunday", {1, 2, 3, 4, 5, 6}},
         {"closed mondays", {2, 3, 4, 5, 6, 7}},
         {"9 till late", {1, 2, 3, 4, 5, 6, 7}},
-        {"closed", {1, 2, 3, 4, 5, 6, 7}},
+        // "closed" on its own is not open on any day; with a day it still names the days off.
+        {"closed", {}},
+        {"Closed", {}},
+        {" closed ", {}},
+        {"CLOSED.", {}},
+        {"closed sundays", {1, 2, 3, 4, 5, 6}},
+        {"not closed", {1, 2, 3, 4, 5, 6, 7}},
         {"mo-fr", {1, 2, 3, 4, 5, 6, 7}},
         {"sunny month of weddings", {1, 2, 3, 4, 5, 6, 7}},
         {"weekdays and saturday", {1, 2, 3, 4, 5, 6}},
@@ -181,6 +187,8 @@ TEST(OpeningHours, ReadsTheFirstRecordOfASingleTable) {
     EXPECT_EQ(read({{{"from", "08:00"}, {"to", "18:00"}, {"days", " "}}}),
               Json::array({entry({1, 2, 3, 4, 5, 6, 7}, "08:00", "18:00")}));
     EXPECT_EQ(read({{{"from", "08:00"}, {"to", "whenever"}, {"days", "Mon"}}}), Json::array());
+    // A shop that writes only that it is closed has no opening hours.
+    EXPECT_EQ(read({{{"from", "08:00"}, {"to", "18:00"}, {"days", "Closed"}}}), Json::array());
     EXPECT_EQ(read(Json::array()), Json::array());
 }
 

@@ -13,10 +13,6 @@ namespace harlune {
 
 namespace {
 
-bool isWordByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // Start of the last place where `word` stands as a whole word (ASCII word characters only, so letters
 // of other scripts count as boundaries); npos when it never does.
 std::size_t lastWholeWord(std::string_view text, std::string_view word) {

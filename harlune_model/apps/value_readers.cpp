@@ -1,0 +1,42 @@
+#include "harlune_model/apps/value_readers.h"
+
+#include "harlune_model/apps/spec_text.h"
+#include "platform/json/json_fields.h"
+#include "platform/text/ecma_text.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace harlune {
+
+Json readNumber(const QString& text) {
+    const QString trimmed = platform::ecma::trim(text);
+    if (const auto whole = platform::fields::parseInteger(trimmed))
+        return *whole;
+    static const QRegularExpression decimal(
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\z"));
+    if (!decimal.match(trimmed).hasMatch())
+        return nullptr;
+    const double number = trimmed.toDouble();
+    if (!std::isfinite(number))
+        return nullptr;
+    return number;
+}
+
+std::optional<int> spiceLevel(const Json& value) {
+    if (value.is_null())
+        return std::nullopt;
+    if (value.is_boolean())
+        return value.get<bool>() ? 1 : 0;
+    const Json number = value.is_number() ? value : readNumber(platform::toQString(renderedText(value)));
+    if (!number.is_number())
+        return std::nullopt;
+    const double level = number.get<double>();
+    if (!std::isfinite(level))
+        return std::nullopt;
+    return int(std::clamp(std::round(level), 0.0, 3.0));
+}
+
+} // namespace harlune
