@@ -243,16 +243,15 @@ QCoro::Task<Shopper> Offers::shopper(CustomerKeys keys, std::optional<qint64> cu
     });
     if (!keys.empty() && needsHistory && ordersTable) {
         const KeyTraces traces(keys);
-        const QList<RowFilter> patterns =
-            traces.unknown() ? QList<RowFilter>{RowFilter()} : traces.patterns();
-        std::set<qint64> seen;
-        for (const RowFilter& pattern : patterns) {
+        // One pass over the orders for every key's pattern.
+        RowFilter anyKey = traces.unknown() ? RowFilter() : RowFilter(RowAny{.filters = traces.patterns()});
+        {
             const QList<DbRow> rows = co_await rowsMatchingForShopper(
-                _data.rowStore(), _data.appId(), platform::toQString(ordersTable->id), pattern);
+                _data.rowStore(), _data.appId(), platform::toQString(ordersTable->id), std::move(anyKey));
             for (const DbRow& row : rows) {
                 const qint64 id = row.integer(QStringLiteral("id"));
                 const QString text = row.text(QStringLiteral("data"));
-                if (!seen.insert(id).second || !traces.mayHold(text))
+                if (!traces.mayHold(text))
                     continue;
                 const std::optional<Json> order = platform::parseJson(text);
                 if (!order || !order->is_object() || OfferRows::isSoftDeleted(*order))
@@ -271,23 +270,22 @@ QCoro::Task<Shopper> Offers::shopper(CustomerKeys keys, std::optional<qint64> cu
 
     // The uses of every offer with a limit, then the orders behind them that are not known yet, read
     // together.
-    std::vector<std::pair<QString, std::vector<Json>>> limited;
-    std::vector<qint64> unread;
+    std::vector<QString> limitedIds;
     for (const Offer& offer : offers) {
-        if (offer.maxUses < 1 && offer.perCustomer < 1)
-            continue;
-        if (std::any_of(limited.begin(), limited.end(),
-                        [&](const auto& done) { return done.first == offer.id; }))
-            continue;
-        std::vector<Json> uses = co_await usesOf(offer.id);
-        for (const Json& use : uses) {
+        if ((offer.maxUses >= 1 || offer.perCustomer >= 1) &&
+            std::find(limitedIds.begin(), limitedIds.end(), offer.id) == limitedIds.end())
+            limitedIds.push_back(offer.id);
+    }
+    std::map<QString, std::vector<Json>> limited = co_await usesOf(limitedIds);
+    std::vector<qint64> unread;
+    for (const QString& offerId : limitedIds) {
+        for (const Json& use : limited[offerId]) {
             const std::optional<qint64> order = offer_reading::integerOf(platform::fields::member(use, "r"));
             if (ordersTable && order && !counted.count(*order)) {
                 counted[*order] = false; // missing until read
                 unread.push_back(*order);
             }
         }
-        limited.emplace_back(offer.id, std::move(uses));
     }
     for (qsizetype start = 0; start < qsizetype(unread.size()); start += kOrdersPerRead) {
         QVariantList ids;

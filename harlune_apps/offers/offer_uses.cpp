@@ -6,15 +6,15 @@
 #include "platform/json/json_fields.h"
 
 #include <QLoggingCategory>
+
 #include <QRegularExpression>
+#include <map>
 
 #include <cmath>
 #include <limits>
 
 namespace harlune {
 namespace {
-
-Q_LOGGING_CATEGORY(lcOfferUses, "harlune.apps.offers.uses")
 
 const QString kUseRowsTable = QStringLiteral("_offer_uses");
 
@@ -86,26 +86,38 @@ CustomerKeys Offers::customerKeys(const TableSpec& table, const Json& order) {
 }
 
 QCoro::Task<std::vector<Json>> Offers::usesOf(QString offerId) {
-    const Json id = Json(platform::toStdString(offerId));
-    const QString prefix = QStringLiteral("{\"o\":") + platform::dumpJsonQ(id) + u',';
-    RowQuery query{.table = kUseRowsTable,
-                   .filter = OfferRows::dataLike(likeEscape(prefix) + u'%'),
-                   .order = RowOrder::id};
+    std::vector<QString> ids{offerId};
+    std::map<QString, std::vector<Json>> uses = co_await usesOf(std::move(ids));
+    co_return std::move(uses[offerId]);
+}
+
+QCoro::Task<std::map<QString, std::vector<Json>>> Offers::usesOf(std::vector<QString> offerIds) {
+    std::map<QString, std::vector<Json>> uses;
+    QList<RowFilter> prefixes;
+    for (const QString& offerId : offerIds) {
+        if (!uses.emplace(offerId, std::vector<Json>{}).second)
+            continue;
+        const QString prefix =
+            QStringLiteral("{\"o\":") + platform::dumpJsonQ(Json(platform::toStdString(offerId))) + u',';
+        prefixes.append(OfferRows::dataLike(likeEscape(prefix) + u'%'));
+    }
+    if (prefixes.isEmpty())
+        co_return uses;
+    // One pass over the use rows for all the offers asked about.
+    RowQuery query{
+        .table = kUseRowsTable, .filter = RowAny{.filters = std::move(prefixes)}, .order = RowOrder::id};
     const QList<DbRow> rows = co_await _data.rowStore().query(_data.appId(), std::move(query));
-    std::vector<Json> uses;
-    uses.reserve(size_t(rows.size()));
     for (const DbRow& row : rows) {
-        std::optional<Json> use = platform::parseJson(row.text(QStringLiteral("data")));
-        if (!use || !use->is_object()) {
-            qCWarning(lcOfferUses) << "skipped offer use row" << row.integer(QStringLiteral("id")) << "of app"
-                                   << _data.appId() << ": its data is not a JSON object";
+        std::optional<Json> use = OfferRows::liveObject(row, _data.appId(), "offer use row");
+        if (!use)
             continue;
-        }
-        // LIKE ignores ASCII case: only the offer's own uses count.
-        const Json& deleted = platform::fields::member(*use, "_deleted");
-        if (platform::fields::member(*use, "o") != id || (!deleted.is_null() && deleted != ""))
+        // LIKE ignores ASCII case: only an offer's own uses count.
+        const Json& offer = platform::fields::member(*use, "o");
+        if (!offer.is_string())
             continue;
-        uses.push_back(std::move(*use));
+        const auto found = uses.find(platform::stringOf(offer));
+        if (found != uses.end())
+            found->second.push_back(std::move(*use));
     }
     co_return uses;
 }

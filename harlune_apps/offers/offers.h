@@ -11,6 +11,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -116,6 +117,8 @@ public:
                                  LoyaltyRules rules, const LockHold* held = nullptr);
     // The offer's use rows as maps.
     QCoro::Task<std::vector<Json>> usesOf(QString offerId);
+    // The same for several offers at once: offer id -> its use rows.
+    QCoro::Task<std::map<QString, std::vector<Json>>> usesOf(std::vector<QString> offerIds);
 
     // Quotes and saving orders with offers.
     QCoro::Task<OfferQuote> quote(TableSpec table, Json order, bool card, std::optional<qint64> customer,

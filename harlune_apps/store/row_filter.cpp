@@ -56,7 +56,7 @@ bool RowFilter::isAll() const {
     return std::holds_alternative<RowAll>(node());
 }
 
-const std::variant<RowAll, RowAnd, RowMatch>& RowFilter::node() const {
+const std::variant<RowAll, RowAnd, RowAny, RowMatch>& RowFilter::node() const {
     static const RowFilterNode all{RowAll{}};
     return _node ? _node->alternatives : all.alternatives;
 }

@@ -31,21 +31,23 @@ struct RowValue {
 
 struct RowAll;
 struct RowAnd;
+struct RowAny;
 struct RowMatch;
 struct RowFilterNode;
 
-// An immutable condition on records: RowAll, RowAnd or RowMatch. Copies share one node, so passing
+// An immutable condition on records: RowAll, RowAnd, RowAny or RowMatch. Copies share one node, so passing
 // filters around costs a reference count. A default filter is RowAll.
 class RowFilter {
 public:
     RowFilter() = default;
     RowFilter(RowAll all);
     RowFilter(RowAnd conjunction);
+    RowFilter(RowAny disjunction);
     RowFilter(RowMatch match);
 
     bool isAll() const;
     // The node's alternatives; RowAll for a default filter.
-    const std::variant<RowAll, RowAnd, RowMatch>& node() const;
+    const std::variant<RowAll, RowAnd, RowAny, RowMatch>& node() const;
 
 private:
     std::shared_ptr<const RowFilterNode> _node;
@@ -59,6 +61,12 @@ struct RowAnd {
     QList<RowFilter> filters{};
 };
 
+// Holds when one of its filters holds: rows found by any of several patterns in one pass over the
+// records. An empty list matches no row.
+struct RowAny {
+    QList<RowFilter> filters{};
+};
+
 // Compares a value with an operand: text, number or boolean; a list (QVariantList) for oneOf and notOneOf.
 // `escaped` goes only with like: the operand escapes "%" and "_" with a backslash.
 struct RowMatch {
@@ -69,13 +77,15 @@ struct RowMatch {
 };
 
 struct RowFilterNode {
-    std::variant<RowAll, RowAnd, RowMatch> alternatives;
+    std::variant<RowAll, RowAnd, RowAny, RowMatch> alternatives;
 };
 
 inline RowFilter::RowFilter(RowAll all)
     : _node(std::make_shared<const RowFilterNode>(RowFilterNode{all})) {}
 inline RowFilter::RowFilter(RowAnd conjunction)
     : _node(std::make_shared<const RowFilterNode>(RowFilterNode{std::move(conjunction)})) {}
+inline RowFilter::RowFilter(RowAny disjunction)
+    : _node(std::make_shared<const RowFilterNode>(RowFilterNode{std::move(disjunction)})) {}
 inline RowFilter::RowFilter(RowMatch match)
     : _node(std::make_shared<const RowFilterNode>(RowFilterNode{std::move(match)})) {}
 

@@ -177,6 +177,14 @@ QString SqliteRowStore::whereOf(const RowFilter& filter, QVariantList& arguments
             parts.append(whereOf(part, arguments));
         return QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     }
+    if (const auto* disjunction = std::get_if<RowAny>(&node)) {
+        if (disjunction->filters.isEmpty())
+            return QStringLiteral("1 = 0");
+        QStringList parts;
+        for (const RowFilter& part : disjunction->filters)
+            parts.append(whereOf(part, arguments));
+        return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
     const auto& match = std::get<RowMatch>(node);
     QString left;
     if (match.value.key) {

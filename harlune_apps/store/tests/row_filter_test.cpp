@@ -5,6 +5,7 @@
 using harlune::notDeleted;
 using harlune::RowAll;
 using harlune::RowAnd;
+using harlune::RowAny;
 using harlune::RowColumn;
 using harlune::RowComparison;
 using harlune::RowFilter;
@@ -42,6 +43,13 @@ TEST(RowFilterSql, EachShapeGivesItsTextAndArgumentsInPlaceholderOrder) {
         {"all", RowFilter(), "1 = 1", {}},
         {"all, spelled out", RowAll{}, "1 = 1", {}},
         {"empty and", RowAnd{}, "1 = 1", {}},
+        {"empty any", RowAny{}, "1 = 0", {}},
+        {"any of two inside and",
+         RowAnd{{onColumn(RowColumn::id, RowComparison::greater, 4),
+                 RowAny{{onField("a", RowComparison::equal, 1),
+                         onColumn(RowColumn::data, RowComparison::like, "%x%")}}}},
+         "(id > ? AND (json_extract(data, ?) = ? OR data LIKE ?))",
+         {4, "$.a", 1, "%x%"}},
         {"column id", onColumn(RowColumn::id, RowComparison::equal, 7), "id = ?", {7}},
         {"column data", onColumn(RowColumn::data, RowComparison::notLike, "%x%"), "data NOT LIKE ?", {"%x%"}},
         {"created window start",

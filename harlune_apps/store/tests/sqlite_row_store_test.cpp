@@ -8,6 +8,7 @@ using harlune::DbError;
 using harlune::DbRow;
 using harlune::notDeleted;
 using harlune::RowAnd;
+using harlune::RowAny;
 using harlune::RowColumn;
 using harlune::RowComparison;
 using harlune::RowFilter;
@@ -140,6 +141,16 @@ TEST_F(RowStoreTest, FiltersSelectTheRecordsTheirSqlPromises) {
         {"and of two",
          RowAnd{
              {fieldMatch("tag", RowComparison::like, "a%"), fieldMatch("name", RowComparison::equal, "Ann")}},
+         {ann}},
+        {"any of two",
+         RowAny{{fieldMatch("name", RowComparison::equal, "BOB"),
+                 fieldMatch("status", RowComparison::equal, "new")}},
+         {ann, bob}},
+        {"any of nothing matches no record", RowAny{}, {}},
+        {"any inside and",
+         RowAnd{{fieldMatch("tag", RowComparison::like, "a%"),
+                 RowAny{{fieldMatch("name", RowComparison::equal, "Ann"),
+                         fieldMatch("status", RowComparison::equal, "gone")}}}},
          {ann}},
     };
     for (const auto& c : cases) {
