@@ -2,36 +2,22 @@
 // and some with use limits, over an order history of a thousand or ten thousand orders. The quote reads
 // the history and the uses afresh every time, so its cost must grow no faster than the history.
 
-#include "harlune_apps/app_data/app_data.h"
+#include "harlune_apps/bench/bench_site.h"
 #include "harlune_apps/offers/offers.h"
-#include "harlune_apps/store/sqlite_row_store.h"
-#include "harlune_core/data/db.h"
-#include "platform/async/clock.h"
 #include "platform/testing/run_task.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
-#include <map>
-#include <memory>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-using harlune::AppData;
-using harlune::AppSpec;
 using harlune::CustomerKeys;
 using harlune::Db;
 using harlune::OfferQuote;
 using harlune::Offers;
-using harlune::SqliteRowStore;
 using harlune::TableSpec;
 
 const char* const kLayout = R"({"name": "Harbour Grill", "site": {"currency": "£", "delivery_fee": "£2.50"},
@@ -54,11 +40,6 @@ constexpr int kShopper = 77;
 
 qint64 benchNowMs() {
     return QDateTime(QDate(2026, 4, 1), QTime(12, 0)).toMSecsSinceEpoch();
-}
-
-void check(int code, sqlite3* db) {
-    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
 }
 
 std::string phoneOf(int person) {
@@ -113,30 +94,10 @@ Json offersList() {
 // A database with `orders` past orders of 2000 people over a year, each tenth of them using a limited
 // offer, and a points ledger for the customer quoted.
 void fill(Db& db, qint64 orders) {
-    db.insert(QStringLiteral("apps"), {{QStringLiteral("name"), QStringLiteral("Grill")},
-                                       {QStringLiteral("request"), QString()},
-                                       {QStringLiteral("spec"), QStringLiteral("{}")},
-                                       {QStringLiteral("port"), 0},
-                                       {QStringLiteral("pin"), QString()},
-                                       {QStringLiteral("created_at"), 0},
-                                       {QStringLiteral("updated_at"), 0}});
-    sqlite3* handle = db.handle();
-    check(sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr), handle);
-    sqlite3_stmt* insert = nullptr;
-    check(sqlite3_prepare_v2(
-              handle,
-              "INSERT INTO app_rows (app_id, tbl, data, created_at, updated_at) VALUES (1, ?, ?, ?, ?)", -1,
-              &insert, nullptr),
-          handle);
+    harlune::bench::RowWriter rows(db);
     qint64 lastId = 0;
     auto add = [&](const char* table, const std::string& data, qint64 at) {
-        sqlite3_bind_text(insert, 1, table, -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 2, data.c_str(), int(data.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 3, at);
-        sqlite3_bind_int64(insert, 4, at);
-        check(sqlite3_step(insert), handle);
-        sqlite3_reset(insert);
-        lastId = sqlite3_last_insert_rowid(handle);
+        lastId = rows.add(table, data, at);
     };
 
     const qint64 now = benchNowMs();
@@ -189,8 +150,7 @@ void fill(Db& db, qint64 orders) {
             {"c", kShopper + 1}, {"k", entry % 5 ? "earn" : "redeem"}, {"n", entry % 5 ? 30 : -100}};
         add("_points", points.dump(), now - (40 - entry) * 86'400'000LL);
     }
-    sqlite3_finalize(insert);
-    check(sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr), handle);
+    rows.commit();
 
     const qint64 appId = 1;
     db.setSetting(QStringLiteral("app.%1.offers").arg(appId), QString::fromStdString(offers.dump()));
@@ -199,29 +159,13 @@ void fill(Db& db, qint64 orders) {
     db.setSetting(QStringLiteral("app.%1.loyalty").arg(appId), QString::fromStdString(loyalty.dump()));
 }
 
-struct Site {
-    QTemporaryDir dir;
-    std::unique_ptr<Db> db;
-    platform::ManualClock clock{benchNowMs()};
-    std::unique_ptr<AppData> data;
-
-    explicit Site(qint64 orders) {
-        if (!dir.isValid())
-            throw std::runtime_error("no temporary folder");
-        db = Db::openFile(dir.filePath(QStringLiteral("bench.db")));
+struct Site : harlune::bench::BenchSite {
+    explicit Site(qint64 orders)
+        : BenchSite(benchNowMs(), QStringLiteral("Grill")) {
         fill(*db, orders);
-        data = std::make_unique<AppData>(SqliteRowStore::of(*db), *db, 1,
-                                         AppSpec::fromJson(Json::parse(kLayout)), clock);
+        openApp(kLayout);
     }
 };
-
-Site& siteWith(qint64 orders) {
-    static std::map<qint64, std::unique_ptr<Site>> made;
-    std::unique_ptr<Site>& one = made[orders];
-    if (!one)
-        one = std::make_unique<Site>(orders);
-    return *one;
-}
 
 // Thirty dishes, delivered, from the customer quoted.
 Json basket() {
@@ -236,7 +180,7 @@ Json basket() {
 }
 
 void OffersQuote(benchmark::State& state) {
-    Site& site = siteWith(state.range(0));
+    Site& site = harlune::bench::onePerSize<Site>(state.range(0));
     const TableSpec orders = *site.data->spec().table("orders");
     const Json order = basket();
     CustomerKeys keys = Offers::customerKeys(orders, order);
@@ -255,7 +199,7 @@ void OffersQuote(benchmark::State& state) {
 // The parts of the quote that read rows: the history (with the first-order and lapsed offers only) and
 // the uses (with the limited offers only).
 void shopperWith(benchmark::State& state, bool history) {
-    Site& site = siteWith(state.range(0));
+    Site& site = harlune::bench::onePerSize<Site>(state.range(0));
     const TableSpec orders = *site.data->spec().table("orders");
     CustomerKeys keys = Offers::customerKeys(orders, basket());
     keys.insert(QStringLiteral("c:%1").arg(kShopper + 1));
@@ -289,12 +233,4 @@ BENCHMARK(OffersQuote)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OffersShopperHistory)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(OffersShopperUses)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+HARLUNE_APPS_BENCHMARK_MAIN()

@@ -1,32 +1,17 @@
 // Settling one changed order on a site with a year of loyalty history. The ledger entries and offer uses of
-// an order are found by the text of the rows written since the order was placed: a fresh order costs what
+// an order are found by their text among the rows written after the order: a fresh order costs what
 // the site wrote since, an old one grows with the rows of those tables and nothing else.
 
-#include "harlune_apps/app_data/app_data.h"
+#include "harlune_apps/bench/bench_site.h"
 #include "harlune_apps/offers/offers.h"
-#include "harlune_apps/store/sqlite_row_store.h"
-#include "harlune_core/data/db.h"
-#include "platform/async/clock.h"
 #include "platform/testing/run_task.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
-#include <map>
-#include <memory>
-#include <stdexcept>
+#include <algorithm>
 #include <string>
 
 namespace {
 
-using harlune::AppData;
-using harlune::AppSpec;
-using harlune::Db;
 using harlune::Offers;
-using harlune::SqliteRowStore;
 
 const char* const kSettleLayout = R"({"name": "Harbour Kitchen", "tables": [
   {"id": "menu", "title": "Menu", "fields": [{"id": "name", "label": "Name", "type": "text"},
@@ -45,62 +30,28 @@ constexpr int kDishes = 300;
 // Entries per customer: the customer count grows with the ledger.
 constexpr qint64 kEntriesEach = 20;
 
-void settleCheck(int code, sqlite3* db) {
-    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 // A site whose ledger has `entries` rows over entries / 20 customers, written evenly over the last year,
 // with one order (and two uses) for every two entries; and two orders of customer 1 that used 100 points:
 // one placed an hour ago, one 300 days ago.
-struct LoyalSite {
-    QTemporaryDir dir;
-    std::unique_ptr<Db> db;
-    platform::ManualClock clock{kNowMs};
-    std::unique_ptr<AppData> data;
+struct LoyalSite : harlune::bench::BenchSite {
     harlune::TableSpec orders;
     qint64 recent = 0;
     qint64 old = 0;
     std::string done, cancelled;
 
-    explicit LoyalSite(qint64 entries) {
-        if (!dir.isValid())
-            throw std::runtime_error("no temporary folder");
-        db = Db::openFile(dir.filePath(QStringLiteral("offers.db")));
-        db->insert(QStringLiteral("apps"), {{QStringLiteral("name"), QStringLiteral("Harbour Kitchen")},
-                                            {QStringLiteral("request"), QString()},
-                                            {QStringLiteral("spec"), QStringLiteral("{}")},
-                                            {QStringLiteral("port"), 0},
-                                            {QStringLiteral("pin"), QString()},
-                                            {QStringLiteral("created_at"), 0},
-                                            {QStringLiteral("updated_at"), 0}});
+    explicit LoyalSite(qint64 entries)
+        : BenchSite(kNowMs, QStringLiteral("Harbour Kitchen")) {
         db->setSetting(QStringLiteral("app.1.loyalty"), QStringLiteral(R"({"on":true,"earn_per_pound":2})"));
         makeTexts();
         fill(entries);
-        data = std::make_unique<AppData>(SqliteRowStore::of(*db), *db, 1,
-                                         AppSpec::fromJson(Json::parse(kSettleLayout)), clock);
+        openApp(kSettleLayout);
         orders = *data->spec().table("orders");
     }
 
     void fill(qint64 entries) {
-        sqlite3* handle = db->handle();
-        settleCheck(sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr), handle);
-        sqlite3_stmt* insert = nullptr;
-        settleCheck(sqlite3_prepare_v2(handle,
-                                       "INSERT INTO app_rows (app_id, tbl, data, created_at, updated_at) "
-                                       "VALUES (1, ?, ?, ?, ?)",
-                                       -1, &insert, nullptr),
-                    handle);
+        harlune::bench::RowWriter rows(*db);
         qint64 at = kNowMs - 365 * kDayMs;
-        auto add = [&](const char* table, const std::string& text) {
-            sqlite3_bind_text(insert, 1, table, -1, SQLITE_STATIC);
-            sqlite3_bind_text(insert, 2, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(insert, 3, at);
-            sqlite3_bind_int64(insert, 4, at);
-            settleCheck(sqlite3_step(insert), handle);
-            sqlite3_reset(insert);
-            return sqlite3_last_insert_rowid(handle);
-        };
+        auto add = [&](const char* table, const std::string& text) { return rows.add(table, text, at); };
         for (int i = 1; i <= kDishes; ++i)
             add("menu", Json{{"name", "Dish " + std::to_string(i)},
                              {"category", i % 2 ? "Starters" : "Mains"},
@@ -138,8 +89,7 @@ struct LoyalSite {
         }
         at = kNowMs - 3'600'000;
         recent = placeOrder();
-        sqlite3_finalize(insert);
-        settleCheck(sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr), handle);
+        rows.commit();
     }
 
     void makeTexts() {
@@ -167,14 +117,6 @@ struct LoyalSite {
     }
 };
 
-LoyalSite& loyalSite(qint64 entries) {
-    static std::map<qint64, std::unique_ptr<LoyalSite>> made;
-    std::unique_ptr<LoyalSite>& one = made[entries];
-    if (!one)
-        one = std::make_unique<LoyalSite>(entries);
-    return *one;
-}
-
 // The order flips between done and cancelled before each settlement, so each one writes: the use, the
 // points returned or redeemed again, and the points earned or reversed.
 void settleFlipping(benchmark::State& state, LoyalSite& site, qint64 order) {
@@ -193,19 +135,19 @@ void settleFlipping(benchmark::State& state, LoyalSite& site, qint64 order) {
 }
 
 void OffersSettleRecentOrder(benchmark::State& state) {
-    LoyalSite& site = loyalSite(state.range(0));
+    LoyalSite& site = harlune::bench::onePerSize<LoyalSite>(state.range(0));
     settleFlipping(state, site, site.recent);
 }
 
 // A change of an order placed 300 days ago (a late refund): the rows written since are read.
 void OffersSettleOldOrder(benchmark::State& state) {
-    LoyalSite& site = loyalSite(state.range(0));
+    LoyalSite& site = harlune::bench::onePerSize<LoyalSite>(state.range(0));
     settleFlipping(state, site, site.old);
 }
 
 // Settling an order whose ledger is already right: reads only, writes nothing.
 void OffersSettleUnchanged(benchmark::State& state) {
-    LoyalSite& site = loyalSite(state.range(0));
+    LoyalSite& site = harlune::bench::onePerSize<LoyalSite>(state.range(0));
     site.setOrder(site.recent, site.done);
     Offers first(*site.data);
     platform::testing::runTask(first.settleOrder(site.orders, site.recent));
@@ -229,12 +171,4 @@ BENCHMARK(OffersSettleOldOrder)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+HARLUNE_APPS_BENCHMARK_MAIN()

@@ -1,37 +1,25 @@
 // The order apps over a busy site's history: giving an order its daily number must cost the same whatever
 // the number of orders before today, and the delivery board grows with the open deliveries alone.
 
-#include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/app_data/order_numbers.h"
+#include "harlune_apps/bench/bench_site.h"
 #include "harlune_apps/deliveries/deliveries.h"
 #include "harlune_apps/deliveries/delivery_services.h"
-#include "harlune_apps/store/sqlite_row_store.h"
-#include "harlune_core/data/db.h"
-#include "platform/async/clock.h"
 #include "platform/testing/run_task.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QTemporaryDir>
 #include <QTimeZone>
 
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <iostream>
-#include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
 using harlune::AppData;
-using harlune::AppSpec;
 using harlune::Db;
 using harlune::OrderNumbers;
-using harlune::SqliteRowStore;
 
 const char* const kNumbered = R"({"name": "Grill", "tables": [
   {"id": "menu", "title": "Menu", "access": "see", "fields": [{"id": "name", "label": "Name", "type": "text"},
@@ -48,28 +36,9 @@ qint64 numberedNowMs() {
     return QDateTime(QDate(2026, 12, 2), QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch();
 }
 
-void sqliteCheck(int code, sqlite3* db) {
-    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 // `orders` numbered orders, 1370 a day back from this morning, each with the day and number it was given.
 void fillNumbered(Db& db, qint64 orders) {
-    db.insert(QStringLiteral("apps"), {{QStringLiteral("name"), QStringLiteral("Grill")},
-                                       {QStringLiteral("request"), QString()},
-                                       {QStringLiteral("spec"), QStringLiteral("{}")},
-                                       {QStringLiteral("port"), 0},
-                                       {QStringLiteral("pin"), QString()},
-                                       {QStringLiteral("created_at"), 0},
-                                       {QStringLiteral("updated_at"), 0}});
-    sqlite3* handle = db.handle();
-    sqliteCheck(sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr), handle);
-    sqlite3_stmt* insert = nullptr;
-    sqliteCheck(sqlite3_prepare_v2(handle,
-                                   "INSERT INTO app_rows (app_id, tbl, data, created_at, updated_at) "
-                                   "VALUES (1, 'orders', ?, ?, ?)",
-                                   -1, &insert, nullptr),
-                handle);
+    harlune::bench::RowWriter rows(db);
     constexpr qint64 perDay = 1370;
     const qint64 spacing = kDayMs / perDay;
     for (qint64 i = 0; i < orders; ++i) {
@@ -81,39 +50,18 @@ void fillNumbered(Db& db, qint64 orders) {
         const std::string data = R"({"name":"Guest","status":"Done","_day":")" +
                                  day.toString(Qt::ISODate).toStdString() + R"(","_no":)" +
                                  std::to_string(number) + "}";
-        sqlite3_bind_text(insert, 1, data.c_str(), int(data.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 2, at);
-        sqlite3_bind_int64(insert, 3, at);
-        sqliteCheck(sqlite3_step(insert), handle);
-        sqlite3_reset(insert);
+        rows.add("orders", data, at);
     }
-    sqlite3_finalize(insert);
-    sqliteCheck(sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr), handle);
+    rows.commit();
 }
 
-struct NumberedHistory {
-    QTemporaryDir dir;
-    std::unique_ptr<Db> db;
-    platform::ManualClock clock{numberedNowMs()};
-    std::unique_ptr<AppData> data;
-
-    explicit NumberedHistory(qint64 orders) {
-        if (!dir.isValid())
-            throw std::runtime_error("no temporary folder");
-        db = Db::openFile(dir.filePath(QStringLiteral("orders.db")));
+struct NumberedHistory : harlune::bench::BenchSite {
+    explicit NumberedHistory(qint64 orders)
+        : BenchSite(numberedNowMs(), QStringLiteral("Grill")) {
         fillNumbered(*db, orders);
-        data = std::make_unique<AppData>(SqliteRowStore::of(*db), *db, 1,
-                                         AppSpec::fromJson(Json::parse(kNumbered)), clock);
+        openApp(kNumbered);
     }
 };
-
-NumberedHistory& numberedHistory(qint64 orders) {
-    static std::map<qint64, std::unique_ptr<NumberedHistory>> made;
-    std::unique_ptr<NumberedHistory>& one = made[orders];
-    if (!one)
-        one = std::make_unique<NumberedHistory>(orders);
-    return *one;
-}
 
 // Prints the plan of the day's read once, so a run shows the index at work.
 void printDayPlan(Db& db) {
@@ -129,7 +77,7 @@ void printDayPlan(Db& db) {
 }
 
 void OrderNumbersAssign(benchmark::State& state) {
-    NumberedHistory& history = numberedHistory(state.range(0));
+    NumberedHistory& history = harlune::bench::onePerSize<NumberedHistory>(state.range(0));
     printDayPlan(*history.db);
     OrderNumbers numbers = *OrderNumbers::of(*history.data);
     qint64 given = 0;
@@ -166,13 +114,6 @@ constexpr int kBoardAddresses = 5000;
 constexpr int kBoardDrivers = 20;
 
 void fillBoard(Db& db, qint64 orders) {
-    db.insert(QStringLiteral("apps"), {{QStringLiteral("name"), QStringLiteral("Quay Pizza")},
-                                       {QStringLiteral("request"), QString()},
-                                       {QStringLiteral("spec"), QStringLiteral("{}")},
-                                       {QStringLiteral("port"), 0},
-                                       {QStringLiteral("pin"), QString()},
-                                       {QStringLiteral("created_at"), 0},
-                                       {QStringLiteral("updated_at"), 0}});
     Json staff = Json::array();
     for (int d = 1; d <= kBoardDrivers; ++d)
         staff.push_back({{"id", d},
@@ -187,24 +128,9 @@ void fillBoard(Db& db, qint64 orders) {
                          {"created", 0}});
     db.setSetting(QStringLiteral("app.1.staff"), QString::fromStdString(staff.dump()));
 
-    sqlite3* handle = db.handle();
-    sqliteCheck(sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr), handle);
-    sqlite3_stmt* insert = nullptr;
-    sqliteCheck(sqlite3_prepare_v2(handle,
-                                   "INSERT INTO app_rows (app_id, tbl, data, created_at, updated_at) "
-                                   "VALUES (1, ?, ?, ?, ?)",
-                                   -1, &insert, nullptr),
-                handle);
-    const qint64 now = numberedNowMs();
-    auto add = [&](const char* table, const Json& data) {
-        const std::string text = data.dump();
-        sqlite3_bind_text(insert, 1, table, -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 2, text.c_str(), int(text.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 3, now - 3600'000);
-        sqlite3_bind_int64(insert, 4, now - 3600'000);
-        sqliteCheck(sqlite3_step(insert), handle);
-        sqlite3_reset(insert);
-    };
+    harlune::bench::RowWriter rows(db);
+    const qint64 at = numberedNowMs() - 3600'000;
+    auto add = [&](const char* table, const Json& data) { rows.add(table, data.dump(), at); };
     for (int i = 1; i <= kBoardDishes; ++i)
         add("menu", {{"name", "Dish " + std::to_string(i)}, {"price", 9.5}});
     auto street = [](qint64 i) { return std::to_string(1 + i % kBoardAddresses) + " High St"; };
@@ -243,39 +169,23 @@ void fillBoard(Db& db, qint64 orders) {
         }
         add("orders", order);
     }
-    sqlite3_finalize(insert);
-    sqliteCheck(sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr), handle);
+    rows.commit();
 }
 
-struct BusyBoard {
-    QTemporaryDir dir;
-    std::unique_ptr<Db> db;
-    platform::ManualClock clock{numberedNowMs()};
-    std::unique_ptr<AppData> data;
+struct BusyBoard : harlune::bench::BenchSite {
     std::shared_ptr<harlune::DeliveryServices> services;
 
-    explicit BusyBoard(qint64 orders) {
-        if (!dir.isValid())
-            throw std::runtime_error("no temporary folder");
-        db = Db::openFile(dir.filePath(QStringLiteral("board.db")));
+    explicit BusyBoard(qint64 orders)
+        : BenchSite(numberedNowMs(), QStringLiteral("Quay Pizza")) {
         fillBoard(*db, orders);
-        data = std::make_unique<AppData>(SqliteRowStore::of(*db), *db, 1,
-                                         AppSpec::fromJson(Json::parse(kBoardLayout)), clock);
+        openApp(kBoardLayout);
         services = std::make_shared<harlune::DeliveryServices>(nullptr, harlune::DeliveryServices::TeamHook{},
                                                                &clock);
     }
 };
 
-BusyBoard& busyBoard(qint64 orders) {
-    static std::map<qint64, std::unique_ptr<BusyBoard>> made;
-    std::unique_ptr<BusyBoard>& one = made[orders];
-    if (!one)
-        one = std::make_unique<BusyBoard>(orders);
-    return *one;
-}
-
 void DeliveriesBoard(benchmark::State& state) {
-    BusyBoard& busy = busyBoard(state.range(0));
+    BusyBoard& busy = harlune::bench::onePerSize<BusyBoard>(state.range(0));
     std::size_t listed = 0;
     for (auto _ : state) {
         harlune::Deliveries deliveries(*busy.data, std::nullopt, busy.services);
@@ -296,12 +206,4 @@ BENCHMARK(DeliveriesBoard)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+HARLUNE_APPS_BENCHMARK_MAIN()

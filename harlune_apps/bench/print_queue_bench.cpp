@@ -3,6 +3,7 @@
 // socket, and reported printed. A shop needs far fewer than 200 tickets a second at its busiest.
 
 #include "harlune_apps/app_data/app_data.h"
+#include "harlune_apps/bench/bench_site.h"
 #include "harlune_apps/print/print_desk.h"
 #include "harlune_apps/print/print_job_store.h"
 #include "harlune_apps/print/print_queue.h"
@@ -57,13 +58,7 @@ struct PrintShop {
         if (!dir.isValid())
             throw std::runtime_error("no temporary folder");
         db = Db::openFile(QDir(dir.path()).filePath(QStringLiteral("harlune.db")));
-        db->insert(QStringLiteral("apps"), {{QStringLiteral("name"), QStringLiteral("Quay Pizza")},
-                                            {QStringLiteral("request"), QString()},
-                                            {QStringLiteral("spec"), QStringLiteral("{}")},
-                                            {QStringLiteral("port"), 0},
-                                            {QStringLiteral("pin"), QString()},
-                                            {QStringLiteral("created_at"), 0},
-                                            {QStringLiteral("updated_at"), 0}});
+        harlune::bench::addBenchApp(*db, QStringLiteral("Quay Pizza"));
         harlune::AppSpec spec = harlune::AppSpec::fromJson(Json::parse(kPrintShop));
         const Json printers = Json::array(
             {{{"id", "kitchen"}, {"name", "Kitchen"}, {"link", "network"}, {"address", "192.168.1.50"}}});

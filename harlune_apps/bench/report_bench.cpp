@@ -1,35 +1,23 @@
 // Reports and the weekly sales facts over a takeaway's long order history: the window of a report must
 // cost the same whether the history behind it is ten weeks or two years.
 
-#include "harlune_apps/app_data/app_data.h"
+#include "harlune_apps/bench/bench_site.h"
 #include "harlune_apps/reports/report.h"
 #include "harlune_apps/reports/sales_facts.h"
-#include "harlune_apps/store/sqlite_row_store.h"
-#include "harlune_core/data/db.h"
-#include "platform/async/clock.h"
 #include "platform/testing/run_task.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <map>
-#include <memory>
 #include <random>
-#include <stdexcept>
 #include <string>
 
 namespace {
 
 using harlune::AppData;
-using harlune::AppSpec;
 using harlune::Db;
 using harlune::Report;
 using harlune::SalesFacts;
-using harlune::SqliteRowStore;
 
 const char* const kLayout = R"({"name": "Grill", "site": {"currency": "£"}, "tables": [
   {"id": "menu", "title": "Menu", "access": "see", "fields": [{"id": "name", "label": "Name", "type": "text"},
@@ -54,38 +42,12 @@ qint64 benchNowMs() {
     return QDateTime(QDate(2026, 4, 1), QTime(12, 0)).toMSecsSinceEpoch();
 }
 
-void check(int code, sqlite3* db) {
-    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
 // One app's menu and `orders` orders at the same pace, the newest a minute before now, written in one
 // transaction through one prepared statement. Half the orders come from an account (20000 of them), the
 // rest from a caller's phone (20000 numbers); a few are cancelled.
 void fill(Db& db, qint64 orders) {
-    db.insert(QStringLiteral("apps"), {{QStringLiteral("name"), QStringLiteral("Grill")},
-                                       {QStringLiteral("request"), QString()},
-                                       {QStringLiteral("spec"), QStringLiteral("{}")},
-                                       {QStringLiteral("port"), 0},
-                                       {QStringLiteral("pin"), QString()},
-                                       {QStringLiteral("created_at"), 0},
-                                       {QStringLiteral("updated_at"), 0}});
-    sqlite3* handle = db.handle();
-    check(sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr), handle);
-    sqlite3_stmt* insert = nullptr;
-    check(sqlite3_prepare_v2(
-              handle,
-              "INSERT INTO app_rows (app_id, tbl, data, created_at, updated_at) VALUES (1, ?, ?, ?, ?)", -1,
-              &insert, nullptr),
-          handle);
-    auto add = [&](const char* table, const std::string& data, qint64 at) {
-        sqlite3_bind_text(insert, 1, table, -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 2, data.c_str(), int(data.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 3, at);
-        sqlite3_bind_int64(insert, 4, at);
-        check(sqlite3_step(insert), handle);
-        sqlite3_reset(insert);
-    };
+    harlune::bench::RowWriter rows(db);
+    auto add = [&](const char* table, const std::string& data, qint64 at) { rows.add(table, data, at); };
 
     const qint64 now = benchNowMs();
     const qint64 first = now - 60'000 - (orders - 1) * kSpacingMs;
@@ -125,34 +87,17 @@ void fill(Db& db, qint64 orders) {
             data += R"(,"platform":"Deliveroo")";
         add("orders", data + "}", at);
     }
-    sqlite3_finalize(insert);
-    check(sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr), handle);
+    rows.commit();
 }
 
 // A database file with an order history of one size, made once per run.
-struct History {
-    QTemporaryDir dir;
-    std::unique_ptr<Db> db;
-    platform::ManualClock clock{benchNowMs()};
-    std::unique_ptr<AppData> data;
-
-    explicit History(qint64 orders) {
-        if (!dir.isValid())
-            throw std::runtime_error("no temporary folder");
-        db = Db::openFile(dir.filePath(QStringLiteral("bench.db")));
+struct History : harlune::bench::BenchSite {
+    explicit History(qint64 orders)
+        : BenchSite(benchNowMs(), QStringLiteral("Grill")) {
         fill(*db, orders);
-        data = std::make_unique<AppData>(SqliteRowStore::of(*db), *db, 1,
-                                         AppSpec::fromJson(Json::parse(kLayout)), clock);
+        openApp(kLayout);
     }
 };
-
-History& history(qint64 orders) {
-    static std::map<qint64, std::unique_ptr<History>> made;
-    std::unique_ptr<History>& one = made[orders];
-    if (!one)
-        one = std::make_unique<History>(orders);
-    return *one;
-}
 
 Report reportOf(const char* range) {
     Report report;
@@ -163,7 +108,7 @@ Report reportOf(const char* range) {
 }
 
 void runReport(benchmark::State& state, const char* range) {
-    AppData& data = *history(state.range(0)).data;
+    AppData& data = *harlune::bench::onePerSize<History>(state.range(0)).data;
     const Report report = reportOf(range);
     for (auto _ : state) {
         const Json result = platform::testing::runTask(report.run(data), std::chrono::minutes(5));
@@ -180,7 +125,7 @@ void ReportRun30d(benchmark::State& state) {
 }
 
 void SalesFactsWeek(benchmark::State& state) {
-    AppData& data = *history(state.range(0)).data;
+    AppData& data = *harlune::bench::onePerSize<History>(state.range(0)).data;
     for (auto _ : state) {
         const SalesFacts facts = platform::testing::runTask(SalesFacts::week(data), std::chrono::minutes(5));
         benchmark::DoNotOptimize(facts);
@@ -195,12 +140,4 @@ BENCHMARK(ReportRun7d)->Arg(kBigHistory / 10)->Arg(kBigHistory)->Unit(benchmark:
 BENCHMARK(ReportRun30d)->Arg(kBigHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(SalesFactsWeek)->Arg(kBigHistory)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+HARLUNE_APPS_BENCHMARK_MAIN()
