@@ -60,15 +60,6 @@ QString quoted(const QString& text) {
     return u'"' + text + u'"';
 }
 
-// The first `size` UTF-16 units, never ending in half a surrogate pair.
-QString cut(const QString& text, qsizetype size) {
-    if (text.size() <= size)
-        return text;
-    if (size > 0 && text.at(size - 1).isHighSurrogate())
-        --size;
-    return text.left(size);
-}
-
 Json textJson(const QString& text) {
     return platform::toStdString(text);
 }
@@ -176,7 +167,7 @@ QString cleanPhone(const FieldSpec& field, const QString& text, bool manager) {
         if (!phone.match(text).hasMatch() || digits < 6 || digits > 15)
             refuse(labelOf(field) + QStringLiteral(": that phone number doesn’t look right."));
     }
-    return cut(text, kPhoneText);
+    return platform::ecma::leftUnits(text, kPhoneText);
 }
 
 Json cleanImage(const FieldSpec& field, const QString& text, bool manager) {
@@ -299,7 +290,7 @@ QCoro::Task<Json> FieldValues::cleanValues(FieldSpec field, Json value, bool ids
         QString text = platform::ecma::trim(stripInvisible(recordText(value)));
         if (text.size() > kShortText && isShortKind(field.type))
             refuse(labelOf(field) + QStringLiteral(": that’s too long."));
-        value = textJson(cut(text, kLongText));
+        value = textJson(platform::ecma::leftUnits(text, kLongText));
     }
     const std::string& type = field.type;
     const QString text = recordText(value);
@@ -351,7 +342,7 @@ QCoro::Task<Json> FieldValues::cleanValues(FieldSpec field, Json value, bool ids
     }
     if (type == "image")
         co_return cleanImage(field, text, manager);
-    co_return textJson(cut(text, kFieldText));
+    co_return textJson(platform::ecma::leftUnits(text, kFieldText));
 }
 
 QCoro::Task<Json> FieldValues::cleanLinks(FieldSpec field, Json value, bool ids, bool manager) {
@@ -399,7 +390,7 @@ QCoro::Task<Json> FieldValues::cleanLinks(FieldSpec field, Json value, bool ids,
         if (!options.empty())
             line["options"] = options;
         if (!note.isEmpty())
-            line["note"] = textJson(cut(note, kNoteText));
+            line["note"] = textJson(platform::ecma::leftUnits(note, kNoteText));
         out.push_back(std::move(line));
     }
     co_return out;

@@ -3,6 +3,7 @@
 #include "harlune_apps/offers/offer.h"
 #include "harlune_apps/offers/offer_error.h"
 #include "harlune_apps/offers/offer_reading.h"
+#include "platform/json/json_fields.h"
 #include "platform/text/ecma_text.h"
 
 namespace harlune {
@@ -19,7 +20,7 @@ qint64 loyaltyWhole(const Json& object, const char* key, qint64 min, qint64 max,
         return missing;
     const std::optional<qint64> number =
         value->is_number() ? offer_reading::roundedOf(*value)
-                           : offer_reading::wholeOfText(platform::ecma::trim(textOf(*value)));
+                           : platform::fields::parseInteger(platform::ecma::trim(textOf(*value)));
     if (!number || *number < min || *number > max)
         throw OfferError(
             QStringLiteral("%1: a whole number from %2 to %3.").arg(QLatin1String(label)).arg(min).arg(max));

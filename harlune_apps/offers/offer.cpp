@@ -2,6 +2,7 @@
 
 #include "harlune_apps/offers/offer_error.h"
 #include "harlune_apps/offers/offer_reading.h"
+#include "platform/json/json_fields.h"
 #include "platform/text/ecma_text.h"
 
 #include <QDate>
@@ -14,16 +15,6 @@ namespace {
 
 using offer_reading::fieldOf;
 using offer_reading::textOf;
-
-// The first `max` UTF-16 units, never ending on half of a surrogate pair.
-QString offerCut(QString text, qsizetype max) {
-    if (text.size() <= max)
-        return text;
-    text.truncate(max);
-    if (!text.isEmpty() && text.back().isHighSurrogate())
-        text.chop(1);
-    return text;
-}
 
 // Control characters and angle brackets become spaces, white-space runs one space, trimmed, cut.
 QString offerStr(const Json& map, const char* key, qsizetype max) {
@@ -43,7 +34,7 @@ QString offerStr(const Json& map, const char* key, qsizetype max) {
             lastWasSpace = false;
         }
     }
-    return offerCut(platform::ecma::trim(cleaned), max);
+    return platform::ecma::leftUnits(platform::ecma::trim(cleaned), max);
 }
 
 [[noreturn]] void offerRangeRefused(const QString& label, qint64 min, qint64 max) {
@@ -58,7 +49,7 @@ qint64 offerN(const Json& map, const char* key, qint64 min, qint64 max, const QS
         number = offer_reading::roundedOf(*value);
     } else {
         const QString text = platform::ecma::trim(value ? textOf(*value) : QString());
-        number = text.isEmpty() ? std::optional<qint64>(0) : offer_reading::wholeOfText(text);
+        number = text.isEmpty() ? std::optional<qint64>(0) : platform::fields::parseInteger(text);
     }
     if (!number || *number < min || *number > max)
         offerRangeRefused(label, min, max);
@@ -76,7 +67,7 @@ QStringList offerStrs(const Json& map, const char* key, qsizetype max) {
             break;
         const QString text = platform::ecma::trim(textOf(entry));
         if (!text.isEmpty())
-            list.append(offerCut(text, 80));
+            list.append(platform::ecma::leftUnits(text, 80));
     }
     return list;
 }

@@ -4,7 +4,6 @@
 // damaged by hand, so every value is read with the same care.
 
 #include "platform/json/json.h"
-#include "platform/text/ecma_text.h"
 
 #include <QString>
 
@@ -90,23 +89,6 @@ inline qint64 clampedDifference(qint64 a, qint64 b) {
     if (__builtin_sub_overflow(a, b, &difference))
         return b < 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     return difference;
-}
-
-// An optional sign followed by ASCII digits only; none for anything else ("12.5", "1e3", Persian
-// digits) or a number that does not fit in 64 bits.
-inline std::optional<qint64> wholeOfText(const QString& text) {
-    const qsizetype start = !text.isEmpty() && (text[0] == u'+' || text[0] == u'-') ? 1 : 0;
-    if (start == text.size())
-        return std::nullopt;
-    for (qsizetype i = start; i < text.size(); ++i) {
-        if (!platform::ecma::isDigit(text[i]))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
 }
 
 } // namespace harlune::offer_reading

@@ -4,6 +4,7 @@
 #include "harlune_apps/offers/offer_reading.h"
 #include "harlune_apps/offers/offer_rows.h"
 #include "harlune_apps/offers/offers.h"
+#include "harlune_apps/orders/market_catalog.h"
 #include "harlune_model/apps/spec_queries.h"
 #include "platform/async/clock.h"
 #include "platform/json/json.h"
@@ -185,27 +186,11 @@ QCoro::Task<void> settleInTurn(Offers* offers, TableSpec orders, qint64 orderId)
     }
 }
 
-// The category field of a menu table: "category", else the first choice naming a category, section or
-// course; neither may be manager-only.
-const FieldSpec* settleCategoryField(const TableSpec& table) {
-    for (const FieldSpec& field : table.fields)
-        if (field.id == "category" && !field.managerOnly)
-            return &field;
-    for (const FieldSpec& field : table.fields) {
-        if (field.type != "choice" || field.managerOnly)
-            continue;
-        if (field.id.find("categ") != std::string::npos || field.id.find("section") != std::string::npos ||
-            field.id.find("course") != std::string::npos)
-            return &field;
-    }
-    return nullptr;
-}
-
 // Row id -> category of the dishes of one menu table; a table without a category field files every dish
 // under its title.
 QCoro::Task<std::map<qint64, QString>> settleCategoriesOf(AppData& data, TableSpec table) {
     std::map<qint64, QString> categories;
-    const FieldSpec* field = settleCategoryField(table);
+    const FieldSpec* field = MarketCatalog::categoryField(table);
     const std::string fieldId = field ? field->id : std::string();
     AppData::RowsOptions options{.limit = kSettleMenuRows, .manager = true};
     const std::vector<Json> views = co_await data.rows(platform::toQString(table.id), std::move(options));

@@ -9,6 +9,7 @@
 #include "harlune_model/apps/spec_text.h"
 #include "harlune_model/apps/value_readers.h"
 #include "platform/json/json_fields.h"
+#include "platform/text/ecma_text.h"
 
 #include <QRegularExpression>
 
@@ -459,13 +460,7 @@ std::optional<QString> MarketCatalog::cleanText(const Json& value, int max) {
     kept = platform::fields::trimmed(kept);
     if (kept.isEmpty())
         return std::nullopt;
-    if (kept.size() > max) {
-        kept.truncate(max);
-        // Never half a character: a lone surrogate would come out as a replacement mark.
-        if (!kept.isEmpty() && kept.back().isHighSurrogate())
-            kept.chop(1);
-    }
-    return kept;
+    return platform::ecma::leftUnits(kept, max);
 }
 
 } // namespace harlune

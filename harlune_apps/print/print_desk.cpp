@@ -7,6 +7,7 @@
 #include "harlune_apps/store/sqlite_row_store.h"
 #include "harlune_core/data/db.h"
 #include "platform/async/clock.h"
+#include "platform/text/ecma_text.h"
 
 #include <QLoggingCategory>
 #include <QSet>
@@ -49,12 +50,7 @@ QString placeholders(qsizetype count) {
 
 // At most the limit, never half of a surrogate pair.
 QString boundedReport(const QString& text) {
-    if (text.size() <= PrintDesk::errorLimit)
-        return text;
-    qsizetype cut = PrintDesk::errorLimit;
-    if (text.at(cut - 1).isHighSurrogate())
-        --cut;
-    return text.left(cut);
+    return platform::ecma::leftUnits(text, PrintDesk::errorLimit);
 }
 
 QCoro::Task<Ticket> deskTicketOf(PrintQueue* queue, QString table, qint64 rowId, QString reason,

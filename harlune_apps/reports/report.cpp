@@ -2,6 +2,7 @@
 
 #include "harlune_apps/orders/staff_access.h"
 #include "harlune_model/apps/spec_text.h"
+#include "platform/text/ecma_text.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -33,13 +34,7 @@ std::string knownOr(const Json& object, const char* key, const std::vector<std::
 
 // The first `units` UTF-16 code units, never half a surrogate pair.
 std::string firstUnits(const std::string& text, std::size_t units) {
-    const QString wide = QString::fromStdString(text);
-    if (std::size_t(wide.size()) <= units)
-        return text;
-    qsizetype cut = qsizetype(units);
-    if (wide.at(cut - 1).isHighSurrogate())
-        --cut;
-    return wide.left(cut).toStdString();
+    return platform::ecma::leftUnits(QString::fromStdString(text), qsizetype(units)).toStdString();
 }
 
 std::string titleOf(const Json& value) {

@@ -1,5 +1,7 @@
 #include "platform/text/ecma_text.h"
 
+#include <algorithm>
+
 namespace platform::ecma {
 
 namespace {
@@ -9,6 +11,14 @@ bool trims(QChar c) {
 }
 
 } // namespace
+
+QString leftUnits(const QString& text, qsizetype units) {
+    if (text.size() <= units)
+        return text;
+    if (units > 0 && text.at(units - 1).isHighSurrogate())
+        --units;
+    return text.left(std::max<qsizetype>(units, 0));
+}
 
 QString trim(const QString& text) {
     qsizetype begin = 0;

@@ -43,6 +43,9 @@ inline bool isSpace(QChar c) {
 QString trim(const QString& text);
 QString trimRight(const QString& text);
 
+// The first `units` UTF-16 code units (the system's lengths), never ending on half of a surrogate pair.
+QString leftUnits(const QString& text, qsizetype units);
+
 // ASCII word character, as ECMAScript \w and \b see it.
 inline bool isWordChar(QChar c) {
     const char16_t u = c.unicode();

@@ -41,6 +41,19 @@ TEST(EcmaText, TrimRemovesUnicodeSpaceAndByteOrderMark) {
     EXPECT_EQ(platform::ecma::trim("x"), "x");
 }
 
+TEST(EcmaText, LeftUnitsNeverKeepsHalfACharacter) {
+    const QString smile = QString::fromUtf8("ab\U0001F600c"); // a, b, two units of the emoji, c
+    const struct {
+        qsizetype units;
+        QString kept;
+    } cases[] = {
+        {0, ""},    {2, "ab"},  {3, "ab"}, {4, QString::fromUtf8("ab\U0001F600")},
+        {5, smile}, {9, smile}, {-1, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::ecma::leftUnits(smile, c.units), c.kept) << c.units;
+}
+
 TEST(EcmaText, WordCharactersAreAscii) {
     EXPECT_TRUE(platform::ecma::isWordChar(u'_'));
     EXPECT_TRUE(platform::ecma::isWordChar(u'Z'));
