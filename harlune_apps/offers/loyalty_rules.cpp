@@ -3,6 +3,7 @@
 #include "harlune_apps/offers/offer.h"
 #include "harlune_apps/offers/offer_error.h"
 #include "harlune_apps/offers/offer_reading.h"
+#include "harlune_model/apps/value_readers.h"
 #include "platform/json/json_fields.h"
 #include "platform/text/ecma_text.h"
 
@@ -10,7 +11,6 @@ namespace harlune {
 namespace {
 
 using offer_reading::fieldOf;
-using offer_reading::textOf;
 
 // Missing or null takes the default; a number is rounded, any other value read from its trimmed text.
 qint64 loyaltyWhole(const Json& object, const char* key, qint64 min, qint64 max, qint64 missing,
@@ -20,7 +20,7 @@ qint64 loyaltyWhole(const Json& object, const char* key, qint64 min, qint64 max,
         return missing;
     const std::optional<qint64> number =
         value->is_number() ? offer_reading::roundedOf(*value)
-                           : platform::fields::parseInteger(platform::ecma::trim(textOf(*value)));
+                           : platform::fields::parseInteger(platform::ecma::trim(valueText(*value)));
     if (!number || *number < min || *number > max)
         throw OfferError(
             QStringLiteral("%1: a whole number from %2 to %3.").arg(QLatin1String(label)).arg(min).arg(max));
@@ -36,7 +36,7 @@ QStringList loyaltyStampItems(const Json& object) {
     for (const Json& entry : *value) {
         if (read++ >= 200)
             break;
-        const QString text = platform::ecma::trim(textOf(entry));
+        const QString text = platform::ecma::trim(valueText(entry));
         if (!text.isEmpty())
             items.append(text);
     }

@@ -2,6 +2,7 @@
 
 #include "harlune_apps/offers/offer_error.h"
 #include "harlune_apps/offers/offer_reading.h"
+#include "harlune_model/apps/value_readers.h"
 #include "platform/json/json_fields.h"
 #include "platform/text/ecma_text.h"
 
@@ -14,12 +15,11 @@ namespace harlune {
 namespace {
 
 using offer_reading::fieldOf;
-using offer_reading::textOf;
 
 // Control characters and angle brackets become spaces, white-space runs one space, trimmed, cut.
 QString offerStr(const Json& map, const char* key, qsizetype max) {
     const Json* value = fieldOf(map, key);
-    const QString text = value ? textOf(*value) : QString();
+    const QString text = value ? valueText(*value) : QString();
     QString cleaned;
     cleaned.reserve(text.size());
     bool lastWasSpace = false;
@@ -48,7 +48,7 @@ qint64 offerN(const Json& map, const char* key, qint64 min, qint64 max, const QS
     if (value && value->is_number()) {
         number = offer_reading::roundedOf(*value);
     } else {
-        const QString text = platform::ecma::trim(value ? textOf(*value) : QString());
+        const QString text = platform::ecma::trim(value ? valueText(*value) : QString());
         number = text.isEmpty() ? std::optional<qint64>(0) : platform::fields::parseInteger(text);
     }
     if (!number || *number < min || *number > max)
@@ -65,7 +65,7 @@ QStringList offerStrs(const Json& map, const char* key, qsizetype max) {
     for (const Json& entry : *value) {
         if (read++ >= max)
             break;
-        const QString text = platform::ecma::trim(textOf(entry));
+        const QString text = platform::ecma::trim(valueText(entry));
         if (!text.isEmpty())
             list.append(platform::ecma::leftUnits(text, 80));
     }

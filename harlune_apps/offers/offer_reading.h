@@ -22,29 +22,6 @@ inline const Json* fieldOf(const Json& map, const char* key) {
     return found == map.end() ? nullptr : &*found;
 }
 
-// A value as text: a string as it is, null as nothing, a boolean as "true" or "false", a number as JSON
-// writes it (a whole one without ".0"), a list or object as its JSON text.
-inline QString textOf(const Json& value) {
-    switch (value.type()) {
-    case Json::value_t::null:
-    case Json::value_t::discarded:
-        return QString();
-    case Json::value_t::string:
-        return platform::stringOf(value);
-    case Json::value_t::boolean:
-        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-    case Json::value_t::number_float: {
-        const double number = value.get<double>();
-        // Beyond 2^53 a double no longer holds every whole number; JSON's own text says what it holds.
-        if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) <= 9007199254740992.0)
-            return QString::number(static_cast<qint64>(number));
-        return platform::dumpJsonQ(value);
-    }
-    default:
-        return platform::dumpJsonQ(value);
-    }
-}
-
 // A JSON number rounded to a whole number, halves away from zero; none when it is not finite or does not
 // fit in 64 bits.
 inline std::optional<qint64> roundedOf(const Json& number) {

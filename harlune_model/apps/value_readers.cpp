@@ -11,6 +11,27 @@
 
 namespace harlune {
 
+QString valueText(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::null:
+    case Json::value_t::discarded:
+        return QString();
+    case Json::value_t::string:
+        return platform::stringOf(value);
+    case Json::value_t::boolean:
+        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    case Json::value_t::number_float: {
+        const double number = value.get<double>();
+        // Beyond 2^53 a double no longer holds every whole number; JSON's own text says what it holds.
+        if (std::isfinite(number) && number == std::trunc(number) && std::abs(number) <= 9007199254740992.0)
+            return QString::number(static_cast<qint64>(number));
+        return platform::dumpJsonQ(value);
+    }
+    default:
+        return platform::dumpJsonQ(value);
+    }
+}
+
 Json readNumber(const QString& text) {
     const QString trimmed = platform::ecma::trim(text);
     if (const auto whole = platform::fields::parseInteger(trimmed))

@@ -1,5 +1,7 @@
 #include "harlune_model/print/ticket_html.h"
 
+#include "platform/text/html_escape.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -7,31 +9,6 @@
 namespace harlune {
 
 namespace {
-
-// Safe in element content and in attribute values alike.
-QString htmlEscaped(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar ch : text) {
-        switch (ch.unicode()) {
-        case u'&':
-            out += QLatin1String("&amp;");
-            break;
-        case u'<':
-            out += QLatin1String("&lt;");
-            break;
-        case u'>':
-            out += QLatin1String("&gt;");
-            break;
-        case u'"':
-            out += QLatin1String("&quot;");
-            break;
-        default:
-            out += ch;
-        }
-    }
-    return out;
-}
 
 // Whole millimetres keep one fractional digit ("72.0"); others are written in their shortest form.
 QString htmlMillimetres(double mm) {
@@ -56,17 +33,19 @@ void appendHtmlLine(QString& body, const TicketLine& line) {
         body += rule->heavy ? QLatin1String(R"(<hr class="heavy">)") : QLatin1String(R"(<hr class="">)");
     } else if (const auto* item = std::get_if<TicketItem>(&line)) {
         body += QLatin1String(R"(<p class="pair item b"><span>)") + QString::number(item->qty) +
-                QLatin1String(" x ") + htmlEscaped(item->name) + QLatin1String("</span><span>") +
-                htmlEscaped(item->price.value_or(QString())) + QLatin1String("</span></p>");
+                QLatin1String(" x ") + platform::htmlEscape(item->name) + QLatin1String("</span><span>") +
+                platform::htmlEscape(item->price.value_or(QString())) + QLatin1String("</span></p>");
         for (const QString& note : item->notes)
-            body += QLatin1String(R"(<p class="note">- )") + htmlEscaped(note) + QLatin1String("</p>");
+            body +=
+                QLatin1String(R"(<p class="note">- )") + platform::htmlEscape(note) + QLatin1String("</p>");
     } else if (const auto* pair = std::get_if<TicketPair>(&line)) {
         body += QLatin1String(R"(<p class="pair )") + htmlLookClasses(pair->bold, pair->size) +
-                QLatin1String(R"("><span>)") + htmlEscaped(pair->left) + QLatin1String("</span><span>") +
-                htmlEscaped(pair->right) + QLatin1String("</span></p>");
+                QLatin1String(R"("><span>)") + platform::htmlEscape(pair->left) +
+                QLatin1String("</span><span>") + platform::htmlEscape(pair->right) +
+                QLatin1String("</span></p>");
     } else if (const auto* text = std::get_if<TicketText>(&line)) {
         body += QLatin1String(R"(<p class=")") + htmlLookClasses(text->bold, text->size) + QLatin1Char(' ') +
-                ticketAlignName(text->align) + QLatin1String(R"(">)") + htmlEscaped(text->text) +
+                ticketAlignName(text->align) + QLatin1String(R"(">)") + platform::htmlEscape(text->text) +
                 QLatin1String("</p>");
     }
 }
@@ -78,7 +57,7 @@ QString ticketHtml(const Ticket& ticket, const Paper& paper) {
     const double printable = paper.widthMm();
     QString page;
     page += QLatin1String(R"(<!doctype html><html><head><meta charset="utf-8"><title>)");
-    page += htmlEscaped(ticket.title);
+    page += platform::htmlEscape(ticket.title);
     page += QLatin1String("</title><style>@page{size:");
     page += QString::number(mm);
     page += QLatin1String("mm auto;margin:0}html,body{margin:0;background:#fff;color:#000}body{width:");

@@ -330,7 +330,7 @@ ToolOutcome ToolReply::findTools(const Json& args) {
     for (const ToolBindingPtr& binding : found) {
         offer(binding);
         lines << QStringLiteral("- ") + binding->fnName + QStringLiteral(": ") +
-                     clipText(binding->tool.description(), 120);
+                     clipOneLine(binding->tool.description(), 120);
     }
     outcome.text = QStringLiteral("Now available:\n") + lines.join(u'\n');
     return outcome;

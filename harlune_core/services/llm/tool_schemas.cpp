@@ -35,7 +35,7 @@ QString clipped(const QString& text, qsizetype n) {
 
 } // namespace
 
-QString clipText(const QString& text, qsizetype n) {
+QString clipOneLine(const QString& text, qsizetype n) {
     return clipped(text, n);
 }
 

@@ -12,7 +12,7 @@
 namespace harlune {
 
 // White-space runs made one space, trimmed, and cut to `n` characters followed by "…" when longer.
-QString clipText(const QString& text, qsizetype n);
+QString clipOneLine(const QString& text, qsizetype n);
 
 // The one-line description sent to the model: what the tool does, where it comes from and whether it
 // changes data.

@@ -25,10 +25,10 @@ TEST(ToolSchemas, DescriptionSaysWhereTheToolComesFromAndWhetherItChangesData) {
     for (int i = 0; i < 40; ++i)
         longText += "word\n  ";
     const QString clipped = describeTool(*binding(longText, true));
-    EXPECT_EQ(clipped, clipText(longText, 160) + " (from Shop)");
-    EXPECT_EQ(clipText(longText, 160).size(), 161);
-    EXPECT_TRUE(clipText(longText, 160).endsWith(QChar(0x2026)));
-    EXPECT_FALSE(clipText(longText, 160).contains('\n'));
+    EXPECT_EQ(clipped, clipOneLine(longText, 160) + " (from Shop)");
+    EXPECT_EQ(clipOneLine(longText, 160).size(), 161);
+    EXPECT_TRUE(clipOneLine(longText, 160).endsWith(QChar(0x2026)));
+    EXPECT_FALSE(clipOneLine(longText, 160).contains('\n'));
     EXPECT_EQ(describeTool(*binding("", true)), "add_row (from Shop)");
     EXPECT_EQ(describeTool(*binding("Adds a row.", false)),
               "Adds a row. (from Shop; changes data, the user must approve)");
