@@ -12,6 +12,8 @@
 #include "platform/async/start_guarded.h"
 #include "platform/text/ecma_text.h"
 
+#include <utility>
+
 namespace harlune {
 
 namespace {
@@ -150,7 +152,8 @@ QCoro::Task<ToolBindings> AfterReplyClaims::customerTools() {
             tools = co_await _hooks.customerAppTools(_turn.scopes, _turn.number());
         _tools = std::move(tools);
     }
-    co_return *_tools;
+    // A copy: co_return of a non-const lvalue moves it out, and the next check of the turn would find none.
+    co_return std::as_const(*_tools);
 }
 
 QCoro::Task<std::optional<CallerToolResult>>

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <unistd.h>
+#include <utility>
 
 namespace brenvik {
 
@@ -144,7 +145,8 @@ QCoro::Task<void> EdgeAiEngine::runInit() {
 QCoro::Task<LocalAiDevice> EdgeAiEngine::device() {
     if (!_device)
         _device = deviceFor(_options.facts);
-    co_return *_device;
+    // A copy: co_return of a non-const lvalue moves it out, which would empty the kept device.
+    co_return std::as_const(*_device);
 }
 
 QCoro::Task<QSet<QString>> EdgeAiEngine::installedFiles() {

@@ -238,3 +238,14 @@ TEST_F(EngineFixture, GenerateCollectsTextAndAlwaysClosesTheChat) {
     EXPECT_FALSE(runtime->chatOptions[1].images);
     EXPECT_EQ(runtime->queries[0], std::make_pair(QString("hi"), size_t(2)));
 }
+
+namespace {
+
+TEST_F(EngineFixture, TheDeviceStaysTheSameOnEveryAsk) {
+    const LocalAiDevice first = runTask(engine.device());
+    const LocalAiDevice second = runTask(engine.device());
+    EXPECT_EQ(first, (LocalAiDevice{true, std::nullopt, 8192}));
+    EXPECT_EQ(second, first);
+}
+
+} // namespace
