@@ -24,7 +24,8 @@ fi
 # installed again when the lock file is newer than the last install.
 npm_peers=("$here/../harlune_core/tests/fixtures/mcp" "$here/../harlune_core/tests/fixtures/livekit"
            "$here/../harlune_engine/engine/tests/fixtures/app_mcp"
-           "$here/../harlune_model/apps/tests/browser")
+           "$here/../harlune_model/apps/tests/browser"
+           "$here/../harlune_apps/site_services/tests/peers")
 for folder in "${npm_peers[@]}"; do
   stamp="$folder/node_modules/.package-lock.json"
   if [[ ! -f "$stamp" || "$folder/package-lock.json" -nt "$stamp" ]]; then

@@ -1,5 +1,6 @@
 #include "harlune_apps/orders/table_qr.h"
 
+#include "harlune_model/apps/value_readers.h"
 #include "platform/json/json.h"
 
 #include <QRegularExpression>
@@ -29,6 +30,10 @@ const FieldSpec* tableLink(const AppSpec& spec, const TableSpec& orders) {
 }
 
 } // namespace
+
+bool TableQr::isTableChoice(const Json& value) const {
+    return valueText(value).trimmed().toLower() == platform::toQString(dineIn).toLower();
+}
 
 std::optional<TableQr> TableQr::of(const AppSpec& spec, bool evenIfOff) {
     if (!evenIfOff) {

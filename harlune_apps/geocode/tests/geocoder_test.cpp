@@ -8,13 +8,18 @@
 #include "platform/testing/run_task.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace harlune::testing::geocoder_test {
@@ -408,6 +413,131 @@ TEST_F(GeocoderTest, AKeyAtItsLimitAsksNobodyButStillGetsCachedAnswers) {
     clock.advance(24h);
     EXPECT_TRUE(locate(*geocoder, QString(), QStringLiteral("AB3 3AA")));
     EXPECT_EQ(postcodes.seen().size(), 4u);
+}
+
+TEST_F(GeocoderTest, BothServicesAreAskedWithTheProductAndAContactAddress) {
+    postcodes.then(HttpPeer::json(Json{{"status", 404}}, 404));
+    nominatim.then(HttpPeer::json(Json::array()));
+    auto geocoder = makeGeocoder();
+    EXPECT_FALSE(locate(*geocoder, QStringLiteral("4 Mill Lane"), QStringLiteral("ZZ9 9ZZ")));
+    ASSERT_EQ(postcodes.seen().size(), 1u);
+    ASSERT_EQ(nominatim.seen().size(), 1u);
+    const QByteArray agent = postcodes.seen()[0].header("User-Agent");
+    EXPECT_EQ(nominatim.seen()[0].header("User-Agent"), agent);
+    static const QRegularExpression form(QStringLiteral(R"(^Brenvik/1\.0 \([^()\s@]+@[^()\s@]+\.[a-z]+\)$)"));
+    EXPECT_TRUE(form.match(QString::fromLatin1(agent)).hasMatch()) << agent.toStdString();
+}
+
+// Answers that never end, or end far later than a request may take, from either service: each look-up
+// ends within the time-out or at the size bound, with no point, and is asked again next time.
+TEST_F(GeocoderTest, EndlessAnswersEndAtTheTimeOutOrTheSizeBound) {
+    const auto trickle = [] { return std::vector<QByteArray>(100, QByteArray("[")); };
+    struct Case {
+        const char* name;
+        std::function<HttpPeer::Script()> script;
+    };
+    const Case answers[] = {
+        {"chunks without end, a byte at a time",
+         [] { return HttpPeer::endless("[", 20ms, "application/json"); }},
+        {"chunks without end, as fast as they go",
+         [] { return HttpPeer::endless(QByteArray(4096, '['), 0ms, "application/json"); }},
+        {"a huge length, sent slowly",
+         [trickle] {
+             return HttpPeer::rawPieces("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                        "Content-Length: 100000000\r\n\r\n",
+                                        trickle(), HttpPeer::Pace{.gap = 20ms});
+         }},
+        {"an error page without end",
+         [trickle] {
+             return HttpPeer::rawPieces("HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/html\r\n"
+                                        "Content-Length: 100000000\r\n\r\n",
+                                        trickle(), HttpPeer::Pace{.gap = 20ms});
+         }},
+    };
+    for (const bool atPostcodes : {true, false}) {
+        for (const Case& c : answers) {
+            SCOPED_TRACE(std::string(atPostcodes ? "postcode service: " : "address search: ") + c.name);
+            HttpPeer bad;
+            bad.otherwise(c.script());
+            HttpPeer good;
+            good.otherwise(atPostcodes ? HttpPeer::json(Json::array())
+                                       : HttpPeer::json(Json{{"status", 404}}, 404));
+            GeocoderSettings settings;
+            settings.timeout = 200ms;
+            settings.maxAnswerBytes = 16 * 1024;
+            auto geocoder =
+                atPostcodes ? makeGeocoder(settings, &bad, &good) : makeGeocoder(settings, &good, &bad);
+            for (int round = 1; round <= 2; ++round) {
+                QElapsedTimer took;
+                took.start();
+                EXPECT_FALSE(locate(*geocoder, QStringLiteral("2 Park Road"), QStringLiteral("LS1 1AA")));
+                EXPECT_LT(took.elapsed(), 1500) << "round " << round;
+                EXPECT_EQ(bad.seen().size(), std::size_t(round)) << "a failed answer is not kept";
+            }
+            EXPECT_EQ(geocoder->cacheSize(), 0);
+        }
+    }
+}
+
+TEST_F(GeocoderTest, TwoLookUpsOfOneAddressAtOnceBothAskAndTheLaterAnswerStaysInItsPlace) {
+    postcodes.then(HttpPeer::json(postcodeBody(51.1, -0.1)));
+    postcodes.then(postcodes.hold());
+    postcodes.otherwise(HttpPeer::json(postcodeBody(53.0, -2.0)));
+    GeocoderSettings settings;
+    settings.cacheLimit = 2;
+    auto geocoder = makeGeocoder(settings);
+    auto first = geocoder->locate(QString(), QStringLiteral("app-1"), QStringLiteral("AB1 1AA"), false);
+    auto second = geocoder->locate(QString(), QStringLiteral("app-2"), QStringLiteral("ab11aa"), false);
+    ASSERT_TRUE(postcodes.waitForRequests(2));
+    const std::optional<GeoHit> earlier = runTask(std::move(first));
+    ASSERT_TRUE(earlier);
+    EXPECT_DOUBLE_EQ(earlier->lat, 51.1);
+    // Another entry comes in while the second answer is on its way.
+    ASSERT_TRUE(locate(*geocoder, QString(), QStringLiteral("AB2 2AA"), false));
+    postcodes.release(Response::json(postcodeBody(52.2, -0.2)));
+    const std::optional<GeoHit> later = runTask(std::move(second));
+    ASSERT_TRUE(later);
+    EXPECT_DOUBLE_EQ(later->lat, 52.2);
+    EXPECT_EQ(geocoder->cacheSize(), 2);
+
+    const std::optional<GeoHit> cached = locate(*geocoder, QString(), QStringLiteral("AB1 1AA"), false);
+    ASSERT_TRUE(cached);
+    EXPECT_DOUBLE_EQ(cached->lat, 52.2);
+    EXPECT_EQ(postcodes.seen().size(), 3u);
+
+    // Overwritten in place, AB1 1AA is still the oldest entry: it is the one that makes room.
+    ASSERT_TRUE(locate(*geocoder, QString(), QStringLiteral("AB3 3AA"), false));
+    ASSERT_TRUE(locate(*geocoder, QString(), QStringLiteral("AB4 4AA"), false));
+    EXPECT_EQ(postcodes.seen().size(), 5u);
+    ASSERT_TRUE(locate(*geocoder, QString(), QStringLiteral("AB2 2AA"), false));
+    EXPECT_EQ(postcodes.seen().size(), 5u) << "AB2 2AA is still cached";
+    ASSERT_TRUE(locate(*geocoder, QString(), QStringLiteral("AB1 1AA"), false));
+    EXPECT_EQ(postcodes.seen().size(), 6u) << "AB1 1AA was dropped";
+}
+
+TEST_F(GeocoderTest, TheCacheHoldsTwoThousandAndOneEntries) {
+    postcodes.otherwise(HttpPeer::json(postcodeBody(51.5, -0.1)));
+    GeocoderSettings settings;
+    settings.dailyLimit = 10'000;
+    auto geocoder = makeGeocoder(settings);
+    // AA0 0AA, AA0 1AA, ..., AB0 0AA, ...: one postcode per entry.
+    const auto code = [](int i) {
+        return QStringLiteral("A%1%2 %3AA").arg(QChar(u'A' + i / 100)).arg(i / 10 % 10).arg(i % 10);
+    };
+    std::set<QString> distinct;
+    for (int i = 0; i <= 2001; ++i)
+        distinct.insert(code(i));
+    ASSERT_EQ(distinct.size(), 2002u);
+    for (int i = 0; i < 2001; ++i)
+        ASSERT_TRUE(locate(*geocoder, QString(), code(i))) << i;
+    EXPECT_EQ(geocoder->cacheSize(), 2001);
+    ASSERT_TRUE(locate(*geocoder, QString(), code(2001)));
+    EXPECT_EQ(geocoder->cacheSize(), 2001);
+    const std::size_t asked = postcodes.seen().size();
+    ASSERT_TRUE(locate(*geocoder, QString(), code(1)));
+    EXPECT_EQ(postcodes.seen().size(), asked) << "the second oldest is still cached";
+    ASSERT_TRUE(locate(*geocoder, QString(), code(0)));
+    EXPECT_EQ(postcodes.seen().size(), asked + 1) << "the oldest made room";
 }
 
 } // namespace
