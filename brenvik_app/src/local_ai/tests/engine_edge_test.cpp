@@ -241,11 +241,15 @@ TEST_F(EngineFixture, GenerateCollectsTextAndAlwaysClosesTheChat) {
 
 namespace {
 
-TEST_F(EngineFixture, TheDeviceStaysTheSameOnEveryAsk) {
+TEST(EdgeAiDevice, TheDeviceStaysTheSameOnEveryAsk) {
+    // An unsupported device carries its reason, which a second ask must still see.
+    EdgeAiEngine engine(
+        std::make_shared<ScriptedRuntime>(),
+        {DeviceFacts{"freebsd", "x86_64", [] { return std::optional<qint64>(8LL << 30); }}, "df"});
     const LocalAiDevice first = runTask(engine.device());
-    const LocalAiDevice second = runTask(engine.device());
-    EXPECT_EQ(first, (LocalAiDevice{true, std::nullopt, 8192}));
-    EXPECT_EQ(second, first);
+    ASSERT_FALSE(first.supported);
+    ASSERT_TRUE(first.reason && !first.reason->isEmpty());
+    EXPECT_EQ(runTask(engine.device()), first);
 }
 
 } // namespace
