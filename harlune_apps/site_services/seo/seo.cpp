@@ -63,7 +63,8 @@ QString Seo::pageUrl(const PageSpec& page) const {
 }
 
 std::optional<QString> Seo::imageUrl(const QString& value) const {
-    if (value.isEmpty() || value.startsWith(QLatin1String("unsplash:")))
+    // Stock-photo references are accepted in any letter case, so they are recognised in any.
+    if (value.isEmpty() || value.startsWith(QLatin1String("unsplash:"), Qt::CaseInsensitive))
         return std::nullopt;
     if (value.startsWith(QLatin1Char('/')))
         return _base + value;

@@ -427,6 +427,7 @@ TEST_F(SeoPageTest, PicturesForLinkPreviews) {
         {"uploaded file made absolute", "/files/x.jpg", "https://harbour.example/files/x.jpg",
          "summary_large_image"},
         {"stock photo: no picture", "unsplash:abc123", "(none)", "summary"},
+        {"stock photo in capitals: no picture", "UNSPLASH:abc123", "(none)", "summary"},
         {"address as it is", "https://cdn.example/fish.png", "https://cdn.example/fish.png",
          "summary_large_image"},
         {"no hero", nullptr, "(none)", "summary"},
