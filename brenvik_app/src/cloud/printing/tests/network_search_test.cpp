@@ -16,6 +16,11 @@
 
 #include <stdexcept>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 
 namespace harlune::testing::network_search_test {
@@ -153,7 +158,10 @@ private:
     bool _answered = false;
 };
 
-// One port that is free on every one of these loopback addresses, with listeners on it.
+// One port that is free on every one of these loopback addresses, with listeners on it. The sweeps reach
+// every address of 127.0.0.0/24 on that port, so the port is also held (bound, never listening: a probe
+// there is refused) on all the others: a server of another test that happens to take the same port on
+// 127.0.0.1 would otherwise answer as one more printer.
 struct Listeners {
     explicit Listeners(const QStringList& hosts) {
         for (int attempt = 0; attempt < 50 && servers.empty(); ++attempt) {
@@ -167,12 +175,46 @@ struct Listeners {
                 all = all && server->listen(QHostAddress(host), port);
                 servers.push_back(std::move(server));
             }
-            if (!all)
+            all = all && holdTheRest(hosts);
+            if (!all) {
                 servers.clear();
+                releaseHeld();
+            }
         }
     }
+    ~Listeners() { releaseHeld(); }
+    Listeners(const Listeners&) = delete;
+    Listeners& operator=(const Listeners&) = delete;
+
     quint16 port = 0;
     std::vector<std::unique_ptr<QTcpServer>> servers;
+
+private:
+    bool holdTheRest(const QStringList& hosts) {
+        for (int last = 1; last <= 254; ++last) {
+            const QString host = QStringLiteral("127.0.0.%1").arg(last);
+            if (hosts.contains(host))
+                continue;
+            const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+            if (socket < 0)
+                return false;
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(port);
+            address.sin_addr.s_addr = htonl((127u << 24) | quint32(last));
+            held.push_back(socket);
+            if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                return false;
+        }
+        return true;
+    }
+    void releaseHeld() {
+        for (const int socket : held)
+            ::close(socket);
+        held.clear();
+    }
+
+    std::vector<int> held;
 };
 
 // 10.9.8.x reaches 127.0.0.x; port 80 reaches the web pages' port.
