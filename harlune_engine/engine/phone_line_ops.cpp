@@ -9,6 +9,7 @@
 #include "harlune_model/phone/fxo_gateway_steps.h"
 #include "harlune_model/phone/sip_line.h"
 #include "platform/async/clock.h"
+#include "platform/async/start_guarded.h"
 #include "platform/core/user_error.h"
 
 #include <QFileInfo>

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace harlune {
@@ -25,7 +26,8 @@ struct ScriptedServer {
     LookupCall call() {
         return [this](ToolBindingPtr binding, Json arguments) -> QCoro::Task<ToolOutcome> {
             asked.emplace_back(binding->tool.name(), std::move(arguments));
-            co_return answer;
+            // A copy: every lookup gets the scripted outcome.
+            co_return std::as_const(answer);
         };
     }
 };

@@ -2,6 +2,8 @@
 #include "harlune_engine/engine/second_pass.h"
 #include "harlune_engine/engine/tests/after_reply_fixture.h"
 
+#include <utility>
+
 namespace harlune::testing {
 namespace {
 
@@ -79,7 +81,8 @@ protected:
         hooks.runTurn = [this](std::vector<ChatMessage> messages, ToolLoop::Approve, QSet<QString>,
                                TurnOptions) -> QCoro::Task<QString> {
             passes.push_back(messages);
-            co_return secondReply;
+            // A copy: every pass gets the scripted reply.
+            co_return std::as_const(secondReply);
         };
     }
 

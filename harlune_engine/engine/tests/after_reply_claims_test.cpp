@@ -1,6 +1,8 @@
 #include "harlune_engine/engine/after_reply_claims.h"
 #include "harlune_engine/engine/tests/after_reply_fixture.h"
 
+#include <utility>
+
 namespace harlune::testing {
 namespace {
 
@@ -45,7 +47,8 @@ protected:
             ran.push_back(tool->tool.name());
             conversations.push_back(conversation);
             systems.push_back(system);
-            co_return toolResult;
+            // A copy: a turn may run more than one tool.
+            co_return std::as_const(toolResult);
         };
         hooks.callTool = [this](qint64, QString tool, Json arguments) -> QCoro::Task<ToolOutcome> {
             ran.push_back(tool);
@@ -57,7 +60,7 @@ protected:
         hooks.safetyNetSave = [this](Conversation, QString reply, QSet<QString>, std::optional<QString>,
                                      std::optional<QString>) -> QCoro::Task<std::optional<CallerToolResult>> {
             netReplies.push_back(reply);
-            co_return netResult;
+            co_return std::as_const(netResult);
         };
         hooks.startMessageNet = [this](QStringList abilities, Conversation conversation, QString agentName,
                                        std::optional<QString> number) {
@@ -158,6 +161,37 @@ TEST_F(AfterReplyClaimsTest, AChangeClaimRunsTheChangeToolWithTheClaimAsTheLastR
     EXPECT_EQ(systems[0], QStringLiteral("You answer for Luigi's."));
     EXPECT_TRUE(turn.saved);
     EXPECT_EQ(sent, QStringList{QStringLiteral(" That’s all done: at 8 pm.")});
+}
+
+// The tools are listed once a turn; the change after a cancel that failed still has them.
+TEST_F(AfterReplyClaimsTest, ACancelAndAChangeInOneTurnBothGetTheCallersTools) {
+    converse(lines({{'u', QStringLiteral("Please cancel Friday's booking and move Saturday's to 8pm")}}));
+    const ToolBindings tools{shopTool(QStringLiteral("cancel_my_booking")),
+                             shopTool(QStringLiteral("change_my_booking"))};
+    int listings = 0;
+    hooks.customerAppTools = [&listings, tools](QSet<QString>,
+                                                std::optional<QString>) -> QCoro::Task<ToolBindings> {
+        ++listings;
+        ToolBindings offered = tools;
+        co_return offered;
+    };
+    static const QString tooLate = QStringLiteral("That booking starts too soon to cancel.");
+    hooks.runCallerTool = [this](ToolBindingPtr tool, Conversation, std::optional<QString>,
+                                 std::optional<QString>) -> QCoro::Task<std::optional<CallerToolResult>> {
+        ran.push_back(tool->tool.name());
+        if (tool->tool.name() == QStringLiteral("cancel_my_booking"))
+            co_return CallerToolResult{false, tooLate};
+        co_return CallerToolResult{true, QStringLiteral("Done.\nTime: 20:00")};
+    };
+    turn.spoken = QStringLiteral("Friday's booking is now cancelled and Saturday's has been moved to 8pm.");
+    run(turn.spoken);
+    EXPECT_EQ(listings, 1);
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("cancel_my_booking"), QStringLiteral("change_my_booking")}));
+    EXPECT_TRUE(turn.saved);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_TRUE(sent[0].contains(tooLate)) << sent[0].toStdString();
+    EXPECT_EQ(sent[1], QStringLiteral(" That’s all done: at 8 pm."));
+    EXPECT_TRUE(memory.savedRooms.contains(turn.room));
 }
 
 TEST_F(AfterReplyClaimsTest, AWithheldSaveClaimIsSavedByTheNet) {

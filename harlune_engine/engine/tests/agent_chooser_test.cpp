@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <utility>
+
 namespace harlune::testing {
 namespace {
 
@@ -33,7 +35,8 @@ protected:
         AgentChooserDeps d = ChoiceFixture::choiceDeps();
         d.apps = [this]() -> QCoro::Task<QList<AppRef>> {
             ++appListings;
-            co_return apps;
+            // A copy: every listing gets the apps.
+            co_return std::as_const(apps);
         };
         d.appsStarted = [this]() -> QCoro::Task<void> { co_await appsUp.wait(); };
         d.app = [this](qint64 id) -> QCoro::Task<std::optional<BuiltApp>> {

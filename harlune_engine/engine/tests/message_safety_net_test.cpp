@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <utility>
+
 namespace harlune::testing {
 namespace {
 
@@ -55,7 +57,8 @@ protected:
         d.executor = [this](ToolBindingPtr, Conversation, std::optional<QString>) {
             return ToolLoop::Call([this](ToolBindingPtr, Json arguments) -> QCoro::Task<ToolOutcome> {
                 saved.push_back(arguments);
-                co_return appOutcome;
+                // A copy: every save gets the scripted outcome.
+                co_return std::as_const(appOutcome);
             });
         };
         d.wantsMessage = [this](const Conversation&) { return wanted; };

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace harlune::testing {
 namespace {
 
@@ -77,7 +79,8 @@ protected:
         sources.userName = [this] { return userName; };
         sources.appOf = [this](DbRow agent) -> QCoro::Task<std::optional<VocabularyApp>> {
             appAsked.append(agent.text("name"));
-            co_return app;
+            // A copy: every agent asked gets the app.
+            co_return std::as_const(app);
         };
         return SpeechVocabulary(sources);
     }

@@ -8,6 +8,8 @@
 
 #include <QUrl>
 
+#include <utility>
+
 namespace harlune::testing {
 namespace {
 
@@ -29,7 +31,8 @@ protected:
         deps.deviceConnected = [](qint64 device) { return device == 7; };
         deps.ringDevices = [this](DeviceRing ring) -> QCoro::Task<DeviceAnswer> {
             rings.push_back(ring);
-            co_return deviceAnswer;
+            // A copy: every ring gets the scripted answer.
+            co_return std::as_const(deviceAnswer);
         };
         deps.mediaUrl = []() -> std::optional<QString> { return QStringLiteral("ws://127.0.0.1:7880"); };
         deps.mediaToken = [this](QString identity, QString, QString) -> QCoro::Task<QString> {

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace harlune::testing {
 namespace {
@@ -115,7 +116,7 @@ protected:
                            std::function<void(const ToolEvent&)> onEvent) -> QCoro::Task<QString> {
             turns.push_back(TurnSeen{messages, scopes, bool(onEvent)});
             if (!toolUse)
-                co_return turnReply;
+                co_return std::as_const(turnReply); // a copy: every turn gets it
             // A tool that needs the person's yes, as the tool loop runs it.
             const Json arguments{{"booking", 7}};
             const bool allowed = co_await approve(toolUse, arguments);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace harlune::testing {
 
@@ -66,7 +67,8 @@ inline QCoro::Task<QString> fakeLoop(ProviderLoopContext context, std::shared_pt
         if (model->nudges.size() > 10)
             break;
     }
-    co_return model->answer;
+    // A copy: the model answers every loop it runs.
+    co_return std::as_const(model->answer);
 }
 
 // The caller's side: records tool calls and approvals and answers from a table.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace brenvik::testing::print_api_test {
 namespace {
 
@@ -237,7 +239,8 @@ public:
 protected:
     QCoro::Task<Json> call(PrintCall request) override {
         sent.push_back(request);
-        co_return answers[request.method];
+        // A copy: a method called twice gets its answer twice.
+        co_return std::as_const(answers[request.method]);
     }
 };
 

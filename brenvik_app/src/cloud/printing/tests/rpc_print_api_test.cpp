@@ -23,6 +23,7 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace brenvik::testing::rpc_print_api_test {
@@ -38,7 +39,8 @@ public:
         sent.push_back(Json{{"m", platform::toStdString(method)}, {"a", args}, {"n", named}});
         if (failure)
             std::rethrow_exception(failure);
-        co_return answer;
+        // A copy: every call gets the scripted answer.
+        co_return std::as_const(answer);
     }
 
     std::vector<Json> sent;
