@@ -33,11 +33,14 @@ QString formatMoney(double amount, const QString& sign) {
         return sign + QString::number(amount);
     if (amount == std::trunc(amount))
         return sign + QString::number(amount, 'f', 0);
-    const qint64 pence = penceOf(amount);
-    const qint64 whole = (pence < 0 ? -pence : pence) / 100;
-    const qint64 cents = (pence < 0 ? -pence : pence) % 100;
-    return sign + (pence < 0 ? QStringLiteral("-") : QString()) + QString::number(whole) + u'.' +
-           QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
+    return sign + twoDecimals(penceOf(amount));
+}
+
+QString twoDecimals(qint64 pence) {
+    // Unsigned, so the most negative amount has a magnitude too.
+    const quint64 size = pence < 0 ? quint64(0) - quint64(pence) : quint64(pence);
+    return (pence < 0 ? QStringLiteral("-") : QString()) + QString::number(size / 100) + u'.' +
+           QStringLiteral("%1").arg(size % 100, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace harlune

@@ -62,15 +62,6 @@ const FieldSpec* publicPrice(const TableSpec& menu) {
     return nullptr;
 }
 
-// "2.50" of whole pence.
-QString poundsOf(qint64 pence) {
-    const qint64 whole = std::abs(pence);
-    return QStringLiteral("%1%2.%3")
-        .arg(pence < 0 ? QStringLiteral("-") : QString())
-        .arg(whole / 100)
-        .arg(whole % 100, 2, 10, QChar(u'0'));
-}
-
 std::optional<qint64> wholeOf(const Json& value) {
     return integerValue(value);
 }
@@ -94,7 +85,7 @@ QString orderingText(const AppSpec& spec, const QString& sign) {
         ways << QStringLiteral("delivery");
     if (isTrue(at(ordering, "dine_in")))
         ways << QStringLiteral("orders to a table");
-    const auto money = [&](qint64 pence) { return sign + poundsOf(pence); };
+    const auto money = [&](qint64 pence) { return sign + twoDecimals(pence); };
 
     QString text =
         QStringLiteral(" How ") + toQString(spec.name) +
@@ -267,7 +258,7 @@ std::vector<QString> OrderFacts::menuLines() const {
         QStringList parts;
         QString first = name;
         if (const Json& amount = price ? fields::member(row, price->id.c_str()) : Json(); amount.is_number())
-            first += QStringLiteral(" ") + sign + poundsOf(penceOf(amount.get<double>()));
+            first += QStringLiteral(" ") + sign + twoDecimals(penceOf(amount.get<double>()));
         parts << first;
         if (description) {
             const QString text =

@@ -269,20 +269,7 @@ CardTextFit QrCards::fit(const QString& text, const QString& family, int lines, 
 }
 
 QString cleanCardText(const QString& text, int max) {
-    QString clean;
-    clean.reserve(text.size());
-    bool spaceDue = false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == u'<' || u == u'>' || platform::ecma::isSpace(c)) {
-            spaceDue = true;
-            continue;
-        }
-        if (spaceDue && !clean.isEmpty())
-            clean.append(u' ');
-        spaceDue = false;
-        clean.append(c);
-    }
+    const QString clean = platform::ecma::oneLine(text);
     const qsizetype limit = std::max(max, 0);
     if (cardCodePointCount(clean) <= limit)
         return clean;

@@ -34,27 +34,11 @@ QString guardPattern(const char* pattern) {
     return QString::fromLatin1(pattern).arg(QLatin1String(platform::ecma::kSpaceClass));
 }
 
-// One line of a model's text: controls but the line feed and angle brackets become spaces, then every run
-// of white space, line feeds included, one space; trimmed. Only the first `most` + 1 units are made: a
-// longer line is cut there, which tells the caller it is too long.
+// One line of a model's text; only the first `most` + 1 units are made: a longer line is cut there, which
+// tells the caller it is too long.
 QString guardOneLine(const QString& text, qsizetype most) {
-    QString line;
-    line.reserve(std::min(text.size(), most + 1));
-    bool blank = false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != u'\n') || u == u'<' || u == u'>' || platform::ecma::isSpace(c)) {
-            blank = true;
-            continue;
-        }
-        if (blank && !line.isEmpty())
-            line.append(QLatin1Char(' '));
-        blank = false;
-        line.append(c);
-        if (line.size() > most)
-            return line.left(most + 1);
-    }
-    return platform::ecma::trim(line);
+    const QString line = platform::ecma::oneLine(text, most);
+    return line.size() > most ? line : platform::ecma::trim(line);
 }
 
 // The whole sentences within the first kGuardSummaryRead units of a one-line summary.

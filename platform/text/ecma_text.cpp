@@ -12,6 +12,26 @@ bool trims(QChar c) {
 
 } // namespace
 
+QString oneLine(const QString& text, qsizetype stopAfter) {
+    QString line;
+    line.reserve(stopAfter < 0 ? text.size() : std::min(text.size(), stopAfter + 1));
+    bool blank = false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == u'<' || u == u'>' || isSpace(c)) {
+            blank = true;
+            continue;
+        }
+        if (blank && !line.isEmpty())
+            line.append(QLatin1Char(' '));
+        blank = false;
+        line.append(c);
+        if (stopAfter >= 0 && line.size() > stopAfter)
+            return line.left(stopAfter + 1);
+    }
+    return line;
+}
+
 QString leftUnits(const QString& text, qsizetype units) {
     if (text.size() <= units)
         return text;

@@ -43,6 +43,12 @@ inline bool isSpace(QChar c) {
 QString trim(const QString& text);
 QString trimRight(const QString& text);
 
+// A text as one clean line: control characters, "<", ">" and every run of white space (line feeds too)
+// become one space, none at either end. With `stopAfter` (0 or more) the work stops once the line is longer
+// than that many units, so a huge text costs only what a caller can use: the result is then that long plus
+// one.
+QString oneLine(const QString& text, qsizetype stopAfter = -1);
+
 // The first `units` UTF-16 code units (the system's lengths), never ending on half of a surrogate pair.
 QString leftUnits(const QString& text, qsizetype units);
 

@@ -36,17 +36,14 @@ constexpr qsizetype kIdeasLookedAt = 3;
 constexpr double kAmountTolerance = 0.006;
 
 const QString kMarketingRules =
-    QStringLiteral("\nRules: be honest. Mention only dishes and deals that are on the "
-                   "menu given. Any price you write must be "
-                   "exactly a price from the menu or deals given (never invent a price, a "
-                   "discount amount or a saving). Don't "
-                   "invent opening hours, awards, reviews, ingredients or events, and "
-                   "don't say how a dish is made or where it "
-                   "comes from unless \"About\" says so. Call a dish a best seller only "
-                   "if it is in \"Best sellers lately\". No "
-                   "false urgency (\"only today!\") unless the owner asked for it. No "
-                   "links or phone numbers (the app adds the "
-                   "link).");
+    QStringLiteral("\nRules: be honest. Mention only dishes and deals that are on the menu given. "
+                   "Any price you write must be exactly a price from the menu or deals given "
+                   "(never invent a price, a discount amount or a saving). "
+                   "Don't invent opening hours, awards, reviews, ingredients or events, "
+                   "and don't say how a dish is made or where it comes from unless \"About\" says so. "
+                   "Call a dish a best seller only if it is in \"Best sellers lately\". "
+                   "No false urgency (\"only today!\") unless the owner asked for it. "
+                   "No links or phone numbers (the app adds the link).");
 
 std::optional<QString> marketingTask(const QString& kind) {
     if (kind == QLatin1String("instagram") || kind == QLatin1String("facebook")) {
@@ -60,22 +57,20 @@ std::optional<QString> marketingTask(const QString& kind) {
     }
     if (kind == QLatin1String("ideas"))
         return QStringLiteral(
-            "Suggest 3 ideas for this week's offer that the business could run (it pays for any discount "
-            "itself, "
-            "so keep them sensible). Say any discount as a percentage (e.g. 10% off) or as a deal (e.g. a "
-            "free "
-            "dessert with two pizzas), never as a new price or a total. Base them on the menu, best sellers "
-            "and "
-            "opening hours. Each idea: a short title that names exactly the offer the details describe, and "
-            "one "
-            "or two sentences on what it is and why it could work. Answer with JSON only: {\"ideas\": "
-            "[{\"title\": \"…\", \"details\": \"…\"}]}.");
+            "Suggest 3 ideas for this week's offer that the business could run "
+            "(it pays for any discount itself, so keep them sensible). "
+            "Say any discount as a percentage (e.g. 10% off) or as a deal (e.g. a free dessert with two "
+            "pizzas), never as a new price or a total. "
+            "Base them on the menu, best sellers and opening hours. "
+            "Each idea: a short title that names exactly the offer the details describe, "
+            "and one or two sentences on what it is and why it could work. "
+            "Answer with JSON only: {\"ideas\": [{\"title\": \"…\", \"details\": \"…\"}]}.");
     if (kind == QLatin1String("message"))
-        return QStringLiteral(
-            "Write one short message to the business's customers (sent as a phone notification and an "
-            "email): a "
-            "title under 60 characters and a body under 300 characters. Friendly, plain, one clear reason to "
-            "order or visit. Answer with JSON only: {\"title\": \"…\", \"body\": \"…\"}.");
+        return QStringLiteral("Write one short message to the business's customers (sent as a phone "
+                              "notification and an email): "
+                              "a title under 60 characters and a body under 300 characters. "
+                              "Friendly, plain, one clear reason to order or visit. "
+                              "Answer with JSON only: {\"title\": \"…\", \"body\": \"…\"}.");
     return std::nullopt;
 }
 

@@ -35,14 +35,6 @@ const std::array<CrawlerGroup, 8>& crawlerGroups() {
     }};
     return groups;
 }
-
-QString crawlerPrice(double amount) {
-    const qint64 pence = penceOf(amount);
-    const qint64 size = pence < 0 ? -pence : pence;
-    return (pence < 0 ? QStringLiteral("-") : QString()) + QString::number(size / 100) + u'.' +
-           QStringLiteral("%1").arg(size % 100, 2, 10, QLatin1Char('0'));
-}
-
 QString crawlerRowText(const Json& row, const std::string& key) {
     const auto found = row.find(key);
     return found == row.end() ? QString() : valueText(*found);
@@ -116,7 +108,7 @@ QCoro::Task<QString> Seo::llmsTxt() {
             if (priceField) {
                 const auto price = row.find(priceField->id);
                 if (price != row.end() && price->is_number())
-                    text += QStringLiteral(": ") + sign + crawlerPrice(price->get<double>());
+                    text += QStringLiteral(": ") + sign + twoDecimals(penceOf(price->get<double>()));
             }
             text += u'\n';
         }

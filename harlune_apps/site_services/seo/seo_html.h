@@ -68,4 +68,10 @@ inline QString dishName(const TableSpec& table, const Json& row) {
     return table.fields.empty() ? QString() : textAt(row, table.fields.front().id.c_str());
 }
 
+// The section a dish is listed under: its "category" as text, "Menu" when it has none.
+inline QString dishCategory(const Json& row) {
+    const auto category = row.find("category");
+    return category == row.end() || category->is_null() ? QStringLiteral("Menu") : valueText(*category);
+}
+
 } // namespace harlune::seo_html

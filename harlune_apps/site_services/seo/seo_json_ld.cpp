@@ -2,6 +2,7 @@
 #include "harlune_apps/app_data/order_roles.h"
 #include "harlune_apps/orders/staff_access.h"
 #include "harlune_apps/site_services/seo/seo.h"
+#include "harlune_apps/site_services/seo/seo_html.h"
 #include "harlune_model/apps/value_readers.h"
 #include "platform/json/json.h"
 #include "platform/text/ecma_text.h"
@@ -36,14 +37,6 @@ int jsonLdDayIndex(QStringView abbreviation) {
 
 Json jsonLdText(const QString& text) {
     return platform::toStdString(text);
-}
-
-// Two decimals from whole pence, so 8.125 and 8.135 round the way money does everywhere else.
-QString jsonLdPrice(double amount) {
-    const qint64 pence = penceOf(amount);
-    const qint64 size = pence < 0 ? -pence : pence;
-    return (pence < 0 ? QStringLiteral("-") : QString()) + QString::number(size / 100) + u'.' +
-           QStringLiteral("%1").arg(size % 100, 2, 10, QLatin1Char('0'));
 }
 
 // The coordinate as the map link writes it: the shortest decimal that reads back the same, never an
@@ -110,7 +103,7 @@ Json jsonLdMenuItem(const Json& row, const TableSpec& table, const FieldSpec* pr
         item["description"] = jsonLdText(description);
     if (const Json* price = jsonLdNumberAt(row, priceField))
         item["offers"] = Json{{"@type", "Offer"},
-                              {"price", jsonLdText(jsonLdPrice(price->get<double>()))},
+                              {"price", jsonLdText(twoDecimals(penceOf(price->get<double>())))},
                               {"priceCurrency", jsonLdText(currency)}};
     if (jsonLdIsTrue(row, "vegan"))
         item["suitableForDiet"] = "https://schema.org/VeganDiet";
@@ -126,9 +119,7 @@ Json jsonLdSections(const SeoMenu& menu, const QString& currency) {
     const std::size_t listed = std::min(menu.rows.size(), kJsonLdMenuRows);
     for (std::size_t i = 0; i < listed; ++i) {
         const Json& row = menu.rows[i];
-        const auto category = row.find("category");
-        const QString name =
-            category == row.end() || category->is_null() ? QStringLiteral("Menu") : valueText(*category);
+        const QString name = seo_html::dishCategory(row);
         auto section = std::find_if(sections.begin(), sections.end(),
                                     [&](const auto& known) { return known.first == name; });
         if (section == sections.end()) {

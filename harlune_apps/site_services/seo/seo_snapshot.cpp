@@ -20,19 +20,6 @@ using seo_html::textElement;
 
 constexpr std::size_t kSnapshotDishes = 200;
 
-// Whole pence as major units with two decimals ("9.50", "-0.25").
-QString snapshotPrice(qint64 pence) {
-    const qint64 size = pence < 0 ? -pence : pence;
-    return (pence < 0 ? QStringLiteral("-") : QString()) + QString::number(size / 100) + u'.' +
-           QStringLiteral("%1").arg(size % 100, 2, 10, QLatin1Char('0'));
-}
-
-// The category a dish is listed under, as the structured data groups it too.
-QString snapshotCategory(const Json& row) {
-    const auto category = row.find("category");
-    return category == row.end() || category->is_null() ? QStringLiteral("Menu") : valueText(*category);
-}
-
 void writeContactItem(QString& out, const char* label, const QString& escapedValue) {
     openTag(out, "li");
     out += QLatin1String(label);
@@ -121,7 +108,7 @@ QCoro::Task<QString> Seo::snapshot(const PageSpec* page) {
         std::vector<std::pair<QString, std::vector<const Json*>>> groups;
         for (std::size_t i = 0; i < listed; ++i) {
             const Json& row = dishes.rows[i];
-            const QString category = snapshotCategory(row);
+            const QString category = seo_html::dishCategory(row);
             auto group = std::find_if(groups.begin(), groups.end(),
                                       [&category](const auto& entry) { return entry.first == category; });
             if (group == groups.end())
@@ -139,8 +126,7 @@ QCoro::Task<QString> Seo::snapshot(const PageSpec* page) {
                 if (priceField) {
                     const auto price = row->find(priceField->id);
                     if (price != row->end() && price->is_number())
-                        out +=
-                            QStringLiteral(" — ") + currency + snapshotPrice(penceOf(price->get<double>()));
+                        out += QStringLiteral(" — ") + currency + twoDecimals(penceOf(price->get<double>()));
                 }
                 const QString description = textAt(*row, "description");
                 if (!description.isEmpty())

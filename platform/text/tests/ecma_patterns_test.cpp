@@ -61,3 +61,22 @@ TEST(EcmaText, WordCharactersAreAscii) {
     EXPECT_FALSE(platform::ecma::isWordChar(QChar(0x0663)));
     EXPECT_FALSE(platform::ecma::isDigit(QChar(0x0663)));
 }
+
+TEST(EcmaText, OneLineMakesControlsBracketsAndSpaceRunsOneSpace) {
+    struct Case {
+        const char* text;
+        qsizetype stopAfter;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"  two\n\twords\r\n", -1, "two words"},
+        {"a<b>c", -1, "a b c"},
+        {"no\u00a0break\u2003em", -1, "no break em"},
+        {"\x01\x1f", -1, ""},
+        // Stopping early keeps one unit past the bound, so the caller can tell the text was longer.
+        {"abc def ghi", 5, "abc de"},
+        {"abc", 5, "abc"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ecma::oneLine(QString::fromUtf8(c.text), c.stopAfter), QString::fromUtf8(c.line)) << c.text;
+}
