@@ -1,13 +1,13 @@
 #include "harlune_apps/qr_cards/qr_check.h"
 
 #include "harlune_apps/qr_cards/qr_design.h"
+#include "harlune_apps/qr_cards/qr_doc_fields.h"
 #include "harlune_model/apps/look/site_colours.h"
 #include "platform/json/json.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <string>
 
 namespace harlune {
@@ -19,37 +19,9 @@ constexpr double kQrCheckLogoCentring = 0.05;
 constexpr double kQrCheckMinModule = 0.4;
 constexpr double kQrCheckMinContrast = 7;
 
-// A length, radius or count: a finite JSON number; anything else (missing, text, bool, null, NaN, an
-// infinity) counts as 0, so a broken value never decides a rule by itself being unreadable.
-double qrCheckNumber(const Json& object, const char* key) {
-    if (!object.is_object())
-        return 0;
-    const auto it = object.find(key);
-    if (it == object.end() || !it->is_number())
-        return 0;
-    const double value = it->get<double>();
-    return std::isfinite(value) ? value : 0;
-}
-
-// A flag is on only when it is the JSON true: a card whose shape or kind cannot be read is checked as
-// a plain printed card, the stricter reading.
-bool qrCheckFlag(const Json& object, const char* key) {
-    if (!object.is_object())
-        return false;
-    const auto it = object.find(key);
-    return it != object.end() && it->is_boolean() && it->get<bool>();
-}
-
-std::string qrCheckText(const Json& object, const char* key) {
-    if (!object.is_object())
-        return {};
-    const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 // The colour without its alpha digits; nothing when it is no "#RRGGBB" colour then.
 std::optional<std::string> qrCheckOpaque(const Json& op, const char* key) {
-    std::string colour = qrCheckText(op, key).substr(0, 7);
+    std::string colour = qr_doc::text(op, key).substr(0, 7);
     if (!isHexColour(colour))
         return std::nullopt;
     return colour;
@@ -66,8 +38,8 @@ bool qrCheckFaint(const Json& code) {
 // card of the ordinary kind.
 double qrCheckMinimum(const Json& document) {
     QrFormat format;
-    format.id = platform::toQString(qrCheckText(document, "format"));
-    format.social = qrCheckFlag(document, "social");
+    format.id = platform::toQString(qr_doc::text(document, "format"));
+    format.social = qr_doc::flag(document, "social");
     return format.minQr();
 }
 
@@ -85,37 +57,25 @@ bool qrCheckOverlaps(const QrBox& b, const QrBox& code) {
 std::optional<QrBox> QrCardRules::bounds(const Json& op) {
     if (!op.is_object())
         return std::nullopt;
-    const std::string kind = qrCheckText(op, "t");
+    const std::string kind = qr_doc::text(op, "t");
     if (kind == "circle") {
-        const double r = qrCheckNumber(op, "r");
-        return QrBox{qrCheckNumber(op, "cx") - r, qrCheckNumber(op, "cy") - r, 2 * r, 2 * r};
+        const double r = qr_doc::number(op, "r");
+        return QrBox{qr_doc::number(op, "cx") - r, qr_doc::number(op, "cy") - r, 2 * r, 2 * r};
     }
     if (!op.contains("w"))
         return std::nullopt;
-    const QrBox box{qrCheckNumber(op, "x"), qrCheckNumber(op, "y"), qrCheckNumber(op, "w"),
-                    qrCheckNumber(op, "h")};
-    const double rot = qrCheckNumber(op, "rot");
+    const QrBox box{qr_doc::number(op, "x"), qr_doc::number(op, "y"), qr_doc::number(op, "w"),
+                    qr_doc::number(op, "h")};
+    const double rot = qr_doc::number(op, "rot");
     if (rot != 0) {
-        const double theta = rot * std::numbers::pi / 180;
-        const double cx = box.x + box.w / 2;
-        const double cy = box.y + box.h / 2;
-        double minX = 0, minY = 0, maxX = 0, maxY = 0;
-        const std::array<std::array<int, 2>, 4> signs{{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}};
-        for (std::size_t i = 0; i < signs.size(); ++i) {
-            const double dx = signs[i][0] * box.w / 2;
-            const double dy = signs[i][1] * box.h / 2;
-            const double px = cx + dx * std::cos(theta) - dy * std::sin(theta);
-            const double py = cy + dx * std::sin(theta) + dy * std::cos(theta);
-            minX = i == 0 ? px : std::min(minX, px);
-            maxX = i == 0 ? px : std::max(maxX, px);
-            minY = i == 0 ? py : std::min(minY, py);
-            maxY = i == 0 ? py : std::max(maxY, py);
-        }
+        const std::array<QrPoint, 4> corners = rotatedCorners(box, rot);
+        const auto [minX, maxX] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+        const auto [minY, maxY] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
         return QrBox{minX, minY, maxX - minX, maxY - minY};
     }
     const auto frame = op.find("frame");
     if (frame != op.end() && !frame->is_null()) {
-        const double fw = qrCheckNumber(op, "fw");
+        const double fw = qr_doc::number(op, "fw");
         return QrBox{box.x - fw, box.y - fw, box.w + 2 * fw, box.h + 2 * fw};
     }
     return box;
@@ -127,7 +87,7 @@ QStringList QrCardRules::check(const Json& document) {
     const auto opsAt = document.is_object() ? document.find("ops") : document.end();
     const Json& ops = opsAt != document.end() && opsAt->is_array() ? *opsAt : noOps;
     std::size_t codeAt = 0;
-    while (codeAt < ops.size() && qrCheckText(ops[codeAt], "t") != "qr")
+    while (codeAt < ops.size() && qr_doc::text(ops[codeAt], "t") != "qr")
         ++codeAt;
     if (codeAt == ops.size())
         return {QStringLiteral("The card has no code.")};
@@ -138,21 +98,21 @@ QStringList QrCardRules::check(const Json& document) {
     static const Json noBlock = Json::object();
     const auto blockAt = document.find("qr");
     const Json& block = blockAt != document.end() ? *blockAt : noBlock;
-    const QrBox square{qrCheckNumber(block, "x"), qrCheckNumber(block, "y"), qrCheckNumber(block, "size"),
-                       qrCheckNumber(block, "size")};
-    const double n = std::max(0.0, qrCheckNumber(block, "n"));
+    const QrBox square{qr_doc::number(block, "x"), qr_doc::number(block, "y"), qr_doc::number(block, "size"),
+                       qr_doc::number(block, "size")};
+    const double n = std::max(0.0, qr_doc::number(block, "n"));
     const double module = square.w / (n + 8);
     const double codeMm = module * n;
     // Only a code that says it is at the highest level may carry a logo.
-    const bool highest = qrCheckText(block, "ecl") == "H";
+    const bool highest = qr_doc::text(block, "ecl") == "H";
 
-    const double w = qrCheckNumber(document, "w");
-    const double h = qrCheckNumber(document, "h");
-    const double safe = qrCheckNumber(document, "safe");
-    const bool social = qrCheckFlag(document, "social");
+    const double w = qr_doc::number(document, "w");
+    const double h = qr_doc::number(document, "h");
+    const double safe = qr_doc::number(document, "safe");
+    const bool social = qr_doc::flag(document, "social");
 
     QStringList problems;
-    if (qrCheckNumber(code, "quiet") != 4)
+    if (qr_doc::number(code, "quiet") != 4)
         problems << QStringLiteral("The code needs a white margin of 4 modules all round.");
     if (qrCheckFaint(code))
         problems << QStringLiteral("The code must be dark on light.");
@@ -169,7 +129,7 @@ QStringList QrCardRules::check(const Json& document) {
         square.x + square.w > w - safe + kQrCheckTolerance ||
         square.y + square.h > h - safe + kQrCheckTolerance)
         problems << QStringLiteral("The code is too close to the edge.");
-    if (qrCheckFlag(document, "round")) {
+    if (qr_doc::flag(document, "round")) {
         const double limit = w / 2 - safe + kQrCheckTolerance;
         const std::array<std::array<double, 2>, 4> corners{{{square.x, square.y},
                                                             {square.x + square.w, square.y},
@@ -188,7 +148,7 @@ QStringList QrCardRules::check(const Json& document) {
         const std::optional<QrBox> b = bounds(ops[i]);
         if (!b || !qrCheckOverlaps(*b, square))
             continue;
-        const std::string kind = qrCheckText(ops[i], "t");
+        const std::string kind = qr_doc::text(ops[i], "t");
         const bool logo = std::abs(b->x + b->w / 2 - centreX) < kQrCheckLogoCentring &&
                           std::abs(b->y + b->h / 2 - centreY) < kQrCheckLogoCentring && b->w <= logoLimit &&
                           b->h <= logoLimit && (kind == "rect" || kind == "img");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "harlune_apps/qr_cards/qr_box.h"
 #include "platform/json/json.h"
 
 #include <QStringList>
@@ -7,14 +8,6 @@
 #include <optional>
 
 namespace harlune {
-
-// An area of the card in millimetres, from its top-left corner.
-struct QrBox {
-    double x = 0;
-    double y = 0;
-    double w = 0;
-    double h = 0;
-};
 
 // The fixed limits a card document must meet for its code to scan: each problem is one plain sentence
 // for the owner. The rules read the document JSON as the card builder writes it and never fail: a

@@ -115,6 +115,12 @@ std::optional<QrDesign> qrStoredDesign(const QString& key, const QString& stored
 
 } // namespace
 
+bool QrFormat::nearSquare() const {
+    if (w > 1.15 * h)
+        return false;
+    return h < 1.15 * w;
+}
+
 double QrFormat::minQr() const {
     if (social)
         return 0;

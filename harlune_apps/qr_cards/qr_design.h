@@ -27,6 +27,8 @@ struct QrFormat {
     bool social = false;          // a picture for social media, not a print
     bool forTables = false;       // one card per table
 
+    // Neither side more than 1.15 times the other.
+    bool nearSquare() const;
     // The narrowest printed code (without its quiet zone) phones read from where the card is seen, in mm.
     double minQr() const;
     // {"id", "name", "about", "w", "h", "bleed", "safe", "round", "sheet" (only with one), "social",

@@ -2,6 +2,7 @@
 
 #include "harlune_apps/orders/market_catalog.h"
 #include "harlune_apps/orders/staff_access.h"
+#include "harlune_apps/qr_cards/data_url.h"
 #include "harlune_apps/reports/sales_facts.h"
 #include "harlune_model/apps/image_ref.h"
 #include "harlune_model/apps/look/site_colours.h"
@@ -61,34 +62,6 @@ qint64 qrSaturatingAdd(qint64 a, qint64 b) {
     if (!__builtin_add_overflow(a, b, &sum))
         return sum;
     return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-}
-
-bool qrIsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-// RFC 2397: "data:" [media type] [";base64"] "," data; none when it does not read as one.
-std::optional<QByteArray> qrDataUrlBytes(const QString& reference) {
-    const qsizetype comma = reference.indexOf(QLatin1Char(','));
-    if (comma < 0)
-        return std::nullopt;
-    const QString header = reference.mid(5, comma - 5);
-    const QString payload = reference.mid(comma + 1);
-    for (const QChar c : payload)
-        if (c.unicode() > 0x7E || c.unicode() < 0x21)
-            return std::nullopt;
-    const QByteArray raw = payload.toLatin1();
-    for (qsizetype i = 0; i < raw.size(); ++i)
-        if (raw[i] == '%' && (i + 2 >= raw.size() || !qrIsHexDigit(raw[i + 1]) || !qrIsHexDigit(raw[i + 2])))
-            return std::nullopt;
-    const QByteArray decoded = QByteArray::fromPercentEncoding(raw);
-    if (!header.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
-        return decoded;
-    QByteArray::FromBase64Result result =
-        QByteArray::fromBase64Encoding(decoded, QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
-        return std::nullopt;
-    return std::move(result.decoded);
 }
 
 std::optional<QByteArray> qrFileBytes(const QString& path) {
@@ -305,7 +278,7 @@ bool QrRestaurant::isPicture(const QString& text) {
 
 QCoro::Task<std::optional<QByteArray>> QrRestaurant::bytesOf(QString reference) const {
     if (reference.startsWith(QLatin1String("data:")))
-        co_return qrDataUrlBytes(reference);
+        co_return decodeDataUrl(reference);
     static const QRegularExpression uploaded(
         QStringLiteral("^/files/([a-z0-9]+\\.(jpg|jpeg|png|webp|gif))$"));
     const QRegularExpressionMatch match = uploaded.match(reference);

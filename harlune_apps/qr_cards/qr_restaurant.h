@@ -35,6 +35,8 @@ public:
     // The inputs of one card carrying `link` (a table card when `table` is set).
     QrCardInput input(const QString& link, const std::optional<QString>& table,
                       const std::vector<QrBestSeller>& bestSellers) const;
+    // The app's specification, for what the studio reads of the business's words.
+    const AppSpec& spec() const { return _data.spec(); }
     // The app's theme when it is a "#RRGGBB" colour, else the accent of its site look; upper case.
     QString accent() const;
     // The site's cuisine, else its tagline, trimmed; longer than 60 characters it is cut with "…".
