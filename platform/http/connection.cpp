@@ -3,6 +3,7 @@
 #include "platform/http/http_error.h"
 #include "platform/http/log.h"
 #include "platform/http/request_data.h"
+#include "platform/http/response_compression.h"
 #include "platform/http/response_stream.h"
 #include "platform/http/websocket_handshake.h"
 
@@ -163,6 +164,11 @@ void Connection::onReadyRead() {
         _device->readAll();
         break;
     case State::Handling:
+        if (_bodyRead && !_bodyRead->done) {
+            pumpHandlerBody();
+            flush();
+        }
+        break;
     case State::Released:
         break;
     }
@@ -179,6 +185,9 @@ void Connection::process() {
 
 void Connection::beginRequest() {
     _parser = std::make_unique<RequestParser>(_context.limits.maxHeaderBytes);
+    _bodyPending = false;
+    _bodyRead.reset();
+    _continueOwed = false;
     _state = State::Header;
     setDeadline(Deadline::Header, _context.limits.headerTimeout);
 }
@@ -352,12 +361,16 @@ bool Connection::onHeaderDone(qsizetype headerBytes) {
         respond(response, bodyFollows || !_keepAlive);
         return !bodyFollows && _keepAlive;
     }
-    const qint64 limit = _route->options.maxBodyBytes.value_or(_context.limits.maxBodyBytes);
-    if (const auto length = parser.contentLength(); length && *length > quint64(limit)) {
-        respondError(413);
-        return false;
+    // A handler-read body is left alone until the handler asks for it, with its own limit.
+    const bool handlerReads = _route->options.handlerReadsBody;
+    if (!handlerReads) {
+        const qint64 limit = _route->options.maxBodyBytes.value_or(_context.limits.maxBodyBytes);
+        if (const auto length = parser.contentLength(); length && *length > quint64(limit)) {
+            respondError(413);
+            return false;
+        }
+        parser.setBodyLimit(limit);
     }
-    parser.setBodyLimit(limit);
     const QByteArray expect = [&] {
         for (const auto& field : parser.headers) {
             if (field.first.compare("expect", Qt::CaseInsensitive) == 0)
@@ -370,10 +383,20 @@ bool Connection::onHeaderDone(qsizetype headerBytes) {
             respondError(417);
             return false;
         }
-        if (bodyFollows && _version == 11)
-            _device->write("HTTP/1.1 100 Continue\r\n\r\n");
+        if (bodyFollows && _version == 11) {
+            // A handler that refuses without reading spares the client sending the body at all.
+            if (handlerReads)
+                _continueOwed = true;
+            else
+                _device->write("HTTP/1.1 100 Continue\r\n\r\n");
+        }
     }
     if (parser.done()) {
+        dispatch();
+        return true;
+    }
+    if (handlerReads) {
+        _bodyPending = true;
         dispatch();
         return true;
     }
@@ -405,6 +428,16 @@ void Connection::dispatch() {
     _streamFinished = false;
     _stream.reset();
 
+    _acceptsGzip = false;
+    if (_context.compress) {
+        QByteArray acceptEncoding;
+        for (const auto& field : _parser->headers) {
+            if (field.first.compare("accept-encoding", Qt::CaseInsensitive) == 0)
+                acceptEncoding.append(field.second).append(',');
+        }
+        _acceptsGzip = acceptsGzip(acceptEncoding);
+    }
+
     auto data = std::make_shared<RequestData>();
     data->method = std::move(_parser->method);
     data->target = std::move(_parser->target);
@@ -412,6 +445,7 @@ void Connection::dispatch() {
     data->queryString = std::move(_query);
     data->headers = std::move(_parser->headers);
     data->body = std::move(_parser->body);
+    data->bodyPending = _bodyPending;
     data->params = std::move(_params);
     data->remoteAddress = _context.remoteAddress;
     data->remotePort = _context.remotePort;
@@ -419,7 +453,9 @@ void Connection::dispatch() {
     data->version = _version;
     data->connection = this;
     data->exchange = _exchange;
-    _parser.reset();
+    // A pending body is still to come through the parser.
+    if (!_bodyPending)
+        _parser.reset();
 
     _exchangeRunning = true;
     // Not awaited: the task finishes on its own and reports back through finishExchange().
@@ -460,11 +496,24 @@ void Connection::finishExchange(Response response) {
     if (_state != State::Handling)
         return;
     bool close = !_keepAlive || _requests >= _context.limits.maxRequestsPerConnection;
+    if (_bodyPending) {
+        // The rest of the body is still on its way and will not be read: the next request cannot be
+        // found behind it.
+        endBodyRead(BodyReadError::Reason::Closed);
+        close = true;
+    }
     if (_answerStarted) {
         finishStream();
         close = close || !_streamChunked;
     } else {
         close = close || response.header("Connection").compare("close", Qt::CaseInsensitive) == 0;
+        if (_context.compress) {
+            try {
+                compressResponse(response, _acceptsGzip);
+            } catch (const std::exception& error) {
+                qCWarning(lcHttp) << "Sending an answer uncompressed:" << error.what();
+            }
+        }
         writeResponse(response, close);
     }
     if (close) {
@@ -576,6 +625,84 @@ void Connection::finishStream() {
     flush();
 }
 
+std::shared_ptr<BodyRead> Connection::readBody(quint64 exchange, qint64 limit) {
+    if (exchange != _exchange || _state != State::Handling || !_bodyPending || !_parser || !_device) {
+        auto gone = std::make_shared<BodyRead>();
+        gone->failure = BodyReadError::Reason::Closed;
+        gone->done = true;
+        return gone;
+    }
+    if (_bodyRead)
+        return _bodyRead;
+    std::shared_ptr<BodyRead> read = std::make_shared<BodyRead>();
+    _bodyRead = read;
+    limit = std::max<qint64>(0, limit);
+    if (const auto length = _parser->contentLength(); length && *length > quint64(limit)) {
+        // Refused on its declared length: not a byte of it is read.
+        endBodyRead(BodyReadError::Reason::TooLarge);
+        return read;
+    }
+    if (_continueOwed && !_answerStarted)
+        _device->write("HTTP/1.1 100 Continue\r\n\r\n");
+    _continueOwed = false;
+    _parser->setBodyLimit(limit);
+    _bodyStartedAt = std::chrono::steady_clock::now();
+    _bodyBytes = 0;
+    armBodyDeadline();
+    pumpHandlerBody();
+    flush();
+    return read;
+}
+
+void Connection::pumpHandlerBody() {
+    while (_bodyRead && !_bodyRead->done && _device) {
+        const qint64 available = _device->bytesAvailable();
+        if (available <= 0)
+            return;
+        const QByteArray data = _device->peek(std::min(available, kBodyPeek));
+        qsizetype consumed = 0;
+        const RequestParser::Result result = _parser->feed(data.constData(), data.size(), consumed);
+        if (result == RequestParser::Result::Error) {
+            endBodyRead(_parser->errorStatus() == 413 ? BodyReadError::Reason::TooLarge
+                                                      : BodyReadError::Reason::Malformed);
+            return;
+        }
+        _device->skip(consumed);
+        _bodyBytes += consumed;
+        if (result == RequestParser::Result::Done) {
+            endBodyRead(std::nullopt);
+            return;
+        }
+        if (consumed > 0) {
+            armBodyDeadline();
+            continue;
+        }
+        if (data.size() >= kBodyPeek)
+            endBodyRead(BodyReadError::Reason::Malformed);
+        return;
+    }
+}
+
+void Connection::endBodyRead(std::optional<BodyReadError::Reason> failure) {
+    const std::shared_ptr<BodyRead> read = _bodyRead;
+    if (!read) {
+        _continueOwed = false;
+        return;
+    }
+    if (read->done)
+        return;
+    if (_deadline == Deadline::Body)
+        _deadline = Deadline::None;
+    if (!failure) {
+        read->body = std::move(_parser->body);
+        _parser.reset();
+        _bodyPending = false;
+    }
+    read->failure = failure;
+    read->done = true;
+    read->wakeup.wake();
+}
+
 QIODevice* Connection::takeOver(quint64 exchange, const QByteArray& rawHead) {
     if (exchange != _exchange || _state != State::Handling || _answerStarted || !_device)
         return nullptr;
@@ -646,6 +773,7 @@ void Connection::release() {
     }
     if (auto stream = _stream.lock())
         stream->markClosed();
+    endBodyRead(BodyReadError::Reason::Closed);
     emit released();
     if (!_exchangeRunning)
         deleteLater();
@@ -717,6 +845,9 @@ void Connection::onTimer() {
         if (_state == State::Body) {
             respondError(408);
             flush();
+        } else if (_state == State::Handling) {
+            // The handler reading its body hears of the time-out and answers it.
+            endBodyRead(BodyReadError::Reason::TimedOut);
         }
         break;
     case Deadline::Idle:

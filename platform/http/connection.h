@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/http/body_read_error.h"
 #include "platform/http/request.h"
 #include "platform/http/request_parser.h"
 #include "platform/http/router.h"
@@ -25,6 +26,8 @@ class ResponseStream;
 
 namespace detail {
 
+struct BodyRead;
+
 // What a connection needs from its server.
 struct ConnectionContext {
     std::shared_ptr<const Router> router;
@@ -32,6 +35,8 @@ struct ConnectionContext {
     QHostAddress remoteAddress;
     quint16 remotePort = 0;
     bool secure = false;
+    // Complete answers are gzipped where the client accepts it (see compressResponse).
+    bool compress = false;
     // Receives a socket whose WebSocket upgrade request is still unread in it.
     std::function<void(QIODevice*, Request, const Router::Route*)> handOverWebSocket;
 };
@@ -59,6 +64,8 @@ public:
     QIODevice* takeOver(quint64 exchange, const QByteArray& rawHead);
     bool writeStreamData(QByteArrayView data);
     void finishStream();
+    // Starts (or joins) reading the body a handler-read route left unread, up to `limit` bytes.
+    std::shared_ptr<BodyRead> readBody(quint64 exchange, qint64 limit);
 
 signals:
     void released();
@@ -89,6 +96,8 @@ private:
     void flush();
     void beginRequest();
     void armBodyDeadline();
+    void pumpHandlerBody();
+    void endBodyRead(std::optional<BodyReadError::Reason> failure);
 
     QIODevice* _device = nullptr;
     QAbstractSocket* _socket = nullptr;
@@ -115,6 +124,13 @@ private:
     bool _streamChunked = false;
     bool _streamFinished = false;
     std::weak_ptr<ResponseStream> _stream;
+    // The request may take a gzipped answer.
+    bool _acceptsGzip = false;
+    // A handler-read route's body that is not read to its end yet, the read in progress, and whether a
+    // "100 Continue" is owed once the handler starts reading.
+    bool _bodyPending = false;
+    std::shared_ptr<BodyRead> _bodyRead;
+    bool _continueOwed = false;
 
     // When the current body began and how much of it has arrived.
     std::chrono::steady_clock::time_point _bodyStartedAt;

@@ -144,6 +144,7 @@ void HttpServer::accept(qintptr descriptor) {
     context.remoteAddress = address;
     context.remotePort = socket->peerPort();
     context.secure = _tls.has_value();
+    context.compress = _compress;
     context.handOverWebSocket = [this](QIODevice* device, Request request, const Router::Route* route) {
         handOverWebSocket(device, std::move(request), route);
     };

@@ -40,6 +40,12 @@ public:
 
     // Serves HTTPS with this certificate and key from the next listen() on.
     void setTlsConfiguration(const QSslConfiguration& configuration);
+    // Gzips complete answers for clients that accept it (connections opened from then on); off by default.
+    // Streams, event streams and taken-over connections are never compressed, nor bodies under
+    // kMinCompressedBodyBytes, images (SVG aside), fonts, unknown kinds or bodies that name their own
+    // Content-Encoding. See compressResponse.
+    void setCompression(bool on) { _compress = on; }
+    bool compression() const { return _compress; }
     // Port 0 picks a free port. False (see errorString()) when the address cannot be bound.
     bool listen(const QHostAddress& address = QHostAddress::LocalHost, quint16 port = 0);
     QString errorString() const;
@@ -74,6 +80,7 @@ private:
     ServerLimits _limits;
     std::unique_ptr<Listener> _listener;
     std::optional<QSslConfiguration> _tls;
+    bool _compress = false;
     QWebSocketServer* _webSockets = nullptr;
     // Upgrades on their way through Qt's handshake, by the tag their relayed request carries.
     QHash<quint64, PendingWebSocket> _pendingWebSockets;

@@ -5,7 +5,41 @@
 #include "platform/http/request_data.h"
 #include "platform/http/response_stream.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace platform::http {
+
+namespace {
+
+QCoro::Task<QByteArray> readBodyOfRequest(std::shared_ptr<detail::RequestData> data, qint64 maxBytes) {
+    maxBytes = std::max<qint64>(0, maxBytes);
+    if (!data->bodyPending) {
+        if (data->body.size() > maxBytes)
+            throw BodyReadError(BodyReadError::Reason::TooLarge);
+        // A copy: co_return of a non-const lvalue moves from it, which would empty the request's body.
+        const QByteArray body = data->body;
+        co_return body;
+    }
+    if (!data->connection)
+        throw BodyReadError(BodyReadError::Reason::Closed);
+    // The wait below has room for one waiter; a second would never wake.
+    if (data->bodyReading)
+        throw std::logic_error("the request body is already being read");
+    const std::shared_ptr<detail::BodyRead> read = data->connection->readBody(data->exchange, maxBytes);
+    data->bodyReading = true;
+    while (!read->done)
+        co_await read->wakeup.wait();
+    data->bodyReading = false;
+    if (read->failure)
+        throw BodyReadError(*read->failure);
+    data->body = read->body;
+    data->bodyPending = false;
+    const QByteArray body = data->body;
+    co_return body;
+}
+
+} // namespace
 
 Request::Request()
     : _d(std::make_shared<detail::RequestData>()) {}
@@ -77,6 +111,10 @@ QString Request::cookie(const QString& name) const {
 
 const QByteArray& Request::body() const {
     return _d->body;
+}
+
+QCoro::Task<QByteArray> Request::readBody(qint64 maxBytes) const {
+    return readBodyOfRequest(_d, maxBytes);
 }
 
 Json Request::json() const {

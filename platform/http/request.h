@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/http/body_read_error.h"
 #include "platform/http/response.h"
 #include "platform/json/json.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QHostAddress>
 #include <QString>
 #include <QUrlQuery>
@@ -41,8 +43,18 @@ public:
     const HeaderList& headers() const;
     // Cookie value by name from the Cookie fields, empty when absent.
     QString cookie(const QString& name) const;
+    // The body received before the handler ran; empty on a route whose handler reads the body itself
+    // (RouteOptions::handlerReadsBody) until readBody() has read it.
     const QByteArray& body() const;
-    // The body as JSON; throws HttpError 400 when it is not valid JSON.
+    // The whole body, at most `maxBytes` of it. On a route whose handler reads the body this reads it
+    // now, bound by the server's body time-outs, and stops at once when the declared length or the bytes
+    // that arrive go past `maxBytes` (nothing more is kept). Elsewhere it gives the body already
+    // received. Throws BodyReadError (too large, timed out, malformed, client gone); after a failure on a
+    // handler-read route the connection closes once the handler has answered. Called again it gives the
+    // body already read (against the new limit) or the same failure; called while another call on the
+    // same request still waits it fails with std::logic_error.
+    QCoro::Task<QByteArray> readBody(qint64 maxBytes) const;
+    // body() as JSON; throws HttpError 400 when it is not valid JSON.
     Json json() const;
     // A path parameter of the matched route ("{id}" gives param("id")).
     QString param(const QString& name) const;

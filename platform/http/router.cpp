@@ -2,6 +2,10 @@
 
 namespace platform::http {
 
+namespace {
+const QByteArray kAnyMethod = QByteArrayLiteral("*");
+}
+
 void Router::addRoute(Route route, const QString& pattern) {
     QStringList segments = pattern.split(u'/');
     if (!segments.isEmpty() && segments.first().isEmpty())
@@ -27,6 +31,10 @@ void Router::get(const QString& pattern, Handler handler, RouteOptions options) 
 
 void Router::post(const QString& pattern, Handler handler, RouteOptions options) {
     add("POST", pattern, std::move(handler), options);
+}
+
+void Router::any(const QString& pattern, Handler handler, RouteOptions options) {
+    add(kAnyMethod, pattern, std::move(handler), options);
 }
 
 void Router::addWebSocket(const QString& pattern, WebSocketHandler handler, WebSocketOptions options) {
@@ -67,7 +75,7 @@ Router::Match Router::match(const QByteArray& method, const QStringList& pathSeg
     for (const Route& route : _routes) {
         if (!matchPattern(route, pathSegments, params))
             continue;
-        if (route.method == wanted) {
+        if (route.method == wanted || (route.method == kAnyMethod && !route.webSocketHandler)) {
             result.route = &route;
             result.params = std::move(params);
             return result;

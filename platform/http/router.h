@@ -37,21 +37,30 @@ struct WebSocketOptions {
 struct RouteOptions {
     // Overrides ServerLimits::maxBodyBytes for this route, up or down.
     std::optional<qint64> maxBodyBytes;
+    // The handler runs as soon as the header is in, before any of the body is read, so it can refuse a
+    // request before keeping a byte of it; it reads the body itself with Request::readBody and its own
+    // limit (maxBodyBytes does not apply). When it answers without reading the whole body the connection
+    // closes after the answer.
+    bool handlerReadsBody = false;
 };
 
 // Maps method and path to handlers. Patterns are paths whose segments are literal text, "{name}" (one
 // segment, available as Request::param("name")) or, as the last segment, "{name...}" (the rest of the
 // path, possibly empty). Segments are matched after percent-decoding; the first matching route wins.
 // HEAD requests use the GET route and get no body. A path that matches with another method gets 405
-// with an Allow field; no match gets 404. Routes are added before the server listens.
+// with an Allow field; no match gets 404. A route added with any() takes every method, HEAD included
+// (its handler sees the method sent; a HEAD answer still goes out without its body). Routes are added
+// before the server listens.
 class Router {
 public:
     void add(const QByteArray& method, const QString& pattern, Handler handler, RouteOptions options = {});
     void get(const QString& pattern, Handler handler, RouteOptions options = {});
     void post(const QString& pattern, Handler handler, RouteOptions options = {});
+    void any(const QString& pattern, Handler handler, RouteOptions options = {});
     void addWebSocket(const QString& pattern, WebSocketHandler handler, WebSocketOptions options = {});
 
     struct Route {
+        // "*" for a route that takes every method.
         QByteArray method;
         QStringList segments;
         bool restParam = false;

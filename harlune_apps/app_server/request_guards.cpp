@@ -1,0 +1,257 @@
+#include "harlune_apps/app_server/request_guards.h"
+
+#include "harlune_apps/app_data/app_data_error.h"
+#include "platform/crypto/same_secret.h"
+
+#include <QHostAddress>
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace harlune {
+
+namespace {
+
+constexpr auto kGuardHour = std::chrono::hours(1);
+constexpr auto kPinCountWindow = std::chrono::minutes(15);
+constexpr auto kKnownDeviceAge = std::chrono::hours(24 * 30);
+constexpr int kPinFailuresToLock = 5;
+constexpr int kOutsideFailuresToLock = 30;
+constexpr int kLimiterKeysBeforePrune = 5000;
+const QString kAllAddresses = QStringLiteral("*");
+
+Json guardedJsonOf(const QByteArray& body, qsizetype maxBytes, bool blankIsEmpty) {
+    if (body.size() > maxBytes)
+        throw AppDataError(QStringLiteral("That’s too much to send at once."));
+    // Malformed UTF-8 becomes replacement characters rather than a refusal.
+    const QString text = QString::fromUtf8(body);
+    if (blankIsEmpty && text.trimmed().isEmpty())
+        return Json::object();
+    std::optional<Json> value = platform::parseJson(text);
+    if (!value)
+        throw AppDataError(QStringLiteral("The request body is not valid JSON."));
+    return value->is_object() ? std::move(*value) : Json::object();
+}
+
+// Lower-cases ASCII letters only, so no other character can turn into one.
+QByteArray asciiLower(QByteArray text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// The host of a Host header without its port: "[v6]" and "[v6]:port" give the address inside the brackets,
+// an unbracketed text with several colons is taken whole. Anything else malformed is kept whole, so that it
+// fails the checks that follow.
+QByteArray hostWithoutPort(const QByteArray& header) {
+    if (header.startsWith('[')) {
+        const qsizetype close = header.indexOf(']');
+        if (close < 0)
+            return header;
+        const QByteArray after = header.mid(close + 1);
+        if (!after.isEmpty() && !after.startsWith(':'))
+            return header;
+        return header.mid(1, close - 1);
+    }
+    if (header.count(':') == 1)
+        return header.left(header.indexOf(':'));
+    return header;
+}
+
+bool isAddressLiteral(const QByteArray& host) {
+    QHostAddress address;
+    return address.setAddress(QString::fromLatin1(host));
+}
+
+void dropOlderThan(std::deque<std::chrono::steady_clock::time_point>& times,
+                   std::chrono::steady_clock::time_point now, std::chrono::milliseconds age) {
+    while (!times.empty() && now - times.front() > age)
+        times.pop_front();
+}
+
+} // namespace
+
+QString RateBucket::keyOf(const QString& second) const {
+    return QString(prefix) + (secondChars > 0 ? second.left(secondChars) : second);
+}
+
+RequestGuards::RequestGuards(platform::Clock& clock)
+    : _clock(clock) {}
+
+Json RequestGuards::readJson(const Request& request) {
+    return guardedJsonOf(request.body(), maxJsonBytes, true);
+}
+
+Json RequestGuards::readJsonUpTo(const Request& request, qsizetype maxBytes) {
+    return guardedJsonOf(request.body(), maxBytes, false);
+}
+
+bool RequestGuards::limited(const QString& key, int max, std::chrono::milliseconds window) {
+    const Instant now = _clock.steadyNow();
+    if (_hits.size() > kLimiterKeysBeforePrune) {
+        for (auto it = _hits.begin(); it != _hits.end();) {
+            if (it->empty() || now - it->back() > kGuardHour)
+                it = _hits.erase(it);
+            else
+                ++it;
+        }
+    }
+    auto found = _hits.find(key);
+    if (found != _hits.end()) {
+        dropOlderThan(*found, now, window);
+        if (static_cast<qsizetype>(found->size()) >= max)
+            return true;
+        found->push_back(now);
+        return false;
+    }
+    if (max <= 0)
+        return true;
+    _hits.insert(key, std::deque<Instant>{now});
+    return false;
+}
+
+bool RequestGuards::limited(const RateBucket& bucket, const QString& second) {
+    return limited(bucket.keyOf(second), bucket.max, bucket.window);
+}
+
+QString RequestGuards::clientOf(const Request& request) {
+    const QHostAddress address = request.remoteAddress();
+    if (address.isNull())
+        return QStringLiteral("?");
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    if (mapped && address.protocol() == QAbstractSocket::IPv6Protocol)
+        return QHostAddress(v4).toString();
+    return address.toString();
+}
+
+bool RequestGuards::isLoopback(const QString& address) {
+    return address == u"127.0.0.1" || address == u"::1";
+}
+
+bool RequestGuards::fromLoopback(const Request& request) {
+    return !request.hasHeader("x-hl-host") && isLoopback(clientOf(request));
+}
+
+void RequestGuards::noteGoodPin(const Request& request) {
+    _goodPins.insert(clientOf(request), _clock.steadyNow());
+}
+
+bool RequestGuards::pinOk(const Request& request, const QString& pin) {
+    if (request.header("x-visitor") == "1")
+        return false;
+    const QByteArray given = request.header("x-key");
+    if (pin.isEmpty() || given.isEmpty())
+        return false;
+    const QString client = clientOf(request);
+    const bool relayed = request.hasHeader("x-hl-host");
+    if (pinLocked(client, relayed))
+        return false;
+    if (platform::sameSecret(QByteArrayView(given), QByteArrayView(pin.toUtf8()))) {
+        noteGoodPin(request);
+        return true;
+    }
+    notePinFailure(client, relayed);
+    return false;
+}
+
+bool RequestGuards::pinLocked(const Request& request) {
+    return pinLocked(clientOf(request), request.hasHeader("x-hl-host"));
+}
+
+void RequestGuards::notePinFailure(const Request& request) {
+    notePinFailure(clientOf(request), request.hasHeader("x-hl-host"));
+}
+
+bool RequestGuards::pinLocked(const QString& client, bool relayed) {
+    const Instant now = _clock.steadyNow();
+    for (auto it = _pinFailures.begin(); it != _pinFailures.end();) {
+        dropOlderThan(*it, now, kGuardHour);
+        if (it->empty())
+            it = _pinFailures.erase(it);
+        else
+            ++it;
+    }
+    const auto own = _pinFailures.constFind(client);
+    if (own != _pinFailures.constEnd()) {
+        int recent = 0;
+        for (const Instant at : *own) {
+            if (now - at < kPinCountWindow)
+                ++recent;
+        }
+        if (recent >= kPinFailuresToLock)
+            return true;
+    }
+    if (!relayed) {
+        if (isLoopback(client))
+            return false;
+        const auto good = _goodPins.constFind(client);
+        if (good != _goodPins.constEnd() && now - *good < kKnownDeviceAge)
+            return false;
+    }
+    const auto all = _pinFailures.constFind(kAllAddresses);
+    return all != _pinFailures.constEnd() && static_cast<int>(all->size()) >= kOutsideFailuresToLock;
+}
+
+void RequestGuards::notePinFailure(const QString& client, bool relayed) {
+    const Instant now = _clock.steadyNow();
+    _pinFailures[client].push_back(now);
+    if (relayed || !isLoopback(client))
+        _pinFailures[kAllAddresses].push_back(now);
+}
+
+QString RequestGuards::origin(const Request& request, quint16 boundPort) {
+    static const QRegularExpression plainHost(
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9.-]+(:[0-9]+)?")));
+    QByteArray host = request.header("x-hl-host");
+    if (host.isEmpty())
+        host = request.header("host");
+    if (host.isEmpty())
+        host = "localhost";
+    QString text = QString::fromLatin1(asciiLower(host));
+    if (!plainHost.match(text).hasMatch())
+        text = QStringLiteral("localhost");
+    QString result = QStringLiteral("http://") + text;
+    if (!request.hasHeader("host"))
+        result += u':' + QString::number(boundPort);
+    return result;
+}
+
+bool RequestGuards::hostAllowed(const Request& request) {
+    const QByteArray host = hostWithoutPort(asciiLower(request.header("host").trimmed()));
+    if (!host.isEmpty() && host != "localhost" && !host.endsWith(".local") && !isAddressLiteral(host))
+        return false;
+    const QByteArray& method = request.method();
+    if (method == "GET" || method == "HEAD")
+        return true;
+    return request.hasHeader("x-key") || request.hasHeader("x-visitor") || request.hasHeader("x-tool-key");
+}
+
+bool RequestGuards::toolKeyOk(const Request& request, const QString& toolKey) {
+    if (!fromLoopback(request) || toolKey.isEmpty())
+        return false;
+    return platform::sameSecret(QByteArrayView(request.header("x-tool-key")),
+                                QByteArrayView(toolKey.toUtf8()));
+}
+
+bool RequestGuards::openPaths(const QString& routePath) {
+    static const QStringList exact = {QStringLiteral("_spec"), QStringLiteral("_login"),
+                                      QStringLiteral("_staff_login"), QStringLiteral("_staff_logout"),
+                                      QStringLiteral("_screen/board")};
+    if (exact.contains(routePath))
+        return true;
+    if (!routePath.startsWith(u"_team/"))
+        return false;
+    // A team path must stay under "_team/": no step up, no other separator, no control character.
+    if (routePath.contains(u'\\') || routePath.split(u'/').contains(QStringLiteral("..")))
+        return false;
+    for (const QChar c : routePath) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+} // namespace harlune

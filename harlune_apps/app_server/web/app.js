@@ -1,0 +1,2 @@
+// The site's browser application.
+'use strict';

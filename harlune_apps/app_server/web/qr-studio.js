@@ -1,0 +1,2 @@
+// The QR card designer of the manager page.
+'use strict';

@@ -1,0 +1,2 @@
+// The TV menu and order board.
+'use strict';

@@ -1,0 +1,2 @@
+// The table assistant's chat box.
+'use strict';
