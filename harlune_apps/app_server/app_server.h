@@ -1,0 +1,93 @@
+#pragma once
+
+#include "harlune_apps/app_server/answer_guard.h"
+#include "harlune_apps/app_server/api_router.h"
+#include "harlune_apps/app_server/request_guards.h"
+#include "harlune_apps/app_server/site_asset_writer.h"
+#include "harlune_apps/app_server/site_icons.h"
+#include "harlune_apps/app_server/site_preview.h"
+#include "harlune_apps/app_server/site_reply.h"
+#include "harlune_apps/app_server/staff_sign_in.h"
+#include "platform/async/clock.h"
+#include "platform/http/http_server.h"
+#include "platform/http/request.h"
+#include "platform/http/response.h"
+
+#include <QCoroTask>
+#include <QHostAddress>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace harlune {
+
+class AppData;
+class ScreenBoard;
+class SiteImaging;
+class StaffStore;
+
+// One running app's HTTP server: the website, its files and assets, table entry, the screen and manager
+// pages and the JSON API, chosen per request in a fixed order.
+class AppServer {
+public:
+    using Request = platform::http::Request;
+    using Response = platform::http::Response;
+
+    AppServer(AppData& data, QString pin, QString toolKey, QString tableSecret, QString filesDir,
+              platform::Clock& clock);
+    ~AppServer();
+    AppServer(const AppServer&) = delete;
+    AppServer& operator=(const AppServer&) = delete;
+
+    // Binds and serves; nothing when already bound. Throws std::runtime_error when the port cannot be bound.
+    void start(quint16 port, const QHostAddress& address = QHostAddress::AnyIPv4);
+    // Drops every open connection and forgets the server; a later start binds again.
+    void stop();
+    // The answer to one request; nothing escapes.
+    QCoro::Task<Response> handle(Request request);
+
+    StaffStore& team();
+    ScreenBoard& screen();
+    ApiRouter& router();
+
+    AppData& data;
+    QString pin;
+    QString toolKey;
+    QString tableSecret;
+    QString filesDir;
+    std::unique_ptr<platform::http::HttpServer> httpServer;
+    bool paused = false;
+    std::optional<AppDraft> draft;
+    qint64 rev = 0;
+    RequestGuards guards;
+    SiteAssetWriter assets;
+    SiteIcons icons;
+    SiteImaging* imaging = nullptr;
+    // Where a failed request is reported (standard error when empty).
+    FailureLog log;
+
+    // Routes answered elsewhere; each stays empty until its owner fills it in.
+    // The public assistant endpoints of a site; whether they answered.
+    std::function<QCoro::Task<bool>(Request, SiteReply)> publicMcpRoutes;
+    // The engine's own assistant endpoints; `manager` for "/mcp/manager".
+    std::function<QCoro::Task<void>(Request, SiteReply, bool manager)> managerMcp;
+    // The table chat, with the path after "/api/".
+    std::function<QCoro::Task<void>(Request, SiteReply, QString routePath)> chatRoutes;
+
+private:
+    QCoro::Task<void> dispatch(Request request, SiteReply reply);
+    QCoro::Task<void> sitePage(Request request, SiteReply reply);
+    QCoro::Task<void> api(Request request, SiteReply reply, QString routePath, AppData& over);
+    void noWebsite(const Request& request, const SiteReply& reply) const;
+    QString originOf(const Request& request) const;
+
+    platform::Clock& _clock;
+    std::unique_ptr<StaffStore> _team;
+    std::unique_ptr<ScreenBoard> _screen;
+    std::unique_ptr<StaffSignIn> _signIn;
+    std::unique_ptr<ApiRouter> _router;
+};
+
+} // namespace harlune

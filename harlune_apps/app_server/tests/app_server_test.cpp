@@ -1,0 +1,338 @@
+#include "harlune_apps/app_server/app_server.h"
+
+#include "harlune_apps/app_data/app_data_error.h"
+#include "harlune_apps/app_data/tests/app_data_fixture.h"
+#include "harlune_apps/app_server/site_responses.h"
+#include "platform/process/run_and_capture.h"
+#include "platform/testing/run_task.h"
+
+#include <QHostAddress>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace harlune::testing::app_server_test {
+namespace {
+
+using platform::testing::runTask;
+
+constexpr char kHostileName[] = "Tom</title><script>alert(1)</script> & Co";
+
+struct Wire {
+    int status = 0;
+    std::vector<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QByteArray one(const QByteArray& name) const {
+        for (const auto& [key, value] : headers)
+            if (key.compare(name, Qt::CaseInsensitive) == 0)
+                return value;
+        return {};
+    }
+};
+
+Wire parseWire(const QByteArray& raw) {
+    Wire wire;
+    const qsizetype end = raw.indexOf("\r\n\r\n");
+    if (end < 0)
+        return wire;
+    const QList<QByteArray> lines = raw.left(end).split('\n');
+    wire.status = lines.first().mid(9, 3).toInt();
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            wire.headers.emplace_back(line.left(colon), line.mid(colon + 1).trimmed());
+    }
+    wire.body = raw.mid(end + 4);
+    return wire;
+}
+
+Json layoutWith(bool website, const std::string& phone = "07700 900123") {
+    return Json{
+        {"name", kHostileName},
+        {"site", {{"phone", phone}}},
+        {"features", {{"website", website}}},
+        {"tables", Json::array({Json{{"id", "items"}, {"fields", Json::array({Json{{"id", "title"}}})}}})},
+        {"pages", Json::array({Json{{"id", "home"}, {"title", "Home"}}})}};
+}
+
+class AppServerTest : public AppDataTest {
+protected:
+    void SetUp() override {
+        AppDataTest::SetUp();
+        useLayout(layoutWith(true));
+    }
+    void TearDown() override {
+        if (server)
+            server->stop();
+        server.reset();
+        data.reset();
+        AppDataTest::TearDown();
+    }
+
+    void useLayout(const Json& layout) {
+        if (server)
+            server->stop();
+        server.reset();
+        data.emplace(dataOf(layout.dump().c_str()));
+        server = std::make_unique<AppServer>(*data, QStringLiteral("4321"), QStringLiteral("tool-key"),
+                                             QString(43, QLatin1Char('s')), files.path(), clock);
+        server->log = [this](const QString& line) { logged.push_back(line); };
+        server->start(0, QHostAddress::LocalHost);
+        ASSERT_TRUE(server->httpServer);
+    }
+
+    // One request through curl, sent as written.
+    Wire get(const QString& target, const QStringList& headers = {}, const QByteArray& method = "GET") {
+        QStringList arguments{QStringLiteral("-sS"),        QStringLiteral("-i"),
+                              QStringLiteral("-g"),         QStringLiteral("--path-as-is"),
+                              QStringLiteral("--max-time"), QStringLiteral("15"),
+                              QStringLiteral("-X"),         QString::fromLatin1(method)};
+        for (const QString& header : headers)
+            arguments << QStringLiteral("-H") << header;
+        arguments << QStringLiteral("http://127.0.0.1:%1").arg(server->httpServer->port()) + target;
+        platform::ProcessCommand command;
+        command.program = QStringLiteral("curl");
+        command.arguments = arguments;
+        const platform::CapturedRun run = runTask(platform::runAndCapture(command, std::chrono::seconds(20)));
+        EXPECT_TRUE(run.exit.succeeded()) << run.standardError.toStdString();
+        return parseWire(run.standardOutput);
+    }
+
+    static Json json(const Wire& wire) { return Json::parse(wire.body.toStdString(), nullptr, false); }
+
+    QTemporaryDir files;
+    std::optional<AppData> data;
+    std::unique_ptr<AppServer> server;
+    std::vector<QString> logged;
+};
+
+TEST_F(AppServerTest, StartTwiceKeepsTheBindingAndStopForgetsIt) {
+    const quint16 port = server->httpServer->port();
+    server->start(0, QHostAddress::LocalHost);
+    EXPECT_EQ(server->httpServer->port(), port);
+    server->stop();
+    EXPECT_FALSE(server->httpServer);
+    server->start(0, QHostAddress::LocalHost);
+    EXPECT_EQ(get(QStringLiteral("/api/_live")).status, 200);
+}
+
+TEST_F(AppServerTest, EachPathReachesItsAnswer) {
+    struct Case {
+        const char* path;
+        int status;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"/app.css", 200, "text/css; charset=utf-8"},
+        {"/app.js", 200, "application/javascript; charset=utf-8"},
+        {"/screen.js", 200, "application/javascript; charset=utf-8"},
+        {"/fonts/inter-5.3.0.woff2", 200, "font/woff2"},
+        {"/manifest.webmanifest", 200, "application/manifest+json; charset=utf-8"},
+        {"/sw.js", 200, "application/javascript; charset=utf-8"},
+        {"/icon-192.png", 200, "image/png"},
+        {"/table-chat.js", 200, "application/javascript; charset=utf-8"},
+        {"/api/_live", 200, "application/json; charset=utf-8"},
+        {"/api/no_such_route", 404, "application/json; charset=utf-8"},
+        {"/robots.txt", 200, "text/plain; charset=utf-8"},
+        {"/sitemap.xml", 200, "application/xml; charset=utf-8"},
+        {"/llms.txt", 200, "text/plain; charset=utf-8"},
+        {"/manage", 200, "text/html; charset=utf-8"},
+        {"/screen", 200, "text/html; charset=utf-8"},
+        {"/", 200, "text/html; charset=utf-8"},
+        {"/p/home", 200, "text/html; charset=utf-8"},
+        {"/p/nothing", 404, "text/html; charset=utf-8"},
+        {"/nothing-here", 404, "text/plain; charset=utf-8"},
+        {"/mcp", 401, "application/json; charset=utf-8"},
+        {"/t/1", 404, "text/html; charset=utf-8"},
+    };
+    for (const Case& each : cases) {
+        const Wire wire = get(QString::fromLatin1(each.path));
+        EXPECT_EQ(wire.status, each.status) << each.path;
+        EXPECT_EQ(wire.one("Content-Type"), QByteArray(each.type)) << each.path;
+    }
+    EXPECT_EQ(json(get(QStringLiteral("/api/_live")))["rev"], server->rev);
+    EXPECT_EQ(json(get(QStringLiteral("/api/no_such_route"))), (Json{{"error", "Not found"}}));
+    EXPECT_EQ(get(QStringLiteral("/nothing-here")).body, "Not found");
+    EXPECT_TRUE(logged.empty());
+}
+
+TEST_F(AppServerTest, HostileNameIsEscapedOnEveryPage) {
+    for (const char* path : {"/", "/manage", "/screen", "/p/nothing"}) {
+        const Wire wire = get(QString::fromLatin1(path));
+        EXPECT_FALSE(wire.body.contains("<script>alert(1)")) << path;
+        EXPECT_FALSE(wire.body.contains("Tom</title>")) << path;
+        EXPECT_TRUE(wire.body.contains("name=\"viewport\"")) << path;
+    }
+    server->paused = true;
+    const Wire paused = get(QStringLiteral("/"));
+    EXPECT_EQ(paused.status, 503);
+    EXPECT_TRUE(paused.body.contains("Tom&lt;/title&gt;&lt;script&gt;"));
+}
+
+TEST_F(AppServerTest, PausedAppAnswersAssetsAndLiveButPausesTheRest) {
+    server->paused = true;
+    EXPECT_EQ(get(QStringLiteral("/app.css")).status, 200);
+    EXPECT_EQ(get(QStringLiteral("/api/_live")).status, 200);
+    EXPECT_EQ(get(QStringLiteral("/api/_preview")).status, 404);
+    const Wire page = get(QStringLiteral("/manage"));
+    EXPECT_EQ(page.status, 503);
+    EXPECT_EQ(page.one("Content-Type"), "text/html; charset=utf-8");
+    const Wire api = get(QStringLiteral("/api/no_such_route"));
+    EXPECT_EQ(api.status, 503);
+    EXPECT_EQ(json(api), (Json{{"error", "This app is paused right now."}}));
+    EXPECT_EQ(get(QStringLiteral("/api/no_such_route"), {QStringLiteral("x-key: 4321")}).status, 404);
+    EXPECT_EQ(get(QStringLiteral("/api/no_such_route"), {QStringLiteral("x-key: 1234")}).status, 503);
+}
+
+TEST_F(AppServerTest, NoWebsiteAnswersSitePathsButKeepsTheRest) {
+    useLayout(layoutWith(false, "<b>0</b>\"onclick=x"));
+    const Wire robots = get(QStringLiteral("/robots.txt"));
+    EXPECT_EQ(robots.status, 200);
+    EXPECT_EQ(robots.body, "User-agent: *\nDisallow: /\n");
+    const Wire chat = get(QStringLiteral("/api/_chat"));
+    EXPECT_EQ(chat.status, 404);
+    EXPECT_EQ(json(chat), (Json{{"error", "This business has no website."}}));
+    const Wire home = get(QStringLiteral("/"));
+    EXPECT_EQ(home.status, 404);
+    EXPECT_TRUE(home.body.contains("<meta name=\"robots\" content=\"noindex\">"));
+    EXPECT_TRUE(home.body.contains("This business has no website. Call <a href=\"tel:"));
+    EXPECT_FALSE(home.body.contains("<b>0"));
+    EXPECT_FALSE(home.body.contains("\"onclick"));
+    EXPECT_FALSE(home.body.contains("<script>alert"));
+    EXPECT_EQ(get(QStringLiteral("/manage")).status, 200);
+    EXPECT_EQ(get(QStringLiteral("/screen")).status, 200);
+    EXPECT_EQ(get(QStringLiteral("/api/_live")).status, 200);
+
+    useLayout(layoutWith(false, ""));
+    EXPECT_FALSE(get(QStringLiteral("/p/x")).body.contains("Call"));
+}
+
+TEST_F(AppServerTest, PreviewTokenInHeaderOrQuery) {
+    AppDraft draft{AppSpec::fromJson(layoutWith(true)), QStringLiteral("draft-token"), 7};
+    draft.spec.name = "Draft name";
+    server->draft = draft;
+    for (const auto& [target, headers] : std::vector<std::pair<QString, QStringList>>{
+             {QStringLiteral("/api/_preview"), {QStringLiteral("x-preview: draft-token")}},
+             {QStringLiteral("/api/_preview?preview=draft-token"), {}}}) {
+        const Wire wire = get(target, headers);
+        EXPECT_EQ(wire.status, 200) << target.toStdString();
+        EXPECT_EQ(json(wire), (Json{{"rev", 7}}));
+    }
+    EXPECT_EQ(json(get(QStringLiteral("/api/_preview?preview=wrong"))),
+              (Json{{"error", "This preview has ended."}}));
+    const Wire page = get(QStringLiteral("/manage?preview=draft-token"));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.body.contains("Draft name"));
+    EXPECT_TRUE(page.one("Content-Security-Policy").endsWith("frame-ancestors *"));
+    EXPECT_TRUE(page.one("X-Frame-Options").isEmpty());
+    const Wire write =
+        get(QStringLiteral("/api/items"),
+            {QStringLiteral("x-preview: draft-token"), QStringLiteral("x-visitor: v1")}, "POST");
+    EXPECT_EQ(write.status, 403);
+    const Json previewRefusal{
+        {"error", "This is a preview: nothing is saved here. Confirm the changes to make them live."}};
+    EXPECT_EQ(json(write), previewRefusal);
+    // Signing in is not a change, so it reaches the API router.
+    const Wire login =
+        get(QStringLiteral("/api/_login"),
+            {QStringLiteral("x-preview: draft-token"), QStringLiteral("x-visitor: v1")}, "POST");
+    EXPECT_NE(json(login), previewRefusal);
+    EXPECT_FALSE(get(QStringLiteral("/manage")).body.contains("Draft name"));
+}
+
+TEST_F(AppServerTest, AssetsGoToAnyHostButNothingElseDoes) {
+    const QString host = QStringLiteral("Host: evil.example");
+    EXPECT_EQ(get(QStringLiteral("/app.css"), {host}).status, 200);
+    EXPECT_EQ(get(QStringLiteral("/icon-512.png"), {host}).status, 200);
+    for (const char* path : {"/files/a.png", "/manage", "/api/_live"}) {
+        const Wire wire = get(QString::fromLatin1(path), {host});
+        EXPECT_EQ(wire.status, 403) << path;
+        EXPECT_EQ(json(wire), (Json{{"error", "Not allowed."}})) << path;
+    }
+}
+
+TEST_F(AppServerTest, AssetTagsAndCompression) {
+    const Wire first = get(QStringLiteral("/app.css"));
+    ASSERT_FALSE(first.one("ETag").isEmpty());
+    const Wire again =
+        get(QStringLiteral("/app.css"), {QStringLiteral("If-None-Match: ") + first.one("ETag")});
+    EXPECT_EQ(again.status, 304);
+    EXPECT_TRUE(again.body.isEmpty());
+    EXPECT_EQ(get(QStringLiteral("/app.css"), {QStringLiteral("If-None-Match: \"other\"")}).status, 200);
+
+    server->managerMcp = [](platform::http::Request, SiteReply reply, bool) -> QCoro::Task<void> {
+        sendJson(reply, 200, Json{{"text", std::string(20000, 'a')}});
+        co_return;
+    };
+    const QString key = QStringLiteral("x-tool-key: tool-key");
+    const Wire plain = get(QStringLiteral("/mcp"), {key});
+    const Wire zipped = get(QStringLiteral("/mcp"), {key, QStringLiteral("Accept-Encoding: gzip")});
+    EXPECT_TRUE(plain.one("Content-Encoding").isEmpty());
+    EXPECT_EQ(zipped.one("Content-Encoding"), "gzip");
+    EXPECT_LT(zipped.body.size(), plain.body.size() / 10);
+}
+
+TEST_F(AppServerTest, ToolKeyOpensTheManagerEndpoint) {
+    std::vector<bool> calls;
+    server->managerMcp = [&calls](platform::http::Request, SiteReply reply,
+                                  bool manager) -> QCoro::Task<void> {
+        calls.push_back(manager);
+        sendJson(reply, 200, Json::object());
+        co_return;
+    };
+    EXPECT_EQ(get(QStringLiteral("/mcp/manager"), {QStringLiteral("x-tool-key: tool-key")}).status, 200);
+    EXPECT_EQ(get(QStringLiteral("/mcp"), {QStringLiteral("x-tool-key: tool-key")}).status, 200);
+    EXPECT_EQ(get(QStringLiteral("/mcp"), {QStringLiteral("x-tool-key: other")}).status, 401);
+    EXPECT_EQ(get(QStringLiteral("/mcp"),
+                  {QStringLiteral("x-tool-key: tool-key"), QStringLiteral("x-hl-host: a.example")})
+                  .status,
+              401);
+    EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+}
+
+TEST_F(AppServerTest, FailuresAnswer400Or500WithOneLogLine) {
+    server->chatRoutes = [](platform::http::Request, SiteReply, QString routePath) -> QCoro::Task<void> {
+        if (routePath == QLatin1String("_chat/data"))
+            throw AppDataError(QStringLiteral("That table is gone."));
+        throw std::runtime_error("disk on fire");
+        co_return;
+    };
+    const Wire refused = get(QStringLiteral("/api/_chat/data"));
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(json(refused), (Json{{"error", "That table is gone."}}));
+    EXPECT_TRUE(logged.empty());
+    const Wire failed = get(QStringLiteral("/api/_chat/other"));
+    EXPECT_EQ(failed.status, 500);
+    EXPECT_EQ(json(failed), (Json{{"error", "Something went wrong."}}));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_TRUE(logged[0].startsWith(QStringLiteral("app ") + QString::fromUtf8(kHostileName) +
+                                     QStringLiteral(": /api/_chat/other failed: ")));
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("disk on fire")));
+}
+
+TEST_F(AppServerTest, HostilePathsFindNothing) {
+    // Dot segments and NUL are refused by the HTTP server before any route; the rest reach the route
+    // and find nothing.
+    const std::pair<const char*, int> rests[] = {{"../secret", 400},  {"%2e%2e/secret", 400}, {"a%00b", 400},
+                                                 {"a%2fb", 404},      {"a\\b", 404},          {"HOME", 404},
+                                                 {"..%5csecret", 404}};
+    for (const char* prefix : {"/files/", "/p/", "/t/"}) {
+        for (const auto& [rest, status] : rests) {
+            const QString target = QString::fromLatin1(prefix) + QString::fromLatin1(rest);
+            EXPECT_EQ(get(target).status, status) << target.toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace harlune::testing::app_server_test
