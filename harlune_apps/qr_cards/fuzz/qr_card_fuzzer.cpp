@@ -60,8 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     try {
         const harlune::QrDesign design = harlune::QrDesign::fromJson(json);
-        if (harlune::QrDesign::fromJson(design.toJson()) != design)
-            __builtin_trap(); // what was read must read back the same
+        // What is stored must read back to the same stored form (the own size's sides are kept in memory
+        // for the studio but stored only with the own size).
+        const Json stored = design.toJson();
+        if (harlune::QrDesign::fromJson(stored).toJson() != stored)
+            __builtin_trap();
         const harlune::QrCardDoc doc =
             harlune::buildQrCard(fuzzInput(text), design, harlune::QrFormat::of(design), size % 2 == 0);
         const Json written = doc.toJson();
