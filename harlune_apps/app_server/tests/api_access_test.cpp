@@ -7,6 +7,7 @@
 #include "harlune_apps/app_server/site_responses.h"
 #include "harlune_apps/app_server/staff_sign_in.h"
 #include "harlune_apps/app_server/tests/api_loopback.h"
+#include "harlune_apps/app_server/tests/spec_builders.h"
 #include "harlune_apps/orders/staff_store.h"
 #include "harlune_apps/store/tests/row_store_fixture.h"
 #include "platform/async/clock.h"
@@ -24,6 +25,8 @@
 namespace harlune::testing::api_access_test {
 namespace {
 
+using namespace harlune::testing::spec_builders;
+
 using api_loopback::Answer;
 using api_loopback::ApiLoopback;
 using platform::http::Request;
@@ -34,32 +37,6 @@ const QString kSecret = QStringLiteral("table-key-of-the-cafe-app-0123456789");
 const QString kPin = QStringLiteral("4321");
 constexpr qint64 kApp = 1;
 constexpr qint64 kStart = 1'780'000'000'000;
-
-FieldSpec fieldOf(std::string id, std::string type, std::optional<std::string> link = std::nullopt,
-                  bool qty = false) {
-    FieldSpec spec;
-    spec.id = std::move(id);
-    spec.type = std::move(type);
-    spec.link = std::move(link);
-    spec.qty = qty;
-    return spec;
-}
-
-FieldSpec choiceOf(std::string id, std::vector<std::string> options) {
-    FieldSpec spec = fieldOf(std::move(id), "choice");
-    spec.options = std::move(options);
-    return spec;
-}
-
-TableSpec tableOf(std::string id, bool see, bool add, std::vector<FieldSpec> fields) {
-    TableSpec spec;
-    spec.id = std::move(id);
-    spec.title = spec.id;
-    spec.access.see = see;
-    spec.access.add = add;
-    spec.fields = std::move(fields);
-    return spec;
-}
 
 // A café: a public menu, private dining tables, orders and bookings visitors add but cannot see, and a
 // private table nobody outside sees.

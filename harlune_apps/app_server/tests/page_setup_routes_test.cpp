@@ -6,6 +6,7 @@
 #include "harlune_apps/app_server/site_responses.h"
 #include "harlune_apps/app_server/staff_sign_in.h"
 #include "harlune_apps/app_server/tests/api_loopback.h"
+#include "harlune_apps/app_server/tests/spec_builders.h"
 #include "harlune_apps/orders/staff_store.h"
 #include "harlune_apps/site_services/screen/screen_board.h"
 #include "harlune_apps/store/tests/row_store_fixture.h"
@@ -22,6 +23,8 @@
 namespace harlune::testing::page_setup_routes_test {
 namespace {
 
+using namespace harlune::testing::spec_builders;
+
 using api_loopback::Answer;
 using api_loopback::ApiLoopback;
 using platform::http::Request;
@@ -32,32 +35,6 @@ const QString kSecret = QStringLiteral("table-key-of-the-cafe-app-0123456789");
 const QString kPin = QStringLiteral("4321");
 constexpr qint64 kApp = 1;
 const char* const kHostile = "<script>alert(1)</script>\" onload=x \xE2\x80\xAE javascript:x";
-
-FieldSpec fieldOf(std::string id, std::string type, std::optional<std::string> link = std::nullopt,
-                  bool qty = false) {
-    FieldSpec spec;
-    spec.id = std::move(id);
-    spec.type = std::move(type);
-    spec.link = std::move(link);
-    spec.qty = qty;
-    return spec;
-}
-
-FieldSpec choiceOf(std::string id, std::vector<std::string> options) {
-    FieldSpec spec = fieldOf(std::move(id), "choice");
-    spec.options = std::move(options);
-    return spec;
-}
-
-TableSpec tableOf(std::string id, bool see, bool add, std::vector<FieldSpec> fields) {
-    TableSpec spec;
-    spec.id = std::move(id);
-    spec.title = spec.id;
-    spec.access.see = see;
-    spec.access.add = add;
-    spec.fields = std::move(fields);
-    return spec;
-}
 
 // A café with a public menu, orders that may be delivered, and bookings.
 AppSpec cafe() {

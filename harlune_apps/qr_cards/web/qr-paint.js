@@ -283,12 +283,17 @@
             ctx.fillStyle = fillStyleOf(ctx, op.fill, x, y, w, h);
             ctx.fill();
         }
-        if (has(op, 'stroke')) {
-            ctx.strokeStyle = colour(op.stroke);
-            ctx.lineWidth = num(op, 'sw') * k;
-            if (ctx.lineWidth > 0)
-                ctx.stroke();
-        }
+        strokeIfSet(ctx, op, k);
+    }
+
+    // Outlines the current path in the step's stroke colour, when it has one, at its width.
+    function strokeIfSet(ctx, op, k) {
+        if (!has(op, 'stroke'))
+            return;
+        ctx.strokeStyle = colour(op.stroke);
+        ctx.lineWidth = num(op, 'sw') * k;
+        if (ctx.lineWidth > 0)
+            ctx.stroke();
     }
 
     function drawCircle(ctx, op, k) {
@@ -298,12 +303,7 @@
             ctx.fillStyle = colour(op.fill);
             ctx.fill();
         }
-        if (has(op, 'stroke')) {
-            ctx.strokeStyle = colour(op.stroke);
-            ctx.lineWidth = num(op, 'sw') * k;
-            if (ctx.lineWidth > 0)
-                ctx.stroke();
-        }
+        strokeIfSet(ctx, op, k);
     }
 
     function drawDocket(ctx, op, k) {
@@ -336,12 +336,7 @@
         ctx.closePath();
         ctx.fillStyle = fillStyleOf(ctx, op.fill, x, y, w, h);
         ctx.fill();
-        if (has(op, 'stroke')) {
-            ctx.strokeStyle = colour(op.stroke);
-            ctx.lineWidth = num(op, 'sw') * k;
-            if (ctx.lineWidth > 0)
-                ctx.stroke();
-        }
+        strokeIfSet(ctx, op, k);
         if (notched && has(op, 'perf')) {
             ctx.beginPath();
             ctx.setLineDash([0.5 * nr, 0.45 * nr]);
