@@ -98,6 +98,8 @@ public:
 
     qint64 appId() const { return _appId; }
     const AppSpec& spec() const { return _spec; }
+    // Makes an edited layout the live one; later reads and views follow it.
+    void setSpec(AppSpec spec) { _spec = std::move(spec); }
     Db& db() const { return _db; }
     const platform::Clock& clock() const { return _clock; }
     // The print jobs of the engine's apps, set by whoever runs printing; none while printing is not set up.

@@ -1,19 +1,26 @@
 #include "harlune_apps/app_server/app_server.h"
 
 #include "harlune_apps/app_data/app_data.h"
+#include "harlune_apps/app_data/customer_store.h"
+#include "harlune_apps/app_server/page_setup_routes.h"
 #include "harlune_apps/app_server/site_assets.h"
 #include "harlune_apps/app_server/site_files.h"
 #include "harlune_apps/app_server/site_pages.h"
 #include "harlune_apps/app_server/site_responses.h"
+#include "harlune_apps/app_server/site_routes.h"
 #include "harlune_apps/app_server/table_codes.h"
 #include "harlune_apps/orders/staff_store.h"
 #include "harlune_apps/orders/table_qr.h"
+#include "harlune_apps/qr_cards/qr_svg.h"
 #include "harlune_apps/site_services/screen/screen_board.h"
 #include "harlune_apps/site_services/seo/seo.h"
+#include "harlune_apps/store/sqlite_oauth_store.h"
 #include "platform/text/html_escape.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 
+#include <array>
 #include <stdexcept>
 
 namespace harlune {
@@ -25,6 +32,14 @@ bool appServerSitePath(const QString& path) {
            path == QLatin1String("/robots.txt") || path == QLatin1String("/sitemap.xml") ||
            path == QLatin1String("/llms.txt") || path == QLatin1String("/api/_chat") ||
            path.startsWith(QLatin1String("/api/_chat/"));
+}
+
+QString appServerRandomKey() {
+    std::array<quint32, 8> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    const QByteArray bytes(reinterpret_cast<const char*>(words.data()), sizeof(words));
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 Json appServerError(const char* sentence) {
@@ -42,14 +57,29 @@ AppServer::AppServer(AppData& appData, QString appPin, QString appToolKey, QStri
     , filesDir(std::move(appFilesDir))
     , rev(QDateTime::currentMSecsSinceEpoch())
     , guards(clock)
-    , _clock(clock) {}
+    , _clock(clock)
+    , _ownSecret(appServerRandomKey()) {}
 
 AppServer::~AppServer() = default;
 
+QString AppServer::serverSecret() const {
+    if (!tableSecret.isEmpty())
+        return tableSecret;
+    if (!toolKey.isEmpty())
+        return toolKey;
+    return _ownSecret;
+}
+
 StaffStore& AppServer::team() {
     if (!_team)
-        _team = std::make_unique<StaffStore>(data.db(), data.appId(), tableSecret, _clock);
+        _team = std::make_unique<StaffStore>(data.db(), data.appId(), serverSecret(), _clock);
     return *_team;
+}
+
+CustomerStore& AppServer::customers() {
+    if (!_customers)
+        _customers = std::make_unique<CustomerStore>(data, serverSecret());
+    return *_customers;
 }
 
 ScreenBoard& AppServer::screen() {
@@ -59,11 +89,39 @@ ScreenBoard& AppServer::screen() {
 }
 
 ApiRouter& AppServer::router() {
-    if (!_router) {
-        _signIn = std::make_unique<StaffSignIn>(guards, team());
-        _router = std::make_unique<ApiRouter>(guards, team(), *_signIn, [this] { return pin; });
-    }
+    if (_router)
+        return *_router;
+    _signIn = std::make_unique<StaffSignIn>(guards, team());
+    _router = std::make_unique<ApiRouter>(guards, team(), *_signIn, [this] { return pin; });
+    _pageSetup = std::make_unique<PageSetupRoutes>(screen(), [this] { return serverSecret(); });
+    _router->addBeforeLimits([this](ApiRequest call) { return _pageSetup->routes(std::move(call)); });
+    _siteRoutes =
+        std::make_unique<SiteRoutes>([this]() -> const AppSpec& { return data.spec(); },
+                                     [this](AppSpec spec) { data.setSpec(std::move(spec)); },
+                                     [this](AppSpec spec) -> QCoro::Task<void> {
+                                         if (!saveSiteSpec)
+                                             throw std::runtime_error("no store for the site's layout");
+                                         co_await saveSiteSpec(std::move(spec));
+                                     },
+                                     [this](bool customers, bool team) -> QCoro::Task<void> {
+                                         if (setOnlineTools)
+                                             co_await setOnlineTools(customers, team);
+                                         else
+                                             co_await withdrawGrants(customers, team);
+                                     });
+    _router->addAfterLimits([this](ApiRequest call) { return _siteRoutes->siteRoutes(std::move(call)); });
     return *_router;
+}
+
+QCoro::Task<void> AppServer::withdrawGrants(bool customers, bool team) {
+    SqliteOAuthStore grants(data.db());
+    if (!customers && !team)
+        grants.removeGrants(data.appId(), std::nullopt);
+    else if (!customers)
+        grants.removeGrants(data.appId(), false);
+    else if (!team)
+        grants.removeGrants(data.appId(), true);
+    co_return;
 }
 
 void AppServer::start(quint16 port, const QHostAddress& address) {
@@ -165,6 +223,7 @@ QCoro::Task<void> AppServer::sitePage(Request request, SiteReply reply) {
     parts.headHtml = head.head;
     parts.title = head.title;
     parts.snapshotHtml = co_await seo.snapshot(page);
+    parts.restaurantTheme = restaurantThemeWanted(request, spec);
     QString html = pageShell(spec, false, parts);
     if (TableQr::of(spec))
         html.replace(
@@ -271,7 +330,9 @@ QCoro::Task<void> AppServer::dispatch(Request request, SiteReply reply) {
         co_return;
     }
     if (path == QLatin1String("/screen")) {
-        sendPage(reply, 200, screenPage(spec), "text/html");
+        const QrLinkSet links = co_await tableLinks(data, tableSecret, originOf(request));
+        const AppSpec shown = data.spec();
+        sendPage(reply, 200, screenPage(shown, qrSvg(links.menu.url)), "text/html");
         co_return;
     }
     if (path == QLatin1String("/") || path.startsWith(QLatin1String("/p/"))) {

@@ -8,6 +8,7 @@
 #include "harlune_apps/app_server/site_preview.h"
 #include "harlune_apps/app_server/site_reply.h"
 #include "harlune_apps/app_server/staff_sign_in.h"
+#include "harlune_model/apps/app_spec.h"
 #include "platform/async/clock.h"
 #include "platform/http/http_server.h"
 #include "platform/http/request.h"
@@ -24,8 +25,11 @@
 namespace harlune {
 
 class AppData;
+class CustomerStore;
+class PageSetupRoutes;
 class ScreenBoard;
 class SiteImaging;
+class SiteRoutes;
 class StaffStore;
 
 // One running app's HTTP server: the website, its files and assets, table entry, the screen and manager
@@ -49,8 +53,13 @@ public:
     QCoro::Task<Response> handle(Request request);
 
     StaffStore& team();
+    CustomerStore& customers();
     ScreenBoard& screen();
     ApiRouter& router();
+    // The key of the staff and customer sessions: the table secret, else the tool key (the apps manager
+    // always makes both; a server with neither gets a random key of its own, so no session is ever signed
+    // with a key anyone could know).
+    QString serverSecret() const;
 
     AppData& data;
     QString pin;
@@ -68,6 +77,14 @@ public:
     // Where a failed request is reported (standard error when empty).
     FailureLog log;
 
+    // What the apps manager does for this app.
+    // Stores a layout the manager changed on the site; an edit fails (and the old layout comes back)
+    // while none is set.
+    std::function<QCoro::Task<void>(AppSpec)> saveSiteSpec;
+    // Switches the assistant's audiences (customers, staff) and withdraws the grants of one switched off;
+    // while none is set the server withdraws them itself.
+    std::function<QCoro::Task<void>(bool customers, bool team)> setOnlineTools;
+
     // Routes answered elsewhere; each stays empty until its owner fills it in.
     // The public assistant endpoints of a site; whether they answered.
     std::function<QCoro::Task<bool>(Request, SiteReply)> publicMcpRoutes;
@@ -83,10 +100,16 @@ private:
     void noWebsite(const Request& request, const SiteReply& reply) const;
     QString originOf(const Request& request) const;
 
+    QCoro::Task<void> withdrawGrants(bool customers, bool team);
+
     platform::Clock& _clock;
+    QString _ownSecret;
     std::unique_ptr<StaffStore> _team;
+    std::unique_ptr<CustomerStore> _customers;
     std::unique_ptr<ScreenBoard> _screen;
     std::unique_ptr<StaffSignIn> _signIn;
+    std::unique_ptr<PageSetupRoutes> _pageSetup;
+    std::unique_ptr<SiteRoutes> _siteRoutes;
     std::unique_ptr<ApiRouter> _router;
 };
 

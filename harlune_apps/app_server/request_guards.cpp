@@ -20,6 +20,17 @@ constexpr int kOutsideFailuresToLock = 30;
 constexpr int kLimiterKeysBeforePrune = 5000;
 const QString kAllAddresses = QStringLiteral("*");
 
+// The body up to the limit; past it the route's own sentence, so every JSON route refuses alike.
+QCoro::Task<QByteArray> guardedBodyOf(platform::http::Request request, qsizetype maxBytes) {
+    try {
+        co_return co_await request.readBody(maxBytes);
+    } catch (const platform::http::BodyReadError& error) {
+        if (error.reason() != platform::http::BodyReadError::Reason::TooLarge)
+            throw;
+    }
+    throw AppDataError(QStringLiteral("That’s too much to send at once."));
+}
+
 Json guardedJsonOf(const QByteArray& body, qsizetype maxBytes, bool blankIsEmpty) {
     if (body.size() > maxBytes)
         throw AppDataError(QStringLiteral("That’s too much to send at once."));
@@ -80,12 +91,14 @@ QString RateBucket::keyOf(const QString& second) const {
 RequestGuards::RequestGuards(platform::Clock& clock)
     : _clock(clock) {}
 
-Json RequestGuards::readJson(const Request& request) {
-    return guardedJsonOf(request.body(), maxJsonBytes, true);
+QCoro::Task<Json> RequestGuards::readJson(Request request) {
+    const QByteArray body = co_await guardedBodyOf(std::move(request), maxJsonBytes);
+    co_return guardedJsonOf(body, maxJsonBytes, true);
 }
 
-Json RequestGuards::readJsonUpTo(const Request& request, qsizetype maxBytes) {
-    return guardedJsonOf(request.body(), maxBytes, false);
+QCoro::Task<Json> RequestGuards::readJsonUpTo(Request request, qsizetype maxBytes) {
+    const QByteArray body = co_await guardedBodyOf(std::move(request), maxBytes);
+    co_return guardedJsonOf(body, maxBytes, false);
 }
 
 bool RequestGuards::limited(const QString& key, int max, std::chrono::milliseconds window) {

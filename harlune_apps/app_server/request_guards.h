@@ -4,6 +4,7 @@
 #include "platform/http/request.h"
 #include "platform/json/json.h"
 
+#include <QCoroTask>
 #include <QHash>
 #include <QLatin1String>
 #include <QString>
@@ -39,11 +40,13 @@ public:
     // Largest JSON body readJson takes.
     static constexpr qsizetype maxJsonBytes = 262'144;
 
-    // The JSON object of the body: a blank body, or JSON that is not an object, gives an empty object.
-    // Throws AppDataError for a body over maxJsonBytes or one that is not JSON.
-    static Json readJson(const Request& request);
+    // The JSON object of the body, read now when the route leaves reading it to the handler (no more than
+    // the limit is ever kept): a blank body, or JSON that is not an object, gives an empty object. Throws
+    // AppDataError for a body over maxJsonBytes or one that is not JSON; a body that stalls or breaks off
+    // fails with the reader's own 4xx error.
+    static QCoro::Task<Json> readJson(Request request);
     // The same with the caller's byte limit; a blank body is not JSON here.
-    static Json readJsonUpTo(const Request& request, qsizetype maxBytes);
+    static QCoro::Task<Json> readJsonUpTo(Request request, qsizetype maxBytes);
 
     // True when the key already holds `max` hits inside the window: the request must be refused, and the
     // refusal is not counted. Otherwise the hit is recorded.

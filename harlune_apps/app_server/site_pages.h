@@ -1,5 +1,6 @@
 #pragma once
 
+#include "harlune_apps/app_server/site_theme_choice.h"
 #include "harlune_model/apps/app_spec.h"
 
 #include <QString>
@@ -16,6 +17,8 @@ struct PageShellParts {
     QString snapshotHtml{};
     std::optional<qint64> previewRevision{};
     QString previewToken{};
+    // The restaurant theme the page is asked to wear; this plain shell does not draw themes yet.
+    std::optional<SiteThemeChoice> restaurantTheme{};
 };
 
 // The HTML documents the server answers. Every business text in them is escaped; the boot data is JSON

@@ -1,6 +1,7 @@
 #include "harlune_apps/app_server/site_routes.h"
 
 #include "harlune_apps/app_data/app_data_error.h"
+#include "harlune_apps/app_server/app_description.h"
 #include "harlune_apps/app_server/request_guards.h"
 #include "harlune_apps/app_server/site_responses.h"
 #include "harlune_model/apps/look/app_styles.h"
@@ -142,10 +143,12 @@ std::optional<std::size_t> siteBlockIndex(const Json& from, std::size_t blocks) 
 
 } // namespace
 
-SiteRoutes::SiteRoutes(LiveSpec live, MakeLive makeLive, SaveSiteSpec saveSiteSpec, int publicPageLimit)
+SiteRoutes::SiteRoutes(LiveSpec live, MakeLive makeLive, SaveSiteSpec saveSiteSpec, OnlineTools onlineTools,
+                       int publicPageLimit)
     : _live(std::move(live))
     , _makeLive(std::move(makeLive))
     , _saveSiteSpec(std::move(saveSiteSpec))
+    , _onlineTools(std::move(onlineTools))
     , _publicPageLimit(publicPageLimit) {}
 
 std::optional<Block> SiteRoutes::newBlock(const Json& value) {
@@ -378,6 +381,15 @@ QCoro::Task<SiteEditResult> SiteRoutes::edit(Json body) {
             _makeLive(std::move(previous));
         throw;
     }
+    // Every edit that names the audiences withdraws the switched-off ones' grants, not only a change: a
+    // withdrawal that failed before is then done by sending the same edit again.
+    const Json& site = siteMember(body, "site");
+    if (_onlineTools && site.is_object() && site.contains("mcp")) {
+        const std::set<std::string> audiences = mcpAudiences(*result.spec);
+        const bool customers = audiences.count("customers") > 0;
+        const bool team = audiences.count("team") > 0;
+        co_await _onlineTools(customers, team);
+    }
     co_return result;
 }
 
@@ -390,7 +402,7 @@ QCoro::Task<bool> SiteRoutes::siteRoutes(ApiRequest call) {
     }
     Json body;
     try {
-        body = RequestGuards::readJson(call.request);
+        body = co_await RequestGuards::readJson(call.request);
     } catch (const AppDataError& error) {
         sendJson(call.reply, 400, Json{{"error", error.message().toStdString()}});
         co_return true;

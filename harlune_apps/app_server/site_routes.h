@@ -29,8 +29,12 @@ public:
     using LiveSpec = std::function<const AppSpec&()>;
     using MakeLive = std::function<void(AppSpec)>;
     using SaveSiteSpec = std::function<QCoro::Task<void>(AppSpec)>;
+    // Told, after a stored edit that sets the assistant's audiences, which of them are on, so the grants
+    // of an audience switched off are withdrawn.
+    using OnlineTools = std::function<QCoro::Task<void>(bool customers, bool team)>;
 
-    SiteRoutes(LiveSpec live, MakeLive makeLive, SaveSiteSpec saveSiteSpec, int publicPageLimit = 10);
+    SiteRoutes(LiveSpec live, MakeLive makeLive, SaveSiteSpec saveSiteSpec, OnlineTools onlineTools = {},
+               int publicPageLimit = 10);
 
     // Answers "PUT _site" and gives true; false for any other request (nothing written).
     QCoro::Task<bool> siteRoutes(ApiRequest call);
@@ -52,6 +56,7 @@ private:
     LiveSpec _live;
     MakeLive _makeLive;
     SaveSiteSpec _saveSiteSpec;
+    OnlineTools _onlineTools;
     int _publicPageLimit;
     // Counts the layouts this route made live, so a failed store restores only its own.
     std::uint64_t _generation = 0;

@@ -77,7 +77,7 @@ QCoro::Task<void> StaffSignIn::pauseFor(std::chrono::milliseconds duration) {
 }
 
 QCoro::Task<void> StaffSignIn::pinLogin(Request request, SiteReply reply, QString pin) {
-    const Json body = RequestGuards::readJson(request);
+    const Json body = co_await RequestGuards::readJson(request);
     if (_guards.pinLocked(request)) {
         sendJson(reply, 429, signInError(QStringLiteral("Too many wrong PINs. Try again in 15 minutes.")));
         co_return;
@@ -95,7 +95,7 @@ QCoro::Task<void> StaffSignIn::pinLogin(Request request, SiteReply reply, QStrin
 }
 
 QCoro::Task<void> StaffSignIn::staffLogin(Request request, SiteReply reply) {
-    const Json body = RequestGuards::readJson(request);
+    const Json body = co_await RequestGuards::readJson(request);
     const QString email = platform::fields::trimmed(textForm(member(body, "email"))).toLower();
     QString password = textForm(member(body, "password"));
     const QString client = RequestGuards::clientOf(request);
@@ -154,7 +154,7 @@ QCoro::Task<void> StaffSignIn::staffRoutes(Request request, SiteReply reply, QSt
         co_return;
     }
     if (method == "POST" || (method == "PUT" && id)) {
-        const Json body = RequestGuards::readJson(request);
+        const Json body = co_await RequestGuards::readJson(request);
         StaffStore::SaveOptions options = signInSaveOptions(body, id);
         QString email = textForm(member(body, "email"));
         QString name = textForm(member(body, "name"));

@@ -83,6 +83,17 @@ qint64 SqliteOAuthStore::countClients(qint64 appId) {
     return rows.isEmpty() ? 0 : rows.first().integer(QStringLiteral("n"));
 }
 
+void SqliteOAuthStore::removeGrants(qint64 appId, std::optional<bool> team) {
+    const QString grants = QStringLiteral("DELETE FROM app_oauth WHERE app_id = ? AND kind IN (?, ?, ?)");
+    if (!team) {
+        _db.execute(grants, {appId, code, access, refresh});
+        return;
+    }
+    // Grants are written as compact JSON, so the flag appears in exactly this form.
+    const QString flag = *team ? QStringLiteral("\"team\":true") : QStringLiteral("\"team\":false");
+    _db.execute(grants + QStringLiteral(" AND instr(data, ?) > 0"), {appId, code, access, refresh, flag});
+}
+
 void SqliteOAuthStore::removeApp(qint64 appId) {
     _db.execute(QStringLiteral("DELETE FROM app_oauth WHERE app_id = ?"), {appId});
 }

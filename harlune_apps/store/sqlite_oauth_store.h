@@ -41,6 +41,10 @@ public:
     void remove(qint64 appId, const QString& kind, const QString& hash);
     // Registered clients of the app, expired ones too until they are pruned.
     qint64 countClients(qint64 appId);
+    // The codes and tokens the app granted to one audience of its tools (staff when `team`, else customers),
+    // or to both when none is given, once that audience is switched off; registered clients stay. A grant's
+    // audience is the "team" flag its data was written with.
+    void removeGrants(qint64 appId, std::optional<bool> team);
     // Everything of the app, when the app is deleted.
     void removeApp(qint64 appId);
 

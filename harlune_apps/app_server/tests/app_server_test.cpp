@@ -3,9 +3,12 @@
 #include "harlune_apps/app_data/app_data_error.h"
 #include "harlune_apps/app_data/tests/app_data_fixture.h"
 #include "harlune_apps/app_server/site_responses.h"
+#include "harlune_apps/qr_cards/qr_svg.h"
+#include "harlune_apps/store/sqlite_oauth_store.h"
 #include "platform/process/run_and_capture.h"
 #include "platform/testing/run_task.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QTemporaryDir>
 
@@ -92,13 +95,19 @@ protected:
     }
 
     // One request through curl, sent as written.
-    Wire get(const QString& target, const QStringList& headers = {}, const QByteArray& method = "GET") {
+    Wire get(const QString& target, const QStringList& headers = {}, const QByteArray& method = "GET",
+             const QByteArray& body = {}) {
         QStringList arguments{QStringLiteral("-sS"),        QStringLiteral("-i"),
                               QStringLiteral("-g"),         QStringLiteral("--path-as-is"),
                               QStringLiteral("--max-time"), QStringLiteral("15"),
                               QStringLiteral("-X"),         QString::fromLatin1(method)};
         for (const QString& header : headers)
             arguments << QStringLiteral("-H") << header;
+        if (!body.isEmpty()) {
+            QFile file(bodies.filePath(QStringLiteral("body")));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(body) == body.size());
+            arguments << QStringLiteral("--data-binary") << QStringLiteral("@") + file.fileName();
+        }
         arguments << QStringLiteral("http://127.0.0.1:%1").arg(server->httpServer->port()) + target;
         platform::ProcessCommand command;
         command.program = QStringLiteral("curl");
@@ -111,6 +120,7 @@ protected:
     static Json json(const Wire& wire) { return Json::parse(wire.body.toStdString(), nullptr, false); }
 
     QTemporaryDir files;
+    QTemporaryDir bodies;
     std::optional<AppData> data;
     std::unique_ptr<AppServer> server;
     std::vector<QString> logged;
@@ -332,6 +342,99 @@ TEST_F(AppServerTest, HostilePathsFindNothing) {
             EXPECT_EQ(get(target).status, status) << target.toStdString();
         }
     }
+}
+
+TEST_F(AppServerTest, ScreenShowsTheMenuLinkOfTheAddressItIsSeenUnder) {
+    const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(server->httpServer->port());
+    const Wire screen = get(QStringLiteral("/screen"));
+    EXPECT_EQ(screen.status, 200);
+    EXPECT_TRUE(screen.body.contains(qrSvg(origin + QStringLiteral("/")).toUtf8()));
+}
+
+TEST_F(AppServerTest, ManagerEditsTheSiteAndTheStoreKeepsIt) {
+    std::vector<AppSpec> stored;
+    server->saveSiteSpec = [&stored](AppSpec spec) -> QCoro::Task<void> {
+        stored.push_back(std::move(spec));
+        co_return;
+    };
+    const QStringList manager{QStringLiteral("x-key: 4321"),
+                              QStringLiteral("Content-Type: application/json")};
+    const Wire saved =
+        get(QStringLiteral("/api/_site"), manager, "PUT", R"({"site": {"tagline": "Fresh daily"}})");
+    EXPECT_EQ(saved.status, 200);
+    EXPECT_EQ(json(saved), (Json{{"ok", true}}));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(*stored[0].siteValue("tagline"), "Fresh daily");
+    EXPECT_EQ(*data->spec().siteValue("tagline"), "Fresh daily");
+
+    const Wire visitor = get(QStringLiteral("/api/_site"), {QStringLiteral("x-visitor: 1")}, "PUT",
+                             R"({"site": {"tagline": "Defaced"}})");
+    EXPECT_EQ(visitor.status, 403);
+    EXPECT_EQ(json(visitor), (Json{{"error", "Only the manager can do that."}}));
+
+    // The body is read by the route under its own limit: one byte over is refused with the route's sentence.
+    const QByteArray over = "{\"site\": {\"tagline\": \"" + QByteArray(262'144 - 24, 'x') + "\"}}";
+    ASSERT_EQ(over.size(), 262'145);
+    const Wire tooBig = get(QStringLiteral("/api/_site"), manager, "PUT", over);
+    EXPECT_EQ(tooBig.status, 400);
+    EXPECT_EQ(json(tooBig), (Json{{"error", "That’s too much to send at once."}}));
+
+    // With nowhere to store it the edit fails and the live layout is what it was.
+    server->saveSiteSpec = nullptr;
+    const Wire unstored =
+        get(QStringLiteral("/api/_site"), manager, "PUT", R"({"site": {"tagline": "Lost"}})");
+    EXPECT_EQ(unstored.status, 500);
+    EXPECT_EQ(*data->spec().siteValue("tagline"), "Fresh daily");
+    EXPECT_EQ(logged.size(), 1u);
+    EXPECT_EQ(stored.size(), 1u);
+}
+
+TEST_F(AppServerTest, SwitchingAnAudienceOffWithdrawsItsGrants) {
+    server->saveSiteSpec = [](AppSpec) -> QCoro::Task<void> { co_return; };
+    SqliteOAuthStore grants(*db);
+    const QString staffGrant = QStringLiteral(R"({"client":"mcp_a","team":true})");
+    const QString customerGrant = QStringLiteral(R"({"client":"mcp_a","team":false})");
+    grants.put(1, SqliteOAuthStore::access, SqliteOAuthStore::hashOf(QStringLiteral("s")), staffGrant, 1e13);
+    grants.put(1, SqliteOAuthStore::access, SqliteOAuthStore::hashOf(QStringLiteral("c")), customerGrant,
+               1e13);
+    const QStringList manager{QStringLiteral("x-key: 4321")};
+    EXPECT_EQ(get(QStringLiteral("/api/_site"), manager, "PUT", R"({"site": {"mcp": "customers"}})").status,
+              200);
+    EXPECT_FALSE(grants.find(1, SqliteOAuthStore::access, SqliteOAuthStore::hashOf(QStringLiteral("s")), 0));
+    EXPECT_TRUE(grants.find(1, SqliteOAuthStore::access, SqliteOAuthStore::hashOf(QStringLiteral("c")), 0));
+
+    // The apps manager, when it is there, does the switching itself.
+    std::vector<std::pair<bool, bool>> told;
+    server->setOnlineTools = [&told](bool customers, bool team) -> QCoro::Task<void> {
+        told.emplace_back(customers, team);
+        co_return;
+    };
+    EXPECT_EQ(get(QStringLiteral("/api/_site"), manager, "PUT", R"({"site": {"mcp": ""}})").status, 200);
+    EXPECT_EQ(told, (std::vector<std::pair<bool, bool>>{{false, false}}));
+    EXPECT_TRUE(grants.find(1, SqliteOAuthStore::access, SqliteOAuthStore::hashOf(QStringLiteral("c")), 0));
+}
+
+TEST_F(AppServerTest, VisitorGetsThePublicSetUp) {
+    const Wire setUp = get(QStringLiteral("/api/_spec"), {QStringLiteral("x-visitor: 1")});
+    EXPECT_EQ(setUp.status, 200);
+    const Json answer = json(setUp);
+    EXPECT_EQ(answer.value("name", std::string()), kHostileName);
+    EXPECT_EQ(answer.value("manager", true), false);
+    EXPECT_FALSE(answer.contains("screen"));
+    EXPECT_EQ(
+        json(get(QStringLiteral("/api/_spec"), {QStringLiteral("x-key: 4321")})).value("manager", false),
+        true);
+}
+
+TEST_F(AppServerTest, SessionsAreKeyedByTheTableSecretElseTheToolKeyElseAKeyOfItsOwn) {
+    EXPECT_EQ(server->serverSecret(), QString(43, QLatin1Char('s')));
+    AppServer toolKeyed(*data, QString(), QStringLiteral("tool-key"), QString(), files.path(), clock);
+    EXPECT_EQ(toolKeyed.serverSecret(), QStringLiteral("tool-key"));
+    AppServer first(*data, QString(), QString(), QString(), files.path(), clock);
+    AppServer second(*data, QString(), QString(), QString(), files.path(), clock);
+    EXPECT_EQ(first.serverSecret().size(), 43);
+    EXPECT_NE(first.serverSecret(), second.serverSecret());
+    EXPECT_EQ(first.serverSecret(), first.serverSecret());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/http/request.h"
 #include "platform/http/response.h"
 #include "platform/http/router.h"
+#include "platform/testing/run_task.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -31,6 +32,7 @@ using platform::http::HttpServer;
 using platform::http::Request;
 using platform::http::Response;
 using platform::http::Router;
+using platform::testing::runTask;
 using Headers = QList<QPair<QByteArray, QByteArray>>;
 
 const QString kPin = QStringLiteral("493817");
@@ -727,7 +729,7 @@ TEST_F(RequestGuardsTest, ReadJsonTakesObjectsUpTo256KiB) {
         const Request request = server.send(ask);
         ASSERT_EQ(request.body().size(), c.body.size());
         try {
-            const Json read = RequestGuards::readJson(request);
+            const Json read = runTask(RequestGuards::readJson(request));
             EXPECT_EQ(c.json ? c.json : "(fails)", read.dump());
         } catch (const AppDataError& error) {
             EXPECT_EQ(c.error ? c.error : "(reads)", error.message().toStdString());
@@ -739,7 +741,7 @@ TEST_F(RequestGuardsTest, ReadJsonAtExactly256KiB) {
     Ask ask;
     ask.method = "POST";
     ask.body = objectOfBytes(262'144);
-    const Json read = RequestGuards::readJson(server.send(ask));
+    const Json read = runTask(RequestGuards::readJson(server.send(ask)));
     ASSERT_TRUE(read.contains("a"));
     EXPECT_EQ(read["a"].get<std::string>().size(), 262'144u - 8u);
 }
@@ -764,7 +766,7 @@ TEST_F(RequestGuardsTest, ReadJsonUpToTakesTheCallersLimitAndRefusesABlankBody) 
         ask.body = c.body;
         const Request request = server.send(ask);
         try {
-            const Json read = RequestGuards::readJsonUpTo(request, 40);
+            const Json read = runTask(RequestGuards::readJsonUpTo(request, 40));
             EXPECT_EQ(c.error, nullptr) << "read " << read.dump();
             if (c.json)
                 EXPECT_EQ(read.dump(), c.json);
@@ -773,6 +775,94 @@ TEST_F(RequestGuardsTest, ReadJsonUpToTakesTheCallersLimitAndRefusesABlankBody) 
         } catch (const AppDataError& error) {
             EXPECT_EQ(c.error ? c.error : "(reads)", error.message().toStdString());
         }
+    }
+}
+
+// A server whose one route reads its own JSON body, answering what it read or the refusal's sentence;
+// bytes go out as written, so lengths can lie and chunks break off.
+class JsonReadingServer {
+public:
+    JsonReadingServer() {
+        Router router;
+        platform::http::RouteOptions options;
+        options.handlerReadsBody = true;
+        router.add(
+            "POST", QStringLiteral("/read"),
+            [](Request request) -> QCoro::Task<Response> {
+                try {
+                    const Json read = co_await RequestGuards::readJson(request);
+                    co_return Response::json(Json{{"size", read.value("a", std::string()).size()}});
+                } catch (const AppDataError& error) {
+                    co_return Response::json(Json{{"error", error.message().toStdString()}}, 400);
+                } catch (const platform::http::HttpError& error) {
+                    co_return Response::json(Json{{"error", error.message().toStdString()}}, error.status());
+                }
+            },
+            options);
+        _server = std::make_unique<HttpServer>(std::move(router));
+        listening = _server->listen(QHostAddress::LocalHost, 0);
+    }
+
+    // The answer's status line and body; whatever came before the server closed or 5 s passed.
+    QByteArray exchange(const QByteArray& head, const QByteArray& body) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, _server->port());
+        if (!socket.waitForConnected(3000))
+            return "no connection";
+        socket.write("POST /read HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n" + head + "\r\n" +
+                     body);
+        QByteArray answer;
+        QObject::connect(&socket, &QTcpSocket::readyRead, [&] { answer += socket.readAll(); });
+        QSignalSpy gone(&socket, &QTcpSocket::disconnected);
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            gone.wait(5000);
+        answer += socket.readAll();
+        const qsizetype end = answer.indexOf("\r\n\r\n");
+        return end < 0 ? answer : answer.left(answer.indexOf("\r\n")) + " " + answer.mid(end + 4);
+    }
+
+    bool listening = false;
+
+private:
+    std::unique_ptr<HttpServer> _server;
+};
+
+TEST(ReadJsonOnHandlerReadBodies, LimitsHoldForDeclaredAndChunkedBodies) {
+    JsonReadingServer server;
+    ASSERT_TRUE(server.listening);
+    const QByteArray atLimit = objectOfBytes(262'144);
+    const QByteArray overLimit = objectOfBytes(262'145);
+    auto chunked = [](const QByteArray& body) {
+        QByteArray out;
+        for (qsizetype at = 0; at < body.size(); at += 50'000) {
+            const QByteArray piece = body.mid(at, 50'000);
+            out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        }
+        return out + "0\r\n\r\n";
+    };
+    const struct {
+        const char* name;
+        QByteArray head;
+        QByteArray body;
+        const char* answer;
+    } cases[] = {
+        {"at the limit by length", "Content-Length: 262144\r\n", atLimit,
+         "HTTP/1.1 200 OK {\"size\":262136}"},
+        {"at the limit in chunks", "Transfer-Encoding: chunked\r\n", chunked(atLimit),
+         "HTTP/1.1 200 OK {\"size\":262136}"},
+        // Refused from the declared length alone: the body is never sent, and nothing waits for it.
+        {"one byte over by length, body never sent", "Content-Length: 262145\r\n", "",
+         "HTTP/1.1 400 Bad Request {\"error\":\"That’s too much to send at once.\"}"},
+        {"one byte over in chunks", "Transfer-Encoding: chunked\r\n", chunked(overLimit),
+         "HTTP/1.1 400 Bad Request {\"error\":\"That’s too much to send at once.\"}"},
+        {"a chunk size that is not hexadecimal", "Transfer-Encoding: chunked\r\n", "zz\r\n{}\r\n0\r\n\r\n",
+         "HTTP/1.1 400 Bad Request {\"error\":\"The request body is malformed.\"}"},
+        {"not JSON", "Content-Length: 8\r\n", "name=Ada",
+         "HTTP/1.1 400 Bad Request {\"error\":\"The request body is not valid JSON.\"}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(server.exchange(c.head, c.body).toStdString(), c.answer);
     }
 }
 

@@ -291,7 +291,13 @@ protected:
                           if (gate.fail)
                               throw std::runtime_error("disk full");
                           stored.push_back(std::move(spec));
+                      },
+                      [this](bool customers, bool team) -> QCoro::Task<void> {
+                          audiences.emplace_back(customers, team);
+                          co_return;
                       }};
+    // What the route told about the assistant's audiences after each stored edit.
+    std::vector<std::pair<bool, bool>> audiences;
 
     static Json tagline(const std::string& text) { return Json{{"site", Json{{"tagline", text}}}}; }
 };
@@ -347,6 +353,35 @@ TEST_F(SiteRoutesLive, LaterFailedStoreRestoresTheEarlierEdit) {
     gates[1].finish(true);
     EXPECT_THROW(runTask(std::move(second)), std::runtime_error);
     EXPECT_EQ(siteOf(live, "tagline"), "One");
+}
+
+TEST_F(SiteRoutesLive, AudiencesAreToldOnlyAfterAStoredEditThatNamesThem) {
+    saveAtOnce = true;
+    const struct {
+        const char* name;
+        Json body;
+        std::vector<std::pair<bool, bool>> told;
+    } cases[] = {
+        {"customers only", Json{{"site", Json{{"mcp", "customers"}}}}, {{true, false}}},
+        {"both", Json{{"site", Json{{"mcp", "customers,team"}}}}, {{true, true}}},
+        {"none", Json{{"site", Json{{"mcp", ""}}}}, {{false, false}}},
+        // The same setting again still withdraws, so a withdrawal that failed can be done again.
+        {"none again", Json{{"site", Json{{"mcp", ""}}}}, {{false, false}}},
+        {"an edit without it", tagline("Other"), {}},
+        {"a refused edit", Json{{"site", Json{{"mcp", "team"}, {"currency", "pounds sterling of old"}}}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        audiences.clear();
+        runTask(routes.edit(c.body));
+        EXPECT_EQ(audiences, c.told);
+    }
+    saveAtOnce = false;
+    audiences.clear();
+    auto failing = routes.edit(Json{{"site", Json{{"mcp", "team"}}}});
+    gates.back().finish(true);
+    EXPECT_THROW(runTask(std::move(failing)), std::runtime_error);
+    EXPECT_TRUE(audiences.empty());
 }
 
 TEST_F(SiteRoutesLive, TheRouteThroughARealServer) {

@@ -209,3 +209,51 @@ TEST_F(SqliteOAuthStoreTest, KeysFromOutsideAreValuesNotSql) {
     EXPECT_EQ(store->find(1, SqliteOAuthStore::client, odd, 0), clientData);
     EXPECT_EQ(rows(), 2);
 }
+
+TEST_F(SqliteOAuthStoreTest, SwitchingAnAudienceOffRemovesOnlyItsGrants) {
+    const QString staffData = QStringLiteral(R"({"client":"mcp_abc","team":true,"who":{"k":"s","id":2}})");
+    // A customer's grant whose own texts spell out the other flag is still only a customer's.
+    const QString trickyData =
+        QStringLiteral(R"({"client":"mcp_abc","team":false,"who":{"k":"c","name":"\"team\":true"}})");
+    auto fill = [&] {
+        db->execute(QStringLiteral("DELETE FROM app_oauth"));
+        for (const qint64 app : {5, 6}) {
+            store->put(app, SqliteOAuthStore::client, QStringLiteral("mcp_c"), staffData, 10'000);
+            int n = 0;
+            for (const QString& kind :
+                 {SqliteOAuthStore::code, SqliteOAuthStore::access, SqliteOAuthStore::refresh})
+                for (const QString& data : {tokenData, staffData})
+                    store->put(app, kind, SqliteOAuthStore::hashOf(QString::number(n++)), data, 10'000);
+        }
+    };
+    auto left = [&](qint64 app, const QString& data) {
+        return db
+            ->select(
+                QStringLiteral("SELECT id FROM app_oauth WHERE app_id = ? AND kind <> 'client' AND data = ?"),
+                {app, data})
+            .size();
+    };
+    fill();
+    store->removeGrants(5, true);
+    EXPECT_EQ(left(5, staffData), 0);
+    EXPECT_EQ(left(5, tokenData), 3);
+    EXPECT_EQ(left(6, staffData), 3);
+    EXPECT_EQ(store->countClients(5), 1);
+
+    fill();
+    store->removeGrants(5, false);
+    EXPECT_EQ(left(5, tokenData), 0);
+    EXPECT_EQ(left(5, staffData), 3);
+
+    fill();
+    store->removeGrants(5, std::nullopt);
+    EXPECT_EQ(left(5, tokenData) + left(5, staffData), 0);
+    EXPECT_EQ(store->countClients(5), 1);
+    EXPECT_EQ(left(6, tokenData) + left(6, staffData), 6);
+
+    fill();
+    store->put(5, SqliteOAuthStore::access, SqliteOAuthStore::hashOf(QStringLiteral("tricky")), trickyData,
+               10'000);
+    store->removeGrants(5, true);
+    EXPECT_EQ(left(5, trickyData), 1);
+}

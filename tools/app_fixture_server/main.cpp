@@ -1,0 +1,190 @@
+// Serves one business app on 127.0.0.1 the way a running app is served, over a fresh database in the given
+// folder. Prints one JSON line {"port", "db"} once it listens; runs until it is stopped.
+
+#include "harlune_apps/app_data/app_data.h"
+#include "harlune_apps/app_server/app_server.h"
+#include "harlune_apps/store/sqlite_row_store.h"
+#include "harlune_core/data/db.h"
+#include "platform/async/clock.h"
+#include "platform/async/start_guarded.h"
+#include "platform/json/json.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using harlune::AppData;
+using harlune::AppServer;
+using harlune::Db;
+
+struct FixtureOptions {
+    QString folder;
+    Json layout;
+    Json records;
+    int dishes = 0;
+    QString dishTable;
+    quint16 port = 0;
+    QString pin;
+    QString toolKey;
+    QString tableSecret;
+    bool paused = false;
+};
+
+std::optional<Json> readJsonFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return platform::parseJson(QString::fromUtf8(file.readAll()));
+}
+
+// A plausible menu: names, prices from £3.50 upwards, a few sections and a line of description each.
+Json generatedDish(int n) {
+    static const char* const sections[] = {"Starters", "Mains", "Grill", "Sides", "Desserts", "Drinks"};
+    return Json{{"name", "Dish " + std::to_string(n + 1)},
+                {"price", 3.5 + (n % 40) * 0.25},
+                {"category", sections[n % 6]},
+                {"description", "Slow-cooked with herbs, served with bread and a small salad (" +
+                                    std::to_string(n % 7 + 1) + " pieces)."},
+                {"available", true}};
+}
+
+struct RunningFixture {
+    std::unique_ptr<Db> db;
+    std::optional<AppData> data;
+    std::unique_ptr<AppServer> server;
+};
+
+QCoro::Task<void> serveFixture(FixtureOptions options, RunningFixture& running) {
+    Db::supportDir = [folder = options.folder] { return folder; };
+    running.db = Db::open();
+    const qint64 appId = running.db->insert(
+        QStringLiteral("apps"),
+        {{QStringLiteral("name"), platform::toQString(options.layout.value("name", std::string("App")))},
+         {QStringLiteral("request"), QString()},
+         {QStringLiteral("spec"), platform::toQString(options.layout.dump())},
+         {QStringLiteral("port"), 0},
+         {QStringLiteral("pin"), options.pin},
+         {QStringLiteral("created_at"), 0},
+         {QStringLiteral("updated_at"), 0}});
+    harlune::SqliteRowStore& rows = harlune::SqliteRowStore::of(*running.db);
+    const qint64 now = platform::systemClock().nowMs();
+    for (const auto& [table, list] : options.records.items()) {
+        if (!list.is_array())
+            continue;
+        const QString tableName = QString::fromStdString(table);
+        for (const Json& record : list) {
+            const QString text = platform::toQString(record.dump());
+            co_await rows.add(appId, tableName, text, now, now);
+        }
+    }
+    for (int n = 0; n < options.dishes; ++n) {
+        const QString text = platform::toQString(generatedDish(n).dump());
+        co_await rows.add(appId, options.dishTable, text, now, now);
+    }
+    running.data.emplace(rows, *running.db, appId, harlune::AppSpec::fromJson(options.layout),
+                         platform::systemClock());
+    const QString files = QDir(options.folder).filePath(QStringLiteral("apps/%1/files").arg(appId));
+    QDir().mkpath(files);
+    running.server = std::make_unique<AppServer>(*running.data, options.pin, options.toolKey,
+                                                 options.tableSecret, files, platform::systemClock());
+    // Site edits are stored where the apps manager keeps layouts: the app's row.
+    Db* db = running.db.get();
+    running.server->saveSiteSpec = [db, appId](harlune::AppSpec spec) -> QCoro::Task<void> {
+        db->update(QStringLiteral("apps"), appId,
+                   {{QStringLiteral("spec"), platform::toQString(spec.toJson().dump())}});
+        co_return;
+    };
+    running.server->start(options.port, QHostAddress::LocalHost);
+    // Set after the start, which clears it as a restart of a paused app does.
+    running.server->paused = options.paused;
+    const Json ready{{"port", running.server->httpServer->port()},
+                     {"db", QDir(options.folder).filePath(QStringLiteral("harlune.db")).toStdString()},
+                     {"app", appId}};
+    std::printf("%s\n", ready.dump().c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption folderOption(
+        QStringLiteral("data"), QStringLiteral("A folder for the database."), QStringLiteral("folder"));
+    const QCommandLineOption layoutOption(QStringLiteral("layout"), QStringLiteral("The app layout (JSON)."),
+                                          QStringLiteral("file"));
+    const QCommandLineOption recordsOption(QStringLiteral("records"),
+                                           QStringLiteral("Records by table (JSON object of arrays)."),
+                                           QStringLiteral("file"));
+    const QCommandLineOption dishesOption(QStringLiteral("dishes"),
+                                          QStringLiteral("Generated dishes to add."), QStringLiteral("count"),
+                                          QStringLiteral("0"));
+    const QCommandLineOption dishTableOption(QStringLiteral("dish-table"),
+                                             QStringLiteral("The table the dishes go to."),
+                                             QStringLiteral("table"), QStringLiteral("menu"));
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("The port; 0 takes a free one."),
+                                        QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption pinOption(QStringLiteral("pin"), QStringLiteral("The manager PIN."),
+                                       QStringLiteral("pin"), QStringLiteral("4321"));
+    const QCommandLineOption toolKeyOption(QStringLiteral("tool-key"), QStringLiteral("The tool key."),
+                                           QStringLiteral("key"), QStringLiteral("fixture-tool-key"));
+    const QCommandLineOption secretOption(QStringLiteral("table-secret"),
+                                          QStringLiteral("The table codes' key."), QStringLiteral("key"),
+                                          QStringLiteral("fixture-table-secret-of-forty-three-letters"));
+    const QCommandLineOption pausedOption(QStringLiteral("paused"), QStringLiteral("Serve the app paused."));
+    parser.addOptions({folderOption, layoutOption, recordsOption, dishesOption, dishTableOption, portOption,
+                       pinOption, toolKeyOption, secretOption, pausedOption});
+    parser.addHelpOption();
+    parser.process(app);
+
+    FixtureOptions options;
+    options.folder = parser.value(folderOption);
+    bool dishesOk = false;
+    bool portOk = false;
+    options.dishes = parser.value(dishesOption).toInt(&dishesOk);
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    const std::optional<Json> layout = readJsonFile(parser.value(layoutOption));
+    std::optional<Json> records = Json::object();
+    if (parser.isSet(recordsOption))
+        records = readJsonFile(parser.value(recordsOption));
+    if (options.folder.isEmpty() || !layout || !layout->is_object() || !records || !records->is_object() ||
+        !dishesOk || options.dishes < 0 || !portOk || port > 65535) {
+        std::fprintf(stderr, "usage: harlune_app_fixture_server --data FOLDER --layout JSON-FILE "
+                             "[--records JSON-FILE] [--dishes N] [--dish-table T] [--port N] [--pin PIN] "
+                             "[--tool-key KEY] [--table-secret KEY] [--paused]\n");
+        return 2;
+    }
+    options.layout = *layout;
+    options.records = *records;
+    options.dishTable = parser.value(dishTableOption);
+    options.port = quint16(port);
+    options.pin = parser.value(pinOption);
+    options.toolKey = parser.value(toolKeyOption);
+    options.tableSecret = parser.value(secretOption);
+    options.paused = parser.isSet(pausedOption);
+
+    RunningFixture running;
+    // Started inside the loop, so a failure's exit() is not lost before exec() runs.
+    QTimer::singleShot(0, &app, [&] {
+        platform::startGuarded(&app, serveFixture(std::move(options), running),
+                               [](std::exception_ptr failure) {
+                                   std::fprintf(stderr, "harlune_app_fixture_server: %s\n",
+                                                platform::failureMessage(failure).toUtf8().constData());
+                                   QCoreApplication::exit(1);
+                               });
+    });
+    const int code = app.exec();
+    if (running.server)
+        running.server->stop();
+    return code;
+}
