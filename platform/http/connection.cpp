@@ -276,22 +276,28 @@ bool Connection::onHeaderDone(qsizetype headerBytes) {
     const QByteArray rawPath = queryAt < 0 ? target : target.left(queryAt);
     _query = queryAt < 0 ? QByteArray() : target.mid(queryAt + 1);
     QStringList segments;
+    bool unservable = false;
     if (!malformed) {
         const QList<QByteArray> rawSegments = rawPath.mid(1).split('/');
         segments.reserve(rawSegments.size());
         for (const QByteArray& raw : rawSegments) {
             const QByteArray decoded = raw.contains('%') ? QByteArray::fromPercentEncoding(raw) : raw;
-            // Dot segments and NUL bytes would let a path parameter walk out of where a handler looks;
-            // an encoded slash must not smuggle one in either.
-            if (hasDotSegment(decoded) || decoded.contains('\0') || raw.contains('#')) {
+            if (raw.contains('#')) {
                 malformed = true;
+                break;
+            }
+            // Dot segments and NUL bytes would let a path parameter walk out of where a handler looks, and
+            // an encoded slash must not smuggle one in either: no handler ever sees such a path, since
+            // nothing can be found under it.
+            if (hasDotSegment(decoded) || decoded.contains('\0')) {
+                unservable = true;
                 break;
             }
             segments.append(QString::fromUtf8(decoded));
         }
     }
-    if (malformed) {
-        respondError(400);
+    if (malformed || unservable) {
+        respondError(malformed ? 400 : 404);
         return false;
     }
     _path = u'/' + segments.join(u'/');

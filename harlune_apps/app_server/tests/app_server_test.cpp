@@ -8,6 +8,7 @@
 #include "platform/process/run_and_capture.h"
 #include "platform/testing/run_task.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QTemporaryDir>
@@ -331,15 +332,17 @@ TEST_F(AppServerTest, FailuresAnswer400Or500WithOneLogLine) {
 }
 
 TEST_F(AppServerTest, HostilePathsFindNothing) {
-    // Dot segments and NUL are refused by the HTTP server before any route; the rest reach the route
-    // and find nothing.
-    const std::pair<const char*, int> rests[] = {{"../secret", 400},  {"%2e%2e/secret", 400}, {"a%00b", 400},
-                                                 {"a%2fb", 404},      {"a\\b", 404},          {"HOME", 404},
-                                                 {"..%5csecret", 404}};
+    // A picture in a folder of the files folder is never served either.
+    ASSERT_TRUE(QDir(files.path()).mkpath(QStringLiteral("sub")));
+    QFile picture(files.filePath(QStringLiteral("sub/a.png")));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly) && picture.write("png") == 3);
+    picture.close();
+    const char* rests[] = {"../secret", "%2e%2e/secret", "%2E%2E/secret", "a%00b",  "a%2fb",
+                           "a\\b",     "HOME",          "..%5csecret",   "sub/a.png", "sub%2fa.png"};
     for (const char* prefix : {"/files/", "/p/", "/t/"}) {
-        for (const auto& [rest, status] : rests) {
+        for (const char* rest : rests) {
             const QString target = QString::fromLatin1(prefix) + QString::fromLatin1(rest);
-            EXPECT_EQ(get(target).status, status) << target.toStdString();
+            EXPECT_EQ(get(target).status, 404) << target.toStdString();
         }
     }
 }

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -340,7 +341,7 @@ TEST_F(HttpServerTest, HeaderLimitGets431AndClose) {
     EXPECT_TRUE(longLine.waitForClose());
 }
 
-TEST_F(HttpServerTest, MalformedRequestsGet400AndClose) {
+TEST_F(HttpServerTest, MalformedRequestsGet400AndUnservablePaths404AndClose) {
     struct Case {
         const char* name;
         QByteArray request;
@@ -366,6 +367,10 @@ TEST_F(HttpServerTest, MalformedRequestsGet400AndClose) {
         {"CR inside a field value", "GET /hello HTTP/1.1\r\nHost: x\r\nX-A: a\rSet-Cookie: b\r\n\r\n"},
         {"space before the colon", "GET /hello HTTP/1.1\r\nHost: x\r\nX-A : b\r\n\r\n"},
         {"bare LF line ends", "GET /hello HTTP/1.1\nHost: x\n\n"},
+        {"target not a path", "GET hello HTTP/1.1\r\nHost: x\r\n\r\n"},
+    };
+    // Well-formed targets naming what can never be found: no handler sees them.
+    const Case unservable[] = {
         {"dot segment", "GET /files/../secret HTTP/1.1\r\nHost: x\r\n\r\n"},
         {"encoded dot segment", "GET /files/%2e%2e/secret HTTP/1.1\r\nHost: x\r\n\r\n"},
         {"dot segments behind encoded slashes",
@@ -374,16 +379,18 @@ TEST_F(HttpServerTest, MalformedRequestsGet400AndClose) {
         {"encoded trailing dot segment", "GET /files/a%2f%2e%2e HTTP/1.1\r\nHost: x\r\n\r\n"},
         {"encoded single dot", "GET /items/%2E%2Fb HTTP/1.1\r\nHost: x\r\n\r\n"},
         {"encoded NUL", "GET /items/a%00b HTTP/1.1\r\nHost: x\r\n\r\n"},
-        {"target not a path", "GET hello HTTP/1.1\r\nHost: x\r\n\r\n"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RawClient client(port);
-        client.send(c.request);
-        ASSERT_TRUE(client.waitForResponses(1)) << client.received.toStdString();
-        EXPECT_EQ(client.status(), 400);
-        EXPECT_TRUE(client.waitForClose());
-        EXPECT_EQ(client.received.count("HTTP/1.1 "), 1);
+    for (const auto& [table, status] : {std::pair{std::span<const Case>(cases), 400},
+                                        std::pair{std::span<const Case>(unservable), 404}}) {
+        for (const Case& c : table) {
+            SCOPED_TRACE(c.name);
+            RawClient client(port);
+            client.send(c.request);
+            ASSERT_TRUE(client.waitForResponses(1)) << client.received.toStdString();
+            EXPECT_EQ(client.status(), status);
+            EXPECT_TRUE(client.waitForClose());
+            EXPECT_EQ(client.received.count("HTTP/1.1 "), 1);
+        }
     }
     // The server is still fine.
     EXPECT_EQ(fetch(QNetworkRequest(url("/hello"))).status, 200);
