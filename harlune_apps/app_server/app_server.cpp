@@ -99,13 +99,13 @@ ApiRouter& AppServer::router() {
         std::make_unique<SiteRoutes>([this]() -> const AppSpec& { return data.spec(); },
                                      [this](AppSpec spec) { data.setSpec(std::move(spec)); },
                                      [this](AppSpec spec) -> QCoro::Task<void> {
-                                         if (!saveSiteSpec)
+                                         if (!hooks.saveSiteSpec)
                                              throw std::runtime_error("no store for the site's layout");
-                                         co_await saveSiteSpec(std::move(spec));
+                                         co_await hooks.saveSiteSpec(std::move(spec));
                                      },
                                      [this](bool customers, bool team) -> QCoro::Task<void> {
-                                         if (setOnlineTools)
-                                             co_await setOnlineTools(customers, team);
+                                         if (hooks.setOnlineTools)
+                                             co_await hooks.setOnlineTools(customers, team);
                                          else
                                              co_await withdrawGrants(customers, team);
                                      });

@@ -2,6 +2,7 @@
 
 #include "harlune_apps/app_server/answer_guard.h"
 #include "harlune_apps/app_server/api_router.h"
+#include "harlune_apps/app_server/app_server_hooks.h"
 #include "harlune_apps/app_server/request_guards.h"
 #include "harlune_apps/app_server/site_asset_writer.h"
 #include "harlune_apps/app_server/site_icons.h"
@@ -26,6 +27,7 @@ namespace harlune {
 
 class AppData;
 class CustomerStore;
+class DeliveryServices;
 class PageSetupRoutes;
 class ScreenBoard;
 class SiteImaging;
@@ -77,13 +79,13 @@ public:
     // Where a failed request is reported (standard error when empty).
     FailureLog log;
 
-    // What the apps manager does for this app.
-    // Stores a layout the manager changed on the site; an edit fails (and the old layout comes back)
-    // while none is set.
-    std::function<QCoro::Task<void>(AppSpec)> saveSiteSpec;
-    // Switches the assistant's audiences (customers, staff) and withdraws the grants of one switched off;
-    // while none is set the server withdraws them itself.
-    std::function<QCoro::Task<void>(bool customers, bool team)> setOnlineTools;
+    // What the apps manager does for this app. A site edit fails (and the old layout comes back) while
+    // saveSiteSpec is empty; while setOnlineTools is empty the server withdraws switched-off grants itself.
+    AppServerHooks hooks;
+    // The apps manager's shared delivery services (geocoding queue) for this app's deliveries.
+    std::shared_ptr<DeliveryServices> deliveryServices;
+    // The site's public address for printed links; none means the request's own origin.
+    std::function<std::optional<QString>()> publicBase;
 
     // Routes answered elsewhere; each stays empty until its owner fills it in.
     // The public assistant endpoints of a site; whether they answered.

@@ -98,7 +98,7 @@ QCoro::Task<void> serveFixture(FixtureOptions options, RunningFixture& running) 
                                                  options.tableSecret, files, platform::systemClock());
     // Site edits are stored where the apps manager keeps layouts: the app's row.
     Db* db = running.db.get();
-    running.server->saveSiteSpec = [db, appId](harlune::AppSpec spec) -> QCoro::Task<void> {
+    running.server->hooks.saveSiteSpec = [db, appId](harlune::AppSpec spec) -> QCoro::Task<void> {
         db->update(QStringLiteral("apps"), appId,
                    {{QStringLiteral("spec"), platform::toQString(spec.toJson().dump())}});
         co_return;

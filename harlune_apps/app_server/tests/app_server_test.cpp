@@ -337,8 +337,8 @@ TEST_F(AppServerTest, HostilePathsFindNothing) {
     QFile picture(files.filePath(QStringLiteral("sub/a.png")));
     ASSERT_TRUE(picture.open(QIODevice::WriteOnly) && picture.write("png") == 3);
     picture.close();
-    const char* rests[] = {"../secret", "%2e%2e/secret", "%2E%2E/secret", "a%00b",  "a%2fb",
-                           "a\\b",     "HOME",          "..%5csecret",   "sub/a.png", "sub%2fa.png"};
+    const char* rests[] = {"../secret", "%2e%2e/secret", "%2E%2E/secret", "a%00b",     "a%2fb",
+                           "a\\b",      "HOME",          "..%5csecret",   "sub/a.png", "sub%2fa.png"};
     for (const char* prefix : {"/files/", "/p/", "/t/"}) {
         for (const char* rest : rests) {
             const QString target = QString::fromLatin1(prefix) + QString::fromLatin1(rest);
@@ -356,7 +356,7 @@ TEST_F(AppServerTest, ScreenShowsTheMenuLinkOfTheAddressItIsSeenUnder) {
 
 TEST_F(AppServerTest, ManagerEditsTheSiteAndTheStoreKeepsIt) {
     std::vector<AppSpec> stored;
-    server->saveSiteSpec = [&stored](AppSpec spec) -> QCoro::Task<void> {
+    server->hooks.saveSiteSpec = [&stored](AppSpec spec) -> QCoro::Task<void> {
         stored.push_back(std::move(spec));
         co_return;
     };
@@ -383,7 +383,7 @@ TEST_F(AppServerTest, ManagerEditsTheSiteAndTheStoreKeepsIt) {
     EXPECT_EQ(json(tooBig), (Json{{"error", "That’s too much to send at once."}}));
 
     // With nowhere to store it the edit fails and the live layout is what it was.
-    server->saveSiteSpec = nullptr;
+    server->hooks.saveSiteSpec = nullptr;
     const Wire unstored =
         get(QStringLiteral("/api/_site"), manager, "PUT", R"({"site": {"tagline": "Lost"}})");
     EXPECT_EQ(unstored.status, 500);
@@ -393,7 +393,7 @@ TEST_F(AppServerTest, ManagerEditsTheSiteAndTheStoreKeepsIt) {
 }
 
 TEST_F(AppServerTest, SwitchingAnAudienceOffWithdrawsItsGrants) {
-    server->saveSiteSpec = [](AppSpec) -> QCoro::Task<void> { co_return; };
+    server->hooks.saveSiteSpec = [](AppSpec) -> QCoro::Task<void> { co_return; };
     SqliteOAuthStore grants(*db);
     const QString staffGrant = QStringLiteral(R"({"client":"mcp_a","team":true})");
     const QString customerGrant = QStringLiteral(R"({"client":"mcp_a","team":false})");
@@ -408,7 +408,7 @@ TEST_F(AppServerTest, SwitchingAnAudienceOffWithdrawsItsGrants) {
 
     // The apps manager, when it is there, does the switching itself.
     std::vector<std::pair<bool, bool>> told;
-    server->setOnlineTools = [&told](bool customers, bool team) -> QCoro::Task<void> {
+    server->hooks.setOnlineTools = [&told](bool customers, bool team) -> QCoro::Task<void> {
         told.emplace_back(customers, team);
         co_return;
     };
