@@ -380,8 +380,8 @@ TEST_F(HttpServerTest, MalformedRequestsGet400AndUnservablePaths404AndClose) {
         {"encoded single dot", "GET /items/%2E%2Fb HTTP/1.1\r\nHost: x\r\n\r\n"},
         {"encoded NUL", "GET /items/a%00b HTTP/1.1\r\nHost: x\r\n\r\n"},
     };
-    for (const auto& [table, status] : {std::pair{std::span<const Case>(cases), 400},
-                                        std::pair{std::span<const Case>(unservable), 404}}) {
+    for (const auto& [table, status] :
+         {std::pair{std::span<const Case>(cases), 400}, std::pair{std::span<const Case>(unservable), 404}}) {
         for (const Case& c : table) {
             SCOPED_TRACE(c.name);
             RawClient client(port);
