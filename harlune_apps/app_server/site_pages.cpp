@@ -14,9 +14,12 @@ QString sitePagesDocument(const QString& head, const QString& body) {
            QStringLiteral("</body></html>");
 }
 
+QString sitePagesTitleOf(const QString& title) {
+    return QStringLiteral("<title>") + platform::htmlEscape(title) + QStringLiteral("</title>");
+}
+
 QString sitePagesTitle(const AppSpec& spec) {
-    return QStringLiteral("<title>") + platform::htmlEscape(QString::fromStdString(spec.name)) +
-           QStringLiteral("</title>");
+    return sitePagesTitleOf(QString::fromStdString(spec.name));
 }
 
 // JSON for a script element: "<" never appears raw, so "</script>" in a value cannot end it.
@@ -34,7 +37,9 @@ QString pageShell(const AppSpec& spec, bool manager, const PageShellParts& parts
         boot["previewRev"] = *parts.previewRevision;
         boot["previewToken"] = parts.previewToken.toStdString();
     }
-    const QString head = parts.headHtml.isEmpty() ? sitePagesTitle(spec) : parts.headHtml;
+    // The search-engine head carries the page's title as a value; the shell writes the element.
+    const QString title = parts.title.isEmpty() ? sitePagesTitle(spec) : sitePagesTitleOf(parts.title);
+    const QString head = title + parts.headHtml;
     const QString body = QStringLiteral("<div id=\"app\">") + parts.snapshotHtml +
                          QStringLiteral("</div><script type=\"application/json\" id=\"boot\">") +
                          sitePagesBootJson(boot) +

@@ -182,6 +182,8 @@ TEST_F(AppServerTest, HostileNameIsEscapedOnEveryPage) {
         const Wire wire = get(QString::fromLatin1(path));
         EXPECT_FALSE(wire.body.contains("<script>alert(1)")) << path;
         EXPECT_FALSE(wire.body.contains("Tom</title>")) << path;
+        EXPECT_EQ(wire.body.count("<title>"), 1) << path;
+        EXPECT_TRUE(wire.body.contains("<title>Tom&lt;/title&gt;&lt;script&gt;")) << path;
         EXPECT_TRUE(wire.body.contains("name=\"viewport\"")) << path;
     }
     server->paused = true;
