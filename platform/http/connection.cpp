@@ -571,6 +571,10 @@ void Connection::writeResponse(const Response& response, bool close) {
     if (!_headRequest && status != 204 && status != 304)
         out.append(response.body());
     _device->write(out);
+    // Hand the answer to the kernel now rather than on the next pass of the event loop, which would add a
+    // turn of latency to every answer.
+    if (auto* socket = qobject_cast<QAbstractSocket*>(_device))
+        socket->flush();
 }
 
 std::shared_ptr<ResponseStream> Connection::startStream(quint64 exchange, const Response& head) {
