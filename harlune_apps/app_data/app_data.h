@@ -99,7 +99,12 @@ public:
     qint64 appId() const { return _appId; }
     const AppSpec& spec() const { return _spec; }
     // Makes an edited layout the live one; later reads and views follow it.
-    void setSpec(AppSpec spec) { _spec = std::move(spec); }
+    void setSpec(AppSpec spec) {
+        _spec = std::move(spec);
+        ++_specGeneration;
+    }
+    // How many times the layout was replaced: answers built from the layout are stale once it moves.
+    qint64 specGeneration() const { return _specGeneration; }
     Db& db() const { return _db; }
     const platform::Clock& clock() const { return _clock; }
     // The print jobs of the engine's apps, set by whoever runs printing; none while printing is not set up.
@@ -255,6 +260,7 @@ private:
     Db& _db;
     qint64 _appId = 0;
     AppSpec _spec;
+    qint64 _specGeneration = 0;
     const platform::Clock& _clock;
     std::shared_ptr<PrintJobStore> _printJobs{};
 };

@@ -21,17 +21,6 @@ QString guardLogLine(QString text) {
     return text;
 }
 
-void writeFailureLine(const FailureLog& log, const QString& line) {
-    const QString clean = guardLogLine(line);
-    if (log) {
-        log(clean);
-        return;
-    }
-    const QByteArray bytes = clean.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-    std::fflush(stderr);
-}
-
 QString guardFailureText(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
@@ -70,6 +59,17 @@ platform::http::Response closingGuardAnswer(platform::http::Response response) {
 
 } // namespace
 
+void logFailure(const FailureLog& log, const QString& line) {
+    const QString clean = guardLogLine(line);
+    if (log) {
+        log(clean);
+        return;
+    }
+    const QByteArray bytes = clean.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
 QCoro::Task<platform::http::Response> answerGuarded(platform::http::Request request, SiteHandler handler,
                                                     QString siteName, FailureLog log) {
     const SiteReply reply;
@@ -89,14 +89,13 @@ QCoro::Task<platform::http::Response> answerGuarded(platform::http::Request requ
     try {
         reply.checkNotSent();
         if (answerGuardFailure(reply, failure))
-            writeFailureLine(log, failedLine + guardFailureText(failure));
+            logFailure(log, failedLine + guardFailureText(failure));
         co_return reply.response();
     } catch (...) {
         // The error answer could not be written (most often the answer had already gone out): say so
         // once and end the connection rather than leave the client with an answer it can't trust.
-        writeFailureLine(log, failedLine + guardFailureText(failure) +
-                                  QStringLiteral("; answering it failed: ") +
-                                  guardFailureText(std::current_exception()));
+        logFailure(log, failedLine + guardFailureText(failure) + QStringLiteral("; answering it failed: ") +
+                            guardFailureText(std::current_exception()));
     }
     if (reply.sent())
         co_return closingGuardAnswer(reply.response());

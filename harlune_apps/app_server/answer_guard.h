@@ -16,6 +16,10 @@ using SiteHandler = std::function<QCoro::Task<void>(platform::http::Request requ
 // Receives one line (no line break) about a failed request.
 using FailureLog = std::function<void(const QString& line)>;
 
+// Writes one line to `log`, or to standard error when it is empty; control characters and line separators
+// of outside text become blanks, so the line stays one line.
+void logFailure(const FailureLog& log, const QString& line);
+
 // Runs `handler` for one request and gives the answer to send; nothing escapes. A data refusal
 // (AppDataError) is answered 400 {"error": its sentence}, an HttpError of 400-499 with its status and
 // {"error": its message}; any other failure writes one line "app <site>: <path> failed: <error>" to

@@ -2,23 +2,23 @@
 
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/app_data/customer_store.h"
-#include "harlune_apps/app_server/page_setup_routes.h"
+#include "harlune_apps/app_server/api_families.h"
 #include "harlune_apps/app_server/site_assets.h"
 #include "harlune_apps/app_server/site_files.h"
 #include "harlune_apps/app_server/site_pages.h"
 #include "harlune_apps/app_server/site_responses.h"
-#include "harlune_apps/app_server/site_routes.h"
 #include "harlune_apps/app_server/table_codes.h"
 #include "harlune_apps/orders/staff_store.h"
 #include "harlune_apps/orders/table_qr.h"
 #include "harlune_apps/qr_cards/qr_svg.h"
 #include "harlune_apps/site_services/screen/screen_board.h"
 #include "harlune_apps/site_services/seo/seo.h"
-#include "harlune_apps/store/sqlite_oauth_store.h"
+#include "harlune_model/apps/uk_time.h"
 #include "platform/text/html_escape.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QTimeZone>
 
 #include <array>
 #include <stdexcept>
@@ -93,35 +93,25 @@ ApiRouter& AppServer::router() {
         return *_router;
     _signIn = std::make_unique<StaffSignIn>(guards, team());
     _router = std::make_unique<ApiRouter>(guards, team(), *_signIn, [this] { return pin; });
-    _pageSetup = std::make_unique<PageSetupRoutes>(screen(), [this] { return serverSecret(); });
-    _router->addBeforeLimits([this](ApiRequest call) { return _pageSetup->routes(std::move(call)); });
-    _siteRoutes =
-        std::make_unique<SiteRoutes>([this]() -> const AppSpec& { return data.spec(); },
-                                     [this](AppSpec spec) { data.setSpec(std::move(spec)); },
-                                     [this](AppSpec spec) -> QCoro::Task<void> {
-                                         if (!hooks.saveSiteSpec)
-                                             throw std::runtime_error("no store for the site's layout");
-                                         co_await hooks.saveSiteSpec(std::move(spec));
-                                     },
-                                     [this](bool customers, bool team) -> QCoro::Task<void> {
-                                         if (hooks.setOnlineTools)
-                                             co_await hooks.setOnlineTools(customers, team);
-                                         else
-                                             co_await withdrawGrants(customers, team);
-                                     });
-    _router->addAfterLimits([this](ApiRequest call) { return _siteRoutes->siteRoutes(std::move(call)); });
+    _families = std::make_unique<ApiFamilies>(*this);
+    _families->addTo(*_router);
     return *_router;
 }
 
-QCoro::Task<void> AppServer::withdrawGrants(bool customers, bool team) {
-    SqliteOAuthStore grants(data.db());
-    if (!customers && !team)
-        grants.removeGrants(data.appId(), std::nullopt);
-    else if (!customers)
-        grants.removeGrants(data.appId(), false);
-    else if (!team)
-        grants.removeGrants(data.appId(), true);
-    co_return;
+std::optional<SiteAnswerCache::Key> AppServer::answerKey(const Request& request) const {
+    const QString ukDay = QDateTime::fromMSecsSinceEpoch(UkTime::toUkTime(_clock.nowMs()), QTimeZone::utc())
+                              .date()
+                              .toString(Qt::ISODate);
+    // Both parts only grow, so their sum moves whenever either does.
+    const qint64 revision = rev + data.specGeneration();
+    return SiteAnswerCache::keyOf(request, revision, QStringLiteral("visitor"), ukDay, originOf(request),
+                                  httpServer != nullptr);
+}
+
+QCoro::Task<void> AppServer::saveSpec(AppSpec spec) {
+    if (!hooks.saveSiteSpec)
+        throw std::runtime_error("no store for the site's layout");
+    co_await hooks.saveSiteSpec(std::move(spec));
 }
 
 void AppServer::start(quint16 port, const QHostAddress& address) {
@@ -205,6 +195,16 @@ void AppServer::noWebsite(const Request& request, const SiteReply& reply) const 
 }
 
 QCoro::Task<void> AppServer::sitePage(Request request, SiteReply reply) {
+    // Taken before any wait, so a change meanwhile keeps this answer under the older key.
+    const std::optional<SiteAnswerCache::Key> key = answerKey(request);
+    if (key) {
+        std::optional<Response> kept = answers.find(*key);
+        if (kept) {
+            reply.response() = std::move(*kept);
+            reply.markSent();
+            co_return;
+        }
+    }
     const AppSpec spec = data.spec();
     const QString& path = request.path();
     const PageSpec* page = nullptr;
@@ -230,6 +230,8 @@ QCoro::Task<void> AppServer::sitePage(Request request, SiteReply reply) {
             QStringLiteral("<script src=\"/app.js\"></script>"),
             QStringLiteral("<script src=\"/app.js\"></script><script src=\"/table-chat.js\"></script>"));
     sendPage(reply, page ? 200 : 404, html, "text/html");
+    if (key)
+        answers.keep(*key, reply.response());
 }
 
 QCoro::Task<void> AppServer::dispatch(Request request, SiteReply reply) {

@@ -3,7 +3,9 @@
 #include "harlune_apps/app_server/answer_guard.h"
 #include "harlune_apps/app_server/api_router.h"
 #include "harlune_apps/app_server/app_server_hooks.h"
+#include "harlune_apps/app_server/pay_routes.h"
 #include "harlune_apps/app_server/request_guards.h"
+#include "harlune_apps/app_server/site_answer_cache.h"
 #include "harlune_apps/app_server/site_asset_writer.h"
 #include "harlune_apps/app_server/site_icons.h"
 #include "harlune_apps/app_server/site_preview.h"
@@ -26,12 +28,11 @@
 namespace harlune {
 
 class AppData;
+class ApiFamilies;
 class CustomerStore;
 class DeliveryServices;
-class PageSetupRoutes;
 class ScreenBoard;
 class SiteImaging;
-class SiteRoutes;
 class StaffStore;
 
 // One running app's HTTP server: the website, its files and assets, table entry, the screen and manager
@@ -62,6 +63,13 @@ public:
     // always makes both; a server with neither gets a random key of its own, so no session is ever signed
     // with a key anyone could know).
     QString serverSecret() const;
+    platform::Clock& clock() const { return _clock; }
+    // Makes no change itself: stores a layout changed from the site through the apps manager's hook, and
+    // fails while there is none, so the caller puts the layout before back.
+    QCoro::Task<void> saveSpec(AppSpec spec);
+    // The key a visitor's answer to this request is kept under: it moves with every record change the
+    // server is told of, every new layout and every UK day. None for requests whose answers are not kept.
+    std::optional<SiteAnswerCache::Key> answerKey(const Request& request) const;
 
     AppData& data;
     QString pin;
@@ -73,6 +81,8 @@ public:
     std::optional<AppDraft> draft;
     qint64 rev = 0;
     RequestGuards guards;
+    // Finished site pages and visitors' page set-ups, built once per change of the app.
+    SiteAnswerCache answers;
     SiteAssetWriter assets;
     SiteIcons icons;
     SiteImaging* imaging = nullptr;
@@ -86,6 +96,8 @@ public:
     std::shared_ptr<DeliveryServices> deliveryServices;
     // The site's public address for printed links; none means the request's own origin.
     std::function<std::optional<QString>()> publicBase;
+    // The card-payment set-up of the site: none in this system.
+    PayProvider payProvider = sitePayProvider;
 
     // Routes answered elsewhere; each stays empty until its owner fills it in.
     // The public assistant endpoints of a site; whether they answered.
@@ -102,17 +114,14 @@ private:
     void noWebsite(const Request& request, const SiteReply& reply) const;
     QString originOf(const Request& request) const;
 
-    QCoro::Task<void> withdrawGrants(bool customers, bool team);
-
     platform::Clock& _clock;
     QString _ownSecret;
     std::unique_ptr<StaffStore> _team;
     std::unique_ptr<CustomerStore> _customers;
     std::unique_ptr<ScreenBoard> _screen;
     std::unique_ptr<StaffSignIn> _signIn;
-    std::unique_ptr<PageSetupRoutes> _pageSetup;
-    std::unique_ptr<SiteRoutes> _siteRoutes;
     std::unique_ptr<ApiRouter> _router;
+    std::unique_ptr<ApiFamilies> _families;
 };
 
 } // namespace harlune

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "harlune_apps/app_data/customer.h"
 #include "harlune_apps/deliveries/receipt_draft.h"
 #include "harlune_apps/reports/report.h"
+#include "harlune_apps/site_services/marketing/marketing_writer.h"
 #include "harlune_model/apps/app_spec.h"
 #include "harlune_model/apps/menu_dish.h"
 #include "platform/json/json.h"
@@ -51,6 +53,12 @@ struct AppServerHooks {
     std::function<QCoro::Task<void>(Json details)> beforeUpload;
     // Switches the assistant's audiences (customers, staff) and withdraws the grants of one switched off.
     std::function<QCoro::Task<void>(bool customers, bool team)> setOnlineTools;
+    // Told after a customer's consent to hear about offers was stored: (customer, on, source).
+    std::function<QCoro::Task<void>(Customer customer, bool on, QString source)> consentHook;
+    // The engine's language model for the owner's insights and marketing texts; empty without a model.
+    AppAsk appAsk;
+    // The language the owner's AI texts are written in, when the engine has one set.
+    std::function<std::optional<QString>()> language;
 };
 
 } // namespace harlune

@@ -5,7 +5,6 @@
 #include <QRandomGenerator>
 
 #include <array>
-#include <cstring>
 #include <utility>
 
 namespace harlune {

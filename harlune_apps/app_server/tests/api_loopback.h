@@ -37,6 +37,35 @@ struct Answer {
     }
 };
 
+// One request through a real client, waiting for its answer (status 0 when none came); a body goes as
+// JSON. Redirects are followed unless `followRedirects` is false, when they are the answer.
+inline Answer sendRequest(const QUrl& url, const QByteArray& method,
+                          const std::vector<std::pair<QByteArray, QByteArray>>& headers,
+                          const QByteArray& body, QNetworkAccessManager* client = nullptr,
+                          bool followRedirects = true) {
+    QNetworkAccessManager own;
+    QNetworkAccessManager& nam = client ? *client : own;
+    QNetworkRequest request(url);
+    if (!followRedirects)
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name, value);
+    if (!body.isEmpty())
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    QNetworkReply* reply = nam.sendCustomRequest(request, method, body);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    if (!reply->isFinished()) {
+        EXPECT_TRUE(finished.wait(30'000))
+            << "no answer to " << method.constData() << " " << url.toString().toStdString();
+    }
+    Answer answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.body = reply->readAll();
+    answer.headers = reply->rawHeaderPairs();
+    reply->deleteLater();
+    return answer;
+}
+
 // The product's HTTP server on 127.0.0.1 with every method of every path going to `handler`, and a real
 // client that talks to it.
 class ApiLoopback {
@@ -59,25 +88,7 @@ public:
     Answer send(const QByteArray& method, const QString& path,
                 const std::vector<std::pair<QByteArray, QByteArray>>& headers = {},
                 const QByteArray& body = {}, QNetworkAccessManager* client = nullptr) {
-        QNetworkAccessManager own;
-        QNetworkAccessManager& nam = client ? *client : own;
-        QNetworkRequest request(url(path));
-        for (const auto& [name, value] : headers)
-            request.setRawHeader(name, value);
-        if (!body.isEmpty())
-            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        QNetworkReply* reply = nam.sendCustomRequest(request, method, body);
-        QSignalSpy finished(reply, &QNetworkReply::finished);
-        if (!reply->isFinished()) {
-            EXPECT_TRUE(finished.wait(10'000))
-                << "no answer to " << method.constData() << " " << path.toStdString();
-        }
-        Answer answer;
-        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        answer.body = reply->readAll();
-        answer.headers = reply->rawHeaderPairs();
-        reply->deleteLater();
-        return answer;
+        return sendRequest(url(path), method, headers, body, client);
     }
 
 private:

@@ -442,5 +442,41 @@ TEST_F(AppServerTest, SessionsAreKeyedByTheTableSecretElseTheToolKeyElseAKeyOfIt
     EXPECT_EQ(first.serverSecret(), first.serverSecret());
 }
 
+TEST_F(AppServerTest, SitePagesAreKeptUntilTheAppChanges) {
+    useLayout(Json{
+        {"name", "Rosa's"},
+        {"features", {{"website", true}}},
+        {"tables", Json::array({Json{{"id", "menu_items"},
+                                     {"fields", Json::array({Json{{"id", "name"}},
+                                                             Json{{"id", "price"}, {"type", "money"}}})}}})},
+        {"pages", Json::array({Json{{"id", "home"}, {"title", "Home"}}})}});
+    server->hooks.saveSiteSpec = [](AppSpec) -> QCoro::Task<void> { co_return; };
+    const Wire first = get(QStringLiteral("/"));
+    ASSERT_EQ(first.status, 200);
+    // A dish written behind the server's back shows only once the server is told of a change.
+    store(QStringLiteral("menu_items"), Json{{"name", "Saffron rice"}, {"price", 4.5}});
+    EXPECT_EQ(get(QStringLiteral("/")).body, first.body);
+    ++server->rev;
+    const Wire told = get(QStringLiteral("/"));
+    EXPECT_TRUE(told.body.contains("Saffron rice"));
+    // A new layout shows at once.
+    ASSERT_EQ(get(QStringLiteral("/api/_site"), {QStringLiteral("x-key: 4321")}, "PUT",
+                  R"({"site": {"tagline": "Fresh every morning"}})")
+                  .status,
+              200);
+    EXPECT_TRUE(get(QStringLiteral("/")).body.contains("Fresh every morning"));
+    // Each origin and each restaurant theme asked for is its own page.
+    EXPECT_TRUE(get(QStringLiteral("/"), {QStringLiteral("Host: 192.168.1.20:8080")})
+                    .body.contains("http://192.168.1.20:8080/"));
+
+    // A visitor's page set-up is kept the same way; the manager's never.
+    const Json visitorSetUp = json(get(QStringLiteral("/api/_spec"), {QStringLiteral("x-visitor: 1")}));
+    EXPECT_EQ(visitorSetUp.value("manager", true), false);
+    EXPECT_EQ(
+        json(get(QStringLiteral("/api/_spec"), {QStringLiteral("x-key: 4321")})).value("manager", false),
+        true);
+    EXPECT_EQ(json(get(QStringLiteral("/api/_spec"), {QStringLiteral("x-visitor: 1")})), visitorSetUp);
+}
+
 } // namespace
 } // namespace harlune::testing::app_server_test

@@ -151,11 +151,11 @@ TEST_F(SiteFilesTest, BadNamesAndMissingFilesAreNotFound) {
           "/files/_w"}) {
         SCOPED_TRACE(target);
         const WireAnswer answer = get(target);
-        EXPECT_TRUE(answer.status == 404 || answer.status == 400) << answer.status;
-        if (answer.status == 404) {
-            EXPECT_EQ(answer.body, "Not found");
-            EXPECT_EQ(answer.header("Content-Type"), "text/plain; charset=utf-8");
-        }
+        // Dots and NUL are turned away by the HTTP server before any route, in its own words.
+        EXPECT_EQ(answer.status, 404);
+        EXPECT_EQ(answer.body.toLower(), "not found");
+        EXPECT_TRUE(answer.header("Content-Type").startsWith("text/plain"))
+            << answer.header("Content-Type").data();
         EXPECT_FALSE(answer.body.contains("PNG"));
     }
     // "%2e" is a dot once decoded: the name is the stored one.

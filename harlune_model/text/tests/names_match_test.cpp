@@ -66,6 +66,15 @@ TEST(NamesMatch, NamesHeardOnACallAgainstTheStoredOnes) {
         {"Jean", "Jane", true},
         {"Patel", "Ann Smith", false},
         {"Мария", "Mariya", true},
+        // The tolerances belong to the stored name: its 5 letters allow "Sra" two edits, not the reverse.
+        {"Sarah", "Sra", true},
+        {"Sra", "Sarah", false},
+        // Sound keys of 4 or more stored letters allow one edit (mhmd, mhmt); shorter ones must be equal.
+        {"Mohammed", "Mehmet", true},
+        {"Tom", "Tomas", false},
+        {"محمد", "Mohammed", true},
+        {"O'Brien", "obrien", true},
+        {"123", "123", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(namesMatch(QString::fromUtf8(c.stored), QString::fromUtf8(c.said)), c.match)
