@@ -12,11 +12,9 @@
 #include "platform/async/clock.h"
 #include "platform/json/json_fields.h"
 
-#include <QCoroTimer>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -298,7 +296,7 @@ QCoro::Task<void> CustomerRoutes::signIn(ApiRequest call) {
     QString password = customerSecretText(body, "password");
     const std::optional<Customer> customer = co_await _store.signIn(std::move(email), std::move(password));
     if (!customer) {
-        co_await pauseFor(refusedSignInPause);
+        co_await pauseBeforeRefusal(_pause, refusedSignInPause);
         sendCustomerError(call.reply, 403, "That email and password don’t match an account here.");
         co_return;
     }
@@ -470,18 +468,6 @@ QCoro::Task<Customer> CustomerRoutes::noteConsent(Customer customer, bool on, QS
         co_await std::move(told);
     }
     co_return current;
-}
-
-QCoro::Task<void> CustomerRoutes::pauseFor(std::chrono::milliseconds duration) {
-    if (_pause) {
-        QCoro::Task<void> waited = _pause(duration);
-        co_await std::move(waited);
-        co_return;
-    }
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(duration);
-    co_await timer;
 }
 
 void CustomerRoutes::setSession(const SiteReply& reply, const Customer& customer) const {

@@ -2,6 +2,7 @@
 
 #include "harlune_apps/app_data/customer.h"
 #include "harlune_apps/app_server/api_router.h"
+#include "harlune_apps/app_server/refusal_pause.h"
 #include "harlune_model/apps/app_spec.h"
 #include "platform/http/request.h"
 
@@ -38,7 +39,7 @@ class CustomerRoutes {
 public:
     using SecretSource = std::function<QString()>;
     // Waits before a refused sign-in is answered.
-    using Pause = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
+    using Pause = RefusalPause;
     // Told after a change of a customer's marketing consent was stored: (customer, on, source).
     using ConsentHook = std::function<QCoro::Task<void>(Customer customer, bool on, QString source)>;
 
@@ -68,7 +69,6 @@ private:
     QCoro::Task<void> closeAccount(ApiRequest call, Customer customer);
     QCoro::Task<void> changeAccount(ApiRequest call, Customer customer);
     QCoro::Task<void> track(ApiRequest call, Customer customer, qint64 orderId);
-    QCoro::Task<void> pauseFor(std::chrono::milliseconds duration);
     void setSession(const SiteReply& reply, const Customer& customer) const;
 
     RequestGuards& _guards;

@@ -7,8 +7,6 @@
 #include "platform/crypto/same_secret.h"
 #include "platform/json/json_fields.h"
 
-#include <QCoroTimer>
-
 #include <optional>
 #include <utility>
 #include <vector>
@@ -64,18 +62,6 @@ StaffSignIn::StaffSignIn(RequestGuards& guards, StaffStore& team, Pause pause)
     , _team(team)
     , _pause(std::move(pause)) {}
 
-QCoro::Task<void> StaffSignIn::pauseFor(std::chrono::milliseconds duration) {
-    if (_pause) {
-        QCoro::Task<void> waited = _pause(duration);
-        co_await std::move(waited);
-        co_return;
-    }
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(duration);
-    co_await timer;
-}
-
 QCoro::Task<void> StaffSignIn::pinLogin(Request request, SiteReply reply, QString pin) {
     const Json body = co_await RequestGuards::readJson(request);
     if (_guards.pinLocked(request)) {
@@ -90,7 +76,7 @@ QCoro::Task<void> StaffSignIn::pinLogin(Request request, SiteReply reply, QStrin
         co_return;
     }
     _guards.notePinFailure(request);
-    co_await pauseFor(wrongPinPause);
+    co_await pauseBeforeRefusal(_pause, wrongPinPause);
     sendJson(reply, 403, signInError(QStringLiteral("Wrong PIN.")));
 }
 
@@ -110,7 +96,7 @@ QCoro::Task<void> StaffSignIn::staffLogin(Request request, SiteReply reply) {
     }
     const std::optional<StaffMember> signedIn = co_await _team.login(email, std::move(password));
     if (!signedIn) {
-        co_await pauseFor(wrongPasswordPause);
+        co_await pauseBeforeRefusal(_pause, wrongPasswordPause);
         sendJson(reply, 403,
                  signInError(QStringLiteral("That email and password don’t match an active account here.")));
         co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "harlune_apps/app_server/refusal_pause.h"
 #include "harlune_apps/app_server/site_reply.h"
 #include "platform/http/request.h"
 
@@ -21,7 +22,7 @@ class StaffSignIn {
 public:
     using Request = platform::http::Request;
     // Waits before a refusal, so guessing is slow; tests pass one that returns at once.
-    using Pause = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
+    using Pause = RefusalPause;
 
     static constexpr std::chrono::milliseconds wrongPinPause{600};
     static constexpr std::chrono::milliseconds wrongPasswordPause{400};
@@ -40,8 +41,6 @@ public:
     QCoro::Task<void> staffRoutes(Request request, SiteReply reply, QString routePath, bool manager);
 
 private:
-    QCoro::Task<void> pauseFor(std::chrono::milliseconds duration);
-
     RequestGuards& _guards;
     StaffStore& _team;
     Pause _pause;

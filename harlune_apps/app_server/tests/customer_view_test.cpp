@@ -271,7 +271,9 @@ TEST_F(CustomerViewTest, TwoThousandOrdersAnswerWithinTwoHundredMilliseconds) {
                 static_cast<long long>(at500), static_cast<long long>(at1000),
                 static_cast<long long>(at2000));
     EXPECT_EQ(view()["member"]["orders"], 2000);
+#ifndef __SANITIZE_ADDRESS__ // the sanitizers' own checks make every step many times slower
     EXPECT_LE(at2000, 200);
+#endif
 }
 
 } // namespace
