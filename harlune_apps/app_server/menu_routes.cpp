@@ -53,14 +53,15 @@ void menuRefuse(const SiteReply& reply, int status, const QString& sentence) {
 
 // An id given as a number or as its text; none for anything else (fractions, huge numbers, words).
 std::optional<qint64> menuIdOf(const Json& value) {
-    if (value.is_number_integer())
-        return value.get<qint64>();
+    // Unsigned first: every unsigned number is also an integer, and past the largest qint64 it would wrap.
     if (value.is_number_unsigned()) {
         const auto unsignedValue = value.get<std::uint64_t>();
         if (unsignedValue <= static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
             return static_cast<qint64>(unsignedValue);
         return std::nullopt;
     }
+    if (value.is_number_integer())
+        return value.get<qint64>();
     if (value.is_null())
         return std::nullopt;
     return platform::fields::parseInteger(platform::fields::trimmed(platform::fields::textForm(value)));

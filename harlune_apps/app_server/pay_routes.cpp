@@ -5,6 +5,7 @@
 #include "harlune_apps/app_server/order_pay_state.h"
 #include "harlune_apps/app_server/record_saver.h"
 #include "harlune_apps/app_server/request_guards.h"
+#include "harlune_apps/app_server/route_inputs.h"
 #include "harlune_apps/app_server/site_responses.h"
 #include "platform/crypto/same_secret.h"
 #include "platform/json/json_fields.h"
@@ -20,28 +21,6 @@ namespace harlune {
 namespace {
 
 constexpr qsizetype kPayKeyChars = 22;
-
-// A JSON integer, a float without a fraction, or the text of a whole number; none otherwise.
-std::optional<qint64> payWholeNumber(const Json& value) {
-    if (value.is_number_integer()) {
-        if (value.is_number_unsigned() && value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
-            return std::nullopt;
-        return value.get<qint64>();
-    }
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        if (!std::isfinite(number) || std::floor(number) != number || std::abs(number) > 9.0e15)
-            return std::nullopt;
-        return qint64(number);
-    }
-    if (value.is_string()) {
-        bool ok = false;
-        const qint64 number = platform::stringOf(value).trimmed().toLongLong(&ok);
-        if (ok)
-            return number;
-    }
-    return std::nullopt;
-}
 
 QString payText(const Json& value) {
     if (value.is_string())
@@ -99,7 +78,7 @@ QCoro::Task<void> PayRoutes::payRoute(ApiRequest call) {
     AppData& data = *call.data;
     const AppSpec& spec = data.spec();
     const QString tableId = payText(platform::fields::member(body, "table"));
-    const std::optional<qint64> id = payWholeNumber(platform::fields::member(body, "id"));
+    const std::optional<qint64> id = route_inputs::wholeOf(platform::fields::member(body, "id"));
     const TableSpec* payTable = SitePay::of(spec);
     const QString secret = _secret ? _secret() : QString();
     const Json& given = platform::fields::member(body, "k");

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -115,6 +117,12 @@ TEST_F(MenuRoutesTest, AvailabilityHoldsDishesAndCategoriesByTheirCases) {
          {{"item", 1234567890123}, {"kind", "off"}},
          400,
          "That dish isn’t on the menu any more."},
+        // Past the largest signed id an unsigned number is no id at all (it must not wrap to a negative one).
+        {"an id past any record's",
+         Who::Pin,
+         {{"item", std::numeric_limits<std::uint64_t>::max()}, {"kind", "off"}},
+         400,
+         "Which dish (item) or category?"},
         {"a negative id",
          Who::Pin,
          {{"item", -4}, {"kind", "off"}},

@@ -1,11 +1,9 @@
 #include "harlune_apps/app_server/pay_routes.h"
 
+#include "harlune_apps/app_server/tests/openssl_hmac.h"
 #include "harlune_apps/app_server/tests/order_road_fixture.h"
-#include "platform/process/run_and_capture.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,22 +20,7 @@ const char* const kLinkGone = "This payment link doesn’t work any more. Please
 
 // The HMAC of the label, table, "|" and id as openssl computes it, in the link key's encoding.
 QString opensslPayKey(const QString& secret, const QByteArray& message) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("message"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(kPayLinkLabel) + message);
-    file.close();
-    platform::ProcessCommand command;
-    command.program = QStringLiteral("openssl");
-    command.arguments = QStringList{QStringLiteral("dgst"),    QStringLiteral("-sha256"),
-                                    QStringLiteral("-hmac"),   secret,
-                                    QStringLiteral("-binary"), path};
-    const platform::CapturedRun run = runTask(platform::runAndCapture(command, std::chrono::seconds(20)));
-    EXPECT_TRUE(run.exit.succeeded()) << run.standardError.toStdString();
-    EXPECT_EQ(run.standardOutput.size(), 32);
-    return QString::fromLatin1(
-        run.standardOutput.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).left(22));
+    return openssl_hmac::opensslKey22(secret, QByteArray(kPayLinkLabel) + message);
 }
 
 TEST(PayKey, MatchesOpensslAndDependsOnEveryPart) {

@@ -2,14 +2,13 @@
 
 #include "harlune_apps/app_data/tests/app_data_fixture.h"
 #include "harlune_apps/app_server/site_reply.h"
+#include "harlune_apps/app_server/tests/openssl_hmac.h"
 #include "platform/http/http_server.h"
 #include "platform/http/router.h"
 #include "platform/process/run_and_capture.h"
 #include "platform/testing/run_task.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -50,22 +49,7 @@ const char* const kRestaurant = R"({"name": "<b>Luigi's</b> & Co",
 
 // The HMAC of the label and number as openssl computes it, in the table key's encoding.
 QString opensslKey(const QString& secret, const QString& number) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("message"));
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(kTableCodeLabel) + number.toUtf8());
-    file.close();
-    platform::ProcessCommand command;
-    command.program = QStringLiteral("openssl");
-    command.arguments = QStringList{QStringLiteral("dgst"),    QStringLiteral("-sha256"),
-                                    QStringLiteral("-hmac"),   secret,
-                                    QStringLiteral("-binary"), path};
-    const platform::CapturedRun run = runTask(platform::runAndCapture(command, std::chrono::seconds(20)));
-    EXPECT_TRUE(run.exit.succeeded()) << run.standardError.toStdString();
-    EXPECT_EQ(run.standardOutput.size(), 32);
-    return QString::fromLatin1(
-        run.standardOutput.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).left(22));
+    return openssl_hmac::opensslKey22(secret, QByteArray(kTableCodeLabel) + number.toUtf8());
 }
 
 struct KeyCase {
