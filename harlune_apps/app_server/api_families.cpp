@@ -103,12 +103,23 @@ ApiFamilies::ApiFamilies(AppServer& server)
 
 ApiFamilies::~ApiFamilies() = default;
 
-QCoro::Task<bool> ApiFamilies::pageSetup(ApiRequest call) {
+bool ApiFamilies::sharedByVisitors(const ApiRequest& call) const {
     const ApiCaller& caller = call.caller;
-    const bool visitor = !caller.manager && !caller.member && !caller.section && !caller.receipts;
+    if (caller.manager || caller.member || caller.section || caller.receipts)
+        return false;
     // Previews answer from their own data, never from what was kept for the live app.
+    if (call.data != &_server.data)
+        return false;
+    if (call.path == QLatin1String("_spec"))
+        return true;
+    // A table's records as visitors see them: the whole list, not a search or one record.
+    return call.request.method() == "GET" && call.path.startsWith(QLatin1String("t/")) &&
+           call.path.count(u'/') == 1 && !call.request.target().contains('?');
+}
+
+QCoro::Task<bool> ApiFamilies::answerKept(ApiRequest call, ApiRoute family) {
     std::optional<SiteAnswerCache::Key> key;
-    if (visitor && call.path == QLatin1String("_spec") && call.data == &_server.data)
+    if (sharedByVisitors(call))
         key = _server.answerKey(call.request);
     if (key) {
         std::optional<platform::http::Response> kept = _server.answers.find(*key);
@@ -119,7 +130,7 @@ QCoro::Task<bool> ApiFamilies::pageSetup(ApiRequest call) {
         }
     }
     const SiteReply reply = call.reply;
-    const bool answered = co_await _pageSetup->routes(std::move(call));
+    const bool answered = co_await family(std::move(call));
     if (answered && key)
         _server.answers.keep(*key, reply.response());
     co_return answered;
@@ -127,7 +138,8 @@ QCoro::Task<bool> ApiFamilies::pageSetup(ApiRequest call) {
 
 void ApiFamilies::addTo(ApiRouter& router) {
     // Before the limits: what they take is never counted as a write.
-    router.addBeforeLimits([this](ApiRequest call) { return pageSetup(std::move(call)); });
+    router.addBeforeLimits(
+        [this](ApiRequest call) { return answerKept(std::move(call), familyRoute(*_pageSetup)); });
     router.addBeforeLimits(familyRoute(*_accept));
     router.addBeforeLimits(familyRoute(*_availability));
     router.addBeforeLimits(familyRoute(*_deliveries));
@@ -144,7 +156,8 @@ void ApiFamilies::addTo(ApiRouter& router) {
     router.addAfterLimits(familyRoute(*_reports));
     router.addAfterLimits(familyRoute(*_views));
     router.addAfterLimits(familyRoute(*_pay));
-    router.addAfterLimits(familyRoute(*_records));
+    router.addAfterLimits(
+        [this](ApiRequest call) { return answerKept(std::move(call), familyRoute(*_records)); });
 }
 
 } // namespace harlune

@@ -42,8 +42,11 @@ public:
     void addTo(ApiRouter& router);
 
 private:
-    // A visitor's page set-up is the same for every visitor until the app changes: it is kept.
-    QCoro::Task<bool> pageSetup(ApiRequest call);
+    // Whether the request's answer is the same for every visitor until the app or the minute changes:
+    // a visitor's page set-up and a table's records as visitors read them.
+    bool sharedByVisitors(const ApiRequest& call) const;
+    // Answers from what was kept for the same key, else through the family, keeping what it answers.
+    QCoro::Task<bool> answerKept(ApiRequest call, ApiRoute family);
 
     AppServer& _server;
     std::unique_ptr<PageSetupRoutes> _pageSetup;

@@ -13,12 +13,10 @@
 #include "harlune_apps/qr_cards/qr_svg.h"
 #include "harlune_apps/site_services/screen/screen_board.h"
 #include "harlune_apps/site_services/seo/seo.h"
-#include "harlune_model/apps/uk_time.h"
 #include "platform/text/html_escape.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
-#include <QTimeZone>
 
 #include <array>
 #include <stdexcept>
@@ -99,12 +97,10 @@ ApiRouter& AppServer::router() {
 }
 
 std::optional<SiteAnswerCache::Key> AppServer::answerKey(const Request& request) const {
-    const QString ukDay = QDateTime::fromMSecsSinceEpoch(UkTime::toUkTime(_clock.nowMs()), QTimeZone::utc())
-                              .date()
-                              .toString(Qt::ISODate);
+    const qint64 minute = _clock.nowMs() / 60000;
     // Both parts only grow, so their sum moves whenever either does.
     const qint64 revision = rev + data.specGeneration();
-    return SiteAnswerCache::keyOf(request, revision, QStringLiteral("visitor"), ukDay, originOf(request),
+    return SiteAnswerCache::keyOf(request, revision, QStringLiteral("visitor"), minute, originOf(request),
                                   httpServer != nullptr);
 }
 

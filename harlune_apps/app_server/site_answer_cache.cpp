@@ -54,7 +54,7 @@ SiteAnswerCache::SiteAnswerCache(int maxEntries, qsizetype maxBytes)
     , _maxBytes(maxBytes) {}
 
 std::optional<SiteAnswerCache::Key> SiteAnswerCache::keyOf(const platform::http::Request& request,
-                                                           qint64 revision, QString view, QString ukDay,
+                                                           qint64 revision, QString view, qint64 minute,
                                                            QString origin, bool serverCompresses) {
     const QByteArray& method = request.method();
     if (method != "GET" && method != "HEAD")
@@ -63,7 +63,7 @@ std::optional<SiteAnswerCache::Key> SiteAnswerCache::keyOf(const platform::http:
     key.revision = revision;
     key.path = request.path();
     key.view = std::move(view);
-    key.ukDay = std::move(ukDay);
+    key.minute = minute;
     key.origin = std::move(origin);
     if (request.hasHeader("x-hl-site-theme"))
         key.theme = request.header("x-hl-site-theme");
@@ -81,12 +81,12 @@ std::optional<SiteAnswerCache::Key> SiteAnswerCache::keyOf(const platform::http:
 }
 
 bool SiteAnswerCache::current(const Key& key) {
-    if (_revision && (key.revision < *_revision || (key.revision == *_revision && key.ukDay < _day)))
+    if (_revision && (key.revision < *_revision || (key.revision == *_revision && key.minute < _minute)))
         return false;
-    if (!_revision || key.revision != *_revision || key.ukDay != _day) {
+    if (!_revision || key.revision != *_revision || key.minute != _minute) {
         clear();
         _revision = key.revision;
-        _day = key.ukDay;
+        _minute = key.minute;
     }
     return true;
 }

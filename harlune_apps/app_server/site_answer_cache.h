@@ -14,8 +14,10 @@ namespace harlune {
 
 // Finished answers of the site's busiest read routes (the site pages and "_spec"), kept so that a page is
 // built once per change of the app instead of once per request. Everything an answer depends on is in its
-// key: the site's revision, the caller's view, the UK day, the request's origin and the request headers
-// that change the page. Entries of an older revision or day are dropped as soon as a newer one is seen;
+// key: the site's revision, the caller's view, the minute, the request's origin and the request headers
+// that change the page. The minute because answers follow the clock as well as the records: the UK day,
+// ordering hours, dish holds that end. Entries of an older revision or minute are dropped as soon as a
+// newer one is seen;
 // whatever changes an answer without moving the revision (a new layout, a new PIN or key) must clear().
 // Only 200 answers without cookies are kept. Used from the event loop only.
 class SiteAnswerCache {
@@ -25,8 +27,8 @@ public:
         QString path;
         // Whom the answer is for: "visitor", or the manager, or a staff member and section.
         QString view;
-        // The UK date, "YYYY-MM-DD".
-        QString ukDay;
+        // Whole minutes of the clock since the epoch (UTC, so it never runs back when the UK clock does).
+        qint64 minute = 0;
         QString origin;
         // The raw "x-hl-site-theme" and "x-hl-site-palette" values; none when the header is absent.
         std::optional<QByteArray> theme;
@@ -45,14 +47,14 @@ public:
     // The key of a GET or HEAD request; none for other methods, whose answers are never kept.
     // `serverCompresses` tells whether the server gzips answers for clients that take gzip.
     static std::optional<Key> keyOf(const platform::http::Request& request, qint64 revision, QString view,
-                                    QString ukDay, QString origin, bool serverCompresses);
+                                    qint64 minute, QString origin, bool serverCompresses);
 
     // The kept answer for the key, ready to send: a page whose policy carries a nonce gets a fresh one in
     // the policy and in the body. None when nothing is kept for it.
     std::optional<platform::http::Response> find(const Key& key);
 
     // Keeps a copy of a finished answer; false (nothing kept) for an answer that is not 200, sets a cookie,
-    // is too large, or belongs to an older revision or day than the kept ones. A gzip key keeps the gzip
+    // is too large, or belongs to an older revision or minute than the kept ones. A gzip key keeps the gzip
     // form, so the server does not compress it again, unless the answer carries a nonce.
     bool keep(const Key& key, const platform::http::Response& response);
 
@@ -70,7 +72,7 @@ private:
         qsizetype bytes = 0;
     };
 
-    // Drops everything when `key` is of a newer revision or day; false when it is of an older one.
+    // Drops everything when `key` is of a newer revision or minute; false when it is of an older one.
     bool current(const Key& key);
 
     int _maxEntries;
@@ -79,7 +81,7 @@ private:
     std::list<Entry> _entries;
     qsizetype _bytes = 0;
     std::optional<qint64> _revision;
-    QString _day;
+    qint64 _minute = 0;
 };
 
 } // namespace harlune

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Load test of one app server against nginx serving the same bytes: a restaurant site with 150 and then
-# 500 dishes, its home page "/" and a visitor's "/api/_spec". Each server gets one core; wrk runs on others.
+# 500 dishes, its home page "/", a visitor's "/api/_spec" and a visitor's read of the menu
+# "/api/t/menu_items". Each server gets one core; wrk runs on others.
 # The goal: at least half of nginx's requests per second and at most twice its 99th-percentile latency.
 #
 #   app_server_bench.sh [FIXTURE_SERVER]
@@ -8,6 +9,7 @@
 # FIXTURE_SERVER (or $FIXTURE_SERVER) is the built harlune_app_fixture_server; without it the newest one
 # under the repository's build folders is used. Tunables (environment):
 #   DISH_COUNTS="150 500"  sizes of the menu
+#   PATHS="/ /api/_spec /api/t/menu_items"  what is loaded
 #   DURATION=10s THREADS=2 CONNECTIONS=32   wrk settings
 #   APP_CPU=0 NGINX_CPU=1 WRK_CPUS=2-3      cores (taskset lists)
 #   REPEAT=1                 runs of each pair; the table shows their medians (a busy machine is noisy)
@@ -20,6 +22,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(cd "$here/../.." && pwd)"
 
 DISH_COUNTS="${DISH_COUNTS:-150 500}"
+PATHS="${PATHS:-/ /api/_spec /api/t/menu_items}"
 DURATION="${DURATION:-10s}"
 THREADS="${THREADS:-2}"
 CONNECTIONS="${CONNECTIONS:-32}"
@@ -99,7 +102,7 @@ headers_for() {
     local path="$1"
     local -n into="$2"
     into=()
-    [[ "$path" == "/api/_spec" ]] && into+=(-H "x-visitor: 1")
+    [[ "$path" == /api/* ]] && into+=(-H "x-visitor: 1")
     [[ "$GZIP" == "1" ]] && into+=(-H "Accept-Encoding: gzip")
     return 0
 }
@@ -141,13 +144,29 @@ header_value() {
     grep -i "^$2:" "$1" | head -n 1 | cut -d: -f2- | tr -d '\r' | sed 's/^ *//' || true
 }
 
+# The file under the nginx root that holds a path's captured answer.
+file_for() {
+    if [[ "$1" == "/" ]]; then echo "/index.html"; else echo "$1"; fi
+}
+
+# nginx answers each path from its captured file with the app's own Content-Type and Content-Encoding.
 start_nginx() {
-    local root="$1" home_type="$2" spec_type="$3" home_encoding="$4" spec_encoding="$5"
+    local root="$1"
     nginx_port="$(free_port)"
     mkdir -p "$work/nginx-temp"
-    local encoding_home="" encoding_spec=""
-    [[ -n "$home_encoding" ]] && encoding_home="add_header Content-Encoding $home_encoding;"
-    [[ -n "$spec_encoding" ]] && encoding_spec="add_header Content-Encoding $spec_encoding;"
+    local locations="" path file type encoding
+    for path in $PATHS; do
+        file="$(file_for "$path")"
+        type="$(header_value "$root$file.headers" content-type)"
+        encoding="$(header_value "$root$file.headers" content-encoding)"
+        locations+="
+        location = $path {
+            types { }
+            default_type \"$type\";
+            ${encoding:+add_header Content-Encoding $encoding;}
+            try_files $file =404;
+        }"
+    done
     cat >"$work/nginx.conf" <<EOF
 worker_processes 1;
 daemon off;
@@ -166,19 +185,7 @@ http {
     keepalive_requests 1000000;
     server {
         listen 127.0.0.1:$nginx_port;
-        root $root;
-        location = / {
-            types { }
-            default_type "$home_type";
-            $encoding_home
-            try_files /index.html =404;
-        }
-        location = /api/_spec {
-            types { }
-            default_type "$spec_type";
-            $encoding_spec
-            try_files /api/_spec =404;
-        }
+        root $root;$locations
     }
 }
 EOF
@@ -231,22 +238,25 @@ failed=0
 for dishes in $DISH_COUNTS; do
     start_app "$dishes"
     root="$work/root-$dishes"
-    mkdir -p "$root/api"
-    chmod 755 "$root" "$root/api"
-    home_type="$(capture / "$root/index.html")"
-    spec_type="$(capture /api/_spec "$root/api/_spec")"
-    home_encoding="$(header_value "$root/index.html.headers" content-encoding)"
-    spec_encoding="$(header_value "$root/api/_spec.headers" content-encoding)"
-    if [[ "$GZIP" != "1" ]] && ! grep -q 'Dish 1\b' "$root/index.html"; then
+    mkdir -p "$root"
+    chmod 755 "$root"
+    sizes=""
+    for path in $PATHS; do
+        file="$root$(file_for "$path")"
+        mkdir -p "$(dirname "$file")"
+        chmod 755 "$(dirname "$file")"
+        capture "$path" "$file" >/dev/null
+        encoding="$(header_value "$file.headers" content-encoding)"
+        sizes+=" \"$path\" $(stat -c %s "$file") bytes${encoding:+ ($encoding)};"
+    done
+    if [[ "$GZIP" != "1" && -f "$root/index.html" ]] && ! grep -q 'Dish 1\b' "$root/index.html"; then
         die "the home page does not list the dishes"
     fi
-    echo "$dishes dishes: \"/\" $(stat -c %s "$root/index.html") bytes ($home_type${home_encoding:+, $home_encoding}), " \
-        "\"/api/_spec\" $(stat -c %s "$root/api/_spec") bytes ($spec_type${spec_encoding:+, $spec_encoding})" >&2
-    start_nginx "$root" "$home_type" "$spec_type" "$home_encoding" "$spec_encoding"
+    echo "$dishes dishes:$sizes" >&2
+    start_nginx "$root"
 
-    for path in / /api/_spec; do
-        tag="$dishes-home"
-        [[ "$path" == "/api/_spec" ]] && tag="$dishes-spec"
+    for path in $PATHS; do
+        tag="$dishes-$(echo -n "$path" | tr -c 'a-zA-Z0-9' '_')"
         # App and nginx take turns, so a change in the machine's load falls on both.
         for ((run = 1; run <= REPEAT; run++)); do
             measure "http://127.0.0.1:$app_port$path" "$path" "app-$tag-$run"
@@ -274,7 +284,7 @@ for line in open(sys.argv[1]):
         runs.setdefault((dishes, path), []).append([float(f) for f in figures])
 print("encoding: %s" % ("gzip" if sys.argv[4] == "1" else "identity"))
 head = ("dishes", "path", "runs", "req/s app", "req/s nginx", "ratio", "p99 app ms", "p99 nginx ms", "ratio", "goal")
-print("%-6s  %-10s  %4s  %10s  %11s  %6s  %10s  %12s  %6s  %s" % head)
+print("%-6s  %-18s  %4s  %10s  %11s  %6s  %10s  %12s  %6s  %s" % head)
 failed = False
 for (dishes, path), figures in runs.items():
     app_rps, nginx_rps, app_p99, nginx_p99 = (statistics.median(column) for column in zip(*figures))
@@ -282,7 +292,7 @@ for (dishes, path), figures in runs.items():
     p99_ratio = app_p99 / nginx_p99
     ok = rps_ratio >= min_rps and p99_ratio <= max_p99
     failed = failed or not ok
-    print("%-6s  %-10s  %4d  %10.0f  %11.0f  %6.3f  %10.2f  %12.2f  %6.2f  %s"
+    print("%-6s  %-18s  %4d  %10.0f  %11.0f  %6.3f  %10.2f  %12.2f  %6.2f  %s"
           % (dishes, path, len(figures), app_rps, nginx_rps, rps_ratio, app_p99, nginx_p99, p99_ratio,
              "PASS" if ok else "FAIL"))
 sys.exit(1 if failed else 0)

@@ -103,6 +103,11 @@ QCoro::Task<void> serveFixture(FixtureOptions options, RunningFixture& running) 
                    {{QStringLiteral("spec"), platform::toQString(spec.toJson().dump())}});
         co_return;
     };
+    // As the apps manager's record watcher does: every change of a record moves the site's revision, so
+    // kept answers follow the records.
+    AppServer* server = running.server.get();
+    AppData::watch(*running.db,
+                   [server](qint64, std::optional<QString>, std::optional<qint64>) { ++server->rev; });
     running.server->start(options.port, QHostAddress::LocalHost);
     // Set after the start, which clears it as a restart of a paused app does.
     running.server->paused = options.paused;

@@ -8,10 +8,12 @@
 #include "platform/process/run_and_capture.h"
 #include "platform/testing/run_task.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -476,6 +478,46 @@ TEST_F(AppServerTest, SitePagesAreKeptUntilTheAppChanges) {
         json(get(QStringLiteral("/api/_spec"), {QStringLiteral("x-key: 4321")})).value("manager", false),
         true);
     EXPECT_EQ(json(get(QStringLiteral("/api/_spec"), {QStringLiteral("x-visitor: 1")})), visitorSetUp);
+}
+
+TEST_F(AppServerTest, VisitorsRecordListsAreKeptUntilTheRecordsOrTheMinuteChange) {
+    useLayout(Json{
+        {"name", "Rosa's"},
+        {"features", {{"website", true}}},
+        {"tables",
+         Json::array({Json{
+             {"id", "menu_items"},
+             {"access", "see"},
+             {"fields", Json::array({Json{{"id", "name"}}, Json{{"id", "available"}, {"type", "bool"}}})}}})},
+        {"pages", Json::array({Json{{"id", "home"}, {"title", "Home"}}})}});
+    const QStringList visitor{QStringLiteral("x-visitor: 1")};
+    const QString heldUntil =
+        QDateTime::fromMSecsSinceEpoch(clock.nowMs() + 30 * 60'000, QTimeZone::utc()).toString(Qt::ISODate);
+    store(QStringLiteral("menu_items"),
+          Json{{"name", "Saffron rice"},
+               {"available", true},
+               {"_hold", {{"kind", "until"}, {"until", heldUntil.toStdString()}}}});
+    const Wire first = get(QStringLiteral("/api/t/menu_items"), visitor);
+    ASSERT_EQ(first.status, 200);
+    ASSERT_TRUE(json(first).at(0).contains("_unavailable"));
+
+    // A dish written behind the server's back shows once the server is told of a change.
+    store(QStringLiteral("menu_items"), Json{{"name", "Lamb shank"}, {"available", true}});
+    EXPECT_EQ(get(QStringLiteral("/api/t/menu_items"), visitor).body, first.body);
+    // Searches, single records and the manager's reads are never kept.
+    EXPECT_EQ(json(get(QStringLiteral("/api/t/menu_items?q=lamb"), visitor)).size(), 1u);
+    EXPECT_EQ(json(get(QStringLiteral("/api/t/menu_items"), {QStringLiteral("x-key: 4321")})).size(), 2u);
+    ++server->rev;
+    const Json told = json(get(QStringLiteral("/api/t/menu_items"), visitor));
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(told.at(0).contains("_unavailable"));
+
+    // The hold ends with no record changing: the next minute's answer has the dish back.
+    clock.advance(std::chrono::minutes(31));
+    const Json later = json(get(QStringLiteral("/api/t/menu_items"), visitor));
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_FALSE(later.at(0).contains("_unavailable"));
+    EXPECT_EQ(later.at(0).value("available", false), true);
 }
 
 } // namespace

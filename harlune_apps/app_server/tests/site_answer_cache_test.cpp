@@ -30,7 +30,7 @@ Key homeKey() {
     key.revision = 1000;
     key.path = QStringLiteral("/");
     key.view = QStringLiteral("visitor");
-    key.ukDay = QStringLiteral("2026-03-29");
+    key.minute = 29559600; // 2026-03-15 12:00 UTC
     key.origin = QStringLiteral("http://127.0.0.1:8080");
     return key;
 }
@@ -180,9 +180,8 @@ TEST(SiteAnswerCacheTest, KeyOfARequestTakesItsMethodPathAndPageHeaders) {
         std::optional<Key> seen;
         bool answered = false;
         SiteTestServer server{[&](Request request, SiteReply reply) {
-            seen =
-                SiteAnswerCache::keyOf(request, 42, QStringLiteral("visitor"), QStringLiteral("2026-10-25"),
-                                       QStringLiteral("http://localhost"), each.serverCompresses);
+            seen = SiteAnswerCache::keyOf(request, 42, QStringLiteral("visitor"), 29559600,
+                                          QStringLiteral("http://localhost"), each.serverCompresses);
             answered = true;
             sendPage(reply, 200, QStringLiteral("ok"), "text/plain");
             return answeredAtOnce();
@@ -194,7 +193,7 @@ TEST(SiteAnswerCacheTest, KeyOfARequestTakesItsMethodPathAndPageHeaders) {
             continue;
         EXPECT_EQ(seen->revision, 42);
         EXPECT_EQ(seen->path, QStringLiteral("/p/menu"));
-        EXPECT_EQ(seen->ukDay, QStringLiteral("2026-10-25"));
+        EXPECT_EQ(seen->minute, 29559600);
         EXPECT_EQ(seen->theme, each.theme);
         EXPECT_EQ(seen->palette, each.palette);
         EXPECT_EQ(seen->gzip, each.gzip);
@@ -204,9 +203,8 @@ TEST(SiteAnswerCacheTest, KeyOfARequestTakesItsMethodPathAndPageHeaders) {
 TEST(SiteAnswerCacheTest, HeadIsKeyedAndOtherWritesAreNot) {
     std::vector<std::pair<QByteArray, bool>> seen;
     CompressingServer server{[&](Request request, SiteReply reply) {
-        const auto key =
-            SiteAnswerCache::keyOf(request, 1, QStringLiteral("visitor"), QStringLiteral("2026-01-01"),
-                                   QStringLiteral("http://localhost"), true);
+        const auto key = SiteAnswerCache::keyOf(request, 1, QStringLiteral("visitor"), 0,
+                                                QStringLiteral("http://localhost"), true);
         seen.emplace_back(request.method(), key.has_value());
         sendPage(reply, 200, QStringLiteral("ok"), "text/plain");
         return answeredAtOnce();
@@ -253,30 +251,30 @@ TEST(SiteAnswerCacheTest, KeptAnswerComesBackWithItsHeaders) {
     EXPECT_EQ(found->body(), page.body());
 }
 
-TEST(SiteAnswerCacheTest, ANewerRevisionOrDayDropsOlderAnswersAndOlderOnesAreNotKept) {
+TEST(SiteAnswerCacheTest, ANewerRevisionOrMinuteDropsOlderAnswersAndOlderOnesAreNotKept) {
     SiteAnswerCache cache;
     ASSERT_TRUE(cache.keep(homeKey(), htmlAnswer("<p>rev 1000</p>")));
 
-    Key nextDay = homeKey();
-    nextDay.ukDay = QStringLiteral("2026-03-30");
-    EXPECT_FALSE(cache.find(nextDay));
+    Key nextMinute = homeKey();
+    nextMinute.minute += 1;
+    EXPECT_FALSE(cache.find(nextMinute));
     EXPECT_EQ(cache.size(), 0);
-    // A page built before the day turned cannot come back.
+    // A page built before the minute turned cannot come back.
     EXPECT_FALSE(cache.keep(homeKey(), htmlAnswer("<p>late</p>")));
     EXPECT_FALSE(cache.find(homeKey()));
 
-    ASSERT_TRUE(cache.keep(nextDay, htmlAnswer("<p>next day</p>")));
-    Key changed = nextDay;
+    ASSERT_TRUE(cache.keep(nextMinute, htmlAnswer("<p>next day</p>")));
+    Key changed = nextMinute;
     changed.revision += 1;
     EXPECT_FALSE(cache.find(changed));
     EXPECT_EQ(cache.size(), 0);
     EXPECT_EQ(cache.bytes(), 0);
-    EXPECT_FALSE(cache.keep(nextDay, htmlAnswer("<p>stale</p>")));
+    EXPECT_FALSE(cache.keep(nextMinute, htmlAnswer("<p>stale</p>")));
 
-    // A newer revision wins even when its day reads earlier (the clock was put back).
+    // A newer revision wins even when its minute reads earlier (the clock was put back).
     Key backwards = changed;
     backwards.revision += 1;
-    backwards.ukDay = QStringLiteral("2026-03-28");
+    backwards.minute -= 2;
     ASSERT_TRUE(cache.keep(backwards, htmlAnswer("<p>new</p>")));
     ASSERT_TRUE(cache.find(backwards));
     EXPECT_EQ(cache.find(backwards)->body(), "<p>new</p>");
@@ -402,9 +400,8 @@ TEST(SiteAnswerCacheTest, ServedFromACompressingServer) {
                        "<script src=\"/app.js\"></script>") +
         plainPage;
     CompressingServer server{[&](Request request, SiteReply reply) {
-        const std::optional<Key> key =
-            SiteAnswerCache::keyOf(request, 7, QStringLiteral("visitor"), QStringLiteral("2026-06-01"),
-                                   QStringLiteral("http://x"), true);
+        const std::optional<Key> key = SiteAnswerCache::keyOf(request, 7, QStringLiteral("visitor"), 29559600,
+                                                              QStringLiteral("http://x"), true);
         if (key) {
             if (std::optional<Response> kept = cache.find(*key)) {
                 reply.response() = std::move(*kept);
