@@ -90,7 +90,10 @@ QCoro::Task<bool> ApiRouter::ownRoutes(ApiRequest call) {
         co_return true;
     }
     if (call.path == QStringLiteral("_login") && post) {
-        co_await _signIn.pinLogin(call.request, call.reply, _pin ? _pin() : QString());
+        // Named first: a conditional's temporary in the awaited call was destroyed twice across the
+        // sign-in's pause, freeing the server's PIN.
+        QString pin = _pin ? _pin() : QString();
+        co_await _signIn.pinLogin(call.request, call.reply, std::move(pin));
         co_return true;
     }
     co_return false;

@@ -80,7 +80,8 @@ QCoro::Task<void> QrRoutes::qrRoutes(ApiRequest call, QString subPath) {
     const QString base = baseOf(_publicBase ? _publicBase() : std::nullopt, origin);
     // Printed cards lead to the base address: a site with a public address must never print codes for the
     // address the manager happens to be looking from.
-    QrLinkSet links = co_await tableLinks(data, _secret ? _secret() : QString(), base);
+    QString secret = _secret ? _secret() : QString();
+    QrLinkSet links = co_await tableLinks(data, std::move(secret), base);
     const AppSpec& spec = data.spec();
     const std::string* tableQr = spec.siteValue("table_qr");
     QrStudioContext context{.links = std::move(links),

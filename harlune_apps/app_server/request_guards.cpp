@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 namespace harlune {
@@ -111,10 +112,11 @@ bool RequestGuards::limited(const QString& key, int max, std::chrono::millisecon
                 ++it;
         }
     }
+    const qint64 allowed = static_cast<qint64>(max) * _limitFactor;
     auto found = _hits.find(key);
     if (found != _hits.end()) {
         dropOlderThan(*found, now, window);
-        if (static_cast<qsizetype>(found->size()) >= max)
+        if (static_cast<qint64>(found->size()) >= allowed)
             return true;
         found->push_back(now);
         return false;
@@ -123,6 +125,10 @@ bool RequestGuards::limited(const QString& key, int max, std::chrono::millisecon
         return true;
     _hits.insert(key, std::deque<Instant>{now});
     return false;
+}
+
+void RequestGuards::raiseLimits(int factor) {
+    _limitFactor = std::max(factor, 1);
 }
 
 bool RequestGuards::limited(const RateBucket& bucket, const QString& second) {
@@ -194,7 +200,7 @@ bool RequestGuards::pinLocked(const QString& client, bool relayed) {
             if (now - at < kPinCountWindow)
                 ++recent;
         }
-        if (recent >= kPinFailuresToLock)
+        if (recent >= static_cast<qint64>(kPinFailuresToLock) * _limitFactor)
             return true;
     }
     if (!relayed) {
@@ -205,7 +211,8 @@ bool RequestGuards::pinLocked(const QString& client, bool relayed) {
             return false;
     }
     const auto all = _pinFailures.constFind(kAllAddresses);
-    return all != _pinFailures.constEnd() && static_cast<int>(all->size()) >= kOutsideFailuresToLock;
+    return all != _pinFailures.constEnd() &&
+           static_cast<qint64>(all->size()) >= static_cast<qint64>(kOutsideFailuresToLock) * _limitFactor;
 }
 
 void RequestGuards::notePinFailure(const QString& client, bool relayed) {

@@ -52,6 +52,10 @@ public:
     // refusal is not counted. Otherwise the hit is recorded.
     bool limited(const QString& key, int max, std::chrono::milliseconds window);
     bool limited(const RateBucket& bucket, const QString& second);
+    // For test servers only (a scanner sends thousands of requests): every limit, and the wrong-PIN
+    // lockouts, let `factor` times their maximum through. The running program never calls it; a factor
+    // below 1 is taken as 1.
+    void raiseLimits(int factor);
 
     // The remote IP address as text ("?" when the connection has none); IPv4 clients of a dual-stack
     // socket are given in dotted form.
@@ -130,6 +134,7 @@ private:
     using Instant = std::chrono::steady_clock::time_point;
 
     platform::Clock& _clock;
+    int _limitFactor = 1;
     // When each address last gave the right PIN.
     QHash<QString, Instant> _goodPins;
     // The limiter's hits per key, oldest first.

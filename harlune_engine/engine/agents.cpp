@@ -206,10 +206,11 @@ QCoro::Task<qint64> Agents::addRole(RoleTemplate role) {
               {QStringLiteral("transfer_when"), role.when},
               {QStringLiteral("access"), platform::dumpJsonQ(access)},
               {QStringLiteral("enabled"), 1}});
-    if (_deps.log)
-        co_await _deps.log(
-            QStringLiteral("Added %1 %2 (%3) to the call flow")
-                .arg(role.person ? QStringLiteral("person") : QStringLiteral("agent"), role.name, role.role));
+    if (_deps.log) {
+        const QString kind = role.person ? QStringLiteral("person") : QStringLiteral("agent");
+        QString line = QStringLiteral("Added %1 %2 (%3) to the call flow").arg(kind, role.name, role.role);
+        co_await _deps.log(std::move(line));
+    }
     co_return id;
 }
 

@@ -187,7 +187,8 @@ QCoro::Task<std::optional<QString>> OutboundCalls::dial(DbRow task, DbRow line) 
     const QString lineNumber = platform::stringOf(config.value("number", Json("")));
     const QString number = normalisePhoneNumber(task.text(QStringLiteral("number")), lineNumber);
     const QString name = task.text(QStringLiteral("to_name"));
-    co_await phone().call(config, name.isEmpty() ? number : name, number, roomFor(taskId));
+    const QString shownAs = name.isEmpty() ? number : name;
+    co_await phone().call(config, shownAs, number, roomFor(taskId));
     co_await log(QStringLiteral("Calling ") + calleeOf(task) + QStringLiteral(" from ") + lineNumber);
     co_return std::nullopt;
 }

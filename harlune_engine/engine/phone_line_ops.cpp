@@ -100,8 +100,8 @@ QCoro::Task<QString> PhoneLines::saveSipLine(qint64 id) {
             co_return notHere();
         if (problem)
             co_return *problem;
-        co_await log((answers ? QStringLiteral("Connected ") : QStringLiteral("Signed out ")) +
-                     numberOf(line->cfg) + QStringLiteral(" through the provider"));
+        const QString done = answers ? QStringLiteral("Connected ") : QStringLiteral("Signed out ");
+        co_await log(done + numberOf(line->cfg) + QStringLiteral(" through the provider"));
         if (!self)
             co_return notHere();
         notify();
@@ -163,7 +163,8 @@ QCoro::Task<QString> PhoneLines::saveTwilioLine(LineRecord line, bool here) {
             if (!self || !(service = phone()))
                 co_return notHere();
         }
-        const Json updated = co_await service->claimTwilioNumber(trunk ? *trunk : line.cfg);
+        Json claimed = trunk ? *trunk : line.cfg;
+        const Json updated = co_await service->claimTwilioNumber(std::move(claimed));
         if (!self || !(engine = voice()))
             co_return notHere();
         storeConfig(line.id, updated);

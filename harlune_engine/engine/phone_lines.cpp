@@ -210,9 +210,9 @@ QCoro::Task<void> PhoneLines::setUpLine(qint64 id, QString provider, Json config
     }
     if (!failure || !self)
         co_return;
-    co_await log((landline ? QStringLiteral("Couldn’t set up the landline ")
-                           : QStringLiteral("Couldn’t set up incoming calls for ")) +
-                 number + QStringLiteral(": ") + *failure);
+    const QString what = landline ? QStringLiteral("Couldn’t set up the landline ")
+                                  : QStringLiteral("Couldn’t set up incoming calls for ");
+    co_await log(what + number + QStringLiteral(": ") + *failure);
 }
 
 QCoro::Task<void> PhoneLines::setUpLandline(qint64 id, Json config) {

@@ -1,5 +1,6 @@
 // Serves one business app on 127.0.0.1 the way a running app is served, over a fresh database in the given
-// folder. Prints one JSON line {"port", "db"} once it listens; runs until it is stopped.
+// folder. Prints one JSON line {"port", "db", "app"} once it listens; runs until it is stopped. Every
+// answer of status 500 is logged to standard error as "app <name>: <path> failed: <error>".
 
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/app_server/app_server.h"
@@ -26,6 +27,9 @@ using harlune::AppData;
 using harlune::AppServer;
 using harlune::Db;
 
+// Far more than a scanner run sends to one route.
+constexpr int kRaisedLimitFactor = 100'000;
+
 struct FixtureOptions {
     QString folder;
     Json layout;
@@ -37,6 +41,7 @@ struct FixtureOptions {
     QString toolKey;
     QString tableSecret;
     bool paused = false;
+    bool raiseLimits = false;
 };
 
 std::optional<Json> readJsonFile(const QString& path) {
@@ -108,6 +113,9 @@ QCoro::Task<void> serveFixture(FixtureOptions options, RunningFixture& running) 
     AppServer* server = running.server.get();
     AppData::watch(*running.db,
                    [server](qint64, std::optional<QString>, std::optional<qint64>) { ++server->rev; });
+    // Scanners send thousands of requests from one address; the limits would turn them away unheard.
+    if (options.raiseLimits)
+        running.server->guards.raiseLimits(kRaisedLimitFactor);
     running.server->start(options.port, QHostAddress::LocalHost);
     // Set after the start, which clears it as a restart of a paused app does.
     running.server->paused = options.paused;
@@ -147,8 +155,11 @@ int main(int argc, char** argv) {
                                           QStringLiteral("The table codes' key."), QStringLiteral("key"),
                                           QStringLiteral("fixture-table-secret-of-forty-three-letters"));
     const QCommandLineOption pausedOption(QStringLiteral("paused"), QStringLiteral("Serve the app paused."));
+    const QCommandLineOption raiseLimitsOption(
+        QStringLiteral("raise-limits"),
+        QStringLiteral("Let every request limit take many times its hits, for injection scanners."));
     parser.addOptions({folderOption, layoutOption, recordsOption, dishesOption, dishTableOption, portOption,
-                       pinOption, toolKeyOption, secretOption, pausedOption});
+                       pinOption, toolKeyOption, secretOption, pausedOption, raiseLimitsOption});
     parser.addHelpOption();
     parser.process(app);
 
@@ -166,7 +177,7 @@ int main(int argc, char** argv) {
         !dishesOk || options.dishes < 0 || !portOk || port > 65535) {
         std::fprintf(stderr, "usage: harlune_app_fixture_server --data FOLDER --layout JSON-FILE "
                              "[--records JSON-FILE] [--dishes N] [--dish-table T] [--port N] [--pin PIN] "
-                             "[--tool-key KEY] [--table-secret KEY] [--paused]\n");
+                             "[--tool-key KEY] [--table-secret KEY] [--paused] [--raise-limits]\n");
         return 2;
     }
     options.layout = *layout;
@@ -177,6 +188,7 @@ int main(int argc, char** argv) {
     options.toolKey = parser.value(toolKeyOption);
     options.tableSecret = parser.value(secretOption);
     options.paused = parser.isSet(pausedOption);
+    options.raiseLimits = parser.isSet(raiseLimitsOption);
 
     RunningFixture running;
     // Started inside the loop, so a failure's exit() is not lost before exec() runs.

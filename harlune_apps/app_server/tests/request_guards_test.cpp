@@ -215,6 +215,30 @@ TEST(RequestGuardsLimits, EveryBucketLetsItsMaximumThroughAndSlidesAtTheWindowsE
     }
 }
 
+TEST(RequestGuardsLimits, RaisedLimitsLetTheFactorTimesTheMaximumThroughAndStillSlide) {
+    struct RaiseCase {
+        int factor;
+        int letThrough;
+    };
+    // A factor below 1 must never lower a limit, nor turn it off.
+    const RaiseCase cases[] = {{100, 2000}, {3, 60}, {1, 20}, {0, 20}, {-5, 20}};
+    for (const RaiseCase& c : cases) {
+        SCOPED_TRACE(c.factor);
+        platform::ManualClock clock;
+        RequestGuards guards(clock);
+        guards.raiseLimits(c.factor);
+        const QString client = QStringLiteral("203.0.113.9");
+        EXPECT_FALSE(guards.limited(RequestGuards::writes, client));
+        clock.advance(1s);
+        for (int hit = 2; hit <= c.letThrough; ++hit)
+            ASSERT_FALSE(guards.limited(RequestGuards::writes, client)) << "hit " << hit;
+        EXPECT_TRUE(guards.limited(RequestGuards::writes, client)) << "the first hit over the raised maximum";
+        clock.advance(RequestGuards::writes.window - 1s + 1ms);
+        EXPECT_FALSE(guards.limited(RequestGuards::writes, client)) << "the first hit has left the window";
+        EXPECT_TRUE(guards.limited(RequestGuards::writes, client));
+    }
+}
+
 TEST(RequestGuardsLimits, AddressAndProfileChangesShareTheirCustomersKey) {
     platform::ManualClock clock;
     RequestGuards guards(clock);
@@ -328,6 +352,29 @@ TEST_F(RequestGuardsTest, FiveWrongPinsLockAnAddressUntilTheOldestIs15MinutesOld
     EXPECT_FALSE(guards.pinOk(outside.right, kPin));
     clock.advance(1ms);
     EXPECT_TRUE(guards.pinOk(outside.right, kPin)) << "the oldest is 900 s old: four remain";
+}
+
+TEST_F(RequestGuardsTest, RaisedLimitsRaiseBothPinLockoutsByTheFactor) {
+    guards.raiseLimits(3);
+    const Pair loopback = pinRequests("127.0.0.1");
+    for (int wrong = 1; wrong <= 14; ++wrong)
+        ASSERT_FALSE(guards.pinOk(loopback.wrong, kPin)) << wrong;
+    EXPECT_TRUE(guards.pinOk(loopback.right, kPin)) << "14 wrong PINs, 15 lock";
+    EXPECT_FALSE(guards.pinOk(loopback.wrong, kPin));
+    EXPECT_TRUE(guards.pinLocked(loopback.right));
+    // Strangers are locked after 90 wrong PINs from outside, not 30.
+    const Pair stranger = pinRequests("127.0.2.1");
+    for (int address = 0; address < 6; ++address) {
+        const Request wrong =
+            server.send(askWithKey("111111", QByteArray("127.0.1." + QByteArray::number(address + 1))));
+        for (int attempt = 0; attempt < 14; ++attempt)
+            guards.pinOk(wrong, kPin);
+    }
+    EXPECT_FALSE(guards.pinLocked(stranger.right)) << "84 from outside";
+    const Request more = server.send(askWithKey("111111", "127.0.1.7"));
+    for (int attempt = 0; attempt < 6; ++attempt)
+        guards.pinOk(more, kPin);
+    EXPECT_TRUE(guards.pinLocked(stranger.right)) << "90 from outside";
 }
 
 TEST_F(RequestGuardsTest, AttemptsWhileLockedAreNotCounted) {

@@ -9,9 +9,12 @@
 #include "harlune_apps/store/tests/row_store_fixture.h"
 #include "platform/async/clock.h"
 
+#include <QCoroTimer>
+
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,13 @@ protected:
         signIn = std::make_unique<StaffSignIn>(*guards, *staff,
                                                [this](std::chrono::milliseconds pause) -> QCoro::Task<void> {
                                                    pauses.push_back(pause);
+                                                   if (pauseWaits) {
+                                                       // Suspends the sign-in as the server's timer does.
+                                                       QTimer timer;
+                                                       timer.setSingleShot(true);
+                                                       timer.start(0);
+                                                       co_await timer;
+                                                   }
                                                    co_return;
                                                });
         router = std::make_unique<ApiRouter>(*guards, *staff, *signIn, [this] { return pin; });
@@ -102,6 +112,8 @@ protected:
     platform::ManualClock clock{1'780'000'000'000};
     QString pin = QStringLiteral("4321");
     std::vector<std::chrono::milliseconds> pauses;
+    // Whether a refusal's pause waits for the event loop, as it does when served, or returns at once.
+    bool pauseWaits = false;
     std::vector<QString> failures;
     std::unique_ptr<StaffStore> staff;
     std::unique_ptr<RequestGuards> guards;
@@ -232,6 +244,23 @@ TEST_F(StaffSignInTest, PinSignInAcceptsThePinAsTextNumberOrWithBlanks) {
     }
     // A GET is not a sign-in.
     EXPECT_EQ(server->send("GET", QStringLiteral("/api/_login")).status, 404);
+}
+
+TEST_F(StaffSignInTest, WrongPinsWhosePauseWaitsLeaveThePinIntact) {
+    // The sign-in is suspended across its pause; the PIN it was handed must outlive that without the
+    // server's own PIN losing its text (it was freed here once, and the server crashed on a few tries).
+    // Read from outside, as the app's PIN is, so its text lives on the heap, not in the program.
+    pin = QString::fromLatin1(QByteArray("4321"));
+    pauseWaits = true;
+    for (int i = 0; i < 4; ++i) {
+        const Answer wrong = post("/api/_login", R"({"pin":"1234"})");
+        ASSERT_EQ(wrong.status, 403) << i;
+        EXPECT_EQ(wrong.body, kWrongPin) << i;
+    }
+    EXPECT_EQ(pin, QStringLiteral("4321"));
+    EXPECT_EQ(post("/api/_login", R"({"pin":"4321"})").status, 200);
+    EXPECT_EQ(post("/api/_whoami", "{}", {{"x-key", "4321"}}).body, R"({"member":null,"manager":true})");
+    EXPECT_EQ(pauses.size(), 4u);
 }
 
 TEST_F(StaffSignInTest, AppWithoutPinRefusesEveryPinAndCountsIt) {

@@ -68,9 +68,10 @@ QCoro::Task<StreamedReply> sendTurn(Turn turn, Json history, bool withTools) {
     std::optional<QString> overflow;
     StreamedReply reply;
     try {
-        reply =
-            co_await turn.compat->streamReply(turn.server, std::move(body), std::move(onPiece),
-                                              turn.context.usage ? turn.context.usage : turn.settings.usage);
+        // Named first: g++ 12 destroys a conditional's temporary in an awaited call twice.
+        auto usage = turn.context.usage ? turn.context.usage : turn.settings.usage;
+        reply = co_await turn.compat->streamReply(turn.server, std::move(body), std::move(onPiece),
+                                                  std::move(usage));
     } catch (const CloudError& error) {
         if (!isContextOverflow(error.message()))
             throw;
