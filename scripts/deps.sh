@@ -27,7 +27,8 @@ npm_peers=("$here/../harlune_core/tests/fixtures/mcp" "$here/../harlune_core/tes
            "$here/../harlune_model/apps/tests/browser"
            "$here/../harlune_apps/site_services/tests/peers"
            "$here/../harlune_apps/qr_cards/tests/peers"
-           "$here/../harlune_apps/tests/browser")
+           "$here/../harlune_apps/tests/browser"
+           "$here/../harlune_apps/tests/fixtures/mcp")
 for folder in "${npm_peers[@]}"; do
   stamp="$folder/node_modules/.package-lock.json"
   if [[ ! -f "$stamp" || "$folder/package-lock.json" -nt "$stamp" ]]; then

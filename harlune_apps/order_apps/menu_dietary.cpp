@@ -243,13 +243,21 @@ std::optional<std::string> MenuDietary::check(const DishAnswer& answer) {
 }
 
 QCoro::Task<void> MenuDietary::save(DishAnswer answer) {
-    if (const std::optional<std::string> problem = check(answer))
-        throw AppDataError(answer.name + QStringLiteral(": ") + platform::toQString(*problem));
+    std::vector<DishAnswer> one;
+    one.push_back(std::move(answer));
+    co_await saveAll(std::move(one));
+}
+
+QCoro::Task<void> MenuDietary::saveAll(std::vector<DishAnswer> answers) {
+    for (const DishAnswer& answer : answers)
+        if (const std::optional<std::string> problem = check(answer))
+            throw AppDataError(answer.name + QStringLiteral(": ") + platform::toQString(*problem));
     const QString table = platform::toQString(menu().id);
     // Under the app's lock and in one transaction: the visible fields and the facts change together.
-    auto work = [this, &table, &answer](const LockHold& hold) -> QCoro::Task<void> {
-        auto inTransaction = [&table, &answer, &hold](AppData& bound) -> QCoro::Task<void> {
-            co_await saveDietaryFacts(bound, table, answer, &hold);
+    auto work = [this, &table, &answers](const LockHold& hold) -> QCoro::Task<void> {
+        auto inTransaction = [&table, &answers, &hold](AppData& bound) -> QCoro::Task<void> {
+            for (const DishAnswer& answer : answers)
+                co_await saveDietaryFacts(bound, table, answer, &hold);
         };
         co_await _data.inTransaction(std::move(inTransaction));
     };

@@ -55,6 +55,8 @@ public:
     // Writes the facts to the dish, confirmed by the owner, with its visible allergens text and diet ticks
     // following them; one change, stored whole or not at all.
     QCoro::Task<void> save(DishAnswer answer);
+    // The same for several dishes at once: every dish's facts are stored, or none.
+    QCoro::Task<void> saveAll(std::vector<DishAnswer> answers);
 
 private:
     AppData& _data;

@@ -1,0 +1,60 @@
+#include "harlune_apps/app_server/mcp/local_mcp.h"
+
+#include "harlune_apps/app_server/mcp/tests/mcp_fixture.h"
+#include "harlune_apps/app_server/tests/api_loopback.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace harlune::testing::golden_descriptors_test {
+namespace {
+
+// The tools lists as written out by hand from the rules of the catalogue, one file per app and endpoint.
+Json goldenOf(const char* name) {
+    QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/golden/") +
+               QString::fromUtf8(name) + QStringLiteral(".json"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return Json::parse(file.readAll().toStdString(), nullptr, false);
+}
+
+struct GoldenCase {
+    const char* name;
+    const char* layout;
+};
+
+class GoldenDescriptorsTest : public mcp_fixture::McpTest,
+                              public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(GoldenDescriptorsTest, ToolsListOfBothEndpointsIsExactlyAsWritten) {
+    useLayout(GetParam().layout);
+    installLocalMcp(*server);
+    server->start(0, QHostAddress::LocalHost);
+    for (const auto& [path, suffix] : {std::pair{"/mcp", "_plain"}, std::pair{"/mcp/manager", "_manager"}}) {
+        const QUrl url(QStringLiteral("http://127.0.0.1:%1").arg(server->httpServer->port()) +
+                       QLatin1String(path));
+        const api_loopback::Answer answer =
+            api_loopback::sendRequest(url, "POST", {{"X-Tool-Key", "tool-key"}, {"X-Key", "4321"}},
+                                      R"j({"jsonrpc":"2.0","id":1,"method":"tools/list"})j");
+        ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+        const Json expected = goldenOf((std::string(GetParam().name) + suffix).c_str());
+        ASSERT_FALSE(expected.is_discarded()) << GetParam().name << suffix;
+        const std::string wanted = R"j({"jsonrpc":"2.0","id":1,"result":{"tools":)j" + expected.dump() + "}}";
+        EXPECT_EQ(answer.body.toStdString(), wanted) << GetParam().name << suffix;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Apps, GoldenDescriptorsTest,
+                         ::testing::Values(GoldenCase{"restaurant", mcp_fixture::kRestaurant},
+                                           GoldenCase{"salon", mcp_fixture::kSalon},
+                                           GoldenCase{"guest_house", mcp_fixture::kGuestHouse},
+                                           GoldenCase{"no_tables", R"j({"name": "Quiet Shop"})j"}),
+                         [](const ::testing::TestParamInfo<GoldenCase>& each) {
+                             return std::string(each.param.name);
+                         });
+
+} // namespace
+} // namespace harlune::testing::golden_descriptors_test
