@@ -212,7 +212,11 @@ QCoro::Task<std::unique_ptr<ClientStream>> HttpClient::openStream(ClientRequest 
     // The header has arrived once metaDataChanged fired or the reply ended.
     while (!reply->isFinished() && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         co_await stream->_wakeup.wait();
-    watch->throwIfFailed(reply);
+    // A body cut off after the head is the stream's to report, once what did arrive has been read: a short
+    // answer and its close can both be in before this runs.
+    const bool headArrived = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    if (!headArrived || watch->abort != detail::ReplyWatch::Abort::None)
+        watch->throwIfFailed(reply);
     if (watch->timer)
         watch->timer->stop();
     stream->_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -13,7 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace std::chrono_literals;
 using platform::CancelledError;
@@ -289,6 +296,20 @@ QCoro::Task<QByteArray> readPieces(HttpClient& client, ClientRequest request) {
     co_return body;
 }
 
+// What a cut-off answer brought before its end, and whether that end was reported as a failure.
+QCoro::Task<std::pair<QByteArray, bool>> readUntilCut(HttpClient& client, ClientRequest request) {
+    std::unique_ptr<ClientStream> stream = co_await client.openStream(std::move(request), 2s);
+    QByteArray body;
+    bool failed = false;
+    try {
+        while (std::optional<QByteArray> piece = co_await stream->nextChunk())
+            body += *piece;
+    } catch (const ClientError&) {
+        failed = true;
+    }
+    co_return std::make_pair(body, failed);
+}
+
 // A body read only after a while, with the given read buffer limit (0: none): the sizes of its pieces, and
 // it.
 QCoro::Task<std::pair<std::vector<qsizetype>, QByteArray>> readLate(HttpClient& client, ClientRequest request,
@@ -324,6 +345,57 @@ TEST(HttpClientCutOff, AnAnswerShorterThanItsLengthIsAnErrorNotAShortBody) {
     HttpClient client;
     EXPECT_THROW(runTask(client.send(request)), ClientError);
     EXPECT_THROW(runTask(readPieces(client, request)), ClientError);
+}
+
+// The head, a short body and the close all arrive while the event loop is busy, before the stream is opened:
+// the stream still opens, hands over what came, and then reports the cut.
+TEST(HttpClientCutOff, AShortAnswerThatEndedBeforeTheStreamOpenedKeepsWhatCame) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::atomic<bool> asked = false;
+    std::thread peer([listener, &asked] {
+        const int connection = ::accept(listener, nullptr, nullptr);
+        char request[4096];
+        (void)::recv(connection, request, sizeof request, 0);
+        asked = true;
+        std::this_thread::sleep_for(50ms);
+        const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhello";
+        (void)::send(connection, answer, sizeof answer - 1, 0);
+        ::close(connection);
+    });
+    // Once the request is out, the loop is kept busy while the peer answers and hangs up.
+    QTimer busy;
+    busy.setInterval(1ms);
+    QObject::connect(&busy, &QTimer::timeout, [&busy, &asked] {
+        if (!asked)
+            return;
+        busy.stop();
+        std::this_thread::sleep_for(300ms);
+    });
+    busy.start();
+    ClientRequest request;
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(ntohs(address.sin_port)));
+    request.timeout = 5s;
+    HttpClient client;
+    std::pair<QByteArray, bool> read;
+    QString thrown;
+    try {
+        read = runTask(readUntilCut(client, request));
+    } catch (const std::exception& error) {
+        thrown = QString::fromUtf8(error.what());
+    }
+    peer.join();
+    ::close(listener);
+    EXPECT_TRUE(thrown.isEmpty()) << thrown.toStdString();
+    EXPECT_EQ(read.first, "hello");
+    EXPECT_TRUE(read.second);
 }
 
 } // namespace
