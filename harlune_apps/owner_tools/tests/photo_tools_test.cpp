@@ -3,6 +3,7 @@
 #include "harlune_apps/owner_tools/order_tools.h"
 #include "harlune_apps/owner_tools/photo_tools.h"
 #include "harlune_apps/owner_tools/tests/owner_b_fixture.h"
+#include "harlune_apps/store/tests/forwarding_row_store.h"
 
 #include <gtest/gtest.h>
 
@@ -16,38 +17,17 @@ using platform::testing::runTask;
 const QString kPhoto = QStringLiteral("data:image/jpeg;base64,/9j/4AAQSkZJRgABAQ");
 
 // A row store whose n-th added record holding a marker fails with a fault that is no refusal.
-class BreakingRowStore : public RowStore {
+class BreakingRowStore : public ForwardingRowStore {
 public:
     BreakingRowStore(RowStore& inner, QString marker)
-        : _inner(inner)
+        : ForwardingRowStore(inner)
         , _marker(std::move(marker)) {}
 
     QCoro::Task<qint64> add(qint64 appId, QString table, QString data, qint64 createdAt,
                             qint64 updatedAt) override {
         if (data.contains(_marker))
             throw std::runtime_error("the disk is full");
-        co_return co_await _inner.add(appId, std::move(table), std::move(data), createdAt, updatedAt);
-    }
-    QCoro::Task<QList<DbRow>> query(qint64 appId, RowQuery query) override {
-        co_return co_await _inner.query(appId, std::move(query));
-    }
-    QCoro::Task<qint64> count(qint64 appId, std::optional<QString> table, RowFilter filter) override {
-        co_return co_await _inner.count(appId, std::move(table), std::move(filter));
-    }
-    QCoro::Task<std::optional<qint64>> highestNumber(qint64 appId, std::optional<QString> table,
-                                                     RowFilter filter, QString key) override {
-        co_return co_await _inner.highestNumber(appId, std::move(table), std::move(filter), std::move(key));
-    }
-    QCoro::Task<qint64> update(qint64 appId, qint64 id, QString data, RowUpdate options) override {
-        co_return co_await _inner.update(appId, id, std::move(data), std::move(options));
-    }
-    QCoro::Task<void> setField(qint64 appId, QString table, qint64 id, QString key, Json value,
-                               qint64 updatedAt) override {
-        co_await _inner.setField(appId, std::move(table), id, std::move(key), std::move(value), updatedAt);
-    }
-    QCoro::Task<qint64> remove(qint64 appId, std::optional<QString> table,
-                               std::optional<qint64> id) override {
-        co_return co_await _inner.remove(appId, std::move(table), id);
+        co_return co_await inner().add(appId, std::move(table), std::move(data), createdAt, updatedAt);
     }
     QCoro::Task<void> runTransaction(TransactionAction action) override {
         QString marker = _marker;
@@ -55,11 +35,10 @@ public:
             BreakingRowStore within(bound, marker);
             co_await action(within);
         };
-        co_await _inner.runTransaction(std::move(breaking));
+        co_await inner().runTransaction(std::move(breaking));
     }
 
 private:
-    RowStore& _inner;
     QString _marker;
 };
 
