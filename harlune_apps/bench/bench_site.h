@@ -16,10 +16,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace harlune::bench {
 
@@ -102,10 +104,19 @@ struct BenchSite {
     }
 };
 
+// What the sites made on first use need undone while the Qt application still exists (their servers and
+// sockets cannot outlive it): run by the benchmark main before it ends.
+inline std::vector<std::function<void()>>& benchTeardowns() {
+    static std::vector<std::function<void()>> teardowns;
+    return teardowns;
+}
+
 // One T(size) per size, made on first use: the benchmarks of one size share its database.
 template <typename T>
 T& onePerSize(qint64 size) {
     static std::map<qint64, std::unique_ptr<T>> made;
+    if (made.empty())
+        benchTeardowns().push_back([] { made.clear(); });
     std::unique_ptr<T>& one = made[size];
     if (!one)
         one = std::make_unique<T>(size);
@@ -122,6 +133,8 @@ T& onePerSize(qint64 size) {
         if (benchmark::ReportUnrecognizedArguments(argc, argv))                                              \
             return 1;                                                                                        \
         benchmark::RunSpecifiedBenchmarks();                                                                 \
+        for (const auto& teardown : harlune::bench::benchTeardowns())                                        \
+            teardown();                                                                                      \
         benchmark::Shutdown();                                                                               \
         return 0;                                                                                            \
     }

@@ -1,6 +1,10 @@
 // The engine assistant's endpoints of an app with fifty table tools: a tool call (list_, check_, add_) and
 // the tools list through a real server and a kept-alive loopback client, beside the same calls made in
-// process, so the cost of the endpoint itself shows as the difference.
+// process, so the cost of the endpoint itself shows as the difference. The client is one HTTP/1.1
+// connection on the benchmark's own event loop, asking for gzip as the engine's client does and unpacking
+// what comes; the loopback figures carry their median and 99th percentile per round trip. Compare with
+// --benchmark_enable_random_interleaving=true --benchmark_repetitions=4: the same search runs slower the
+// later it comes in one process, which a fixed order books to whichever benchmark runs second.
 
 #include "harlune_apps/app_server/app_server.h"
 #include "harlune_apps/app_server/mcp/data_tool_runner.h"
@@ -9,12 +13,17 @@
 #include "platform/testing/run_task.h"
 
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QTcpSocket>
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +53,117 @@ std::string benchLayout() {
     return Json{{"name", "Bench Bistro"}, {"tables", tables}}.dump();
 }
 
+// Inflates a gzip body.
+QByteArray gunzipped(const QByteArray& packed) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 16) != Z_OK)
+        throw std::runtime_error("gzip reader could not start");
+    QByteArray out;
+    char chunk[16384];
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    stream.avail_in = uInt(packed.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof chunk;
+        result = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
+    }
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END)
+        throw std::runtime_error("broken gzip body");
+    return out;
+}
+
+// One kept-alive HTTP/1.1 connection to the server, driven on the calling thread's event loop.
+class KeptAliveClient {
+public:
+    explicit KeptAliveClient(quint16 port)
+        : _port(port) {}
+
+    // The answer's body, unpacked. A connection the server closed while idle, before a byte of the answer
+    // came, is opened again and the request sent once more, as HTTP clients do.
+    QByteArray post(const char* path, const QByteArray& body) {
+        std::optional<QByteArray> answer = tryPost(path, body);
+        if (!answer)
+            answer = tryPost(path, body);
+        if (!answer)
+            throw std::runtime_error("the server closed the connection before answering");
+        return *answer;
+    }
+
+private:
+    std::optional<QByteArray> tryPost(const char* path, const QByteArray& body) {
+        connectOnce();
+        _socket.write(QByteArray("POST ") + path +
+                      " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Tool-Key: tool-key\r\nX-Key: 4321\r\n"
+                      "Content-Type: application/json\r\nAccept-Encoding: gzip, deflate\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QByteArray buffer;
+        qsizetype headEnd = -1;
+        qsizetype length = -1;
+        QEventLoop loop;
+        const auto take = [&] {
+            buffer += _socket.readAll();
+            if (headEnd < 0) {
+                headEnd = buffer.indexOf("\r\n\r\n");
+                if (headEnd < 0)
+                    return;
+                const QByteArray head = buffer.left(headEnd).toLower();
+                const qsizetype at = head.indexOf("\r\ncontent-length:");
+                if (at < 0)
+                    throw std::runtime_error("answer without a length: " + head.toStdString());
+                length = head.mid(at + 17, head.indexOf("\r\n", at + 2) - at - 17).trimmed().toLongLong();
+            }
+            if (buffer.size() >= headEnd + 4 + length)
+                loop.quit();
+        };
+        const QMetaObject::Connection reading =
+            QObject::connect(&_socket, &QTcpSocket::readyRead, &loop, take);
+        const QMetaObject::Connection closing =
+            QObject::connect(&_socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+        take();
+        if (headEnd < 0 || buffer.size() < headEnd + 4 + length)
+            loop.exec();
+        QObject::disconnect(reading);
+        QObject::disconnect(closing);
+        if (buffer.isEmpty())
+            return std::nullopt;
+        if (headEnd < 0 || buffer.size() < headEnd + 4 + length)
+            throw std::runtime_error("the server closed the connection before its answer was complete");
+        const QByteArray head = buffer.left(headEnd).toLower();
+        const QByteArray answer = buffer.mid(headEnd + 4, length);
+        return head.contains("\r\ncontent-encoding: gzip") ? gunzipped(answer) : answer;
+    }
+
+    // (Re)opens the connection: the server closes one that stayed idle, as between two benchmarks.
+    void connectOnce() {
+        if (_socket.state() == QAbstractSocket::ConnectedState)
+            return;
+        _socket.abort();
+        _socket.connectToHost(QHostAddress::LocalHost, _port);
+        QEventLoop loop;
+        QObject::connect(&_socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+        QObject::connect(&_socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+        if (_socket.state() != QAbstractSocket::ConnectedState)
+            loop.exec();
+        if (_socket.state() != QAbstractSocket::ConnectedState)
+            throw std::runtime_error("cannot reach the server: " + _socket.errorString().toStdString());
+    }
+
+    quint16 _port = 0;
+    QTcpSocket _socket;
+};
+
+// The median and 99th percentile of the round trips, in microseconds.
+void reportPercentiles(benchmark::State& state, std::vector<double> micros) {
+    if (micros.empty())
+        return;
+    std::sort(micros.begin(), micros.end());
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+}
+
 struct McpSite : harlune::bench::BenchSite {
     explicit McpSite(qint64 records)
         : BenchSite(QDateTime(QDate(2026, 12, 1), QTime(12, 0)).toMSecsSinceEpoch(),
@@ -66,24 +186,14 @@ struct McpSite : harlune::bench::BenchSite {
 
     // One message to an endpoint over the kept-alive client, waiting for its answer.
     QByteArray post(const char* path, const QByteArray& body) {
-        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server->httpServer->port()) +
-                                     QLatin1String(path)));
-        request.setRawHeader("X-Tool-Key", "tool-key");
-        request.setRawHeader("X-Key", "4321");
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        QNetworkReply* reply = client.post(request, body);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        const QByteArray answer = reply->readAll();
-        reply->deleteLater();
-        return answer;
+        if (!client)
+            client = std::make_unique<KeptAliveClient>(server->httpServer->port());
+        return client->post(path, body);
     }
 
     std::string layout;
     std::unique_ptr<harlune::AppServer> server;
-    QNetworkAccessManager client;
+    std::unique_ptr<KeptAliveClient> client;
 };
 
 struct BenchCall {
@@ -120,23 +230,33 @@ void LoopbackCall(benchmark::State& state) {
              {"params", Json{{"name", call.name}, {"arguments", Json::parse(call.arguments)}}}}
             .dump());
     const char* path = call.manager ? "/mcp/manager" : "/mcp";
+    std::vector<double> micros;
     for (auto _ : state) {
+        const auto begun = std::chrono::steady_clock::now();
         const QByteArray answer = site.post(path, body);
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begun).count());
         if (answer.contains("\"isError\":true") || !answer.contains("\"result\""))
             state.SkipWithError(answer.left(200).constData());
         benchmark::DoNotOptimize(answer.size());
     }
+    reportPercentiles(state, std::move(micros));
 }
 
 void LoopbackToolsList(benchmark::State& state) {
     McpSite& site = harlune::bench::onePerSize<McpSite>(1000);
     const QByteArray body = R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})";
     qsizetype bytes = 0;
+    std::vector<double> micros;
     for (auto _ : state) {
+        const auto begun = std::chrono::steady_clock::now();
         bytes = site.post("/mcp/manager", body).size();
+        micros.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begun).count());
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["bytes"] = double(bytes);
+    reportPercentiles(state, std::move(micros));
 }
 
 } // namespace

@@ -33,6 +33,10 @@ public:
     // Adds a field, keeping others of the same name (Set-Cookie).
     void addHeader(const QByteArray& name, const QByteArray& value);
     QByteArray header(const QByteArray& name) const;
+    // False keeps the body as it is even for a client that accepts gzip: for answers whose only reader is
+    // on this machine, packing costs more than sending.
+    bool compressible() const { return _compressible; }
+    void setCompressible(bool on) { _compressible = on; }
 
     static QByteArray reasonPhrase(int status);
 
@@ -40,6 +44,7 @@ private:
     int _status = 200;
     HeaderList _headers;
     QByteArray _body;
+    bool _compressible = true;
 };
 
 } // namespace platform::http

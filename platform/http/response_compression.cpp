@@ -105,7 +105,8 @@ QByteArray gzipped(QByteArrayView data) {
 
 void compressResponse(Response& response, bool clientAcceptsGzip) {
     const int status = response.status();
-    if (status == 204 || status == 304 || status == 206 || response.body().size() < kMinCompressedBodyBytes)
+    if (!response.compressible() || status == 204 || status == 304 || status == 206 ||
+        response.body().size() < kMinCompressedBodyBytes)
         return;
     if (!response.header("Content-Encoding").isEmpty() || !compressibleType(response.header("Content-Type")))
         return;

@@ -241,6 +241,13 @@ TEST(CompressResponse, KeepsOtherVaryFieldsAndLeavesIncompressibleBodiesAlone) {
     Response notModified(304, {}, "text/html");
     compressResponse(notModified, true);
     EXPECT_TRUE(notModified.header("Content-Encoding").isEmpty());
+
+    Response kept(200, kPage, "application/json");
+    kept.setCompressible(false);
+    compressResponse(kept, true);
+    EXPECT_EQ(kept.body(), kPage) << "an answer marked to stay as it is is never packed";
+    EXPECT_TRUE(kept.header("Content-Encoding").isEmpty());
+    EXPECT_TRUE(kept.header("Vary").isEmpty());
 }
 
 TEST_F(CompressionServerTest, CurlAndQtDecodeTheOriginalBytes) {

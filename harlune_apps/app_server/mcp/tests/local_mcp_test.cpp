@@ -243,6 +243,17 @@ TEST_F(LocalMcpTest, ListsThePlainSetAndTheManagerSet) {
     EXPECT_EQ(manager.back(), "delete_notes");
 }
 
+TEST_F(LocalMcpTest, AnswersGoOutUnpackedToAClientThatAcceptsGzip) {
+    const Answer answer =
+        sendRequest(url("/mcp/manager"), "POST",
+                    {{"X-Tool-Key", "tool-key"}, {"X-Key", "4321"}, {"Accept-Encoding", "gzip"}},
+                    R"j({"jsonrpc":"2.0","id":1,"method":"tools/list"})j");
+    ASSERT_EQ(answer.status, 200);
+    EXPECT_TRUE(answer.header("Content-Encoding").isEmpty());
+    ASSERT_GT(answer.body.size(), 1024) << "long enough that the server would otherwise pack it";
+    EXPECT_TRUE(Json::parse(answer.body.toStdString(), nullptr, false).contains("result"));
+}
+
 TEST_F(LocalMcpTest, ToolResultsAndToolErrorsAreResults) {
     EXPECT_EQ(
         call("/mcp", "list_closures", Json::object()).dump(),
