@@ -38,6 +38,7 @@ using platform::fields::textForm;
 using platform::fields::trimmed;
 
 const QString kPhoneAi = QStringLiteral("Phone AI");
+const QString kWebsiteTools = QStringLiteral("Website tools");
 constexpr qint64 kMostCandidates = 2000;
 constexpr std::size_t kMostDescribed = 5;
 
@@ -116,6 +117,8 @@ struct CallerCall {
     bool callback = false;
     std::optional<qint64> id{};
     Json arguments = Json::object();
+    // A signed-in customer's call: only their own records count, and the activity log names the tools.
+    std::optional<qint64> customer{};
 
     bool known() const { return !callerNumber.isEmpty(); }
     bool saidAnything() const {
@@ -127,7 +130,11 @@ struct CallerCall {
     CallerProof proofOf(const Json& record) const {
         return CallerProof::of(*table, record, nameSaid, orderNumberSaid, callerNumber, postcodeSaid);
     }
-    void audit(const QString& what) const { data.db().audit(kPhoneAi, what); }
+    void audit(const QString& what) const { data.db().audit(customer ? kWebsiteTools : kPhoneAi, what); }
+    bool owned(const Json& record) const {
+        const Json& owner = member(record, "_customer");
+        return !customer || (owner.is_number_integer() && owner.get<qint64>() == *customer);
+    }
     QString today() const {
         return UkTime::toUkTime(QDateTime::fromMSecsSinceEpoch(data.clock().nowMs(), QTimeZone::utc()))
             .date()
@@ -636,7 +643,8 @@ QCoro::Task<std::vector<Json>> findCallerRows(AppData& data, QString table, QStr
     co_return found;
 }
 
-QCoro::Task<QString> runCallerTool(AppData& data, QString name, Json arguments) {
+QCoro::Task<QString> runCallerTool(AppData& data, QString name, Json arguments,
+                                   std::optional<qint64> customer) {
     static const QRegularExpression pattern(QStringLiteral("^(find|change|cancel|chase)_my_(.+)$"));
     const QRegularExpressionMatch parts = pattern.match(name);
     const TableSpec* table = parts.hasMatch() ? data.spec().table(toStdString(parts.captured(2))) : nullptr;
@@ -666,6 +674,7 @@ QCoro::Task<QString> runCallerTool(AppData& data, QString name, Json arguments) 
     call.callback = member(args, "callback").is_boolean() && member(args, "callback").get<bool>();
     call.id = callerIdOf(member(args, "id"));
     call.arguments = std::move(args);
+    call.customer = customer;
 
     if (!call.known() && call.orderNumberSaid.isEmpty() && !(call.verb == u"chase" && call.callback)) {
         if (call.orders)
@@ -681,6 +690,8 @@ QCoro::Task<QString> runCallerTool(AppData& data, QString name, Json arguments) 
 
     std::vector<Json> candidates =
         co_await findCallerRows(data, call.tableId, call.orderNumberSaid, call.callerNumber);
+    // The account's phone number is the customer's own word, never proved: what decides is whose it is.
+    std::erase_if(candidates, [&](const Json& record) { return !call.owned(record); });
     if (!call.orderNumberSaid.isEmpty())
         std::erase_if(candidates, [&](const Json& record) { return !call.proofOf(record).orderNumber; });
     std::vector<Json> reachable;

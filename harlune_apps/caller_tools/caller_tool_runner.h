@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace harlune {
@@ -20,7 +21,10 @@ bool isCallerToolName(const QString& name);
 // cancels a record only when the caller is verified and "_confirmed" is the JSON value true, and passes
 // urgent notes to the team. Writes every step to the activity log ("Phone AI") and the record's log.
 // The answer text, or AppDataError with the refusal.
-QCoro::Task<QString> runCallerTool(AppData& data, QString name, Json arguments);
+// With `customer`, the call is made for that signed-in customer: only records whose "_customer" is theirs
+// are found, told about, changed, cancelled or chased, and the activity log names "Website tools".
+QCoro::Task<QString> runCallerTool(AppData& data, QString name, Json arguments,
+                                   std::optional<qint64> customer = std::nullopt);
 
 // The caller's candidate records of a table (manager views): theirs by number within the look-back window
 // and, for the orders table, the orders carrying the said daily number. `callerNumber` is empty when the

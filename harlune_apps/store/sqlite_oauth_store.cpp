@@ -77,6 +77,18 @@ void SqliteOAuthStore::remove(qint64 appId, const QString& kind, const QString& 
                 {appId, kind, hash});
 }
 
+std::optional<QString> SqliteOAuthStore::take(qint64 appId, const QString& kind, const QString& hash,
+                                              qint64 now) {
+    checkKind(kind);
+    const QList<DbRow> rows = _db.select(
+        QStringLiteral(
+            "DELETE FROM app_oauth WHERE app_id = ? AND kind = ? AND hash = ? RETURNING data, expires"),
+        {appId, kind, hash});
+    if (rows.isEmpty() || rows.first().integer(QStringLiteral("expires")) <= now)
+        return std::nullopt;
+    return rows.first().text(QStringLiteral("data"));
+}
+
 qint64 SqliteOAuthStore::countClients(qint64 appId) {
     const QList<DbRow> rows = _db.select(
         QStringLiteral("SELECT COUNT(*) AS n FROM app_oauth WHERE app_id = ? AND kind = 'client'"), {appId});

@@ -39,6 +39,10 @@ public:
     // Deletes the app's rows whose expiry has come (expires <= now), of every kind.
     void pruneExpired(qint64 appId, qint64 now);
     void remove(qint64 appId, const QString& kind, const QString& hash);
+    // Deletes the row of that key and gives its data when it was still valid at `now`; an expired row is
+    // deleted too and gives none. One statement, so of two requests redeeming the same code or refresh
+    // token only one can ever get its data.
+    std::optional<QString> take(qint64 appId, const QString& kind, const QString& hash, qint64 now);
     // Registered clients of the app, expired ones too until they are pruned.
     qint64 countClients(qint64 appId);
     // The codes and tokens the app granted to one audience of its tools (staff when `team`, else customers),

@@ -247,7 +247,7 @@ QCoro::Task<QString> runDataTool(AppServer& server, QString name, Json arguments
             arguments =
                 co_await fillResource(data, std::move(resourceTable), std::move(arguments), hidden.heard);
         }
-        co_return co_await runCallerTool(data, std::move(name), std::move(arguments));
+        co_return co_await runCallerTool(data, std::move(name), std::move(arguments), call.customer);
     }
     if (name.startsWith(QLatin1String("text_pay_")) || name.startsWith(QLatin1String("check_pay_")))
         co_return co_await payTool(data, std::move(name), std::move(arguments), std::move(hidden.caller),

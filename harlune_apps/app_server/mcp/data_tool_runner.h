@@ -15,7 +15,8 @@ struct TableSpec;
 
 // Who a table tool call is made for and how a new record is recorded.
 struct DataToolCall {
-    // The signed-in customer an add is made for.
+    // The signed-in customer the call is made for: an add becomes theirs, and the caller tools reach only
+    // their own records.
     std::optional<qint64> customer{};
     // Passed to the save: an order held until it is paid by card.
     bool hold = false;

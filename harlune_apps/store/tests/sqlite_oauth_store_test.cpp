@@ -134,6 +134,38 @@ TEST_F(SqliteOAuthStoreTest, SameHashUnderTwoKindsOrTwoAppsAreSeparateRows) {
     EXPECT_EQ(store->find(2, SqliteOAuthStore::access, hash, 0), QStringLiteral(R"({"n":3})"));
 }
 
+TEST_F(SqliteOAuthStoreTest, TakeGivesAValidRowOnceAndDeletesOnlyThatRow) {
+    const QString hash = SqliteOAuthStore::hashOf(QStringLiteral("code"));
+    const struct {
+        const char* why;
+        qint64 now;
+        bool given;
+    } cases[] = {
+        {"well before expiry", 0, true},
+        {"the last valid moment", 4'999, true},
+        {"at expiry", 5'000, false},
+        {"after expiry", 9'000, false},
+    };
+    for (const auto& c : cases) {
+        db->execute(QStringLiteral("DELETE FROM app_oauth"));
+        store->put(1, SqliteOAuthStore::code, hash, tokenData, 5'000);
+        store->put(1, SqliteOAuthStore::refresh, hash, tokenData, 5'000);
+        store->put(2, SqliteOAuthStore::code, hash, tokenData, 5'000);
+        const std::optional<QString> taken = store->take(1, SqliteOAuthStore::code, hash, c.now);
+        EXPECT_EQ(taken.has_value(), c.given) << c.why;
+        if (c.given)
+            EXPECT_EQ(*taken, tokenData) << c.why;
+        // Expired or not, the row is gone, and a second take finds nothing even at an earlier time.
+        EXPECT_EQ(store->take(1, SqliteOAuthStore::code, hash, 0), std::nullopt) << c.why;
+        EXPECT_EQ(rows(), 2) << c.why;
+        EXPECT_EQ(store->find(1, SqliteOAuthStore::refresh, hash, 0), tokenData) << c.why;
+        EXPECT_EQ(store->find(2, SqliteOAuthStore::code, hash, 0), tokenData) << c.why;
+    }
+    EXPECT_EQ(store->take(1, SqliteOAuthStore::access, SqliteOAuthStore::hashOf(QStringLiteral("none")), 0),
+              std::nullopt);
+    EXPECT_THROW(store->take(1, QStringLiteral("token"), hash, 0), OAuthStoreError);
+}
+
 TEST_F(SqliteOAuthStoreTest, SecondPutOfTheSameKeyFailsAndKeepsTheFirst) {
     const QString hash = SqliteOAuthStore::hashOf(QStringLiteral("once"));
     store->put(1, SqliteOAuthStore::code, hash, QStringLiteral(R"({"first":true})"), 10'000);
