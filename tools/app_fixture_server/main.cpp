@@ -1,9 +1,12 @@
 // Serves one business app on 127.0.0.1 the way a running app is served, over a fresh database in the given
 // folder. Prints one JSON line {"port", "db", "app"} once it listens; runs until it is stopped. Every
 // answer of status 500 is logged to standard error as "app <name>: <path> failed: <error>".
+// "--public-mcp" also serves the public assistant side (the OAuth paths and endpoints) as a running app
+// will, for the browser tests of its consent page.
 
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/app_server/app_server.h"
+#include "harlune_apps/public_mcp/public_routes.h"
 #include "harlune_apps/store/sqlite_row_store.h"
 #include "harlune_core/data/db.h"
 #include "platform/async/clock.h"
@@ -42,6 +45,8 @@ struct FixtureOptions {
     QString tableSecret;
     bool paused = false;
     bool raiseLimits = false;
+    // The audiences of the public assistant side ("customers,team"); empty leaves it out.
+    QString publicMcp;
 };
 
 std::optional<Json> readJsonFile(const QString& path) {
@@ -69,6 +74,12 @@ struct RunningFixture {
 };
 
 QCoro::Task<void> serveFixture(FixtureOptions options, RunningFixture& running) {
+    // The audiences are the site setting that switches the public side on, stored with the layout.
+    if (!options.publicMcp.isEmpty()) {
+        if (!options.layout["site"].is_object())
+            options.layout["site"] = Json::object();
+        options.layout["site"]["mcp"] = platform::toStdString(options.publicMcp);
+    }
     Db::supportDir = [folder = options.folder] { return folder; };
     running.db = Db::open();
     const qint64 appId = running.db->insert(
@@ -101,6 +112,13 @@ QCoro::Task<void> serveFixture(FixtureOptions options, RunningFixture& running) 
     QDir().mkpath(files);
     running.server = std::make_unique<AppServer>(*running.data, options.pin, options.toolKey,
                                                  options.tableSecret, files, platform::systemClock());
+    AppServer* server = running.server.get();
+    if (!options.publicMcp.isEmpty()) {
+        running.server->publicMcpRoutes = [server](platform::http::Request request,
+                                                   harlune::SiteReply reply) {
+            return harlune::publicRoutes(*server, std::move(request), std::move(reply));
+        };
+    }
     // Site edits are stored where the apps manager keeps layouts: the app's row.
     Db* db = running.db.get();
     running.server->hooks.saveSiteSpec = [db, appId](harlune::AppSpec spec) -> QCoro::Task<void> {
@@ -110,7 +128,6 @@ QCoro::Task<void> serveFixture(FixtureOptions options, RunningFixture& running) 
     };
     // As the apps manager's record watcher does: every change of a record moves the site's revision, so
     // kept answers follow the records.
-    AppServer* server = running.server.get();
     AppData::watch(*running.db,
                    [server](qint64, std::optional<QString>, std::optional<qint64>) { ++server->rev; });
     // Scanners send thousands of requests from one address; the limits would turn them away unheard.
@@ -158,8 +175,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption raiseLimitsOption(
         QStringLiteral("raise-limits"),
         QStringLiteral("Let every request limit take many times its hits, for injection scanners."));
+    const QCommandLineOption publicMcpOption(
+        QStringLiteral("public-mcp"),
+        QStringLiteral("Serve the public assistant side for these audiences, e.g. customers,team."),
+        QStringLiteral("audiences"));
     parser.addOptions({folderOption, layoutOption, recordsOption, dishesOption, dishTableOption, portOption,
-                       pinOption, toolKeyOption, secretOption, pausedOption, raiseLimitsOption});
+                       pinOption, toolKeyOption, secretOption, pausedOption, raiseLimitsOption,
+                       publicMcpOption});
     parser.addHelpOption();
     parser.process(app);
 
@@ -177,7 +199,8 @@ int main(int argc, char** argv) {
         !dishesOk || options.dishes < 0 || !portOk || port > 65535) {
         std::fprintf(stderr, "usage: harlune_app_fixture_server --data FOLDER --layout JSON-FILE "
                              "[--records JSON-FILE] [--dishes N] [--dish-table T] [--port N] [--pin PIN] "
-                             "[--tool-key KEY] [--table-secret KEY] [--paused] [--raise-limits]\n");
+                             "[--tool-key KEY] [--table-secret KEY] [--paused] [--raise-limits] "
+                             "[--public-mcp AUDIENCES]\n");
         return 2;
     }
     options.layout = *layout;
@@ -189,6 +212,7 @@ int main(int argc, char** argv) {
     options.tableSecret = parser.value(secretOption);
     options.paused = parser.isSet(pausedOption);
     options.raiseLimits = parser.isSet(raiseLimitsOption);
+    options.publicMcp = parser.value(publicMcpOption).trimmed();
 
     RunningFixture running;
     // Started inside the loop, so a failure's exit() is not lost before exec() runs.

@@ -1,6 +1,6 @@
 #!/bin/sh
-# Runs the browser tests one file at a time (each drives its own Chromium). Exits 77, which CTest counts
-# as skipped, only when this machine has no node or no Chromium.
+# Runs the browser tests one file at a time (each drives its own Chromium): the files given, or the app
+# server's own. Exits 77, which CTest counts as skipped, only when this machine has no node or no Chromium.
 here=$(dirname "$0")
 if ! command -v node >/dev/null 2>&1; then
     echo "node is not installed: the browser tests are skipped"
@@ -14,4 +14,5 @@ if [ ! -d "$here/node_modules/playwright-core" ]; then
     echo "playwright-core is missing here: run scripts/deps.sh" >&2
     exit 1
 fi
-cd "$here" && exec node --test --test-concurrency=1 cross_origin.test.mjs xss_sweep.test.mjs
+[ $# -gt 0 ] || set -- cross_origin.test.mjs xss_sweep.test.mjs
+cd "$here" && exec node --test --test-concurrency=1 "$@"
