@@ -153,8 +153,9 @@ TEST_F(SqliteOAuthStoreTest, TakeGivesAValidRowOnceAndDeletesOnlyThatRow) {
         store->put(2, SqliteOAuthStore::code, hash, tokenData, 5'000);
         const std::optional<QString> taken = store->take(1, SqliteOAuthStore::code, hash, c.now);
         EXPECT_EQ(taken.has_value(), c.given) << c.why;
-        if (c.given)
+        if (c.given) {
             EXPECT_EQ(*taken, tokenData) << c.why;
+        }
         // Expired or not, the row is gone, and a second take finds nothing even at an earlier time.
         EXPECT_EQ(store->take(1, SqliteOAuthStore::code, hash, 0), std::nullopt) << c.why;
         EXPECT_EQ(rows(), 2) << c.why;
