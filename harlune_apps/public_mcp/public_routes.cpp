@@ -8,6 +8,7 @@
 #include "harlune_apps/public_mcp/oauth_authorize.h"
 #include "harlune_apps/public_mcp/oauth_register.h"
 #include "harlune_apps/public_mcp/oauth_token.h"
+#include "harlune_apps/public_mcp/public_serve.h"
 #include "harlune_apps/public_mcp/public_site.h"
 
 #include <QFile>
@@ -89,36 +90,36 @@ const QString& signInScript() {
     return text;
 }
 
-// One public OAuth path or document; false for the assistant endpoints, which are not served here yet.
-QCoro::Task<bool> answerPath(AppServer& server, platform::http::Request request, SiteReply reply,
+// One public path: the OAuth side, its documents or an assistant endpoint.
+QCoro::Task<void> answerPath(AppServer& server, platform::http::Request request, SiteReply reply,
                              QString origin) {
     const QString& path = request.path();
     if (path.startsWith(QLatin1String("/.well-known/oauth-protected-resource"))) {
         sendJson(reply, 200,
                  protectedResource(origin, publicSiteName(server), path.endsWith(QLatin1String("/team"))));
-        co_return true;
+        co_return;
     }
     if (path.startsWith(QLatin1String("/.well-known/"))) {
         sendJson(reply, 200, authorizationServer(origin));
-        co_return true;
+        co_return;
     }
     if (path == QLatin1String("/oauth/register")) {
         co_await publicRegister(server, request, reply);
-        co_return true;
+        co_return;
     }
     if (path == kScriptPath) {
         sendPage(reply, 200, signInScript(), QByteArrayLiteral("application/javascript"));
-        co_return true;
+        co_return;
     }
     if (path == QLatin1String("/oauth/authorize")) {
         co_await publicAuthorize(server, request, reply);
-        co_return true;
+        co_return;
     }
     if (path == QLatin1String("/oauth/token")) {
         co_await publicToken(server, request, reply);
-        co_return true;
+        co_return;
     }
-    co_return false;
+    co_await publicServe(server, request, reply, origin, path == kMcpTeam);
 }
 
 } // namespace
@@ -146,18 +147,23 @@ QCoro::Task<bool> publicRoutes(AppServer& server, platform::http::Request reques
         co_return true;
     }
     const QString origin = publicOrigin(server, request);
-    bool answered = false;
     try {
-        answered = co_await answerPath(server, request, reply, origin);
+        co_await answerPath(server, request, reply, origin);
     } catch (const AppDataError& error) {
         if (reply.sent())
             throw;
         sendJson(reply, 400,
                  Json{{"error", "invalid_request"},
                       {"error_description", platform::toStdString(error.message())}});
-        answered = true;
     }
-    co_return answered;
+    co_return true;
+}
+
+void installPublicMcp(AppServer& server) {
+    AppServer* target = &server;
+    server.publicMcpRoutes = [target](platform::http::Request request, SiteReply reply) {
+        return publicRoutes(*target, std::move(request), std::move(reply));
+    };
 }
 
 } // namespace harlune

@@ -6,6 +6,7 @@
 #include "harlune_apps/app_server/app_server.h"
 #include "harlune_apps/app_server/mcp/data_tool_runner.h"
 #include "harlune_apps/app_server/mcp/data_tools.h"
+#include "harlune_apps/app_server/mcp/json_rpc.h"
 #include "harlune_apps/app_server/mcp/tool_argument_error.h"
 
 #include <utility>
@@ -15,66 +16,10 @@ namespace harlune {
 
 namespace {
 
-constexpr int localMcpDeepest = 64;
-
 const char* const localMcpDefaultVersion = "2025-06-18";
-
-// Whether any array or object lies more than `most` levels deep, found without recursion.
-bool localMcpTooDeep(const Json& value, int most) {
-    std::vector<std::pair<const Json*, int>> pending{{&value, 1}};
-    while (!pending.empty()) {
-        const auto [each, depth] = pending.back();
-        pending.pop_back();
-        if (!each->is_structured())
-            continue;
-        if (depth > most)
-            return true;
-        for (const Json& inner : *each)
-            pending.emplace_back(&inner, depth + 1);
-    }
-    return false;
-}
-
-Json localMcpAnswer(const Json& id) {
-    Json answer = Json::object();
-    answer["jsonrpc"] = "2.0";
-    answer["id"] = id;
-    return answer;
-}
-
-Json localMcpError(const Json& id, int code, const QString& message) {
-    Json answer = localMcpAnswer(id);
-    answer["error"] = Json{{"code", code}, {"message", message.toStdString()}};
-    return answer;
-}
-
-Json localMcpResult(const Json& id, Json result) {
-    Json answer = localMcpAnswer(id);
-    answer["result"] = std::move(result);
-    return answer;
-}
-
-Json localMcpToolResult(const QString& text, bool error) {
-    Json content = Json::object();
-    content["type"] = "text";
-    content["text"] = text.toStdString();
-    Json result = Json::object();
-    result["content"] = Json::array({std::move(content)});
-    if (error)
-        result["isError"] = true;
-    return result;
-}
 
 QString localMcpAppName(const AppServer& server) {
     return QString::fromStdString(server.data.spec().name);
-}
-
-// The tool name as text: a text as it is, anything else (null when absent) as JSON writes it.
-QString localMcpToolName(const Json& params) {
-    const Json name = params.value("name", Json());
-    if (name.is_string())
-        return QString::fromStdString(name.get<std::string>());
-    return QString::fromStdString(name.dump());
 }
 
 Json localMcpInitialize(const AppServer& server, const Json& params, bool manager) {
@@ -127,12 +72,12 @@ QCoro::Task<LocalMcpOutcome> localMcpRun(AppServer* server, std::shared_ptr<cons
 
 QCoro::Task<Json> localMcpCall(AppServer* server, std::shared_ptr<const OwnerToolSet> owner, Json id,
                                Json params, bool manager) {
-    const QString name = localMcpToolName(params);
+    const QString name = toolNameOf(params);
     const auto given = params.find("arguments");
     Json arguments = Json::object();
     if (given != params.end() && !given->is_null()) {
         if (!given->is_object())
-            co_return localMcpError(id, -32602, QStringLiteral("\"arguments\" must be an object."));
+            co_return jsonRpcError(id, -32602, QStringLiteral("\"arguments\" must be an object."));
         arguments = *given;
     }
     Json observed = arguments;
@@ -147,14 +92,14 @@ QCoro::Task<Json> localMcpCall(AppServer* server, std::shared_ptr<const OwnerToo
                 ownerTool && owner->forObservers ? owner->forObservers(name, outcome.text) : outcome.text;
             observer(localMcpAppName(*server), name, observed, seen, outcome.error);
         }
-        co_return localMcpResult(id, localMcpToolResult(outcome.text, outcome.error));
+        co_return jsonRpcResult(id, toolResultOf(outcome.text, outcome.error));
     } catch (const ToolArgumentError& wrong) {
-        co_return localMcpError(id, -32602, QString::fromStdString(wrong.what()));
+        co_return jsonRpcError(id, -32602, QString::fromStdString(wrong.what()));
     } catch (const std::exception& fault) {
         logFailure(server->log, QStringLiteral("app ") + localMcpAppName(*server) +
                                     QStringLiteral(": tool ") + name + QStringLiteral(" failed: ") +
                                     QString::fromUtf8(fault.what()));
-        co_return localMcpError(id, -32603, QStringLiteral("Something went wrong."));
+        co_return jsonRpcError(id, -32603, QStringLiteral("Something went wrong."));
     }
 }
 
@@ -167,25 +112,25 @@ QCoro::Task<std::optional<Json>> answerLocalMcp(AppServer* server, std::shared_p
         co_return std::nullopt;
     const Json method = body.value("method", Json(""));
     const auto params = body.find("params");
-    if (localMcpTooDeep(body, localMcpDeepest))
-        co_return localMcpError(id, -32600, QStringLiteral("The message is nested too deeply."));
+    if (jsonRpcTooDeep(body))
+        co_return jsonRpcError(id, -32600, QStringLiteral("The message is nested too deeply."));
     if (!method.is_string())
-        co_return localMcpError(id, -32600, QStringLiteral("\"method\" must be a text."));
+        co_return jsonRpcError(id, -32600, QStringLiteral("\"method\" must be a text."));
     if (params != body.end() && !params->is_null() && !params->is_object())
-        co_return localMcpError(id, -32602, QStringLiteral("\"params\" must be an object."));
+        co_return jsonRpcError(id, -32602, QStringLiteral("\"params\" must be an object."));
     const Json given = params != body.end() && params->is_object() ? *params : Json::object();
     const QString verb = QString::fromStdString(method.get<std::string>());
     if (verb == QLatin1String("initialize"))
-        co_return localMcpResult(id, localMcpInitialize(*server, given, manager));
+        co_return jsonRpcResult(id, localMcpInitialize(*server, given, manager));
     if (verb == QLatin1String("ping"))
-        co_return localMcpResult(id, Json::object());
+        co_return jsonRpcResult(id, Json::object());
     if (verb == QLatin1String("tools/list"))
-        co_return localMcpResult(id, localMcpList(*server, *owner, manager));
+        co_return jsonRpcResult(id, localMcpList(*server, *owner, manager));
     if (verb == QLatin1String("tools/call")) {
         Json answer = co_await localMcpCall(server, owner, id, given, manager);
         co_return answer;
     }
-    co_return localMcpError(id, -32601, QStringLiteral("Unknown method ") + verb);
+    co_return jsonRpcError(id, -32601, QStringLiteral("Unknown method ") + verb);
 }
 
 } // namespace harlune

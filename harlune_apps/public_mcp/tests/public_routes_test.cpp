@@ -150,7 +150,7 @@ TEST_F(PublicRoutesTest, OnlyTheExactPathsAreTaken) {
     }
 }
 
-TEST_F(PublicRoutesTest, TheAssistantEndpointsAreLeftToTheRequestHandler) {
+TEST_F(PublicRoutesTest, TheToolKeyLeavesTheAssistantEndpointsToTheRequestHandler) {
     int served = 0;
     server->managerMcp = [&served](platform::http::Request, SiteReply reply, bool) -> QCoro::Task<void> {
         ++served;
@@ -163,10 +163,11 @@ TEST_F(PublicRoutesTest, TheAssistantEndpointsAreLeftToTheRequestHandler) {
         EXPECT_EQ(local.status, 200) << path;
         EXPECT_EQ(local.body, R"({"local":true})") << path;
         expectCors(local, false, path);
-        // Without it, nothing answers yet here and the handler refuses.
+        // Without it, the public endpoint answers and asks for a sign-in.
         const Answer outside = send("POST", QString::fromLatin1(path), {{"X-Visitor", "1"}});
         EXPECT_EQ(outside.status, 401) << path;
-        EXPECT_EQ(outside.body, R"({"error":"Not allowed."})") << path;
+        EXPECT_EQ(outside.body, R"({"error":"Sign in to Bella Cucina first."})") << path;
+        expectCors(outside, true, path);
     }
     EXPECT_EQ(served, 2);
 }
