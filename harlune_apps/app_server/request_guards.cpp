@@ -104,13 +104,14 @@ QCoro::Task<Json> RequestGuards::readJsonUpTo(Request request, qsizetype maxByte
 
 bool RequestGuards::limited(const QString& key, int max, std::chrono::milliseconds window) {
     const Instant now = _clock.steadyNow();
-    if (_hits.size() > kLimiterKeysBeforePrune) {
+    if (_hits.size() > _pruneAbove) {
         for (auto it = _hits.begin(); it != _hits.end();) {
             if (it->empty() || now - it->back() > kGuardHour)
                 it = _hits.erase(it);
             else
                 ++it;
         }
+        _pruneAbove = std::max<qsizetype>(kLimiterKeysBeforePrune, 2 * _hits.size());
     }
     const qint64 allowed = static_cast<qint64>(max) * _limitFactor;
     auto found = _hits.find(key);

@@ -139,6 +139,10 @@ private:
     QHash<QString, Instant> _goodPins;
     // The limiter's hits per key, oldest first.
     QHash<QString, std::deque<Instant>> _hits;
+    // Above this many keys the idle ones are dropped; afterwards it is twice the keys left, so that many
+    // keys all still in use (one sender making a new key with every request) cost one sweep per doubling,
+    // not one per request.
+    qsizetype _pruneAbove = 5000;
     // Wrong PINs per address, and under "*" those from outside in all, oldest first.
     QHash<QString, std::deque<Instant>> _pinFailures;
 };

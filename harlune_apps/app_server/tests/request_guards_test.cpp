@@ -9,6 +9,7 @@
 #include "platform/http/router.h"
 #include "platform/testing/run_task.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -282,6 +283,24 @@ TEST(RequestGuardsLimits, MoreThan5000KeysDropsTheIdleOnesOnTheNextHit) {
     EXPECT_TRUE(guards.limited(QStringLiteral("recent"), 1, 1h)) << "a recent key keeps its hits";
 }
 
+TEST(RequestGuardsLimits, ManyKeysAllInUseDoNotMakeEveryHitSweepThemAll) {
+    // One sender putting a new text into a keyed bucket with every request (a scanner's payloads as an
+    // e-mail address): a sweep at every hit past 5000 keys took seconds here, one per doubling milliseconds.
+    platform::ManualClock clock;
+    RequestGuards guards(clock);
+    QElapsedTimer timer;
+    timer.start();
+    for (int key = 0; key < 80'000; ++key)
+        guards.limited(QStringLiteral("login:") + QString::number(key), 5, 10min);
+    EXPECT_LT(timer.elapsed(), 2'000);
+    EXPECT_EQ(guards.limitKeys(), 80'000u);
+    clock.advance(1h + 1ms);
+    guards.limited(QStringLiteral("later"), 5, 10min);
+    for (int key = 0; key < 100'000 && guards.limitKeys() >= 80'000u; ++key)
+        guards.limited(QStringLiteral("later:") + QString::number(key), 5, 10min);
+    EXPECT_LT(guards.limitKeys(), 80'000u) << "idle keys still go, at the next sweep";
+}
+
 TEST(RequestGuardsLimits, PruningWaitsForMoreThan5000KeysAndKeepsAnHourOldHit) {
     {
         platform::ManualClock clock;
@@ -297,14 +316,19 @@ TEST(RequestGuardsLimits, PruningWaitsForMoreThan5000KeysAndKeepsAnHourOldHit) {
     {
         platform::ManualClock clock;
         RequestGuards guards(clock);
-        for (int key = 0; key < 5001; ++key)
+        for (int key = 0; key < 5000; ++key)
             guards.limited(QStringLiteral("idle:") + QString::number(key), 5, 10min);
         clock.advance(1h);
         guards.limited(QStringLiteral("next"), 1, 2h);
+        guards.limited(QStringLiteral("next2"), 1, 2h);
         EXPECT_EQ(guards.limitKeys(), 5002u) << "hits exactly an hour old are kept";
         clock.advance(1ms);
-        guards.limited(QStringLiteral("next2"), 1, 2h);
-        EXPECT_EQ(guards.limitKeys(), 2u);
+        // The sweep that kept them waits for twice the keys it left; then the idle ones go.
+        int added = 0;
+        while (guards.limitKeys() >= 5002u && added < 20'000)
+            guards.limited(QStringLiteral("more:") + QString::number(added++), 5, 10min);
+        EXPECT_EQ(guards.limitKeys(), std::size_t(added) + 2u);
+        EXPECT_GT(added, 5000);
     }
 }
 
