@@ -14,7 +14,7 @@ class AppServer;
 // (`team` true) for staff members'. Only a bearer access token of that endpoint whose person is still
 // there opens it; everything else gets 401 pointing at the endpoint's metadata under `origin`. JSON-RPC
 // over one POST per message, nothing kept between requests.
-QCoro::Task<void> publicServe(AppServer& server, platform::http::Request request, SiteReply reply, QString origin,
-                              bool team);
+QCoro::Task<void> publicServe(AppServer& server, platform::http::Request request, SiteReply reply,
+                              QString origin, bool team);
 
 } // namespace harlune

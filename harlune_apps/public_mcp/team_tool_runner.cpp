@@ -16,7 +16,8 @@ namespace {
 
 bool inManagerSet(AppServer& server, const QString& name) {
     const std::vector<AppTool> tools = dataTools(server.data, true);
-    return std::any_of(tools.begin(), tools.end(), [&name](const AppTool& tool) { return tool.name == name; });
+    return std::any_of(tools.begin(), tools.end(),
+                       [&name](const AppTool& tool) { return tool.name == name; });
 }
 
 } // namespace
