@@ -1,12 +1,11 @@
 #include "harlune_apps/app_server/mcp/local_mcp.h"
 
 #include "harlune_apps/app_server/mcp/tests/mcp_fixture.h"
-#include "platform/process/child_process.h"
 #include "platform/testing/node_http_server.h"
+#include "platform/testing/node_run.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +17,8 @@ namespace harlune::testing::mcp_clients_test {
 namespace {
 
 using mcp_fixture::kRestaurant;
+using platform::testing::nodeProgram;
+using platform::testing::NodeRun;
 using platform::testing::runTask;
 
 QString clientFixtures() {
@@ -25,37 +26,9 @@ QString clientFixtures() {
                            QStringLiteral("/../../../tests/fixtures/mcp"));
 }
 
-QString nodeProgram() {
-    return QStandardPaths::findExecutable(QStringLiteral("node"));
-}
-
-struct NodeRun {
-    int code = -1;
-    QByteArray output;
-    QByteArray errors;
-};
-
-// A node program on an entry file (from the clients' folder unless said otherwise), the event loop running
-// meanwhile so the app's server answers it; ended (by its own process id) when it takes longer than two
-// minutes.
+// A node program on an entry file of the clients' folder unless said otherwise.
 NodeRun runNode(const QStringList& arguments, const QString& folder = clientFixtures()) {
-    platform::ProcessCommand command;
-    command.program = nodeProgram();
-    command.arguments = arguments;
-    command.workingDirectory = folder;
-    NodeRun run;
-    platform::ChildProcess child;
-    child.setOutputHandler([&run](platform::OutputChannel channel, const QByteArray& piece) {
-        QByteArray& kept = channel == platform::OutputChannel::standardOutput ? run.output : run.errors;
-        if (kept.size() < 1024 * 1024)
-            kept += piece;
-    });
-    runTask(child.start(command));
-    const std::optional<platform::ProcessExit> exit =
-        runTask(child.waitForExit(std::chrono::seconds(120)), std::chrono::seconds(130));
-    if (exit)
-        run.code = exit->signalled() ? -exit->signal : exit->code;
-    return run;
+    return platform::testing::runNode(arguments, folder);
 }
 
 class McpClientsTest : public mcp_fixture::McpTest {
