@@ -1,8 +1,8 @@
 #pragma once
 
 #include "harlune_apps/app_server/api_router.h"
+#include "harlune_apps/orders/payment_error.h"
 #include "harlune_model/apps/app_spec.h"
-#include "platform/core/user_error.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>
@@ -19,12 +19,6 @@ class RequestGuards;
 
 // Mixed into every payment-link key so that no other HMAC of the server secret can pass for one.
 inline constexpr char kPayLinkLabel[] = "pay-link|";
-
-// A card-payment provider's refusal to start a payment: one sentence for the guest.
-class PaymentError : public platform::UserError {
-public:
-    using UserError::UserError;
-};
 
 // A site's card-payment set-up: starts the payment of one saved order.
 class CardPayments {

@@ -13,6 +13,7 @@
 #include "harlune_apps/store/live_rows.h"
 #include "harlune_model/apps/allergens.h"
 #include "harlune_model/apps/app_spec.h"
+#include "harlune_model/apps/dietary.h"
 #include "harlune_model/apps/spec_queries.h"
 #include "platform/json/json_fields.h"
 
@@ -138,6 +139,18 @@ std::optional<qint64> recordIdOf(const Json& value) {
         return platform::fields::truncatedInteger(value);
     if (value.is_string())
         return platform::fields::parseInteger(trimmed(textForm(value)));
+    return std::nullopt;
+}
+
+// A dish's allergens as the business wrote them, else as the owner confirmed them on the allergy checklist,
+// which a menu without an allergens field keeps only as facts.
+std::optional<std::string> declaredAllergens(const Json& dish) {
+    const Json& written = member(dish, "allergens");
+    if (written.is_string() && !trimmed(textForm(written)).isEmpty())
+        return written.get<std::string>();
+    const AllergyInfo checklist = AllergyInfo::fromJson(member(dish, "allergy"));
+    if (checklist.confirmed && checklist.isAnswered())
+        return checklist.summary();
     return std::nullopt;
 }
 
@@ -281,10 +294,9 @@ QCoro::Task<QString> dishAllergens(AppServer& server, QString dish) {
         if (!dishName.toLower().contains(search))
             continue;
         // The business's own declaration alone: nothing is worked out from the name or description.
-        const Json& declared = member(each, "allergens");
-        const std::string text = declared.is_string() ? declared.get<std::string>() : std::string();
+        const std::optional<std::string> text = declaredAllergens(each);
         const AllergenFacts facts =
-            AllergenFacts::parse(declared.is_string() ? std::optional<std::string_view>(text) : std::nullopt);
+            AllergenFacts::parse(text ? std::optional<std::string_view>(*text) : std::nullopt);
         const std::string phoneText = toStdString(phone);
         const std::optional<std::string_view> askOn =
             phone.isEmpty() ? std::nullopt : std::optional<std::string_view>(phoneText);

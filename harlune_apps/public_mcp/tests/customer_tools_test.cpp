@@ -3,6 +3,7 @@
 #include "harlune_apps/app_server/mcp/data_tools.h"
 #include "harlune_apps/app_server/mcp/tests/mcp_fixture.h"
 #include "harlune_core/data/db.h"
+#include "harlune_model/apps/dietary.h"
 
 #include <gtest/gtest.h>
 
@@ -359,6 +360,37 @@ TEST_F(CustomerToolsTest, DishAllergensAnswerForAtMostThreeDeclaredDishes) {
     EXPECT_TRUE(
         runTask(dishAllergens(*server, QStringLiteral("tiramisu")))
             .endsWith(QStringLiteral("please ask Bella Cucina before ordering if you have an allergy.")));
+}
+
+// A menu without an allergens field keeps the allergy checklist's answers as facts only: those are the
+// business's declaration too, once the owner has confirmed them.
+TEST_F(CustomerToolsTest, DishAllergensReadTheConfirmedChecklistWhereNoTextIsWritten) {
+    useLayout(kPizzeriaWithoutPhone);
+    const auto facts = [](std::vector<Allergen> contains, bool none, bool confirmed) {
+        return AllergyInfo::make(std::move(contains), none, "", confirmed).toJson();
+    };
+    store(QStringLiteral("menu"), Json{{"name", "Zabaglione"},
+                                       {"price", 6},
+                                       {"_allergy", facts({Allergen::eggs, Allergen::milk}, false, true)}});
+    store(QStringLiteral("menu"),
+          Json{{"name", "Sorbet"}, {"price", 4}, {"_allergy", facts({}, true, true)}});
+    store(QStringLiteral("menu"),
+          Json{{"name", "Panna cotta"}, {"price", 5}, {"_allergy", facts({Allergen::milk}, false, false)}});
+    const struct {
+        const char* dish;
+        const char* starts;
+    } cases[] = {
+        {"zabaglione", "Zabaglione: contains eggs, milk (as the business lists it: “Eggs, Milk”)."},
+        {"sorbet", "Sorbet: "},
+        // Suggested from the description and never confirmed: not the business's declaration yet.
+        {"panna", "Bella Cucina hasn’t declared allergens for Panna cotta"},
+    };
+    for (const auto& c : cases) {
+        const QString answer = runTask(dishAllergens(*server, QString::fromLatin1(c.dish)));
+        EXPECT_TRUE(answer.startsWith(QString::fromUtf8(c.starts))) << c.dish << ": " << answer.toStdString();
+    }
+    EXPECT_FALSE(runTask(dishAllergens(*server, QStringLiteral("sorbet")))
+                     .contains(QStringLiteral("hasn’t declared")));
 }
 
 TEST_F(CustomerToolsTest, PayRefusesWhatItCannotDo) {
