@@ -36,7 +36,17 @@ std::string toolSchemaControlLabel(const AppSpec& spec, const std::string& id) {
 
 } // namespace
 
-Json fieldSchema(const AppSpec& spec, const FieldSpec& field) {
+namespace {
+
+// How a schema words its field: the engine assistant's tools explain times and linked tables, a staff
+// member's give the field's label and options alone.
+struct SchemaWording {
+    bool explained = true;
+    std::string linked;
+    Json choices;
+};
+
+Json schemaWith(const FieldSpec& field, const SchemaWording& wording) {
     const std::string& type = field.type;
     const std::string& label = field.label;
     if (type == "number" || type == "money")
@@ -52,30 +62,32 @@ Json fieldSchema(const AppSpec& spec, const FieldSpec& field) {
         return schema;
     }
     if (type == "choice") {
-        Json choices = Json::array();
-        for (const std::string& option : SpecQueries::choicesOf(spec, field))
-            choices.push_back(option);
         Json schema = Json::object();
         schema["type"] = "string";
-        schema["enum"] = std::move(choices);
+        schema["enum"] = wording.choices;
         schema["description"] = label;
         return schema;
     }
     if (type == "date")
         return toolSchemaOf("string", label + " (YYYY-MM-DD)");
     if (type == "time")
-        return toolSchemaOf("string", label + " (HH:MM, 24-hour: 9am = 09:00, 7pm = 19:00, 9pm = 21:00)");
+        return toolSchemaOf("string", wording.explained
+                                          ? label + " (HH:MM, 24-hour: 9am = 09:00, 7pm = 19:00, 9pm = 21:00)"
+                                          : label + " (HH:MM, 24-hour)");
     if (type == "datetime")
         return toolSchemaOf("string", label + " (YYYY-MM-DD HH:MM, 24-hour)");
-    if (type == "link")
-        return toolSchemaOf("string",
-                            label + ": the name or id of one of the " + toolSchemaLinkedTitle(spec, field));
+    if (type == "link" && wording.explained)
+        return toolSchemaOf("string", label + ": the name or id of one of the " + wording.linked);
     if (type == "links") {
-        const std::string linked = toolSchemaLinkedTitle(spec, field);
+        if (!wording.explained) {
+            Json schema = toolSchemaOf("array", label);
+            schema["items"] = Json{{"type", "string"}};
+            return schema;
+        }
         Json schema = Json::object();
         schema["type"] = "array";
         if (field.qty) {
-            schema["description"] = label + ": items from the " + linked + ", each with a quantity";
+            schema["description"] = label + ": items from the " + wording.linked + ", each with a quantity";
             Json item = Json::object();
             item["type"] = "object";
             Json props = Json::object();
@@ -85,12 +97,30 @@ Json fieldSchema(const AppSpec& spec, const FieldSpec& field) {
             item["required"] = Json::array({"item"});
             schema["items"] = std::move(item);
         } else {
-            schema["description"] = label + ": names or ids of " + linked;
+            schema["description"] = label + ": names or ids of " + wording.linked;
             schema["items"] = Json{{"type", "string"}};
         }
         return schema;
     }
     return toolSchemaOf("string", label);
+}
+
+} // namespace
+
+Json fieldSchema(const AppSpec& spec, const FieldSpec& field) {
+    SchemaWording wording;
+    if (field.type == "link" || field.type == "links")
+        wording.linked = toolSchemaLinkedTitle(spec, field);
+    if (field.type == "choice") {
+        wording.choices = Json::array();
+        for (const std::string& option : SpecQueries::choicesOf(spec, field))
+            wording.choices.push_back(option);
+    }
+    return schemaWith(field, wording);
+}
+
+Json plainFieldSchema(const FieldSpec& field) {
+    return schemaWith(field, SchemaWording{.explained = false, .linked = {}, .choices = Json(field.options)});
 }
 
 Json fieldProperty(const AppSpec& spec, const FieldSpec& field) {

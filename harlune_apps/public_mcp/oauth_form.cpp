@@ -1,21 +1,13 @@
 #include "harlune_apps/public_mcp/oauth_form.h"
 
+#include "platform/text/hex_digit.h"
+
 #include <QByteArray>
 #include <QUrl>
 
 namespace harlune {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 std::optional<QString> decoded(QByteArrayView raw) {
     QByteArray bytes;
@@ -27,8 +19,8 @@ std::optional<QString> decoded(QByteArrayView raw) {
         } else if (c == '%') {
             if (i + 2 >= raw.size())
                 return std::nullopt;
-            const int high = hexValue(raw[i + 1]);
-            const int low = hexValue(raw[i + 2]);
+            const int high = platform::hexDigitValue(raw[i + 1]);
+            const int low = platform::hexDigitValue(raw[i + 2]);
             if (high < 0 || low < 0)
                 return std::nullopt;
             bytes += static_cast<char>(high * 16 + low);

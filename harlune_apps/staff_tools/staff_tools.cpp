@@ -2,9 +2,9 @@
 
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/app_server/app_server.h"
+#include "harlune_apps/app_server/tool_field_schema.h"
 #include "harlune_apps/orders/market_catalog.h"
 #include "harlune_apps/owner_tools/owner_tools.h"
-#include "harlune_apps/staff_tools/staff_field_schema.h"
 #include "harlune_model/apps/app_spec.h"
 
 #include <QRegularExpression>
@@ -52,7 +52,7 @@ AppTool staffTool(QString name, QString description, bool readOnly) {
 
 void staffEveryField(const TableSpec& table, AppTool& tool) {
     for (const FieldSpec& field : table.fields)
-        tool.properties[field.id] = staffFieldSchema(field);
+        tool.properties[field.id] = plainFieldSchema(field);
 }
 
 Json staffFilters(const TableSpec& table) {

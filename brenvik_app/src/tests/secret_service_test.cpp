@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace brenvik;
 using platform::testing::runTask;
 
 // Runs against a private keyring daemon started by with_keyring.sh; skipped elsewhere so that a

@@ -2,7 +2,6 @@
 
 #include "harlune_apps/app_server/mcp/tests/mcp_fixture.h"
 #include "harlune_apps/owner_tools/owner_tools.h"
-#include "harlune_apps/staff_tools/staff_field_schema.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "harlune_model/apps/look/site_colours.h"
 
 #include "harlune_model/apps/spec_text.h"
+#include "platform/text/hex_digit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,16 +11,6 @@
 namespace harlune {
 
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // A signed base-16 integer with white space around it; nothing for anything else or a value too large.
 bool readHexNumber(std::string_view text, std::int64_t& value) {
@@ -33,7 +24,7 @@ bool readHexNumber(std::string_view text, std::int64_t& value) {
         return false;
     std::uint64_t magnitude = 0;
     for (const char c : text) {
-        const int digit = hexDigit(c);
+        const int digit = platform::hexDigitValue(c);
         if (digit < 0 || magnitude > (std::uint64_t(std::numeric_limits<std::int64_t>::max()) >> 4))
             return false;
         magnitude = magnitude * 16 + std::uint64_t(digit);
@@ -90,7 +81,7 @@ int roundedChannel(double value) {
 bool isHexColour(std::string_view text) {
     text = trimView(text);
     return text.size() == 7 && text.front() == '#' &&
-           std::all_of(text.begin() + 1, text.end(), [](char c) { return hexDigit(c) >= 0; });
+           std::all_of(text.begin() + 1, text.end(), [](char c) { return platform::hexDigitValue(c) >= 0; });
 }
 
 std::array<int, 3> rgbOf(std::string_view colour) {
