@@ -10,18 +10,11 @@
 #include "harlune_apps/app_server/mcp/data_tool_runner.h"
 #include "harlune_apps/app_server/mcp/local_mcp.h"
 #include "harlune_apps/bench/bench_site.h"
+#include "harlune_apps/bench/kept_alive_client.h"
 #include "platform/testing/run_task.h"
 
-#include <QEventLoop>
-#include <QTcpSocket>
-
-#include <zlib.h>
-
-#include <algorithm>
 #include <chrono>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -53,117 +46,6 @@ std::string benchLayout() {
     return Json{{"name", "Bench Bistro"}, {"tables", tables}}.dump();
 }
 
-// Inflates a gzip body.
-QByteArray gunzipped(const QByteArray& packed) {
-    z_stream stream{};
-    if (inflateInit2(&stream, 15 + 16) != Z_OK)
-        throw std::runtime_error("gzip reader could not start");
-    QByteArray out;
-    char chunk[16384];
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
-    stream.avail_in = uInt(packed.size());
-    int result = Z_OK;
-    while (result == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
-        result = inflate(&stream, Z_NO_FLUSH);
-        out.append(chunk, qsizetype(sizeof chunk - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    if (result != Z_STREAM_END)
-        throw std::runtime_error("broken gzip body");
-    return out;
-}
-
-// One kept-alive HTTP/1.1 connection to the server, driven on the calling thread's event loop.
-class KeptAliveClient {
-public:
-    explicit KeptAliveClient(quint16 port)
-        : _port(port) {}
-
-    // The answer's body, unpacked. A connection the server closed while idle, before a byte of the answer
-    // came, is opened again and the request sent once more, as HTTP clients do.
-    QByteArray post(const char* path, const QByteArray& body) {
-        std::optional<QByteArray> answer = tryPost(path, body);
-        if (!answer)
-            answer = tryPost(path, body);
-        if (!answer)
-            throw std::runtime_error("the server closed the connection before answering");
-        return *answer;
-    }
-
-private:
-    std::optional<QByteArray> tryPost(const char* path, const QByteArray& body) {
-        connectOnce();
-        _socket.write(QByteArray("POST ") + path +
-                      " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Tool-Key: tool-key\r\nX-Key: 4321\r\n"
-                      "Content-Type: application/json\r\nAccept-Encoding: gzip, deflate\r\nContent-Length: " +
-                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        QByteArray buffer;
-        qsizetype headEnd = -1;
-        qsizetype length = -1;
-        QEventLoop loop;
-        const auto take = [&] {
-            buffer += _socket.readAll();
-            if (headEnd < 0) {
-                headEnd = buffer.indexOf("\r\n\r\n");
-                if (headEnd < 0)
-                    return;
-                const QByteArray head = buffer.left(headEnd).toLower();
-                const qsizetype at = head.indexOf("\r\ncontent-length:");
-                if (at < 0)
-                    throw std::runtime_error("answer without a length: " + head.toStdString());
-                length = head.mid(at + 17, head.indexOf("\r\n", at + 2) - at - 17).trimmed().toLongLong();
-            }
-            if (buffer.size() >= headEnd + 4 + length)
-                loop.quit();
-        };
-        const QMetaObject::Connection reading =
-            QObject::connect(&_socket, &QTcpSocket::readyRead, &loop, take);
-        const QMetaObject::Connection closing =
-            QObject::connect(&_socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
-        take();
-        if (headEnd < 0 || buffer.size() < headEnd + 4 + length)
-            loop.exec();
-        QObject::disconnect(reading);
-        QObject::disconnect(closing);
-        if (buffer.isEmpty())
-            return std::nullopt;
-        if (headEnd < 0 || buffer.size() < headEnd + 4 + length)
-            throw std::runtime_error("the server closed the connection before its answer was complete");
-        const QByteArray head = buffer.left(headEnd).toLower();
-        const QByteArray answer = buffer.mid(headEnd + 4, length);
-        return head.contains("\r\ncontent-encoding: gzip") ? gunzipped(answer) : answer;
-    }
-
-    // (Re)opens the connection: the server closes one that stayed idle, as between two benchmarks.
-    void connectOnce() {
-        if (_socket.state() == QAbstractSocket::ConnectedState)
-            return;
-        _socket.abort();
-        _socket.connectToHost(QHostAddress::LocalHost, _port);
-        QEventLoop loop;
-        QObject::connect(&_socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
-        QObject::connect(&_socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
-        if (_socket.state() != QAbstractSocket::ConnectedState)
-            loop.exec();
-        if (_socket.state() != QAbstractSocket::ConnectedState)
-            throw std::runtime_error("cannot reach the server: " + _socket.errorString().toStdString());
-    }
-
-    quint16 _port = 0;
-    QTcpSocket _socket;
-};
-
-// The median and 99th percentile of the round trips, in microseconds.
-void reportPercentiles(benchmark::State& state, std::vector<double> micros) {
-    if (micros.empty())
-        return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["p50_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-}
-
 struct McpSite : harlune::bench::BenchSite {
     explicit McpSite(qint64 records)
         : BenchSite(QDateTime(QDate(2026, 12, 1), QTime(12, 0)).toMSecsSinceEpoch(),
@@ -187,13 +69,15 @@ struct McpSite : harlune::bench::BenchSite {
     // One message to an endpoint over the kept-alive client, waiting for its answer.
     QByteArray post(const char* path, const QByteArray& body) {
         if (!client)
-            client = std::make_unique<KeptAliveClient>(server->httpServer->port());
+            client = std::make_unique<harlune::bench::KeptAliveClient>(
+                server->httpServer->port(),
+                harlune::bench::KeptAliveClient::Headers{{"X-Tool-Key", "tool-key"}, {"X-Key", "4321"}});
         return client->post(path, body);
     }
 
     std::string layout;
     std::unique_ptr<harlune::AppServer> server;
-    std::unique_ptr<KeptAliveClient> client;
+    std::unique_ptr<harlune::bench::KeptAliveClient> client;
 };
 
 struct BenchCall {
@@ -240,7 +124,7 @@ void LoopbackCall(benchmark::State& state) {
             state.SkipWithError(answer.left(200).constData());
         benchmark::DoNotOptimize(answer.size());
     }
-    reportPercentiles(state, std::move(micros));
+    harlune::bench::reportPercentiles(state, std::move(micros));
 }
 
 void LoopbackToolsList(benchmark::State& state) {
@@ -256,7 +140,7 @@ void LoopbackToolsList(benchmark::State& state) {
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["bytes"] = double(bytes);
-    reportPercentiles(state, std::move(micros));
+    harlune::bench::reportPercentiles(state, std::move(micros));
 }
 
 } // namespace
