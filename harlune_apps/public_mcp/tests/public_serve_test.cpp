@@ -202,6 +202,12 @@ TEST_F(PublicServeTest, TokensThatDoNotOpenTheEndpointAreRefused) {
         2, SqliteOAuthStore::access, SqliteOAuthStore::hashOf(otherApps),
         QStringLiteral(R"({"client":"c","team":false,"who":{"k":"c","id":%1,"v":1}})").arg(cara),
         clock.nowMs() + 3'600'000);
+    // A token of 301 characters is never looked up, even when a grant is kept under its hash.
+    const QString overlong(301, QLatin1Char('t'));
+    SqliteOAuthStore(*db).put(
+        1, SqliteOAuthStore::access, SqliteOAuthStore::hashOf(overlong),
+        QStringLiteral(R"({"client":"c","team":false,"who":{"k":"c","id":%1,"v":1}})").arg(cara),
+        clock.nowMs() + 3'600'000);
     const struct {
         const char* label;
         const char* path;
@@ -216,6 +222,7 @@ TEST_F(PublicServeTest, TokensThatDoNotOpenTheEndpointAreRefused) {
         {"a refresh token", "/mcp/team", "Bearer " + refresh.toLatin1()},
         {"an unredeemed code", "/mcp", "Bearer " + code.toLatin1()},
         {"another app's token", "/mcp", "Bearer " + otherApps.toLatin1()},
+        {"a token of 301 characters", "/mcp", "Bearer " + overlong.toLatin1()},
     };
     for (const auto& c : cases) {
         Headers headers;
