@@ -11,17 +11,12 @@
 
 namespace harlune {
 
-// A square PNG of `size` pixels filled with `colour` ("#RRGGBB"; anything else gives a blue), with
-// `letter` upper-cased in a 5 by 7 dot font whose grid spans 0.46 of the size: white on dark colours,
-// near-black on light ones. A character the font lacks gives a plain square.
-QByteArray letterIcon(int size, const QString& colour, const QString& letter);
-
 // The address in "HL_SITE_DEFAULT_ICON", read once per process; empty when unset.
 QString processDefaultIcon();
 
 // The site's icons: the owner's logo when it is a stored picture or an https address, else the
-// process's default https icon, else the site's first letter on its accent colour. The drawn ones are
-// kept, at most 32 at a time.
+// process's default https icon, else the first character of the site's trimmed name
+// drawn on its accent colour (AppIcons). The drawn ones are kept, at most 32 at a time.
 class SiteIcons {
 public:
     explicit SiteIcons(QString defaultIcon = processDefaultIcon());

@@ -1,11 +1,11 @@
 #include "harlune_apps/app_server/site_icons.h"
 
+#include "harlune_apps/app_server/app_icons.h"
 #include "harlune_apps/app_server/tests/site_test_server.h"
 #include "harlune_model/apps/look/site_look.h"
 
 #include <QColor>
 #include <QImage>
-#include <QRect>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -32,70 +32,12 @@ QImage imageOf(const QByteArray& png) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-// The box around every pixel that differs from the corner's colour.
-QRect inkBox(const QImage& image) {
-    const QRgb background = image.pixel(0, 0);
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != background)
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
-
 QSet<QRgb> coloursOf(const QImage& image) {
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             colours.insert(image.pixel(x, y) | 0xFF000000u);
     return colours;
-}
-
-TEST(LetterIcon, DrawsTheUpperCaseLetterInTheContrastingInk) {
-    struct Case {
-        const char* colour;
-        QRgb background;
-        QRgb ink;
-    };
-    for (const Case& c : {Case{"#1A1A2E", qRgb(0x1A, 0x1A, 0x2E), qRgb(255, 255, 255)},
-                          Case{"#F5F5DC", qRgb(0xF5, 0xF5, 0xDC), qRgb(17, 17, 17)},
-                          Case{"2563eb", qRgb(0x25, 0x63, 0xEB), qRgb(255, 255, 255)},
-                          Case{"not a colour", qRgb(0x25, 0x63, 0xEB), qRgb(255, 255, 255)},
-                          Case{"#FFFFFFFF", qRgb(0x25, 0x63, 0xEB), qRgb(255, 255, 255)}}) {
-        SCOPED_TRACE(c.colour);
-        const QImage image = imageOf(letterIcon(192, QString::fromLatin1(c.colour), QStringLiteral("e")));
-        ASSERT_EQ(image.size(), QSize(192, 192));
-        EXPECT_EQ(image.pixel(0, 0) | 0xFF000000u, c.background | 0xFF000000u);
-        EXPECT_EQ(coloursOf(image), (QSet<QRgb>{c.background | 0xFF000000u, c.ink | 0xFF000000u}));
-    }
-    EXPECT_EQ(letterIcon(192, QStringLiteral("#1A1A2E"), QStringLiteral("b")),
-              letterIcon(192, QStringLiteral("#1A1A2E"), QStringLiteral("B")));
-    EXPECT_NE(letterIcon(192, QStringLiteral("#1A1A2E"), QStringLiteral("B")),
-              letterIcon(192, QStringLiteral("#1A1A2E"), QStringLiteral("8")));
-}
-
-TEST(LetterIcon, TheDotGridSpansJustUnderHalfTheIconCentred) {
-    for (const int size : {180, 192, 512}) {
-        SCOPED_TRACE(size);
-        // "E" fills the top and bottom rows and the left column of the 5 by 7 grid.
-        const QRect box = inkBox(imageOf(letterIcon(size, QStringLiteral("#333333"), QStringLiteral("E"))));
-        EXPECT_GT(box.height(), 0.42 * size);
-        EXPECT_LE(box.height(), 0.46 * size + 1);
-        // Five columns by seven rows, not the other way round.
-        EXPECT_NEAR(double(box.width()) / box.height(), 5.0 / 7.0, 0.05);
-        EXPECT_NEAR(box.center().x(), size / 2.0, 1.5);
-        EXPECT_NEAR(box.center().y(), size / 2.0, 1.5);
-    }
-}
-
-TEST(LetterIcon, ACharacterOutsideTheFontGivesAPlainSquare) {
-    for (const QString& letter : {QStringLiteral("é"), QStringLiteral("ب"), QStringLiteral("&"), QString(),
-                                  QString::fromUtf8("\xF0\x9F\x8D\x95"), QStringLiteral("ß")}) {
-        SCOPED_TRACE(letter.toStdString());
-        const QImage image = imageOf(letterIcon(180, QStringLiteral("#1A5C3A"), letter));
-        EXPECT_EQ(image.size(), QSize(180, 180));
-        EXPECT_EQ(coloursOf(image), QSet<QRgb>{qRgb(0x1A, 0x5C, 0x3A)});
-    }
 }
 
 TEST(SiteIcons, LogosAndTheDefaultIconRedirectForAnHour) {
@@ -162,7 +104,7 @@ TEST(SiteIcons, TheDrawnIconIsTheFirstLetterOnTheAccentWithoutSecurityHeaders) {
         icons.sendIcon(reply, spec, size);
         const auto& response = reply.response();
         EXPECT_EQ(response.status(), 200);
-        EXPECT_EQ(response.body(), letterIcon(size, accent, QStringLiteral("b")));
+        EXPECT_EQ(response.body(), AppIcons::letterIcon(size, accent, QStringLiteral("b")));
         EXPECT_EQ(imageOf(response.body()).pixel(0, 0), QColor(accent).rgb());
         EXPECT_TRUE(response.header("Strict-Transport-Security").isEmpty());
         EXPECT_TRUE(response.header("Permissions-Policy").isEmpty());

@@ -26,10 +26,14 @@ QImage drawnSvg(const QString& svg, int pixels) {
 
 TEST(QrSvg, ReadsBackAsTheTextItHolds) {
     const QString texts[] = {
+        QStringLiteral("http://a.b/x/"), // version 1: 21 modules in a 29-module view
         QStringLiteral("http://192.168.1.20:8080/"),
         QStringLiteral("http://192.168.1.20:8080/t/12%20A?k=Zm9vYmFyYmF6cXV4cXV1eA"),
         QStringLiteral("https://example.com/menu?lang=fa&q=") + QString::fromUtf8("کباب"),
         QString(300, QLatin1Char('x')),
+        QStringLiteral(
+            "https://bella-pizza.example.net/order/table/12?k=Zm9vYmFyYmF6cXV4cXV1eFpmOXZZbUZ5WW1GNmNYVjQ"
+            "&utm_source=table-card&utm_medium=qr&utm_campaign=spring-menu-2026&lang=en-GB#menu"),
     };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());

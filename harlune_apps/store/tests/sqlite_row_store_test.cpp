@@ -1,7 +1,11 @@
+#include "harlune_apps/store/tests/query_plans.h"
 #include "harlune_apps/store/tests/row_store_fixture.h"
 #include "platform/testing/category_messages.h"
 
+#include <QRegularExpression>
 #include <QtGlobal>
+
+#include <optional>
 
 using harlune::Db;
 using harlune::DbError;
@@ -20,6 +24,7 @@ using harlune::RowValue;
 using harlune::SqliteRowStore;
 using harlune::testing::fieldMatch;
 using harlune::testing::idsOf;
+using harlune::testing::queryPlans;
 using harlune::testing::RowStoreTest;
 using harlune::testing::StatementLog;
 
@@ -372,4 +377,45 @@ TEST_F(RowStoreTest, AWindowOnCreationTimeUsesTheCreationIndex) {
         steps.contains("USING INDEX app_rows_created (app_id=? AND tbl=? AND created_at>? AND created_at<?)"))
         << steps;
     EXPECT_FALSE(steps.contains("SCAN")) << steps;
+}
+
+// Counts search the records of one app and table through an index that begins with (app_id, tbl):
+// app_rows_tbl, or app_rows_created, which leads with the same two columns and which the planner may take
+// in its place. Never a scan of other apps' or tables' rows.
+TEST_F(RowStoreTest, CountsSearchTheIndexOfTheAppAndTable) {
+    for (int i = 0; i < 60; ++i)
+        add(1 + i % 2, i % 3 ? "orders" : "menu",
+            QStringLiteral(R"({"status":"%1"})").arg(i % 4 ? "new" : "done"));
+    const RowFilter isNew = fieldMatch("status", RowComparison::equal, QStringLiteral("new"));
+    const std::optional<QString> orders = QStringLiteral("orders");
+    const struct {
+        const char* name;
+        std::optional<QString> table;
+        RowFilter filter;
+        qint64 count;
+        const char* search;
+    } cases[] = {
+        {"every record", orders, RowFilter{}, 20, "(app_id=? AND tbl=?)"},
+        {"a field's value", orders, isNew, 10, "(app_id=? AND tbl=?)"},
+        {"live records with a value", orders, notDeleted(isNew), 10, "(app_id=? AND tbl=?)"},
+        {"either of two values", orders,
+         RowMatch{.value = RowValue{.key = QStringLiteral("status")},
+                  .comparison = RowComparison::oneOf,
+                  .operand = QStringList{QStringLiteral("new"), QStringLiteral("done")}},
+         20, "(app_id=? AND tbl=?)"},
+        {"every table of the app", std::nullopt, notDeleted(isNew), 15, "(app_id=?)"},
+    };
+    static const QRegularExpression indexed(QStringLiteral(
+        R"(^SEARCH app_rows USING (COVERING )?INDEX (app_rows_tbl|app_rows_created) (.*)  <-  )"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatementLog log(db->handle());
+        EXPECT_EQ(run(store().count(1, c.table, c.filter)), c.count);
+        const QStringList plans = queryPlans(*db, log, QStringLiteral("COUNT(*)"));
+        ASSERT_EQ(plans.size(), 1);
+        const QRegularExpressionMatch match = indexed.match(plans.first());
+        ASSERT_TRUE(match.hasMatch()) << plans.first().toStdString();
+        EXPECT_EQ(match.captured(3), QString::fromLatin1(c.search)) << plans.first().toStdString();
+        EXPECT_FALSE(plans.first().contains("SCAN")) << plans.first().toStdString();
+    }
 }
