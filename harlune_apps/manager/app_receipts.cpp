@@ -6,9 +6,6 @@
 #include "harlune_apps/manager/busy_label.h"
 #include "harlune_core/data/db.h"
 #include "harlune_model/llm/ask_for_json.h"
-#include "platform/async/clock.h"
-
-#include <QDateTime>
 
 #include <utility>
 
@@ -69,14 +66,6 @@ QCoro::Task<std::optional<Report>> AppsManager::reportFor(qint64 id, QString que
         // No report is the answer to a question the model could not turn into one.
     }
     co_return std::nullopt;
-}
-
-void AppsManager::countChange() {
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(_clock.nowMs()).toLocalTime();
-    const QString key = QStringLiteral("site.ai_changes.") + now.toString(QStringLiteral("yyyy-MM"));
-    bool whole = false;
-    const qint64 used = _db.getSetting(key).value_or(QString()).toLongLong(&whole);
-    _db.setSetting(key, QString::number(whole ? used + 1 : 1));
 }
 
 } // namespace harlune

@@ -17,7 +17,6 @@
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_core/services/mcp/mcp_manager.h"
-#include "harlune_model/apps/core/keep_core.h"
 #include "platform/async/clock.h"
 #include "platform/async/start_guarded.h"
 #include "platform/core/user_error.h"
@@ -410,44 +409,6 @@ QCoro::Task<std::optional<QString>> AppsManager::setAddress(qint64, QString) {
 
 void AppsManager::giveAddress(const QString&) {
     // The engine has no service that hands out web addresses.
-}
-
-// Saving a layout
-
-QCoro::Task<void> AppsManager::saveSpec(qint64 id, AppSpec spec, bool fromSite) {
-    if (fromSite) {
-        if (const std::optional<BuiltApp> row = app(id)) {
-            if (const std::optional<AppSpec> live = specOf(*row)) {
-                KeptCore kept = keepCore(*live, spec);
-                spec = std::move(kept.spec);
-                if (!kept.notes.empty()) {
-                    QStringList notes;
-                    for (const std::string& note : kept.notes)
-                        notes.append(QString::fromStdString(note));
-                    const QString line = QStringLiteral("Kept the core of ") +
-                                         QString::fromStdString(spec.name) + QStringLiteral(": ") +
-                                         notes.join(QLatin1Char(' '));
-                    co_await log(line);
-                }
-            }
-        }
-    }
-    const QString name = QString::fromStdString(spec.name);
-    _db.update(QStringLiteral("apps"), id,
-               DbRow{{QStringLiteral("spec"), QString::fromStdString(spec.toJson().dump())},
-                     {QStringLiteral("name"), name},
-                     {QStringLiteral("updated_at"), _clock.nowMs()}});
-    _badSpecLogged.remove(id);
-    if (const auto found = _servers.find(id); found != _servers.end())
-        found->second->data->setSpec(spec);
-    notifyApp(id);
-    _skills->syncSkills(id);
-    if (fromSite) {
-        const QString line = QStringLiteral("Changed the website of ") + name;
-        co_await log(line);
-    }
-    co_await _link->renameServers(id, name);
-    notifyListeners();
 }
 
 } // namespace harlune

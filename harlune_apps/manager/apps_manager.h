@@ -1,7 +1,9 @@
 #pragma once
 
 #include "harlune_apps/app_server/app_server_hooks.h"
+#include "harlune_apps/app_server/site_domains.h"
 #include "harlune_apps/deliveries/receipt_draft.h"
+#include "harlune_apps/manager/app_versions.h"
 #include "harlune_apps/reports/report.h"
 #include "harlune_apps/table_chat/table_chat.h"
 #include "harlune_core/services/mcp/mcp_server.h"
@@ -64,6 +66,12 @@ struct AppsManagerFunctions {
     std::function<QCoro::Task<void>(QString line)> log{};
     // A model that can read pictures, or none.
     std::function<QCoro::Task<std::optional<QString>>()> visionModel{};
+};
+
+// This month's AI changes: the limit (none in the local engine) and how many were used.
+struct AiChangeCount {
+    std::optional<qint64> limit{};
+    qint64 used = 0;
 };
 
 // The ports the apps' servers take, first to last.
@@ -134,6 +142,28 @@ public:
     // Stores a changed layout and brings the running site, skills and MCP rows in step with it.
     QCoro::Task<void> saveSpec(qint64 id, AppSpec spec, bool fromSite = false);
 
+    // Earlier versions, undo and the small answers the builder pages ask for around changes.
+    // Newest first; a stored list that does not read is set aside and counts as none.
+    std::vector<AppVersion> versions(qint64 id);
+    // Puts the version first; the newest 15 stay.
+    void saveVersion(qint64 id, const AppVersion& version);
+    // Puts the newest earlier version back (field ids kept); false when there is none or no app.
+    QCoro::Task<bool> undo(qint64 id);
+    // The app's local site with the draft's preview token.
+    static QString previewUrl(const BuiltApp& app, const QString& draftToken);
+    AiChangeCount aiChanges();
+    // "site.ai_changes.<local yyyy-MM>"
+    QString aiChangesKey() const;
+    // One more AI change in this month's count.
+    void countChange();
+    // The local engine manages no web addresses: always empty, always none.
+    SiteDomains domains(qint64 id) const;
+    std::optional<AddressCheck> checkAddress(const QString& address, qint64 id) const;
+
+    // Record text for the assistant during a call: what a caller may hear of one saved record; none for
+    // an unknown app, table or record.
+    QCoro::Task<std::optional<QString>> recordText(qint64 appId, QString tableId, qint64 recordId);
+
     // The started app's server, or null.
     AppServer* serverOf(qint64 id) const;
     AppSkills& skills() const { return *_skills; }
@@ -180,8 +210,6 @@ private:
     // a row.
     void sweepFolders();
     QCoro::Task<void> deleteRows(RowStore& rows, qint64 id);
-    // One more AI change in this month's count.
-    void countChange();
     QCoro::Task<void> log(QString line);
     // The watcher told that the app changed (no table), which raises its server's revision.
     void notifyApp(qint64 id);
@@ -189,6 +217,10 @@ private:
     QCoro::Task<void> listen(RunningApp& running, qint64 id, quint16 port);
     // The stored layout, or none with one log line when the column holds none that reads.
     std::optional<AppSpec> specOf(const BuiltApp& app);
+    // Saving a layout in two halves, so an undo can store it and drop its version in one transaction:
+    // the row written (no await), then the site, watchers, skills, MCP rows and listeners brought along.
+    void storeSpec(qint64 id, const AppSpec& spec);
+    QCoro::Task<void> specStored(qint64 id, AppSpec spec, bool fromSite, std::optional<QString> keptLine);
 
     Db& _db;
     McpManager& _mcp;

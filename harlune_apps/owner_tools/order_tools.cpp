@@ -270,13 +270,15 @@ QCoro::Task<QString> OrderTools::deleteRecords(OwnerCall call) {
             co_return QStringLiteral("Would delete ") + plan.summary + QLatin1Char(' ') +
                 deletionQuestion(plan.count);
         }
-        DeletionDone done;
-        if (calls)
-            done = CallDeletion(data.db(), data.now().toLocalTime().date())
-                       .confirm(filter, by, expected, data.clock().nowMs());
-        else {
+        DeletionDone<DeletionPlan> done;
+        if (calls) {
+            DeletionDone<CallPlan> called = CallDeletion(data.db(), data.now().toLocalTime().date())
+                                                .confirm(filter, by, expected, data.clock().nowMs());
+            done = {called.batch, called.deleted, called.plan};
+        } else {
             RecordDeletion deletion(data);
-            done = co_await deletion.confirm(filter, by, expected);
+            DeletionDone<RecordPlan> recorded = co_await deletion.confirm(filter, by, expected);
+            done = {recorded.batch, recorded.deleted, recorded.plan};
         }
         if (done.batch)
             co_return QStringLiteral("Done: deleted ") + done.plan.summary +

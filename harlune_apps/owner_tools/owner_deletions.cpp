@@ -114,6 +114,28 @@ QString deletionItOrThem(qint64 count) {
     return count == 1 ? QStringLiteral("it") : QStringLiteral("them");
 }
 
+// "#<number of the day, else the id> · <label>", trimmed.
+DeletionSample recordSample(const Json& record, qint64 id, const std::string& label) {
+    const Json* number = &fields::member(record, "_no");
+    if (!number->is_number_integer())
+        number = &fields::member(record, "order_no");
+    const QString shown =
+        number->is_number_integer() ? QString::number(number->get<qint64>()) : QString::number(id);
+    const QString title = QLatin1Char('#') + shown + QStringLiteral(" · ") +
+                          fields::trimmed(ownerText(fields::member(record, label.c_str())));
+    return DeletionSample{id, fields::trimmed(title), fields::member(record, "created_at")};
+}
+
+DeletionSample callSample(const DbRow& row) {
+    QString title = row.text(QStringLiteral("name")).trimmed();
+    if (title.isEmpty())
+        title = row.text(QStringLiteral("number")).trimmed();
+    if (title.isEmpty())
+        title = QStringLiteral("Caller");
+    return DeletionSample{row.integer(QStringLiteral("id")), title,
+                          Json(row.integer(QStringLiteral("started_at")))};
+}
+
 } // namespace
 
 std::optional<QString> DeleteFilter::pick(const Json& args, const char* key, const QStringList& allowed) {
@@ -261,17 +283,54 @@ Json DeleteFilter::toJson() const {
 }
 
 QString deletionBatchId(qint64 nowMs) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QString batch =
-        QStringLiteral("del-") +
-        QDateTime::fromMSecsSinceEpoch(nowMs, QTimeZone::utc()).date().toString(QStringLiteral("yyyyMMdd")) +
-        QLatin1Char('-');
-    for (int i = 0; i < 6; ++i)
-        batch += QLatin1Char(letters[QRandomGenerator::system()->bounded(36)]);
-    return batch;
+    QByteArray bytes(3, '\0');
+    for (char& byte : bytes)
+        byte = char(QRandomGenerator::system()->bounded(256));
+    return QStringLiteral("del-") +
+           QDateTime::fromMSecsSinceEpoch(nowMs, QTimeZone::utc())
+               .date()
+               .toString(QStringLiteral("yyyyMMdd")) +
+           QLatin1Char('-') + QString::fromLatin1(bytes.toHex());
 }
 
-QCoro::Task<DeletionPlan> RecordDeletion::plan(DeleteFilter filter) {
+void recordDeletion(Db& db, const QString& by, const QString& summary, const QString& batch) {
+    db.audit(by, QStringLiteral("Deleted ") + summary + QStringLiteral(" Deletion ") + batch);
+}
+
+Json DeletionSample::toJson() const {
+    return Json{{"id", id}, {"title", platform::toStdString(title)}, {"created", created}};
+}
+
+Json CallPlan::toJson() const {
+    Json json{{"list", "calls"},
+              {"filter", filter.toJson()},
+              {"count", count},
+              {"minutes", minutes},
+              {"summary", platform::toStdString(summary)}};
+    Json shown = Json::array();
+    for (const DeletionSample& each : sample)
+        shown.push_back(each.toJson());
+    json["sample"] = std::move(shown);
+    return json;
+}
+
+Json RecordPlan::toJson() const {
+    Json json{{"list", platform::toStdString(filter.list)}, {"filter", filter.toJson()}, {"count", count}};
+    if (filter.list == QLatin1String("orders"))
+        json["total"] = total();
+    json["currency"] = platform::toStdString(currency);
+    json["kept"] = kept;
+    if (waiting > 0)
+        json["waiting"] = waiting;
+    json["summary"] = platform::toStdString(summary);
+    Json shown = Json::array();
+    for (const DeletionSample& each : sample)
+        shown.push_back(each.toJson());
+    json["sample"] = std::move(shown);
+    return json;
+}
+
+QCoro::Task<RecordPlan> RecordDeletion::plan(DeleteFilter filter) {
     if (!filter.hasCriteria() && !filter.everything)
         throw DeletionError(
             QStringLiteral("Say which: by id, a day or dates, cash or card, collection or delivery, "
@@ -316,7 +375,10 @@ QCoro::Task<DeletionPlan> RecordDeletion::plan(DeleteFilter filter) {
     }
     const QDate today = deletionToday(_data);
     const FieldSpec* totalField = bookings ? nullptr : SitePay::paymentField(*table);
-    DeletionPlan plan;
+    const std::string label = SpecQueries::labelField(*table);
+    RecordPlan plan;
+    plan.filter = filter;
+    plan.table = tableId;
     qint64 kept = 0;
     qint64 waiting = 0;
     qint64 totalPence = 0;
@@ -349,6 +411,8 @@ QCoro::Task<DeletionPlan> RecordDeletion::plan(DeleteFilter filter) {
         if (!id.is_number_integer())
             continue;
         plan.ids.push_back(id.get<qint64>());
+        if (plan.sample.size() < 5)
+            plan.sample.push_back(recordSample(record, id.get<qint64>(), label));
         if (totalField && !ownerText(fields::member(record, "status"))
                                .contains(QLatin1String("cancel"), Qt::CaseInsensitive)) {
             const Json& amount = fields::member(record, totalField->id.c_str());
@@ -361,12 +425,13 @@ QCoro::Task<DeletionPlan> RecordDeletion::plan(DeleteFilter filter) {
                                : deletionCount(plan.count, "order", "orders");
     if (const QString words = filter.describe(); !words.isEmpty())
         summary += QStringLiteral(" (") + words + QLatin1Char(')');
-    if (!bookings && plan.count > 0) {
-        const std::string* currency = spec.siteValue("currency");
-        const QString sign =
-            currency && !currency->empty() ? platform::toQString(*currency) : QStringLiteral("£");
-        summary += QStringLiteral(": ") + formatMoney(double(totalPence) / 100.0, sign);
-    }
+    const std::string* currency = spec.siteValue("currency");
+    plan.currency = currency && !currency->empty() ? platform::toQString(*currency) : QStringLiteral("£");
+    plan.totalPence = totalPence;
+    plan.kept = kept;
+    plan.waiting = waiting;
+    if (!bookings && plan.count > 0)
+        summary += QStringLiteral(": ") + formatMoney(plan.total(), plan.currency);
     summary += QLatin1Char('.');
     if (const qint64 card = kept - waiting; card > 0)
         summary += QLatin1Char(' ') + QString::number(card) + QStringLiteral(" kept: ") +
@@ -382,26 +447,22 @@ QCoro::Task<DeletionPlan> RecordDeletion::plan(DeleteFilter filter) {
     co_return plan;
 }
 
-QCoro::Task<DeletionDone> RecordDeletion::confirm(DeleteFilter filter, QString by,
-                                                  std::optional<qint64> expected) {
-    DeletionDone done;
+QCoro::Task<DeletionDone<RecordPlan>> RecordDeletion::confirm(DeleteFilter filter, QString by,
+                                                              std::optional<qint64> expected) {
+    DeletionDone<RecordPlan> done;
     done.plan = co_await plan(filter);
     if ((expected && *expected != done.plan.count) || done.plan.count == 0)
         co_return done;
     const QString batch = deletionBatchId(_data.clock().nowMs());
-    const StaffAccess access(_data.spec());
-    const TableSpec* table =
-        filter.list == QLatin1String("bookings") ? access.bookingsTable() : access.ordersTable();
     AppData::Deletion deletion{.by = by, .batch = batch};
-    const QString tableId = platform::toQString(table->id);
+    const QString tableId = done.plan.table;
     done.deleted = co_await _data.softDelete(tableId, done.plan.ids, std::move(deletion));
     done.batch = batch;
-    _data.db().audit(by,
-                     QStringLiteral("Deleted ") + done.plan.summary + QStringLiteral(" Deletion ") + batch);
+    recordDeletion(_data.db(), by, done.plan.summary, batch);
     co_return done;
 }
 
-DeletionPlan CallDeletion::plan(const DeleteFilter& filter) {
+CallPlan CallDeletion::plan(const DeleteFilter& filter) {
     if (filter.list != QLatin1String("calls"))
         throw DeletionError(QStringLiteral("That isn’t the calls."));
     if (!filter.hasCriteria() && !filter.everything)
@@ -418,17 +479,19 @@ DeletionPlan CallDeletion::plan(const DeleteFilter& filter) {
             marks << QStringLiteral("?");
             args << id;
         }
-        rows =
-            _db.select(QStringLiteral("SELECT id, started_at, duration_s FROM calls WHERE deleted_at IS NULL "
-                                      "AND id IN (") +
-                           marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY id"),
-                       args);
+        rows = _db.select(
+            QStringLiteral(
+                "SELECT id, started_at, duration_s, name, number FROM calls WHERE deleted_at IS NULL "
+                "AND id IN (") +
+                marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY id"),
+            args);
     } else {
-        rows =
-            _db.select(QStringLiteral("SELECT id, started_at, duration_s FROM calls WHERE deleted_at IS NULL "
-                                      "AND direction <> 'test' ORDER BY id"));
+        rows = _db.select(QStringLiteral(
+            "SELECT id, started_at, duration_s, name, number FROM calls WHERE deleted_at IS NULL "
+            "AND direction <> 'test' ORDER BY id"));
     }
-    DeletionPlan plan;
+    CallPlan plan;
+    plan.filter = filter;
     qint64 seconds = 0;
     for (const DbRow& row : rows) {
         const qint64 started = row.integer(QStringLiteral("started_at"));
@@ -436,24 +499,26 @@ DeletionPlan CallDeletion::plan(const DeleteFilter& filter) {
         if (!filter.matchesDay(dayText, _today))
             continue;
         plan.ids.push_back(row.integer(QStringLiteral("id")));
+        if (plan.sample.size() < 5)
+            plan.sample.push_back(callSample(row));
         seconds += row.integer(QStringLiteral("duration_s"));
     }
     plan.count = qint64(plan.ids.size());
     QString summary = deletionCount(plan.count, "call", "calls");
     if (const QString words = filter.describe(); !words.isEmpty())
         summary += QStringLiteral(" (") + words + QLatin1Char(')');
+    plan.minutes = (seconds + 59) / 60;
     if (plan.count > 0) {
-        const qint64 minutes = (seconds + 59) / 60;
-        summary += QStringLiteral(": ") + deletionCount(minutes, "minute", "minutes") +
+        summary += QStringLiteral(": ") + deletionCount(plan.minutes, "minute", "minutes") +
                    QStringLiteral(", with what was said");
     }
     plan.summary = summary + QLatin1Char('.');
     return plan;
 }
 
-DeletionDone CallDeletion::confirm(const DeleteFilter& filter, const QString& by,
-                                   std::optional<qint64> expected, qint64 nowMs) {
-    DeletionDone done;
+DeletionDone<CallPlan> CallDeletion::confirm(const DeleteFilter& filter, const QString& by,
+                                             std::optional<qint64> expected, qint64 nowMs) {
+    DeletionDone<CallPlan> done;
     done.plan = plan(filter);
     if ((expected && *expected != done.plan.count) || done.plan.count == 0)
         return done;
@@ -468,7 +533,7 @@ DeletionDone CallDeletion::confirm(const DeleteFilter& filter, const QString& by
     });
     done.batch = batch;
     done.deleted = changed;
-    _db.audit(by, QStringLiteral("Deleted ") + done.plan.summary + QStringLiteral(" Deletion ") + batch);
+    recordDeletion(_db, by, done.plan.summary, batch);
     return done;
 }
 

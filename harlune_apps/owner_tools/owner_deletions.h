@@ -52,18 +52,54 @@ struct DeleteFilter {
     Json toJson() const;
 };
 
-// What a deletion would remove: how many and one sentence for the owner.
+// What a deletion would remove: the filter it follows, how many and one sentence for the owner.
 struct DeletionPlan {
+    DeleteFilter filter;
     qint64 count = 0;
     QString summary;
     std::vector<qint64> ids;
 };
 
+// One of the first things a plan shows the owner.
+struct DeletionSample {
+    qint64 id = 0;
+    QString title;
+    Json created;
+
+    Json toJson() const;
+};
+
+// The calls a deletion would mark, with their length in whole minutes.
+struct CallPlan : DeletionPlan {
+    qint64 minutes = 0;
+    // The first five planned calls.
+    std::vector<DeletionSample> sample;
+
+    Json toJson() const;
+};
+
+// The orders or bookings a deletion would mark, and those it keeps while a payment or a customer waits.
+struct RecordPlan : DeletionPlan {
+    QString table;
+    // The orders' money, cancelled ones left out; 0 for bookings.
+    qint64 totalPence = 0;
+    QString currency;
+    qint64 kept = 0;
+    // Of the kept ones, those kept only because a marketplace customer waits for them.
+    qint64 waiting = 0;
+    // The first five planned records.
+    std::vector<DeletionSample> sample;
+
+    double total() const { return double(totalPence) / 100.0; }
+    Json toJson() const;
+};
+
 // A confirmed deletion: its batch (none when nothing went), how many went and the plan it followed.
+template <typename Plan>
 struct DeletionDone {
     std::optional<QString> batch;
     qint64 deleted = 0;
-    DeletionPlan plan;
+    Plan plan;
 };
 
 // The orders or bookings of one app, soft-deleted in one batch through its data layer.
@@ -72,9 +108,10 @@ public:
     explicit RecordDeletion(AppData& data)
         : _data(data) {}
 
-    QCoro::Task<DeletionPlan> plan(DeleteFilter filter);
+    QCoro::Task<RecordPlan> plan(DeleteFilter filter);
     // Plans again and deletes only when no count is expected or it still matches, and it is not 0.
-    QCoro::Task<DeletionDone> confirm(DeleteFilter filter, QString by, std::optional<qint64> expected);
+    QCoro::Task<DeletionDone<RecordPlan>> confirm(DeleteFilter filter, QString by,
+                                                  std::optional<qint64> expected);
 
 private:
     AppData& _data;
@@ -87,16 +124,20 @@ public:
         : _db(db)
         , _today(today) {}
 
-    DeletionPlan plan(const DeleteFilter& filter);
-    DeletionDone confirm(const DeleteFilter& filter, const QString& by, std::optional<qint64> expected,
-                         qint64 nowMs);
+    CallPlan plan(const DeleteFilter& filter);
+    DeletionDone<CallPlan> confirm(const DeleteFilter& filter, const QString& by,
+                                   std::optional<qint64> expected, qint64 nowMs);
 
 private:
     Db& _db;
     QDate _today;
 };
 
-// "del-YYYYMMDD-" (the UTC day) and six random letters and digits.
+// "del-YYYYMMDD-" (the UTC day) and three bytes of the system's secure random source as six lower-case
+// hex digits.
 QString deletionBatchId(qint64 nowMs);
+
+// The activity-log line of a confirmed deletion: "Deleted <the plan's sentence> Deletion <batch>".
+void recordDeletion(Db& db, const QString& by, const QString& summary, const QString& batch);
 
 } // namespace harlune
