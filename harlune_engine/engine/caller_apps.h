@@ -16,8 +16,8 @@ namespace harlune {
 // plugs in. Every hook may be left empty: an empty hook answers as an engine without business apps would
 // (no app, no records, no text), so the rules that need it do nothing.
 struct CallerApps {
-    // A text describing one record for the assistant (its id, its status field and its manager-only
-    // fields); none when the app, the table or the record is gone.
+    // A text describing one record for the assistant: what a caller may hear of it (its id, its public
+    // fields and its status); none when the app, the table or the record is gone.
     std::function<QCoro::Task<std::optional<QString>>(qint64 appId, QString table, qint64 rowId)> recordText;
     // The app of an id; none when there is no such app.
     std::function<QCoro::Task<std::optional<BuiltApp>>(qint64 appId)> app;
