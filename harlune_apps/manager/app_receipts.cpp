@@ -12,7 +12,7 @@
 namespace harlune {
 
 QCoro::Task<ReceiptDraft> AppsManager::readReceipt(qint64 id, QStringList photos) {
-    std::unique_ptr<Deliveries> deliveries = deliveriesOf(id);
+    std::shared_ptr<Deliveries> deliveries = deliveriesOf(id);
     const QList<QByteArray> decoded = deliveries->receiptPhotos(photos);
     std::optional<QString> model;
     if (_functions.visionModel)

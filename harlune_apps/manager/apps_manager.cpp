@@ -306,11 +306,13 @@ std::shared_ptr<AppData> AppsManager::dataOf(qint64 id) {
     return data;
 }
 
-std::unique_ptr<Deliveries> AppsManager::deliveriesOf(qint64 id) {
+std::shared_ptr<Deliveries> AppsManager::deliveriesOf(qint64 id) {
     std::shared_ptr<AppData> data = dataOf(id);
     if (!data)
         throw DeliveryError(QStringLiteral("No such website."), QStringLiteral("not_found"));
-    // The deliveries refer to the data; the holder keeps both alive together.
+    // The deliveries refer to the data; the holder keeps both alive together. Deliveries has no virtual
+    // destructor, so the holder is only ever released through the shared pointer made for it, whose
+    // deleter knows its real type.
     struct Held : Deliveries {
         Held(std::shared_ptr<AppData> kept, std::optional<QString> files,
              std::shared_ptr<DeliveryServices> services)
@@ -318,7 +320,7 @@ std::unique_ptr<Deliveries> AppsManager::deliveriesOf(qint64 id) {
             , data(std::move(kept)) {}
         std::shared_ptr<AppData> data;
     };
-    return std::make_unique<Held>(data, filesDir(id), deliveryServices());
+    return std::make_shared<Held>(data, filesDir(id), deliveryServices());
 }
 
 QCoro::Task<int> AppsManager::sweepReceipts() {
@@ -326,7 +328,7 @@ QCoro::Task<int> AppsManager::sweepReceipts() {
     const std::vector<BuiltApp> all = apps();
     for (const BuiltApp& each : all) {
         try {
-            std::unique_ptr<Deliveries> deliveries = deliveriesOf(each.id());
+            std::shared_ptr<Deliveries> deliveries = deliveriesOf(each.id());
             total += co_await deliveries->sweepReceipts();
         } catch (const std::exception& error) {
             qCWarning(lcAppsManager) << "receipt photos of an app were not swept:" << error.what();

@@ -111,7 +111,7 @@ public:
     // whose stored layout cannot be read counts as unknown (the reason is logged once per app).
     std::shared_ptr<AppData> dataOf(qint64 id);
     // DeliveryError "No such website." (not_found) for an unknown app.
-    std::unique_ptr<Deliveries> deliveriesOf(qint64 id);
+    std::shared_ptr<Deliveries> deliveriesOf(qint64 id);
     // Receipt photos pruned over all apps; a failing app is skipped.
     QCoro::Task<int> sweepReceipts();
     std::optional<int> maxApps() const { return _maxApps; }
