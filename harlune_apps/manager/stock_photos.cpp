@@ -47,21 +47,6 @@ bool writeWhole(const QString& path, const QByteArray& body) {
     return file.commit();
 }
 
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
-// Only text values change, so a name with quotes, backslashes or line breaks cannot break the page apart
-// and keys stay as the site reads them.
-void renameTexts(Json& value, const std::string& from, const std::string& to) {
-    if (value.is_string())
-        replaceAll(value.get_ref<std::string&>(), from, to);
-    else if (value.is_structured())
-        for (Json& element : value)
-            renameTexts(element, from, to);
-}
-
 // An answer shorter than its own stated length: the connection broke and the client still called it done.
 // A packed answer is left to the client, which fails on a broken stream.
 bool cutOff(const platform::http::ClientResponse& response) {

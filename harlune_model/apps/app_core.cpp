@@ -29,21 +29,6 @@ TemplateCache& templateCache() {
     return cache;
 }
 
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
-// Every text value anywhere in the value; keys and the JSON around the texts stay as they are, so a name
-// holding quotes, backslashes or line breaks cannot break the page apart.
-void renameTexts(Json& value, const std::string& from, const std::string& to) {
-    if (value.is_string())
-        replaceAll(value.get_ref<std::string&>(), from, to);
-    else if (value.is_structured())
-        for (Json& element : value)
-            renameTexts(element, from, to);
-}
-
 bool takesInput(const std::string& type) {
     return type == "form" || type == "availability" || type == "stay";
 }
@@ -106,7 +91,7 @@ std::optional<PageSpec> templatePageFor(const AppSpec* tpl, std::string_view pag
     if (!businessName.empty() && !tpl->name.empty()) {
         std::string name(businessName);
         std::replace(name.begin(), name.end(), '"', '\'');
-        template_core::renameTexts(json, tpl->name, name);
+        renameTexts(json, tpl->name, name);
     }
     return PageSpec::fromJson(json);
 }

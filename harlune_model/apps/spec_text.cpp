@@ -71,6 +71,19 @@ std::string joinTexts(const std::vector<std::string>& parts, std::string_view se
     return text;
 }
 
+void renameTexts(Json& value, const std::string& from, const std::string& to) {
+    if (from.empty())
+        return;
+    if (value.is_string()) {
+        std::string& text = value.get_ref<std::string&>();
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    } else if (value.is_structured()) {
+        for (Json& element : value)
+            renameTexts(element, from, to);
+    }
+}
+
 std::string collapseSpaces(std::string_view text) {
     const std::string_view trimmed = trimView(text);
     std::string out;

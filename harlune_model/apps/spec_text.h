@@ -23,6 +23,10 @@ std::size_t utf16Length(std::string_view text);
 // so that reading the cut text again (which trims) gives the same text.
 std::string cutText(std::string_view text, std::size_t units);
 
+// `from` replaced by `to` in every text value anywhere in the value. Keys and the JSON around the texts stay
+// as they are, so a replacement holding quotes, backslashes or line breaks cannot break the document apart.
+void renameTexts(Json& value, const std::string& from, const std::string& to);
+
 // Every run of white space becomes one space, and the ends are trimmed.
 std::string collapseSpaces(std::string_view text);
 

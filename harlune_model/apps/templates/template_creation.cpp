@@ -172,20 +172,6 @@ void walkPhotos(Draft& draft, const PhotoVisitor& visit) {
                         replacePhoto(value, false, visit);
 }
 
-void replaceText(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
-// Only text values change: keys, numbers and the document's shape stay as they are.
-void renameTexts(Json& value, const std::string& from, const std::string& to) {
-    if (value.is_string())
-        replaceText(value.get_ref<std::string&>(), from, to);
-    else if (value.is_structured())
-        for (auto& [key, element] : value.items())
-            renameTexts(element, from, to);
-}
-
 Json rowsWithoutEmptyValues(const Json& tables) {
     Json out = Json::object();
     for (const auto& [table, rows] : tables.items()) {
