@@ -5,6 +5,10 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcRowStore, "harlune.store.rows")
@@ -14,6 +18,7 @@ namespace harlune {
 struct SqliteRowStore::Shared {
     RowGate gate;
     bool writeKeyIndexed = false;
+    bool textSeeking = false; // may_hold_text is there
 };
 
 namespace {
@@ -120,6 +125,108 @@ void refuseTakenKey(Db& db, qint64 appId, const QString& table, const QString& d
                       2067); // SQLITE_CONSTRAINT_UNIQUE, as the index would give
 }
 
+// Whether a record whose field equals `operand` must hold it written out in its text, unless an escape
+// (a backslash) stands in for some of it. A field that is an object or a list compares as its JSON text,
+// which the record may write with other spacing.
+bool writtenOut(const QVariant& operand) {
+    if (operand.typeId() != QMetaType::QString)
+        return false;
+    const QString text = operand.toString();
+    return !text.isEmpty() && text.front() != u'[' && text.front() != u'{';
+}
+
+// SQL may_hold_text(data, text, ...): 1 when the record's text holds one of the texts or a backslash (an
+// escape may hide a text from a plain search), else 0. Searching the text costs a fraction of decoding its
+// JSON, which every filter on a field does for each record it looks at.
+void mayHoldText(sqlite3_context* context, int count, sqlite3_value** values) {
+    const auto* data = static_cast<const char*>(static_cast<const void*>(sqlite3_value_text(values[0])));
+    if (!data) {
+        sqlite3_result_int(context, 1);
+        return;
+    }
+    const auto size = static_cast<size_t>(sqlite3_value_bytes(values[0]));
+    bool holds = false;
+    for (int i = 1; i < count && !holds; ++i) {
+        const void* text = sqlite3_value_text(values[i]);
+        holds = !text || memmem(data, size, text, static_cast<size_t>(sqlite3_value_bytes(values[i])));
+    }
+    if (!holds)
+        holds = memchr(data, '\\', size);
+    sqlite3_result_int(context, holds ? 1 : 0);
+}
+
+// A test on the record text that every record the filter matches passes: an equal or one-of match of a
+// field with a text needs one of its texts in the record. Empty when the filter gives no such test.
+QString textNeedOf(const RowFilter& filter, QVariantList& arguments) {
+    const auto& node = filter.node();
+    if (const auto* conjunction = std::get_if<RowAnd>(&node)) {
+        QStringList parts;
+        for (const RowFilter& part : conjunction->filters) {
+            const QString need = textNeedOf(part, arguments);
+            if (!need.isEmpty())
+                parts.append(need);
+        }
+        if (parts.size() < 2)
+            return parts.value(0);
+        return QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    if (const auto* disjunction = std::get_if<RowAny>(&node)) {
+        // Any one part may hold, so each must have its test.
+        QVariantList own;
+        QStringList parts;
+        for (const RowFilter& part : disjunction->filters) {
+            const QString need = textNeedOf(part, own);
+            if (need.isEmpty())
+                return {};
+            parts.append(need);
+        }
+        if (parts.isEmpty())
+            return {};
+        arguments.append(own);
+        return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    const auto* match = std::get_if<RowMatch>(&node);
+    // A folded match may find the text in other letter cases.
+    if (!match || !match->value.key || match->value.folded)
+        return {};
+    QVariantList operands;
+    if (match->comparison == RowComparison::equal)
+        operands.append(match->operand);
+    else if (match->comparison == RowComparison::oneOf)
+        operands = elementsOf(match->operand);
+    if (operands.isEmpty() || !std::all_of(operands.begin(), operands.end(), writtenOut))
+        return {};
+    QString sql = QStringLiteral("may_hold_text(data");
+    for (const QVariant& operand : operands) {
+        sql += QStringLiteral(", ?");
+        arguments.append(operand.toString());
+    }
+    return sql + QLatin1Char(')');
+}
+
+// " AND (" + the filter's translation + ")", after the filter's text test when it has one. The test comes
+// first: SQLite checks the terms of a where clause in their written order.
+QString filterPart(const RowFilter& filter, bool seekText, QVariantList& arguments) {
+    QString sql;
+    if (seekText) {
+        const QString need = textNeedOf(filter, arguments);
+        if (!need.isEmpty())
+            sql = QStringLiteral(" AND ") + need;
+    }
+    return sql + QStringLiteral(" AND (") + SqliteRowStore::whereOf(filter, arguments) + QLatin1Char(')');
+}
+
+// Whether a match of the filter compares the creation time, which app_rows_created serves better.
+bool comparesCreation(const RowFilter& filter) {
+    const auto& node = filter.node();
+    if (const auto* conjunction = std::get_if<RowAnd>(&node))
+        return std::any_of(conjunction->filters.begin(), conjunction->filters.end(), comparesCreation);
+    if (const auto* disjunction = std::get_if<RowAny>(&node))
+        return std::any_of(disjunction->filters.begin(), disjunction->filters.end(), comparesCreation);
+    const auto* match = std::get_if<RowMatch>(&node);
+    return match && !match->value.key && match->value.column == RowColumn::createdAt;
+}
+
 // Lets the gate go however the transaction ends.
 struct GateHold {
     RowGate& gate;
@@ -141,6 +248,11 @@ SqliteRowStore& SqliteRowStore::of(Db& db) {
                 << "The write-key index of" << db.path()
                 << "could not be made; adds check record keys themselves:" << error.message();
         }
+        // Without the function, filters decode every record they look at, with the same results.
+        shared->textSeeking =
+            sqlite3_create_function_v2(db.handle(), "may_hold_text", -1,
+                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                       &mayHoldText, nullptr, nullptr, nullptr) == SQLITE_OK;
         slot = std::make_shared<SqliteRowStore>(Made{}, db, std::move(shared), nullptr);
     }
     return *static_cast<SqliteRowStore*>(slot.get());
@@ -231,7 +343,7 @@ QCoro::Task<QList<DbRow>> SqliteRowStore::query(qint64 appId, RowQuery query) {
         QStringLiteral("SELECT id, app_id, tbl, data, created_at, updated_at FROM app_rows WHERE ") +
         baseClause(appId, query.table, query.id, arguments);
     if (!query.filter.isAll())
-        sql += QStringLiteral(" AND (") + whereOf(query.filter, arguments) + QLatin1Char(')');
+        sql += filterPart(query.filter, _shared->textSeeking, arguments);
     if (query.order)
         sql += QStringLiteral(" ORDER BY ") + orderOf(*query.order);
     if (query.limit) {
@@ -244,9 +356,13 @@ QCoro::Task<QList<DbRow>> SqliteRowStore::query(qint64 appId, RowQuery query) {
 QCoro::Task<qint64> SqliteRowStore::count(qint64 appId, std::optional<QString> table, RowFilter filter) {
     co_await enter();
     QVariantList arguments;
-    QString sql = QStringLiteral("SELECT COUNT(*) AS n FROM app_rows WHERE ") +
-                  baseClause(appId, table, std::nullopt, arguments);
-    sql += QStringLiteral(" AND (") + whereOf(filter, arguments) + QLatin1Char(')');
+    // app_rows_created begins with the same columns, so the planner may take it by a coin toss; the smaller
+    // index counts faster, unless the filter bounds the creation time.
+    QString sql = QStringLiteral("SELECT COUNT(*) AS n FROM app_rows ");
+    if (!comparesCreation(filter))
+        sql += QStringLiteral("INDEXED BY app_rows_tbl ");
+    sql += QStringLiteral("WHERE ") + baseClause(appId, table, std::nullopt, arguments);
+    sql += filterPart(filter, _shared->textSeeking, arguments);
     const QList<DbRow> rows = _db.select(sql, arguments);
     co_return rows.isEmpty() ? 0 : rows.first().integer(QStringLiteral("n"));
 }

@@ -32,6 +32,7 @@ namespace {
 
 const QString selectAll =
     QStringLiteral("SELECT id, app_id, tbl, data, created_at, updated_at FROM app_rows WHERE ");
+const QString countAll = QStringLiteral("SELECT COUNT(*) AS n FROM app_rows INDEXED BY app_rows_tbl ");
 
 } // namespace
 
@@ -57,9 +58,26 @@ TEST_F(RowStoreTest, QueryAndCountRunExactlyTheseStatements) {
                                    .order = RowOrder::idDescending,
                                    .limit = 5}));
          },
-         selectAll + "app_id = ? AND tbl = ? AND (json_extract(data, ?) = ?) ORDER BY id DESC LIMIT ?",
          selectAll +
-             "app_id = 2 AND tbl = 't' AND (json_extract(data, '$.name') = 'Ann') ORDER BY id DESC LIMIT 5"},
+             "app_id = ? AND tbl = ? AND may_hold_text(data, ?) AND (json_extract(data, ?) = ?) ORDER "
+             "BY id DESC LIMIT ?",
+         selectAll + "app_id = 2 AND tbl = 't' AND may_hold_text(data, 'Ann') AND (json_extract(data, "
+                     "'$.name') = 'Ann') ORDER BY id DESC LIMIT 5"},
+        {"query with a filter that has no text to seek",
+         [&] {
+             run(store().query(1, {.filter = fieldMatch("name", RowComparison::like, QStringLiteral("A%"))}));
+         },
+         selectAll + "app_id = ? AND (json_extract(data, ?) LIKE ?)",
+         selectAll + "app_id = 1 AND (json_extract(data, '$.name') LIKE 'A%')"},
+        {"query of either of two values",
+         [&] {
+             run(store().query(
+                 1, {.filter = fieldMatch("status", RowComparison::oneOf,
+                                          QStringList{QStringLiteral("new"), QStringLiteral("paid")})}));
+         },
+         selectAll + "app_id = ? AND may_hold_text(data, ?, ?) AND (json_extract(data, ?) IN (?, ?))",
+         selectAll + "app_id = 1 AND may_hold_text(data, 'new', 'paid') AND (json_extract(data, "
+                     "'$.status') IN ('new', 'paid'))"},
         {"query with an empty and still writes it",
          [&] { run(store().query(1, {.filter = RowAnd{}, .order = RowOrder::id})); },
          selectAll + "app_id = ? AND (1 = 1) ORDER BY id", selectAll + "app_id = 1 AND (1 = 1) ORDER BY id"},
@@ -69,15 +87,23 @@ TEST_F(RowStoreTest, QueryAndCountRunExactlyTheseStatements) {
         {"query by change, then id", [&] { run(store().query(1, {.order = RowOrder::updatedThenId})); },
          selectAll + "app_id = ? ORDER BY updated_at, id", selectAll + "app_id = 1 ORDER BY updated_at, id"},
         {"count with RowAll writes the filter part", [&] { run(store().count(1, QStringLiteral("t"))); },
-         "SELECT COUNT(*) AS n FROM app_rows WHERE app_id = ? AND tbl = ? AND (1 = 1)",
-         "SELECT COUNT(*) AS n FROM app_rows WHERE app_id = 1 AND tbl = 't' AND (1 = 1)"},
+         countAll + "WHERE app_id = ? AND tbl = ? AND (1 = 1)",
+         countAll + "WHERE app_id = 1 AND tbl = 't' AND (1 = 1)"},
         {"count of every table, not deleted", [&] { run(store().count(2, std::nullopt, notDeleted(name))); },
-         "SELECT COUNT(*) AS n FROM app_rows WHERE app_id = ? AND ((coalesce(json_extract(data, ?), '') = ? "
-         "AND "
-         "json_extract(data, ?) = ?))",
-         "SELECT COUNT(*) AS n FROM app_rows WHERE app_id = 2 AND ((coalesce(json_extract(data, "
-         "'$._deleted'), '') "
-         "= '' AND json_extract(data, '$.name') = 'Ann'))"},
+         countAll +
+             "WHERE app_id = ? AND may_hold_text(data, ?) AND ((coalesce(json_extract(data, ?), '') = ? "
+             "AND json_extract(data, ?) = ?))",
+         countAll + "WHERE app_id = 2 AND may_hold_text(data, 'Ann') AND ((coalesce(json_extract(data, "
+                    "'$._deleted'), '') = '' AND json_extract(data, '$.name') = 'Ann'))"},
+        {"count over a window of creation times leaves the index to the planner",
+         [&] {
+             run(store().count(1, QStringLiteral("t"),
+                               RowMatch{.value = RowValue{.column = RowColumn::createdAt},
+                                        .comparison = RowComparison::atLeast,
+                                        .operand = 5}));
+         },
+         "SELECT COUNT(*) AS n FROM app_rows WHERE app_id = ? AND tbl = ? AND (created_at >= ?)",
+         "SELECT COUNT(*) AS n FROM app_rows WHERE app_id = 1 AND tbl = 't' AND (created_at >= 5)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,6 +191,76 @@ TEST_F(RowStoreTest, FiltersSelectTheRecordsTheirSqlPromises) {
     }
     EXPECT_EQ(idsOf(run(store().query(1, {.order = RowOrder::idDescending, .limit = 2}))),
               (QList<qint64>{none, bob}));
+}
+
+// Filters seek their text in the record before decoding it. A record may hold the value so that its text
+// does not show it: escaped, as a list written with other spacing, in other letter cases for a folded
+// match. Each must still be found, and a record that shows the text elsewhere must not be.
+TEST_F(RowStoreTest, SeekingTheTextFirstFindsWhatTheFilterFinds) {
+    const qint64 plain = add(1, "c", R"({"status":"Waiting","name":"Zoë"})");
+    const qint64 escaped = add(1, "c", R"({"status":"Wait\u0069ng","name":"Zo\u00eb"})");
+    const qint64 elsewhere = add(1, "c", R"({"status":"Done","note":"Waiting","name":"Waiting"})");
+    const qint64 upper = add(1, "c", R"({"status":"WAITING","tags":[1, 2]})");
+    const qint64 number = add(1, "c", R"({"status":5,"who":{"a": 1}})");
+    const qint64 gone = add(1, "c", R"({"status":"Waiting","_deleted":{"by":"Ann"}})");
+    const qint64 cake = add(1, "c", R"({"status":"🍰"})");
+    const qint64 quoted = add(1, "c", R"({"name":"Ann \"Jr\"","note":"a\tb"})");
+    add(1, "other", R"({"status":"Waiting"})");
+    add(2, "c", R"({"status":"Waiting"})");
+    const RowFilter waiting = fieldMatch("status", RowComparison::equal, QStringLiteral("Waiting"));
+    const struct {
+        const char* name;
+        RowFilter filter;
+        QList<qint64> ids;
+    } cases[] = {
+        {"a plain value", waiting, {plain, escaped, gone}},
+        {"live records with the value", notDeleted(waiting), {plain, escaped}},
+        {"a value with a letter beyond ASCII",
+         fieldMatch("name", RowComparison::equal, QStringLiteral("Zoë")),
+         {plain, escaped}},
+        {"a value in other letter cases",
+         RowMatch{.value = RowValue{.key = QStringLiteral("status"), .folded = true},
+                  .operand = QStringLiteral("waiting")},
+         {plain, escaped, upper, gone}},
+        {"a list compares as its JSON text",
+         fieldMatch("tags", RowComparison::equal, QStringLiteral("[1,2]")),
+         {upper}},
+        {"an object compares as its JSON text",
+         fieldMatch("who", RowComparison::equal, QStringLiteral(R"({"a":1})")),
+         {number}},
+        {"a value with quotes",
+         fieldMatch("name", RowComparison::equal, QStringLiteral("Ann \"Jr\"")),
+         {quoted}},
+        {"a value with a tab", fieldMatch("note", RowComparison::equal, QStringLiteral("a\tb")), {quoted}},
+        {"a number is no text", fieldMatch("status", RowComparison::equal, QStringLiteral("5")), {}},
+        {"a number operand", fieldMatch("status", RowComparison::equal, 5), {number}},
+        {"a value beyond the basic plane",
+         fieldMatch("status", RowComparison::equal, QStringLiteral("🍰")),
+         {cake}},
+        {"either of two values",
+         fieldMatch("status", RowComparison::oneOf,
+                    QStringList{QStringLiteral("Done"), QStringLiteral("Waiting")}),
+         {plain, escaped, elsewhere, gone}},
+        {"or-empty with a value",
+         RowMatch{.value = RowValue{.key = QStringLiteral("name"), .orEmpty = true},
+                  .operand = QStringLiteral("Waiting")},
+         {elsewhere}},
+        {"any of a value and a pattern",
+         RowAny{{waiting, fieldMatch("status", RowComparison::like, QStringLiteral("W%"))}},
+         {plain, escaped, upper, gone}},
+        {"any of two values",
+         RowAny{{waiting, fieldMatch("status", RowComparison::equal, QStringLiteral("Done"))}},
+         {plain, escaped, elsewhere, gone}},
+        {"both of two values",
+         RowAnd{{waiting, fieldMatch("name", RowComparison::equal, QStringLiteral("Zoë"))}},
+         {plain, escaped}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RowQuery query{.table = QStringLiteral("c"), .filter = c.filter, .order = RowOrder::id};
+        EXPECT_EQ(idsOf(run(store().query(1, query))), c.ids);
+        EXPECT_EQ(run(store().count(1, QStringLiteral("c"), c.filter)), c.ids.size());
+    }
 }
 
 TEST_F(RowStoreTest, OnlyMissingNullOrEmptyDeletedMarksCountAsLive) {
@@ -379,13 +475,13 @@ TEST_F(RowStoreTest, AWindowOnCreationTimeUsesTheCreationIndex) {
     EXPECT_FALSE(steps.contains("SCAN")) << steps;
 }
 
-// Counts search the records of one app and table through an index that begins with (app_id, tbl):
-// app_rows_tbl, or app_rows_created, which leads with the same two columns and which the planner may take
-// in its place. Never a scan of other apps' or tables' rows.
+// Counts search the records of one app and table through app_rows_tbl, never a scan of other apps' or
+// tables' rows; app_rows_created, which begins with the same two columns, only where the count bounds the
+// creation time.
 TEST_F(RowStoreTest, CountsSearchTheIndexOfTheAppAndTable) {
     for (int i = 0; i < 60; ++i)
         add(1 + i % 2, i % 3 ? "orders" : "menu",
-            QStringLiteral(R"({"status":"%1"})").arg(i % 4 ? "new" : "done"));
+            QStringLiteral(R"({"status":"%1"})").arg(i % 4 ? "new" : "done"), 1'000 + i);
     const RowFilter isNew = fieldMatch("status", RowComparison::equal, QStringLiteral("new"));
     const std::optional<QString> orders = QStringLiteral("orders");
     const struct {
@@ -393,20 +489,26 @@ TEST_F(RowStoreTest, CountsSearchTheIndexOfTheAppAndTable) {
         std::optional<QString> table;
         RowFilter filter;
         qint64 count;
+        const char* index;
         const char* search;
     } cases[] = {
-        {"every record", orders, RowFilter{}, 20, "(app_id=? AND tbl=?)"},
-        {"a field's value", orders, isNew, 10, "(app_id=? AND tbl=?)"},
-        {"live records with a value", orders, notDeleted(isNew), 10, "(app_id=? AND tbl=?)"},
+        {"every record", orders, RowFilter{}, 20, "app_rows_tbl", "(app_id=? AND tbl=?)"},
+        {"a field's value", orders, isNew, 10, "app_rows_tbl", "(app_id=? AND tbl=?)"},
+        {"live records with a value", orders, notDeleted(isNew), 10, "app_rows_tbl", "(app_id=? AND tbl=?)"},
         {"either of two values", orders,
          RowMatch{.value = RowValue{.key = QStringLiteral("status")},
                   .comparison = RowComparison::oneOf,
                   .operand = QStringList{QStringLiteral("new"), QStringLiteral("done")}},
-         20, "(app_id=? AND tbl=?)"},
-        {"every table of the app", std::nullopt, notDeleted(isNew), 15, "(app_id=?)"},
+         20, "app_rows_tbl", "(app_id=? AND tbl=?)"},
+        {"every table of the app", std::nullopt, notDeleted(isNew), 15, "app_rows_tbl", "(app_id=?)"},
+        {"live records since a time", orders,
+         notDeleted(RowMatch{.value = RowValue{.column = RowColumn::createdAt},
+                             .comparison = RowComparison::atLeast,
+                             .operand = 1'030}),
+         10, "app_rows_created", "(app_id=? AND tbl=? AND created_at>?)"},
     };
-    static const QRegularExpression indexed(QStringLiteral(
-        R"(^SEARCH app_rows USING (COVERING )?INDEX (app_rows_tbl|app_rows_created) (.*)  <-  )"));
+    static const QRegularExpression indexed(
+        QStringLiteral(R"(^SEARCH app_rows USING (COVERING )?INDEX (\w+) (.*)  <-  )"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StatementLog log(db->handle());
@@ -415,6 +517,7 @@ TEST_F(RowStoreTest, CountsSearchTheIndexOfTheAppAndTable) {
         ASSERT_EQ(plans.size(), 1);
         const QRegularExpressionMatch match = indexed.match(plans.first());
         ASSERT_TRUE(match.hasMatch()) << plans.first().toStdString();
+        EXPECT_EQ(match.captured(2), QString::fromLatin1(c.index)) << plans.first().toStdString();
         EXPECT_EQ(match.captured(3), QString::fromLatin1(c.search)) << plans.first().toStdString();
         EXPECT_FALSE(plans.first().contains("SCAN")) << plans.first().toStdString();
     }
