@@ -195,6 +195,11 @@ void Db::runMigration(const QString& script) {
     if (primary == SQLITE_NOTADB)
         throw DbError(
             QStringLiteral("The file %1 is not a Harlune database; it was left untouched.").arg(_path), code);
+    // Said with the file's name: a bare "malformed" does not tell the owner which file to restore.
+    if (primary == SQLITE_CORRUPT)
+        throw DbError(QStringLiteral("The database %1 is damaged and cannot be read (%2).")
+                          .arg(_path, sqliteMessage(_db)),
+                      code);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw DbError(QStringLiteral("The database %1 is in use by another program. Close it and try again.")
                           .arg(_path),

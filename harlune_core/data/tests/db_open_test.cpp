@@ -59,6 +59,31 @@ TEST_F(DbOpenTest, AFileThatIsNotSqliteIsRefusedAndLeftUntouched) {
     EXPECT_EQ(fileBytes(path), before);
 }
 
+TEST_F(DbOpenTest, ADamagedFileIsRefusedByNameAndLeftUntouched) {
+    const QString path = tempPath("damaged.db");
+    {
+        auto db = Db::openFile(path);
+        for (int n = 0; n < 300; ++n)
+            db->setSetting(QStringLiteral("note.%1").arg(n), QString(200, QLatin1Char('a' + n % 26)));
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_GT(file.size(), 8 * 4096);
+    // The header stays a database's; every page after the first two becomes noise.
+    QByteArray noise(int(file.size() - 2 * 4096), '\0');
+    for (int n = 0; n < noise.size(); ++n)
+        noise[n] = char((n * 7919 + 13) % 251);
+    file.seek(2 * 4096);
+    file.write(noise);
+    file.close();
+    const QByteArray before = fileBytes(path);
+
+    EXPECT_TRUE(refusal([&] {
+                    Db::openFile(path);
+                }).startsWith(QStringLiteral("The database %1 is damaged and cannot be read (").arg(path)));
+    EXPECT_EQ(fileBytes(path), before);
+}
+
 TEST_F(DbOpenTest, ALockedFileIsRefusedAndOpensOnceReleased) {
     const QString path = tempPath("busy.db");
     RawSqlite other(path);
