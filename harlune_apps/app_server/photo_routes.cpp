@@ -4,12 +4,12 @@
 #include "harlune_apps/app_server/site_responses.h"
 #include "platform/async/off_loop.h"
 #include "platform/http/body_read_error.h"
+#include "platform/text/random_base36.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
-#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <array>
@@ -26,16 +26,6 @@ void photoRefuse(const SiteReply& reply, int status, const char* sentence) {
 
 constexpr char kPhotoWrongType[] = "Use a JPG, PNG or WebP picture.";
 constexpr char kPhotoTooBig[] = "The picture is too big.";
-
-// 16 characters of 0-9 and a-z from the system's secure generator.
-QString photoFileStem() {
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    QString stem;
-    QRandomGenerator* random = QRandomGenerator::system();
-    for (int i = 0; i < 16; ++i)
-        stem.append(QLatin1Char(kDigits[random->bounded(36)]));
-    return stem;
-}
 
 bool photoSignatureFits(const QByteArray& bytes, const QString& extension) {
     if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
@@ -197,7 +187,7 @@ QCoro::Task<void> PhotoRoutes::uploadPhoto(ApiRequest call) {
         throw std::runtime_error("the site has no files folder");
     if (!QDir().mkpath(_filesDir))
         throw std::runtime_error("the files folder could not be made");
-    const QString name = photoFileStem() + QLatin1Char('.') + *extension;
+    const QString name = platform::randomBase36(16) + QLatin1Char('.') + *extension;
     if (_hooks.beforeUpload) {
         Json details{{"name", platform::toStdString(name)},
                      {"type", "image/" + photoReaderFormat(*extension).toStdString()},

@@ -14,7 +14,7 @@ const QString kPreviewApiPrefix = QStringLiteral("/api/");
 PreviewData::PreviewData(const AppData& live, const AppDraft& draft)
     : _rows(live.rowStore())
     , _data(_rows, live.db(), live.appId(), draft.spec, live.clock())
-    , _revision(draft.revision)
+    , _revision(draft.rev)
     , _token(draft.token) {
     _data.setPrintJobs(live.printJobs());
 }

@@ -3,7 +3,7 @@
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/app_server/site_reply.h"
 #include "harlune_apps/store/live_rows.h"
-#include "harlune_model/apps/app_spec.h"
+#include "harlune_model/apps/app_draft.h"
 #include "platform/http/request.h"
 
 #include <QString>
@@ -12,13 +12,6 @@
 #include <optional>
 
 namespace harlune {
-
-// The owner's pending change of the site, shown only to whoever holds its token.
-struct AppDraft {
-    AppSpec spec;
-    QString token;
-    qint64 revision = 0;
-};
 
 // The data a preview request reads: the live records under the draft's layout, soft-deleted ones hidden.
 // Made for one request and dropped after it.

@@ -2,11 +2,11 @@
 #include "harlune_apps/deliveries/deliveries.h"
 #include "harlune_apps/deliveries/receipt_limits.h"
 #include "platform/text/ecma_text.h"
+#include "platform/text/random_base36.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -24,12 +24,7 @@ DeliveryError badReceiptPhoto(const QString& message) {
 
 // "r-" and 20 base-36 characters from the system's secure generator.
 QString newReceiptPhotoName() {
-    static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    QString name = QStringLiteral("r-");
-    QRandomGenerator* random = QRandomGenerator::system();
-    for (int i = 0; i < 20; ++i)
-        name.append(QLatin1Char(kDigits[random->bounded(36)]));
-    return name + QStringLiteral(".jpg");
+    return QStringLiteral("r-") + platform::randomBase36(20) + QStringLiteral(".jpg");
 }
 
 // The file name a stored path names, when it is one this store made: anything else (a path with

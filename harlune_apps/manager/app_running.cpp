@@ -44,6 +44,7 @@ std::unique_ptr<RunningApp> AppsManager::buildServer(const BuiltApp& app) {
     running->server = std::make_unique<AppServer>(*running->data, QString::fromStdString(app.pin()),
                                                   _link->toolKey(id), tableKey(id), filesDir(id), _clock);
     wireServer(*this, *running, id, website);
+    running->server->draft = draft(id);
     return running;
 }
 
@@ -156,8 +157,8 @@ QCoro::Task<void> AppsManager::deleteRows(RowStore& rows, qint64 id) {
     _db.execute(QStringLiteral("DELETE FROM skills WHERE app_id = ?"), {id});
     _oauth->removeApp(id);
     _db.deleteById(QStringLiteral("apps"), id);
-    _db.setSetting(settingOf(id, "draft"), std::nullopt);
-    AppVersions(_db).forget(id);
+    deleteSettings({settingOf(id, "draft"), AppVersions::keyOf(id)});
+    _drafts.erase(id);
 }
 
 QCoro::Task<void> AppsManager::deleteApp(qint64 id) {

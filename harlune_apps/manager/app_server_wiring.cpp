@@ -55,6 +55,31 @@ QCoro::Task<QByteArray> improvePhoto(AppsManager* manager, qint64 id) {
     co_return QByteArray();
 }
 
+// The site's menu and picture routes: pictures arrive as bytes and dishes as MenuDish, the manager takes
+// base64 and dish maps.
+QCoro::Task<std::vector<Json>> pictureRows(AppsManager* manager, qint64 id, QString table,
+                                           QByteArray picture) {
+    QString image = QString::fromLatin1(picture.toBase64());
+    co_return co_await manager->rowsFromPicture(id, std::move(table), std::move(image));
+}
+
+QCoro::Task<std::vector<MenuDish>> menuRead(AppsManager* manager, QStringList pages, QString text, int first,
+                                            int total) {
+    const std::vector<Json> maps =
+        co_await manager->readMenu(std::move(pages), std::move(text), first, total);
+    std::vector<MenuDish> dishes;
+    for (const Json& map : maps)
+        dishes.push_back(MenuDish::fromJson(map));
+    co_return dishes;
+}
+
+QCoro::Task<int> menuSaved(AppsManager* manager, qint64 id, std::vector<MenuDish> dishes, bool replace) {
+    std::vector<Json> maps;
+    for (const MenuDish& dish : dishes)
+        maps.push_back(dish.toJson());
+    co_return co_await manager->saveMenu(id, std::move(maps), replace);
+}
+
 QCoro::Task<void> onlineToolsSwitched(AppsManager* manager, qint64 id, bool customers, bool team) {
     co_await manager->link().onlineToolsSwitched(id, customers, team);
 }
@@ -70,6 +95,18 @@ QCoro::Task<void> nothingOnConsent(Customer, bool, QString) {
 QCoro::Task<void> tableChatRoutes(TableChat* chat, platform::http::Request request, SiteReply reply,
                                   QString routePath) {
     co_await chat->chatRoutes(std::move(request), reply, std::move(routePath));
+}
+
+// The site asks for update notes only while its app is stored as running.
+QCoro::Task<QStringList> updateNotesWhileRunning(AppsManager* manager, qint64 id) {
+    const std::optional<BuiltApp> row = manager->app(id);
+    if (!row || row->run() != AppRun::running)
+        co_return QStringList();
+    co_return co_await manager->updateNotes(id);
+}
+
+QCoro::Task<QStringList> updateWebsiteOf(AppsManager* manager, qint64 id) {
+    co_return co_await manager->updateWebsite(id);
 }
 
 } // namespace
@@ -88,7 +125,18 @@ void wireServer(AppsManager& manager, RunningApp& running, qint64 appId, bool we
     hooks.readReceipt = [self, appId](QStringList photos) {
         return readReceipt(self, appId, std::move(photos));
     };
+    hooks.rowsFromPicture = [self, appId](QString table, QByteArray picture) {
+        return pictureRows(self, appId, std::move(table), std::move(picture));
+    };
+    hooks.readMenu = [self](QStringList pages, QString text, int first, int total) {
+        return menuRead(self, std::move(pages), std::move(text), first, total);
+    };
+    hooks.saveMenu = [self, appId](std::vector<MenuDish> dishes, bool replace) {
+        return menuSaved(self, appId, std::move(dishes), replace);
+    };
     hooks.askReport = [self, appId](QString question) { return askReport(self, appId, std::move(question)); };
+    hooks.updateNotes = [self, appId] { return updateNotesWhileRunning(self, appId); };
+    hooks.updateWebsite = [self, appId] { return updateWebsiteOf(self, appId); };
     hooks.improvePhotoWith = [self, appId](QByteArray, QString, QString) {
         return improvePhoto(self, appId);
     };

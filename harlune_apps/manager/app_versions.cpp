@@ -1,33 +1,14 @@
 #include "harlune_apps/manager/app_versions.h"
 
+#include "harlune_apps/manager/set_aside.h"
 #include "harlune_core/data/db.h"
-#include "platform/async/clock.h"
 #include "platform/json/json_fields.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcAppVersions, "harlune.apps.manager")
 
 namespace harlune {
 
 namespace {
 
-// A value nobody can read is moved out of the way rather than overwritten by the next save: it stays
-// under its own key for a person to look at, and the list starts again empty.
-void setVersionsAside(Db& db, const QString& key, const QString& value, const char* why) {
-    const qint64 now = db.clock().nowMs();
-    QString aside = key + QStringLiteral(".bad.") + QString::number(now);
-    for (int extra = 1; db.getSetting(aside); ++extra)
-        aside =
-            key + QStringLiteral(".bad.") + QString::number(now) + QLatin1Char('.') + QString::number(extra);
-    db.transaction([&] {
-        db.setSetting(aside, value);
-        db.setSetting(key, std::nullopt);
-    });
-    qCWarning(lcAppVersions).noquote()
-        << QStringLiteral("The setting %1 %2; it was kept as %3 and the app's versions start again empty.")
-               .arg(key, QLatin1String(why), aside);
-}
+const QString kVersionsStartAgain = QStringLiteral("the app's versions start again empty");
 
 } // namespace
 
@@ -65,11 +46,11 @@ Json AppVersions::stored(qint64 appId) {
         return list;
     const std::optional<Json> parsed = platform::parseJson(*text);
     if (!parsed) {
-        setVersionsAside(_db, key, *text, "is not JSON");
+        setSettingAside(_db, key, *text, QStringLiteral("is not JSON"), kVersionsStartAgain);
         return list;
     }
     if (!parsed->is_array()) {
-        setVersionsAside(_db, key, *text, "is not a list");
+        setSettingAside(_db, key, *text, QStringLiteral("is not a list"), kVersionsStartAgain);
         return list;
     }
     for (const Json& entry : *parsed)

@@ -9,6 +9,7 @@
 #include "harlune_apps/manager/app_server_wiring.h"
 #include "harlune_apps/manager/app_skills.h"
 #include "harlune_apps/manager/assistant_link.h"
+#include "harlune_apps/manager/unreadable_records.h"
 #include "harlune_apps/offers/offers.h"
 #include "harlune_apps/orders/staff_access.h"
 #include "harlune_apps/print/print_job_store.h"
@@ -164,6 +165,16 @@ QCoro::Task<void> AppsManager::init() {
         sweepFolders();
     } catch (const std::exception& error) {
         qCWarning(lcAppsManager) << "the apps folder was not swept:" << error.what();
+    }
+    QStringList setAside;
+    try {
+        setAside = setAsideUnreadableRecords(_db, _clock.nowMs());
+    } catch (const std::exception& error) {
+        qCWarning(lcAppsManager) << "unreadable records were not looked for:" << error.what();
+    }
+    for (const QString& line : std::as_const(setAside)) {
+        qCWarning(lcAppsManager).noquote() << line;
+        co_await log(line);
     }
     if (!_maintenanceTimer)
         armMaintenance();

@@ -3,11 +3,14 @@
 #include "harlune_apps/app_server/app_server_hooks.h"
 #include "harlune_apps/app_server/site_domains.h"
 #include "harlune_apps/deliveries/receipt_draft.h"
+#include "harlune_apps/manager/app_photos.h"
 #include "harlune_apps/manager/app_versions.h"
 #include "harlune_apps/reports/report.h"
 #include "harlune_apps/table_chat/table_chat.h"
 #include "harlune_core/services/mcp/mcp_server.h"
+#include "harlune_model/apps/app_draft.h"
 #include "harlune_model/apps/built_app.h"
+#include "harlune_model/apps/templates/template_creation.h"
 #include "harlune_model/llm/ask_for_json.h"
 #include "harlune_model/llm/chat_message.h"
 #include "platform/core/notifier.h"
@@ -29,6 +32,10 @@
 namespace platform {
 class Clock;
 }
+// Stock pictures of template apps are fetched over HTTP.
+namespace platform::http {
+class HttpClient;
+}
 
 namespace harlune {
 
@@ -46,14 +53,29 @@ class SiteImaging;
 class SqliteOAuthStore;
 class SqlitePrintJobStore;
 class SqliteRowStore;
+// Fetches the stock pictures of template apps.
+class StockPhotos;
 struct BuildJob;
+// Pictures in the draft chat work on the draft and answer with a chat message.
+struct AppDraft;
+struct DraftMessage;
 struct RunningApp;
+// The business's own details for an app's site, and what the site shows of them now.
+struct SiteDetails;
+struct CurrentDetails;
 
 // One of the engine's users as the apps pass them on: (key, name, role).
 struct AppStaffUser {
     QString key{};
     QString name{};
     QString role{};
+};
+
+// A running app whose template has moved on: what updating it would bring.
+struct WebsiteUpdate {
+    qint64 id = 0;
+    QString name{};
+    QStringList notes{};
 };
 
 // What the engine gives the apps manager when it makes it.
@@ -164,6 +186,130 @@ public:
     // an unknown app, table or record.
     QCoro::Task<std::optional<QString>> recordText(qint64 appId, QString tableId, qint64 recordId);
 
+    // The AI build of a new app: the current job, its builder operations (each keeps its outcome or its
+    // failure text in the job) and the build steps that turn an approved plan into a working app.
+    std::shared_ptr<BuildJob> newJob();
+    // Sets the job's label and clears its error, runs the work, then clears the label; a failure becomes the
+    // job's error and false, never an exception.
+    QCoro::Task<bool> runJob(std::shared_ptr<BuildJob> job, QString label,
+                             std::function<QCoro::Task<void>()> work);
+    QCoro::Task<void> askQuestions(std::shared_ptr<BuildJob> job);
+    QCoro::Task<void> makePlan(std::shared_ptr<BuildJob> job);
+    QCoro::Task<void> changePlan(std::shared_ptr<BuildJob> job, QString change);
+    // Marks the current job cancelled (a running build stops before its next step) and forgets it.
+    void cancelJob();
+    // Why an AI change may not run now; the local engine never refuses.
+    std::optional<QString> aiRefusal() const;
+    void removePicture(std::shared_ptr<BuildJob> job, int index);
+    // BuildError when the job has no plan, or has no app yet and there is no room for one.
+    QCoro::Task<void> build(std::shared_ptr<BuildJob> job);
+    QCoro::Task<void> retryFrom(std::shared_ptr<BuildJob> job);
+    QCoro::Task<void> runSteps(std::shared_ptr<BuildJob> job);
+    // The build's own write of its working layout into the app's row: no version, no core check.
+    void save(qint64 id, const AppSpec& spec);
+
+    // Apps made from templates, the account's room for apps, and bringing apps up to their template.
+    // A new app from the template and the owner's details and setup answers (details.phoneAssistant: link it
+    // to the assistant); answers its id. BuildError when there is no room; a creation that fails leaves no
+    // row and no folder behind.
+    QCoro::Task<qint64> createFromTemplate(AppTemplate from, bool examples, BusinessDetails details);
+    // BuildError "You have as many apps as your account allows." when no app may be added.
+    QCoro::Task<void> checkRoom();
+    // Whether one more app is allowed: always, unless a room is set and the apps fill it.
+    QCoro::Task<bool> hasRoom();
+    // The template the app was made from (by its stored summary, else its core's template), or null.
+    const AppTemplate* templateOf(const BuiltApp& app);
+    // The notes of bringing the app up to the template; with apply false nothing changes.
+    QCoro::Task<QStringList> upgradeToTemplate(qint64 id, AppTemplate from, bool apply);
+    // Carries the upgrade out; true when it gave any note.
+    QCoro::Task<bool> upgradeApp(qint64 id, AppTemplate from);
+    // What updating the app would bring: its template's news, then site extras it lacks.
+    QCoro::Task<QStringList> updateNotes(qint64 id);
+    // Updates the app to its template and extras after saving a version; the notes of what was done.
+    QCoro::Task<QStringList> updateWebsite(qint64 id);
+    // Every running app that has updates, in the apps list's order.
+    QCoro::Task<std::vector<WebsiteUpdate>> websiteUpdates();
+    // The one fetcher of stock pictures (made on first use).
+    StockPhotos& stockPhotos();
+
+    // Photos and menus brought into an app, and the pictures of the draft chat.
+    // Stores a JPG, PNG, GIF or WebP photo (12 MiB at most) under a new random name; never throws for bad
+    // input.
+    SavedPhoto savePhoto(qint64 appId, const QByteArray& bytes) const;
+    // Dishes (MenuDish JSON maps) read from at most 4 page pictures (base64) and pasted text.
+    QCoro::Task<std::vector<Json>> readMenu(QStringList pages, QString text, int firstPage, int totalPages);
+    // Saves the approved dishes into the app's menu table; gives how many were added.
+    QCoro::Task<int> saveMenu(qint64 appId, std::vector<Json> dishes, bool replace);
+    // Puts records into the live app's table, matching those already there by first field and category.
+    // Replace takes the table's other records off (soft-deleted; ones other records link to are kept).
+    QCoro::Task<AddedRows> addRows(qint64 appId, AppSpec spec, QString tableId, std::vector<Json> records,
+                                   bool replace = false);
+    // Places a stored photo ("hero", "logo" or "gallery"); none when there is no page for a gallery.
+    static std::optional<PlacedPhoto> placePhoto(const AppSpec& spec, const QString& reference,
+                                                 const QString& use);
+    // Applies the owner's request to the draft's pending picture; none when the request did not use it.
+    // Records read from a menu photo are added live and noted in the draft's added and keepOnly, which the
+    // caller stores. The draft must outlive the call.
+    QCoro::Task<std::optional<PictureChange>> usePicture(AppDraft& draft, QString request, qint64 appId);
+    // A photo (base64) sent into the draft chat for one use: "hero", "logo", "gallery" or "ai".
+    QCoro::Task<DraftMessage> draftPicture(qint64 appId, QString picture, QString use);
+    // Records for one table read from a picture (base64); NoVision without a vision model.
+    QCoro::Task<std::vector<Json>> rowsFromPicture(qint64 appId, QString tableId, QString picture);
+    // Adds a picture (base64) to a build job and reads it: "novision", the job's error text, or none.
+    QCoro::Task<std::optional<QString>> addPicture(std::shared_ptr<BuildJob> job, QString picture);
+
+    // Drafts: the owner's pending changes of an app with their chat, confirmed or discarded as a whole. The
+    // draft is read once from its setting and then kept in memory; these never wait, so a caller's
+    // read-change-save of a draft cannot interleave with another.
+    // None when the app has none; a stored value that is not JSON is set aside and counts as none.
+    std::optional<AppDraft> draft(qint64 id);
+    // The app's draft, made from the live layout when there is none; BuildError "The app is gone."
+    AppDraft startDraft(qint64 id);
+    // Stores the draft (its chat cut to the newest 80, also in `draft` itself) or, with none, deletes it;
+    // the running server shows it and the listeners hear of it.
+    void saveDraft(qint64 id, AppDraft& draft);
+    void saveDraft(qint64 id, std::nullopt_t);
+    // Makes the draft live: a version of the live layout, the three-way site merge, the template's core and
+    // field ids kept, its record and file clean-ups, then the draft gone. BuildError while a change runs.
+    QCoro::Task<void> confirmDraft(qint64 id);
+    // Takes back the records the draft added (unless others link to them) and its unused photos.
+    QCoro::Task<void> discardDraft(qint64 id);
+    // One delete per key, in order.
+    void deleteSettings(const QStringList& keys);
+    // The ids of the table's records that link or links fields of any table of `spec` point at.
+    QCoro::Task<QSet<qint64>> linkedIds(qint64 id, AppSpec spec, QString tableId);
+    // Reduces the live table to `keep`: others go, except linked ones, which are marked unavailable.
+    QCoro::Task<void> keepOnlyRows(qint64 id, QString tableId, QSet<qint64> keep);
+    // Deletes the draft's uploaded photos that neither the live layout nor any record names.
+    QCoro::Task<void> cleanDraftFiles(qint64 id, QStringList files);
+
+    // Change requests: the draft chat (changes the draft only) and change runs on the live app. One change
+    // runs per app at a time (its label in busy); a run gives nothing when saved, else the text to show.
+    QCoro::Task<DraftMessage> changeDraft(qint64 id, QString request);
+    QCoro::Task<std::optional<QString>> runChange(qint64 id, QString label,
+                                                  std::function<QCoro::Task<AppSpec>(AppSpec)> step);
+    QCoro::Task<std::optional<QString>> changeAnything(qint64 id, QString request);
+    QCoro::Task<std::optional<QString>> changePage(qint64 id, QString pageId, QString request);
+    QCoro::Task<std::optional<QString>> changeTable(qint64 id, QString tableId, QString request);
+    // A look taken from a picture (base64).
+    QCoro::Task<std::optional<QString>> changeLook(qint64 id, QString request, QString picture);
+    // Sets the job's planned layout (cleaned) and tells the listeners; no model, guard or count.
+    void editPlan(std::shared_ptr<BuildJob> job, AppSpec spec);
+    // Routing a change request to the part it is about: word rules first, then the model.
+    QCoro::Task<AppSpec> changeSpec(AppSpec spec, QString request);
+    // kind "look", "site", "table", "page", anything else adds a part; target names the table or page.
+    QCoro::Task<AppSpec> changePart(AppSpec spec, QString request, QString kind,
+                                    std::optional<QString> target);
+
+    // The look picked by hand (a style preset and an accent colour, none for the preset's own), saved at
+    // once; BuildError with the design check's problems when it would be unreadable.
+    QCoro::Task<void> setStyle(qint64 id, QString styleId, std::optional<QString> accent);
+    // The business's own details written into the app's site and records: one sentence per change, never
+    // none.
+    QCoro::Task<QStringList> fillDetails(qint64 id, SiteDetails details);
+    // What the app's site shows of the business now, and which template examples it still holds.
+    QCoro::Task<CurrentDetails> currentDetails(qint64 id);
+
     // The started app's server, or null.
     AppServer* serverOf(qint64 id) const;
     AppSkills& skills() const { return *_skills; }
@@ -171,6 +317,8 @@ public:
 
     // The progress label of the long step now running on each app.
     QHash<qint64, QString> busy;
+    // Failed draft-chat requests per app since such failures last counted as an AI change.
+    QHash<qint64, int> failedRequests;
     // The current build job, or none.
     std::shared_ptr<BuildJob> job;
 
@@ -241,6 +389,11 @@ private:
     QSet<qint64> _overAllowance;
     // Apps whose unreadable layout was already reported, so a bad row logs one line, not one per read.
     QSet<qint64> _badSpecLogged;
+    // The stock-picture fetcher and its client, made on first use (the fetcher goes first).
+    std::shared_ptr<platform::http::HttpClient> _photoHttp;
+    std::shared_ptr<StockPhotos> _stockPhotos;
+    // Drafts read or stored, by app id: the settings row is read only when none is held here.
+    std::map<qint64, AppDraft> _drafts;
 };
 
 } // namespace harlune

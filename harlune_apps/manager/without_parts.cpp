@@ -5,8 +5,6 @@
 
 namespace harlune {
 
-namespace {
-
 Json objectsOf(const Json& list) {
     Json objects = Json::array();
     if (list.is_array())
@@ -15,8 +13,6 @@ Json objectsOf(const Json& list) {
                 objects.push_back(entry);
     return objects;
 }
-
-} // namespace
 
 SwitchedPlan withoutParts(const Json& spec, const FeatureSwitches& off) {
     Json plan = spec.is_object() ? spec : Json::object();

@@ -66,6 +66,8 @@ protected:
         };
         functions.log = [this](QString line) -> QCoro::Task<void> {
             logLines.push_back(line);
+            if (onLog)
+                onLog(line);
             co_return;
         };
         functions.forgetMcpData = [this](QString name, qint64 id) -> QCoro::Task<void> {
@@ -120,6 +122,8 @@ protected:
     std::vector<QList<ChatMessage>> prompts;
     std::vector<std::optional<QString>> models;
     std::function<void()> onAsk;
+    // Called with each activity line as it is written, so a test can act at that moment.
+    std::function<void(const QString&)> onLog;
     std::optional<QString> vision = QStringLiteral("llava");
     std::vector<QString> logLines;
     std::vector<std::pair<QString, qint64>> forgotten;

@@ -1,0 +1,408 @@
+#include "harlune_apps/app_data/app_data.h"
+#include "harlune_apps/manager/app_state_error.h"
+#include "harlune_apps/manager/site_details.h"
+#include "harlune_apps/manager/tests/manager_fixture.h"
+#include "harlune_model/apps/spec_text.h"
+#include "harlune_model/apps/templates/app_template.h"
+#include "harlune_model/business/current_details.h"
+#include "platform/testing/run_task.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace harlune::testing {
+namespace {
+
+using platform::testing::runTask;
+
+const AppTemplate& restaurantTemplate() {
+    for (const AppTemplate& each : appTemplates())
+        if (each.id == "restaurant")
+            return each;
+    throw std::runtime_error("no restaurant template");
+}
+
+std::string exampleName(const char* table, size_t index) {
+    return restaurantTemplate().example.at(table).at(index).at("name").get<std::string>();
+}
+
+std::string planSite(const char* key) {
+    return restaurantTemplate().plan.at("site").at(key).get<std::string>();
+}
+
+Json textField(const char* id, const char* type = "text") {
+    return Json{{"id", id}, {"label", id}, {"type", type}};
+}
+
+QString pngBase64(Qt::GlobalColor colour) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QStringList texts(std::initializer_list<const char*> lines) {
+    QStringList list;
+    for (const char* line : lines)
+        list.append(QString::fromUtf8(line));
+    return list;
+}
+
+// A restaurant app made from the template: its example texts, two example dishes and one of the owner's, an
+// example review and one of the owner's, an example dining table that reservations link to, and the hours.
+class SiteDetailsTest : public ManagerFixture {
+protected:
+    void SetUp() override {
+        ManagerFixture::SetUp();
+        Json spec = Json{
+            {"name", "Rose Bistro"},
+            {"summary", "Our restaurant"},
+            {"site",
+             {{"style", "bistro"},
+              {"about", planSite("about")},
+              {"tagline", planSite("tagline")},
+              {"footer", planSite("footer")},
+              {"phone", "020 1111 2222"},
+              {"instagram", "https://www.instagram.com/rosebistro"}}},
+            {"tables",
+             Json::array({Json{{"id", "menu_items"},
+                               {"title", "Menu"},
+                               {"kind", "list"},
+                               {"access", Json::array({"see"})},
+                               {"fields", Json::array({textField("name"), textField("category"),
+                                                       textField("price", "money")})}},
+                          Json{{"id", "reviews"},
+                               {"title", "Reviews"},
+                               {"kind", "list"},
+                               {"access", Json::array({"see"})},
+                               {"fields", Json::array({textField("name"), textField("quote", "longtext")})}},
+                          Json{{"id", "dining_tables"},
+                               {"title", "Tables"},
+                               {"kind", "list"},
+                               {"access", Json::array()},
+                               {"fields", Json::array({textField("number")})}},
+                          Json{{"id", "reservations"},
+                               {"title", "Reservations"},
+                               {"kind", "list"},
+                               {"access", Json::array({"add"})},
+                               {"fields", Json::array({textField("name"), Json{{"id", "table"},
+                                                                               {"label", "Table"},
+                                                                               {"type", "link"},
+                                                                               {"link", "dining_tables"}}})}},
+                          Json{{"id", "opening_hours"},
+                               {"title", "Opening hours"},
+                               {"kind", "list"},
+                               {"access", Json::array({"see"})},
+                               {"fields", Json::array({textField("days"), textField("opens", "time"),
+                                                       textField("closes", "time")})}}})},
+            {"pages",
+             Json::array({Json{
+                 {"id", "home"}, {"title", "Home"}, {"blocks", Json::array({Json{{"type", "hero"}}})}}})}};
+        id = db->insert(
+            QStringLiteral("apps"),
+            DbRow{{QStringLiteral("name"), QStringLiteral("Rose Bistro")},
+                  {QStringLiteral("request"), QString::fromStdString(restaurantTemplate().summary)},
+                  {QStringLiteral("spec"), QString::fromStdString(AppSpec::fromJson(spec).toJson().dump())},
+                  {QStringLiteral("port"), firstPort},
+                  {QStringLiteral("pin"), QStringLiteral("012345")},
+                  {QStringLiteral("status"), QStringLiteral("stopped")},
+                  {QStringLiteral("created_at"), clock.nowMs()},
+                  {QStringLiteral("updated_at"), clock.nowMs()}});
+        seed("menu_items", Json{{"name", exampleName("menu_items", 0)}, {"price", 950}});
+        // An example with its name typed differently still is one.
+        seed("menu_items",
+             Json{{"name",
+                   "  " + QString::fromStdString(exampleName("menu_items", 1)).toUpper().toStdString()}});
+        seed("menu_items", Json{{"name", "Rose special"}, {"price", 1200}});
+        seed("reviews", Json{{"name", exampleName("reviews", 0)}, {"quote", "Lovely"}});
+        seed("reviews", Json{{"name", "Ann"}, {"quote", "Our own review"}});
+        seed("dining_tables", Json{{"number", "1"}});
+        seed("opening_hours", Json{{"days", "Old days"}, {"opens", "10:00"}, {"closes", "16:00"}});
+    }
+
+    void seed(const char* table, Json record) {
+        std::shared_ptr<AppData> data = manager->dataOf(id);
+        ASSERT_TRUE(data);
+        AddOptions options;
+        options.manager = true;
+        options.dedupe = false;
+        runTask(data->add(QString::fromUtf8(table), std::move(record), std::move(options)));
+    }
+
+    std::vector<Json> records(const char* table) {
+        std::shared_ptr<AppData> data = manager->dataOf(id);
+        return runTask(data->rawRows(QString::fromUtf8(table)));
+    }
+
+    std::vector<std::string> names(const char* table, const char* key = "name") {
+        std::vector<std::string> found;
+        for (const Json& record : records(table))
+            found.push_back(textOf(at(record, key)));
+        return found;
+    }
+
+    AppSpec stored() { return manager->app(id)->spec(); }
+    std::string site(const char* key) {
+        const AppSpec spec = stored();
+        const std::string* value = spec.siteValue(key);
+        return value ? *value : std::string("<none>");
+    }
+
+    QStringList fill(SiteDetails details) { return runTask(manager->fillDetails(id, std::move(details))); }
+
+    // Details that repeat what the site shows.
+    static SiteDetails same() {
+        SiteDetails details;
+        details.name = QStringLiteral("Rose Bistro");
+        details.phone = QStringLiteral(" 020 1111 2222 ");
+        details.socials = {
+            {QStringLiteral("instagram"), QStringLiteral("https://www.instagram.com/rosebistro")}};
+        return details;
+    }
+
+    qint64 id = 0;
+};
+
+TEST_F(SiteDetailsTest, DetailsTheSiteAlreadyShowsChangeNothing) {
+    EXPECT_EQ(fill(same()), texts({"Nothing to change: the website already shows these details."}));
+    EXPECT_EQ(names("menu_items").size(), 3u);
+}
+
+TEST_F(SiteDetailsTest, ContactsPlaceAndSocialsEachSayWhatChanged) {
+    SiteDetails details = same();
+    details.name = QStringLiteral("Rose & Co");
+    details.phone.clear();
+    details.email = QStringLiteral("hi@rose.example");
+    details.lat = 51.5;
+    details.lng = -0.12;
+    details.socials = {{QStringLiteral("instagram"), QStringLiteral("not a page!!")},
+                       {QStringLiteral("myspace"), QStringLiteral("rosebistro")},
+                       {QStringLiteral("facebook"), QStringLiteral("@rosebistro")}};
+    EXPECT_EQ(fill(details), texts({"Name: Rose & Co.", "Took the phone number off.",
+                                    "Your email address: hi@rose.example.", "Your place on the map is set.",
+                                    "Instagram: \u201cnot a page!!\u201d isn\u2019t a Instagram page or "
+                                    "name, so it wasn\u2019t added.",
+                                    "Facebook: https://www.facebook.com/rosebistro."}));
+    EXPECT_EQ(stored().name, "Rose & Co");
+    EXPECT_EQ(site("phone"), "<none>");
+    EXPECT_EQ(site("email"), "hi@rose.example");
+    EXPECT_EQ(site("instagram"), "https://www.instagram.com/rosebistro");
+    EXPECT_EQ(site("myspace"), "<none>");
+    EXPECT_EQ(site("lat"), "51.500000");
+    EXPECT_EQ(site("lng"), "-0.120000");
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_EQ(logLines.back(), QStringLiteral("Updated Rose & Co with the business\u2019s own details"));
+
+    // The same place again is no change; taking a profile away is.
+    SiteDetails again = details;
+    again.email = QStringLiteral("hi@rose.example");
+    again.socials = {{QStringLiteral("facebook"), QString()}};
+    EXPECT_EQ(fill(again), texts({"Took Facebook off."}));
+    EXPECT_EQ(site("facebook"), "<none>");
+}
+
+TEST_F(SiteDetailsTest, HoursReplaceTheOpeningHoursRecord) {
+    struct Case {
+        const char* hours;
+        std::string days, opens, closes;
+    };
+    const std::vector<Case> cases{
+        {"Mon to Fri, 6 to 11pm", "Mon to Fri", "18:00", "23:00"},
+        {"Every day 9am-5pm", "Every day", "09:00", "17:00"},
+        {"Weekdays 9 to 5pm", "Weekdays", "09:00", "17:00"},
+        {"Sat: 10.30 \u2013 4.15pm", "Sat", "10:30", "16:15"},
+        {"Sun 12pm to 11am", "Sun", "12:00", "11:00"},
+        {"\u0634\u0646\u0628\u0647 9 \u062a\u0627 17", "\u0634\u0646\u0628\u0647", "09:00", "17:00"},
+        {"Weekends only", "Weekends only", "", ""},
+        {"7-9", "7-9", "07:00", "09:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hours);
+        SiteDetails details = same();
+        details.hours = QString::fromUtf8(c.hours);
+        // Hours are not compared with what is there: each time they are written again.
+        EXPECT_EQ(fill(details),
+                  QStringList{QStringLiteral("Opening hours: ") + details.hours + QLatin1Char('.')});
+        const std::vector<Json> hours = records("opening_hours");
+        ASSERT_EQ(hours.size(), 1u);
+        EXPECT_EQ(textOf(at(hours[0], "days")), c.days);
+        EXPECT_EQ(textOf(at(hours[0], "opens")), c.opens);
+        EXPECT_EQ(textOf(at(hours[0], "closes")), c.closes);
+    }
+}
+
+TEST_F(SiteDetailsTest, RefusedHoursKeepTheOldOnes) {
+    SiteDetails details = same();
+    details.name = QStringLiteral("Not saved");
+    details.hours = QStringLiteral("Mon 25 to 26");
+    EXPECT_ANY_THROW(fill(details));
+    const std::vector<Json> hours = records("opening_hours");
+    ASSERT_EQ(hours.size(), 1u);
+    EXPECT_EQ(textOf(at(hours[0], "days")), "Old days");
+    EXPECT_EQ(stored().name, "Rose Bistro");
+}
+
+TEST_F(SiteDetailsTest, HoursWithoutAnHoursTableAreIgnored) {
+    AppSpec spec = stored();
+    std::erase_if(spec.tables, [](const TableSpec& table) { return table.id == "opening_hours"; });
+    runTask(manager->saveSpec(id, spec));
+    SiteDetails details = same();
+    details.hours = QStringLiteral("Mon 9 to 5");
+    EXPECT_EQ(fill(details), texts({"Nothing to change: the website already shows these details."}));
+}
+
+TEST_F(SiteDetailsTest, ReplacingExamplesTakesOffTemplateTextsAndRecordsButNotLinkedOnes) {
+    const CurrentDetails before = runTask(manager->currentDetails(id));
+    EXPECT_EQ(before.examples,
+              texts({"2 menu", "1 reviews", "the \u201cabout\u201d text", "the slogan", "the footer text"}));
+
+    SiteDetails details = same();
+    details.replaceExamples = true;
+    EXPECT_EQ(fill(details), texts({"Took the example \u201cabout\u201d text off.",
+                                    "Took the example slogan off.", "Took the example footer off.",
+                                    "Took off 2 example menu.", "Took off 1 example reviews."}));
+    EXPECT_EQ(names("menu_items"), std::vector<std::string>{"Rose special"});
+    EXPECT_EQ(names("reviews"), std::vector<std::string>{"Ann"});
+    // Reservations link to the dining tables: their examples stay.
+    EXPECT_EQ(names("dining_tables", "number"), std::vector<std::string>{"1"});
+    EXPECT_EQ(site("about"), "<none>");
+    EXPECT_EQ(site("tagline"), "<none>");
+    EXPECT_EQ(site("footer"), "<none>");
+    EXPECT_TRUE(runTask(manager->currentDetails(id)).examples.isEmpty());
+}
+
+TEST_F(SiteDetailsTest, CurrentDetailsReadWhatTheSiteShows) {
+    AppSpec spec = stored();
+    spec.site.emplace_back("lat", "51.5");
+    spec.site.emplace_back("facebook", "https://www.facebook.com/rose");
+    runTask(manager->saveSpec(id, spec));
+    const CurrentDetails current = runTask(manager->currentDetails(id));
+    EXPECT_EQ(current.name, QStringLiteral("Rose Bistro"));
+    EXPECT_EQ(current.phone, QStringLiteral("020 1111 2222"));
+    EXPECT_EQ(current.email, QString());
+    EXPECT_EQ(current.hours, QStringLiteral("Old days 10:00\u201316:00"));
+    EXPECT_EQ(current.about, QString::fromStdString(planSite("about")));
+    EXPECT_EQ(current.listTitle, QStringLiteral("Menu"));
+    EXPECT_EQ(current.listCount, 3);
+    EXPECT_EQ(current.lat, 51.5);
+    EXPECT_EQ(current.lng, std::nullopt);
+    // In the order of the social services, not the order the site holds them in.
+    const QList<QPair<QString, QString>> socials{
+        {QStringLiteral("instagram"), QStringLiteral("https://www.instagram.com/rosebistro")},
+        {QStringLiteral("facebook"), QStringLiteral("https://www.facebook.com/rose")}};
+    EXPECT_EQ(current.socials, socials);
+}
+
+TEST_F(SiteDetailsTest, UnknownAppIsRefused) {
+    EXPECT_THROW(runTask(manager->fillDetails(id + 100, same())), AppStateError);
+    EXPECT_THROW(runTask(manager->currentDetails(id + 100)), AppStateError);
+}
+
+TEST_F(SiteDetailsTest, ModelFailureLeavesChangedRecordsButSavesNoLayout) {
+    SiteDetails details = same();
+    details.name = QStringLiteral("Not saved");
+    details.hours = QStringLiteral("Mon 9 to 5");
+    details.listText = QStringLiteral("Soup 4.50");
+    EXPECT_ANY_THROW(fill(details)); // no scripted reply: the model fails
+    EXPECT_EQ(textOf(at(records("opening_hours").at(0), "days")), "Mon");
+    EXPECT_EQ(stored().name, "Rose Bistro");
+}
+
+TEST_F(SiteDetailsTest, ListTextIsReadIntoTheListTable) {
+    replies.push_back(QStringLiteral(R"({"rows":[{"name":"Soup","price":4.5},{"name":"Bread","price":2}]})"));
+    SiteDetails details = same();
+    details.listText = QStringLiteral("Soup 4.50\nBread 2.00");
+    EXPECT_EQ(fill(details), texts({"Added 2 items from what you gave."}));
+    EXPECT_EQ(names("menu_items").size(), 5u);
+}
+
+TEST_F(SiteDetailsTest, ListPhotosWithoutAVisionModelSaySo) {
+    vision = std::nullopt;
+    SiteDetails details = same();
+    details.listPhotos = {pngBase64(Qt::white)};
+    EXPECT_EQ(fill(details),
+              texts({"Your AI can\u2019t read photos here, so the photos of your menu weren\u2019t "
+                     "read: type it or say it instead.",
+                     "No items could be read from what you gave for your menu."}));
+    EXPECT_TRUE(prompts.empty());
+}
+
+TEST_F(SiteDetailsTest, PhotosGoToCoverLogoAndGalleryInRankOrder) {
+    SiteDetails details = same();
+    details.photos = {{QStringLiteral("food"), pngBase64(Qt::red)},
+                      {QStringLiteral("outside"), pngBase64(Qt::green)},
+                      {QStringLiteral("logo"), pngBase64(Qt::blue)},
+                      {QStringLiteral("outside"), pngBase64(Qt::yellow)},
+                      {QStringLiteral("team"), QStringLiteral("***not base64***")},
+                      {QStringLiteral("other"), QString()}};
+    EXPECT_EQ(fill(details), texts({"Put 5 photos on the website (the cover from your outside photo)."}));
+    EXPECT_TRUE(QString::fromStdString(site("hero")).startsWith(QStringLiteral("/files/")));
+    EXPECT_TRUE(QString::fromStdString(site("logo")).startsWith(QStringLiteral("/files/")));
+    EXPECT_NE(site("hero"), site("logo"));
+}
+
+TEST(SiteDetailExamples, ExampleKeyTakesTheFirstTextOfTheNamingKeys) {
+    struct Case {
+        const char* name;
+        Json record;
+        std::optional<QString> key;
+    };
+    const std::vector<Case> cases{
+        {"name first", Json{{"title", "T"}, {"name", "  Big Pizza "}}, QStringLiteral("name=big pizza")},
+        {"an empty name falls through", Json{{"name", " "}, {"quote", "Great!"}},
+         QStringLiteral("quote=great!")},
+        {"numbers as text", Json{{"number", "7"}}, QStringLiteral("number=7")},
+        {"a number that is no text is no key", Json{{"number", 7}}, std::nullopt},
+        {"no naming key", Json{{"price", "4"}}, std::nullopt},
+        {"not an object", Json::array({"name"}), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(exampleKey(c.record), c.key);
+    }
+}
+
+TEST(SiteDetailExamples, ExampleRowsAndTextsComeFromTheTemplate) {
+    AppTemplate from;
+    from.plan = Json{{"name", "Bella"},
+                     {"site", {{"about", "Bella bakes bread. Visit Bella!"}, {"tagline", " Fresh daily "}}}};
+    from.example = Json{{"menu", Json::array({Json{{"name", "Rye loaf"}}})}};
+    EXPECT_TRUE(isExampleRow(&from, QStringLiteral("menu"), Json{{"name", "rye LOAF "}}));
+    EXPECT_FALSE(isExampleRow(&from, QStringLiteral("menu"), Json{{"name", "Spelt loaf"}}));
+    EXPECT_FALSE(isExampleRow(&from, QStringLiteral("other"), Json{{"name", "Rye loaf"}}));
+    EXPECT_FALSE(isExampleRow(nullptr, QStringLiteral("menu"), Json{{"name", "Rye loaf"}}));
+
+    const QString rose = QStringLiteral("Rose");
+    EXPECT_TRUE(
+        isExampleText(&from, QStringLiteral("about"), QStringLiteral("Rose bakes bread. Visit Rose!"), rose));
+    EXPECT_TRUE(isExampleText(&from, QStringLiteral("about"),
+                              QStringLiteral(" Bella bakes bread. Visit Bella!"), rose));
+    EXPECT_FALSE(isExampleText(&from, QStringLiteral("about"), QStringLiteral("Rose bakes cakes."), rose));
+    EXPECT_TRUE(isExampleText(&from, QStringLiteral("tagline"), QStringLiteral("Fresh daily"), rose));
+    EXPECT_FALSE(isExampleText(&from, QStringLiteral("footer"), QStringLiteral("Fresh daily"), rose));
+    EXPECT_FALSE(isExampleText(nullptr, QStringLiteral("tagline"), QStringLiteral("Fresh daily"), rose));
+    from.plan["name"] = "";
+    EXPECT_FALSE(
+        isExampleText(&from, QStringLiteral("about"), QStringLiteral("Rose bakes bread. Visit Rose!"), rose));
+}
+
+TEST(SiteDetailExamples, PhotoRankOrdersKindsWithUnknownOnesFirst) {
+    const QStringList kinds{QStringLiteral("outside"), QStringLiteral("inside"), QStringLiteral("logo"),
+                            QStringLiteral("tables"),  QStringLiteral("food"),   QStringLiteral("products"),
+                            QStringLiteral("team"),    QStringLiteral("other")};
+    for (qsizetype i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(photoRank(kinds[i]), int(i)) << kinds[i].toStdString();
+    EXPECT_EQ(photoRank(QStringLiteral("drone")), photoRank(QStringLiteral("outside")));
+}
+
+} // namespace
+} // namespace harlune::testing
