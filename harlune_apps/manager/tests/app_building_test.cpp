@@ -356,7 +356,8 @@ TEST_F(AppBuildingTest, TheCheckSaysWhetherItRepairedTheTables) {
         runTask(manager->build(job));
         ASSERT_GE(job->steps.size(), 3);
         EXPECT_EQ(stepsOf(*job)[2], (StepSeen{"Check the tables fit together", BuildState::done, c.note}));
-        for (const FieldSpec& field : storedSpec(*job->appId).table("bookings")->fields)
+        const AppSpec stored = storedSpec(*job->appId);
+        for (const FieldSpec& field : stored.table("bookings")->fields)
             EXPECT_NE(field.link, std::optional<std::string>("stylists"));
     }
 }

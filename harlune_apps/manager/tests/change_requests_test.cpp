@@ -383,7 +383,8 @@ TEST_F(ChangeRequestsTest, LiveTableAndPageChanges) {
     EXPECT_FALSE(
         runTask(manager->changeTable(id, QStringLiteral("opening_hours"), QStringLiteral("add a note"))));
     EXPECT_EQ(seen, QStringLiteral("Changing opening hours…"));
-    const TableSpec* hours = manager->app(id)->spec().table("opening_hours");
+    const AppSpec changed = manager->app(id)->spec();
+    const TableSpec* hours = changed.table("opening_hours");
     ASSERT_NE(hours, nullptr);
     EXPECT_EQ(hours->fields.size(), 2u);
     EXPECT_TRUE(hours->single);
