@@ -166,6 +166,10 @@ QCoro::Task<void> AppsManager::deleteApp(qint64 id) {
     if (!row)
         co_return;
     const QString name = QString::fromStdString(row->name());
+    // A database another program holds refuses the delete here, before the server stops and the assistant
+    // rows go, so a refused delete leaves the app running as it was.
+    _db.transaction(
+        [this, id] { _db.execute(QStringLiteral("UPDATE apps SET status = status WHERE id = ?"), {id}); });
     if (job && job->appId && *job->appId == id)
         job.reset();
     if (const auto found = _servers.find(id); found != _servers.end()) {

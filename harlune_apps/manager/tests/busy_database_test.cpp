@@ -104,6 +104,9 @@ TEST_F(BusyDatabaseTest, AnotherProgramHoldingTheDatabaseGivesInUseAndNothingIsL
     addItem(shop, "Tea", "tea");
     ASSERT_TRUE(QDir().mkpath(manager->filesDir(shop)));
 
+    runTask(manager->start(shop));
+    const QList<McpServer> links = manager->mcpServersOf(shop);
+
     Holder holder(db->path());
     ASSERT_TRUE(holder.holding()) << holder.output.toStdString();
 
@@ -124,6 +127,10 @@ TEST_F(BusyDatabaseTest, AnotherProgramHoldingTheDatabaseGivesInUseAndNothingIsL
         EXPECT_EQ(refusal.message, inUse());
         EXPECT_LT(refusal.ms, 5'000);
     }
+    // The refused delete stopped nothing: the site still listens and keeps its assistant rows.
+    EXPECT_EQ(manager->runState(shop), AppRun::running);
+    EXPECT_TRUE(manager->serverOf(shop));
+    EXPECT_EQ(manager->mcpServersOf(shop).size(), links.size());
     // Reading goes on meanwhile.
     EXPECT_EQ(manager->apps().size(), 1u);
     EXPECT_EQ(itemNames(shop), (std::vector<std::string>{"Tea"}));
