@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QLoggingCategory>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -28,6 +29,36 @@ bool appAnswers(quint16 port) {
 bool managerLogHas(const std::vector<QString>& lines, const QString& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
+
+// Every message of every logging category, debug ones too, while it lives.
+class AllMessages {
+public:
+    AllMessages() {
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+        current() = this;
+        _previous = qInstallMessageHandler(&AllMessages::handle);
+    }
+    ~AllMessages() {
+        qInstallMessageHandler(_previous);
+        current() = nullptr;
+        QLoggingCategory::setFilterRules(QString());
+    }
+    AllMessages(const AllMessages&) = delete;
+    AllMessages& operator=(const AllMessages&) = delete;
+
+    QStringList lines;
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (current())
+            current()->lines.append(text);
+    }
+    static AllMessages*& current() {
+        static AllMessages* messages = nullptr;
+        return messages;
+    }
+    QtMessageHandler _previous = nullptr;
+};
 
 class AppRunningTest : public ManagerFixture {};
 
@@ -250,6 +281,33 @@ TEST_F(AppRunningTest, DeleteRemovesALinkedFilesFolderWithoutFollowingIt) {
     EXPECT_FALSE(QFileInfo(files).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(files).absolutePath()));
     EXPECT_TRUE(QFileInfo::exists(outside.filePath(QStringLiteral("precious.jpg"))));
+}
+
+// The PIN, the keys and the preview token are made from the system's random source and never written to
+// the activity log or to any logging category, whatever the step that makes or uses them.
+TEST_F(AppRunningTest, SecretsNeverReachALog) {
+    AllMessages messages;
+    const qint64 id = addApp(QStringLiteral("Cafe Rosa"), firstPort);
+    runTask(manager->start(id));
+    const QString pin = runTask(manager->link().newPin(id));
+    runTask(manager->link().refreshToolKeys(id));
+    const QStringList madeSecrets = {pin, QString::fromStdString(manager->app(id)->pin()),
+                                     manager->link().toolKey(id), manager->tableKey(id),
+                                     manager->startDraft(id).token};
+    runTask(manager->pause(id));
+    runTask(manager->start(id));
+    runTask(manager->stop(id));
+    runTask(manager->deleteApp(id));
+
+    QStringList written = messages.lines;
+    for (const QString& line : logLines)
+        written.append(line);
+    ASSERT_FALSE(written.isEmpty());
+    for (const QString& secret : madeSecrets) {
+        ASSERT_GE(secret.size(), 6) << secret.toStdString();
+        for (const QString& line : written)
+            EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+    }
 }
 
 } // namespace
