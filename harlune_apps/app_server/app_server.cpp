@@ -215,12 +215,11 @@ QCoro::Task<void> AppServer::sitePage(Request request, SiteReply reply) {
     }
     Seo seo(spec, data, originOf(request));
     const SeoHead head = co_await seo.head(page);
-    PageShellParts parts;
-    parts.headHtml = head.head;
-    parts.title = head.title;
-    parts.snapshotHtml = co_await seo.snapshot(page);
-    parts.restaurantTheme = restaurantThemeWanted(request, spec);
-    QString html = pageShell(spec, false, parts);
+    const QString snapshot = co_await seo.snapshot(page);
+    PageShellOptions options;
+    options.seo = sitePageSeo(head, snapshot);
+    options.restaurantTheme = sitePageTheme(restaurantThemeWanted(request, spec));
+    QString html = pageShell(spec, options);
     if (TableQr::of(spec))
         html.replace(
             QStringLiteral("<script src=\"/app.js\"></script>"),
@@ -267,10 +266,10 @@ QCoro::Task<void> AppServer::dispatch(Request request, SiteReply reply) {
         const bool manage = path == QLatin1String("/manage");
         if (manage || path == QLatin1String("/") || path.startsWith(QLatin1String("/p/"))) {
             allowFraming(reply);
-            PageShellParts parts;
-            parts.previewRevision = preview->revision();
-            parts.previewToken = preview->token();
-            sendPage(reply, 200, pageShell(preview->data().spec(), manage, parts), "text/html");
+            PageShellOptions options;
+            options.manager = manage;
+            options.preview = PagePreview{preview->revision(), preview->token()};
+            sendPage(reply, 200, pageShell(preview->data().spec(), options), "text/html");
             co_return;
         }
     }
@@ -324,7 +323,7 @@ QCoro::Task<void> AppServer::dispatch(Request request, SiteReply reply) {
         co_return;
     }
     if (path == QLatin1String("/manage")) {
-        sendPage(reply, 200, pageShell(spec, true), "text/html");
+        sendPage(reply, 200, pageShell(spec, {.manager = true}), "text/html");
         co_return;
     }
     if (path == QLatin1String("/screen")) {

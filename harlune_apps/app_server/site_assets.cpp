@@ -43,6 +43,16 @@ const QString& qrStudioScript() {
     static const QString text = webResourceText("qr-studio.js");
     return text;
 }
+// The restaurant design assembly ships with the site pages model, which owns the designs it pours pages into.
+const QString& restaurantDesignScript() {
+    static const QString text = [] {
+        QFile file(QStringLiteral(":/harlune_site_pages/web/restaurant_design.js"));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("the restaurant design script is missing");
+        return QString::fromUtf8(file.readAll());
+    }();
+    return text;
+}
 const QString& qrPainterScript() {
     static const QString text = QString::fromUtf8(qrPaintScript());
     return text;
@@ -81,6 +91,8 @@ std::optional<BuiltInText> builtInText(QStringView path) {
         return BuiltInText{screenScript(), kScriptType};
     if (path == u"/table-chat.js")
         return BuiltInText{tableChatScript(), kScriptType};
+    if (path == u"/restaurant-design.js")
+        return BuiltInText{restaurantDesignScript(), QByteArrayLiteral("text/javascript")};
     if (path == u"/qr-paint.js")
         return BuiltInText{qrPainterScript(), kScriptType};
     if (path == u"/qr-studio.js")
@@ -99,7 +111,8 @@ const QString& serviceWorkerScript() {
 bool sendBuiltIn(const platform::http::Request& request, const SiteReply& reply, const AppSpec& spec,
                  SiteAssetWriter& assets, SiteIcons& icons) {
     const QString& path = request.path();
-    if (path == u"/app.css" || path == u"/app.js" || path == u"/screen.js") {
+    if (path == u"/app.css" || path == u"/app.js" || path == u"/screen.js" ||
+        path == u"/restaurant-design.js") {
         const BuiltInText asset = *builtInText(path);
         assets.sendAsset(request, reply, asset.text, asset.type);
         return true;

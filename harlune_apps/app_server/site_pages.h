@@ -1,7 +1,9 @@
 #pragma once
 
 #include "harlune_apps/app_server/site_theme_choice.h"
-#include "harlune_model/apps/app_spec.h"
+#include "harlune_apps/site_services/seo/seo.h"
+#include "harlune_model/apps/app_web.h"
+#include "harlune_model/apps/restaurant_theme.h"
 
 #include <QString>
 
@@ -9,22 +11,11 @@
 
 namespace harlune {
 
-// What a page shell carries besides the app layout: the search-engine part of a site page and, for a preview,
-// its revision and token (handed to the script so it keeps asking for the draft).
-struct PageShellParts {
-    QString headHtml{};
-    QString title{};
-    QString snapshotHtml{};
-    std::optional<qint64> previewRevision{};
-    QString previewToken{};
-    // The restaurant theme the page is asked to wear; this plain shell does not draw themes yet.
-    std::optional<SiteThemeChoice> restaurantTheme{};
-};
+// The search-engine block of a public page: the head and title `Seo` wrote and its snapshot of the page.
+PageSeo sitePageSeo(const SeoHead& head, const QString& snapshot);
 
-// The HTML documents the server answers. Every business text in them is escaped; the boot data is JSON
-// with "<" escaped so no text can close the script.
-QString pageShell(const AppSpec& spec, bool manager, const PageShellParts& parts = {});
-QString pausedPage(const AppSpec& spec);
-QString screenPage(const AppSpec& spec, const QString& qrSvg = {});
+// The restaurant theme a request's choice names, or none: no choice, an unknown number or a palette the
+// theme does not offer.
+std::optional<RestaurantTheme> sitePageTheme(const std::optional<SiteThemeChoice>& choice);
 
 } // namespace harlune

@@ -265,6 +265,63 @@ TEST_F(AppServerTest, PreviewTokenInHeaderOrQuery) {
     EXPECT_FALSE(get(QStringLiteral("/manage")).body.contains("Draft name"));
 }
 
+// The page answers are the model's shells: a restaurant wears the theme its headers ask for on its public
+// pages only, a preview carries its draft, and a paused app answers the paused page.
+TEST_F(AppServerTest, PagesAreTheSiteShellsWithTheirThemeSeoAndPreview) {
+    useLayout(Json{{"name", "Rosa's Trattoria"},
+                   {"summary", "An Italian restaurant with a wood-fired oven"},
+                   {"features", {{"website", true}}},
+                   {"pages", Json::array({Json{{"id", "home"}, {"title", "Home"}}})}});
+    const QStringList design{QStringLiteral("x-hl-site-theme: 215")};
+    const Wire plain = get(QStringLiteral("/"));
+    ASSERT_EQ(plain.status, 200);
+    EXPECT_TRUE(plain.body.startsWith("<!doctype html>\n<html lang=\"en\"><head>"));
+    // The search-engine block: its title and head, and the snapshot in place of the spinner.
+    EXPECT_TRUE(plain.body.contains("<title>Rosa's Trattoria"));
+    EXPECT_TRUE(plain.body.contains("<link rel=\"canonical\""));
+    EXPECT_FALSE(plain.body.contains("<div class=\"spinner\">"));
+    EXPECT_FALSE(plain.body.contains("data-restaurant-theme"));
+
+    const Wire themed = get(QStringLiteral("/"), design);
+    EXPECT_EQ(themed.status, 200);
+    EXPECT_TRUE(themed.body.contains("<body class=\"rt rd rd-215\" data-restaurant-theme=\"215\">"));
+    EXPECT_TRUE(themed.body.contains("<link rel=\"preload\" href=\"/fonts/restaurant/"));
+    const Wire older = get(QStringLiteral("/p/home"),
+                           {QStringLiteral("x-hl-site-theme: 7"), QStringLiteral("x-hl-site-palette: 2")});
+    EXPECT_TRUE(older.body.contains("<body class=\"rt\" data-restaurant-theme=\"7\">"));
+    // An unknown theme or palette wears nothing, and the manager page never wears one.
+    for (const QStringList& headers :
+         {QStringList{QStringLiteral("x-hl-site-theme: 150")},
+          QStringList{QStringLiteral("x-hl-site-theme: 215"), QStringLiteral("x-hl-site-palette: 9")}}) {
+        EXPECT_FALSE(get(QStringLiteral("/"), headers).body.contains("data-restaurant-theme"));
+    }
+    const Wire manager = get(QStringLiteral("/manage"), design);
+    EXPECT_FALSE(manager.body.contains("data-restaurant-theme"));
+    EXPECT_TRUE(manager.body.contains(" is-admin\""));
+    EXPECT_TRUE(manager.body.contains("<meta name=\"robots\" content=\"noindex,nofollow\">"));
+
+    // Another kind of business wears no restaurant theme whatever it asks for.
+    useLayout(layoutWith(true));
+    EXPECT_FALSE(get(QStringLiteral("/"), design).body.contains("data-restaurant-theme"));
+
+    AppDraft draft{AppSpec::fromJson(layoutWith(true)), QStringLiteral("draft-token"), 7};
+    server->draft = draft;
+    for (const char* path : {"/?preview=draft-token", "/manage?preview=draft-token"}) {
+        const Wire preview = get(QString::fromLatin1(path));
+        EXPECT_EQ(preview.status, 200) << path;
+        EXPECT_TRUE(preview.body.contains("<meta name=\"robots\" content=\"noindex\">")) << path;
+        EXPECT_TRUE(preview.body.contains(R"("preview":{"token":"draft-token","rev":7})")) << path;
+    }
+
+    server->paused = true;
+    const Wire paused = get(QStringLiteral("/p/home"));
+    EXPECT_EQ(paused.status, 503);
+    EXPECT_TRUE(paused.body.contains(
+        "<div class=\"paused\"><div class=\"paused-card\"><div class=\"monogram lg\">T</div>"));
+    EXPECT_TRUE(paused.body.contains("We\u2019re taking a short break right now. Please check back soon."));
+    EXPECT_FALSE(paused.body.contains("<script"));
+}
+
 TEST_F(AppServerTest, AssetsGoToAnyHostButNothingElseDoes) {
     const QString host = QStringLiteral("Host: evil.example");
     EXPECT_EQ(get(QStringLiteral("/app.css"), {host}).status, 200);

@@ -97,7 +97,8 @@ TEST_F(SiteAssetsTest, EveryTextRouteHasItsTypeAndAnEntityTag) {
                           Case{"/screen.js", "application/javascript; charset=utf-8"},
                           Case{"/table-chat.js", "application/javascript; charset=utf-8"},
                           Case{"/qr-paint.js", "application/javascript; charset=utf-8"},
-                          Case{"/qr-studio.js", "application/javascript; charset=utf-8"}}) {
+                          Case{"/qr-studio.js", "application/javascript; charset=utf-8"},
+                          Case{"/restaurant-design.js", "text/javascript; charset=utf-8"}}) {
         SCOPED_TRACE(c.path);
         const WireAnswer answer = get(c.path);
         EXPECT_EQ(answer.status, 200);
@@ -110,6 +111,10 @@ TEST_F(SiteAssetsTest, EveryTextRouteHasItsTypeAndAnEntityTag) {
     }
     // The QR card painter is the cards library's own script, byte for byte.
     EXPECT_EQ(get("/qr-paint.js").body, qrPaintScript());
+    // The design assembly is the site pages model's module, byte for byte.
+    QFile assembly(QStringLiteral(":/harlune_site_pages/web/restaurant_design.js"));
+    ASSERT_TRUE(assembly.open(QIODevice::ReadOnly));
+    EXPECT_EQ(get("/restaurant-design.js").body, assembly.readAll());
 }
 
 TEST_F(SiteAssetsTest, ScriptsOfTheGuardedStepsAreNotServedBeforeTheGuards) {
@@ -118,7 +123,7 @@ TEST_F(SiteAssetsTest, ScriptsOfTheGuardedStepsAreNotServedBeforeTheGuards) {
         SCOPED_TRACE(path);
         EXPECT_EQ(get(path).status, 404);
     }
-    for (const char* path : {"/app.css", "/app.js", "/screen.js"})
+    for (const char* path : {"/app.css", "/app.js", "/screen.js", "/restaurant-design.js"})
         EXPECT_EQ(get(path).status, 200) << path;
 }
 

@@ -121,7 +121,7 @@ const pages = [
     { server: 'site', path: '/p/home', h1: T.name, shows: [...navTexts, ...menuTexts, T.homeText] },
     { server: 'site', path: '/p/nowhere', status: 404, h1: T.name },
     { server: 'site', path: '/manage', title: T.name },
-    { server: 'site', path: '/screen', title: T.name },
+    { server: 'site', path: '/screen', title: `${T.name} · Screen` },
     { server: 'site', path: '/t/7?k=wrong', status: 404, title: T.name },
     { server: 'paused', path: '/', status: 503, title: T.name, h1: T.name },
     { server: 'paused', path: '/manage', status: 503, title: T.name, h1: T.name },
@@ -243,7 +243,9 @@ for (const expected of pages) {
         for (const text of expected.shows ?? [])
             assert.ok(seen.text.includes(text), `${text.split(' ')[0]} is not shown as typed`);
         const boot = seen.data.find((each) => each.id === 'boot');
-        if (boot) assert.equal(boot.value.manage, expected.path === '/manage');
+        // The start-up data parses whole, with the 25 style presets and, on the manager page, no words.
+        if (boot) assert.equal(boot.value.styles.length, 25);
+        if (boot && expected.path === '/manage') assert.equal('words' in boot.value, false);
         const described = seen.data.find((each) => each.type === 'application/ld+json');
         if (described) {
             assert.equal(described.value.name, T.name);
