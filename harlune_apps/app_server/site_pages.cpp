@@ -7,9 +7,7 @@ PageSeo sitePageSeo(const SeoHead& head, const QString& snapshot) {
 }
 
 std::optional<RestaurantTheme> sitePageTheme(const std::optional<SiteThemeChoice>& choice) {
-    if (!choice || !choice->theme)
-        return std::nullopt;
-    return RestaurantTheme::pick(choice->theme, choice->palette);
+    return choice ? RestaurantTheme::pick(choice->theme, choice->palette) : std::nullopt;
 }
 
 } // namespace harlune

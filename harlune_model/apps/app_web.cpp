@@ -113,26 +113,19 @@ QString webDesignJson(const RestaurantDesign& design) {
     return webDesignJsonOf(design);
 }
 
-QString webWordsJsonOf(std::string_view lang) {
-    Json words = Json::object();
-    for (const auto& [phrase, word] : siteWords(lang))
-        words[std::string(phrase)] = std::string(word);
-    return webScriptJson(words);
-}
-
-// The words object of a language, each known language's written once.
-QString webWordsJson(std::string_view lang) {
+// The words object of a language as the site words give it, each known language's converted once.
+const QString& webWordsJson(std::string_view lang) {
     static const std::vector<std::pair<std::string_view, QString>> written = [] {
         std::vector<std::pair<std::string_view, QString>> list;
         for (const SiteLanguageEntry& each : siteLanguages())
-            list.emplace_back(each.code, webWordsJsonOf(each.code));
+            list.emplace_back(each.code, webUtf8(siteWordsJson(each.code)));
         return list;
     }();
     for (const auto& [code, text] : written) {
         if (code == lang)
             return text;
     }
-    return webWordsJsonOf(lang);
+    return written.front().second; // English: no words
 }
 
 // The interface face of the manager page and the custom property its sheet reads.
@@ -316,9 +309,6 @@ QString screenPage(const AppSpec& spec, const QString& qrMarkup) {
     const SiteLanguage language = siteLanguage(spec);
     static constexpr std::string_view kCaption = "Scan for the menu and to order";
     const auto word = siteWord(language.lang, kCaption);
-    std::string words = siteWordsJson(language.lang);
-    if (words.empty())
-        words = "{}";
     QString html;
     html.reserve(webTvSheet().size() + qrMarkup.size() + 4096);
     html += QLatin1String("<!doctype html>\n<html lang=\"") + webUtf8(language.lang) + QLatin1Char('"');
@@ -338,7 +328,7 @@ QString screenPage(const AppSpec& spec, const QString& qrMarkup) {
     html += QLatin1String("<body><div id=\"tv\"></div><template id=\"qr\">") + qrMarkup +
             QLatin1String("<span>") + webEscaped(word ? *word : kCaption) +
             QLatin1String("</span></template>");
-    html += QLatin1String("<script id=\"words\" type=\"application/json\">") + webUtf8(words) +
+    html += QLatin1String("<script id=\"words\" type=\"application/json\">") + webWordsJson(language.lang) +
             QLatin1String("</script><script src=\"/screen.js\"></script></body></html>");
     return html;
 }

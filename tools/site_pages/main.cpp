@@ -10,7 +10,6 @@
 #include "harlune_model/apps/app_spec.h"
 #include "harlune_model/apps/app_web.h"
 #include "harlune_model/apps/restaurant_design.h"
-#include "harlune_model/apps/restaurant_designs/restaurant_designs.h"
 #include "harlune_model/apps/restaurant_theme.h"
 #include "harlune_model/apps/templates/app_template.h"
 #include "harlune_model/apps/templates/template_creation.h"
@@ -59,19 +58,11 @@ void printJson(const Json& value) {
     std::fputc('\n', stdout);
 }
 
-std::string sheetOf(const harlune::RestaurantDesign& design) {
-    const auto theme = harlune::RestaurantTheme::pick(design.id(), 1);
-    if (theme) {
-        const std::string css = theme->css();
-        if (!css.empty())
-            return css;
-    }
-    return std::string(design.css());
-}
-
 int printDesigns() {
     Json list = Json::array();
-    for (const auto* design : harlune::restaurantDesigns()) {
+    // Each design in its first palette, with the whole sheet a page wearing it gets.
+    for (const harlune::RestaurantTheme& theme : harlune::RestaurantTheme::catalog()) {
+        const harlune::RestaurantDesign* design = theme.design();
         Json parts = Json::object();
         for (const auto& [name, markup] : harlune::designParts(*design))
             parts[std::string(name)] = std::string(markup);
@@ -83,7 +74,7 @@ int printDesigns() {
                         {"palettes", palettes},
                         {"skeleton", std::string(design->skeleton())},
                         {"parts", parts},
-                        {"css", sheetOf(*design)}});
+                        {"css", theme.css()}});
     }
     printJson(list);
     return 0;

@@ -5,12 +5,10 @@
 //   HL_SITE_PAGES_TOOL=<harlune_site_pages_tool> node assembly.test.mjs
 // Exits 77 (skipped) when this machine has no Chromium.
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { existsSync } from 'node:fs';
-import { readFile } from 'node:fs/promises';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { promisify } from 'node:util';
+
+import { loadAssemblyInputs, openAssemblyPage } from './assembly_page.mjs';
 
 const chromiumPath = process.env.CHROMIUM_PATH || '/usr/bin/chromium';
 if (!existsSync(chromiumPath)) {
@@ -19,44 +17,16 @@ if (!existsSync(chromiumPath)) {
 }
 const { chromium } = await import('playwright-core');
 
-const here = (name) => fileURLToPath(new URL(name, import.meta.url));
-const origin = 'http://site.test';
-
-async function loadDesigns() {
-    const tool = process.env.HL_SITE_PAGES_TOOL;
-    if (!tool) throw new Error('HL_SITE_PAGES_TOOL names no program');
-    const { stdout } = await promisify(execFile)(tool, ['designs'], { maxBuffer: 64 << 20 });
-    return JSON.parse(stdout);
-}
-
-const [designs, fixture, moduleSource] = await Promise.all([
-    loadDesigns(),
-    readFile(here('../fixtures/ordinary_page.html'), 'utf8'),
-    readFile(here('../../web/restaurant_design.js'), 'utf8'),
-]);
+const { designs, fixture, moduleSource } = await loadAssemblyInputs(process.env.HL_SITE_PAGES_TOOL);
 
 let browser;
 let page;
 
 before(async () => {
     browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox', '--disable-gpu'] });
-    page = await browser.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error));
-    // The page and the module come from a made-up origin answered here: nothing leaves the machine.
-    await page.route('**/*', (route) => {
-        const url = new URL(route.request().url());
-        if (url.origin !== origin) return route.abort();
-        if (url.pathname === '/') return route.fulfill({ contentType: 'text/html', body: fixture });
-        if (url.pathname === '/restaurant_design.js')
-            return route.fulfill({ contentType: 'text/javascript', body: moduleSource });
-        return route.fulfill({ status: 404, body: '' });
-    });
-    await page.goto(`${origin}/`);
-    await page.evaluate(async () => {
-        window.rd = await import('/restaurant_design.js');
-    });
-    assert.deepEqual(errors, []);
+    const opened = await openAssemblyPage(browser, fixture, moduleSource);
+    page = opened.page;
+    assert.deepEqual(opened.errors, []);
 });
 
 after(async () => {

@@ -6,11 +6,9 @@
 //   designed   as laid out, but the dishes were designed when the menu was drawn, as the site does.
 // Prints the median time of each per design and the slowest medians. A measurement to read, not a test.
 //   node assembly_bench.mjs <harlune_site_pages_tool> [runs]     (or HL_SITE_PAGES_TOOL)
-import { execFile } from 'node:child_process';
-import { readFile } from 'node:fs/promises';
-import { fileURLToPath } from 'node:url';
-import { promisify } from 'node:util';
 import { chromium } from 'playwright-core';
+
+import { loadAssemblyInputs, openAssemblyPage } from './assembly_page.mjs';
 
 const tool = process.argv[2] || process.env.HL_SITE_PAGES_TOOL;
 const runs = Number(process.argv[3] || 21);
@@ -19,34 +17,14 @@ if (!tool) {
     console.error('usage: node assembly_bench.mjs <harlune_site_pages_tool> [runs]');
     process.exit(2);
 }
-const here = (name) => fileURLToPath(new URL(name, import.meta.url));
-const origin = 'http://site.test';
-
-const [{ stdout }, fixture, moduleSource] = await Promise.all([
-    promisify(execFile)(tool, ['designs'], { maxBuffer: 64 << 20 }),
-    readFile(here('../fixtures/ordinary_page.html'), 'utf8'),
-    readFile(here('../../web/restaurant_design.js'), 'utf8'),
-]);
-const designs = JSON.parse(stdout);
+const { designs, fixture, moduleSource } = await loadAssemblyInputs(tool);
 
 const browser = await chromium.launch({
     executablePath: process.env.CHROMIUM_PATH || '/usr/bin/chromium',
     args: ['--no-sandbox', '--disable-gpu'],
 });
 try {
-    const page = await browser.newPage();
-    await page.route('**/*', (route) => {
-        const url = new URL(route.request().url());
-        if (url.origin !== origin) return route.abort();
-        if (url.pathname === '/') return route.fulfill({ contentType: 'text/html', body: fixture });
-        if (url.pathname === '/restaurant_design.js')
-            return route.fulfill({ contentType: 'text/javascript', body: moduleSource });
-        return route.fulfill({ status: 404, body: '' });
-    });
-    await page.goto(`${origin}/`);
-    await page.evaluate(async () => {
-        window.rd = await import('/restaurant_design.js');
-    });
+    const { page } = await openAssemblyPage(browser, fixture, moduleSource);
 
     console.log(`assembly of a ${dishCount}-dish page, median of ${runs} runs, in ms`);
     console.log(['design'.padEnd(24), ...['laid out', 'fresh', 'designed'].map((h) => h.padStart(9))].join(' '));
