@@ -1,13 +1,20 @@
 // Serves one business app on 127.0.0.1 the way a running app is served, over a fresh database in the given
 // folder. Prints one JSON line {"port", "db", "app"} once it listens; runs until it is stopped. Every
 // answer of status 500 is logged to standard error as "app <name>: <path> failed: <error>".
+// "--draft <layout>" gives the server a pending draft of the site, as the apps manager does after a change
+// not yet confirmed; the ready line then also carries its preview "token" (always the same) and "rev".
 // "--public-mcp" also serves the public assistant side (the OAuth paths and endpoints) as a running app
 // will, for the browser tests of its consent page.
+// "--table-chat" wires the table assistant with a scripted stand-in for the outside model service, so the
+// table chat's real events, cards, baskets and orders run without a model. "--imaging" gives the server the
+// engine's site-imaging service, as a running app has it (sized photos, the QR studio).
 
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/app_server/app_server.h"
 #include "harlune_apps/public_mcp/public_routes.h"
+#include "harlune_apps/site_services/photos/image_site_imaging.h"
 #include "harlune_apps/store/sqlite_row_store.h"
+#include "harlune_apps/table_chat/table_chat.h"
 #include "harlune_core/data/db.h"
 #include "platform/async/clock.h"
 #include "platform/async/start_guarded.h"
@@ -18,11 +25,13 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -45,8 +54,12 @@ struct FixtureOptions {
     QString tableSecret;
     bool paused = false;
     bool raiseLimits = false;
+    // The layout of a pending draft, served as the preview.
+    std::optional<Json> draft;
     // The audiences of the public assistant side ("customers,team"); empty leaves it out.
     QString publicMcp;
+    bool tableChat = false;
+    bool imaging = false;
 };
 
 std::optional<Json> readJsonFile(const QString& path) {
@@ -70,8 +83,75 @@ Json generatedDish(int n) {
 struct RunningFixture {
     std::unique_ptr<Db> db;
     std::optional<AppData> data;
+    // Outlives the server, which keeps a pointer to it.
+    std::unique_ptr<harlune::ImageSiteImaging> imaging;
     std::unique_ptr<AppServer> server;
+    std::unique_ptr<harlune::TableChat> chat;
 };
+
+Json toolResult(const harlune::ToolOutcome& outcome) {
+    std::optional<Json> value = platform::parseJson(outcome.text);
+    return value && value->is_object() ? *value : Json::object();
+}
+
+// The scripted model answers the guest's last message the way a model with the table tools would:
+//   "order [N] <words>": searches the menu for the words and proposes N of the best match;
+//   a message about the menu or a kind of dish: searches the menu (the guest sees the cards);
+//   a message with a photo: says so and searches for pizza;
+//   "broken": the service fails; anything else: a plain reply of a few sentences.
+QCoro::Task<QString> scriptedTableChat(std::vector<harlune::ChatMessage> messages,
+                                       harlune::ToolBindings tools, harlune::ToolLoop::Call run) {
+    const harlune::ChatMessage* last = nullptr;
+    for (auto it = messages.rbegin(); it != messages.rend() && !last; ++it)
+        if (it->role() == QLatin1String("user"))
+            last = &*it;
+    const QString said = last ? last->content().trimmed().toLower() : QString();
+    const bool withPhoto = last && !last->images().isEmpty();
+    harlune::ToolBindingPtr search;
+    harlune::ToolBindingPtr propose;
+    for (const harlune::ToolBindingPtr& each : tools) {
+        if (each->fnName == QLatin1String("search_menu"))
+            search = each;
+        if (each->fnName == QLatin1String("propose_order"))
+            propose = each;
+    }
+    if (said.contains(QLatin1String("broken")))
+        throw std::runtime_error("the scripted model service is down");
+    static const QRegularExpression orderWords(QStringLiteral("^order\\s+(?:(\\d+)\\s+)?(.+)$"));
+    const QRegularExpressionMatch order = orderWords.match(said);
+    if (order.hasMatch() && search && propose) {
+        const Json query{{"query", order.captured(2).toStdString()}};
+        QCoro::Task<harlune::ToolOutcome> searching = run(search, query);
+        const harlune::ToolOutcome found = co_await std::move(searching);
+        const Json dishes = toolResult(found).value("dishes", Json::array());
+        if (!dishes.is_array() || dishes.empty())
+            co_return QStringLiteral("Sorry, I couldn’t find that on the menu.");
+        const int qty = order.captured(1).isEmpty() ? 1 : order.captured(1).toInt();
+        const Json items{{"items", Json::array({Json{{"id", dishes[0]["id"]}, {"qty", qty}}})},
+                         {"notes", "Scripted order"}};
+        QCoro::Task<harlune::ToolOutcome> proposing = run(propose, items);
+        const harlune::ToolOutcome shown = co_await std::move(proposing);
+        if (shown.isError || !toolResult(shown).contains("items"))
+            co_return QStringLiteral("Sorry, I couldn’t put that order together.");
+        co_return QStringLiteral("Here’s your basket for the table. Check it and tap “Place order”.");
+    }
+    static const QRegularExpression menuWords(
+        QStringLiteral("menu|pizza|pasta|dessert|drink|starter|vegan|vegetarian"));
+    if ((withPhoto || said.contains(menuWords)) && search) {
+        const Json query{{"query", withPhoto ? std::string("pizza") : said.toStdString()}};
+        QCoro::Task<harlune::ToolOutcome> searching = run(search, query);
+        const harlune::ToolOutcome found = co_await std::move(searching);
+        (void)found;
+        co_return withPhoto ? QStringLiteral("I see your photo. It looks like pizza! Here is what we have.")
+                            : QStringLiteral("Here is what we have. Ask me about any of them!");
+    }
+    co_return QStringLiteral("Happy to help. Ask me about the menu, or say “order” and a dish!");
+}
+
+QCoro::Task<void> scriptedChatRoutes(harlune::TableChat* chat, platform::http::Request request,
+                                     harlune::SiteReply reply, QString routePath) {
+    co_await chat->chatRoutes(std::move(request), reply, std::move(routePath));
+}
 
 QCoro::Task<void> serveFixture(FixtureOptions options, RunningFixture& running) {
     // The audiences are the site setting that switches the public side on, stored with the layout.
@@ -119,6 +199,18 @@ QCoro::Task<void> serveFixture(FixtureOptions options, RunningFixture& running) 
             return harlune::publicRoutes(*server, std::move(request), std::move(reply));
         };
     }
+    if (options.imaging) {
+        running.imaging = std::make_unique<harlune::ImageSiteImaging>();
+        running.server->imaging = running.imaging.get();
+    }
+    if (options.tableChat) {
+        running.chat = std::make_unique<harlune::TableChat>(*server, scriptedTableChat);
+        harlune::TableChat* const chat = running.chat.get();
+        running.server->chatRoutes = [chat](platform::http::Request request, harlune::SiteReply reply,
+                                            QString routePath) {
+            return scriptedChatRoutes(chat, std::move(request), reply, std::move(routePath));
+        };
+    }
     // Site edits are stored where the apps manager keeps layouts: the app's row.
     Db* db = running.db.get();
     running.server->hooks.saveSiteSpec = [db, appId](harlune::AppSpec spec) -> QCoro::Task<void> {
@@ -136,9 +228,19 @@ QCoro::Task<void> serveFixture(FixtureOptions options, RunningFixture& running) 
     running.server->start(options.port, QHostAddress::LocalHost);
     // Set after the start, which clears it as a restart of a paused app does.
     running.server->paused = options.paused;
-    const Json ready{{"port", running.server->httpServer->port()},
-                     {"db", QDir(options.folder).filePath(QStringLiteral("harlune.db")).toStdString()},
-                     {"app", appId}};
+    Json ready{{"port", running.server->httpServer->port()},
+               {"db", QDir(options.folder).filePath(QStringLiteral("harlune.db")).toStdString()},
+               {"app", appId}};
+    if (options.draft) {
+        harlune::AppDraft draft;
+        draft.spec = harlune::AppSpec::fromJson(*options.draft);
+        draft.token = QStringLiteral("fixture-preview-token");
+        draft.rev = 1;
+        draft.started = now;
+        ready["token"] = platform::toStdString(draft.token);
+        ready["rev"] = draft.rev;
+        running.server->draft = std::move(draft);
+    }
     std::printf("%s\n", ready.dump().c_str());
     std::fflush(stdout);
 }
@@ -179,9 +281,18 @@ int main(int argc, char** argv) {
         QStringLiteral("public-mcp"),
         QStringLiteral("Serve the public assistant side for these audiences, e.g. customers,team."),
         QStringLiteral("audiences"));
+    const QCommandLineOption tableChatOption(
+        QStringLiteral("table-chat"),
+        QStringLiteral("Serve the table assistant with a scripted stand-in for the model service."));
+    const QCommandLineOption imagingOption(
+        QStringLiteral("imaging"),
+        QStringLiteral("Give the server the site-imaging service (the QR studio)."));
+    const QCommandLineOption draftOption(
+        QStringLiteral("draft"), QStringLiteral("A pending draft's layout (JSON), served as the preview."),
+        QStringLiteral("file"));
     parser.addOptions({folderOption, layoutOption, recordsOption, dishesOption, dishTableOption, portOption,
                        pinOption, toolKeyOption, secretOption, pausedOption, raiseLimitsOption,
-                       publicMcpOption});
+                       publicMcpOption, draftOption, tableChatOption, imagingOption});
     parser.addHelpOption();
     parser.process(app);
 
@@ -195,12 +306,16 @@ int main(int argc, char** argv) {
     std::optional<Json> records = Json::object();
     if (parser.isSet(recordsOption))
         records = readJsonFile(parser.value(recordsOption));
+    std::optional<Json> draft;
+    if (parser.isSet(draftOption))
+        draft = readJsonFile(parser.value(draftOption));
+    const bool draftOk = !parser.isSet(draftOption) || (draft && draft->is_object());
     if (options.folder.isEmpty() || !layout || !layout->is_object() || !records || !records->is_object() ||
-        !dishesOk || options.dishes < 0 || !portOk || port > 65535) {
+        !draftOk || !dishesOk || options.dishes < 0 || !portOk || port > 65535) {
         std::fprintf(stderr, "usage: harlune_app_fixture_server --data FOLDER --layout JSON-FILE "
                              "[--records JSON-FILE] [--dishes N] [--dish-table T] [--port N] [--pin PIN] "
                              "[--tool-key KEY] [--table-secret KEY] [--paused] [--raise-limits] "
-                             "[--public-mcp AUDIENCES]\n");
+                             "[--public-mcp AUDIENCES] [--draft JSON-FILE] [--table-chat] [--imaging]\n");
         return 2;
     }
     options.layout = *layout;
@@ -213,6 +328,9 @@ int main(int argc, char** argv) {
     options.paused = parser.isSet(pausedOption);
     options.raiseLimits = parser.isSet(raiseLimitsOption);
     options.publicMcp = parser.value(publicMcpOption).trimmed();
+    options.tableChat = parser.isSet(tableChatOption);
+    options.imaging = parser.isSet(imagingOption);
+    options.draft = std::move(draft);
 
     RunningFixture running;
     // Started inside the loop, so a failure's exit() is not lost before exec() runs.

@@ -123,7 +123,8 @@ function fontFileOf(family) {
 async function startFiles(pages) {
     const restaurantFonts = new Set(await readdir(join(fontFolder, 'restaurant')));
     const fileAnswers = {
-        '/app.css': [join(webFolder, 'app.css'), 'text/css'],
+        // The stylesheet the server sends is joined from several files at build time.
+        '/app.css': [process.env.HL_APP_CSS || join(webFolder, 'app.css'), 'text/css'],
         '/screen.js': [join(webFolder, 'screen.js'), 'text/javascript'],
         '/restaurant_design.js': [designScript, 'text/javascript'],
         '/fonts/inter-5.3.0.woff2': [join(fontFolder, 'inter-5.3.0.woff2'), 'font/woff2'],

@@ -115,11 +115,11 @@ const pages = [
         server: 'site',
         path: '/p/story',
         titleHolds: [T.storyTitle, T.name],
-        h1: T.name,
+        h1: T.heroTitle,
         shows: [...siteTexts, ...navTexts, T.heroTitle, T.heroText, T.storyText],
     },
     { server: 'site', path: '/p/home', h1: T.name, shows: [...navTexts, ...menuTexts, T.homeText] },
-    { server: 'site', path: '/p/nowhere', status: 404, h1: T.name },
+    { server: 'site', path: '/p/nowhere', status: 404, h1: 'This page doesn’t exist.' },
     { server: 'site', path: '/manage', title: T.name },
     { server: 'site', path: '/screen', title: `${T.name} · Screen` },
     { server: 'site', path: '/t/7?k=wrong', status: 404, title: T.name },
@@ -164,7 +164,8 @@ function inspect({ screenPath, nonce }) {
                 problems.push(`<${element.localName}> has the handler ${attribute.name}`);
     }
     for (const element of document.querySelectorAll('img, svg, iframe, object, embed, base, frame')) {
-        const qrCode = screenPath && element.localName === 'svg' && element.parentElement?.id === 'screen';
+        // The screen's own QR code, which the screen script copies from the page's template into its foot row.
+        const qrCode = screenPath && element.localName === 'svg' && element.parentElement?.classList.contains('tv-qr');
         if (!qrCode) problems.push(`an element <${element.localName}> was made`);
     }
     const data = [];
@@ -226,6 +227,9 @@ async function open(expected) {
     });
     const response = await page.goto(`${server.origin}${expected.path}`, { waitUntil: 'load' });
     assert.equal(response.status(), expected.status ?? 200);
+    // A site page is inspected once the site script has drawn it over the page the server sent.
+    if (expected.server === 'site' && /^\/(p\/|$)/.test(expected.path))
+        await page.waitForFunction(() => document.getElementById('app')?.dataset.drawn === '1');
     const policy = response.headers()['content-security-policy'] ?? '';
     const nonce = /'nonce-([^']+)'/.exec(policy)?.[1] ?? null;
     const seen = await page.evaluate(inspect, { screenPath: expected.path === '/screen', nonce });

@@ -20,7 +20,7 @@ using namespace harlune;
 
 namespace {
 
-constexpr std::size_t kSiteWordCount = 237;
+constexpr std::size_t kSiteWordCount = 312;
 
 QString siteWordsText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -166,7 +166,7 @@ TEST(SiteWords, BothLanguagesHoldTheSamePhrasesInOneOrder) {
         EXPECT_EQ(persian[i].first.find_first_of("'\""), std::string_view::npos) << persian[i].first;
     }
     EXPECT_EQ(persian.front().first, "Sign in");
-    EXPECT_EQ(persian.back().first, "Scan for the menu and to order");
+    EXPECT_EQ(persian.back().first, "Ordering");
 }
 
 TEST(SiteWords, EveryTranslationFitsItsPhrase) {

@@ -1,2 +1,0 @@
-// The site's browser application.
-'use strict';
