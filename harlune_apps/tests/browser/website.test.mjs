@@ -422,6 +422,7 @@ test('a restaurant design is put on under the nonce-only policy; dishes drawn ag
     assert.equal(await page.locator('main#main').count(), 0, 'the composition takes the place of main');
     assert.equal(await page.locator('.restaurant-composition [data-region="hero"] h1').textContent(), 'Our menu');
     assert.equal(await page.locator('.bottombar').count(), 0, 'a designed page has no bottom bar');
+    assert.equal(await page.locator('[data-region="nav"] .basket-btn').count(), 1, 'the basket stays in the top bar');
     failing = false;
     await page.getByRole('button', { name: 'Try again' }).click();
     await page.locator('li.mi').first().waitFor();

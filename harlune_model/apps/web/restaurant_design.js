@@ -19,8 +19,9 @@ const BLOCK_REGIONS = {
     callus: 'booking',
 };
 
-// The owner's editing controls stay in their region even when no slot takes them.
-const EDITING_CONTROLS = '.edit-btn,.edit-add,.sec-head button,.sec-actions';
+// The owner's editing controls, and the visitor's basket button in the top bar, stay in their region even
+// when no slot takes them: without it a designed page would hide what the visitor has chosen.
+const EDITING_CONTROLS = '.edit-btn,.edit-add,.sec-head button,.sec-actions,.basket-btn';
 
 // What a visitor books and orders with. Content no slot takes is dropped, but dropping these would break
 // booking or ordering without a sign, so they (and whatever holds them) are kept instead.
