@@ -31,11 +31,6 @@ function resourceName(resourceTable, name) {
     return /^\d+$/.test(text) && resourceTable ? singular(resourceTable.title) + ' ' + num(text) : text;
 }
 
-function minutesOf(text) {
-    const match = /^(\d{1,2})[:.](\d{2})/.exec(String(text ?? '').trim());
-    return match ? Number(match[1]) * 60 + Number(match[2]) : null;
-}
-
 function hhmm(minutes) {
     const h = Math.floor(minutes / 60) % 24;
     const m = minutes % 60;

@@ -451,6 +451,37 @@ function businessNow() {
     };
 }
 
+let audio = null;
+
+// A short tone for something new (the dashboard, the kitchen). One sound context serves the page: browsers
+// allow only a few. Browsers may refuse sound until the page was touched: then it stays quiet.
+function beep(frequency = 880) {
+    try {
+        const Context = window.AudioContext || window.webkitAudioContext;
+        if (!Context) return;
+        if (!audio) audio = new Context();
+        if (audio.state === 'suspended') audio.resume().catch(() => {});
+        const tone = audio.createOscillator();
+        const gain = audio.createGain();
+        const at = audio.currentTime;
+        tone.frequency.value = frequency;
+        gain.gain.setValueAtTime(0.0001, at);
+        gain.gain.exponentialRampToValueAtTime(0.25, at + 0.02);
+        gain.gain.exponentialRampToValueAtTime(0.0001, at + 0.3);
+        tone.connect(gain).connect(audio.destination);
+        tone.start(at);
+        tone.stop(at + 0.32);
+    } catch {
+        // No sound is better than a broken page.
+    }
+}
+
+// Minutes since midnight of a clock time "HH:MM" (or "HH.MM"), or null.
+function minutesOf(time) {
+    const match = /^(\d{1,2})[:.](\d{2})/.exec(String(time ?? '').trim());
+    return match ? Number(match[1]) * 60 + Number(match[2]) : null;
+}
+
 // Restarts the whole page as on first load, keeping the address.
 function restart() {
     stopViewTimers();

@@ -371,30 +371,6 @@ views.manager = (spec) => {
 
 // ---- the dashboard -------------------------------------------------------------------------------------
 
-let audio = null;
-
-// A short beep for something new. Browsers may refuse sound until the page was touched: then it stays quiet.
-function beep() {
-    try {
-        const Context = window.AudioContext || window.webkitAudioContext;
-        if (!Context) return;
-        if (!audio) audio = new Context();
-        if (audio.state === 'suspended') audio.resume().catch(() => {});
-        const tone = audio.createOscillator();
-        const gain = audio.createGain();
-        const at = audio.currentTime;
-        tone.frequency.value = 880;
-        gain.gain.setValueAtTime(0.0001, at);
-        gain.gain.exponentialRampToValueAtTime(0.25, at + 0.02);
-        gain.gain.exponentialRampToValueAtTime(0.0001, at + 0.3);
-        tone.connect(gain).connect(audio.destination);
-        tone.start(at);
-        tone.stop(at + 0.32);
-    } catch {
-        // No sound is better than a broken dashboard.
-    }
-}
-
 function totalsOf(stats) {
     const totals = {};
     for (const [id, table] of Object.entries((stats && stats.tables) || {}))

@@ -94,11 +94,6 @@ function daysOf(text) {
     return [...days];
 }
 
-function minutesOf(time) {
-    const match = /^(\d{1,2}):(\d{2})/.exec(String(time || ''));
-    return match ? Number(match[1]) * 60 + Number(match[2]) : null;
-}
-
 // "Open now · until 22:30", "Closed · opens 12:00", or null when the hours don't say.
 function openNow(records, when = new Date()) {
     const day = when.getDay();

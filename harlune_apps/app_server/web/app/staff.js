@@ -115,23 +115,6 @@ async function staffChange(button, action, after) {
     }
 }
 
-// A short beep through the browser's sound, when the browser allows it.
-function beep() {
-    try {
-        const Context = window.AudioContext || window.webkitAudioContext;
-        if (!Context) return;
-        const context = new Context();
-        const tone = context.createOscillator();
-        const volume = context.createGain();
-        tone.frequency.value = 988;
-        volume.gain.value = 0.15;
-        tone.connect(volume).connect(context.destination);
-        tone.start();
-        tone.stop(context.currentTime + 0.25);
-        tone.onended = () => context.close().catch(() => {});
-    } catch {}
-}
-
 function soundOn() {
     return store.get('local', KEYS.sound) !== '0';
 }
@@ -447,7 +430,7 @@ function noteNewOrders(orders) {
     const ids = new Set(orders.map((order) => order.id));
     if (staffState.seen) {
         const fresh = [...ids].some((id) => !staffState.seen.has(id));
-        if (fresh && soundOn()) beep();
+        if (fresh && soundOn()) beep(988);
     }
     staffState.seen = ids;
 }
@@ -1161,7 +1144,7 @@ function staffHeader(spec) {
             store.set('local', KEYS.sound, soundOn() ? '0' : '1');
             sound.textContent = soundOn() ? 'Sound on' : 'Sound off';
             sound.setAttribute('aria-pressed', String(soundOn()));
-            if (soundOn()) beep();
+            if (soundOn()) beep(988);
         },
     });
     const kds =
