@@ -7,7 +7,9 @@
 // will, for the browser tests of its consent page.
 // "--table-chat" wires the table assistant with a scripted stand-in for the outside model service, so the
 // table chat's real events, cards, baskets and orders run without a model. "--imaging" gives the server the
-// engine's site-imaging service, as a running app has it (sized photos, the QR studio).
+// engine's site-imaging service, as a running app has it (sized photos, the QR studio). "--now <ms>" starts
+// the server's wall clock at that moment (it runs on from there), so pages whose browser clock is set to the
+// same moment see the same opening hours whatever the time of day the test runs at.
 
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/app_server/app_server.h"
@@ -28,6 +30,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -60,6 +63,23 @@ struct FixtureOptions {
     QString publicMcp;
     bool tableChat = false;
     bool imaging = false;
+    // The wall clock's start in milliseconds since 1970; none: the system clock as it is.
+    std::optional<qint64> now;
+};
+
+// The system clock moved to a given moment: the wall time runs on from there; the steady time is the
+// system's.
+class ShiftedClock final : public platform::Clock {
+public:
+    explicit ShiftedClock(qint64 startMs)
+        : _shiftMs(startMs - platform::systemClock().nowMs()) {}
+    qint64 nowMs() const override { return platform::systemClock().nowMs() + _shiftMs; }
+    std::chrono::steady_clock::time_point steadyNow() const override {
+        return platform::systemClock().steadyNow();
+    }
+
+private:
+    qint64 _shiftMs = 0;
 };
 
 std::optional<Json> readJsonFile(const QString& path) {
@@ -81,6 +101,8 @@ Json generatedDish(int n) {
 }
 
 struct RunningFixture {
+    // The clock of the data and the server, which keep a reference to it.
+    std::unique_ptr<platform::Clock> shifted;
     std::unique_ptr<Db> db;
     std::optional<AppData> data;
     // Outlives the server, which keeps a pointer to it.
@@ -160,8 +182,12 @@ QCoro::Task<void> serveFixture(FixtureOptions options, RunningFixture& running) 
             options.layout["site"] = Json::object();
         options.layout["site"]["mcp"] = platform::toStdString(options.publicMcp);
     }
+    if (options.now)
+        running.shifted = std::make_unique<ShiftedClock>(*options.now);
+    platform::Clock& clock = running.shifted ? *running.shifted : platform::systemClock();
     Db::supportDir = [folder = options.folder] { return folder; };
     running.db = Db::open();
+    running.db->setClock(clock);
     const qint64 appId = running.db->insert(
         QStringLiteral("apps"),
         {{QStringLiteral("name"), platform::toQString(options.layout.value("name", std::string("App")))},
@@ -172,7 +198,7 @@ QCoro::Task<void> serveFixture(FixtureOptions options, RunningFixture& running) 
          {QStringLiteral("created_at"), 0},
          {QStringLiteral("updated_at"), 0}});
     harlune::SqliteRowStore& rows = harlune::SqliteRowStore::of(*running.db);
-    const qint64 now = platform::systemClock().nowMs();
+    const qint64 now = clock.nowMs();
     for (const auto& [table, list] : options.records.items()) {
         if (!list.is_array())
             continue;
@@ -186,12 +212,11 @@ QCoro::Task<void> serveFixture(FixtureOptions options, RunningFixture& running) 
         const QString text = platform::toQString(generatedDish(n).dump());
         co_await rows.add(appId, options.dishTable, text, now, now);
     }
-    running.data.emplace(rows, *running.db, appId, harlune::AppSpec::fromJson(options.layout),
-                         platform::systemClock());
+    running.data.emplace(rows, *running.db, appId, harlune::AppSpec::fromJson(options.layout), clock);
     const QString files = QDir(options.folder).filePath(QStringLiteral("apps/%1/files").arg(appId));
     QDir().mkpath(files);
     running.server = std::make_unique<AppServer>(*running.data, options.pin, options.toolKey,
-                                                 options.tableSecret, files, platform::systemClock());
+                                                 options.tableSecret, files, clock);
     AppServer* server = running.server.get();
     if (!options.publicMcp.isEmpty()) {
         running.server->publicMcpRoutes = [server](platform::http::Request request,
@@ -287,12 +312,16 @@ int main(int argc, char** argv) {
     const QCommandLineOption imagingOption(
         QStringLiteral("imaging"),
         QStringLiteral("Give the server the site-imaging service (the QR studio)."));
+    const QCommandLineOption nowOption(
+        QStringLiteral("now"),
+        QStringLiteral("Start the server's wall clock at this moment (ms since 1970)."),
+        QStringLiteral("ms"));
     const QCommandLineOption draftOption(
         QStringLiteral("draft"), QStringLiteral("A pending draft's layout (JSON), served as the preview."),
         QStringLiteral("file"));
     parser.addOptions({folderOption, layoutOption, recordsOption, dishesOption, dishTableOption, portOption,
                        pinOption, toolKeyOption, secretOption, pausedOption, raiseLimitsOption,
-                       publicMcpOption, draftOption, tableChatOption, imagingOption});
+                       publicMcpOption, draftOption, tableChatOption, imagingOption, nowOption});
     parser.addHelpOption();
     parser.process(app);
 
@@ -310,12 +339,16 @@ int main(int argc, char** argv) {
     if (parser.isSet(draftOption))
         draft = readJsonFile(parser.value(draftOption));
     const bool draftOk = !parser.isSet(draftOption) || (draft && draft->is_object());
+    bool nowOk = true;
+    if (parser.isSet(nowOption))
+        options.now = parser.value(nowOption).toLongLong(&nowOk);
     if (options.folder.isEmpty() || !layout || !layout->is_object() || !records || !records->is_object() ||
-        !draftOk || !dishesOk || options.dishes < 0 || !portOk || port > 65535) {
-        std::fprintf(stderr, "usage: harlune_app_fixture_server --data FOLDER --layout JSON-FILE "
-                             "[--records JSON-FILE] [--dishes N] [--dish-table T] [--port N] [--pin PIN] "
-                             "[--tool-key KEY] [--table-secret KEY] [--paused] [--raise-limits] "
-                             "[--public-mcp AUDIENCES] [--draft JSON-FILE] [--table-chat] [--imaging]\n");
+        !draftOk || !nowOk || !dishesOk || options.dishes < 0 || !portOk || port > 65535) {
+        std::fprintf(stderr,
+                     "usage: harlune_app_fixture_server --data FOLDER --layout JSON-FILE "
+                     "[--records JSON-FILE] [--dishes N] [--dish-table T] [--port N] [--pin PIN] "
+                     "[--tool-key KEY] [--table-secret KEY] [--paused] [--raise-limits] "
+                     "[--public-mcp AUDIENCES] [--draft JSON-FILE] [--table-chat] [--imaging] [--now MS]\n");
         return 2;
     }
     options.layout = *layout;

@@ -214,7 +214,7 @@ test('the room finder shows the free rooms for the nights and fills the stay for
 async function openSite(path = '/', { viewport = LAPTOP, origin = app.origin, allowErrors = [] } = {}) {
     const page = await openPage(browser, { viewport, allowErrors });
     // Orders get the server's own date, which must be the page's "today".
-    await page.clock.setSystemTime(new Date());
+    await page.clock.setSystemTime(app.now());
     await page.goto(origin + path);
     await siteReady(page);
     return page;

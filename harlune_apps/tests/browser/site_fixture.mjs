@@ -53,13 +53,18 @@ export async function restaurantRecords(more = {}) {
     return records;
 }
 
-// A running fixture restaurant: { origin, db, app, stop() }. `layout` and `records` replace the defaults.
+// A running fixture restaurant: { origin, db, app, stop(), now() }. `layout` and `records` replace the defaults.
 export async function startRestaurant({ lang, site, layout, records, flags = [] } = {}) {
-    return startApp(
+    const started = Date.now();
+    const restaurant = await startApp(
         layout ?? (await restaurantLayout({ lang, site })),
         records ?? (await restaurantRecords()),
-        ['--table-secret', TABLE_SECRET, ...flags],
+        // The server's clock starts where the pages' does, so opening hours hold at any time of day.
+        ['--table-secret', TABLE_SECRET, '--now', String(NOW.getTime()), ...flags],
     );
+    // The server's time now: NOW when it started, running on since.
+    restaurant.now = () => new Date(NOW.getTime() + Date.now() - started);
+    return restaurant;
 }
 
 // The key of a table's QR link, as the server signs it.

@@ -58,7 +58,7 @@ async function staffPage(email, { viewport = LAPTOP, server = app, jar = cookies
     const page = await openPage(browser, { viewport, allowErrors });
     await page.addInitScript(recordTones);
     // "Today" as the server sees it, for the views that keep today's finished orders.
-    if (serverTime) await page.clock.setSystemTime(new Date());
+    if (serverTime) await page.clock.setSystemTime(server.now());
     await page.context().addCookies([{ name: 'hl_staff', value: jar[email], url: server.origin }]);
     if (section) {
         const port = new URL(server.origin).port;
