@@ -128,16 +128,17 @@ function(brenvik_library name)
     brenvik_unity(${name})
 endfunction()
 
-# brenvik_tests(NAME SOURCES ... [SEPARATE ...] [DEPS ...] [DEFINITIONS ...] [LOCKS ...]
+# brenvik_tests(NAME SOURCES ... [SEPARATE ...] [DEPS ...] [DEFINITIONS ...] [LOCKS ...] [LABELS ...]
 #               [CUSTOM_MAIN])
 # One GoogleTest program per package; each test case becomes its own CTest test so ctest -j spreads them.
 # The shared main owns a QCoreApplication; a package whose tests need a QGuiApplication passes
 # CUSTOM_MAIN and brings its own. In a package split into folders (see brenvik_package_tests) the sources
 # join the package's program, and NAME is only a build target that builds it. SEPARATE sources are compiled
 # apart from the unity batches (their file-local helpers share names with other tests'). LOCKS entries
-# "SuitePattern*=lock" give the matching test cases a CTest RESOURCE_LOCK (tests that need a fixed port).
+# "SuitePattern*=lock" give the matching test cases a CTest RESOURCE_LOCK (tests that need a fixed port);
+# LABELS entries "SuitePattern*=label" give them a CTest label.
 function(brenvik_tests name)
-    cmake_parse_arguments(ARG "CUSTOM_MAIN" "" "SOURCES;SEPARATE;DEPS;DEFINITIONS;LOCKS" ${ARGN})
+    cmake_parse_arguments(ARG "CUSTOM_MAIN" "" "SOURCES;SEPARATE;DEPS;DEFINITIONS;LOCKS;LABELS" ${ARGN})
     brenvik_check_deps(${name} ${ARG_DEPS})
     if(BRENVIK_PACKAGE_TESTS)
         if(ARG_CUSTOM_MAIN)
@@ -155,6 +156,7 @@ function(brenvik_tests name)
     target_link_libraries(${program} PRIVATE ${ARG_DEPS})
     target_compile_definitions(${program} PRIVATE ${ARG_DEFINITIONS})
     set_property(TARGET ${program} APPEND PROPERTY BRENVIK_TEST_LOCKS ${ARG_LOCKS})
+    set_property(TARGET ${program} APPEND PROPERTY BRENVIK_TEST_LABELS ${ARG_LABELS})
     if(ARG_SEPARATE)
         set_source_files_properties(${ARG_SEPARATE} TARGET_DIRECTORY ${program}
                                     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -209,6 +211,22 @@ function(brenvik_discover_tests name)
             NO_PRETTY_VALUES
             TEST_FILTER "${suites}"
             PROPERTIES RESOURCE_LOCK ${lock} ${properties})
+    endforeach()
+    # Suites with a label ("Suite*=label", never under a lock too) are listed apart, so `ctest -L` finds them.
+    get_target_property(labels ${name} BRENVIK_TEST_LABELS)
+    if(NOT labels)
+        set(labels "")
+    endif()
+    foreach(entry IN LISTS labels)
+        string(REPLACE "=" ";" pair "${entry}")
+        list(GET pair 0 suites)
+        list(GET pair 1 label)
+        list(APPEND unlocked "${suites}")
+        gtest_discover_tests(${name}
+            DISCOVERY_TIMEOUT 120
+            NO_PRETTY_VALUES
+            TEST_FILTER "${suites}"
+            PROPERTIES LABELS ${label} ${properties})
     endforeach()
     set(filter "")
     if(unlocked)

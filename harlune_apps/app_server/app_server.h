@@ -92,6 +92,14 @@ public:
     // What the apps manager does for this app. A site edit fails (and the old layout comes back) while
     // saveSiteSpec is empty; while setOnlineTools is empty the server withdraws switched-off grants itself.
     AppServerHooks hooks;
+    // The apps manager's test hook, told of every tool call the assistant endpoints answered or refused;
+    // null (or an empty hook) tells no one.
+    const ToolObserver* testHook = nullptr;
+    void reportTool(const QString& app, const QString& tool, const Json& arguments, const QString& text,
+                    bool error) const {
+        if (testHook && *testHook)
+            (*testHook)(app, tool, arguments, text, error);
+    }
     // The apps manager's shared delivery services (geocoding queue) for this app's deliveries.
     std::shared_ptr<DeliveryServices> deliveryServices;
     // The site's public address for printed links; none means the request's own origin.

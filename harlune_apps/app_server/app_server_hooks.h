@@ -19,6 +19,11 @@
 
 namespace harlune {
 
+// Told of every tool call that ended with an answer or a tool error: the app's name, the tool, the
+// arguments without "_heard" and "_picture", the text, and whether it was an error.
+using ToolObserver = std::function<void(const QString& app, const QString& tool, const Json& arguments,
+                                        const QString& text, bool error)>;
+
 // What the apps manager does for one running app on the site's behalf. Each is empty until the apps
 // manager fills it in.
 struct AppServerHooks {

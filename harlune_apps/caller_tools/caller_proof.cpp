@@ -2,6 +2,7 @@
 
 #include "harlune_apps/app_server/record_saver.h"
 #include "harlune_apps/caller_tools/caller_texts.h"
+#include "harlune_model/apps/spec_queries.h"
 #include "harlune_model/text/fold_text.h"
 #include "harlune_model/text/names_match.h"
 #include "platform/json/json_fields.h"
@@ -55,12 +56,7 @@ std::optional<qint64> dailyNumberOf(const Json& record) {
 } // namespace
 
 const FieldSpec* CallerProof::field(const TableSpec& table) {
-    static const QRegularExpression pattern(QStringLiteral("post_?code|zip"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    for (const FieldSpec& candidate : table.fields)
-        if (pattern.match(toQString(candidate.id)).hasMatch())
-            return &candidate;
-    return nullptr;
+    return SpecQueries::postcodeField(table);
 }
 
 CallerProof CallerProof::of(const TableSpec& table, const Json& record, const QString& name,

@@ -117,6 +117,7 @@ void wireServer(AppsManager& manager, RunningApp& running, qint64 appId, bool we
     server.paused = false;
     server.deliveryServices = manager.deliveryServices();
     server.imaging = manager.imaging;
+    server.testHook = &manager.testHook;
 
     AppServerHooks& hooks = server.hooks;
     hooks.setRunning = [self, appId](bool on) { return setRunning(self, appId, on); };

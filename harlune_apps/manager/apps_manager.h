@@ -328,6 +328,9 @@ public:
     AppAsk complete{};
     std::function<std::optional<QString>()> agentLanguage{};
     std::function<QCoro::Task<QList<AppStaffUser>>()> staff{};
+    // Told of every tool call the assistant endpoints of every app server answered or refused (the test
+    // bench listens here); empty by default. Servers read it at each call, so a change reaches running ones.
+    ToolObserver testHook{};
 
     // Where the servers listen and which ports they take (tests narrow the range).
     QHostAddress bindAddress = QHostAddress(QHostAddress::AnyIPv4);

@@ -121,10 +121,12 @@ QCoro::Task<Json> callResult(AppServer& server, Json id, Json params, McpPrincip
     const QString name = toolNameOf(params);
     try {
         const QString answer = co_await runTool(server, name, arguments, std::move(who), team);
-        if (const ToolObserver& observer = toolObserver())
-            observer(publicSiteName(server), name, arguments, answer, false);
+        server.reportTool(publicSiteName(server), name, arguments, answer, false);
         co_return jsonRpcResult(id, toolResultOf(answer, false));
     } catch (const AppDataError& refusal) {
+        // A card number refused stays here: the hook hears of the refusal without the arguments.
+        const Json told = holdsCard(arguments) ? Json::object() : arguments;
+        server.reportTool(publicSiteName(server), name, told, refusal.message(), true);
         co_return jsonRpcResult(id, toolResultOf(refusal.message(), true));
     } catch (const PaymentError& refusal) {
         co_return jsonRpcResult(id, toolResultOf(refusal.message(), true));

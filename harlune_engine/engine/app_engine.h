@@ -56,6 +56,7 @@ class OutboundCalls;
 class Phone;
 class PhoneLines;
 class Ringing;
+class ScenarioRunner;
 class Speech;
 class SpeechLab;
 class ToolLoop;
@@ -198,7 +199,19 @@ public:
     void setTestsRunning(std::function<bool()> running) { _testsRunning = std::move(running); }
     // The live calls' count unless a count was set.
     int liveCallCount() const;
-    bool testsRunning() const { return _testsRunning && _testsRunning(); }
+    // A test run is under way: its runners are set, an app is under test, or the set test says so.
+    bool testsRunning() const;
+
+    // The test bench's state, which the test runs section reads: the runners of the run under way (one per
+    // lane, the first one as the run; none when idle), the status line, and the app whose tools test calls
+    // use. The bench that runs the tests sets them; the engine only keeps them.
+    ScenarioRunner* scenarioRun() const { return _scenarioRun; }
+    const QList<ScenarioRunner*>& scenarioRunners() const { return _scenarioRunners; }
+    void setScenarioRunners(QList<ScenarioRunner*> runners);
+    const QString& scenarioStatus() const { return _scenarioStatus; }
+    void setScenarioStatus(QString status) { _scenarioStatus = std::move(status); }
+    std::optional<qint64> testAppId() const;
+    void setTestAppId(std::optional<qint64> appId);
     // The engine's timers run on its clock: tests move the clock and fire them.
     ClockTimers& timers() const { return *_timers; }
     bool mcpChangePending() const;
@@ -364,6 +377,9 @@ private:
     std::function<QCoro::Task<void>()> _startVoice;
     std::function<int()> _liveCallCount;
     std::function<bool()> _testsRunning;
+    ScenarioRunner* _scenarioRun = nullptr;
+    QList<ScenarioRunner*> _scenarioRunners;
+    QString _scenarioStatus;
     std::optional<quint64> _mcpChangeTimer;
     std::optional<quint64> _startTimer;
     std::optional<quint64> _snapshotTimer;

@@ -231,4 +231,21 @@ int AppEngine::liveCallCount() const {
     return _liveCallCount ? _liveCallCount() : int(_liveCalls->liveCalls().size());
 }
 
+bool AppEngine::testsRunning() const {
+    return !_scenarioRunners.isEmpty() || testAppId().has_value() || (_testsRunning && _testsRunning());
+}
+
+void AppEngine::setScenarioRunners(QList<ScenarioRunner*> runners) {
+    _scenarioRun = runners.isEmpty() ? nullptr : runners.first();
+    _scenarioRunners = std::move(runners);
+}
+
+std::optional<qint64> AppEngine::testAppId() const {
+    return _chooser->bindings().scenarioApp();
+}
+
+void AppEngine::setTestAppId(std::optional<qint64> appId) {
+    _chooser->bindings().setScenarioApp(appId);
+}
+
 } // namespace harlune

@@ -23,6 +23,8 @@ public:
     virtual std::optional<QString> failure() const = 0;
     // The credential the voice agent presents to the engine.
     virtual QString engineToken() const = 0;
+    // The port the local API listens on; 0 while it does not listen.
+    virtual quint16 port() const { return 0; }
 
     // The paired devices with an open event socket. A host without devices rings nobody.
     virtual int connectedDevices() const { return 0; }

@@ -3,7 +3,7 @@
 #include "harlune_core/data/db.h"
 #include "harlune_engine/caller/ecma_pattern.h"
 #include "harlune_engine/engine/agents.h"
-#include "harlune_engine/engine/caller_proof.h"
+#include "harlune_model/apps/spec_queries.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -109,7 +109,7 @@ QStringList SpeechVocabulary::knownNames() {
 QCoro::Task<QStringList> SpeechVocabulary::postcodeAreas(VocabularyApp app) {
     static const QRegularExpression fullPostcode = compileEcma(
         QStringLiteral("^\\s*([A-Z]{1,2}\\d[A-Z\\d]?)\\s*\\d[A-Z]{2}\\s*$"), {.ignoreCase = true});
-    const FieldSpec* field = app.ordersTable ? CallerProof::field(*app.ordersTable) : nullptr;
+    const FieldSpec* field = app.ordersTable ? SpecQueries::postcodeField(*app.ordersTable) : nullptr;
     if (!field || !app.orderRows)
         co_return QStringList();
     const std::string key = field->id;

@@ -156,6 +156,10 @@ QString LocalApiHost::engineToken() const {
     return _server->engineToken();
 }
 
+quint16 LocalApiHost::port() const {
+    return _server->isListening() ? _server->port() : 0;
+}
+
 int LocalApiHost::connectedDevices() const {
     return int(_server->live().size());
 }

@@ -27,6 +27,7 @@ public:
     bool listening() const override;
     std::optional<QString> failure() const override;
     QString engineToken() const override;
+    quint16 port() const override;
     int connectedDevices() const override;
     bool deviceConnected(qint64 device) const override;
     QCoro::Task<DeviceAnswer> ringDevices(DeviceRing ring) override;

@@ -103,6 +103,15 @@ const FieldSpec* statusField(const TableSpec& table) {
     return nullptr;
 }
 
+const FieldSpec* postcodeField(const TableSpec& table) {
+    static const QRegularExpression postcode(QStringLiteral("post_?code|zip"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    for (const FieldSpec& each : table.fields)
+        if (postcode.match(QString::fromStdString(each.id)).hasMatch())
+            return &each;
+    return nullptr;
+}
+
 std::string labelField(const TableSpec& table) {
     if (table.fields.empty())
         return "id";

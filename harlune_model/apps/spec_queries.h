@@ -34,6 +34,8 @@ bool namesBookableThing(std::string_view text);
 const FieldSpec* statusField(const TableSpec& table);
 // The id of the field whose value names a record ("id" for a table without fields).
 std::string labelField(const TableSpec& table);
+// The first field whose id holds "postcode", "post_code" or "zip" (any case); null when none.
+const FieldSpec* postcodeField(const TableSpec& table);
 // The first "choice" field with at least five options that begin with a day of the week ("Mon", "tue", ...).
 const FieldSpec* dayField(const TableSpec& table);
 // The first closing-days table.

@@ -48,11 +48,6 @@ QCoro::Task<void> localMcp(AppServer* server, std::shared_ptr<const OwnerToolSet
 
 } // namespace
 
-ToolObserver& toolObserver() {
-    static ToolObserver observer;
-    return observer;
-}
-
 const QStringList& ownerToolNames() {
     static const QStringList names{QStringLiteral("team_list"),
                                    QStringLiteral("team_invite"),

@@ -27,14 +27,6 @@ struct OwnerToolSet {
 // The owner tools of this program, for the manager endpoint.
 OwnerToolSet ownerTools();
 
-// Told of every tool call that ended with an answer or a tool error: the app's name, the tool, the
-// arguments without "_heard" and "_picture", the text, and whether it was an error.
-using ToolObserver = std::function<void(const QString& app, const QString& tool, const Json& arguments,
-                                        const QString& text, bool error)>;
-
-// The one process-wide observer of tool calls (the scenario runner's); empty by default.
-ToolObserver& toolObserver();
-
 // The names that go to the owner's tools on the manager endpoint, in their order.
 const QStringList& ownerToolNames();
 

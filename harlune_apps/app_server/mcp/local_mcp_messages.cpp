@@ -86,11 +86,11 @@ QCoro::Task<Json> localMcpCall(AppServer* server, std::shared_ptr<const OwnerToo
     try {
         const LocalMcpOutcome outcome =
             co_await localMcpRun(server, owner, name, std::move(arguments), manager);
-        if (const ToolObserver& observer = toolObserver()) {
+        if (server->testHook && *server->testHook) {
             const bool ownerTool = manager && ownerToolNames().contains(name);
             const QString seen =
                 ownerTool && owner->forObservers ? owner->forObservers(name, outcome.text) : outcome.text;
-            observer(localMcpAppName(*server), name, observed, seen, outcome.error);
+            server->reportTool(localMcpAppName(*server), name, observed, seen, outcome.error);
         }
         co_return jsonRpcResult(id, toolResultOf(outcome.text, outcome.error));
     } catch (const ToolArgumentError& wrong) {

@@ -34,6 +34,7 @@ protected:
         OAuthTest::SetUp();
         // The running program's way in, instead of the fixture's own.
         installPublicMcp(*server);
+        server->testHook = &hook;
         margherita = store(QStringLiteral("menu"), Json{{"name", "Margherita"}, {"price", 9.5}});
         dee = store(
             QStringLiteral("_customers"),
@@ -41,7 +42,7 @@ protected:
         client = registerClient();
     }
     void TearDown() override {
-        toolObserver() = {};
+        hook = {};
         OAuthTest::TearDown();
     }
 
@@ -92,8 +93,8 @@ protected:
         return lines;
     }
     void watchTools() {
-        toolObserver() = [this](const QString& app, const QString& tool, const Json& arguments,
-                                const QString& text, bool error) {
+        hook = [this](const QString& app, const QString& tool, const Json& arguments, const QString& text,
+                      bool error) {
             observed.push_back({app, tool, arguments, text, error});
         };
     }
@@ -120,6 +121,7 @@ protected:
     QString client;
     qint64 margherita = 0;
     qint64 dee = 0;
+    ToolObserver hook;
     std::vector<Observed> observed;
 };
 
@@ -388,7 +390,7 @@ TEST_F(PublicServeTest, WhileThePausedAppAnswersEveryCallIsRefused) {
             << tool;
 }
 
-TEST_F(PublicServeTest, RefusedCallsAreToolErrorsAndReachNoObserver) {
+TEST_F(PublicServeTest, RefusedCallsAreToolErrorsAndReachTheHookAsErrorsWithoutCardNumbers) {
     const QString access = accessFor(customerCookie(cara), false);
     watchTools();
     const std::string noCards =
@@ -410,7 +412,19 @@ TEST_F(PublicServeTest, RefusedCallsAreToolErrorsAndReachNoObserver) {
         EXPECT_EQ(call("/mcp", access, c.tool, c.arguments), toolText(c.answer, true)) << c.label;
     // A missing name reads as "null".
     EXPECT_EQ(resultOf("/mcp", access, "tools/call", Json::object()), toolText("Unknown tool null.", true));
-    EXPECT_TRUE(observed.empty());
+    ASSERT_EQ(observed.size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(observed[i].app, QStringLiteral("Bella Cucina")) << cases[i].label;
+        EXPECT_EQ(observed[i].tool.toStdString(), cases[i].tool) << cases[i].label;
+        EXPECT_EQ(observed[i].text.toStdString(), cases[i].answer) << cases[i].label;
+        EXPECT_TRUE(observed[i].error) << cases[i].label;
+    }
+    // The refused call's arguments reach the hook, a card number's never.
+    EXPECT_EQ(observed[0].arguments, Json::object());
+    EXPECT_EQ(observed[1].arguments, Json::object());
+    EXPECT_EQ(observed[2].arguments, Json::object());
+    EXPECT_EQ(observed[3].text, QStringLiteral("Unknown tool null."));
+    observed.clear();
 
     // Numbers that are not card numbers pass.
     const Json listed =
@@ -422,6 +436,13 @@ TEST_F(PublicServeTest, RefusedCallsAreToolErrorsAndReachNoObserver) {
     EXPECT_EQ(observed[0].arguments, (Json{{"search", "Margherita 4111"}}));
     EXPECT_EQ(observed[0].text.toStdString(), listed["content"][0].value("text", ""));
     EXPECT_FALSE(observed[0].error);
+
+    // A refusal of a call that holds no card number passes its arguments on.
+    EXPECT_EQ(call("/mcp", access, "delete_menu", Json{{"id", 3}}),
+              toolText("Unknown tool delete_menu.", true));
+    ASSERT_EQ(observed.size(), 2u);
+    EXPECT_EQ(observed[1].arguments, (Json{{"id", 3}}));
+    EXPECT_TRUE(observed[1].error);
 }
 
 TEST_F(PublicServeTest, HiddenArgumentsAreDroppedBeforeTheToolRuns) {

@@ -7,7 +7,7 @@
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/call_end.h"
 #include "harlune_engine/engine/live_calls.h"
-#include "harlune_engine/engine/tests/model_replies.h"
+#include "harlune_engine/testing/model_peer.h"
 #include "platform/async/clock.h"
 #include "platform/http/http_client.h"
 #include "platform/testing/http_peer.h"

@@ -10,6 +10,7 @@
 #include "harlune_core/testing/db_fixture.h"
 #include "harlune_engine/engine/app_engine.h"
 #include "harlune_engine/engine/engine_host.h"
+#include "harlune_engine/testing/quiet_engine_options.h"
 #include "platform/async/clock.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
@@ -90,37 +91,8 @@ protected:
     }
 
     EngineOptions options() {
-        EngineOptions o;
+        EngineOptions o = quietEngineOptions();
         o.clock = &clock;
-        const quint16 closed = platform::testing::freePort();
-        o.ollamaPlaces.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(closed);
-        o.ollamaPlaces.programPaths = {};
-        // Nothing listens there: no test reaches a natural voice or hearing server on their usual ports.
-        o.speechLab.port = closed;
-        o.hearing.fast = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed));
-        o.hearing.accurate = o.hearing.fast;
-        o.detectHardware = []() -> QCoro::Task<Hardware> {
-            Hardware hardware;
-            hardware.memoryGb = 16;
-            co_return hardware;
-        };
-        o.defaultLines = [] { return 3; };
-        o.openSecretBox = []() -> QCoro::Task<std::shared_ptr<McpSecretBox>> {
-            co_return std::make_shared<McpSecretBox>(QByteArray(32, 'k'));
-        };
-        o.openExternal = [](QString) -> QCoro::Task<void> { co_return; };
-        o.prepareBuiltin = [](BuiltinEngine& engine) {
-            engine.setPkillProgram(QStringLiteral("true"));
-            engine.setPort(platform::testing::freePort());
-        };
-        o.prepareVoiceEngine = [](VoiceEngine& engine) { engine.setPkillProgram(QStringLiteral("true")); };
-        o.prepareKnowledge = [closed](KnowledgeService& knowledge) {
-            EmbedderSettings settings;
-            settings.ollamaUrl = QStringLiteral("http://127.0.0.1:%1").arg(closed);
-            settings.privateUrl = settings.ollamaUrl;
-            settings.upTimeout = std::chrono::milliseconds(200);
-            knowledge.embedder().setSettings(settings);
-        };
         o.makeHost = [this](AppEngine&) {
             auto host = std::make_unique<LoopbackHost>(hostPortTaken);
             hosts.push_back(host.get());

@@ -1,8 +1,8 @@
 #include "harlune_core/services/llm/open_ai_compat.h"
 #include "harlune_engine/engine/message_safety_net.h"
 #include "harlune_engine/engine/tests/after_reply_fixture.h"
-#include "harlune_engine/engine/tests/model_replies.h"
 #include "harlune_engine/engine/tests/turn_fixture.h"
+#include "harlune_engine/testing/model_peer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

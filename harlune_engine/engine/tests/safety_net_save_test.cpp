@@ -1,8 +1,8 @@
 #include "harlune_engine/engine/after_reply_claims.h"
 #include "harlune_engine/engine/safety_net_save.h"
 #include "harlune_engine/engine/tests/after_reply_fixture.h"
-#include "harlune_engine/engine/tests/model_replies.h"
 #include "harlune_engine/engine/tests/turn_fixture.h"
+#include "harlune_engine/testing/model_peer.h"
 
 namespace harlune::testing {
 namespace {

@@ -2,9 +2,9 @@
 #include "harlune_engine/engine/after_reply_checks.h"
 #include "harlune_engine/engine/second_pass.h"
 #include "harlune_engine/engine/tests/after_reply_fixture.h"
-#include "harlune_engine/engine/tests/model_replies.h"
 #include "harlune_engine/engine/tests/turn_fixture.h"
 #include "harlune_engine/engine/turn_runner.h"
+#include "harlune_engine/testing/model_peer.h"
 
 namespace harlune::testing {
 namespace {

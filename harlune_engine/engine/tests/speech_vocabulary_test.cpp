@@ -1,5 +1,4 @@
 #include "harlune_core/data/db.h"
-#include "harlune_engine/engine/caller_proof.h"
 #include "harlune_engine/engine/speech_vocabulary.h"
 #include "platform/core/user_error.h"
 #include "platform/testing/category_messages.h"
@@ -183,21 +182,6 @@ TEST_F(SpeechVocabularyTest, PostcodeAreasOfTheLatestOrders) {
         co_return QList<Json>();
     };
     EXPECT_EQ(runTask(SpeechVocabulary::postcodeAreas(std::move(failing)), 5s), QStringList());
-}
-
-TEST(CallerProofTest, ThePostcodeFieldOfATable) {
-    TableSpec table;
-    for (const char* id : {"name", "delivery_POSTCODE", "zip"}) {
-        FieldSpec field;
-        field.id = id;
-        table.fields.push_back(field);
-    }
-    ASSERT_NE(CallerProof::field(table), nullptr);
-    EXPECT_EQ(CallerProof::field(table)->id, "delivery_POSTCODE");
-    table.fields.erase(table.fields.begin() + 1);
-    EXPECT_EQ(CallerProof::field(table)->id, "zip");
-    table.fields.pop_back();
-    EXPECT_EQ(CallerProof::field(table), nullptr);
 }
 
 } // namespace

@@ -8,9 +8,9 @@
 #include "harlune_engine/engine/caller_apps.h"
 #include "harlune_engine/engine/context_builder.h"
 #include "harlune_engine/engine/tests/caller_tools_fixture.h"
-#include "harlune_engine/engine/tests/model_replies.h"
 #include "harlune_engine/host/tests/caller_turn_stream.h"
 #include "harlune_engine/host/tests/engine_api_fixture.h"
+#include "harlune_engine/testing/model_peer.h"
 #include "platform/http/http_client.h"
 #include "platform/testing/http_peer.h"
 

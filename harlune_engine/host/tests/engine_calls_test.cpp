@@ -7,12 +7,12 @@
 #include "harlune_engine/engine/live_calls.h"
 #include "harlune_engine/engine/ringing.h"
 #include "harlune_engine/engine/tests/mcp_server_rows.h"
-#include "harlune_engine/engine/tests/model_replies.h"
 #include "harlune_engine/engine/turn_runner.h"
 #include "harlune_engine/host/tests/engine_api_fixture.h"
 #include "harlune_engine/local_api/host_name.h"
 #include "harlune_engine/local_api/host_server.h"
 #include "harlune_engine/local_api/tests/ring_phone.h"
+#include "harlune_engine/testing/model_peer.h"
 #include "platform/testing/http_peer.h"
 
 #include <QFileInfo>

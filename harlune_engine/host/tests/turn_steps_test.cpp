@@ -1,7 +1,7 @@
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_engine/caller/call_memory.h"
-#include "harlune_engine/engine/tests/model_replies.h"
 #include "harlune_engine/host/tests/caller_turn_fixture.h"
+#include "harlune_engine/testing/model_peer.h"
 
 namespace harlune::testing {
 namespace {

@@ -261,5 +261,35 @@ TEST_F(CallRoutesTest, BadRequestsGetAClearAnswerAndChangeNothing) {
     EXPECT_EQ(row.text("transcript"), "[]");
 }
 
+// The desktop's test call sends its end report as plain text: the body is read as JSON whatever its type.
+TEST_F(CallRoutesTest, AnEndReportIsReadWhateverItsContentType) {
+    const char* const types[] = {"text/plain; charset=utf-8", "text/plain",
+                                 "application/x-www-form-urlencoded", "application/octet-stream"};
+    int n = 0;
+    for (const char* type : types) {
+        const QString room =
+            QStringLiteral("pstn-in-0-_+4477009001%1_test1700000000000").arg(n, 2, 10, QChar(u'0'));
+        const QString number = QStringLiteral("+4477009001%1").arg(n++, 2, 10, QChar(u'0'));
+        ASSERT_EQ(agent("/api/call-slot?room=" + inQuery(room)).status, 200) << type;
+        ASSERT_TRUE(world->callSlots.holds(room)) << type;
+        const Json report{{"room", room.toStdString()},
+                          {"transcript", Json::array()},
+                          {"answered", true},
+                          {"number", number.toStdString()}};
+        const CurlAnswer answer =
+            curl({QStringLiteral("-H"), QStringLiteral("Content-Type: ") + QString::fromLatin1(type),
+                  QStringLiteral("--data-binary"), QString::fromStdString(report.dump()),
+                  url("/api/call-ended?token=" + inQuery(callServer->engineToken()))});
+        EXPECT_EQ(answer.status, 200) << type;
+        EXPECT_EQ(answer.body, R"({"ok":true})") << type;
+        EXPECT_FALSE(world->callSlots.holds(room)) << type << ": the call is ended";
+        const std::optional<DbRow> row = world->lastCall();
+        ASSERT_TRUE(row) << type;
+        EXPECT_EQ(row->text("number"), number) << type;
+        EXPECT_EQ(row->text("outcome"), "Picked up, no reply") << type << ": \"answered\" was read";
+    }
+    EXPECT_EQ(db->count(QStringLiteral("calls")), 4);
+}
+
 } // namespace
 } // namespace harlune::testing

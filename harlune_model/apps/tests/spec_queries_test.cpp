@@ -75,6 +75,21 @@ TEST(SpecQueries, LabelField) {
         EXPECT_EQ(SpecQueries::labelField(withFields(c.fields)), c.label) << c.fields;
 }
 
+TEST(SpecQueries, PostcodeField) {
+    TableSpec table;
+    for (const char* id : {"name", "delivery_POSTCODE", "zip"}) {
+        FieldSpec field;
+        field.id = id;
+        table.fields.push_back(field);
+    }
+    ASSERT_NE(SpecQueries::postcodeField(table), nullptr);
+    EXPECT_EQ(SpecQueries::postcodeField(table)->id, "delivery_POSTCODE");
+    table.fields.erase(table.fields.begin() + 1);
+    EXPECT_EQ(SpecQueries::postcodeField(table)->id, "zip");
+    table.fields.pop_back();
+    EXPECT_EQ(SpecQueries::postcodeField(table), nullptr);
+}
+
 TEST(SpecQueries, DayField) {
     struct Case {
         const char* fields;

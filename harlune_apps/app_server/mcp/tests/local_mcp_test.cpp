@@ -35,17 +35,18 @@ protected:
         useLayout(kRestaurant);
         store("menu", Json{{"name", "Margherita"}, {"price", 9}});
         serve();
-        toolObserver() = [this](const QString& app, const QString& tool, const Json& arguments,
-                                const QString& text, bool error) {
+        hook = [this](const QString& app, const QString& tool, const Json& arguments, const QString& text,
+                      bool error) {
             observed.push_back({app, tool, arguments, text, error});
         };
     }
     void TearDown() override {
-        toolObserver() = {};
+        hook = {};
         McpTest::TearDown();
     }
     void serve(OwnerToolSet owner = {}) {
         installLocalMcp(*server, std::move(owner));
+        server->testHook = &hook;
         if (!server->httpServer)
             server->start(0, QHostAddress::LocalHost);
     }
@@ -75,6 +76,7 @@ protected:
                               {"params", Json{{"name", tool}, {"arguments", arguments}}}});
     }
 
+    ToolObserver hook;
     std::vector<Observed> observed;
 };
 
