@@ -77,53 +77,53 @@ std::optional<qint64> webRecordId(const Json& record) {
     return std::nullopt;
 }
 
-} // namespace
-
-QCoro::Task<Json> ScenarioRunner::websiteGet(QString business, QString table) {
+// The app row of a test business; an error naming the business when it has none.
+BuiltApp webAppOf(const QHash<QString, qint64>& appIds, AppsManager& apps, const QString& business) {
     const auto id = appIds.constFind(business);
     if (id == appIds.cend())
         throw platform::UserError(QStringLiteral("There is no test business \"%1\".").arg(business));
-    const std::optional<BuiltApp> app = apps.app(*id);
+    std::optional<BuiltApp> app = apps.app(*id);
     if (!app)
         throw platform::UserError(
             QStringLiteral("The app of the test business \"%1\" is gone.").arg(business));
+    return std::move(*app);
+}
+
+} // namespace
+
+QCoro::Task<Json> ScenarioRunner::websiteGet(QString business, QString table) {
+    const BuiltApp app = webAppOf(appIds, apps, business);
     if (!client)
         client = std::make_unique<platform::http::HttpClient>();
 
     platform::http::ClientRequest request;
-    request.url = webTableUrl(app->port(), table);
-    request.setHeader("x-key", QByteArray::fromStdString(app->pin()));
+    request.url = webTableUrl(app.port(), table);
+    request.setHeader("x-key", QByteArray::fromStdString(app.pin()));
     request.timeout = webRequestTimeout;
     const platform::http::ClientResponse response = co_await client->send(request);
 
     const QString body = QString::fromUtf8(response.body);
     if (response.status != 200)
         throw platform::UserError(
-            QStringLiteral("website %1: %2 %3").arg(table).arg(response.status).arg(body));
-    const std::optional<Json> records = platform::parseJson(response.body);
+            QStringLiteral("website %1: %2 %3").arg(table, QString::number(response.status), body));
+    std::optional<Json> records = platform::parseJson(response.body);
     const bool listOfRecords =
         records && records->is_array() &&
         std::all_of(records->begin(), records->end(), [](const Json& record) { return record.is_object(); });
     if (!listOfRecords)
         throw platform::UserError(
             QStringLiteral("website %1: the answer is not a list of records").arg(table));
-    co_return *records;
+    co_return std::move(*records);
 }
 
 QCoro::Task<WebAnswer> ScenarioRunner::websiteStep(QString business, QString table, Json values) {
-    const auto id = appIds.constFind(business);
-    if (id == appIds.cend())
-        throw platform::UserError(QStringLiteral("There is no test business \"%1\".").arg(business));
-    const std::optional<BuiltApp> app = apps.app(*id);
-    if (!app)
-        throw platform::UserError(
-            QStringLiteral("The app of the test business \"%1\" is gone.").arg(business));
+    const BuiltApp app = webAppOf(appIds, apps, business);
     if (!client)
         client = std::make_unique<platform::http::HttpClient>();
 
     platform::http::ClientRequest request;
     request.method = "POST";
-    request.url = webTableUrl(app->port(), table);
+    request.url = webTableUrl(app.port(), table);
     request.setHeader("content-type", "application/json");
     // An empty key: the record comes from a visitor, as the website's own forms send it.
     request.setHeader("x-key", QByteArray(""));
