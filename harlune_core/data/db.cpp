@@ -9,11 +9,28 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace harlune {
 
 namespace {
 
-constexpr int busyTimeoutMs = 1000;
+constexpr auto busyTimeout = std::chrono::seconds(2);
+
+// Waits for another program's lock, trying again every millisecond. SQLite's own wait sleeps up to 100 ms
+// between tries, so a program that writes steadily takes the lock back in every gap and starves this one
+// until the time-out, failing a write that a steady stream of short ones would have let through.
+int waitForLock(void* data, int tries) {
+    auto& since = *static_cast<std::chrono::steady_clock::time_point*>(data);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0)
+        since = now;
+    else if (now - since >= busyTimeout)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
 constexpr qsizetype maxCachedStatements = 256;
 
 QString sqliteMessage(sqlite3* db) {
@@ -121,7 +138,7 @@ std::unique_ptr<Db> Db::openFile(const QString& path) {
                                      "can be changed by this user.")
                           .arg(path));
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, busyTimeoutMs);
+    sqlite3_busy_handler(raw, waitForLock, &db->_waitingSince);
     db->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     // Every commit is synced: a queued print or order is on the disk before anyone is told it is.
     db->execute(QStringLiteral("PRAGMA synchronous = FULL"));
@@ -317,6 +334,17 @@ qint64 Db::lastInsertId() const {
 }
 
 void Db::transaction(const std::function<void()>& body) {
+    if (!inTransaction()) {
+        begin();
+        try {
+            body();
+            commit();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        return;
+    }
     const QString name = QStringLiteral("tx%1").arg(_savepointDepth);
     execute(QStringLiteral("SAVEPOINT ") + name);
     ++_savepointDepth;
@@ -335,7 +363,7 @@ void Db::transaction(const std::function<void()>& body) {
 void Db::begin() {
     if (inTransaction())
         throw DbError(QStringLiteral("A database transaction is already open."));
-    execute(QStringLiteral("BEGIN"));
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 void Db::commit() {

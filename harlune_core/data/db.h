@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,12 +95,15 @@ public:
     qint64 execute(const QString& sql, const QVariantList& args = {});
     qint64 lastInsertId() const;
 
-    // Runs body inside a savepoint: all of it is kept, or none of it when it throws. Nests. The body
-    // must not await: a transaction never spans a suspension of the event loop.
+    // Runs body inside a transaction (a savepoint when one is open already): all of it is kept, or none of
+    // it when it throws. Nests. The body must not await: a transaction never spans a suspension of the
+    // event loop. The outermost one takes the write lock at once, like begin().
     void transaction(const std::function<void()>& body);
 
     // A transaction that stays open across awaits, for callers that keep every other statement of theirs
-    // out of it until it ends (the row store's gate). Deferred, like SQLite's default. begin() throws
+    // out of it until it ends (the row store's gate). It takes the write lock at once, waiting for another
+    // program's write like any statement: a read-then-write transaction that took it only at its first
+    // write would fail at once when another program wrote in between. begin() throws
     // DbError while any transaction or savepoint is open; a failed commit() leaves the transaction open for
     // rollback(), which never throws and is harmless when SQLite has already ended the transaction itself.
     void begin();
@@ -127,6 +131,7 @@ private:
     const platform::Clock* _clock = nullptr;
     std::unique_ptr<class DbStatementCache> _statements;
     int _savepointDepth = 0;
+    std::chrono::steady_clock::time_point _waitingSince; // when the wait for another program's lock began
     std::unordered_map<const void*, std::shared_ptr<void>> _attachments;
 };
 

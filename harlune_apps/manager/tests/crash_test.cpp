@@ -5,7 +5,6 @@
 #include "platform/process/child_process.h"
 #include "platform/testing/run_task.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -71,38 +70,17 @@ struct Acknowledged {
     }
 };
 
-struct WriterRun {
-    QByteArray output;
-    QByteArray errors;
-    platform::ProcessExit exit{};
-};
-
 class ManagerCrashTest : public ManagerFixture {
 protected:
-    // Starts a writer over the fixture's database, lets it work for `delayMs` after its first line, kills it.
-    WriterRun killedAfter(int delayMs, const QString& run, const QStringList& mode) {
-        WriterRun result;
-        platform::ChildProcess writer;
-        writer.setOutputHandler([&](platform::OutputChannel channel, const QByteArray& piece) {
-            if (channel == platform::OutputChannel::standardOutput)
-                result.output += piece;
-            else
-                result.errors += piece;
-        });
+    // A writer over the fixture's database, killed after `lines` steps and `delayMs` into the next.
+    KilledWriter killedAfter(int lines, int delayMs, const QString& run, const QStringList& mode) {
         platform::ProcessCommand command;
         command.program = QStringLiteral(MANAGER_WRITER_PATH);
         command.arguments = QStringList{db->path(), run} + mode;
-        runTask(writer.start(command));
-        EXPECT_TRUE(runEventsUntil([&] { return result.output.contains('\n') || !writer.running(); },
-                                   std::chrono::seconds(10)));
-        EXPECT_TRUE(writer.running())
-            << result.output.toStdString() << result.errors.right(2000).toStdString();
-        QElapsedTimer since;
-        since.start();
-        runEventsUntil([&] { return since.elapsed() >= delayMs; }, std::chrono::seconds(1));
-        EXPECT_TRUE(writer.sendSignal(SIGKILL));
-        result.exit = runTask(writer.waitForExit(), std::chrono::seconds(10));
-        return result;
+        KilledWriter killed = killAfterLines(command, lines, std::chrono::milliseconds(delayMs));
+        EXPECT_TRUE(killed.workingAtKill)
+            << killed.output.toStdString() << killed.errors.right(2000).toStdString();
+        return killed;
     }
 
     std::optional<BuiltApp> appRow(qint64 id) {
@@ -236,19 +214,17 @@ protected:
 };
 
 TEST_F(ManagerCrashTest, KilledAtAnyMomentTheDatabaseAndTheAppsFolderStayWhole) {
-    // Kills at once after the first line, and later and later into the loop.
-    const int delaysMs[] = {0, 2, 5, 9, 15, 25, 40, 60, 90, 130, 180, 250};
-    qsizetype finished = 0;
+    // Kills at once after the first line, and later and later into the loop (a round is about a dozen
+    // steps), each some way into a step.
+    const int delaysMs[] = {0, 2, 5, 9, 15, 1, 4, 7, 12, 18, 3, 10};
     for (int run = 0; run < int(std::size(delaysMs)); ++run) {
         SCOPED_TRACE(run);
         manager.reset(); // the writer is the only one working on the database meanwhile
-        const WriterRun written =
-            killedAfter(delaysMs[run], QStringLiteral("r%1").arg(run), {QStringLiteral("mixed")});
+        const KilledWriter written = killedAfter(1 + 3 * run, delaysMs[run], QStringLiteral("r%1").arg(run),
+                                                 {QStringLiteral("mixed")});
         EXPECT_EQ(written.exit.signal, SIGKILL);
-        const QStringList lines = acknowledgedLines(written.output);
-        const Acknowledged done(lines);
+        const Acknowledged done(acknowledgedLines(written.output));
         EXPECT_EQ(done.strange, QStringList());
-        finished += lines.size();
 
         // The same connection as before: the writer's work is read from the file as it was left.
         makeManager();
@@ -264,8 +240,6 @@ TEST_F(ManagerCrashTest, KilledAtAnyMomentTheDatabaseAndTheAppsFolderStayWhole) 
         }
         runTask(manager->close());
     }
-    // The kills came at varied points: many steps finished in all.
-    EXPECT_GT(finished, qsizetype(4 * std::size(delaysMs)));
 }
 
 // Apps made from a template and deleted again, killed at any moment: an app is there with all its example
@@ -277,8 +251,8 @@ TEST_F(ManagerCrashTest, KilledWhileCreatingAndDeletingAppsLeavesWholeAppsOrNone
     for (int run = 0; run < int(std::size(delaysMs)); ++run) {
         SCOPED_TRACE(run);
         manager.reset();
-        const WriterRun written = killedAfter(delaysMs[run], QStringLiteral("c%1").arg(run),
-                                              {QStringLiteral("create"), QString::number(firstPort)});
+        const KilledWriter written = killedAfter(1 + run, delaysMs[run], QStringLiteral("c%1").arg(run),
+                                                 {QStringLiteral("create"), QString::number(firstPort)});
         EXPECT_EQ(written.exit.signal, SIGKILL);
         const Acknowledged done(acknowledgedLines(written.output));
         EXPECT_EQ(done.strange, QStringList());
@@ -327,13 +301,17 @@ TEST_F(ManagerCrashTest, RacingAddsOfOneKeyLeaveOneRecord) {
 
     std::vector<std::unique_ptr<platform::ChildProcess>> writers;
     std::vector<QByteArray> outputs(2);
+    std::vector<QByteArray> errors(2);
     for (std::size_t n = 0; n < outputs.size(); ++n) {
         auto writer = std::make_unique<platform::ChildProcess>();
         writer->keepInputOpen();
-        writer->setOutputHandler([&outputs, n](platform::OutputChannel channel, const QByteArray& piece) {
-            if (channel == platform::OutputChannel::standardOutput)
-                outputs[n] += piece;
-        });
+        writer->setOutputHandler(
+            [&outputs, &errors, n](platform::OutputChannel channel, const QByteArray& piece) {
+                if (channel == platform::OutputChannel::standardOutput)
+                    outputs[n] += piece;
+                else
+                    errors[n] += piece;
+            });
         platform::ProcessCommand command;
         command.program = QStringLiteral(MANAGER_WRITER_PATH);
         command.arguments = {db->path(), QStringLiteral("w%1").arg(n), QStringLiteral("keys"),
@@ -346,9 +324,9 @@ TEST_F(ManagerCrashTest, RacingAddsOfOneKeyLeaveOneRecord) {
                        std::chrono::seconds(10)));
     for (auto& writer : writers)
         writer->writeInput("go\n");
-    for (auto& writer : writers) {
-        const platform::ProcessExit exit = runTask(writer->waitForExit(), std::chrono::seconds(30));
-        EXPECT_EQ(exit.code, 0);
+    for (std::size_t n = 0; n < writers.size(); ++n) {
+        const platform::ProcessExit exit = runTask(writers[n]->waitForExit(), std::chrono::seconds(30));
+        EXPECT_EQ(exit.code, 0) << errors[n].right(2000).toStdString();
     }
 
     std::map<QString, std::set<qint64>> made;

@@ -1,11 +1,6 @@
 #include "harlune_apps/store/tests/killed_writer.h"
 #include "harlune_core/testing/db_fixture.h"
 #include "platform/process/child_process.h"
-#include "platform/testing/run_task.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
 
 #include <csignal>
 
@@ -13,8 +8,8 @@ using harlune::Db;
 using harlune::DbRow;
 using harlune::testing::acknowledgedLines;
 using harlune::testing::DataFolderTest;
-using harlune::testing::runEventsUntil;
-using platform::testing::runTask;
+using harlune::testing::killAfterLines;
+using harlune::testing::KilledWriter;
 
 namespace {
 
@@ -38,32 +33,19 @@ TEST_F(RowStoreCrashTest, KilledWritersLeaveWholeBatchesUniqueKeysAndEveryAcknow
                                         {"pin", ""},
                                         {"created_at", 0},
                                         {"updated_at", 0}});
-    // Kills at different points of the write loop: at once after the first acknowledgement, and later.
-    const int delaysMs[] = {0, 1, 3, 7, 12, 20, 35, 60, 90, 140, 200, 280};
-    qsizetype total = 0;
+    // Kills at different points of the write loop: at once after the first acknowledgement, and later and
+    // later, each some way into a write.
+    const int delaysMs[] = {0, 1, 3, 7, 12, 20, 2, 5, 9, 15, 4, 8};
     for (int run = 0; run < int(std::size(delaysMs)); ++run) {
         SCOPED_TRACE(run);
-        QByteArray output;
-        {
-            platform::ChildProcess writer;
-            writer.setOutputHandler([&](platform::OutputChannel channel, const QByteArray& piece) {
-                if (channel == platform::OutputChannel::standardOutput)
-                    output += piece;
-            });
-            platform::ProcessCommand command;
-            command.program = QStringLiteral(ROW_STORE_WRITER_PATH);
-            command.arguments = {path, QStringLiteral("r%1").arg(run)};
-            runTask(writer.start(command));
-            ASSERT_TRUE(runEventsUntil([&] { return output.contains('\n') || !writer.running(); },
-                                       std::chrono::seconds(5)));
-            ASSERT_TRUE(writer.running()) << output.toStdString();
-            QElapsedTimer since;
-            since.start();
-            runEventsUntil([&] { return since.elapsed() >= delaysMs[run]; }, std::chrono::seconds(1));
-            ASSERT_TRUE(writer.sendSignal(SIGKILL));
-            const platform::ProcessExit exit = runTask(writer.waitForExit(), std::chrono::seconds(5));
-            EXPECT_EQ(exit.signal, SIGKILL);
-        }
+        platform::ProcessCommand command;
+        command.program = QStringLiteral(ROW_STORE_WRITER_PATH);
+        command.arguments = {path, QStringLiteral("r%1").arg(run)};
+        const KilledWriter killed =
+            killAfterLines(command, 1 + 4 * run, std::chrono::milliseconds(delaysMs[run]));
+        ASSERT_TRUE(killed.workingAtKill) << killed.errors.toStdString();
+        EXPECT_EQ(killed.exit.signal, SIGKILL);
+        const QByteArray& output = killed.output;
 
         auto db = Db::openFile(path);
         EXPECT_EQ(db->select("PRAGMA integrity_check").value(0).text("integrity_check"), "ok");
@@ -93,7 +75,5 @@ TEST_F(RowStoreCrashTest, KilledWritersLeaveWholeBatchesUniqueKeysAndEveryAcknow
                 ADD_FAILURE() << "unexpected output " << line;
             }
         }
-        total += lines.size();
     }
-    EXPECT_GT(total, qsizetype(std::size(delaysMs)));
 }

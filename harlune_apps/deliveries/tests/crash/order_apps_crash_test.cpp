@@ -2,12 +2,8 @@
 #include "harlune_core/testing/db_fixture.h"
 #include "platform/json/json.h"
 #include "platform/process/child_process.h"
-#include "platform/testing/run_task.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -18,8 +14,6 @@
 
 namespace harlune::testing::order_apps_crash_test {
 namespace {
-
-using platform::testing::runTask;
 
 struct Stored {
     std::map<qint64, Json> orders;
@@ -171,41 +165,23 @@ TEST_F(OrderAppsCrashTest, KilledWorkersLeaveEveryAcknowledgedChangeWholeAndTheR
                 "app_rows",
                 {{"app_id", 1}, {"tbl", "menu"}, {"data", dish}, {"created_at", 0}, {"updated_at", 0}});
     }
-    const int delaysMs[] = {0, 2, 5, 9, 15, 25, 40, 60, 90, 130, 180, 250};
-    qsizetype total = 0;
+    // Kills at once after the first line, and later and later into the loop, each some way into a step.
+    const int delaysMs[] = {0, 2, 5, 9, 15, 1, 4, 7, 12, 18, 3, 10};
     for (int run = 0; run < int(std::size(delaysMs)); ++run) {
         SCOPED_TRACE(run);
-        QByteArray output;
-        QByteArray errors;
-        {
-            platform::ChildProcess worker;
-            worker.setOutputHandler([&](platform::OutputChannel channel, const QByteArray& piece) {
-                (channel == platform::OutputChannel::standardOutput ? output : errors) += piece;
-            });
-            platform::ProcessCommand command;
-            command.program = QStringLiteral(ORDER_APPS_WORKER_PATH);
-            command.arguments = {path, files, QStringLiteral("r%1").arg(run)};
-            runTask(worker.start(command));
-            ASSERT_TRUE(runEventsUntil([&] { return output.contains('\n') || !worker.running(); },
-                                       std::chrono::seconds(20)));
-            ASSERT_TRUE(worker.running()) << errors.toStdString();
-            QElapsedTimer since;
-            since.start();
-            runEventsUntil([&] { return since.elapsed() >= delaysMs[run]; }, std::chrono::seconds(1));
-            ASSERT_TRUE(worker.running()) << errors.toStdString();
-            ASSERT_TRUE(worker.sendSignal(SIGKILL));
-            const platform::ProcessExit exit = runTask(worker.waitForExit(), std::chrono::seconds(5));
-            EXPECT_EQ(exit.signal, SIGKILL);
-        }
+        platform::ProcessCommand command;
+        command.program = QStringLiteral(ORDER_APPS_WORKER_PATH);
+        command.arguments = {path, files, QStringLiteral("r%1").arg(run)};
+        const KilledWriter killed =
+            killAfterLines(command, 1 + 3 * run, std::chrono::milliseconds(delaysMs[run]));
+        ASSERT_TRUE(killed.workingAtKill) << killed.errors.toStdString();
+        EXPECT_EQ(killed.exit.signal, SIGKILL);
         auto db = Db::openFile(path);
         EXPECT_EQ(db->select("PRAGMA integrity_check").value(0).text("integrity_check"), "ok");
         const Stored stored = storedOf(*db);
         expectWhole(stored, files);
-        const QStringList lines = acknowledgedLines(output);
-        expectAcknowledged(stored, lines);
-        total += lines.size();
+        expectAcknowledged(stored, acknowledgedLines(killed.output));
     }
-    EXPECT_GT(total, qsizetype(std::size(delaysMs)) * 3);
 }
 
 } // namespace
