@@ -16,12 +16,10 @@ public:
     QCoro::Task<void> write(QString name, std::optional<QString> value) override;
 
 private:
-    void load();
-    void persist() const;
+    QMap<QString, QString> load() const;
+    void persist(const QMap<QString, QString>& items) const;
 
     QString _path;
-    QMap<QString, QString> _items;
-    bool _loaded = false;
 };
 
 } // namespace platform

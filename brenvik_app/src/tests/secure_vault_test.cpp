@@ -89,6 +89,25 @@ TEST_F(VaultTest, CorruptTokenFileIsSetAside) {
     EXPECT_EQ(runTask(platform::FileSecretStore(filePath()).read("x")), QString("v"));
 }
 
+// Two running copies of the application over one token file: each sees the other's latest values and
+// neither writes its own older copy back over them.
+TEST_F(VaultTest, TwoStoresOnOneTokenFileSeeAndKeepEachOthersWrites) {
+    platform::FileSecretStore first(filePath());
+    platform::FileSecretStore second(filePath());
+    runTask(first.write("brenvik.refresh", QString("r1")));
+    EXPECT_EQ(runTask(second.read("brenvik.refresh")), QString("r1"));
+    runTask(second.write("brenvik.refresh", QString("r2")));
+    EXPECT_EQ(runTask(first.read("brenvik.refresh")), QString("r2"));
+    runTask(first.write("brenvik.access", QString("a2")));
+    runTask(second.write("brenvik.access.until", QString("later")));
+    platform::FileSecretStore fresh(filePath());
+    EXPECT_EQ(runTask(fresh.read("brenvik.refresh")), QString("r2"));
+    EXPECT_EQ(runTask(fresh.read("brenvik.access")), QString("a2"));
+    EXPECT_EQ(runTask(fresh.read("brenvik.access.until")), QString("later"));
+    runTask(second.write("brenvik.refresh", std::nullopt));
+    EXPECT_FALSE(runTask(first.read("brenvik.refresh")));
+}
+
 TEST(SecretService, NoSessionBusMeansNoKeyring) {
     const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
