@@ -1,7 +1,5 @@
 #include "brenvik_environment/server_capabilities.h"
 
-#include "brenvik_environment/control_api.h"
-
 #include <QLoggingCategory>
 
 #include <map>
@@ -34,11 +32,14 @@ bool ServerCapabilities::has(std::optional<ServerRegion> region, RegionService s
     return *region == ServerRegion::uk;
 }
 
-QCoro::Task<void> ServerCapabilities::load(ControlApi& api) {
+QCoro::Task<void> ServerCapabilities::load(SignedOutGet get) {
     const qint64 generation = ++state().loads[ServerRegion::ir];
     state().services.erase(ServerRegion::ir);
     try {
-        const Json answer = co_await api.getSignedOut(QStringLiteral("/api/region"));
+        if (!get)
+            co_return;
+        auto reading = get(QStringLiteral("/api/region"));
+        const Json answer = co_await std::move(reading);
         if (state().loads[ServerRegion::ir] != generation)
             co_return; // a newer load started meanwhile
         if (!answer.is_object() || platform::stringOf(answer.value("code", Json())) != QStringLiteral("ir"))

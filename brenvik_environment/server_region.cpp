@@ -2,6 +2,11 @@
 
 #include "brenvik_environment/brenvik_environment.h"
 
+#include <QLoggingCategory>
+#include <QUrl>
+
+Q_LOGGING_CATEGORY(lcServerRegion, "brenvik.environment")
+
 namespace brenvik {
 
 namespace {
@@ -57,13 +62,47 @@ void setBuildApiBaseForTesting(const QString& base) {
     buildApiBaseOverride() = base;
 }
 
+bool acceptableDevApiBase(const QString& address) {
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"https")
+        return true;
+    if (scheme != u"http")
+        return false;
+    const QString host = url.host().toLower();
+    return host == u"127.0.0.1" || host == u"::1" || host == u"localhost";
+}
+
+std::optional<QString> devApiBase() {
+    const QString value = qEnvironmentVariable(kDevApiBaseVariable).trimmed();
+    if (value.isEmpty())
+        return std::nullopt;
+    if (acceptableDevApiBase(value))
+        return value;
+    // Once per value: the address is asked for on every request.
+    static QString warnedAbout;
+    if (warnedAbout != value) {
+        warnedAbout = value;
+        qCWarning(lcServerRegion).noquote()
+            << kDevApiBaseVariable << "ignored: only https, or http on 127.0.0.1, ::1 or localhost, is used:"
+            << QUrl(value).toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+    }
+    return std::nullopt;
+}
+
 QString apiBaseUrl() {
+    if (std::optional<QString> dev = devApiBase())
+        return *dev;
     if (const auto region = currentRegion())
         return regionUrl(*region, QStringLiteral("api"));
     return buildApiBase();
 }
 
 QString apiBaseUrlFor(std::optional<ServerRegion> region) {
+    if (std::optional<QString> dev = devApiBase())
+        return *dev;
     return region ? regionUrl(*region, QStringLiteral("api")) : apiBaseUrl();
 }
 

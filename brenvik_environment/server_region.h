@@ -29,9 +29,18 @@ QString buildApiBase();
 // Tests only: overrides buildApiBase(); an empty text returns to the build's value.
 void setBuildApiBaseForTesting(const QString& base);
 
-// The current region's API URL, else the build's API base.
+// The environment variable a developer points the client at a local cloud stand-in with.
+inline constexpr char kDevApiBaseVariable[] = "BRENVIK_DEV_API_BASE";
+// Whether an address may stand in for the cloud's API: https anywhere, plain http only on this computer
+// (127.0.0.1, ::1, localhost), so that no token ever crosses a network unencrypted.
+bool acceptableDevApiBase(const QString& address);
+// BRENVIK_DEV_API_BASE when it is set and acceptable. One that is not is ignored with one warning.
+std::optional<QString> devApiBase();
+
+// The development API base when set, else the current region's API URL, else the build's API base.
 QString apiBaseUrl();
-// The API URL of a given region when there is one, else apiBaseUrl().
+// The development API base when set, else the API URL of a given region when there is one, else
+// apiBaseUrl().
 QString apiBaseUrlFor(std::optional<ServerRegion> region);
 // The current region's bare URL, else the ir region's.
 QString siteBaseUrl();

@@ -1,10 +1,58 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the application.
+#
+#   scripts/run.sh [--cloud-standin] [application arguments...]
+#
+# --cloud-standin also starts the local stand-in of the cloud service (tools/standins/cloud/), seeded with
+# its fixtures, on a free loopback port, and points the application at it through BRENVIK_DEV_API_BASE.
+# The stand-in's control prefix is on ("/_standin/...": login links, clock, faults); it stops with the
+# application.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+cloud_standin=0
+if [[ "${1:-}" == "--cloud-standin" ]]; then
+  cloud_standin=1
+  shift
+fi
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh" >/dev/null
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 fi
-exec "${BUILD_DIR:-$root/build}/brenvik_business/brenvik_business" "$@"
+app="$build/brenvik_business/brenvik_business"
+if [[ "$cloud_standin" == 0 ]]; then
+  exec "$app" "$@"
+fi
+
+standin="$build/tools/standins/cloud/brenvik-cloud-standin"
+seed="${CLOUD_STANDIN_SEED:-$root/tools/standins/cloud/fixtures/cloud.json}"
+data="$(mktemp -d "${TMPDIR:-/tmp}/brenvik-cloud-standin.XXXXXX")"
+log="$data/standin.log"
+"$standin" --port 0 --data "$data" --seed "$seed" --control >"$log" 2>&1 &
+standin_pid=$!
+stop_standin() {
+  kill -TERM "$standin_pid" 2>/dev/null || true
+  wait "$standin_pid" 2>/dev/null || true
+  rm -rf "$data"
+}
+trap stop_standin EXIT
+trap 'exit 130' INT TERM
+
+port=""
+for _ in $(seq 1 150); do
+  port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$log" | head -n 1)"
+  [[ -n "$port" ]] && break
+  if ! kill -0 "$standin_pid" 2>/dev/null; then
+    break
+  fi
+  sleep 0.1
+done
+if [[ -z "$port" ]]; then
+  echo "The cloud stand-in did not start:" >&2
+  cat "$log" >&2
+  exit 1
+fi
+export BRENVIK_DEV_API_BASE="http://127.0.0.1:$port"
+echo "Cloud stand-in on $BRENVIK_DEV_API_BASE (seeded from $seed; its log: $log)"
+"$app" "$@"

@@ -1,6 +1,7 @@
 #include "brenvik_app/src/account_store.h"
 
 #include "brenvik_app/src/secure_vault.h"
+#include "platform/secure/secure_store.h"
 
 #include <QLoggingCategory>
 
@@ -150,7 +151,7 @@ QCoro::Task<void> AccountStore::activate(QString id) {
 }
 
 QCoro::Task<void> AccountStore::forgetSession(QString id) {
-    co_await _vault->write(refreshTokenKey(id), std::nullopt);
+    co_await dropParkedRefresh(id);
     if (const auto account = byId(id)) {
         SavedAccount::Changes changes;
         changes.signedIn = false;
@@ -162,11 +163,24 @@ QCoro::Task<void> AccountStore::forgetSession(QString id) {
 }
 
 QCoro::Task<void> AccountStore::remove(QString id) {
-    co_await _vault->write(refreshTokenKey(id), std::nullopt);
+    co_await dropParkedRefresh(id);
     _accounts.removeIf([&id](const SavedAccount& account) { return account.id == id; });
     if (_active == id)
         _active.reset();
     co_await save();
+}
+
+QCoro::Task<void> AccountStore::dropParkedRefresh(QString id) {
+    bool failed = false;
+    try {
+        co_await _vault->write(refreshTokenKey(id), std::nullopt);
+    } catch (const platform::SecureStoreError&) {
+        failed = true;
+    }
+    // Signing out or ending a session must still update the list: a vault that cannot be reached now
+    // keeps its entry, which no saved account points to any more.
+    if (failed)
+        qCWarning(lcPrefs).noquote() << "The vault entry" << refreshTokenKey(id) << "could not be removed";
 }
 
 QCoro::Task<void> AccountStore::trust(QString email, std::optional<QString> token) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brenvik_app/src/cloud/account.h"
 #include "brenvik_app/src/prefs.h"
 #include "brenvik_app/src/saved_account.h"
 #include "brenvik_app/src/token_vault.h"
@@ -11,14 +12,6 @@
 #include <memory>
 
 namespace brenvik {
-
-// The signed-in person as the cloud service describes them (the fields this store keeps).
-struct Account {
-    QString id;
-    QString email;
-    QString name;
-    std::optional<QString> avatarUrl;
-};
 
 // The cloud accounts saved on this computer: the list and the active id in the preferences, parked
 // refresh tokens and trusted-device tokens in the token vault. Notifies its listeners after every save.
@@ -64,6 +57,9 @@ public:
     QCoro::Task<QStringList> trustedTokens(std::optional<QString> typedEmail);
 
 private:
+    // Deletes the account's parked refresh token; a failing secure storage is logged, not thrown.
+    QCoro::Task<void> dropParkedRefresh(QString id);
+
     Prefs _prefs;
     std::shared_ptr<TokenVault> _vault;
     QList<SavedAccount> _accounts;

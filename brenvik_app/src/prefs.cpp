@@ -81,6 +81,10 @@ std::optional<QString> Prefs::tenant() const {
     return _server.getString(QStringLiteral("brenvik.tenant"));
 }
 
+std::optional<QString> Prefs::pushDevice() const {
+    return _server.getString(QStringLiteral("brenvik.push.device"));
+}
+
 QCoro::Task<void> Prefs::setInvite(std::optional<QString> invite) {
     co_await setOrRemove(QStringLiteral("brenvik.invite"), std::move(invite));
 }

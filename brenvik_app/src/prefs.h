@@ -70,6 +70,8 @@ public:
     std::optional<QString> activeAccount() const;
     QCoro::Task<void> setTenant(std::optional<QString> tenant);
     std::optional<QString> tenant() const;
+    // This device's push registration id at the cloud.
+    std::optional<QString> pushDevice() const;
     QCoro::Task<void> setInvite(std::optional<QString> invite);
     QCoro::Task<void> setBusinessReferral(std::optional<QString> code);
     QCoro::Task<void> clearCustomerRefresh();

@@ -73,21 +73,6 @@ SavedAccount SavedAccount::copyWith(const Changes& changes) const {
     return copy;
 }
 
-std::optional<QString> safeAvatarUrl(const Json& value) {
-    if (!value.is_string())
-        return std::nullopt;
-    const QString text = platform::stringOf(value);
-    if (text.size() >= 2002)
-        return std::nullopt;
-    const QUrl url(text, QUrl::StrictMode);
-    const QString host = url.host().toLower();
-    static const QString provider = QStringLiteral("googleusercontent.com");
-    if (!url.isValid() || url.scheme() != QStringLiteral("https") ||
-        (host != provider && !host.endsWith(QLatin1Char('.') + provider)))
-        return std::nullopt;
-    return text;
-}
-
 MyInvite MyInvite::fromJson(const Json& json) {
     MyInvite invite;
     invite.id = textForm(json.contains("id") ? json["id"] : Json());

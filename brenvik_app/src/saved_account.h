@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brenvik_app/src/cloud/account.h"
 #include "brenvik_app/src/saved_place.h"
 
 #include <QList>
@@ -39,10 +40,6 @@ struct SavedAccount {
     // id and section are always kept; a change given as none keeps the old value.
     SavedAccount copyWith(const Changes& changes) const;
 };
-
-// The avatar address when it is an https URL on the sign-in provider's user-content host (or one of its
-// sub-domains) and shorter than 2002 characters.
-std::optional<QString> safeAvatarUrl(const Json& value);
 
 // One pending invite of the "/api/me" answer.
 struct MyInvite {

@@ -1,17 +1,17 @@
-#include "brenvik_environment/http_control_api.h"
+#include "brenvik_environment/api_exception.h"
 #include "brenvik_environment/server_capabilities.h"
 
-#include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
-#include "platform/http/http_client.h"
 #include <QCoroTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using namespace brenvik;
-using platform::testing::HttpPeer;
 
 namespace {
 
@@ -31,11 +31,25 @@ protected:
         }
         return offered;
     }
-
-    HttpPeer peer;
-    platform::http::HttpClient client;
-    HttpControlApi api{QUrl(peer.url()), client, std::chrono::seconds(5)};
 };
+
+QCoro::Task<Json> answerWith(Json answer) {
+    co_return answer;
+}
+
+QCoro::Task<Json> refuseWith(ApiException error) {
+    throw error;
+    co_return Json();
+}
+
+// Answers after `delay`, so a test decides which of two answers arrives last.
+QCoro::Task<Json> answerAfter(std::chrono::milliseconds delay, Json answer) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(delay);
+    co_await qCoro(timer).waitForTimeout();
+    co_return answer;
+}
 
 } // namespace
 
@@ -51,63 +65,58 @@ TEST_F(CapabilitiesTest, UkOffersEverythingIrNothingBeforeALoad) {
 TEST_F(CapabilitiesTest, AnswersAreReadByTheirWireNames) {
     struct Case {
         const char* name;
-        QByteArray body;
+        Json answer;
         std::set<RegionService> expected;
     };
     const std::vector<Case> cases = {
         {"mixed items",
-         R"({"code":"ir","services":["sentry",7,"google_maps","googleMaps","sentry"]})",
+         Json::parse(R"({"code":"ir","services":["sentry",7,"google_maps","googleMaps","sentry"]})"),
          {RegionService::sentry, RegionService::googleMaps}},
-        {"empty list", R"({"code":"ir","services":[]})", {}},
-        {"other region", R"({"code":"uk","services":["stripe"]})", {}},
-        {"no code", R"({"services":["stripe"]})", {}},
-        {"services not a list", R"({"code":"ir","services":"stripe"})", {}},
-        {"not JSON", "<html>", {}},
+        {"empty list", Json::parse(R"({"code":"ir","services":[]})"), {}},
+        {"other region", Json::parse(R"({"code":"uk","services":["stripe"]})"), {}},
+        {"no code", Json::parse(R"({"services":["stripe"]})"), {}},
+        {"services not a list", Json::parse(R"({"code":"ir","services":"stripe"})"), {}},
+        {"unreadable answer (the empty object)", Json::object(), {}},
+        {"not an object", Json::parse(R"([{"code":"ir","services":["stripe"]}])"), {}},
     };
     for (const Case& c : cases) {
-        peer.otherwise(HttpPeer::raw(c.body, 200, "application/json"));
-        platform::testing::runTask(ServerCapabilities::load(api));
+        std::vector<QString> paths;
+        const Json answer = c.answer;
+        platform::testing::runTask(ServerCapabilities::load([&paths, answer](QString path) {
+            paths.push_back(path);
+            return answerWith(answer);
+        }));
         EXPECT_EQ(irServices(), c.expected) << c.name;
+        EXPECT_EQ(paths, std::vector<QString>{QStringLiteral("/api/region")}) << c.name;
     }
-    EXPECT_EQ(peer.seen().back().method, "GET");
-    EXPECT_EQ(peer.seen().back().target, "/api/region");
-    EXPECT_FALSE(peer.seen().back().hasHeader("authorization"));
 }
 
 TEST_F(CapabilitiesTest, FailedReloadWithdrawsAnEarlierAnswer) {
-    peer.otherwise(HttpPeer::json(Json{{"code", "ir"}, {"services", Json::array({"stripe"})}}));
-    platform::testing::runTask(ServerCapabilities::load(api));
+    const Json offered = Json{{"code", "ir"}, {"services", Json::array({"stripe"})}};
+    platform::testing::runTask(ServerCapabilities::load([offered](QString) { return answerWith(offered); }));
     EXPECT_TRUE(regionHas(RegionService::stripe));
 
-    peer.otherwise(HttpPeer::json(Json::object(), 500));
-    platform::testing::runTask(ServerCapabilities::load(api));
+    const ApiException refusal(500, QStringLiteral("http_500"),
+                               QStringLiteral("Something went wrong (500)."));
+    platform::testing::runTask(ServerCapabilities::load([refusal](QString) { return refuseWith(refusal); }));
     EXPECT_FALSE(regionHas(RegionService::stripe));
 }
 
-// Answers each call after its own delay, so a test decides which answer arrives last.
-class DelayedApi : public ControlApi {
-public:
-    std::vector<std::pair<int, Json>> answers; // delay in ms, body; taken in call order
-
-    QCoro::Task<Json> getSignedOut(QString) override {
-        const auto [delay, body] = answers.at(_calls++);
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(delay);
-        co_await qCoro(timer).waitForTimeout();
-        co_return body;
-    }
-
-private:
-    std::size_t _calls = 0;
-};
-
 TEST_F(CapabilitiesTest, AnOlderAnswerArrivingLastIsDropped) {
-    DelayedApi slow;
-    slow.answers = {{80, Json::parse(R"({"code":"ir","services":["sentry"]})")},
-                    {0, Json::parse(R"({"code":"ir","services":["twilio"]})")}};
-    auto first = ServerCapabilities::load(slow);
-    auto second = ServerCapabilities::load(slow);
+    struct Delayed {
+        std::chrono::milliseconds delay;
+        Json answer;
+    };
+    auto answers = std::make_shared<std::vector<Delayed>>(std::vector<Delayed>{
+        {std::chrono::milliseconds(80), Json::parse(R"({"code":"ir","services":["sentry"]})")},
+        {std::chrono::milliseconds(0), Json::parse(R"({"code":"ir","services":["twilio"]})")}});
+    auto calls = std::make_shared<std::size_t>(0);
+    const ServerCapabilities::SignedOutGet get = [answers, calls](QString) {
+        const Delayed next = answers->at((*calls)++);
+        return answerAfter(next.delay, next.answer);
+    };
+    auto first = ServerCapabilities::load(get);
+    auto second = ServerCapabilities::load(get);
     // the reload is under way: nothing is offered
     EXPECT_FALSE(ServerCapabilities::has(ServerRegion::ir, RegionService::sentry));
     platform::testing::runTask(std::move(second));

@@ -1,6 +1,7 @@
 #include "brenvik_environment/brenvik_environment.h"
 #include "brenvik_environment/region_service.h"
 #include "brenvik_environment/server_region.h"
+#include "platform/testing/category_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,13 @@ protected:
     void TearDown() override {
         clearCurrentRegionForTesting();
         setBuildApiBaseForTesting({});
+        qunsetenv(kDevApiBaseVariable);
     }
+};
+
+struct DevBaseCase {
+    const char* address;
+    bool accepted;
 };
 
 } // namespace
@@ -61,4 +68,55 @@ TEST(RegionService, WireNamesAreSnakeCaseInDeclarationOrder) {
     EXPECT_EQ(signInService("apple"), RegionService::appleSignIn);
     EXPECT_EQ(signInService("google"), RegionService::googleSignIn);
     EXPECT_EQ(signInService("github"), RegionService::microsoftSignIn);
+}
+
+TEST_F(RegionTest, DevApiBaseIsHttpsOrPlainHttpOnThisComputerOnly) {
+    const DevBaseCase cases[] = {
+        {"http://127.0.0.1:8080", true},
+        {"http://127.0.0.1:8080/", true},
+        {"http://localhost:9000", true},
+        {"HTTP://LOCALHOST:9000", true},
+        {"http://[::1]:7000", true},
+        {"https://api.staging.example.com", true},
+        {"https://10.0.0.5:8443", true},
+        {"http://10.0.0.5:8080", false},
+        {"http://192.168.1.20", false},
+        {"http://api.example.com", false},
+        {"http://localhost.example.com", false},
+        {"http://127.0.0.1.example.com", false},
+        {"http://127.0.0.2:8080", false},
+        {"http://user:secret@127.0.0.1:8080", false},
+        {"ftp://127.0.0.1", false},
+        {"ws://127.0.0.1:8080", false},
+        {"127.0.0.1:8080", false},
+        {"https://", false},
+        {"not an address", false},
+    };
+    for (const DevBaseCase& item : cases)
+        EXPECT_EQ(acceptableDevApiBase(QString::fromLatin1(item.address)), item.accepted) << item.address;
+}
+
+TEST_F(RegionTest, AnAcceptedDevApiBaseWinsOverRegionAndBuild) {
+    setCurrentRegion(ServerRegion::uk);
+    qputenv(kDevApiBaseVariable, " http://127.0.0.1:41234 ");
+    EXPECT_EQ(apiBaseUrl(), "http://127.0.0.1:41234");
+    EXPECT_EQ(apiBaseUrlFor(ServerRegion::ir), "http://127.0.0.1:41234");
+    EXPECT_EQ(apiBaseUrlFor(std::nullopt), "http://127.0.0.1:41234");
+
+    qputenv(kDevApiBaseVariable, "");
+    EXPECT_EQ(apiBaseUrl(), regionUrl(ServerRegion::uk, "api"));
+}
+
+TEST_F(RegionTest, ARefusedDevApiBaseIsIgnoredWithOneWarning) {
+    platform::testing::CategoryMessages warnings("brenvik.environment", QtWarningMsg);
+    qputenv(kDevApiBaseVariable, "http://user:hunter2@192.168.1.20:8080/?key=abc");
+    EXPECT_EQ(apiBaseUrl(), buildApiBase());
+    EXPECT_EQ(apiBaseUrl(), buildApiBase());
+    EXPECT_EQ(apiBaseUrlFor(ServerRegion::uk), regionUrl(ServerRegion::uk, "api"));
+    ASSERT_EQ(warnings.lines.size(), 1);
+    EXPECT_TRUE(warnings.lines[0].contains("BRENVIK_DEV_API_BASE")) << warnings.lines[0].toStdString();
+    EXPECT_TRUE(warnings.lines[0].contains("192.168.1.20")) << warnings.lines[0].toStdString();
+    // The warning never repeats a secret the address carried.
+    EXPECT_FALSE(warnings.lines[0].contains("hunter2"));
+    EXPECT_FALSE(warnings.lines[0].contains("key=abc"));
 }

@@ -16,9 +16,9 @@
 #include "harlune_apps/store/sqlite_oauth_store.h"
 #include "harlune_apps/store/sqlite_row_store.h"
 #include "harlune_core/data/db.h"
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 #include "platform/async/start_guarded.h"
 #include "platform/core/user_error.h"
 #include "platform/json/json.h"
@@ -49,7 +49,7 @@ QString nameOf(const BuiltApp& app) {
 } // namespace
 
 AppsManager::AppsManager(Db& db, McpManager& mcp, AppsManagerFunctions functions, platform::Clock& clock,
-                         ClockTimers& timers, QObject* parent)
+                         platform::ClockTimers& timers, QObject* parent)
     : Notifier(parent)
     , _db(db)
     , _mcp(mcp)

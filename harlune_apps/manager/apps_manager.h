@@ -31,7 +31,8 @@
 
 namespace platform {
 class Clock;
-}
+class ClockTimers;
+} // namespace platform
 // Stock pictures of template apps are fetched over HTTP.
 namespace platform::http {
 class HttpClient;
@@ -43,7 +44,6 @@ class AppData;
 class AppServer;
 class AppSkills;
 class AssistantLink;
-class ClockTimers;
 class Db;
 class Deliveries;
 class DeliveryServices;
@@ -109,7 +109,7 @@ class AppsManager : public platform::Notifier {
     Q_OBJECT
 public:
     AppsManager(Db& db, McpManager& mcp, AppsManagerFunctions functions, platform::Clock& clock,
-                ClockTimers& timers, QObject* parent = nullptr);
+                platform::ClockTimers& timers, QObject* parent = nullptr);
     ~AppsManager() override;
     AppsManager(const AppsManager&) = delete;
     AppsManager& operator=(const AppsManager&) = delete;
@@ -377,7 +377,7 @@ private:
     McpManager& _mcp;
     AppsManagerFunctions _functions;
     platform::Clock& _clock;
-    ClockTimers& _timers;
+    platform::ClockTimers& _timers;
     SqliteRowStore& _rowStore;
     std::shared_ptr<SqlitePrintJobStore> _printJobs;
     std::unique_ptr<SqliteOAuthStore> _oauth;

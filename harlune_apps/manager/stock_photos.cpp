@@ -2,9 +2,9 @@
 
 #include "harlune_apps/table_chat/table_menu.h"
 #include "harlune_core/data/db.h"
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_model/apps/spec_text.h"
 #include "platform/async/cancel_source.h"
+#include "platform/async/clock_timers.h"
 #include "platform/http/http_client.h"
 
 #include <QDir>
@@ -73,7 +73,7 @@ void dropNullKeys(Json& block) {
 
 } // namespace
 
-StockPhotos::StockPhotos(Db& db, platform::http::HttpClient& http, ClockTimers& timers)
+StockPhotos::StockPhotos(Db& db, platform::http::HttpClient& http, platform::ClockTimers& timers)
     : _db(db)
     , _http(http)
     , _timers(timers) {}
@@ -126,7 +126,7 @@ QCoro::Task<std::optional<QString>> StockPhotos::fetch(QString filesDir, QString
     request.cancel = cancel.get();
     auto late = std::make_shared<bool>(false);
     QPointer<platform::CancelSource> watched = cancel.get();
-    const ClockTimers::Id timer = _timers.start(kTimeLimit, [watched, late] {
+    const platform::ClockTimers::Id timer = _timers.start(kTimeLimit, [watched, late] {
         *late = true;
         if (watched)
             watched->cancel();

@@ -13,9 +13,12 @@ namespace platform::http {
 class HttpClient;
 }
 
+namespace platform {
+class ClockTimers;
+}
+
 namespace harlune {
 
-class ClockTimers;
 class Db;
 
 // Per stock-picture reference ("unsplash:<id>"): the stored "/files/..." path, or none when fetching it
@@ -34,7 +37,7 @@ public:
     // A shorter answer is an error page, not a picture.
     static constexpr qsizetype kLeastBytes = 2000;
 
-    StockPhotos(Db& db, platform::http::HttpClient& http, ClockTimers& timers);
+    StockPhotos(Db& db, platform::http::HttpClient& http, platform::ClockTimers& timers);
 
     // "apps.stock_photo_host": the image host, for example "https://images.unsplash.com".
     static QString hostKey();
@@ -58,7 +61,7 @@ private:
 
     Db& _db;
     platform::http::HttpClient& _http;
-    ClockTimers& _timers;
+    platform::ClockTimers& _timers;
 };
 
 } // namespace harlune

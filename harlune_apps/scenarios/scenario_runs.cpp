@@ -4,7 +4,6 @@
 #include "harlune_apps/scenarios/scenario_runner.h"
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/builtin_llm/builtin_engine.h"
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_core/services/llm/open_ai_compat.h"
 #include "harlune_core/services/ollama/ollama.h"
 #include "harlune_engine/engine/ai_sources.h"
@@ -12,6 +11,7 @@
 #include "harlune_engine/engine/engine_host.h"
 #include "harlune_engine/engine/speech_lab.h"
 #include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 #include "platform/async/start_guarded.h"
 #include "platform/async/wakeup.h"
 #include "platform/core/user_error.h"
@@ -659,7 +659,8 @@ void ScenarioRuns::stopScenarios() {
 QCoro::Task<void> ScenarioRuns::pauseBetweenChecks() {
     platform::Wakeup wakeup;
     _waits.insert(&wakeup);
-    const ClockTimers::Id timer = _timers.start(_options.modelCheckEvery, [&wakeup] { wakeup.wake(); });
+    const platform::ClockTimers::Id timer =
+        _timers.start(_options.modelCheckEvery, [&wakeup] { wakeup.wake(); });
     co_await wakeup.wait();
     _timers.cancel(timer);
     _waits.remove(&wakeup);

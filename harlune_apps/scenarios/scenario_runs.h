@@ -17,6 +17,7 @@
 
 namespace platform {
 class Clock;
+class ClockTimers;
 class Wakeup;
 } // namespace platform
 
@@ -24,7 +25,6 @@ namespace harlune {
 
 class AppEngine;
 class AppsManager;
-class ClockTimers;
 class ScenarioRunner;
 
 // Which test cases a run takes, in the order the test runs dialog lists them.
@@ -49,7 +49,7 @@ struct ScenarioRunsOptions {
     // The time of the bench file's name and of the result lines, and the timers of the waits for the model;
     // the engine's by default.
     platform::Clock* clock = nullptr;
-    ClockTimers* timers = nullptr;
+    platform::ClockTimers* timers = nullptr;
     // How long a run waits for a model that went away: checks this far apart, at most this many.
     std::chrono::milliseconds modelCheckEvery{5000};
     int modelChecks = 120;
@@ -143,7 +143,7 @@ private:
     AppsManager& _apps;
     ScenarioRunsOptions _options;
     platform::Clock& _clock;
-    ClockTimers& _timers;
+    platform::ClockTimers& _timers;
     ToolListeners _listeners;
 
     // The run in progress.

@@ -1,13 +1,13 @@
 #include "harlune_apps/scenarios/scenario_runner.h"
 
 #include "harlune_core/data/db.h"
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_engine/engine/agent_chooser.h"
 #include "harlune_engine/engine/app_engine.h"
 #include "harlune_engine/engine/engine_host.h"
 #include "harlune_engine/engine/live_calls.h"
 #include "harlune_engine/engine/voice_turn_log.h"
 #include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 #include "platform/core/user_error.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json_fields.h"
@@ -147,7 +147,7 @@ std::optional<Json> stagesOf(const QString& path, const QString& room) {
 // last word or when it goes.
 class CallerWordTicker {
 public:
-    CallerWordTicker(ClockTimers& timers, LiveCalls& live, QString room, const QString& text)
+    CallerWordTicker(platform::ClockTimers& timers, LiveCalls& live, QString room, const QString& text)
         : _timers(timers)
         , _live(live)
         , _room(std::move(room)) {
@@ -177,12 +177,12 @@ private:
         });
     }
 
-    ClockTimers& _timers;
+    platform::ClockTimers& _timers;
     LiveCalls& _live;
     QString _room;
     QStringList _words;
     qsizetype _shown = 0;
-    std::optional<ClockTimers::Id> _timer;
+    std::optional<platform::ClockTimers::Id> _timer;
 };
 
 // What one AI turn's stream gave.

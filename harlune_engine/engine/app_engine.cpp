@@ -3,7 +3,6 @@
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/auth/auth_service.h"
 #include "harlune_core/services/builtin_llm/builtin_engine.h"
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_core/services/knowledge/embedder.h"
 #include "harlune_core/services/knowledge/knowledge_service.h"
 #include "harlune_core/services/llm/cloud_llm.h"
@@ -38,6 +37,7 @@
 #include "harlune_engine/engine/start_settings.h"
 #include "harlune_engine/engine/turn_runner.h"
 #include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 #include "platform/async/start_guarded.h"
 #include "platform/http/http_client.h"
 
@@ -100,7 +100,7 @@ AppEngine::AppEngine(EngineOptions options, QObject* parent)
     : platform::Notifier(parent)
     , _options(std::move(options))
     , _clock(_options.clock ? _options.clock : &platform::systemClock())
-    , _timers(std::make_unique<ClockTimers>(*_clock))
+    , _timers(std::make_unique<platform::ClockTimers>(*_clock))
     , _http(std::make_shared<platform::http::HttpClient>())
     , _ollama(
           std::make_shared<Ollama>(*_http, SessionEnvironment(_options.sessionStore), _options.ollamaPlaces))

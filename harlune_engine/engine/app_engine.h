@@ -23,6 +23,10 @@ namespace platform::http {
 class HttpClient;
 }
 
+namespace platform {
+class ClockTimers;
+}
+
 namespace harlune {
 
 class AgentChooser;
@@ -39,7 +43,6 @@ class CallPassing;
 class CallRoomsApi;
 class CallSlots;
 class CallerToolRules;
-class ClockTimers;
 class CloudLlm;
 class Db;
 class Downloads;
@@ -213,7 +216,7 @@ public:
     std::optional<qint64> testAppId() const;
     void setTestAppId(std::optional<qint64> appId);
     // The engine's timers run on its clock: tests move the clock and fire them.
-    ClockTimers& timers() const { return *_timers; }
+    platform::ClockTimers& timers() const { return *_timers; }
     bool mcpChangePending() const;
     bool snapshotPending() const;
     bool startTimerPending() const;
@@ -307,7 +310,7 @@ private:
 
     EngineOptions _options;
     platform::Clock* _clock = nullptr;
-    std::unique_ptr<ClockTimers> _timers;
+    std::unique_ptr<platform::ClockTimers> _timers;
 
     // Shared with the Ollama requests still under way, which may outlive the engine.
     std::shared_ptr<platform::http::HttpClient> _http;

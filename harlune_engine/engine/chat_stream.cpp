@@ -1,11 +1,11 @@
 #include "harlune_engine/engine/chat_stream.h"
 
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_engine/caller/caller_lines.h"
 #include "harlune_engine/caller/caller_patterns.h"
 #include "harlune_engine/engine/live_calls.h"
 #include "harlune_engine/engine/turn_context.h"
 #include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 
 #include <QAbstractSocket>
 #include <QLoggingCategory>
@@ -47,7 +47,7 @@ QByteArray ChatStream::head() {
            "Connection: close\r\n\r\n";
 }
 
-ChatStream::ChatStream(QIODevice* socket, TurnContext& turn, ClockTimers& timers,
+ChatStream::ChatStream(QIODevice* socket, TurnContext& turn, platform::ClockTimers& timers,
                        const platform::Clock& clock, LiveCalls* live, QObject* parent)
     : QObject(parent)
     , _socket(socket)

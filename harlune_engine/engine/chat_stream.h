@@ -14,11 +14,11 @@ class QIODevice;
 
 namespace platform {
 class Clock;
-}
+class ClockTimers;
+} // namespace platform
 
 namespace harlune {
 
-class ClockTimers;
 class LiveCalls;
 struct TurnContext;
 
@@ -54,8 +54,8 @@ public:
     // Owns `socket` (null: the voice agent is already gone). Starts the stage stopwatch, sets the turn's
     // completion id (unless it has one) and turnStart, writes the opening event and starts the keep-alive.
     // `live` feeds the live transcript; none: no transcript.
-    ChatStream(QIODevice* socket, TurnContext& turn, ClockTimers& timers, const platform::Clock& clock,
-               LiveCalls* live = nullptr, QObject* parent = nullptr);
+    ChatStream(QIODevice* socket, TurnContext& turn, platform::ClockTimers& timers,
+               const platform::Clock& clock, LiveCalls* live = nullptr, QObject* parent = nullptr);
     ~ChatStream() override;
 
     // The UTF-8 bytes of the text, unless the voice agent is gone; a failed write means it is gone.
@@ -100,7 +100,7 @@ private:
 
     QPointer<QIODevice> _socket;
     TurnContext& _turn;
-    ClockTimers& _timers;
+    platform::ClockTimers& _timers;
     const platform::Clock& _clock;
     LiveCalls* _live;
     std::chrono::steady_clock::time_point _lastMark;

@@ -1,9 +1,9 @@
 #include "harlune_engine/engine/live_calls.h"
 
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_engine/call_slots/call_slots.h"
 #include "harlune_model/llm/card_guard.h"
 #include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 
 #include <QRegularExpression>
 
@@ -40,7 +40,7 @@ QString normalisedWords(const QString& text) {
 
 } // namespace
 
-LiveCalls::LiveCalls(CallSlots& callSlots, ClockTimers& timers, const platform::Clock& clock,
+LiveCalls::LiveCalls(CallSlots& callSlots, platform::ClockTimers& timers, const platform::Clock& clock,
                      LiveCallsDeps deps, QObject* parent)
     : Notifier(parent)
     , _slots(callSlots)

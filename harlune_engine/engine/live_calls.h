@@ -18,12 +18,12 @@
 
 namespace platform {
 class Clock;
-}
+class ClockTimers;
+} // namespace platform
 
 namespace harlune {
 
 class CallSlots;
-class ClockTimers;
 
 // What the live calls use of the rest of the engine.
 struct LiveCallsDeps {
@@ -49,8 +49,8 @@ public:
     static constexpr qint64 staleAfterMs = 120'000;
     static constexpr int maxRecent = 12;
 
-    LiveCalls(CallSlots& callSlots, ClockTimers& timers, const platform::Clock& clock, LiveCallsDeps deps,
-              QObject* parent = nullptr);
+    LiveCalls(CallSlots& callSlots, platform::ClockTimers& timers, const platform::Clock& clock,
+              LiveCallsDeps deps, QObject* parent = nullptr);
     ~LiveCalls() override;
 
     const std::map<QString, LiveCallState>& liveCalls() const { return _liveCalls; }
@@ -137,7 +137,7 @@ private:
     void logUnawaited(QString what);
 
     CallSlots& _slots;
-    ClockTimers& _timers;
+    platform::ClockTimers& _timers;
     const platform::Clock& _clock;
     LiveCallsDeps _deps;
 

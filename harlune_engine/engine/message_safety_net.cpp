@@ -224,7 +224,7 @@ QCoro::Task<QString> MessageSafetyNet::extract(QList<ChatMessage> messages, bool
     auto runner = platform::detail::runRace<void>(
         _deps.chatStream(std::move(messages), json, std::move(onPiece)), state);
     if (!state->done) {
-        const ClockTimers::Id timer =
+        const platform::ClockTimers::Id timer =
             _timers.start(extractionLimit, [state] { emit state->signal.finished(); });
         auto* signal = &state->signal;
         co_await qCoro(signal, &platform::detail::RaceSignal::finished);

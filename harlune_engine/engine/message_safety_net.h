@@ -1,10 +1,10 @@
 #pragma once
 
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_core/services/llm/abilities.h"
 #include "harlune_core/services/llm/tool_binding.h"
 #include "harlune_core/services/llm/tool_loop.h"
 #include "harlune_engine/caller/caller_words.h"
+#include "platform/async/clock_timers.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -71,7 +71,7 @@ public:
                std::optional<QString> number);
 
     // The extraction time-outs run on the deps' clock.
-    ClockTimers& timers() { return _timers; }
+    platform::ClockTimers& timers() { return _timers; }
 
 private:
     QCoro::Task<bool> appPath(QString kind, Conversation conversation, std::optional<QString> number);
@@ -82,7 +82,7 @@ private:
     QString today() const;
 
     MessageNetDeps _deps;
-    ClockTimers _timers;
+    platform::ClockTimers _timers;
 };
 
 } // namespace harlune

@@ -1,10 +1,10 @@
 #include "harlune_engine/engine/ringing.h"
 
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_engine/engine/engine_log.h"
 #include "harlune_engine/engine/live_calls.h"
 #include "harlune_model/phone/line_answer.h"
 #include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 #include "platform/async/start_guarded.h"
 
 #include <QRegularExpression>
@@ -23,8 +23,8 @@ QString firstOf(const QString& a, const QString& b, const QString& fallback) {
 
 } // namespace
 
-Ringing::Ringing(LiveCalls& live, ClockTimers& timers, const platform::Clock& clock, RingingDeps deps,
-                 QObject* parent)
+Ringing::Ringing(LiveCalls& live, platform::ClockTimers& timers, const platform::Clock& clock,
+                 RingingDeps deps, QObject* parent)
     : QObject(parent)
     , _live(live)
     , _timers(timers)
@@ -93,7 +93,7 @@ void Ringing::ringDevices(const QString& room, const LineRecord& line, int wait,
     _live.setRinging(room, RingRecord{lineText, number, _clock.nowMs() + qint64(wait) * 1000});
     _live.setCallState(room, QStringLiteral("ringing"), std::nullopt, number);
 
-    const ClockTimers::Id timer = _timers.start(std::chrono::seconds(wait), [this, room, then] {
+    const platform::ClockTimers::Id timer = _timers.start(std::chrono::seconds(wait), [this, room, then] {
         _live.answerRing(room, Json{{"go", toStdString(then)}});
     });
     // A completed answer stays complete, so this runs once.

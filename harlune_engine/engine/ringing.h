@@ -19,11 +19,11 @@
 
 namespace platform {
 class Clock;
-}
+class ClockTimers;
+} // namespace platform
 
 namespace harlune {
 
-class ClockTimers;
 class LiveCalls;
 
 // What ringing uses of the rest of the engine. An absent hook means that part is not there.
@@ -62,7 +62,7 @@ public:
     // Rooms remembered as rung; older ones are forgotten.
     static constexpr int maxRungRooms = 500;
 
-    Ringing(LiveCalls& live, ClockTimers& timers, const platform::Clock& clock, RingingDeps deps,
+    Ringing(LiveCalls& live, platform::ClockTimers& timers, const platform::Clock& clock, RingingDeps deps,
             QObject* parent = nullptr);
     ~Ringing() override;
 
@@ -97,7 +97,7 @@ private:
     void notify();
 
     LiveCalls& _live;
-    ClockTimers& _timers;
+    platform::ClockTimers& _timers;
     const platform::Clock& _clock;
     RingingDeps _deps;
 

@@ -9,12 +9,12 @@
 
 namespace platform {
 class Clock;
-}
+class ClockTimers;
+} // namespace platform
 
 namespace harlune {
 
 class ChatStream;
-class ClockTimers;
 class EngineRoutes;
 class LiveCalls;
 struct TurnContext;
@@ -32,7 +32,7 @@ struct ChatTurnHooks {
 };
 
 struct ChatRouteServices {
-    ClockTimers* timers = nullptr;
+    platform::ClockTimers* timers = nullptr;
     const platform::Clock* clock = nullptr;
     // Fed with the reply as it streams; null: no live transcript.
     LiveCalls* live = nullptr;

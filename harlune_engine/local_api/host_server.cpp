@@ -2,10 +2,10 @@
 
 #include "harlune_core/data/db.h"
 #include "harlune_core/data/db_error.h"
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_engine/local_api/access_tokens.h"
 #include "harlune_engine/local_api/live_device.h"
 #include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 #include "platform/async/wakeup.h"
 #include "platform/http/http_error.h"
 #include "platform/http/http_server.h"
@@ -105,7 +105,7 @@ HostServer::HostServer(Db& db, CommandMap commands, QString name, EngineHandler 
     , _options(std::move(options))
     , _clock(_options.clock ? *_options.clock : platform::systemClock())
     , _engineToken(newAccessToken(kEngineTokenBytes))
-    , _timers(new ClockTimers(_clock, this)) {
+    , _timers(new platform::ClockTimers(_clock, this)) {
     platform::http::Router router;
     platform::http::WebSocketOptions events;
     events.admit = [this](const Request& request) { return admitEvents(request); };

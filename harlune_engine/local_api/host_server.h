@@ -21,6 +21,7 @@ class QWebSocket;
 
 namespace platform {
 class Clock;
+class ClockTimers;
 namespace http {
 class HttpServer;
 }
@@ -28,7 +29,6 @@ class HttpServer;
 
 namespace harlune {
 
-class ClockTimers;
 class Db;
 class LiveDevice;
 
@@ -97,7 +97,7 @@ public:
     LiveDevice* liveDevice(qint64 id) const;
 
     // The server's timers run on its clock: tests move the clock and fire them.
-    ClockTimers& timers() { return *_timers; }
+    platform::ClockTimers& timers() { return *_timers; }
 
     // Rings the live devices that allow ringing (or only options.onlyDevice) for a call and answers with the
     // first device's answer: {"type": "answer", "callId", "action"} on its event socket, "ai" when it names
@@ -136,7 +136,7 @@ private:
     const platform::Clock& _clock;
     QString _engineToken;
     QString _lastError;
-    ClockTimers* _timers = nullptr;
+    platform::ClockTimers* _timers = nullptr;
     std::unique_ptr<platform::http::HttpServer> _http;
     std::map<qint64, LiveDevice*> _live;
     // Pending rings by call id; an entry goes as soon as its ring is answered.

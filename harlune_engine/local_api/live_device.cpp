@@ -1,7 +1,7 @@
 #include "harlune_engine/local_api/live_device.h"
 
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 #include "platform/async/wakeup.h"
 
 #include <QPointer>
@@ -23,7 +23,7 @@ struct LiveDevice::Reply {
     platform::Wakeup ready;
 };
 
-LiveDevice::LiveDevice(qint64 id, QString name, QWebSocket* socket, ClockTimers& timers,
+LiveDevice::LiveDevice(qint64 id, QString name, QWebSocket* socket, platform::ClockTimers& timers,
                        const platform::Clock& clock, QObject* parent)
     : QObject(parent)
     , _deviceId(id)

@@ -15,11 +15,10 @@ class QWebSocket;
 
 namespace platform {
 class Clock;
-}
+class ClockTimers;
+} // namespace platform
 
 namespace harlune {
-
-class ClockTimers;
 
 // A paired device whose event socket is open. The engine sends it events and asks it questions (a tool
 // call to allow) that it answers on the same socket.
@@ -30,8 +29,8 @@ public:
     static constexpr std::chrono::seconds askTimeout{90};
 
     // Takes `socket` over. Replies are timed on `timers`, whose clock also stamps request ids.
-    LiveDevice(qint64 id, QString name, QWebSocket* socket, ClockTimers& timers, const platform::Clock& clock,
-               QObject* parent = nullptr);
+    LiveDevice(qint64 id, QString name, QWebSocket* socket, platform::ClockTimers& timers,
+               const platform::Clock& clock, QObject* parent = nullptr);
     ~LiveDevice() override;
 
     qint64 id() const { return _deviceId; }
@@ -69,7 +68,7 @@ private:
     qint64 _deviceId = 0;
     QString _name;
     QWebSocket* _socket = nullptr;
-    ClockTimers& _timers;
+    platform::ClockTimers& _timers;
     const platform::Clock& _clock;
     std::map<QString, Pending> _pending;
     quint64 _seq = 0;

@@ -25,6 +25,14 @@ struct ClientRequest {
     std::optional<bool> carriesCredentials;
     // Cancelling it aborts the request; the awaiting call throws CancelledError.
     QPointer<CancelSource> cancel;
+    // send() aborts once the body grows past this many bytes (ClientError, ClientFailure::tooLarge).
+    std::optional<qsizetype> maxBodyBytes;
+    // How many redirects are followed at most; unset: Qt's default. More: ClientFailure::redirectRefused.
+    std::optional<int> maxRedirects;
+    // A request that is not safe to repeat (any method but GET, HEAD, OPTIONS, PUT and DELETE) reaches the
+    // server once at most: Qt otherwise sends it again by itself when the connection drops before the
+    // answer. Off by default, where callers rely on that second try.
+    bool sendOnce = false;
 
     void setHeader(const QByteArray& name, const QByteArray& value);
     bool hasHeader(const QByteArray& name) const;
@@ -40,7 +48,7 @@ struct ClientResponse {
     QUrl url;
 
     QByteArray header(const QByteArray& name) const;
-    // The body as JSON; throws ClientError when it is not JSON.
+    // The body as JSON; throws ClientError (ClientFailure::unreadable) when it is not JSON.
     [[nodiscard]] Json json() const;
 };
 

@@ -7,9 +7,49 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+
 namespace platform::http {
 
 namespace {
+
+bool isIdempotent(const QByteArray& method) {
+    return method == "GET" || method == "HEAD" || method == "OPTIONS" || method == "PUT" ||
+           method == "DELETE";
+}
+
+// A body Qt can send once only: without a way back to its start, Qt cannot replay the request on a new
+// connection by itself after the first one dropped, which it otherwise does whatever the method.
+class SendOnceBody : public QIODevice {
+public:
+    SendOnceBody(QByteArray bytes, QObject* parent)
+        : QIODevice(parent)
+        , _bytes(std::move(bytes)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override {
+        return qint64(_bytes.size() - _at) + QIODevice::bytesAvailable();
+    }
+    qint64 size() const override { return _bytes.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 most) override {
+        const qint64 count = std::min<qint64>(most, _bytes.size() - _at);
+        std::memcpy(data, _bytes.constData() + _at, size_t(count));
+        _at += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray _bytes;
+    qsizetype _at = 0;
+};
 
 // Fields that carry a secret of the caller's; such requests never follow a redirect elsewhere.
 bool isCredentialField(const QByteArray& name) {
@@ -22,15 +62,43 @@ bool isCredentialField(const QByteArray& name) {
     return false;
 }
 
-bool sameOrigin(const QUrl& a, const QUrl& b) {
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(a.scheme() == u"https" ? 443 : 80) == b.port(b.scheme() == u"https" ? 443 : 80);
-}
-
 QString peerName(const QUrl& url) {
     return url.host().isEmpty() ? QStringLiteral("The server")
                                 : QStringLiteral("The server at %1").arg(url.host());
+}
+
+// Qt's error texts may quote the whole address; a query string or user info there can carry a secret.
+QString withoutAddress(QString text, const QUrl& url) {
+    if (url.isEmpty())
+        return text;
+    const QString origin =
+        url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+            .toString();
+    for (const QString& form :
+         {url.toString(), url.toDisplayString(), QString::fromLatin1(url.toEncoded())}) {
+        if (!form.isEmpty())
+            text.replace(form, origin);
+    }
+    return text;
+}
+
+// The length the answer announced for the body that will be read, if it did: not for HEAD, bodiless
+// statuses, or a compressed body (Qt unpacks it, so the announced length is not the length read).
+std::optional<qint64> announcedBodyLength(const QNetworkReply* reply) {
+    const bool head =
+        reply->operation() == QNetworkAccessManager::HeadOperation ||
+        reply->request().attribute(QNetworkRequest::CustomVerbAttribute).toByteArray() == "HEAD";
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (head || status < 200 || status == 204 || status == 304)
+        return std::nullopt;
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed();
+    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    bool announced = false;
+    const qint64 length = reply->rawHeader("Content-Length").trimmed().toLongLong(&announced);
+    if (!announced || length < 0)
+        return std::nullopt;
+    return length;
 }
 
 } // namespace
@@ -73,11 +141,32 @@ Json ClientResponse::json() const {
         return Json();
     std::optional<Json> value = parseJson(body);
     if (!value)
-        throw ClientError(QStringLiteral("%1 sent an answer that is not valid JSON.").arg(peerName(url)));
+        throw ClientError(QStringLiteral("%1 sent an answer that is not valid JSON.").arg(peerName(url)),
+                          ClientFailure::unreadable);
     return std::move(*value);
 }
 
 namespace detail {
+
+ClientFailure failureOf(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return ClientFailure::refused;
+    case QNetworkReply::RemoteHostClosedError:
+    // The connection dropped before the answer and a send-once body kept Qt from sending it again.
+    case QNetworkReply::ContentReSendError:
+        return ClientFailure::closed;
+    case QNetworkReply::HostNotFoundError:
+        return ClientFailure::hostNotFound;
+    case QNetworkReply::SslHandshakeFailedError:
+        return ClientFailure::tls;
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+        return ClientFailure::redirectRefused;
+    default:
+        return ClientFailure::other;
+    }
+}
 
 void ReplyWatch::throwIfFailed(QNetworkReply* reply) const {
     switch (abort) {
@@ -85,29 +174,60 @@ void ReplyWatch::throwIfFailed(QNetworkReply* reply) const {
         throw TimeoutError(peer, timeout);
     case Abort::Cancelled:
         throw CancelledError();
-    case Abort::Redirect:
+    case Abort::TooLarge:
         throw ClientError(
-            QStringLiteral("%1 redirected a request with credentials to %2; it was not followed.")
-                .arg(peer,
-                     refusedRedirect.host().isEmpty() ? refusedRedirect.toString() : refusedRedirect.host()));
+            QStringLiteral("%1 sent an answer longer than %2 bytes.").arg(peer).arg(maxBodyBytes),
+            ClientFailure::tooLarge);
     case Abort::None:
         break;
     }
-    if (reply->error() != QNetworkReply::NoError &&
-        !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
-        throw ClientError(QStringLiteral("%1 could not be reached: %2").arg(peer, reply->errorString()));
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::NoError)
+        return;
+    const ClientFailure kind = sslFailed ? ClientFailure::tls : failureOf(error);
+    if (error == QNetworkReply::InsecureRedirectError && credentials) {
+        throw ClientError(
+            QStringLiteral(
+                "%1 redirected a request with credentials to another address; it was not followed.")
+                .arg(peer),
+            kind, error);
     }
+    const QString reason = withoutAddress(withoutAddress(reply->errorString(), reply->url()), address);
+    // Qt keeps the last redirect's status on such a reply: it is no answer of the server's.
+    if (kind == ClientFailure::redirectRefused) {
+        const QString why = error == QNetworkReply::TooManyRedirectsError
+                                ? QStringLiteral("too many times")
+                                : QStringLiteral("to a less safe address");
+        throw ClientError(QStringLiteral("%1 redirected the request %2; it was not followed.").arg(peer, why),
+                          kind, error);
+    }
+    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        throw ClientError(QStringLiteral("%1 could not be reached: %2").arg(peer, reason), kind, error);
     // Qt hands over what arrived with the status even when the connection broke before the answer's end;
     // that is a cut-off answer, never a complete one.
-    if (reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied) {
-        throw ClientError(QStringLiteral("%1 stopped sending in the middle of the answer: %2")
-                              .arg(peer, reply->errorString()));
+    if (error < QNetworkReply::ContentAccessDenied) {
+        throw ClientError(
+            QStringLiteral("%1 stopped sending in the middle of the answer: %2").arg(peer, reason),
+            ClientFailure::closed, error);
+    }
+}
+
+void ReplyWatch::throwIfCutShort(QNetworkReply* reply, qint64 received) const {
+    const std::optional<qint64> length = announcedBodyLength(reply);
+    if (length && received < *length) {
+        throw ClientError(QStringLiteral("%1 stopped sending in the middle of the answer (%2 of %3 bytes).")
+                              .arg(peer)
+                              .arg(received)
+                              .arg(*length),
+                          ClientFailure::closed, QNetworkReply::RemoteHostClosedError);
     }
 }
 
 std::shared_ptr<ReplyWatch> watchReply(QNetworkReply* reply, const ClientRequest& request) {
     auto watch = std::make_shared<ReplyWatch>();
     watch->peer = peerName(request.url);
+    watch->address = request.url;
+    watch->credentials = request.credentials();
     watch->timeout = request.timeout;
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
@@ -127,20 +247,27 @@ std::shared_ptr<ReplyWatch> watchReply(QNetworkReply* reply, const ClientRequest
             reply->abort();
         });
     }
-    if (request.credentials()) {
-        const QUrl origin = request.url;
-        QObject::connect(reply, &QNetworkReply::redirected, reply,
-                         [reply, watch, origin](const QUrl& target) {
-                             if (sameOrigin(origin, target)) {
-                                 emit reply->redirectAllowed();
-                                 return;
-                             }
-                             watch->abort = ReplyWatch::Abort::Redirect;
-                             watch->refusedRedirect = target;
-                             reply->abort();
-                         });
-    }
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [watch] { watch->sslFailed = true; });
     return watch;
+}
+
+void limitBody(QNetworkReply* reply, const std::shared_ptr<ReplyWatch>& watch, qsizetype limit) {
+    limit = std::max<qsizetype>(limit, 0);
+    watch->maxBodyBytes = limit;
+    // Qt stops reading from the connection once this much waits unread, so an endless answer costs no more.
+    if (limit < std::numeric_limits<qint64>::max())
+        reply->setReadBufferSize(limit + 1);
+    auto check = [reply, watch, limit] {
+        if (reply->isFinished() || watch->abort != ReplyWatch::Abort::None)
+            return;
+        const std::optional<qint64> length = announcedBodyLength(reply);
+        if (reply->bytesAvailable() > limit || (length && *length > limit)) {
+            watch->abort = ReplyWatch::Abort::TooLarge;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, check);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, check);
 }
 
 HeaderList replyHeaders(const QNetworkReply* reply) {
@@ -166,23 +293,50 @@ QNetworkReply* HttpClient::start(const ClientRequest& request) {
     QNetworkRequest networkRequest(request.url);
     for (const auto& field : request.headers)
         networkRequest.setRawHeader(field.first, field.second);
+    // Credentials never go to another scheme, host or port: Qt refuses such a redirect before it sends
+    // anything there. (Its user-verified policy, and following 3xx answers one by one over the same
+    // connection, both end replies after the second hop with a bogus status 100.)
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                request.credentials() ? QNetworkRequest::UserVerifiedRedirectPolicy
+                                request.credentials() ? QNetworkRequest::SameOriginRedirectPolicy
                                                       : QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (request.body.isEmpty() &&
-        (request.method == "GET" || request.method == "HEAD" || request.method == "DELETE"))
+    if (request.maxRedirects)
+        networkRequest.setMaximumRedirectsAllowed(std::max(*request.maxRedirects, 0));
+    // Qt knows a HEAD answer has no body only when it is sent as one; as a custom verb it waits for one.
+    if (request.method == "HEAD")
+        return _manager->head(networkRequest);
+    if (request.body.isEmpty() && (request.method == "GET" || request.method == "DELETE"))
         return _manager->sendCustomRequest(networkRequest, request.method);
+    if (request.sendOnce && !isIdempotent(request.method)) {
+        networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
+        networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto* body = new SendOnceBody(request.body, nullptr);
+        QNetworkReply* reply = _manager->sendCustomRequest(networkRequest, request.method, body);
+        body->setParent(reply);
+        return reply;
+    }
     return _manager->sendCustomRequest(networkRequest, request.method, request.body);
 }
 
 QCoro::Task<ClientResponse> HttpClient::send(ClientRequest request) {
+    auto sending = sendOnce(std::move(request));
+    co_return co_await std::move(sending);
+}
+
+QCoro::Task<ClientResponse> HttpClient::sendOnce(ClientRequest request) {
     if (request.cancel && request.cancel->isCancelled())
         throw CancelledError();
     std::unique_ptr<QNetworkReply> reply(start(request));
     const std::shared_ptr<detail::ReplyWatch> watch = detail::watchReply(reply.get(), request);
+    if (request.maxBodyBytes)
+        detail::limitBody(reply.get(), watch, *request.maxBodyBytes);
     if (!reply->isFinished())
         co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
     watch->throwIfFailed(reply.get());
+    if (request.maxBodyBytes && reply->bytesAvailable() > watch->maxBodyBytes) {
+        watch->abort = detail::ReplyWatch::Abort::TooLarge;
+        watch->throwIfFailed(reply.get());
+    }
+    watch->throwIfCutShort(reply.get(), reply->bytesAvailable());
     ClientResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.headers = detail::replyHeaders(reply.get());

@@ -33,7 +33,8 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Any status is returned; ClientError only when no answer came.
+    // Any status is returned; ClientError only when no whole answer came (its kind() tells why), or the body
+    // grew past request.maxBodyBytes (ClientFailure::tooLarge).
     [[nodiscard]] QCoro::Task<ClientResponse> send(ClientRequest request);
     // Sends JSON (Content-Type set when the body is not empty) and returns the JSON answer; HttpStatusError
     // for a status outside 200-299, ClientError when the answer is not JSON. An empty answer gives null.
@@ -47,6 +48,8 @@ public:
 
 private:
     QNetworkReply* start(const ClientRequest& request);
+    // One exchange: the answer as it came, a redirect included.
+    QCoro::Task<ClientResponse> sendOnce(ClientRequest request);
 
     std::unique_ptr<QNetworkAccessManager> _owned;
     QNetworkAccessManager* _manager = nullptr;

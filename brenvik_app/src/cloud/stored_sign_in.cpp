@@ -66,6 +66,14 @@ QCoro::Task<std::optional<QString>> StoredSignIn::refreshToken() {
     co_return co_await read(QString::fromLatin1(refreshKey));
 }
 
+QCoro::Task<std::optional<QString>> StoredSignIn::customerRefresh() {
+    co_return co_await read(QString::fromLatin1(customerRefreshKey));
+}
+
+QCoro::Task<void> StoredSignIn::clearCustomerRefresh() {
+    co_await write(QString::fromLatin1(customerRefreshKey), std::nullopt);
+}
+
 QCoro::Task<std::optional<QDateTime>> StoredSignIn::storedAccessUntil() {
     co_return parseUntil(co_await read(QString::fromLatin1(accessUntilKey)));
 }

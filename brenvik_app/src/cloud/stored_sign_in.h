@@ -20,6 +20,8 @@ public:
     static constexpr const char* refreshKey = "brenvik.refresh";
     static constexpr const char* accessKey = "brenvik.access";
     static constexpr const char* accessUntilKey = "brenvik.access.until";
+    // A refresh token left by the customer edition of the application, adopted once at restore.
+    static constexpr const char* customerRefreshKey = "brenvik.customer.refresh";
 
     StoredSignIn(Prefs prefs, std::shared_ptr<platform::SecureStore> secrets)
         : _prefs(std::move(prefs))
@@ -31,6 +33,8 @@ public:
     QCoro::Task<void> saveAccessToken(std::optional<QString> token, std::optional<QDateTime> until);
 
     QCoro::Task<std::optional<QString>> refreshToken();
+    QCoro::Task<std::optional<QString>> customerRefresh();
+    QCoro::Task<void> clearCustomerRefresh();
     // The stored access token while it stays valid for more than 30 s after `at`.
     QCoro::Task<std::optional<QString>> storedAccessToken(QDateTime at);
     // The stored expiry; nothing when absent or unreadable.

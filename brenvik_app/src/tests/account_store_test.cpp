@@ -30,7 +30,7 @@ protected:
     std::shared_ptr<CountingVault> vault = std::make_shared<CountingVault>(prefs.forRegion("vault"));
 
     std::unique_ptr<AccountStore> makeStore() { return std::make_unique<AccountStore>(prefs, vault); }
-    Account alice() { return Account{"a1", "alice@example.com", "Alice", std::nullopt}; }
+    Account alice() { return Account{.id = "a1", .email = "alice@example.com", .name = "Alice"}; }
 };
 
 } // namespace

@@ -2,11 +2,11 @@
 
 #include "harlune_apps/manager/apps_manager.h"
 #include "harlune_core/data/db.h"
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_core/services/mcp/mcp_secret_box.h"
 #include "harlune_model/apps/app_spec.h"
 #include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 #include "platform/json/json.h"
 #include "platform/testing/free_port.h"
 
@@ -35,7 +35,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         db = Db::openFile(folder.filePath(QStringLiteral("harlune.db")));
         db->setClock(clock);
-        timers = std::make_unique<ClockTimers>(clock);
+        timers = std::make_unique<platform::ClockTimers>(clock);
         secrets = std::make_shared<McpSecretBox>(QByteArray(32, 'k'));
         mcp = std::make_unique<McpManager>(
             *db, [](QString) -> QCoro::Task<void> { co_return; }, secrets, clock);
@@ -112,7 +112,7 @@ protected:
     QTemporaryDir folder;
     platform::ManualClock clock;
     std::unique_ptr<Db> db;
-    std::unique_ptr<ClockTimers> timers;
+    std::unique_ptr<platform::ClockTimers> timers;
     std::shared_ptr<McpSecretBox> secrets;
     std::unique_ptr<McpManager> mcp;
     std::unique_ptr<AppsManager> manager;

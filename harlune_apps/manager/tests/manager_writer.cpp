@@ -22,7 +22,6 @@
 #include "harlune_apps/manager/stock_photos.h"
 #include "harlune_apps/manager/tests/written_photo.h"
 #include "harlune_core/data/db.h"
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_core/services/mcp/mcp_secret_box.h"
 #include "harlune_model/apps/app_draft.h"
@@ -30,6 +29,7 @@
 #include "harlune_model/apps/templates/app_template.h"
 #include "harlune_model/apps/templates/template_creation.h"
 #include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 #include "platform/json/json.h"
 
 #include <QCoreApplication>
@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
     try {
         auto db = harlune::Db::openFile(args[1]);
         db->setClock(platform::systemClock());
-        harlune::ClockTimers timers(platform::systemClock());
+        platform::ClockTimers timers(platform::systemClock());
         auto secrets = std::make_shared<harlune::McpSecretBox>(QByteArray(32, 'k'));
         harlune::McpManager mcp(
             *db, [](QString) -> QCoro::Task<void> { co_return; }, secrets, platform::systemClock());

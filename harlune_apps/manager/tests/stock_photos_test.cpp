@@ -2,8 +2,8 @@
 
 #include "harlune_apps/table_chat/table_menu.h"
 #include "harlune_core/data/db.h"
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
 #include "platform/testing/http_peer.h"
@@ -21,10 +21,10 @@
 #include <vector>
 
 using namespace std::chrono_literals;
-using harlune::ClockTimers;
 using harlune::Db;
 using harlune::StockPhotoCache;
 using harlune::StockPhotos;
+using platform::ClockTimers;
 using platform::http::HttpClient;
 using platform::http::Request;
 using platform::http::Response;

@@ -1,7 +1,7 @@
 #include "harlune_apps/scenarios/scenario_runs.h"
 
 #include "harlune_apps/scenarios/tests/bench_fixture.h"
-#include "harlune_core/services/knowledge/clock_timers.h"
+#include "platform/async/clock_timers.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ protected:
         return *runs;
     }
 
-    ClockTimers waits{clock};
+    platform::ClockTimers waits{clock};
     std::unique_ptr<ScenarioRuns> runs;
 };
 

@@ -1,8 +1,8 @@
 #include "harlune_apps/scenarios/scenario_runs.h"
 
 #include "harlune_apps/scenarios/tests/bench_fixture.h"
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_engine/engine/ai_sources.h"
+#include "platform/async/clock_timers.h"
 #include "platform/core/user_error.h"
 #include "platform/http/http_client.h"
 #include "platform/testing/free_port.h"
@@ -502,7 +502,7 @@ protected:
         return outcome->value;
     }
 
-    ClockTimers waits{clock};
+    platform::ClockTimers waits{clock};
     QHash<QString, QByteArray> files;
     QHash<QString, QString> env;
     std::optional<QString> lab;

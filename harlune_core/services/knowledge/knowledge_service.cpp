@@ -3,10 +3,10 @@
 #include "harlune_core/services/knowledge/knowledge_service.h"
 
 #include "harlune_core/data/db.h"
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_core/services/knowledge/embedder.h"
 #include "harlune_core/services/knowledge/folder_watcher.h"
 #include "harlune_core/services/knowledge/knowledge_search.h"
+#include "platform/async/clock_timers.h"
 #include "platform/async/start_guarded.h"
 
 #include <QCoroSignal>
@@ -28,7 +28,7 @@ KnowledgeService::KnowledgeService(Db& db, platform::Clock& clock, QObject* pare
     , _db(db)
     , _clock(clock)
     , _embedder(new Embedder(db, clock, this))
-    , _timers(new ClockTimers(clock, this))
+    , _timers(new platform::ClockTimers(clock, this))
     , _search(std::make_unique<KnowledgeSearch>(db, *_embedder))
     , _ranker(std::make_unique<ToolRanker>(db, *_embedder, clock)) {
     connect(_embedder, &Embedder::embedErrorChanged, this, [this] { notifyListeners(); });

@@ -22,11 +22,11 @@
 
 namespace platform {
 class Clock;
-}
+class ClockTimers;
+} // namespace platform
 
 namespace harlune {
 
-class ClockTimers;
 class Db;
 class Embedder;
 class FolderWatcher;
@@ -105,7 +105,7 @@ public:
     bool isDebouncing(qint64 id) const { return _debounce.count(id) != 0; }
     bool isRescanScheduled() const;
     // The service's timers run on its clock: tests move the clock and fire them.
-    ClockTimers& timers() { return *_timers; }
+    platform::ClockTimers& timers() { return *_timers; }
 
     // An outside file name made safe to write: its last path component, each character but ASCII
     // letters, digits, "_", " ", ".", "(", ")" and "-" as "_". Empty, "." and ".." are refused.
@@ -132,7 +132,7 @@ private:
     Db& _db;
     platform::Clock& _clock;
     Embedder* _embedder = nullptr;
-    ClockTimers* _timers = nullptr;
+    platform::ClockTimers* _timers = nullptr;
     std::unique_ptr<KnowledgeSearch> _search;
     std::unique_ptr<ToolRanker> _ranker;
     QMap<qint64, IndexProgress> _progress;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "harlune_core/data/db.h"
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_core/services/llm/open_ai_compat.h"
 #include "harlune_engine/call_slots/call_slots.h"
 #include "harlune_engine/engine/ai_sources.h"
@@ -9,6 +8,7 @@
 #include "harlune_engine/engine/live_calls.h"
 #include "harlune_engine/testing/model_peer.h"
 #include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 #include "platform/http/http_client.h"
 #include "platform/testing/http_peer.h"
 
@@ -93,7 +93,7 @@ struct CallWorld {
 
     Db& db;
     platform::ManualClock& clock;
-    ClockTimers timers{clock};
+    platform::ClockTimers timers{clock};
     CallSlots callSlots{&clock};
     platform::testing::HttpPeer model;
     platform::http::HttpClient http;

@@ -2,7 +2,6 @@
 
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/builtin_llm/builtin_engine.h"
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_core/services/knowledge/embedder.h"
 #include "harlune_core/services/knowledge/knowledge_service.h"
 #include "harlune_core/services/mcp/mcp_secret_box.h"
@@ -12,6 +11,7 @@
 #include "harlune_engine/engine/engine_host.h"
 #include "harlune_engine/testing/quiet_engine_options.h"
 #include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_engine/call_slots/call_slots.h"
 #include "harlune_engine/engine/live_calls.h"
 #include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 
 #include <QStringList>
 
@@ -50,7 +50,7 @@ protected:
     }
 
     platform::ManualClock clock;
-    ClockTimers timers{clock};
+    platform::ClockTimers timers{clock};
     CallSlots callSlots{&clock};
     std::unique_ptr<LiveCalls> live;
     QStringList logged;

@@ -1,4 +1,3 @@
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_core/services/llm/cancelled.h"
 #include "harlune_engine/call_slots/call_slots.h"
 #include "harlune_engine/engine/chat_stream.h"
@@ -6,6 +5,7 @@
 #include "harlune_engine/engine/turn_context.h"
 #include "harlune_engine/local_api/chat_route.h"
 #include "harlune_engine/local_api/tests/voice_api_fixture.h"
+#include "platform/async/clock_timers.h"
 #include "platform/testing/category_messages.h"
 
 #include <QBuffer>
@@ -92,7 +92,7 @@ protected:
     }
 
     platform::ManualClock clock;
-    ClockTimers timers{clock};
+    platform::ClockTimers timers{clock};
     CallSlots callSlots{&clock};
     std::unique_ptr<LiveCalls> live;
     TurnContext turn;
@@ -416,7 +416,7 @@ protected:
 
     void openGate() { gate.start(0); }
 
-    ClockTimers timers{clock};
+    platform::ClockTimers timers{clock};
     CallSlots callSlots{&clock};
     std::unique_ptr<LiveCalls> live;
     QTimer gate;

@@ -1,5 +1,4 @@
 #include "harlune_core/data/db.h"
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_core/services/speech/speech.h"
 #include "harlune_core/services/speech/tool_run.h"
 #include "harlune_core/testing/db_fixture.h"
@@ -8,6 +7,7 @@
 #include "harlune_engine/local_api/device_questions.h"
 #include "harlune_engine/local_api/host_server.h"
 #include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 #include "platform/http/http_client.h"
 #include "platform/process/run_and_capture.h"
 #include "platform/testing/free_port.h"

@@ -1,8 +1,8 @@
 #include "harlune_engine/local_api/tests/local_api_fixture.h"
 #include "harlune_engine/local_api/tests/ring_phone.h"
 
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_engine/local_api/live_device.h"
+#include "platform/async/clock_timers.h"
 
 #include <functional>
 #include <optional>
@@ -203,7 +203,7 @@ TEST_F(DeviceRingTest, HowARingEnds) {
         std::optional<QString> device;
     };
     HostServer* host = server.get();
-    ClockTimers* timers = &server->timers();
+    platform::ClockTimers* timers = &server->timers();
     const EndCase cases[] = {
         {"an answer without an action",
          [](RingPhone& till, const std::string& callId) { till.answer(callId, {}); }, "ai",

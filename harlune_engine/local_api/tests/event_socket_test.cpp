@@ -1,7 +1,7 @@
 #include "harlune_engine/local_api/tests/local_api_fixture.h"
 
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_engine/local_api/live_device.h"
+#include "platform/async/clock_timers.h"
 
 #include <QPointer>
 #include <QWebSocket>

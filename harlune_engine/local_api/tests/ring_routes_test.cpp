@@ -287,7 +287,7 @@ TEST(RingingNames, TheOwnersFirstNameOrOwner) {
     const Case cases[] = {{"  Sam   Porter ", "Sam"}, {"", "Owner"}, {"   ", "Owner"}, {"Ana\tMaria", "Ana"}};
     for (const Case& c : cases) {
         platform::ManualClock clock;
-        ClockTimers timers{clock};
+        platform::ClockTimers timers{clock};
         CallSlots callSlots{&clock};
         LiveCalls live(callSlots, timers, clock, LiveCallsDeps{});
         RingingDeps deps;

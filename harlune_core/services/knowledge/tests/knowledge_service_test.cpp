@@ -1,7 +1,7 @@
-#include "harlune_core/services/knowledge/clock_timers.h"
 #include "harlune_core/services/knowledge/extract_error.h"
 #include "harlune_core/services/knowledge/knowledge_error.h"
 #include "harlune_core/services/knowledge/tests/knowledge_fixture.h"
+#include "platform/async/clock_timers.h"
 #include "platform/async/start_guarded.h"
 
 #include <QDirIterator>

@@ -8,10 +8,8 @@
 #include <map>
 
 namespace platform {
-class Clock;
-}
 
-namespace harlune {
+class Clock;
 
 // One-shot timers measured on a platform::Clock, so that tests move a ManualClock instead of waiting. A
 // real timer wakes the set when the earliest one is due in real time; fireDue() runs the due ones.
@@ -45,4 +43,4 @@ private:
     QTimer _wake;
 };
 
-} // namespace harlune
+} // namespace platform

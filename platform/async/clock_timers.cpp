@@ -1,4 +1,4 @@
-#include "harlune_core/services/knowledge/clock_timers.h"
+#include "platform/async/clock_timers.h"
 
 #include "platform/async/clock.h"
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace harlune {
+namespace platform {
 
 ClockTimers::ClockTimers(const platform::Clock& clock, QObject* parent)
     : QObject(parent)
@@ -65,4 +65,4 @@ void ClockTimers::arm() {
     _wake.start(std::chrono::milliseconds(std::clamp<qint64>(wait.count(), 0, INT_MAX)));
 }
 
-} // namespace harlune
+} // namespace platform

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "brenvik_app/src/cloud/api_transport.h"
+#include "brenvik_app/src/cloud/device_trust.h"
+#include "brenvik_app/src/cloud/signed_in.h"
+#include "brenvik_app/src/cloud/tokens.h"
+#include "brenvik_environment/api_exception.h"
+#include "platform/async/timeout_error.h"
+#include "platform/http/client_stream.h"
+#include "platform/json/json.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+class Clock;
+}
+
+namespace platform::http {
+class HttpClient;
+}
+
+namespace brenvik {
+
+// What a 403 "stepup_required" answer asks for: the area to confirm and the ways the person may do it.
+struct StepUpChallenge {
+    QString area{};
+    QStringList methods{};
+    std::optional<QString> phone{};
+};
+
+// The named options of ControlApi::_request and ControlApi::send.
+struct RequestOptions {
+    std::optional<Json> body{};
+    std::optional<QMap<QString, QString>> query{};
+    bool askStepUp = true;
+    bool retry = true;
+    bool signedIn = true;
+};
+
+// The cloud API client: every REST request goes through here with the app's headers and the access token,
+// and every failure comes out as ApiException. It and its HTTP client must outlive the requests it started.
+class ControlApi {
+public:
+    struct Options {
+        QString app = "customer";
+        // Null: the process's default client.
+        platform::http::HttpClient* client = nullptr;
+        // The UI language code; only "fa" changes the "accept-language" header (otherwise "en").
+        std::function<QString()> language{};
+        // The time each attempt may take, for the JSON requests and for audio uploads.
+        std::chrono::milliseconds timeout{30'000};
+        std::chrono::milliseconds audioTimeout{40'000};
+        // What token lifetimes are counted from; null: the system clock.
+        const platform::Clock* clock = nullptr;
+    };
+
+    explicit ControlApi(QUrl baseUri);
+    ControlApi(QUrl baseUri, Options options);
+    ControlApi(const ControlApi&) = delete;
+    ControlApi& operator=(const ControlApi&) = delete;
+
+    const QUrl& baseUri() const { return _baseUri; }
+    const QString& app() const { return _options.app; }
+    platform::http::HttpClient& client() const;
+    const std::function<QString()>& language() const { return _options.language; }
+    const Options& options() const { return _options; }
+    const platform::Clock& clock() const;
+
+    // Hooks, set by whoever keeps the tokens and shows the prompts; unset ones are skipped.
+    // The access token for the next request (nullopt: none).
+    std::function<QCoro::Task<std::optional<QString>>()> tokenSource;
+    // Tries to renew the tokens after a 401; true when a new access token is there.
+    std::function<QCoro::Task<bool>()> renewal;
+    // Shows the step-up prompt; true when the person confirmed and the request may be sent again.
+    std::function<QCoro::Task<bool>(StepUpChallenge)> stepUp;
+    // Told once per failed call; the call still throws.
+    std::function<void(const ApiException&)> onAgreementRequired;
+    std::function<void(const ApiException&)> onWalletBlocked;
+
+    // One request below the API base; answers the JSON object of the body ({} for an empty or unreadable
+    // 2xx body). Throws ApiException for every failure.
+    QCoro::Task<Json> _request(QByteArray method, QString path, RequestOptions options = {});
+    // _request without the step-up prompt.
+    QCoro::Task<Json> send(QByteArray method, QString path, RequestOptions options = {});
+    // Uploads a recording (audio/mp4) with the longer audio time-out.
+    QCoro::Task<Json> postAudio(QString path, QByteArray recording, QMap<QString, QString> query,
+                                bool retry = true);
+    // Returns once the response head is there (ApiException for a refused status or no answer); a refused
+    // status takes the same renewal, step-up and hooks as _request. Read the body through readApiStream.
+    QCoro::Task<std::unique_ptr<platform::http::ClientStream>>
+    openEventStream(QByteArray method, QString path, RequestOptions options = {});
+    // GET without an access token: start-up's region and capability reads.
+    QCoro::Task<Json> getSignedOut(QString path);
+
+    QUrl _uri(const QString& path, const std::optional<QMap<QString, QString>>& query) const;
+    QMap<QByteArray, QByteArray> _languageHeader() const;
+    bool _isRetryable(const QByteArray& method, const QUrl& address) const;
+    // {"app": app}, or {} for the customer app.
+    Json appField() const;
+
+    // Request functions, defined beside the parts that use them.
+    QCoro::Task<Tokens> refresh(QString refreshToken);
+    QCoro::Task<void> logout();
+    QCoro::Task<Json> completeOAuth(QString token, Json fields);
+    QCoro::Task<SignedIn> completeSignIn(QString token, DeviceTrust device = {},
+                                         std::optional<QString> side = {}, std::optional<QString> totp = {});
+    QCoro::Task<SignedIn> confirmPhone(QString challengeToken, QString code, std::optional<QString> totp);
+
+private:
+    platform::http::HeaderList fixedHeaders() const;
+    // The fixed headers, "content-type" for a body, and the bearer token of a signed-in request.
+    QCoro::Task<platform::http::HeaderList> requestHeaders(bool withBody, bool signedIn) const;
+    // The options of the one repeat a refusal allows (after a renewal or a confirmed step-up); nullopt
+    // when the refusal stands.
+    QCoro::Task<std::optional<RequestOptions>> repeatAfter(ApiException error, RequestOptions options);
+    void tellHooks(const ApiException& error) const;
+
+    QUrl _baseUri;
+    Options _options;
+};
+
+// One read of a stream from ControlApi::openEventStream (nextChunk, nextEvent or nextJsonLine): a failure
+// while the body streams comes out as the ApiException of a failed first attempt. The caller's own
+// cancel stays platform::CancelledError.
+//
+//     auto reading = readApiStream(stream->nextEvent());
+//     const std::optional<platform::http::ServerSentEvent> event = co_await std::move(reading);
+template <typename T>
+QCoro::Task<T> readApiStream(QCoro::Task<T> read) {
+    try {
+        T value = co_await std::move(read);
+        co_return value;
+    } catch (const platform::CancelledError&) {
+        throw;
+    } catch (...) {
+        throw transportFailure(std::current_exception(), 1);
+    }
+}
+
+// A client like `from` (base, app, HTTP client, language) that always sends `accessToken`.
+std::unique_ptr<ControlApi> makeControlApi(const ControlApi& from, QString accessToken);
+
+class Auth;
+// Makes `auth` the client's token source and renewal.
+void attachAuth(Auth& auth, ControlApi& api);
+
+} // namespace brenvik

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "brenvik_app/src/prefs.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+// The small sign-in records this device keeps in the region-scoped preferences. The trusted-device tokens
+// are AccountStore's (AccountStore::trustedDeviceKey), the device sign-in records DeviceSignIn's.
+namespace brenvik {
+
+// The e-mail address last used to sign in.
+std::optional<QString> lastEmail(const Prefs& prefs);
+// None (or an empty address) removes it.
+QCoro::Task<void> saveLastEmail(Prefs prefs, std::optional<QString> email);
+// The provider of a browser sign-in, stored when it starts; none removes it.
+QCoro::Task<void> saveSignInVia(Prefs prefs, std::optional<QString> provider);
+// The way the person last signed in ("email", "phone" or a provider name).
+QCoro::Task<void> saveLastSignInMethod(Prefs prefs, QString method);
+
+} // namespace brenvik

@@ -1,0 +1,97 @@
+#include "tools/standins/cloud/account_json.h"
+
+namespace cloud_standin {
+
+namespace {
+
+Json textList(const QStringList& texts) {
+    Json list = Json::array();
+    for (const QString& text : texts)
+        list.push_back(platform::toStdString(text));
+    return list;
+}
+
+// Every protected area; two-step accounts confirm again before acting in any of them.
+const QStringList& protectedAreas() {
+    static const QStringList areas{
+        QStringLiteral("payments"), QStringLiteral("transactions"),     QStringLiteral("billing"),
+        QStringLiteral("team"),     QStringLiteral("numbers"),          QStringLiteral("ai"),
+        QStringLiteral("security"), QStringLiteral("delete_workspace"),
+    };
+    return areas;
+}
+
+} // namespace
+
+QString maskedPhone(const QString& phone) {
+    QString digits;
+    for (const QChar c : phone) {
+        if (c.isDigit())
+            digits.append(c);
+    }
+    return QStringLiteral("\u2022\u2022\u2022\u2022 ") +
+           digits.right(std::min<qsizetype>(4, digits.size() / 2));
+}
+
+Json userJson(const AccountRecord& account) {
+    Json user = Json::object();
+    user["id"] = platform::toStdString(account.id);
+    user["email"] = platform::toStdString(account.email);
+    user["has_email"] = true;
+    user["name"] = platform::toStdString(account.name);
+    if (account.phone)
+        user["phone"] = platform::toStdString(*account.phone);
+    user["emailVerified"] = account.emailVerified;
+    user["totpEnabled"] = account.totpEnabled;
+    if (account.avatarUrl)
+        user["avatarUrl"] = platform::toStdString(*account.avatarUrl);
+    return user;
+}
+
+Json tenantJson(const MembershipRecord& membership) {
+    const BusinessRecord& business = membership.business;
+    Json tenant = Json::object();
+    tenant["id"] = platform::toStdString(business.id);
+    tenant["slug"] = platform::toStdString(business.slug);
+    tenant["name"] = platform::toStdString(business.name);
+    tenant["role"] = platform::toStdString(membership.role);
+    tenant["status"] = platform::toStdString(business.status);
+    if (business.plan)
+        tenant["plan_name"] = platform::toStdString(*business.plan);
+    if (membership.section)
+        tenant["section"] = platform::toStdString(*membership.section);
+    if (membership.sections)
+        tenant["sections"] = textList(*membership.sections);
+    if (membership.sectionOnly)
+        tenant["sectionOnly"] = *membership.sectionOnly;
+    if (membership.permissions)
+        tenant["permissions"] = textList(*membership.permissions);
+    return tenant;
+}
+
+Json stepUpJson(const AccountRecord& account) {
+    const bool enabled = account.totpEnabled;
+    QStringList usable;
+    if (enabled)
+        usable.append(QStringLiteral("totp"));
+    if (account.phone)
+        usable.append(QStringLiteral("sms"));
+    usable.append(QStringLiteral("email"));
+    Json methods = Json::object();
+    methods["totp"] = enabled;
+    methods["totpReady"] = enabled;
+    if (account.phone)
+        methods["sms"] = Json{{"phone", platform::toStdString(maskedPhone(*account.phone))}};
+    methods["email"] = platform::toStdString(account.email);
+    Json settings = Json::object();
+    settings["enabled"] = enabled;
+    settings["areas"] = enabled ? textList(protectedAreas()) : Json::array();
+    settings["usable"] = textList(usable);
+    settings["methods"] = std::move(methods);
+    settings["smsAvailable"] = account.phone.has_value();
+    settings["minutes"] = 10;
+    settings["elevatedUntil"] = nullptr;
+    return settings;
+}
+
+} // namespace cloud_standin

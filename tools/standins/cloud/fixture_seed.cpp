@@ -1,0 +1,211 @@
+// Loading a fixture: the JSON of --seed and of the control prefix's seed route.
+//
+//     {"accounts": [{"id", "email", "name"?, "phone"?, "avatarUrl"?, "password"?, "totpCode"?,
+//                    "emailVerified"?, "status"?}],
+//      "businesses": [{"id", "slug"?, "name"?, "status"?, "plan"?}],
+//      "memberships": [{"account", "business", "role", "section"?, "sections"?, "sectionOnly"?,
+//                       "permissions"?}],
+//      "invites": [{"email", "business", "role"?, "section"?, "token"?, "invitedBy"?}]}
+//
+// Passwords, authenticator codes and invitation tokens are plain test values in the fixture; only their
+// hashes are stored.
+
+#include "tools/standins/cloud/cloud_state.h"
+#include "tools/standins/cloud/secrets.h"
+
+#include <QSet>
+
+#include <initializer_list>
+#include <stdexcept>
+
+namespace cloud_standin {
+
+namespace {
+
+[[noreturn]] void unusable(const QString& sentence) {
+    throw std::runtime_error(sentence.toStdString());
+}
+
+// One object of a fixture list, read with its place for the error sentences.
+class Entry {
+public:
+    Entry(const Json& value, QString where)
+        : _value(value)
+        , _where(std::move(where)) {
+        if (!_value.is_object())
+            unusable(_where + QStringLiteral(" is not an object."));
+    }
+
+    void allowOnly(std::initializer_list<const char*> keys) const {
+        for (const auto& item : _value.items()) {
+            bool known = false;
+            for (const char* key : keys)
+                known = known || item.key() == key;
+            if (!known)
+                unusable(QStringLiteral("%1 has an unknown member \"%2\".")
+                             .arg(_where, platform::toQString(item.key())));
+        }
+    }
+
+    std::optional<QString> text(const char* key) const {
+        const auto found = _value.find(key);
+        if (found == _value.end() || found->is_null())
+            return std::nullopt;
+        if (!found->is_string())
+            unusable(QStringLiteral("%1: \"%2\" must be text.").arg(_where, QLatin1String(key)));
+        return platform::toQString(found->get<std::string>());
+    }
+
+    QString required(const char* key) const {
+        std::optional<QString> value = text(key);
+        if (!value || value->trimmed().isEmpty())
+            unusable(QStringLiteral("%1 needs \"%2\".").arg(_where, QLatin1String(key)));
+        return value->trimmed();
+    }
+
+    QString oneOf(const char* key, const QStringList& allowed, const QString& fallback) const {
+        const QString value = text(key).value_or(fallback);
+        if (!allowed.contains(value))
+            unusable(QStringLiteral("%1: \"%2\" must be one of %3.")
+                         .arg(_where, QLatin1String(key), allowed.join(QStringLiteral(", "))));
+        return value;
+    }
+
+    std::optional<bool> flag(const char* key) const {
+        const auto found = _value.find(key);
+        if (found == _value.end() || found->is_null())
+            return std::nullopt;
+        if (!found->is_boolean())
+            unusable(QStringLiteral("%1: \"%2\" must be true or false.").arg(_where, QLatin1String(key)));
+        return found->get<bool>();
+    }
+
+    // A list of texts, stored as its JSON text; null when absent.
+    QVariant list(const char* key) const {
+        const auto found = _value.find(key);
+        if (found == _value.end() || found->is_null())
+            return QVariant();
+        bool texts = found->is_array();
+        for (const Json& item : texts ? *found : Json::array())
+            texts = texts && item.is_string();
+        if (!texts)
+            unusable(QStringLiteral("%1: \"%2\" must be a list of texts.").arg(_where, QLatin1String(key)));
+        return platform::dumpJsonQ(*found);
+    }
+
+private:
+    const Json& _value;
+    QString _where;
+};
+
+const Json& listOf(const Json& fixture, const char* key) {
+    static const Json none = Json::array();
+    const auto found = fixture.find(key);
+    if (found == fixture.end() || found->is_null())
+        return none;
+    if (!found->is_array())
+        unusable(QStringLiteral("The fixture's \"%1\" must be a list.").arg(QLatin1String(key)));
+    return *found;
+}
+
+QVariant nullable(const std::optional<QString>& text) {
+    return text ? QVariant(*text) : QVariant();
+}
+
+QVariant nullable(const std::optional<bool>& flag) {
+    return flag ? QVariant(*flag) : QVariant();
+}
+
+QString place(const char* list, size_t index) {
+    return QStringLiteral("%1[%2]").arg(QLatin1String(list)).arg(index);
+}
+
+} // namespace
+
+void CloudState::seed(const Json& fixture) {
+    if (!fixture.is_object())
+        unusable(QStringLiteral("The fixture must be a JSON object."));
+    Entry(fixture, QStringLiteral("The fixture"))
+        .allowOnly({"accounts", "businesses", "memberships", "invites"});
+    const QStringList roles{QStringLiteral("owner"), QStringLiteral("admin"), QStringLiteral("member"),
+                            QStringLiteral("viewer")};
+
+    _db.transaction([&] {
+        const Json& accounts = listOf(fixture, "accounts");
+        for (size_t i = 0; i < accounts.size(); ++i) {
+            const Entry entry(accounts[i], place("accounts", i));
+            entry.allowOnly({"id", "email", "name", "phone", "avatarUrl", "password", "totpCode",
+                             "emailVerified", "status"});
+            const QString id = entry.required("id");
+            const QString email = normalisedEmail(entry.required("email"));
+            if (!email.contains(u'@'))
+                unusable(place("accounts", i) + QStringLiteral(": \"email\" is not an e-mail address."));
+            if (account(id) || account(email))
+                unusable(place("accounts", i) + QStringLiteral(" repeats an account id or e-mail address."));
+            const std::optional<QString> password = entry.text("password");
+            const std::optional<QString> totpCode = entry.text("totpCode");
+            _db.run(
+                "INSERT INTO accounts (id, email, name, phone, avatar_url, password_hash, email_verified, "
+                "totp_enabled, totp_hash, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {id, email, entry.text("name").value_or(QString()), nullable(entry.text("phone")),
+                 nullable(entry.text("avatarUrl")), password ? QVariant(hashPassword(*password)) : QVariant(),
+                 entry.flag("emailVerified").value_or(true), totpCode.has_value(),
+                 totpCode ? QVariant(secretHash(totpCode->trimmed())) : QVariant(),
+                 entry.oneOf("status", {QStringLiteral("active"), QStringLiteral("disabled")},
+                             QStringLiteral("active"))});
+        }
+
+        const Json& businesses = listOf(fixture, "businesses");
+        for (size_t i = 0; i < businesses.size(); ++i) {
+            const Entry entry(businesses[i], place("businesses", i));
+            entry.allowOnly({"id", "slug", "name", "status", "plan"});
+            const QString id = entry.required("id");
+            const QString slug = entry.text("slug").value_or(id).trimmed();
+            if (business(id) || business(slug))
+                unusable(place("businesses", i) + QStringLiteral(" repeats a business id or slug."));
+            _db.run("INSERT INTO businesses (id, slug, name, status, plan) VALUES (?, ?, ?, ?, ?)",
+                    {id, slug, entry.text("name").value_or(QString()),
+                     entry.oneOf(
+                         "status",
+                         {QStringLiteral("active"), QStringLiteral("suspended"), QStringLiteral("archived")},
+                         QStringLiteral("active")),
+                     nullable(entry.text("plan"))});
+        }
+
+        const Json& memberships = listOf(fixture, "memberships");
+        for (size_t i = 0; i < memberships.size(); ++i) {
+            const Entry entry(memberships[i], place("memberships", i));
+            entry.allowOnly(
+                {"account", "business", "role", "section", "sections", "sectionOnly", "permissions"});
+            const std::optional<AccountRecord> person = account(entry.required("account"));
+            const std::optional<BusinessRecord> firm = business(entry.required("business"));
+            if (!person || !firm)
+                unusable(place("memberships", i) +
+                         QStringLiteral(" names an account or business that isn't there."));
+            if (membership(person->id, firm->id))
+                unusable(place("memberships", i) + QStringLiteral(" repeats a membership."));
+            _db.run("INSERT INTO memberships (account, business, role, section, sections, section_only, "
+                    "permissions) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                    {person->id, firm->id, entry.oneOf("role", roles, QString()),
+                     nullable(entry.text("section")), entry.list("sections"),
+                     nullable(entry.flag("sectionOnly")), entry.list("permissions")});
+        }
+
+        const Json& invites = listOf(fixture, "invites");
+        for (size_t i = 0; i < invites.size(); ++i) {
+            const Entry entry(invites[i], place("invites", i));
+            entry.allowOnly({"email", "business", "role", "section", "token", "invitedBy"});
+            const std::optional<BusinessRecord> firm = business(entry.required("business"));
+            if (!firm)
+                unusable(place("invites", i) + QStringLiteral(" names a business that isn't there."));
+            const std::optional<QString> token = entry.text("token");
+            _db.run("INSERT INTO invites (email, business, role, section, token_hash, invited_by) "
+                    "VALUES (?, ?, ?, ?, ?, ?)",
+                    {normalisedEmail(entry.required("email")), firm->id,
+                     entry.oneOf("role", roles, QStringLiteral("member")), nullable(entry.text("section")),
+                     token ? QVariant(secretHash(*token)) : QVariant(), nullable(entry.text("invitedBy"))});
+        }
+    });
+}
+
+} // namespace cloud_standin

@@ -1,0 +1,73 @@
+#include "tools/standins/cloud/request_body.h"
+
+#include "tools/standins/cloud/cloud_error.h"
+
+namespace cloud_standin {
+
+namespace {
+
+const Json* presentMember(const Json& body, const char* key) {
+    const auto found = body.find(key);
+    if (found == body.end() || found->is_null())
+        return nullptr;
+    return &*found;
+}
+
+} // namespace
+
+Json bodyObject(const platform::http::Request& request) {
+    const QByteArray& bytes = request.body();
+    if (bytes.trimmed().isEmpty())
+        return Json::object();
+    std::optional<Json> parsed = platform::parseJson(bytes);
+    if (!parsed)
+        throw badRequest(QStringLiteral("The request body is not valid JSON."));
+    if (!parsed->is_object())
+        throw badRequest(QStringLiteral("The request body must be a JSON object."));
+    return std::move(*parsed);
+}
+
+std::optional<QString> optionalText(const Json& body, const char* key) {
+    const Json* value = presentMember(body, key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_string())
+        throw badRequest(QStringLiteral("\"%1\" must be text.").arg(QLatin1String(key)), key);
+    return platform::toQString(value->get<std::string>());
+}
+
+QString requiredText(const Json& body, const char* key) {
+    std::optional<QString> text = optionalText(body, key);
+    if (!text || text->isEmpty())
+        throw badRequest(QStringLiteral("\"%1\" is required.").arg(QLatin1String(key)), key);
+    return *text;
+}
+
+std::optional<bool> optionalBool(const Json& body, const char* key) {
+    const Json* value = presentMember(body, key);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_boolean())
+        throw badRequest(QStringLiteral("\"%1\" must be true or false.").arg(QLatin1String(key)), key);
+    return value->get<bool>();
+}
+
+QStringList optionalTextList(const Json& body, const char* key, int maxItems) {
+    const Json* value = presentMember(body, key);
+    if (!value)
+        return {};
+    if (!value->is_array())
+        throw badRequest(QStringLiteral("\"%1\" must be a list of texts.").arg(QLatin1String(key)), key);
+    if (int(value->size()) > maxItems)
+        throw badRequest(
+            QStringLiteral("\"%1\" holds more than %2 entries.").arg(QLatin1String(key)).arg(maxItems), key);
+    QStringList texts;
+    for (const Json& item : *value) {
+        if (!item.is_string())
+            throw badRequest(QStringLiteral("\"%1\" must be a list of texts.").arg(QLatin1String(key)), key);
+        texts.append(platform::toQString(item.get<std::string>()));
+    }
+    return texts;
+}
+
+} // namespace cloud_standin

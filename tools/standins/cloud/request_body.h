@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/http/request.h"
+#include "platform/json/json.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace cloud_standin {
+
+// The largest request body any route takes; more gets 413.
+constexpr qint64 kMaxBodyBytes = 1024 * 1024;
+
+// The request's body as a JSON object. An empty body counts as {} (requests without a body). Anything
+// else that is not a JSON object is refused with 400.
+Json bodyObject(const platform::http::Request& request);
+
+// Typed members of a body. An absent member (or null) gives nullopt; a member of the wrong type is refused
+// with 400 naming the member.
+std::optional<QString> optionalText(const Json& body, const char* key);
+QString requiredText(const Json& body, const char* key);
+std::optional<bool> optionalBool(const Json& body, const char* key);
+// A list of texts with at most maxItems entries.
+QStringList optionalTextList(const Json& body, const char* key, int maxItems);
+
+} // namespace cloud_standin

@@ -1,0 +1,104 @@
+#include "tools/standins/cloud/sessions.h"
+
+#include "tools/standins/cloud/cloud_error.h"
+#include "tools/standins/cloud/secrets.h"
+
+namespace cloud_standin {
+
+namespace {
+
+SessionTokens issuePair(CloudState& state, const QString& accountId, const QString& family,
+                        std::optional<qint64> rotatedFrom) {
+    const Lifetimes& lifetimes = state.lifetimes();
+    TokenStore& tokens = state.tokens();
+    SessionTokens pair;
+    pair.accessToken =
+        tokens
+            .issue(TokenKind::access,
+                   {.account = accountId, .family = family, .lifetimeSeconds = lifetimes.access})
+            .value;
+    NewToken refresh{.account = accountId, .family = family, .lifetimeSeconds = lifetimes.refresh};
+    refresh.rotatedFrom = rotatedFrom;
+    pair.refreshToken = tokens.issue(TokenKind::refresh, std::move(refresh)).value;
+    pair.expiresIn = lifetimes.access;
+    pair.family = family;
+    return pair;
+}
+
+CloudError refreshReused() {
+    return CloudError(401, QStringLiteral("refresh_reused"),
+                      QStringLiteral("This sign-in was already renewed. Please sign in again."));
+}
+
+QString bearerToken(const platform::http::Request& request) {
+    const QByteArray field = request.header("authorization").trimmed();
+    static const QByteArray scheme = QByteArrayLiteral("bearer ");
+    if (field.size() <= scheme.size() || field.left(scheme.size()).toLower() != scheme)
+        return {};
+    return QString::fromLatin1(field.mid(scheme.size()).trimmed());
+}
+
+} // namespace
+
+AccountRecord activeAccount(CloudState& state, const QString& accountId) {
+    std::optional<AccountRecord> account = state.account(accountId);
+    if (!account || account->status != QLatin1String("active"))
+        throw CloudError(403, QStringLiteral("account_disabled"),
+                         QStringLiteral("This account can't sign in."));
+    return std::move(*account);
+}
+
+SessionTokens startSession(CloudState& state, const QString& accountId) {
+    return issuePair(state, accountId, randomId(), std::nullopt);
+}
+
+SessionTokens rotateRefresh(CloudState& state, const QString& refreshToken) {
+    TokenStore& tokens = state.tokens();
+    const std::optional<TokenRecord> presented = tokens.find(TokenKind::refresh, refreshToken);
+    if (!presented || presented->revoked)
+        throw unauthorized();
+    const qint64 now = state.nowMs();
+    if (presented->usedMs) {
+        if (now - *presented->usedMs > kRefreshReuseGraceMs)
+            tokens.revokeFamily(presented->family);
+        throw refreshReused();
+    }
+    if (presented->expiredAt(now))
+        throw tokenExpired();
+    const std::optional<AccountRecord> account = state.account(presented->account);
+    if (!account || account->status != QLatin1String("active"))
+        throw unauthorized();
+    SessionTokens pair;
+    state.file().transaction([&] {
+        if (!tokens.markUsed(presented->id))
+            throw refreshReused();
+        pair = issuePair(state, presented->account, presented->family, presented->id);
+    });
+    return pair;
+}
+
+Caller requireBearer(CloudState& state, const platform::http::Request& request, ExpiredToken expired) {
+    const QString value = bearerToken(request);
+    std::optional<TokenRecord> token = state.tokens().find(TokenKind::access, value);
+    if (!token || token->revoked)
+        throw unauthorized();
+    if (expired == ExpiredToken::refused && token->expiredAt(state.nowMs()))
+        throw tokenExpired();
+    std::optional<AccountRecord> account = state.account(token->account);
+    if (!account || account->status != QLatin1String("active"))
+        throw unauthorized();
+    return Caller{std::move(*account), std::move(*token)};
+}
+
+TokenRecord liveOneTimeToken(CloudState& state, TokenKind kind, const QString& value) {
+    std::optional<TokenRecord> token = state.tokens().find(kind, value);
+    if (!token || token->revoked || token->usedMs)
+        throw CloudError(401, QStringLiteral("invalid_token"),
+                         QStringLiteral("This sign-in link or code is no longer valid. Please start again."));
+    if (token->expiredAt(state.nowMs()))
+        throw CloudError(401, QStringLiteral("token_expired"),
+                         QStringLiteral("This sign-in link or code has expired. Please start again."));
+    return std::move(*token);
+}
+
+} // namespace cloud_standin

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/http/request.h"
+#include "tools/standins/cloud/cloud_state.h"
+
+#include <QString>
+
+namespace cloud_standin {
+
+// A spent refresh token presented again within this time is refused without ending the sign-in: two app
+// instances sharing one stored sign-in may both try the token they read, and the slower one retries with
+// the newer token the faster one stored. Later, a reuse means the token leaked: the whole sign-in ends.
+constexpr qint64 kRefreshReuseGraceMs = 10'000;
+constexpr qint64 kTrustedDeviceSeconds = 90 * 24 * 3600;
+constexpr qint64 kDeviceCredentialSeconds = 365 * 24 * 3600;
+
+struct SessionTokens {
+    QString accessToken;
+    QString refreshToken;
+    qint64 expiresIn = 0;
+    QString family;
+};
+
+// Who a bearer token speaks for.
+struct Caller {
+    AccountRecord account;
+    TokenRecord token;
+};
+
+// A new sign-in (its own family) for the account.
+SessionTokens startSession(CloudState& state, const QString& accountId);
+
+// Spends a refresh token for a new pair of the same sign-in. Throws CloudError: 401 "unauthorized" for an
+// unknown or revoked token, "token_expired", or "refresh_reused" for one already spent.
+SessionTokens rotateRefresh(CloudState& state, const QString& refreshToken);
+
+// The caller of a request with "Authorization: Bearer <access token>". Throws CloudError 401
+// ("unauthorized", or "token_expired" unless expired tokens are allowed, which sign-out does).
+enum class ExpiredToken { refused, allowed };
+Caller requireBearer(CloudState& state, const platform::http::Request& request,
+                     ExpiredToken expired = ExpiredToken::refused);
+
+// The account of a one-time token that is still good (not used, revoked or expired); throws CloudError
+// 401 "invalid_token" or "token_expired". The token is not spent here.
+TokenRecord liveOneTimeToken(CloudState& state, TokenKind kind, const QString& value);
+
+// The account of an active account id; throws CloudError 403 when it is disabled or gone.
+AccountRecord activeAccount(CloudState& state, const QString& accountId);
+
+} // namespace cloud_standin
