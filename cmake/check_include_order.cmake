@@ -15,9 +15,9 @@ foreach(source IN LISTS sources)
     if(own_index EQUAL -1)
         continue()
     endif()
-    # Tests, test support, benchmarks and fuzz harnesses.
+    # Tests, test support, benchmarks and fuzz harnesses; and tools/, whose programs serve tests only.
     set(test_code OFF)
-    if(source MATCHES "/(tests|testing|bench|fuzz)/")
+    if(source MATCHES "/(tests|testing|bench|fuzz)/" OR source MATCHES "^tools/")
         set(test_code ON)
     endif()
     file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[^\"]+/")

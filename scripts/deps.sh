@@ -28,7 +28,9 @@ npm_peers=("$here/../harlune_core/tests/fixtures/mcp" "$here/../harlune_core/tes
            "$here/../harlune_apps/site_services/tests/peers"
            "$here/../harlune_apps/qr_cards/tests/peers"
            "$here/../harlune_apps/tests/browser"
-           "$here/../harlune_apps/tests/fixtures/mcp")
+           "$here/../harlune_apps/tests/fixtures/mcp"
+           "$here/../harlune_core/services/companion/tests/peers"
+           "$here/../brenvik_remote_ui/rpc/tests/peers")
 for folder in "${npm_peers[@]}"; do
   stamp="$folder/node_modules/.package-lock.json"
   if [[ ! -f "$stamp" || "$folder/package-lock.json" -nt "$stamp" ]]; then

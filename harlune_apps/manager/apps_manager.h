@@ -8,6 +8,7 @@
 #include "harlune_apps/reports/report.h"
 #include "harlune_apps/table_chat/table_chat.h"
 #include "harlune_core/services/mcp/mcp_server.h"
+#include "harlune_core/services/voice_engine/lan_ip.h"
 #include "harlune_model/apps/app_draft.h"
 #include "harlune_model/apps/built_app.h"
 #include "harlune_model/apps/templates/template_creation.h"
@@ -19,6 +20,7 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -181,6 +183,12 @@ public:
     // The local engine manages no web addresses: always empty, always none.
     SiteDomains domains(qint64 id) const;
     std::optional<AddressCheck> checkAddress(const QString& address, qint64 id) const;
+    // Where the app's website opens, as (label, address): ("On this computer", "http://localhost:<port>"),
+    // then
+    // ("On your Wi-Fi (phones)", "http://<address>:<port>") for each of this computer's local addresses.
+    // AppStateError when the row's "port" is not a whole number.
+    static QCoro::Task<QList<QPair<QString, QString>>>
+    siteLinks(BuiltApp app, std::function<QList<InterfaceAddresses>()> interfaces = systemInterfaces);
 
     // Record text for the assistant during a call: what a caller may hear of one saved record; none for
     // an unknown app, table or record.

@@ -66,6 +66,8 @@ struct EngineOptions {
     std::function<std::unique_ptr<EngineHost>(AppEngine& engine)> makeHost;
     // The port the engine's local API listens on; the voice agent reaches the engine there.
     quint16 hostPort = 7420;
+    // The UDP port on which paired devices' discovery broadcasts find this computer.
+    quint16 discoveryPort = 7421;
     // What callers' turns read of the business apps; the apps manager plugs it in. Empty hooks: no apps.
     CallerApps callerApps;
     // The product's name as the owner knows it, in texts that name it.

@@ -1,6 +1,9 @@
 #include "harlune_engine/host/local_api_host.h"
 
 #include "harlune_core/data/db.h"
+#include "harlune_core/services/companion/device_questions.h"
+#include "harlune_core/services/companion/host_name.h"
+#include "harlune_core/services/companion/host_server.h"
 #include "harlune_engine/caller/call_memory.h"
 #include "harlune_engine/engine/agent_chooser.h"
 #include "harlune_engine/engine/agent_prompts.h"
@@ -16,9 +19,6 @@
 #include "harlune_engine/engine/turn_runner.h"
 #include "harlune_engine/local_api/call_routes.h"
 #include "harlune_engine/local_api/chat_route.h"
-#include "harlune_engine/local_api/device_questions.h"
-#include "harlune_engine/local_api/host_name.h"
-#include "harlune_engine/local_api/host_server.h"
 #include "harlune_engine/local_api/ring_routes.h"
 #include "harlune_engine/local_api/voice_routes.h"
 
@@ -125,6 +125,7 @@ std::unique_ptr<EngineHost> LocalApiHost::make(AppEngine& engine) {
                                                            companionHooks(engine, *host));
     HostServerOptions options;
     options.port = engine.options().hostPort;
+    options.discoveryPort = engine.options().discoveryPort;
     options.clock = &engine.clock();
     EngineRoutes* routes = &host->_routes;
     host->_server = std::make_unique<HostServer>(

@@ -65,6 +65,7 @@ CloudStandin::CloudStandin(Options options)
         arguments << QStringLiteral("--control");
     if (_options.tls)
         arguments << QStringLiteral("--tls");
+    arguments << _options.arguments;
     _child.setOutputHandler([this](OutputChannel, const QByteArray& piece) { _output += piece; });
     ProcessCommand command;
     command.program = _options.program;

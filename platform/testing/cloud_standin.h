@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -41,6 +42,8 @@ public:
         bool control = true;
         // Also serves the routes over TLS with a certificate nobody trusts (tlsUrl()).
         bool tls = false;
+        // Further arguments, appended to the command line.
+        QStringList arguments;
         // Empty: a temporary folder removed with the object.
         QString dataDir;
         std::chrono::milliseconds startTimeout{15'000};

@@ -23,6 +23,8 @@ public:
     [[nodiscard]] virtual QCoro::Task<bool> roomExists(QString room) = 0;
     // Deletes the room, which ends the call for everyone in it.
     [[nodiscard]] virtual QCoro::Task<void> endCall(QString room) = 0;
+    // The media server's address that room clients connect to ("ws://...").
+    virtual QString url() const = 0;
     // Nullopt when live voice runs; otherwise the reason to show.
     virtual std::optional<QString> unavailableReason() const = 0;
 };

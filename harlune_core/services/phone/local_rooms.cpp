@@ -104,6 +104,13 @@ QCoro::Task<void> LocalRooms::endCall(QString room) {
     co_await twirp(QStringLiteral("RoomService"), QStringLiteral("DeleteRoom"), std::move(body), room);
 }
 
+QString LocalRooms::url() const {
+    QUrl address(_mediaUrl);
+    address.setScheme(address.scheme() == QLatin1String("https") ? QStringLiteral("wss")
+                                                                 : QStringLiteral("ws"));
+    return address.toString();
+}
+
 std::optional<QString> LocalRooms::unavailableReason() const {
     const VoiceEngine* voice = _lookup ? _lookup() : nullptr;
     if (!voice)

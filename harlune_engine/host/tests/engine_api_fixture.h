@@ -1,8 +1,9 @@
 #pragma once
 
+#include "harlune_core/testing/curl_runner.h"
 #include "harlune_engine/engine/tests/engine_fixture.h"
 #include "harlune_engine/host/local_api_host.h"
-#include "harlune_engine/local_api/tests/curl_runner.h"
+#include "platform/testing/free_port.h"
 
 #include <QUrl>
 
@@ -15,6 +16,7 @@ protected:
         EngineOptions o = options();
         o.makeHost = LocalApiHost::make;
         o.hostPort = port;
+        o.discoveryPort = platform::testing::freePort();
         return o;
     }
 

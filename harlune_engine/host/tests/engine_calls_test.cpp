@@ -1,5 +1,8 @@
 #include "harlune_core/data/db.h"
+#include "harlune_core/services/companion/host_name.h"
+#include "harlune_core/services/companion/host_server.h"
 #include "harlune_core/services/mcp/mcp_secret_box.h"
+#include "harlune_core/testing/ring_phone.h"
 #include "harlune_engine/caller/call_memory.h"
 #include "harlune_engine/engine/agent_chooser.h"
 #include "harlune_engine/engine/ai_sources.h"
@@ -9,9 +12,6 @@
 #include "harlune_engine/engine/tests/mcp_server_rows.h"
 #include "harlune_engine/engine/turn_runner.h"
 #include "harlune_engine/host/tests/engine_api_fixture.h"
-#include "harlune_engine/local_api/host_name.h"
-#include "harlune_engine/local_api/host_server.h"
-#include "harlune_engine/local_api/tests/ring_phone.h"
 #include "harlune_engine/testing/model_peer.h"
 #include "platform/testing/http_peer.h"
 

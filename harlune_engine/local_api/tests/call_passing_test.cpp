@@ -1,8 +1,8 @@
+#include "harlune_core/testing/host_server_fixture.h"
 #include "harlune_engine/engine/call_passing.h"
 #include "harlune_engine/engine/tests/call_end_fixture.h"
 #include "harlune_engine/local_api/engine_routes.h"
 #include "harlune_engine/local_api/ring_routes.h"
-#include "harlune_engine/local_api/tests/local_api_fixture.h"
 #include "platform/core/user_error.h"
 #include "platform/testing/run_task.h"
 
@@ -19,10 +19,10 @@ const QString kPassRoom = QStringLiteral("pstn-in-2-_+447700900123_Pq");
 
 // The voice agent's "/api/connect" on the real host server, with the member's device, the media room and
 // the phone dial answered by the test, and the note written by a stub model.
-class CallPassingTest : public LocalApiTest {
+class CallPassingTest : public HostServerFixture {
 protected:
     void SetUp() override {
-        LocalApiTest::SetUp();
+        HostServerFixture::SetUp();
         world = std::make_unique<CallWorld>(*db, clock);
         CallPassingDeps deps;
         deps.scenarioRunning = [] { return false; };
@@ -71,7 +71,7 @@ protected:
         callServer.reset();
         passing.reset();
         world.reset();
-        LocalApiTest::TearDown();
+        HostServerFixture::TearDown();
     }
 
     qint64 addMember(const QString& name, const Json& access) {

@@ -1,7 +1,7 @@
+#include "harlune_core/testing/host_server_fixture.h"
 #include "harlune_engine/engine/tests/call_end_fixture.h"
 #include "harlune_engine/local_api/call_routes.h"
 #include "harlune_engine/local_api/engine_routes.h"
-#include "harlune_engine/local_api/tests/local_api_fixture.h"
 #include "platform/http/http_client.h"
 #include "platform/testing/run_task.h"
 
@@ -17,14 +17,15 @@ const QString kOtherRoom = QStringLiteral("pstn-in-1-_447700900777_Xyz");
 
 // A whole call as the voice agent makes it: the real host server with the call routes on a free port, the
 // engine's call parts behind them, and a stub model for the summary.
-class CallRoutesTest : public LocalApiTest {
+class CallRoutesTest : public HostServerFixture {
 protected:
     void SetUp() override {
-        LocalApiTest::SetUp();
+        HostServerFixture::SetUp();
         world = std::make_unique<CallWorld>(*db, clock);
         addCallRoutes(routes, CallRouteServices{world->live.get(), world->end.get(), world->recordLog()});
         HostServerOptions options;
         options.port = platform::testing::freePort();
+        options.discoveryPort = platform::testing::freePort();
         options.clock = &clock;
         callServer = std::make_unique<HostServer>(
             *db, HostServer::CommandMap{}, QStringLiteral("Front desk"),
@@ -40,7 +41,7 @@ protected:
     void TearDown() override {
         callServer.reset();
         world.reset();
-        LocalApiTest::TearDown();
+        HostServerFixture::TearDown();
     }
 
     static QString inQuery(const QString& room) { return QString::fromUtf8(QUrl::toPercentEncoding(room)); }

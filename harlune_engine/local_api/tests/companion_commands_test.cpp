@@ -1,11 +1,11 @@
 #include "harlune_core/data/db.h"
+#include "harlune_core/services/companion/device_questions.h"
+#include "harlune_core/services/companion/host_server.h"
 #include "harlune_core/services/speech/speech.h"
 #include "harlune_core/services/speech/tool_run.h"
 #include "harlune_core/testing/db_fixture.h"
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/companion_commands.h"
-#include "harlune_engine/local_api/device_questions.h"
-#include "harlune_engine/local_api/host_server.h"
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
 #include "platform/http/http_client.h"
@@ -84,6 +84,7 @@ protected:
         companion = std::make_unique<CompanionCommands>(*db, *ai, *speech, hooks(), options);
         HostServerOptions serverOptions;
         serverOptions.port = platform::testing::freePort();
+        serverOptions.discoveryPort = platform::testing::freePort();
         serverOptions.clock = &clock;
         server = std::make_unique<HostServer>(*db, companion->commands(), QStringLiteral("Front desk"),
                                               HostServer::EngineHandler(), serverOptions);
@@ -321,6 +322,7 @@ TEST_F(CompanionCommandsTest, FailuresAnswer500WithTheirSentenceAndNothingOfTheI
     }());
     HostServerOptions options;
     options.port = platform::testing::freePort();
+    options.discoveryPort = platform::testing::freePort();
     options.clock = &clock;
     server = std::make_unique<HostServer>(*db, companion->commands(), "Front desk",
                                           HostServer::EngineHandler(), options);

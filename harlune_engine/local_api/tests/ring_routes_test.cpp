@@ -1,8 +1,8 @@
+#include "harlune_core/testing/host_server_fixture.h"
 #include "harlune_engine/engine/ringing.h"
 #include "harlune_engine/engine/tests/call_end_fixture.h"
 #include "harlune_engine/local_api/engine_routes.h"
 #include "harlune_engine/local_api/ring_routes.h"
-#include "harlune_engine/local_api/tests/local_api_fixture.h"
 #include "platform/http/http_client.h"
 #include "platform/testing/run_task.h"
 
@@ -17,10 +17,10 @@ const QString kRingRoom = QStringLiteral("pstn-in-3-_+447700900123_AbC");
 
 // Ringing behind the real host server: the lines it reads, the devices it rings (answered by the test)
 // and the voice agent's "/api/call-answer".
-class RingRoutesTest : public LocalApiTest {
+class RingRoutesTest : public HostServerFixture {
 protected:
     void SetUp() override {
-        LocalApiTest::SetUp();
+        HostServerFixture::SetUp();
         world = std::make_unique<CallWorld>(*db, clock);
         RingingDeps deps;
         deps.lineById = [this](qint64 id) -> QCoro::Task<std::optional<LineRecord>> {
@@ -70,7 +70,7 @@ protected:
         callServer.reset();
         ringing.reset();
         world.reset();
-        LocalApiTest::TearDown();
+        HostServerFixture::TearDown();
     }
 
     void addLine(qint64 id, Json config) {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "harlune_core/testing/host_server_fixture.h"
 #include "harlune_engine/local_api/engine_routes.h"
-#include "harlune_engine/local_api/tests/local_api_fixture.h"
 #include "platform/testing/free_port.h"
 
 #include <QStringList>
@@ -12,10 +12,10 @@ namespace harlune::testing {
 
 // The voice agent's view of the engine: a host server of its own whose engine requests go to `routes`, and
 // requests made as the voice agent (loopback, engine token).
-class VoiceApiTest : public LocalApiTest {
+class VoiceApiTest : public HostServerFixture {
 protected:
     void SetUp() override {
-        LocalApiTest::SetUp();
+        HostServerFixture::SetUp();
         voiceServer =
             makeServer(platform::testing::freePort(), [this](platform::http::Request request, QString path) {
                 return routes.handle(std::move(request), std::move(path));
@@ -26,7 +26,7 @@ protected:
 
     void TearDown() override {
         voiceServer.reset();
-        LocalApiTest::TearDown();
+        HostServerFixture::TearDown();
     }
 
     QString voiceUrl(const QString& pathAndQuery) const {

@@ -51,14 +51,17 @@ Response bodyRefusal(platform::http::BodyReadError::Reason reason) {
                          QStringLiteral("The request body is malformed."));
 }
 
-QCoro::Task<Response> readBodyThenServe(std::shared_ptr<const Handler> next, Request request) {
+QCoro::Task<Response> readBodyThenServe(std::shared_ptr<const Handler> next, CloudRoutes::BodyLimit limit,
+                                        Request request) {
     std::optional<platform::http::BodyReadError::Reason> failure;
     try {
-        auto reading = request.readBody(kMaxBodyBytes);
+        auto reading = request.readBody(limit.maxBytes);
         (void)co_await std::move(reading);
     } catch (const platform::http::BodyReadError& error) {
         failure = error.reason();
     }
+    if (failure && *failure == platform::http::BodyReadError::Reason::TooLarge && limit.tooLarge)
+        co_return limit.tooLarge();
     if (failure)
         co_return bodyRefusal(*failure);
     QCoro::Task<Response> served = (*next)(request);
@@ -80,18 +83,55 @@ CloudRoutes::CloudRoutes(platform::http::Router& router, StandinGate& gate)
     : _router(router)
     , _gate(gate) {}
 
-void CloudRoutes::addGuarded(const QByteArray& method, const QString& pattern, Answer answer) {
-    auto shared = std::make_shared<const Answer>(std::move(answer));
-    Handler inner = [shared](Request request) { return ready(answerNow(*shared, request)); };
+QCoro::Task<Response> serveNow(std::shared_ptr<const CloudRoutes::Served> served, Request request) {
+    try {
+        auto serving = (*served)(request);
+        co_return co_await std::move(serving);
+    } catch (const CloudError& error) {
+        co_return error.response();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "cloud-standin: %s %s failed: %s\n", request.method().constData(),
+                     request.path().toUtf8().constData(), error.what());
+        std::fflush(stderr);
+    }
+    co_return errorResponse(500, QStringLiteral("internal_error"),
+                            QStringLiteral("Something went wrong on our side. Please try again."));
+}
+
+void CloudRoutes::addHandler(const QByteArray& method, const QString& pattern, Handler inner,
+                             BodyLimit limit) {
+    if (limit.maxBytes <= 0)
+        limit.maxBytes = kMaxBodyBytes;
     auto guarded = std::make_shared<const Handler>(_gate.guard(std::move(inner)));
-    Handler outer = [guarded](Request request) { return readBodyThenServe(guarded, std::move(request)); };
+    Handler outer = [guarded, limit](Request request) {
+        return readBodyThenServe(guarded, limit, std::move(request));
+    };
     platform::http::RouteOptions options;
     options.handlerReadsBody = true;
     _router.add(method, pattern, std::move(outer), options);
 }
 
+void CloudRoutes::addGuarded(const QByteArray& method, const QString& pattern, Answer answer) {
+    auto shared = std::make_shared<const Answer>(std::move(answer));
+    Handler inner = [shared](Request request) { return ready(answerNow(*shared, request)); };
+    addHandler(method, pattern, std::move(inner), {});
+}
+
+void CloudRoutes::addServed(const QByteArray& method, const QString& pattern, Served served,
+                            BodyLimit limit) {
+    notePath(method.toUpper(), pattern);
+    auto shared = std::make_shared<const Served>(std::move(served));
+    Handler inner = [shared](Request request) { return serveNow(shared, std::move(request)); };
+    addHandler(method.toUpper(), pattern, std::move(inner), std::move(limit));
+}
+
 void CloudRoutes::add(const QByteArray& method, const QString& pattern, Answer answer) {
     const QByteArray upper = method.toUpper();
+    notePath(upper, pattern);
+    addGuarded(upper, pattern, std::move(answer));
+}
+
+void CloudRoutes::notePath(const QByteArray& upper, const QString& pattern) {
     QByteArray named = upper == "GET" ? QByteArrayLiteral("GET, HEAD") : upper;
     bool known = false;
     for (auto& [path, methods] : _paths) {
@@ -102,7 +142,6 @@ void CloudRoutes::add(const QByteArray& method, const QString& pattern, Answer a
     }
     if (!known)
         _paths.append({pattern, named});
-    addGuarded(upper, pattern, std::move(answer));
 }
 
 void CloudRoutes::finish() {

@@ -3,6 +3,7 @@
 #include "platform/http/router.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -20,16 +21,27 @@ class StandinGate;
 class CloudRoutes {
 public:
     using Answer = std::function<platform::http::Response(const platform::http::Request&)>;
+    // A route that awaits its work. A CloudError it throws becomes the cloud's answer as for Answer.
+    using Served = std::function<QCoro::Task<platform::http::Response>(platform::http::Request)>;
+    // How much body a route takes, and what a larger one is answered with.
+    struct BodyLimit {
+        qint64 maxBytes = 0;
+        std::function<platform::http::Response()> tooLarge{};
+    };
 
     CloudRoutes(platform::http::Router& router, StandinGate& gate);
 
     void add(const QByteArray& method, const QString& pattern, Answer answer);
+    void addServed(const QByteArray& method, const QString& pattern, Served served, BodyLimit limit);
     // Adds 405 for the other methods of every path added, then 404 for everything else. Call once, after
     // the last add().
     void finish();
 
 private:
     void addGuarded(const QByteArray& method, const QString& pattern, Answer answer);
+    void addHandler(const QByteArray& method, const QString& pattern, platform::http::Handler inner,
+                    BodyLimit limit);
+    void notePath(const QByteArray& method, const QString& pattern);
 
     platform::http::Router& _router;
     StandinGate& _gate;

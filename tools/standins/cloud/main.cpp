@@ -1,13 +1,14 @@
 // A local stand-in of the product's cloud service, for development and tests: the cloud's REST routes
 // that the client uses so far, over SQLite state with real (random, hashed, rotated) tokens.
 //
-//     brenvik-cloud-standin --data DIR [--port N] [--seed FILE] [--control] [--tls]
+//     brenvik-cloud-standin --data DIR [--port N] [--seed FILE] [--control] [--tls] [--engine-data DIR]
 //
 //     --data DIR     the folder of the state (cloud.sqlite3 inside; created when missing)
 //     --port N       the port on 127.0.0.1; 0 (the default) takes a free one
 //     --seed FILE    a JSON fixture loaded when the state is empty
 //     --control      serves "/_standin/..." for tests: seed, clock, lifetimes, revocation, faults
 //     --tls          also listens with TLS (a self-signed certificate) on a second free port
+//     --engine-data DIR   hosts a real engine in DIR behind the remote engine link
 //
 // Once it listens it prints "listening on 127.0.0.1:PORT" (and "tls listening on 127.0.0.1:PORT");
 // SIGTERM or SIGINT ends it.
@@ -15,11 +16,18 @@
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/control/standin_gate.h"
 #include "tools/standins/cloud/control/tls_listener.h"
+#include "tools/standins/cloud/rpc/rpc_switches.h"
 #include "tools/standins/cloud/standin_router.h"
 #include "tools/standins/cloud/state_control.h"
 #include "tools/standins/cloud/termination.h"
 
 #include "platform/http/http_server.h"
+
+#ifdef CLOUD_STANDIN_ENGINE
+#include "tools/standins/cloud/rpc/engine_host.h"
+
+#include <QCoroTask>
+#endif
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -60,14 +68,18 @@ int main(int argc, char** argv) {
                                            QStringLiteral("Serve the control routes under /_standin/."));
     const QCommandLineOption tlsOption(QStringLiteral("tls"),
                                        QStringLiteral("Also listen with TLS on a second port."));
-    parser.addOptions({dataOption, portOption, seedOption, controlOption, tlsOption});
+    const QCommandLineOption engineOption(
+        QStringLiteral("engine-data"),
+        QStringLiteral("Host a real engine in this folder behind the RPC link."), QStringLiteral("dir"));
+    parser.addOptions({dataOption, portOption, seedOption, controlOption, tlsOption, engineOption});
     parser.addHelpOption();
     parser.process(app);
 
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!parser.isSet(dataOption) || !portOk || port > 65535)
-        return refuse("usage: brenvik-cloud-standin --data DIR [--port N] [--seed FILE] [--control] [--tls]");
+        return refuse("usage: brenvik-cloud-standin --data DIR [--port N] [--seed FILE] [--control] [--tls] "
+                      "[--engine-data DIR]");
     const QString dataDir = parser.value(dataOption);
     if (!QDir().mkpath(dataDir))
         return refuse("cannot create the --data folder");
@@ -86,9 +98,23 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "brenvik-cloud-standin: the state is not empty; --seed is not loaded\n");
         }
 
+        cloud_standin::RpcHost* host = nullptr;
+#ifdef CLOUD_STANDIN_ENGINE
+        std::unique_ptr<cloud_standin::EngineHost> engine;
+        if (parser.isSet(engineOption)) {
+            engine = std::make_unique<cloud_standin::EngineHost>(parser.value(engineOption));
+            // Start-up only: nothing listens yet, so waiting here holds up no one.
+            QCoro::waitFor(engine->open());
+            host = engine.get();
+        }
+#else
+        if (parser.isSet(engineOption))
+            return refuse("this build hosts no engine (--engine-data)");
+#endif
+        cloud_standin::RpcSwitches switches;
         cloud_standin::StateControl control(state);
         cloud_standin::StandinGate gate(control, {.control = parser.isSet(controlOption)});
-        const platform::http::Router router = cloud_standin::standinRouter(state, gate);
+        const platform::http::Router router = cloud_standin::standinRouter(state, gate, host, &switches);
         platform::http::HttpServer server(router);
         if (!server.listen(QHostAddress::LocalHost, quint16(port))) {
             std::fprintf(stderr, "brenvik-cloud-standin: %s\n", server.errorString().toUtf8().constData());
@@ -105,7 +131,12 @@ int main(int argc, char** argv) {
             std::printf("tls listening on 127.0.0.1:%u\n", unsigned(tls->port()));
         std::fflush(stdout);
         cloud_standin::quitOnTermination(app);
-        return app.exec();
+        const int code = app.exec();
+#ifdef CLOUD_STANDIN_ENGINE
+        if (engine)
+            QCoro::waitFor(engine->close());
+#endif
+        return code;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "brenvik-cloud-standin: %s\n", error.what());
         return 1;

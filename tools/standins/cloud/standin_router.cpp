@@ -3,17 +3,24 @@
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/control/standin_gate.h"
 #include "tools/standins/cloud/routes/routes.h"
+#include "tools/standins/cloud/rpc/rpc_control.h"
+#include "tools/standins/cloud/rpc/rpc_session.h"
 
 namespace cloud_standin {
 
-platform::http::Router standinRouter(CloudState& state, StandinGate& gate) {
+platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHost* host,
+                                     RpcSwitches* switches) {
     platform::http::Router router;
+    // Before the control prefix's own routes, which end in its 404 for every other control path.
+    if (gate.control() && switches)
+        addRpcControlRoutes(router, *switches);
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
-    addRpcRoutes(router, state);
+    addRpcRoutes(router, state, RpcLinkContext{host, switches, gate.requestLog()});
     CloudRoutes routes(router, gate);
     addAuthRoutes(routes, state);
     addMeRoutes(routes, state);
+    addRpcSideRoutes(routes, state, host);
     routes.finish();
     return router;
 }

@@ -1,6 +1,6 @@
 #include "brenvik_app/src/cloud/printing/rpc_print_api.h"
 
-#include "brenvik_app/src/cloud/printing/rpc_failure.h"
+#include "brenvik_remote_ui/rpc/rpc_failure.h"
 
 namespace brenvik {
 

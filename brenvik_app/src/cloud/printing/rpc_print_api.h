@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brenvik_app/src/cloud/printing/print_api.h"
+#include "brenvik_remote_ui/rpc/remote_calls.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>
@@ -9,14 +10,6 @@
 #include <memory>
 
 namespace brenvik {
-
-// One call over the remote link to the business's engine. Completes with the server's result, or fails
-// with RpcFailure: answered() when the server refused the call, otherwise the call got no answer.
-class RemoteCalls {
-public:
-    virtual ~RemoteCalls() = default;
-    virtual QCoro::Task<Json> call(QString method, Json args, Json named) = 0;
-};
 
 // The print calls over the remote link. An error answer means the engine had the call and refused it, so
 // it becomes a PrintRefusal; a call that got no answer stays the link's RpcFailure, which callers may send

@@ -60,7 +60,9 @@ void Contracts::add(const Json& contract, const QString& source) {
         request.method = QByteArray::fromStdString(entry["method"].get<std::string>());
         request.path = QString::fromStdString(entry["path"].get<std::string>());
         const QString where = source + u' ' + describe(request);
-        if (entry.contains("body") && !entry["body"].is_null())
+        if (entry.contains("body") && entry["body"] == "raw")
+            request.rawBody = true;
+        else if (entry.contains("body") && !entry["body"].is_null())
             request.body = contractMembers(entry["body"], where);
         if (entry.contains("answer"))
             request.answer = contractMembers(entry["answer"], where);
@@ -79,7 +81,7 @@ const RequestContract* Contracts::find(const QByteArray& method, const QString& 
 std::optional<QString> Contracts::checkRequest(const QByteArray& method, const QString& path,
                                                const QByteArray& body) const {
     const RequestContract* contract = find(method, path);
-    if (!contract)
+    if (!contract || contract->rawBody)
         return std::nullopt;
     const QString name = describe(*contract);
     std::optional<Json> parsed;

@@ -15,7 +15,8 @@ namespace cloud_standin {
 //     {"requests": [{"method": "POST", "path": "/api/auth/refresh",
 //                    "body": ["refreshToken"], "answer": ["accessToken", "refreshToken", "expiresIn"]}]}
 // "body" lists the members in the order they are sent, a name ending in "?" being optional; null (or
-// no "body") means the request carries no body. "answer" lists the members a successful answer holds.
+// no "body") means the request carries no body; "raw" means its body is not JSON and is not checked.
+// "answer" lists the members a successful answer holds.
 struct ContractMember {
     QString name;
     bool optional = false;
@@ -26,6 +27,8 @@ struct RequestContract {
     // With "{name}" for one segment.
     QString path;
     std::optional<std::vector<ContractMember>> body;
+    // The body is bytes of the client's own (a file), not JSON.
+    bool rawBody = false;
     std::vector<ContractMember> answer;
 };
 

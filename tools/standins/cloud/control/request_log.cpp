@@ -82,6 +82,20 @@ qint64 RequestLog::record(const platform::http::Request& request) {
     return number;
 }
 
+void RequestLog::recordFrame(const QString& path, const Json& frame, std::size_t bytes) {
+    Json entry = {{"method", "RPC"},
+                  {"path", path.toStdString()},
+                  {"query", Json::object()},
+                  {"headers", Json::array()},
+                  {"body", maskSecrets(frame)},
+                  {"bodyBytes", bytes},
+                  {"status", 0},
+                  {"micros", 0}};
+    _entries.push_back({_next++, std::move(entry)});
+    while (_entries.size() > kCapacity)
+        _entries.pop_front();
+}
+
 void RequestLog::setStatus(qint64 number, int status, qint64 micros) {
     for (auto it = _entries.rbegin(); it != _entries.rend(); ++it) {
         if (it->number == number) {

@@ -23,6 +23,9 @@ public:
 
     // Returns the entry's number, for setStatus().
     qint64 record(const platform::http::Request& request);
+    // One request frame of the remote link's socket at `path`: {"method": "RPC", "path", "query": {},
+    // "headers": [], "body": the frame with its secrets masked, "bodyBytes", "status": 0, "micros": 0}.
+    void recordFrame(const QString& path, const Json& frame, std::size_t bytes);
     // The status the request was answered with (0 until then: a hung or reset request keeps it) and how
     // long the stand-in took to answer it, in microseconds.
     void setStatus(qint64 number, int status, qint64 micros);

@@ -39,6 +39,9 @@ public:
     platform::http::Handler guard(platform::http::Handler handler);
 
     const Contracts& contracts() const { return _contracts; }
+    bool control() const { return _options.control; }
+    // The record of requests with control on (the remote link adds its frames to it); none without.
+    RequestLog* requestLog() { return _options.control ? &_log : nullptr; }
 
 private:
     struct Screening {

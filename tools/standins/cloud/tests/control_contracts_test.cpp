@@ -123,6 +123,20 @@ TEST(ControlContracts, TheShippedContractsLoadAndCoverTheSignInRoutes) {
         R"("trustDevice":true,"deviceName":"Brenvik on Mac","platform":"macos","side":"business"})"));
 }
 
+TEST(ControlContracts, ARawBodyIsNotCheckedAndTheLinksSideRoutesKeepTheirOrder) {
+    const Contracts contracts = Contracts::fromFolder(QStringLiteral(CLOUD_STANDIN_CONTRACTS));
+    const QString upload = QStringLiteral("/api/t/biz_bakery/rpc/upload");
+    EXPECT_FALSE(contracts.checkRequest("POST", upload, QByteArray("RIFF\0\0 not json", 16)));
+    EXPECT_FALSE(contracts.checkRequest("POST", upload, "[1,2]"));
+    const std::optional<QString> lacking = contracts.checkAnswer("POST", upload, R"({"id":"x"})");
+    ASSERT_TRUE(lacking);
+    EXPECT_TRUE(lacking->contains(R"(lacks "ref")")) << lacking->toStdString();
+    const QString tables = QStringLiteral("/api/t/biz_bakery/rpc/table-setup");
+    EXPECT_FALSE(contracts.checkRequest("POST", tables, R"({"app":1,"action":"save","table_count":4})"));
+    EXPECT_TRUE(contracts.checkRequest("POST", tables, R"({"action":"view","app":1})"));
+    EXPECT_TRUE(contracts.checkRequest("POST", tables, R"({"app":1,"action":"view","rooms":2})"));
+}
+
 struct PatternCase {
     const char* pattern;
     const char* path;

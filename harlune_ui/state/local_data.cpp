@@ -1,0 +1,89 @@
+#include "harlune_ui/state/local_data.h"
+
+#include "harlune_core/data/db.h"
+#include "platform/core/user_error.h"
+
+namespace harlune::ui {
+
+namespace {
+
+// Db binds scalars; structured values go into their text columns as JSON.
+QVariant localDataValue(const Json& value) {
+    if (value.is_object() || value.is_array())
+        return platform::dumpJsonQ(value);
+    return platform::toVariant(value);
+}
+
+DbRow localDataRow(const Json& values) {
+    if (!values.is_object())
+        throw platform::UserError(QStringLiteral("The values must be an object of column to value."));
+    DbRow row;
+    for (const auto& [column, value] : values.items())
+        row.set(platform::toQString(column), localDataValue(value));
+    return row;
+}
+
+} // namespace
+
+QCoro::Task<QList<Json>> LocalData::all(QString table, std::optional<QString> where,
+                                        std::optional<QList<Json>> args, std::optional<QString> orderBy) {
+    DbQuery query;
+    if (where)
+        query.where = *where;
+    if (args) {
+        for (const Json& value : *args)
+            query.args.append(localDataValue(value));
+    }
+    if (orderBy)
+        query.orderBy = *orderBy;
+    QList<Json> rows;
+    for (const DbRow& row : _db.query(table, query))
+        rows.append(row.toJson());
+    co_return rows;
+}
+
+QCoro::Task<qint64> LocalData::count(QString table, std::optional<QString> where) {
+    DbFilter filter;
+    if (where)
+        filter.where = *where;
+    co_return _db.count(table, filter);
+}
+
+QCoro::Task<qint64> LocalData::insert(QString table, Json values) {
+    co_return _db.insert(table, localDataRow(values));
+}
+
+QCoro::Task<void> LocalData::update(QString table, qint64 id, Json values) {
+    _db.update(table, id, localDataRow(values));
+    co_return;
+}
+
+QCoro::Task<void> LocalData::delete_(QString table, qint64 id) {
+    _db.deleteById(table, id);
+    co_return;
+}
+
+QCoro::Task<std::optional<QString>> LocalData::setting(QString key) {
+    co_return _db.getSetting(key);
+}
+
+QCoro::Task<void> LocalData::setSetting(QString key, QString value) {
+    _db.setSetting(key, value);
+    co_return;
+}
+
+QCoro::Task<void> LocalData::seedDefaults(QString name) {
+    _db.seed(name);
+    co_return;
+}
+
+QCoro::Task<void> LocalData::unlinkSkills(qint64 sourceId) {
+    _db.unlinkSkills(sourceId);
+    co_return;
+}
+
+QString LocalData::path() const {
+    return _db.path();
+}
+
+} // namespace harlune::ui

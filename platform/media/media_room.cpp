@@ -1,0 +1,72 @@
+#include "platform/media/media_room.h"
+
+namespace platform {
+
+namespace {
+
+QString noMediaClient() {
+    return QStringLiteral("no real-time media client is built into this program on this computer");
+}
+
+QString notInRoom() {
+    return QStringLiteral("not connected to the call’s room");
+}
+
+class QuietListener final : public MediaRoomListener {
+public:
+    QCoro::Task<void> dispose() override { co_return; }
+};
+
+// Nothing is captured: the room's connect is what reports the missing client.
+class IdleMicrophone final : public MicrophoneTrack {
+public:
+    QCoro::Task<void> stop() override { co_return; }
+};
+
+class MissingRoom final : public MediaRoom {
+public:
+    QCoro::Task<void> connect(QString, QString) override {
+        throw MediaError(noMediaClient(), MediaFailure::connect);
+        co_return;
+    }
+    QCoro::Task<void> disconnect() override { co_return; }
+    void dispose() override {}
+    std::unique_ptr<MediaRoomListener> listen(MediaRoomHandlers) override {
+        return std::make_unique<QuietListener>();
+    }
+    bool isConnected() const override { return false; }
+    QList<MediaParticipant> remoteParticipants() const override { return {}; }
+    std::optional<LocalParticipantState> localParticipant() const override { return std::nullopt; }
+    QCoro::Task<void> publishMicrophone(MicrophoneTrack&) override {
+        throw MediaError(notInRoom(), MediaFailure::publish);
+        co_return;
+    }
+    QCoro::Task<void> setMicrophoneEnabled(bool) override {
+        throw MediaError(notInRoom());
+        co_return;
+    }
+    QCoro::Task<void> setAttributes(QMap<QString, QString>) override {
+        throw MediaError(notInRoom());
+        co_return;
+    }
+    QCoro::Task<void> sendData(QByteArray, QString, bool) override {
+        throw MediaError(notInRoom());
+        co_return;
+    }
+};
+
+class MissingMediaClient final : public MediaClient {
+public:
+    std::unique_ptr<MediaRoom> makeRoom() override { return std::make_unique<MissingRoom>(); }
+    QCoro::Task<std::unique_ptr<MicrophoneTrack>> makeMicrophoneTrack(MicrophoneOptions) override {
+        co_return std::make_unique<IdleMicrophone>();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<MediaClient> makeMediaClient() {
+    return std::make_unique<MissingMediaClient>();
+}
+
+} // namespace platform

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "platform/core/user_error.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+// What went wrong in the real-time media client, so that callers word it for people without reading the
+// client's own messages.
+enum class MediaFailure {
+    connect, // signalling or media transport could not be reached
+    publish, // a local track could not be added to the room
+    timeout, // the media client gave up waiting
+    other,
+};
+
+// A failure of the real-time media client; the message is the client's own.
+class MediaError : public UserError {
+public:
+    explicit MediaError(QString message, MediaFailure kind = MediaFailure::other)
+        : UserError(std::move(message))
+        , _kind(kind) {}
+
+    MediaFailure kind() const noexcept { return _kind; }
+
+private:
+    MediaFailure _kind = MediaFailure::other;
+};
+
+// The kind of a room participant as the media server reports it.
+enum class ParticipantKind { agent, sip, other };
+
+// A remote participant as the room reports it at the moment of asking.
+struct MediaParticipant {
+    QString identity{};
+    ParticipantKind kind = ParticipantKind::other;
+    // 0 (silent) to 1.
+    double audioLevel = 0;
+    bool speaking = false;
+
+    bool operator==(const MediaParticipant&) const = default;
+};
+
+// This side's participant in a connected room.
+struct LocalParticipantState {
+    double audioLevel = 0;
+    bool speaking = false;
+};
+
+// Capture settings of a microphone track.
+struct MicrophoneOptions {
+    bool echoCancellation = true;
+    bool noiseSuppression = true;
+    bool autoGainControl = true;
+};
+
+// A captured microphone, published to at most one room.
+class MicrophoneTrack {
+public:
+    virtual ~MicrophoneTrack() = default;
+    // Ends the capture; stopping twice is harmless.
+    virtual QCoro::Task<void> stop() = 0;
+};
+
+// The room's events. Handlers run on the event loop, never inside a call the listener's owner made.
+struct MediaRoomHandlers {
+    std::function<void()> roomDisconnected{};
+    std::function<void(QByteArray payload, QString topic, std::optional<MediaParticipant> from)>
+        dataReceived{};
+    std::function<void(MediaParticipant left)> participantDisconnected{};
+};
+
+// One registration of handlers on a room; no handler runs once dispose() has begun.
+class MediaRoomListener {
+public:
+    virtual ~MediaRoomListener() = default;
+    virtual QCoro::Task<void> dispose() = 0;
+};
+
+// One client of a media room: connects with a join token, reports who is in the room and how loud they
+// are, publishes this side's microphone, sets its own attributes and sends data packets.
+class MediaRoom {
+public:
+    virtual ~MediaRoom() = default;
+
+    // MediaError (MediaFailure::connect) when the server or its media cannot be reached.
+    [[nodiscard]] virtual QCoro::Task<void> connect(QString url, QString token) = 0;
+    [[nodiscard]] virtual QCoro::Task<void> disconnect() = 0;
+    // Frees the client; it is not used again.
+    virtual void dispose() = 0;
+
+    [[nodiscard]] virtual std::unique_ptr<MediaRoomListener> listen(MediaRoomHandlers handlers) = 0;
+
+    virtual bool isConnected() const = 0;
+    virtual QList<MediaParticipant> remoteParticipants() const = 0;
+    // None until connected.
+    virtual std::optional<LocalParticipantState> localParticipant() const = 0;
+
+    // MediaError (MediaFailure::publish) when the track cannot be added.
+    [[nodiscard]] virtual QCoro::Task<void> publishMicrophone(MicrophoneTrack& track) = 0;
+    [[nodiscard]] virtual QCoro::Task<void> setMicrophoneEnabled(bool on) = 0;
+    [[nodiscard]] virtual QCoro::Task<void> setAttributes(QMap<QString, QString> attributes) = 0;
+    // To the whole room.
+    [[nodiscard]] virtual QCoro::Task<void> sendData(QByteArray payload, QString topic, bool reliable) = 0;
+};
+
+// The platform's real-time media client: makes room clients and microphone tracks.
+class MediaClient {
+public:
+    virtual ~MediaClient() = default;
+    virtual std::unique_ptr<MediaRoom> makeRoom() = 0;
+    // Fails when the microphone cannot be opened (its message says why, "denied" when refused).
+    [[nodiscard]] virtual QCoro::Task<std::unique_ptr<MicrophoneTrack>>
+    makeMicrophoneTrack(MicrophoneOptions options) = 0;
+};
+
+// This platform's media client. Without one built in, rooms fail to connect with a MediaError of the
+// connect kind that says so.
+std::unique_ptr<MediaClient> makeMediaClient();
+
+} // namespace platform
