@@ -1,5 +1,7 @@
 #include "brenvik_remote_ui/apps/remote_apps.h"
 
+#include "brenvik_remote_ui/rpc/answer_reading.h"
+
 #include "brenvik_remote_ui/rpc/rpc_failure.h"
 #include "harlune_apps/app_server/no_vision.h"
 #include "harlune_core/data/db_row.h"
@@ -23,43 +25,8 @@ Q_LOGGING_CATEGORY(lcRemoteApps, "brenvik.remote.apps")
 using harlune::AppRun;
 using harlune::BuildJob;
 
-// An answer of another JSON type than the call gives: the engine and this client disagree.
-[[noreturn]] void unreadableAnswer(const QString& method) {
-    throw platform::UserError(QStringLiteral("The engine’s answer to “%1” could not be read.").arg(method));
-}
-
-const Json& arrayAnswer(const Json& answer, const QString& method) {
-    if (!answer.is_array())
-        unreadableAnswer(method);
-    return answer;
-}
-
-const Json& objectAnswer(const Json& answer, const QString& method) {
-    if (!answer.is_object())
-        unreadableAnswer(method);
-    return answer;
-}
-
-QString textAnswer(const Json& answer, const QString& method) {
-    if (!answer.is_string())
-        unreadableAnswer(method);
-    return platform::toQString(answer.get<std::string>());
-}
-
-std::optional<QString> optionalTextAnswer(const Json& answer, const QString& method) {
-    if (answer.is_null())
-        return std::nullopt;
-    return textAnswer(answer, method);
-}
-
-bool boolAnswer(const Json& answer, const QString& method) {
-    if (!answer.is_boolean())
-        unreadableAnswer(method);
-    return answer.get<bool>();
-}
-
 // A whole number, also when a peer wrote it as 3.0.
-qint64 wholeAnswer(const Json& answer, const QString& method) {
+qint64 wholeAnswer(const Json& answer) {
     if (answer.is_number_integer())
         return answer.get<qint64>();
     if (answer.is_number_float()) {
@@ -68,24 +35,19 @@ qint64 wholeAnswer(const Json& answer, const QString& method) {
             std::abs(value) < static_cast<double>(std::numeric_limits<qint64>::max()))
             return static_cast<qint64>(value);
     }
-    unreadableAnswer(method);
+    answers::unreadable();
 }
 
-QStringList textListAnswer(const Json& answer, const QString& method) {
+QStringList textListAnswer(const Json& answer) {
     QStringList texts;
-    for (const Json& entry : arrayAnswer(answer, method))
+    for (const Json& entry : answers::array(answer))
         texts.append(platform::fields::textForm(entry));
     return texts;
 }
 
-std::vector<Json> objectListAnswer(const Json& answer, const QString& method) {
-    std::vector<Json> rows;
-    for (const Json& entry : arrayAnswer(answer, method)) {
-        if (!entry.is_object())
-            unreadableAnswer(method);
-        rows.push_back(entry);
-    }
-    return rows;
+std::vector<Json> objectListAnswer(const Json& answer) {
+    const QList<Json> rows = answers::objects(answer);
+    return std::vector<Json>(rows.begin(), rows.end());
 }
 
 // A column of an MCP server row as the database would hold it.
@@ -211,9 +173,9 @@ QCoro::Task<std::vector<harlune::BuiltApp>> RemoteApps::apps() {
     auto call = send(method, Json::array(), Json::object());
     const Json answer = co_await std::move(call);
     std::vector<harlune::BuiltApp> rows;
-    for (const Json& row : arrayAnswer(answer, method)) {
+    for (const Json& row : answers::array(answer)) {
         if (!row.is_object())
-            unreadableAnswer(method);
+            answers::unreadable();
         rows.push_back(harlune::BuiltApp::fromValue(row));
     }
     co_return rows;
@@ -225,7 +187,7 @@ QCoro::Task<std::optional<harlune::BuiltApp>> RemoteApps::app(qint64 id) {
     const Json answer = co_await std::move(call);
     if (answer.is_null())
         co_return std::nullopt;
-    co_return harlune::BuiltApp::fromValue(objectAnswer(answer, method));
+    co_return harlune::BuiltApp::fromValue(answers::object(answer));
 }
 
 QCoro::Task<std::vector<harlune::AppVersion>> RemoteApps::versions(qint64 id) {
@@ -233,7 +195,7 @@ QCoro::Task<std::vector<harlune::AppVersion>> RemoteApps::versions(qint64 id) {
     auto call = send(method, Json::array({id}), Json::object());
     const Json answer = co_await std::move(call);
     std::vector<harlune::AppVersion> list;
-    for (const Json& entry : arrayAnswer(answer, method))
+    for (const Json& entry : answers::array(answer))
         if (std::optional<harlune::AppVersion> version = harlune::AppVersion::fromJson(entry))
             list.push_back(std::move(*version));
     co_return list;
@@ -245,14 +207,14 @@ QCoro::Task<std::optional<harlune::AppDraft>> RemoteApps::draft(qint64 id) {
     const Json answer = co_await std::move(call);
     if (answer.is_null())
         co_return std::nullopt;
-    co_return harlune::AppDraft::fromJson(objectAnswer(answer, method), nowMs());
+    co_return harlune::AppDraft::fromJson(answers::object(answer), nowMs());
 }
 
 QCoro::Task<Json> RemoteApps::staffAccess(qint64 id) {
     const QString method = QStringLiteral("apps.staffAccess");
     auto call = send(method, Json::array({id}), Json::object());
     const Json answer = co_await std::move(call);
-    co_return objectAnswer(answer, method);
+    co_return answers::object(answer);
 }
 
 QCoro::Task<QList<harlune::McpServer>> RemoteApps::duzServers(qint64 id) {
@@ -260,9 +222,9 @@ QCoro::Task<QList<harlune::McpServer>> RemoteApps::duzServers(qint64 id) {
     auto call = send(method, Json::array({id}), Json::object());
     const Json answer = co_await std::move(call);
     QList<harlune::McpServer> servers;
-    for (const Json& row : arrayAnswer(answer, method)) {
+    for (const Json& row : answers::array(answer)) {
         if (!row.is_object())
-            unreadableAnswer(method);
+            answers::unreadable();
         harlune::DbRow columns;
         for (const auto& [name, value] : row.items())
             columns.set(platform::toQString(name), columnValue(value));
@@ -275,7 +237,7 @@ QCoro::Task<harlune::SiteDomains> RemoteApps::domains(qint64 id) {
     const QString method = QStringLiteral("apps.domains");
     auto call = send(method, Json::array({id}), Json::object());
     const Json answer = co_await std::move(call);
-    co_return harlune::SiteDomains::fromJson(objectAnswer(answer, method));
+    co_return harlune::SiteDomains::fromJson(answers::object(answer));
 }
 
 QCoro::Task<std::optional<harlune::AddressCheck>> RemoteApps::checkAddress(QString address, qint64 id) {
@@ -286,14 +248,14 @@ QCoro::Task<std::optional<harlune::AddressCheck>> RemoteApps::checkAddress(QStri
     const Json answer = co_await std::move(call);
     if (answer.is_null())
         co_return std::nullopt;
-    co_return harlune::AddressCheck::fromJson(objectAnswer(answer, method));
+    co_return harlune::AddressCheck::fromJson(answers::object(answer));
 }
 
 QCoro::Task<harlune::CurrentDetails> RemoteApps::currentDetails(qint64 id) {
     const QString method = QStringLiteral("apps.currentDetails");
     auto call = send(method, Json::array({id}), Json::object());
     const Json answer = co_await std::move(call);
-    co_return harlune::CurrentDetails::fromJson(objectAnswer(answer, method));
+    co_return harlune::CurrentDetails::fromJson(answers::object(answer));
 }
 
 QCoro::Task<QList<harlune::ui::SiteLink>> RemoteApps::siteLinks(harlune::BuiltApp app) {
@@ -302,9 +264,9 @@ QCoro::Task<QList<harlune::ui::SiteLink>> RemoteApps::siteLinks(harlune::BuiltAp
     auto call = send(method, Json::array({id}), Json::object());
     const Json answer = co_await std::move(call);
     QList<harlune::ui::SiteLink> links;
-    for (const Json& pair : arrayAnswer(answer, method)) {
+    for (const Json& pair : answers::array(answer)) {
         if (!pair.is_array() || pair.size() != 2)
-            unreadableAnswer(method);
+            answers::unreadable();
         links.append({platform::fields::textForm(pair[0]), platform::fields::textForm(pair[1])});
     }
     co_return links;
@@ -315,7 +277,7 @@ QCoro::Task<std::vector<harlune::WebsiteUpdate>> RemoteApps::websiteUpdates() {
     auto call = send(method, Json::array(), Json::object());
     const Json answer = co_await std::move(call);
     std::vector<harlune::WebsiteUpdate> updates;
-    for (const Json& entry : arrayAnswer(answer, method)) {
+    for (const Json& entry : answers::array(answer)) {
         if (!entry.is_object())
             continue;
         harlune::WebsiteUpdate update;
@@ -336,7 +298,7 @@ QCoro::Task<harlune::AiChangeCount> RemoteApps::aiChanges() {
     const QString method = QStringLiteral("apps.aiChanges");
     auto call = send(method, Json::array(), Json::object());
     const Json answer = co_await std::move(call);
-    const Json& object = objectAnswer(answer, method);
+    const Json& object = answers::object(answer);
     harlune::AiChangeCount count;
     const Json& limit = platform::fields::member(object, "limit");
     if (limit.is_number())
@@ -352,9 +314,9 @@ QCoro::Task<harlune::AiChangeCount> RemoteApps::aiChanges() {
 QCoro::Task<AppRun> RemoteApps::runCall(QString method, qint64 id, Json named) {
     auto call = send(method, Json::array({id}), std::move(named));
     const Json answer = co_await std::move(call);
-    const std::optional<AppRun> run = harlune::ui::appRunNamed(textAnswer(answer, method));
+    const std::optional<AppRun> run = harlune::ui::appRunNamed(answers::text(answer));
     if (!run)
-        unreadableAnswer(method);
+        answers::unreadable();
     _runs[id] = *run;
     _link.notifyModel();
     co_return *run;
@@ -389,7 +351,7 @@ QCoro::Task<QString> RemoteApps::newPin(qint64 id) {
     const QString method = QStringLiteral("apps.newPin");
     auto call = send(method, Json::array({id}), Json::object());
     const Json answer = co_await std::move(call);
-    co_return textAnswer(answer, method);
+    co_return answers::text(answer);
 }
 
 QCoro::Task<void> RemoteApps::connectDuz(qint64 id) {
@@ -437,14 +399,14 @@ QCoro::Task<std::optional<QString>> RemoteApps::setAddress(qint64 id, QString ad
     Json args = Json::array({id, platform::toStdString(address)});
     auto call = send(method, std::move(args), Json::object());
     const Json answer = co_await std::move(call);
-    co_return optionalTextAnswer(answer, method);
+    co_return answers::textOrNull(answer);
 }
 
 QCoro::Task<QStringList> RemoteApps::updateWebsite(qint64 id) {
     const QString method = QStringLiteral("apps.updateWebsite");
     auto call = send(method, Json::array({id}), Json::object());
     const Json answer = co_await std::move(call);
-    co_return textListAnswer(answer, method);
+    co_return textListAnswer(answer);
 }
 
 QCoro::Task<QStringList> RemoteApps::fillDetails(qint64 id, harlune::SiteDetails details) {
@@ -452,14 +414,14 @@ QCoro::Task<QStringList> RemoteApps::fillDetails(qint64 id, harlune::SiteDetails
     Json args = Json::array({id, harlune::ui::siteDetailsJson(details)});
     auto call = send(method, std::move(args), Json::object());
     const Json answer = co_await std::move(call);
-    co_return textListAnswer(answer, method);
+    co_return textListAnswer(answer);
 }
 
 QCoro::Task<bool> RemoteApps::undo(qint64 id) {
     const QString method = QStringLiteral("apps.undo");
     auto call = send(method, Json::array({id}), Json::object());
     const Json answer = co_await std::move(call);
-    co_return boolAnswer(answer, method);
+    co_return answers::boolean(answer);
 }
 
 QCoro::Task<qint64> RemoteApps::createFromTemplate(harlune::AppTemplate from, bool examples,
@@ -479,7 +441,7 @@ QCoro::Task<qint64> RemoteApps::createFromTemplate(harlune::AppTemplate from, bo
         named["lng"] = *details.lng;
     auto call = send(method, Json::array({from.id}), std::move(named));
     const Json answer = co_await std::move(call);
-    co_return wholeAnswer(answer, method);
+    co_return wholeAnswer(answer);
 }
 
 // Changes asked in words
@@ -489,7 +451,7 @@ QCoro::Task<std::optional<QString>> RemoteApps::changeAnything(qint64 id, QStrin
     Json args = Json::array({id, platform::toStdString(text)});
     auto call = send(method, std::move(args), Json::object());
     const Json answer = co_await std::move(call);
-    co_return optionalTextAnswer(answer, method);
+    co_return answers::textOrNull(answer);
 }
 
 QCoro::Task<std::optional<QString>> RemoteApps::changeLook(qint64 id, QString text,
@@ -500,7 +462,7 @@ QCoro::Task<std::optional<QString>> RemoteApps::changeLook(qint64 id, QString te
     Json args = Json::array({id, platform::toStdString(text)});
     auto call = send(method, std::move(args), std::move(named));
     const Json answer = co_await std::move(call);
-    co_return optionalTextAnswer(answer, method);
+    co_return answers::textOrNull(answer);
 }
 
 QCoro::Task<std::optional<QString>> RemoteApps::changePage(qint64 id, QString page, QString text) {
@@ -508,7 +470,7 @@ QCoro::Task<std::optional<QString>> RemoteApps::changePage(qint64 id, QString pa
     Json args = Json::array({id, platform::toStdString(page), platform::toStdString(text)});
     auto call = send(method, std::move(args), Json::object());
     const Json answer = co_await std::move(call);
-    co_return optionalTextAnswer(answer, method);
+    co_return answers::textOrNull(answer);
 }
 
 QCoro::Task<std::optional<QString>> RemoteApps::changeTable(qint64 id, QString table, QString text) {
@@ -516,7 +478,7 @@ QCoro::Task<std::optional<QString>> RemoteApps::changeTable(qint64 id, QString t
     Json args = Json::array({id, platform::toStdString(table), platform::toStdString(text)});
     auto call = send(method, std::move(args), Json::object());
     const Json answer = co_await std::move(call);
-    co_return optionalTextAnswer(answer, method);
+    co_return answers::textOrNull(answer);
 }
 
 QCoro::Task<void> RemoteApps::removePart(qint64 id, std::optional<QString> page,
@@ -539,7 +501,7 @@ QCoro::Task<int> RemoteApps::addRows(qint64 id, QString table, std::vector<Json>
     args.push_back(std::move(list));
     auto call = send(method, std::move(args), Json::object());
     const Json answer = co_await std::move(call);
-    co_return static_cast<int>(wholeAnswer(answer, method));
+    co_return static_cast<int>(wholeAnswer(answer));
 }
 
 // Drafts
@@ -600,7 +562,7 @@ QCoro::Task<std::vector<Json>> RemoteApps::readMenu(int first, QStringList photo
             throw harlune::NoVision();
         throw;
     }
-    co_return objectListAnswer(answer, method);
+    co_return objectListAnswer(answer);
 }
 
 QCoro::Task<std::vector<Json>> RemoteApps::rowsFromPicture(qint64 id, QString table, QString picture) {
@@ -608,7 +570,7 @@ QCoro::Task<std::vector<Json>> RemoteApps::rowsFromPicture(qint64 id, QString ta
     Json args = Json::array({id, platform::toStdString(table), platform::toStdString(picture)});
     auto call = send(method, std::move(args), Json::object());
     const Json answer = co_await std::move(call);
-    co_return objectListAnswer(answer, method);
+    co_return objectListAnswer(answer);
 }
 
 QCoro::Task<int> RemoteApps::saveMenu(qint64 id, std::vector<Json> rows, bool replace) {
@@ -622,7 +584,7 @@ QCoro::Task<int> RemoteApps::saveMenu(qint64 id, std::vector<Json> rows, bool re
     named["replace"] = replace;
     auto call = send(method, std::move(args), std::move(named));
     const Json answer = co_await std::move(call);
-    co_return static_cast<int>(wholeAnswer(answer, method));
+    co_return static_cast<int>(wholeAnswer(answer));
 }
 
 // The build job
@@ -644,7 +606,7 @@ QCoro::Task<void> RemoteApps::fetchNewJob(std::weak_ptr<BuildJob> asked) {
     Json answer;
     try {
         answer = co_await std::move(call);
-        objectAnswer(answer, method);
+        answers::object(answer);
     } catch (const platform::UserError& failure) {
         if (!alive.expired())
             link.toast(failure.message());
@@ -716,7 +678,7 @@ QCoro::Task<std::optional<QString>> RemoteApps::addPicture(std::shared_ptr<Build
     Json named = jobNamed(job);
     auto call = send(method, Json::array({platform::toStdString(picture)}), std::move(named));
     const Json answer = co_await std::move(call);
-    std::optional<QString> read = optionalTextAnswer(answer, method);
+    std::optional<QString> read = answers::textOrNull(answer);
     if (read == QStringLiteral("novision"))
         throw harlune::NoVision();
     co_return read;

@@ -4,6 +4,7 @@
 
 #include "brenvik_remote_ui/model/remote_model_log.h"
 #include "brenvik_remote_ui/model/state_readers.h"
+#include "brenvik_remote_ui/rpc/answer_reading.h"
 #include "brenvik_remote_ui/services/file_transfer.h"
 #include "brenvik_remote_ui/services/remote_data.h"
 #include "brenvik_remote_ui/services/team_people.h"
@@ -390,34 +391,15 @@ QCoro::Task<void> RemoteModel::startVoiceTest(Json persona, std::optional<qint64
     co_await std::move(task);
 }
 
-namespace {
-
-// The answer as a list of objects; a wrong type fails the operation instead of reading as empty.
-QList<Json> objectList(const Json& answer, const char* method) {
-    if (!answer.is_array())
-        throw platform::UserError(QStringLiteral("The engine gave an unexpected answer to %1.").arg(method));
-    QList<Json> list;
-    for (const Json& item : answer) {
-        if (!item.is_object())
-            throw platform::UserError(
-                QStringLiteral("The engine gave an unexpected answer to %1.").arg(method));
-        list.append(item);
-    }
-    return list;
-}
-
-} // namespace
-
 QCoro::Task<QList<harlune::ui::VoiceTestAgent>> RemoteModel::voiceTestAgents() {
     auto task = call(QStringLiteral("voiceTestAgents"));
     const Json answer = co_await std::move(task);
     QList<harlune::ui::VoiceTestAgent> agents;
-    for (const Json& item : objectList(answer, "voiceTestAgents")) {
+    for (const Json& item : answers::objects(answer)) {
         const Json& id = platform::fields::member(item, "id");
         const Json& label = platform::fields::member(item, "label");
         if (!id.is_number_integer() || !label.is_string())
-            throw platform::UserError(
-                QStringLiteral("The engine gave an unexpected answer to voiceTestAgents."));
+            answers::unreadable();
         agents.append({id.get<qint64>(), platform::stringOf(label)});
     }
     co_return agents;
@@ -426,7 +408,7 @@ QCoro::Task<QList<harlune::ui::VoiceTestAgent>> RemoteModel::voiceTestAgents() {
 QCoro::Task<QList<Json>> RemoteModel::voicePersonas() {
     auto task = call(QStringLiteral("voicePersonas"));
     const Json answer = co_await std::move(task);
-    co_return objectList(answer, "voicePersonas");
+    co_return answers::objects(answer);
 }
 
 QCoro::Task<void> RemoteModel::setUpTeam(harlune::BusinessTemplate business) {
@@ -437,19 +419,17 @@ QCoro::Task<void> RemoteModel::setUpTeam(harlune::BusinessTemplate business) {
 QCoro::Task<qint64> RemoteModel::addRole(harlune::RoleTemplate role) {
     auto task = call(QStringLiteral("addRole"), Json::array({role.toJson()}));
     const Json answer = co_await std::move(task);
-    if (!answer.is_number_integer())
-        throw platform::UserError(QStringLiteral("The engine gave an unexpected answer to addRole."));
-    co_return answer.get<qint64>();
+    co_return answers::integer(answer);
 }
 
 QCoro::Task<QList<harlune::ToolBinding>> RemoteModel::toolsFor() {
     auto task = call(QStringLiteral("toolsFor"), Json::array({toolScopes()}));
     const Json answer = co_await std::move(task);
     QList<harlune::ToolBinding> bindings;
-    for (const Json& item : objectList(answer, "toolsFor")) {
+    for (const Json& item : answers::objects(answer)) {
         const harlune::ToolBindingPtr binding = state_read::toolBinding(item);
         if (!binding)
-            throw platform::UserError(QStringLiteral("The engine gave an unexpected answer to toolsFor."));
+            answers::unreadable();
         bindings.append(*binding);
     }
     co_return bindings;

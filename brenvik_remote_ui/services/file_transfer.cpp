@@ -1,10 +1,11 @@
 #include "brenvik_remote_ui/services/file_transfer.h"
 
+#include "brenvik_remote_ui/rpc/answer_reading.h"
 #include "brenvik_remote_ui/rpc/remote_link.h"
 #include "brenvik_remote_ui/rpc/rpc_failure.h"
-#include "brenvik_remote_ui/services/answer_reading.h"
 #include "platform/core/user_error.h"
 #include "platform/http/http_client.h"
+#include "platform/json/json_fields.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +72,7 @@ QCoro::Task<QString> uploadFile(RemoteLink& link, QString name, QByteArray bytes
     const std::optional<Json> answer = platform::parseJson(response.body);
     if (!answer)
         answers::unreadable();
-    co_return answers::text(answers::member(answers::object(*answer), "ref"));
+    co_return answers::text(platform::fields::member(answers::object(*answer), "ref"));
 }
 
 QCoro::Task<void> downloadRecording(RemoteLink& link, QString ref, FileOpener opener) {

@@ -1,17 +1,18 @@
 #include "brenvik_remote_ui/services/remote_knowledge.h"
 
+#include "brenvik_remote_ui/rpc/answer_reading.h"
 #include "brenvik_remote_ui/rpc/remote_link.h"
-#include "brenvik_remote_ui/services/answer_reading.h"
 #include "brenvik_remote_ui/services/file_transfer.h"
+#include "platform/json/json_fields.h"
 
 namespace brenvik {
 
 void RemoteKnowledge::applyState(const Json& knowledge) {
-    const Json& embedError = answers::member(knowledge, "embedError");
+    const Json& embedError = platform::fields::member(knowledge, "embedError");
     _embedError = embedError.is_string() ? std::optional(platform::stringOf(embedError)) : std::nullopt;
-    _canAddFolders = answers::member(knowledge, "canAddFolders") == Json(true);
+    _canAddFolders = platform::fields::member(knowledge, "canAddFolders") == Json(true);
     _progress.clear();
-    const Json& progress = answers::member(knowledge, "progress");
+    const Json& progress = platform::fields::member(knowledge, "progress");
     if (!progress.is_object())
         return;
     for (const auto& [key, value] : progress.items()) {
@@ -25,20 +26,20 @@ void RemoteKnowledge::applyState(const Json& knowledge) {
 harlune::KnowledgeHit RemoteKnowledge::readHit(const Json& hit) {
     answers::object(hit);
     // The ids must be there, though the pages show only where a passage comes from.
-    answers::integer(answers::member(hit, "chunkId"));
-    answers::integer(answers::member(hit, "sourceId"));
+    answers::integer(platform::fields::member(hit, "chunkId"));
+    answers::integer(platform::fields::member(hit, "sourceId"));
     harlune::KnowledgeHit out;
-    out.file = answers::text(answers::member(hit, "file"));
-    out.heading = answers::textOrNull(answers::member(hit, "heading"));
-    const Json& page = answers::member(hit, "page");
+    out.file = answers::text(platform::fields::member(hit, "file"));
+    out.heading = answers::textOrNull(platform::fields::member(hit, "heading"));
+    const Json& page = platform::fields::member(hit, "page");
     if (!page.is_null())
         out.page = answers::integer(page);
-    out.text = answers::text(answers::member(hit, "text"));
-    const Json& score = answers::member(hit, "score");
+    out.text = answers::text(platform::fields::member(hit, "text"));
+    const Json& score = platform::fields::member(hit, "score");
     if (!score.is_number())
         answers::unreadable();
     out.score = score.get<double>();
-    out.keyword = answers::member(hit, "keyword") == Json(true);
+    out.keyword = platform::fields::member(hit, "keyword") == Json(true);
     return out;
 }
 
@@ -49,9 +50,9 @@ QCoro::Task<harlune::KnowledgeSearchResult> RemoteKnowledge::search(QString quer
     const Json answer = co_await std::move(task);
     answers::object(answer);
     harlune::KnowledgeSearchResult result;
-    for (const Json& hit : answers::array(answers::member(answer, "hits")))
+    for (const Json& hit : answers::array(platform::fields::member(answer, "hits")))
         result.hits.append(readHit(hit));
-    result.ms = answers::integer(answers::member(answer, "ms"));
+    result.ms = answers::integer(platform::fields::member(answer, "ms"));
     co_return result;
 }
 

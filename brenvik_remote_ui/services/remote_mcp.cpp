@@ -1,7 +1,8 @@
 #include "brenvik_remote_ui/services/remote_mcp.h"
 
+#include "brenvik_remote_ui/rpc/answer_reading.h"
 #include "brenvik_remote_ui/rpc/remote_link.h"
-#include "brenvik_remote_ui/services/answer_reading.h"
+#include "platform/json/json_fields.h"
 
 namespace brenvik {
 
@@ -35,9 +36,9 @@ void RemoteMcp::applyState(const Json& mcp) {
         const qint64 serverId = platform::toQString(key).toLongLong(&isNumber);
         if (!isNumber)
             continue;
-        _statuses.insert(serverId,
-                         remoteMcpStatusByName(platform::stringOf(answers::member(entry, "status"))));
-        const Json& error = answers::member(entry, "error");
+        _statuses.insert(
+            serverId, remoteMcpStatusByName(platform::stringOf(platform::fields::member(entry, "status"))));
+        const Json& error = platform::fields::member(entry, "error");
         _errors.insert(serverId, error.is_string() ? std::optional(platform::stringOf(error)) : std::nullopt);
     }
 }

@@ -1,7 +1,8 @@
 #include "brenvik_remote_ui/services/remote_rooms.h"
 
+#include "brenvik_remote_ui/rpc/answer_reading.h"
 #include "brenvik_remote_ui/rpc/remote_link.h"
-#include "brenvik_remote_ui/services/answer_reading.h"
+#include "platform/json/json_fields.h"
 
 namespace brenvik {
 
@@ -47,14 +48,14 @@ std::optional<QString> RemoteRooms::unavailableReason() const {
     const Json rooms = _link.stateValue(QStringLiteral("rooms"));
     if (rooms.is_null())
         return connectingText();
-    const Json& notReady = answers::member(rooms, "notReady");
+    const Json& notReady = platform::fields::member(rooms, "notReady");
     if (!notReady.is_string())
         return std::nullopt;
     return platform::stringOf(notReady);
 }
 
 QString RemoteRooms::url() const {
-    return platform::stringOf(answers::member(_link.stateValue(QStringLiteral("rooms")), "url"));
+    return platform::stringOf(platform::fields::member(_link.stateValue(QStringLiteral("rooms")), "url"));
 }
 
 } // namespace brenvik

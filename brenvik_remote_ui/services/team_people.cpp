@@ -1,7 +1,7 @@
 #include "brenvik_remote_ui/services/team_people.h"
 
+#include "brenvik_remote_ui/rpc/answer_reading.h"
 #include "brenvik_remote_ui/rpc/remote_link.h"
-#include "brenvik_remote_ui/services/answer_reading.h"
 
 namespace brenvik {
 

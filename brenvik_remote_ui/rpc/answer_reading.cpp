@@ -1,4 +1,4 @@
-#include "brenvik_remote_ui/services/answer_reading.h"
+#include "brenvik_remote_ui/rpc/answer_reading.h"
 
 #include "brenvik_remote_ui/rpc/rpc_failure.h"
 
@@ -48,24 +48,6 @@ QList<Json> objects(const Json& value) {
     QList<Json> out;
     for (const Json& item : array(value))
         out.append(object(item));
-    return out;
-}
-
-const Json& member(const Json& value, const char* key) {
-    static const Json absent;
-    if (!value.is_object())
-        return absent;
-    const auto found = value.find(key);
-    return found == value.end() ? absent : *found;
-}
-
-harlune::User user(const Json& value) {
-    object(value);
-    harlune::User out;
-    out.id = integer(member(value, "id"));
-    out.name = text(member(value, "name"));
-    out.username = text(member(value, "username"));
-    out.role = harlune::roleByName(text(member(value, "role")));
     return out;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "harlune_core/services/auth/user.h"
 #include "platform/json/json.h"
 
 #include <QList>
@@ -22,11 +21,5 @@ std::optional<QString> textOrNull(const Json& value);
 bool boolean(const Json& value);
 // Every element an object.
 QList<Json> objects(const Json& value);
-
-// {"id" integer, "name", "username", "role" texts}; an unknown role name is a viewer.
-harlune::User user(const Json& value);
-
-// The value under `key` of an object, null when absent.
-const Json& member(const Json& object, const char* key);
 
 } // namespace brenvik::answers
