@@ -69,7 +69,9 @@ public:
             auto held = std::make_shared<Held>();
             held->sent = sent;
             _heldCalls.push_back(held);
-            co_await Wait{held};
+            // A named awaiter: g++ 12 destroys a temporary one in a co_await twice.
+            Wait wait{held};
+            co_await wait;
             if (held->failure)
                 std::rethrow_exception(held->failure);
             co_return *held->value;
