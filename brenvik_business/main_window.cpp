@@ -7,9 +7,10 @@
 
 namespace brenvik {
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow(const QVariantMap& rootProperties) {
     harlune::ui::setUpEngine(*engine());
     setResizeMode(QQuickView::SizeRootObjectToView);
+    setInitialProperties(rootProperties);
     setSource(QUrl(QStringLiteral("qrc:/brenvik_business/Main.qml")));
     std::optional<QRect> available;
     if (const QScreen* screen = QGuiApplication::primaryScreen())

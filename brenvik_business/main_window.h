@@ -2,11 +2,15 @@
 
 #include <QQuickView>
 #include <QRect>
+#include <QVariantMap>
 #include <optional>
 
 namespace brenvik {
 
-/** @brief The application's one window: 1320 by 860 centred on the main screen, at least 420 by 560. */
+/**
+ * @brief The application's one window: 1320 by 860 centred on the main screen, at least 420 by 560. The root
+ * view gets `rootProperties` (the engine's state as "appState", the host's additions as "hostExtras").
+ */
 class MainWindow : public QQuickView {
     Q_OBJECT
 public:
@@ -14,7 +18,7 @@ public:
     static constexpr QSize smallestSize{420, 560};
     static inline const QString windowTitle = QStringLiteral("Brenvik");
 
-    MainWindow();
+    explicit MainWindow(const QVariantMap& rootProperties = {});
 
     /**
      * @brief The frame for a screen's available area, or for 1440 by 900 at the origin without a screen.

@@ -501,6 +501,11 @@ QCoro::Task<void> RemoteModel::signedIn(harlune::User user) {
     notifyListeners();
 }
 
+QCoro::Task<void> RemoteModel::finishSetup(harlune::User owner) {
+    auto signing = signedIn(std::move(owner));
+    co_await std::move(signing);
+}
+
 QCoro::Task<void> RemoteModel::signOut() {
     if (!_options.signOut)
         co_return;

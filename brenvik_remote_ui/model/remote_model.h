@@ -15,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace platform {
 class Clock;
@@ -123,7 +124,10 @@ public:
     harlune::ui::SnackMessenger* messenger() const override;
     void setMessenger(harlune::ui::SnackMessenger* messenger) override;
     const std::optional<harlune::User>& user() const override { return _user; }
+    void setUser(std::optional<harlune::User> user) override { _user = std::move(user); }
     QCoro::Task<void> signedIn(harlune::User user) override;
+    // The engine behind the link was set up on its own computer: the owner only signs in here.
+    QCoro::Task<void> finishSetup(harlune::User owner) override;
     QCoro::Task<void> signOut() override;
     QCoro::Task<void> log(QString text) override;
     QCoro::Task<std::optional<QByteArray>> takeScreenshot() override;

@@ -1,8 +1,6 @@
 #include "harlune_apps/scenarios/bench_engine.h"
 
-#include "harlune_apps/app_data/app_data.h"
-#include "harlune_apps/app_data/order_facts.h"
-#include "harlune_apps/table_chat/table_chat.h"
+#include "harlune_apps/engine_apps/engine_apps.h"
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_engine/engine/ai_sources.h"
@@ -34,51 +32,6 @@ quint16 benchFreePort() {
     return port;
 }
 
-QCoro::Task<std::optional<BuiltApp>> benchApp(AppsManager** apps, qint64 id) {
-    if (!*apps)
-        co_return std::nullopt;
-    co_return (*apps)->app(id);
-}
-
-QCoro::Task<std::vector<BuiltApp>> benchApps(AppsManager** apps) {
-    if (!*apps)
-        co_return std::vector<BuiltApp>{};
-    co_return (*apps)->apps();
-}
-
-QCoro::Task<std::vector<Json>> benchRows(AppsManager** apps, qint64 id, QString table, int limit) {
-    std::shared_ptr<AppData> data = *apps ? (*apps)->dataOf(id) : nullptr;
-    if (!data)
-        co_return std::vector<Json>{};
-    AppData::RowsOptions options;
-    options.limit = limit;
-    options.manager = true;
-    co_return co_await data->rows(std::move(table), options);
-}
-
-QCoro::Task<std::optional<QString>> benchRecordText(AppsManager** apps, qint64 id, QString table,
-                                                    qint64 row) {
-    if (!*apps)
-        co_return std::nullopt;
-    co_return co_await (*apps)->recordText(id, std::move(table), row);
-}
-
-QCoro::Task<QString> benchOrderFacts(AppsManager** apps, qint64 id) {
-    std::shared_ptr<AppData> data = *apps ? (*apps)->dataOf(id) : nullptr;
-    if (!data)
-        co_return QString();
-    const OrderFacts facts = co_await OrderFacts::orderFacts(*data);
-    co_return facts.describe();
-}
-
-QCoro::Task<QList<AppStaffUser>> benchStaff(AppEngine* engine) {
-    const QList<StaffUser> users = co_await engine->staffUsers();
-    QList<AppStaffUser> staff;
-    for (const StaffUser& user : users)
-        staff.append(AppStaffUser{user.key, user.name, user.role});
-    co_return staff;
-}
-
 } // namespace
 
 BenchEngine::BenchEngine(BenchEngineOptions options)
@@ -108,17 +61,7 @@ CallerApps BenchEngine::callerApps() {
     // The manager is made after the engine's start-up, which already wants these hooks: they look it up
     // at each call through the slot that will hold it.
     AppsManager** slot = &_appsSlot;
-    CallerApps apps;
-    apps.app = [slot](qint64 id) { return benchApp(slot, id); };
-    apps.apps = [slot] { return benchApps(slot); };
-    apps.rows = [slot](qint64 id, QString table, int limit) {
-        return benchRows(slot, id, std::move(table), limit);
-    };
-    apps.recordText = [slot](qint64 id, QString table, qint64 row) {
-        return benchRecordText(slot, id, std::move(table), row);
-    };
-    apps.orderFacts = [slot](qint64 id) { return benchOrderFacts(slot, id); };
-    return apps;
+    return callerAppsThrough([slot] { return *slot; });
 }
 
 QCoro::Task<void> BenchEngine::open() {
@@ -176,36 +119,12 @@ QCoro::Task<void> BenchEngine::openSteps() {
             QStringLiteral("The engine's local API is not listening on port %1: %2").arg(_port).arg(reason));
     }
 
-    AppsManagerFunctions functions;
-    AppEngine* const self = &engine;
-    functions.ask = [self](QList<ChatMessage> messages, bool json, std::optional<QString> model) {
-        return self->ai().askBuilder(std::move(messages), json, std::move(model));
-    };
-    functions.log = [self](QString line) { return self->log(std::move(line)); };
-    functions.forgetMcpData = [self](QString name, qint64 id) {
-        return self->knowledgeFeeds().forgetMcpData(std::move(name), id);
-    };
-    functions.visionModel = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-    platform::Clock& clock = engine.clock();
-    _apps = std::make_unique<AppsManager>(engine.db(), engine.mcp(), std::move(functions), clock,
-                                          engine.timers());
+    _apps = makeEngineApps(engine);
     _appsSlot = _apps.get();
     AppsManager& apps = *_apps;
     apps.bindAddress = _options.appsAddress;
     if (_options.appPorts)
         apps.ports = *_options.appPorts;
-    apps.complete = [self](QList<ChatMessage> messages, QString usage, bool json) {
-        return self->ai().askForApp(std::move(messages), json, std::move(usage));
-    };
-    apps.tableChat = askThrough(engine.toolLoop(), [self] { return self->ai().currentTarget(); });
-    apps.agentLanguage = [self]() -> std::optional<QString> {
-        const QList<DbRow> rows =
-            self->db().select(QStringLiteral("SELECT language FROM agents ORDER BY id LIMIT 1"));
-        if (rows.isEmpty())
-            return std::nullopt;
-        return rows.first().text(QStringLiteral("language"));
-    };
-    apps.staff = [self] { return benchStaff(self); };
     co_await apps.init();
 }
 

@@ -517,7 +517,7 @@ QCoro::Task<void> AppEngine::signOut() {
     notifyListeners();
 }
 
-QCoro::Task<void> AppEngine::ownerCreated(User user) {
+QCoro::Task<void> AppEngine::finishSetup(User user) {
     QPointer<AppEngine> self(this);
     db().seed(user.name);
     db().audit(user.name, QStringLiteral("Created owner account and finished setup"));

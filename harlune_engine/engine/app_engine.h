@@ -241,8 +241,8 @@ public:
     // A local user signed in.
     void signedIn(User user);
     QCoro::Task<void> signOut();
-    // The first-run setup made the owner's account.
-    QCoro::Task<void> ownerCreated(User user);
+    // The first-run setup made the owner's account: the owner signs in and the host side starts.
+    QCoro::Task<void> finishSetup(User user);
     // One activity-log line by the signed-in user, or "System".
     virtual QCoro::Task<void> log(QString what);
     QCoro::Task<void> openExternal(QString link);

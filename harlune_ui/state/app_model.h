@@ -133,7 +133,11 @@ public:
     virtual SnackMessenger* messenger() const = 0;
     virtual void setMessenger(SnackMessenger* messenger) = 0;
     virtual const std::optional<User>& user() const = 0;
+    // Sets who the activity log names; nothing else changes (the first-run setup sets its new owner so).
+    virtual void setUser(std::optional<User> user) = 0;
     virtual QCoro::Task<void> signedIn(User user) = 0;
+    // Ends the first-run setup for the owner it created; completes once the engine's host side runs.
+    virtual QCoro::Task<void> finishSetup(User owner) = 0;
     virtual QCoro::Task<void> signOut() = 0;
     virtual QCoro::Task<void> log(QString text) = 0;
     // None where no screenshot can be taken.

@@ -1,9 +1,9 @@
 #include "harlune_ui/testing/view_harness.h"
 
+#include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/theme/engine_setup.h"
 
 #include <QDir>
-#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QTest>
 
@@ -88,27 +88,8 @@ QQuickItem* ViewHarness::create(const QByteArray& qml, const QUrl& url, QSize si
     return _root;
 }
 
-namespace {
-
-// Delegates of repeaters and loaders are visual children only, so the search walks the item tree.
-QQuickItem* findItem(QQuickItem* item, const QString& objectName) {
-    if (item->objectName() == objectName)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findItem(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 QQuickItem* ViewHarness::find(const QString& objectName) const {
-    if (!_root)
-        return nullptr;
-    if (QQuickItem* found = findItem(_root, objectName))
-        return found;
-    return _root->findChild<QQuickItem*>(objectName);
+    return findItem(_root, objectName);
 }
 
 QVariant ViewHarness::property(const QString& objectName, const char* name) const {
@@ -119,8 +100,7 @@ QVariant ViewHarness::property(const QString& objectName, const char* name) cons
 void ViewHarness::click(QQuickItem* item) {
     if (!item)
         return;
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    clickItem(_window.get(), item);
     grab();
 }
 
@@ -132,17 +112,7 @@ void ViewHarness::type(const QString& objectName, const QString& text) {
     QQuickItem* item = find(objectName);
     if (!item)
         return;
-    item->forceActiveFocus();
-    // One press and release per character, carrying the text, so any script can be typed.
-    for (const QChar ch : text) {
-        const bool enter = ch == u'\r' || ch == u'\n';
-        const int key = enter ? int(Qt::Key_Return)
-                              : (ch.isLetterOrNumber() && ch.unicode() < 128 ? ch.toUpper().unicode() : 0);
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(_window.get(), &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(_window.get(), &release);
-    }
+    typeInto(_window.get(), item, text);
     grab();
 }
 

@@ -63,10 +63,10 @@ TEST_F(EngineState, AHostWhosePortFailedIsTriedAgainWithANewOne) {
     EXPECT_EQ(engine->voiceEngine(), voice);
 }
 
-TEST_F(EngineState, OwnerCreatedSeedsAuditsAndStartsTheHost) {
+TEST_F(EngineState, FinishSetupSeedsAuditsAndStartsTheHost) {
     auto engine = started();
     ASSERT_EQ(engine->gate(), Gate::setup);
-    runTask(engine->ownerCreated(User{1, QStringLiteral("Ana Duarte"), QStringLiteral("ana"), Role::owner}));
+    runTask(engine->finishSetup(User{1, QStringLiteral("Ana Duarte"), QStringLiteral("ana"), Role::owner}));
 
     EXPECT_EQ(engine->gate(), Gate::app);
     EXPECT_EQ(engine->page(), QStringLiteral("home"));
