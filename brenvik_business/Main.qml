@@ -1,7 +1,78 @@
 import QtQuick
 import Harlune.Ui
+import Harlune.Ui.Theme
+import Harlune.Ui.Extras
+import Harlune.Ui.Shell
+import Harlune.Ui.AuthPages
+import Harlune.Desk.State
 
-// The application's root view; the start-up flow places its pages here.
-Rectangle {
-    color: Theme.colors.pageBg
+// The application's root view: the engine's gate picks the loading page, the first-run setup, the sign-in
+// page or the shell; toasts float over all of them and tool approvals open above.
+SnackHost {
+    id: root
+    property QtObject appState: null
+    property QtObject hostExtras: null
+    // Right-to-left layout, for the Persian pictures.
+    property bool rtl: false
+    readonly property string gate: root.appState ? root.appState.gate : "loading"
+
+    UiExtras.extras: root.hostExtras
+    LayoutMirroring.enabled: root.rtl
+    LayoutMirroring.childrenInherit: true
+
+    Binding {
+        target: Theme
+        property: "dark"
+        value: root.appState ? root.appState.dark : false
+    }
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colors.pageBg
+    }
+    Loader {
+        id: home
+        objectName: "gate-" + root.gate
+        anchors.fill: parent
+        sourceComponent: {
+            switch (root.gate) {
+            case "setup":
+                return wizard;
+            case "signIn":
+                return signIn;
+            case "app":
+                return shell;
+            default:
+                return loading;
+            }
+        }
+    }
+    Component {
+        id: loading
+        LoadingPage {
+            appState: root.appState
+        }
+    }
+    Component {
+        id: wizard
+        SetupWizard {
+            model: root.appState
+        }
+    }
+    Component {
+        id: signIn
+        SignInPage {
+            model: root.appState
+        }
+    }
+    Component {
+        id: shell
+        Shell {
+            model: root.appState
+            withSidebar: true
+        }
+    }
+    ApprovalDialogs {
+        anchors.fill: parent
+        model: root.appState
+    }
 }

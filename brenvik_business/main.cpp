@@ -1,29 +1,38 @@
 #include "brenvik_business/main_window.h"
 #include "brenvik_business/quit_on_signal.h"
+#include "harlune/state/app_state.h"
 #include "harlune_core/data/db.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
+#include "harlune_ui/ui/shell/page_registry.h"
+#include "harlune_ui/ui/widgets/snack_messenger.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QTextStream>
 
 Q_LOGGING_CATEGORY(lcStartup, "brenvik.startup", QtWarningMsg)
 
-// Prepares the engine database, reports it, and shows the main window until it is closed.
+// Makes the engine's state, reports its database, shows the main window over the engine's gate, and ends
+// once the engine has shut down after the window closed or the program was asked to stop.
 int main(int argc, char** argv) {
     QElapsedTimer started;
     started.start();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Brenvik Business"));
+    // Closing the window starts the exit; the program ends once the engine has stopped.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     harlune::ui::setAppName(QStringLiteral("Brenvik"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    std::unique_ptr<harlune::Db> db;
+
+    harlune::desk::AppState state;
     try {
-        db = harlune::Db::open();
+        // Checked before anything starts: a data folder the engine cannot use ends the program at once.
+        const std::unique_ptr<harlune::Db> db = harlune::Db::open();
         out << "Engine database: " << db->path() << "\n"
             << "Schema version: " << db->userVersion() << "\n";
         out.flush();
@@ -32,10 +41,24 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    brenvik::MainWindow window;
+    // Pages that are not built yet open a page head with their name, so every entry opens something.
+    harlune::ui::registerStandInPages();
+    harlune::ui::UiExtras extras;
+    extras.productName = QStringLiteral("Brenvik");
+
+    brenvik::MainWindow window({{QStringLiteral("appState"), QVariant::fromValue<QObject*>(&state)},
+                                {QStringLiteral("hostExtras"), QVariant::fromValue<QObject*>(&extras)}});
+    state.setMessenger(qobject_cast<harlune::ui::SnackMessenger*>(window.rootObject()));
+    state.launch();
+
     brenvik::QuitOnSignal quitOnSignal;
-    QObject::connect(&quitOnSignal, &brenvik::QuitOnSignal::requested, &window, &QWindow::close);
+    QObject::connect(&quitOnSignal, &brenvik::QuitOnSignal::requested, &state,
+                     &harlune::desk::AppState::requestExit);
+    QObject::connect(&window, &brenvik::MainWindow::closeRequested, &state,
+                     &harlune::desk::AppState::requestExit);
     window.show();
     qCDebug(lcStartup) << "Main window shown after" << started.elapsed() << "ms";
-    return QGuiApplication::exec();
+    const int code = QGuiApplication::exec();
+    state.setMessenger(nullptr);
+    return code;
 }

@@ -2,6 +2,7 @@
 
 #include "harlune_ui/theme/engine_setup.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -18,6 +19,12 @@ MainWindow::MainWindow(const QVariantMap& rootProperties) {
     setGeometry(frameFor(available));
     setMinimumSize(smallestSize);
     setTitle(windowTitle);
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Close)
+        Q_EMIT closeRequested();
+    return QQuickView::event(event);
 }
 
 QRect MainWindow::frameFor(std::optional<QRect> available) {

@@ -25,6 +25,13 @@ public:
      * The size is kept even when the area is smaller.
      */
     static QRect frameFor(std::optional<QRect> available);
+
+Q_SIGNALS:
+    /** @brief The person closed the window: the program ends once the engine has shut down. */
+    void closeRequested();
+
+protected:
+    bool event(QEvent* event) override;
 };
 
 } // namespace brenvik

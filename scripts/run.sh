@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the application.
+# Installs what is missing, builds, and starts the application. The application keeps its data (the engine's
+# database and files) in its XDG data folder: ~/.local/share/Brenvik Business/ unless $XDG_DATA_HOME moves it.
 #
 #   scripts/run.sh [--cloud-standin] [application arguments...]
 #

@@ -1,5 +1,6 @@
 #include "brenvik_business/main_window.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QQuickItem>
@@ -38,13 +39,15 @@ TEST(MainWindow, hasItsTitleSizesAndContent) {
     EXPECT_EQ(window.rootObject()->width(), 1320);
 }
 
-// The real program: it reports the database, shows its window, and a close request ends it with 0.
+// The real program: it reports the database in its data folder, shows its window, and a stop request ends it
+// with 0.
 TEST(MainWindow, programShowsTheWindowAndEndsWithZeroWhenClosed) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QT_LOGGING_RULES", "brenvik.startup.debug=true");
     program.setProcessEnvironment(env);
@@ -59,7 +62,8 @@ TEST(MainWindow, programShowsTheWindowAndEndsWithZeroWhenClosed) {
         log += program.readAllStandardError();
     }
     const QByteArray out = program.readAllStandardOutput();
-    EXPECT_TRUE(out.contains("Engine database: ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Engine database: " + home.filePath("data/Brenvik Business/").toUtf8()))
+        << out.toStdString();
     EXPECT_TRUE(out.contains("Schema version: 18")) << out.toStdString();
     const auto shown = QRegularExpression("shown after (\\d+) ms").match(QString::fromUtf8(log));
     ASSERT_TRUE(shown.hasMatch()) << log.toStdString();
@@ -74,12 +78,14 @@ TEST(MainWindow, programReportsADatabaseItCannotOpenAndEndsWithOne) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     // A file where the data folder should be makes the database impossible to open.
-    QFile blocker(home.filePath(".harlune"));
+    ASSERT_TRUE(QDir(home.path()).mkpath("data"));
+    QFile blocker(home.filePath("data/Brenvik Business"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.filePath("data"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(BRENVIK_BUSINESS_EXE), {});

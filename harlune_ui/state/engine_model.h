@@ -1,9 +1,11 @@
 #pragma once
 
 #include "harlune_ui/state/app_model.h"
+#include "harlune_ui/ui/widgets/snack_messenger.h"
 
 #include <QCoroTask>
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -46,7 +48,7 @@ public:
     QCoro::Task<void> setAdvanced(bool on) override;
     bool darkTheme() const override;
     QCoro::Task<void> toggleTheme() override;
-    SnackMessenger* messenger() const override { return _messenger; }
+    SnackMessenger* messenger() const override { return _messenger.data(); }
     void setMessenger(SnackMessenger* messenger) override { _messenger = messenger; }
     const std::optional<User>& user() const override;
     void setUser(std::optional<User> user) override;
@@ -151,7 +153,8 @@ private:
     std::unique_ptr<harlune::VoiceTestCallers> _voiceCallers;
     std::unique_ptr<Services> _services;
     QMetaObject::Connection _watch;
-    SnackMessenger* _messenger = nullptr;
+    // The view that shows toasts may go before the model.
+    QPointer<SnackMessenger> _messenger;
     // The sticky tool names of the owner's chat, kept across its turns as the engine's turns expect.
     std::shared_ptr<QStringList> _sticky;
 };

@@ -1,0 +1,221 @@
+#include "brenvik_business/main_window.h"
+#include "harlune/state/app_state.h"
+#include "harlune_engine/testing/quiet_engine_options.h"
+#include "harlune_ui/state/page_id.h"
+#include "harlune_ui/testing/view_harness.h"
+#include "harlune_ui/testing/window_driver.h"
+#include "harlune_ui/ui/extras/ui_extras.h"
+#include "harlune_ui/ui/shell/page_registry.h"
+#include "harlune_ui/ui/widgets/snack_messenger.h"
+#include "platform/testing/free_port.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace brenvik {
+namespace {
+
+using harlune::Gate;
+using harlune::ui::PageId;
+using harlune::ui::pageName;
+using namespace std::chrono_literals;
+
+// Runs the event loop until the condition holds or the time is up.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > limit.count())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// The real window over the real engine state, driven the way a person would.
+class Desktop {
+public:
+    explicit Desktop(const QString& dataDir) {
+        harlune::desk::AppStateOptions options;
+        options.dataDir = dataDir;
+        options.engine = harlune::testing::quietEngineOptions();
+        options.engine.hostPort = platform::testing::freePort();
+        options.engine.discoveryPort = platform::testing::freePort();
+        const quint16 first = platform::testing::freePortRange(8);
+        options.appPorts = harlune::AppPortRange{first, quint16(first + 7)};
+        state = std::make_unique<harlune::desk::AppState>(std::move(options));
+        extras.productName = QStringLiteral("Brenvik");
+        window = std::make_unique<MainWindow>(
+            QVariantMap{{QStringLiteral("appState"), QVariant::fromValue<QObject*>(state.get())},
+                        {QStringLiteral("hostExtras"), QVariant::fromValue<QObject*>(&extras)}});
+        state->setMessenger(qobject_cast<harlune::ui::SnackMessenger*>(window->rootObject()));
+        state->launch();
+        window->show();
+    }
+    ~Desktop() {
+        state->setMessenger(nullptr);
+        window.reset();
+    }
+
+    QQuickItem* find(const QString& name) const {
+        return harlune::ui::testing::findItem(window->contentItem(), name);
+    }
+    // Waits for the control to be shown, then clicks it.
+    bool click(const QString& name) {
+        if (!waitUntil([&] {
+                QQuickItem* item = find(name);
+                return item && item->isVisible() && item->isEnabled();
+            }))
+            return false;
+        harlune::ui::testing::clickItem(window.get(), find(name));
+        return true;
+    }
+    bool type(const QString& name, const QString& text) {
+        if (!waitUntil([&] { return find(name) != nullptr; }))
+            return false;
+        harlune::ui::testing::typeInto(window.get(), find(name), text);
+        return true;
+    }
+    void shot(const QString& name) {
+        QTest::qWait(50);
+        const QString dir = harlune::ui::testing::ViewHarness::shotsDir();
+        QDir().mkpath(dir);
+        window->grabWindow().save(dir + QStringLiteral("/desktop-") + name + QStringLiteral(".png"));
+    }
+    // The model is on the page and the page area shows it.
+    bool shows(PageId page) {
+        return waitUntil([&] {
+            QQuickItem* view = find(QStringLiteral("stand-in-") + pageName(page));
+            return state->page() == page && view && view->isVisible();
+        });
+    }
+    bool atGate(Gate gate) {
+        return waitUntil([&] { return state->gate() == gate; }, 60s);
+    }
+
+    std::unique_ptr<harlune::desk::AppState> state;
+    harlune::ui::UiExtras extras;
+    std::unique_ptr<MainWindow> window;
+};
+
+// The pages the shell offers without the desktop's own pages, and each hub's tabs.
+const PageId kSidebar[] = {PageId::home,      PageId::chat,    PageId::calls, PageId::outbound,
+                           PageId::assistant, PageId::builder, PageId::lines, PageId::settings};
+const PageId kHubTabs[] = {PageId::assistant, PageId::agents,      PageId::skills, PageId::knowledge,
+                           PageId::tools,     PageId::automations, PageId::lines,  PageId::contacts,
+                           PageId::settings,  PageId::users,       PageId::logs};
+
+void firstRunToEveryPage() {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    harlune::ui::registerStandInPages();
+    Desktop desk(data.path());
+    ASSERT_TRUE(desk.atGate(Gate::setup)) << "the wizard never showed";
+    desk.shot(QStringLiteral("wizard-0"));
+
+    ASSERT_TRUE(desk.click(QStringLiteral("wizard-start")));
+    ASSERT_TRUE(desk.type(QStringLiteral("wizard-name"), QStringLiteral("سارا احمدی")));
+    ASSERT_TRUE(desk.type(QStringLiteral("wizard-login"), QStringLiteral("  Ana@Example.com ")));
+    ASSERT_TRUE(desk.type(QStringLiteral("wizard-password"), QStringLiteral("correct horse battery")));
+    desk.shot(QStringLiteral("wizard-1"));
+    ASSERT_TRUE(desk.click(QStringLiteral("wizard-create")));
+    ASSERT_TRUE(waitUntil([&] { return desk.find(QStringLiteral("wizard-continue")) != nullptr; }))
+        << "no step 2 after the account";
+    desk.shot(QStringLiteral("wizard-2"));
+    ASSERT_TRUE(desk.click(QStringLiteral("wizard-continue")));
+    ASSERT_TRUE(waitUntil([&] { return desk.find(QStringLiteral("wizard-skip")) != nullptr; }));
+    desk.shot(QStringLiteral("wizard-3"));
+    ASSERT_TRUE(desk.click(QStringLiteral("wizard-skip")));
+    ASSERT_TRUE(waitUntil([&] { return desk.find(QStringLiteral("wizard-home")) != nullptr; }));
+    desk.shot(QStringLiteral("wizard-4"));
+    // Still the wizard: the account exists, the setup has not finished.
+    EXPECT_EQ(desk.state->gate(), Gate::setup);
+    ASSERT_TRUE(desk.click(QStringLiteral("wizard-home")));
+    ASSERT_TRUE(desk.atGate(Gate::app));
+    ASSERT_TRUE(desk.state->user());
+    EXPECT_EQ(desk.state->user()->username, "ana@example.com");
+
+    ASSERT_TRUE(waitUntil([&] { return desk.find(QStringLiteral("sidebar-home")) != nullptr; }));
+    desk.shot(QStringLiteral("shell-wide-light"));
+    for (const PageId page : kSidebar) {
+        ASSERT_TRUE(desk.click(QStringLiteral("sidebar-") + pageName(page))) << pageName(page).toStdString();
+        EXPECT_TRUE(desk.shows(page)) << pageName(page).toStdString();
+    }
+    ASSERT_TRUE(desk.click(QStringLiteral("sidebar-advanced")));
+    ASSERT_TRUE(waitUntil([&] { return desk.state->advanced(); }));
+    for (const PageId page : kHubTabs) {
+        const PageId hub = harlune::ui::hubOf(page);
+        ASSERT_TRUE(desk.click(QStringLiteral("sidebar-") + pageName(hub)));
+        ASSERT_TRUE(desk.click(QStringLiteral("hub-tab-") + pageName(page))) << pageName(page).toStdString();
+        EXPECT_TRUE(desk.shows(page)) << pageName(page).toStdString();
+    }
+    desk.shot(QStringLiteral("shell-hub-tabs"));
+    ASSERT_TRUE(desk.click(QStringLiteral("sidebar-night")));
+    ASSERT_TRUE(waitUntil([&] { return desk.state->darkTheme(); }));
+    desk.shot(QStringLiteral("shell-wide-dark"));
+    desk.window->rootObject()->setProperty("rtl", true);
+    desk.shot(QStringLiteral("shell-wide-rtl"));
+    desk.window->rootObject()->setProperty("rtl", false);
+    ASSERT_TRUE(desk.click(QStringLiteral("sidebar-night")));
+
+    desk.window->resize(899, 860);
+    ASSERT_TRUE(desk.click(QStringLiteral("shell-menu"))) << "no menu button at 899";
+    // The drawer slides in: the picture waits until its sign-out button stands still.
+    qreal lastX = -1;
+    int still = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* signOut = desk.find(QStringLiteral("sidebar-sign-out"));
+        const qreal x = signOut && signOut->isVisible() ? signOut->mapToScene(QPointF()).x() : -1;
+        still = x > 0 && qFuzzyCompare(x, lastX) ? still + 1 : 0;
+        lastX = x;
+        return still >= 5;
+    }));
+    desk.shot(QStringLiteral("shell-drawer"));
+    ASSERT_TRUE(desk.click(QStringLiteral("sidebar-sign-out")));
+    ASSERT_TRUE(desk.click(QStringLiteral("confirm-sign-out")));
+    ASSERT_TRUE(desk.atGate(Gate::signIn));
+    desk.window->resize(1320, 860);
+    EXPECT_FALSE(desk.state->user());
+    desk.shot(QStringLiteral("sign-in"));
+
+    ASSERT_TRUE(desk.type(QStringLiteral("signin-login"), QStringLiteral("ana@example.com")));
+    ASSERT_TRUE(desk.type(QStringLiteral("signin-password"), QStringLiteral("correct horse battery")));
+    ASSERT_TRUE(desk.click(QStringLiteral("signin-submit")));
+    ASSERT_TRUE(desk.atGate(Gate::app));
+    EXPECT_EQ(desk.state->page(), PageId::home);
+}
+
+// The walk needs a real X display: this test runs itself again under Xvfb and reads the outcome.
+TEST(DesktopWindow, firstRunSignOutSignInAndEveryPageUnderX) {
+    if (qEnvironmentVariableIsSet("BRENVIK_UNDER_X")) {
+        firstRunToEveryPage();
+        return;
+    }
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BRENVIK_UNDER_X"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("xvfb-run"),
+              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
+               QCoreApplication::applicationFilePath(),
+               QStringLiteral("--gtest_filter=DesktopWindow.firstRunSignOutSignInAndEveryPageUnderX")});
+    ASSERT_TRUE(run.waitForStarted()) << "xvfb-run is missing";
+    ASSERT_TRUE(run.waitForFinished(240000));
+    const QByteArray output = run.readAll();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+} // namespace
+} // namespace brenvik

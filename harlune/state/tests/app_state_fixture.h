@@ -1,0 +1,72 @@
+#pragma once
+
+#include "harlune/state/app_state.h"
+#include "harlune_engine/testing/quiet_engine_options.h"
+#include "platform/testing/free_port.h"
+#include "platform/testing/recording_desktop_commands.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace harlune::desk::testing {
+
+// The desktop state over engine options that reach nothing outside the test, on a folder of its own, with
+// free ports, the recording desktop commands and a quit that is only written down.
+class AppStateTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    AppStateOptions options() {
+        AppStateOptions made;
+        made.dataDir = dir.filePath(QStringLiteral("data"));
+        made.engine = harlune::testing::quietEngineOptions();
+        made.engine.hostPort = platform::testing::freePort();
+        made.engine.discoveryPort = platform::testing::freePort();
+        made.commands = commands;
+        const quint16 first = platform::testing::freePortRange(8);
+        made.appPorts = harlune::AppPortRange{first, quint16(first + 7)};
+        made.quit = [this](int code) {
+            if (onQuit)
+                onQuit();
+            quits.push_back(code);
+        };
+        return made;
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<platform::testing::RecordingDesktopCommands> commands =
+        std::make_shared<platform::testing::RecordingDesktopCommands>();
+    std::vector<int> quits;
+    // Runs as the application is told to end, before the quit is written down.
+    std::function<void()> onQuit;
+};
+
+// Runs the event loop until `done`, polling it; false at the deadline.
+inline bool waitUntil(const std::function<bool()>& done,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    QDeadlineTimer deadline(timeout);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+// Keeps the answer of an approval request that is still open.
+inline QCoro::Task<void> collectAnswer(QCoro::Task<bool> asking,
+                                       std::shared_ptr<std::optional<bool>> answer) {
+    const bool allow = co_await std::move(asking);
+    *answer = allow;
+}
+
+} // namespace harlune::desk::testing
