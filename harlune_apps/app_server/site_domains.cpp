@@ -80,11 +80,33 @@ std::optional<AddressCheck> AddressCheck::fromJson(const Json& value) {
     check.name = textAt(value, "name");
     check.url = textAt(value, "url");
     check.suggestion = textAt(value, "suggestion");
-    check.suggestions = textsAt(value, "suggestions");
     const auto reason = value.find("reason");
-    if (reason != value.end() && !reason->is_null())
-        check.reason = platform::toQString(renderedText(*reason));
+    if (reason != value.end() && !reason->is_null()) {
+        if (!reason->is_string())
+            return std::nullopt;
+        check.reason = platform::toQString(reason->get<std::string>());
+    }
+    const auto listed = value.find("suggestions");
+    if (listed != value.end() && !listed->is_null()) {
+        if (!listed->is_array())
+            return std::nullopt;
+        check.suggestions = textsAt(value, "suggestions");
+    }
     return check;
+}
+
+Json AddressCheck::toJson() const {
+    Json listed = Json::array();
+    for (const QString& entry : suggestions)
+        listed.push_back(platform::toStdString(entry));
+    Json json = Json::object();
+    json["available"] = available;
+    json["name"] = platform::toStdString(name);
+    json["url"] = platform::toStdString(url);
+    json["reason"] = reason ? Json(platform::toStdString(*reason)) : Json(nullptr);
+    json["suggestion"] = platform::toStdString(suggestion);
+    json["suggestions"] = std::move(listed);
+    return json;
 }
 
 } // namespace harlune

@@ -44,8 +44,12 @@ struct AddressCheck {
     QStringList suggestions{};
     std::optional<QString> reason{};
 
-    // None when the answer is not an object.
+    // None when the answer is not an object, or its "reason" is not text or its "suggestions" not a list
+    // (null counts as missing).
     static std::optional<AddressCheck> fromJson(const Json& value);
+    // The keys in the order the answer carries them: available, name, url, reason (null when none),
+    // suggestion, suggestions.
+    Json toJson() const;
 };
 
 } // namespace harlune

@@ -251,12 +251,17 @@ std::shared_ptr<ReplyWatch> watchReply(QNetworkReply* reply, const ClientRequest
     return watch;
 }
 
+// Past the body limit, so that the reads stop only once the limit is crossed.
+constexpr qint64 kReadMargin = 64 * 1024;
+
 void limitBody(QNetworkReply* reply, const std::shared_ptr<ReplyWatch>& watch, qsizetype limit) {
     limit = std::max<qsizetype>(limit, 0);
     watch->maxBodyBytes = limit;
     // Qt stops reading from the connection once this much waits unread, so an endless answer costs no more.
-    if (limit < std::numeric_limits<qint64>::max())
-        reply->setReadBufferSize(limit + 1);
+    // The margin matters: Qt may stop with exactly the limit delivered, and then neither reads on (so it
+    // never sees more than the limit, nor the peer giving up) nor finishes.
+    if (limit < std::numeric_limits<qint64>::max() - kReadMargin)
+        reply->setReadBufferSize(limit + kReadMargin);
     auto check = [reply, watch, limit] {
         if (reply->isFinished() || watch->abort != ReplyWatch::Abort::None)
             return;

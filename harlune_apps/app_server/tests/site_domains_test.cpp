@@ -95,10 +95,15 @@ TEST(AddressCheck, ReadsTheAnswerOfACheck) {
         EXPECT_TRUE(check->suggestions.isEmpty());
         EXPECT_FALSE(check->reason);
     }
-    const auto nullReason = AddressCheck::fromJson(Json::parse(R"({"reason":null,"suggestions":"a"})"));
-    ASSERT_TRUE(nullReason);
-    EXPECT_FALSE(nullReason->reason);
-    EXPECT_TRUE(nullReason->suggestions.isEmpty());
+    // A reason must be text and the suggestions a list; null counts as missing.
+    for (const char* mistyped : {R"({"reason":7})", R"({"reason":true})", R"({"suggestions":"a"})",
+                                 R"({"suggestions":{}})", R"({"reason":null,"suggestions":"a"})"}) {
+        EXPECT_FALSE(AddressCheck::fromJson(Json::parse(mistyped))) << mistyped;
+    }
+    const auto nulls = AddressCheck::fromJson(Json::parse(R"({"reason":null,"suggestions":null})"));
+    ASSERT_TRUE(nulls);
+    EXPECT_FALSE(nulls->reason);
+    EXPECT_TRUE(nulls->suggestions.isEmpty());
     // An empty reason is still a reason given.
     EXPECT_EQ(AddressCheck::fromJson(Json::parse(R"({"reason":""})"))->reason, QString());
 }

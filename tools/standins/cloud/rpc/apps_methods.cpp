@@ -70,17 +70,6 @@ Json objectRowsJson(const std::vector<Json>& rows) {
     return list;
 }
 
-Json addressCheckJson(const harlune::AddressCheck& check) {
-    Json json = Json::object();
-    json["available"] = check.available;
-    json["name"] = textJson(check.name);
-    json["url"] = textJson(check.url);
-    json["suggestion"] = textJson(check.suggestion);
-    json["reason"] = optionalTextJson(check.reason);
-    json["suggestions"] = textListJson(check.suggestions);
-    return json;
-}
-
 // The job the client's call is about: the engine's current one (made when there is none), with the owner's
 // edits the client sent under "job" applied first.
 std::shared_ptr<harlune::BuildJob> jobOf(RpcCall& call) {
@@ -188,7 +177,7 @@ QCoro::Task<Json> checkAddress(RpcCall& call) {
     const qint64 id = namedInt(call, "id");
     auto check = appsOf(call).checkAddress(address, id);
     const std::optional<harlune::AddressCheck> found = co_await std::move(check);
-    co_return found ? addressCheckJson(*found) : Json();
+    co_return found ? found->toJson() : Json();
 }
 
 QCoro::Task<Json> currentDetails(RpcCall& call) {
