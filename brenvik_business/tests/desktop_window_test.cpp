@@ -68,14 +68,27 @@ public:
     QQuickItem* find(const QString& name) const {
         return harlune::ui::testing::findItem(window->contentItem(), name);
     }
+    // The one of that name on screen: the wide sidebar and the drawer's both hold the sidebar's controls.
+    static QQuickItem* shown(QQuickItem* item, const QString& name) {
+        if (!item->isVisible())
+            return nullptr;
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = shown(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    QQuickItem* findShown(const QString& name) const { return shown(window->contentItem(), name); }
     // Waits for the control to be shown, then clicks it.
     bool click(const QString& name) {
         if (!waitUntil([&] {
-                QQuickItem* item = find(name);
-                return item && item->isVisible() && item->isEnabled();
+                QQuickItem* item = findShown(name);
+                return item && item->isEnabled();
             }))
             return false;
-        harlune::ui::testing::clickItem(window.get(), find(name));
+        harlune::ui::testing::clickItem(window.get(), findShown(name));
         return true;
     }
     bool type(const QString& name, const QString& text) {
@@ -92,10 +105,8 @@ public:
     }
     // The model is on the page and the page area shows it.
     bool shows(PageId page) {
-        return waitUntil([&] {
-            QQuickItem* view = find(QStringLiteral("stand-in-") + pageName(page));
-            return state->page() == page && view && view->isVisible();
-        });
+        return waitUntil(
+            [&] { return state->page() == page && findShown(QStringLiteral("stand-in-") + pageName(page)); });
     }
     bool atGate(Gate gate) {
         return waitUntil([&] { return state->gate() == gate; }, 60s);
@@ -167,13 +178,14 @@ void firstRunToEveryPage() {
     ASSERT_TRUE(desk.click(QStringLiteral("sidebar-night")));
 
     desk.window->resize(899, 860);
+    ASSERT_TRUE(waitUntil([&] { return desk.window->width() == 899; }));
     ASSERT_TRUE(desk.click(QStringLiteral("shell-menu"))) << "no menu button at 899";
     // The drawer slides in: the picture waits until its sign-out button stands still.
     qreal lastX = -1;
     int still = 0;
     ASSERT_TRUE(waitUntil([&] {
-        QQuickItem* signOut = desk.find(QStringLiteral("sidebar-sign-out"));
-        const qreal x = signOut && signOut->isVisible() ? signOut->mapToScene(QPointF()).x() : -1;
+        QQuickItem* signOut = desk.findShown(QStringLiteral("sidebar-sign-out"));
+        const qreal x = signOut ? signOut->mapToScene(QPointF()).x() : -1;
         still = x > 0 && qFuzzyCompare(x, lastX) ? still + 1 : 0;
         lastX = x;
         return still >= 5;
@@ -183,6 +195,7 @@ void firstRunToEveryPage() {
     ASSERT_TRUE(desk.click(QStringLiteral("confirm-sign-out")));
     ASSERT_TRUE(desk.atGate(Gate::signIn));
     desk.window->resize(1320, 860);
+    ASSERT_TRUE(waitUntil([&] { return desk.window->width() == 1320; }));
     EXPECT_FALSE(desk.state->user());
     desk.shot(QStringLiteral("sign-in"));
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <list>
+#include <memory>
+
+namespace platform::http {
+class HttpClient;
+}
+
+namespace harlune::ui {
+
+/**
+ * @brief The map tiles of every map in the process, by address: the most recently drawn ones kept in memory,
+ * the missing ones fetched once each over HTTP with the tile client's user agent. A tile that failed is not
+ * asked for again for a while, so a broken server is not hammered on every frame.
+ */
+class TileCache : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr qsizetype defaultCapacity = 512;
+
+    /** @brief The process's cache, owned by the application object. */
+    static TileCache& instance();
+
+    explicit TileCache(QObject* parent = nullptr);
+    ~TileCache() override;
+
+    /** @brief The tile when it is in memory (and marks it as recently used), else a null image. */
+    QImage find(const QString& url);
+    /** @brief Starts fetching the tile unless it is here, on its way, or failed a moment ago. */
+    void request(const QUrl& url);
+    /** @brief Puts a tile in memory as if it had been fetched. */
+    void insert(const QString& url, QImage image);
+    bool contains(const QString& url) const { return _images.contains(url); }
+    qsizetype size() const { return _images.size(); }
+    qsizetype pending() const { return _pending.size(); }
+    void setCapacity(qsizetype capacity);
+    /** @brief Forgets every tile and every failure (requests on their way still land). */
+    void clear();
+
+Q_SIGNALS:
+    /** @brief A tile came in (or failed); maps redraw. */
+    void tilesChanged();
+
+private:
+    struct Entry {
+        QImage image{};
+        std::list<QString>::iterator use{};
+    };
+    QCoro::Task<void> fetch(QUrl url);
+    void evict();
+
+    std::unique_ptr<platform::http::HttpClient> _client;
+    QHash<QString, Entry> _images{};
+    std::list<QString> _uses{};
+    QSet<QString> _pending{};
+    QHash<QString, qint64> _failedAt{};
+    qsizetype _capacity = defaultCapacity;
+};
+
+} // namespace harlune::ui
