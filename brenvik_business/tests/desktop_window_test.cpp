@@ -81,6 +81,25 @@ public:
         return nullptr;
     }
     QQuickItem* findShown(const QString& name) const { return shown(window->contentItem(), name); }
+    // Every item of that name with its visibility and place, for a failure's message.
+    QString describe(const QString& name) const {
+        QString all;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == name) {
+                const QPointF at = item->mapToScene(QPointF());
+                all += QStringLiteral("[visible %1 at %2,%3 size %4x%5] ")
+                           .arg(item->isVisible())
+                           .arg(at.x())
+                           .arg(at.y())
+                           .arg(item->width())
+                           .arg(item->height());
+            }
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(window->contentItem());
+        return all.isEmpty() ? QStringLiteral("none") : all;
+    }
     // Waits for the control to be shown, then clicks it.
     bool click(const QString& name) {
         if (!waitUntil([&] {
@@ -179,17 +198,27 @@ void firstRunToEveryPage() {
 
     desk.window->resize(899, 860);
     ASSERT_TRUE(waitUntil([&] { return desk.window->width() == 899; }));
-    ASSERT_TRUE(desk.click(QStringLiteral("shell-menu"))) << "no menu button at 899";
-    // The drawer slides in: the picture waits until its sign-out button stands still.
-    qreal lastX = -1;
-    int still = 0;
-    ASSERT_TRUE(waitUntil([&] {
-        QQuickItem* signOut = desk.findShown(QStringLiteral("sidebar-sign-out"));
-        const qreal x = signOut ? signOut->mapToScene(QPointF()).x() : -1;
-        still = x > 0 && qFuzzyCompare(x, lastX) ? still + 1 : 0;
-        lastX = x;
-        return still >= 5;
-    }));
+    // The drawer slides in: the picture waits until its sign-out button stands still. A click that lands
+    // while the narrow layout still settles opens nothing, so the menu is pressed again then.
+    bool drawerOpen = false;
+    for (int press = 0; press < 3 && !drawerOpen; ++press) {
+        ASSERT_TRUE(desk.click(QStringLiteral("shell-menu"))) << "no menu button at 899";
+        qreal lastX = -1;
+        int still = 0;
+        drawerOpen = waitUntil(
+            [&] {
+                QQuickItem* signOut = desk.findShown(QStringLiteral("sidebar-sign-out"));
+                const qreal x = signOut ? signOut->mapToScene(QPointF()).x() : -1;
+                still = x > 0 && qFuzzyCompare(x, lastX) ? still + 1 : 0;
+                lastX = x;
+                return still >= 5;
+            },
+            5s);
+    }
+    if (!drawerOpen)
+        desk.shot(QStringLiteral("shell-drawer-missing"));
+    ASSERT_TRUE(drawerOpen) << "the drawer did not open; sign-out buttons: "
+                            << desk.describe(QStringLiteral("sidebar-sign-out")).toStdString();
     desk.shot(QStringLiteral("shell-drawer"));
     ASSERT_TRUE(desk.click(QStringLiteral("sidebar-sign-out")));
     ASSERT_TRUE(desk.click(QStringLiteral("confirm-sign-out")));
