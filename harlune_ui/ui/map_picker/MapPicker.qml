@@ -339,7 +339,7 @@ Popup {
                     objectName: "map-use"
                     Layout.fillWidth: true
                     label: "Use this place"
-                    iconName: "check_circle"
+                    iconName: "check"
                     kind: "primary"
                     big: true
                     press: picker.chosen ? () => picker.use() : null
