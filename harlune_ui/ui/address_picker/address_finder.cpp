@@ -101,6 +101,19 @@ QString firstText(const Json& map, std::initializer_list<const char*> keys) {
     return {};
 }
 
+// A postcode record of the postcode service: none without a usable point; the postcode as the service
+// spells it, else as it was asked.
+std::optional<PostcodeCentre> centreOf(const Json& record, QString area, const QString& asked) {
+    const auto lat = record.find("latitude");
+    const auto lng = record.find("longitude");
+    if (lat == record.end() || lng == record.end() || !lat->is_number() || !lng->is_number() ||
+        !usablePoint(lat->get<double>(), lng->get<double>()))
+        return std::nullopt;
+    const QString spelt = textAt(record, "postcode");
+    return PostcodeCentre{std::move(area), lat->get<double>(), lng->get<double>(),
+                          spelt.isEmpty() ? asked : spelt};
+}
+
 } // namespace
 
 AddressFinder::AddressFinder(platform::ClockTimers* timers)
@@ -246,31 +259,14 @@ QCoro::Task<std::optional<PostcodeCentre>> AddressFinder::ukPostcodeCentre(QStri
     const QString given = postcode.trimmed().toUpper();
     const Json answer = decoded(response.body);
     if (response.status == 404) {
+        // A terminated postcode still has its centre, but no district.
         const Json* terminated = mapAt(answer, "terminated");
-        if (!terminated)
-            co_return std::nullopt;
-        const auto lat = terminated->find("latitude");
-        const auto lng = terminated->find("longitude");
-        if (lat == terminated->end() || lng == terminated->end() || !lat->is_number() || !lng->is_number() ||
-            !usablePoint(lat->get<double>(), lng->get<double>()))
-            co_return std::nullopt;
-        const QString spelt = textAt(*terminated, "postcode");
-        co_return PostcodeCentre{QString(), lat->get<double>(), lng->get<double>(),
-                                 spelt.isEmpty() ? given : spelt};
+        co_return terminated ? centreOf(*terminated, QString(), given) : std::nullopt;
     }
     if (response.status != 200)
         throw platform::UserError(QStringLiteral("The postcode search answered %1.").arg(response.status));
     const Json* result = mapAt(answer, "result");
-    if (!result)
-        co_return std::nullopt;
-    const auto lat = result->find("latitude");
-    const auto lng = result->find("longitude");
-    if (lat == result->end() || lng == result->end() || !lat->is_number() || !lng->is_number() ||
-        !usablePoint(lat->get<double>(), lng->get<double>()))
-        co_return std::nullopt;
-    const QString spelt = textAt(*result, "postcode");
-    co_return PostcodeCentre{textAt(*result, "admin_district"), lat->get<double>(), lng->get<double>(),
-                             spelt.isEmpty() ? given : spelt};
+    co_return result ? centreOf(*result, textAt(*result, "admin_district"), given) : std::nullopt;
 }
 
 QCoro::Task<std::optional<PostcodeCentre>> AddressFinder::nominatimPostcode(QString postcode) {
