@@ -124,17 +124,20 @@ TEST_F(MapPickerState, tapZoomsInOnlyFromFarOut) {
 
 TEST_F(MapPickerState, dragCostsOneLookUpOnceTheMapRests) {
     open(QString(), PickedPlace{{}, yorkLat, yorkLng});
-    // Two seconds of dragging, a move every 100 ms.
+    // Two seconds of dragging, a move every 100 ms; the clock stands at the last move.
     for (int step = 0; step < 20; ++step) {
-        map.ownerPan({2, 1});
         clock.advance(100ms);
         timers.fireDue();
+        map.ownerPan({2, 1});
     }
+    EXPECT_FALSE(picker.lookingUp());
     EXPECT_EQ(reverses(), 0u);
     EXPECT_EQ(picker.spotLat(), map.lat());
     EXPECT_EQ(picker.spotLng(), map.lng());
     clock.advance(699ms);
     timers.fireDue();
+    // Not yet asked (a look-up started now could reach the stand-in only after the log is read).
+    EXPECT_FALSE(picker.lookingUp());
     EXPECT_EQ(reverses(), 0u);
     clock.advance(1ms);
     timers.fireDue();
