@@ -409,9 +409,9 @@ QCoro::Task<QStringList> RemoteApps::updateWebsite(qint64 id) {
     co_return textListAnswer(answer);
 }
 
-QCoro::Task<QStringList> RemoteApps::fillDetails(qint64 id, harlune::SiteDetails details) {
+QCoro::Task<QStringList> RemoteApps::fillDetails(qint64 id, harlune::BusinessDetails details) {
     const QString method = QStringLiteral("apps.fillDetails");
-    Json args = Json::array({id, harlune::ui::siteDetailsJson(details)});
+    Json args = Json::array({id, details.toJson()});
     auto call = send(method, std::move(args), Json::object());
     const Json answer = co_await std::move(call);
     co_return textListAnswer(answer);
@@ -424,17 +424,17 @@ QCoro::Task<bool> RemoteApps::undo(qint64 id) {
     co_return answers::boolean(answer);
 }
 
-QCoro::Task<qint64> RemoteApps::createFromTemplate(harlune::AppTemplate from, bool examples,
-                                                   harlune::BusinessDetails details) {
+QCoro::Task<qint64> RemoteApps::createFromTemplate(harlune::AppTemplate from, harlune::SetupAnswers answers) {
     const QString method = QStringLiteral("apps.createFromTemplate");
+    const harlune::SetupAnswers& details = answers;
     Json named = Json::object();
-    named["duz"] = details.phoneAssistant;
+    named["duz"] = details.duz();
     named["name"] = details.name;
     named["phone"] = details.phone;
     named["address"] = details.address;
     named["email"] = details.email;
-    named["examples"] = examples;
-    named["setup"] = details.answers.is_object() ? details.answers : Json::object();
+    named["examples"] = details.examples;
+    named["setup"] = details.setup.is_object() ? details.setup : Json::object();
     if (details.lat)
         named["lat"] = *details.lat;
     if (details.lng)

@@ -56,10 +56,9 @@ public:
     QCoro::Task<void> setStyle(qint64 id, QString style, std::optional<QString> accent) override;
     QCoro::Task<std::optional<QString>> setAddress(qint64 id, QString address) override;
     QCoro::Task<QStringList> updateWebsite(qint64 id) override;
-    QCoro::Task<QStringList> fillDetails(qint64 id, harlune::SiteDetails details) override;
+    QCoro::Task<QStringList> fillDetails(qint64 id, harlune::BusinessDetails details) override;
     QCoro::Task<bool> undo(qint64 id) override;
-    QCoro::Task<qint64> createFromTemplate(harlune::AppTemplate from, bool examples,
-                                           harlune::BusinessDetails details) override;
+    QCoro::Task<qint64> createFromTemplate(harlune::AppTemplate from, harlune::SetupAnswers answers) override;
 
     QCoro::Task<std::optional<QString>> changeAnything(qint64 id, QString text) override;
     QCoro::Task<std::optional<QString>> changeLook(qint64 id, QString text,

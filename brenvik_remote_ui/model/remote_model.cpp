@@ -18,7 +18,9 @@
 #include "platform/http/http_client.h"
 #include "platform/json/json_fields.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 
 Q_LOGGING_CATEGORY(lcRemoteModel, "brenvik.remote.model")
 
@@ -520,6 +522,16 @@ QCoro::Task<std::optional<QByteArray>> RemoteModel::takeScreenshot() {
 
 QCoro::Task<void> RemoteModel::openDataFolder() {
     co_return;
+}
+
+void RemoteModel::copyToClipboard(QString text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+void RemoteModel::setSoundRecorder(std::unique_ptr<platform::SoundRecorder> recorder) {
+    if (recorder)
+        _recorder = std::move(recorder);
 }
 
 bool RemoteModel::openExternally(const QUrl& url) {

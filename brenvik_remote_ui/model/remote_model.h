@@ -4,6 +4,7 @@
 #include "brenvik_remote_ui/rpc/rpc_client.h"
 #include "harlune_ui/state/app_model.h"
 #include "harlune_ui/state/call_monitor.h"
+#include "platform/media/unavailable_sound_recorder.h"
 
 #include <QPointer>
 #include <QSet>
@@ -134,6 +135,9 @@ public:
     QCoro::Task<void> openDataFolder() override;
     QCoro::Task<void> openUrl(QString url) override;
     QString tempFile(const QString& name) const override { return name; }
+    void copyToClipboard(QString text) override;
+    platform::SoundRecorder& soundRecorder() override { return *_recorder; }
+    void setSoundRecorder(std::unique_ptr<platform::SoundRecorder> recorder);
 
     // Services.
     harlune::ui::DataApi& db() override;
@@ -241,6 +245,9 @@ private:
     QCoro::Task<void> send(QString method, Json args, Json named = Json::object());
 
     RemoteModelOptions _options;
+    // The device's own microphone: the engine is elsewhere, the owner is here.
+    std::unique_ptr<platform::SoundRecorder> _recorder =
+        std::make_unique<platform::UnavailableSoundRecorder>();
     std::unique_ptr<platform::http::HttpClient> _ownHttp;
     std::unique_ptr<RpcClient> _rpc;
     StepUp _stepUp{};

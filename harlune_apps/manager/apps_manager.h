@@ -63,8 +63,10 @@ struct AppDraft;
 struct DraftMessage;
 struct RunningApp;
 // The business's own details for an app's site, and what the site shows of them now.
-struct SiteDetails;
+struct BusinessDetails;
 struct CurrentDetails;
+// What the owner answered in the setup steps of a template.
+struct SetupAnswers;
 
 // One of the engine's users as the apps pass them on: (key, name, role).
 struct AppStaffUser {
@@ -217,10 +219,10 @@ public:
     void save(qint64 id, const AppSpec& spec);
 
     // Apps made from templates, the account's room for apps, and bringing apps up to their template.
-    // A new app from the template and the owner's details and setup answers (details.phoneAssistant: link it
-    // to the assistant); answers its id. BuildError when there is no room; a creation that fails leaves no
-    // row and no folder behind.
-    QCoro::Task<qint64> createFromTemplate(AppTemplate from, bool examples, BusinessDetails details);
+    // A new app from the template and the owner's setup answers (their examples switch; linked to the
+    // assistant unless "duz" is off); answers its id. BuildError when there is no room; a creation that
+    // fails leaves no row and no folder behind.
+    QCoro::Task<qint64> createFromTemplate(AppTemplate from, SetupAnswers answers);
     // BuildError "You have as many apps as your account allows." when no app may be added.
     QCoro::Task<void> checkRoom();
     // Whether one more app is allowed: always, unless a room is set and the apps fill it.
@@ -314,7 +316,7 @@ public:
     QCoro::Task<void> setStyle(qint64 id, QString styleId, std::optional<QString> accent);
     // The business's own details written into the app's site and records: one sentence per change, never
     // none.
-    QCoro::Task<QStringList> fillDetails(qint64 id, SiteDetails details);
+    QCoro::Task<QStringList> fillDetails(qint64 id, BusinessDetails details);
     // What the app's site shows of the business now, and which template examples it still holds.
     QCoro::Task<CurrentDetails> currentDetails(qint64 id);
 

@@ -219,7 +219,7 @@ int photoRank(const QString& kind) {
     return rank < 0 ? 0 : int(rank);
 }
 
-QCoro::Task<QStringList> AppsManager::fillDetails(qint64 id, SiteDetails details) {
+QCoro::Task<QStringList> AppsManager::fillDetails(qint64 id, BusinessDetails details) {
     const std::optional<BuiltApp> row = app(id);
     std::optional<AppSpec> layout = row ? specOf(*row) : std::nullopt;
     if (!layout)
@@ -420,20 +420,20 @@ QCoro::Task<QStringList> AppsManager::fillDetails(qint64 id, SiteDetails details
     }
 
     // 11. Photos of the place, the most telling kinds first.
-    std::vector<SitePhoto> photos;
-    for (const SitePhoto& photo : details.photos)
+    std::vector<BusinessPhoto> photos;
+    for (const BusinessPhoto& photo : details.photos)
         if (!photo.data.isEmpty())
             photos.push_back(photo);
-    std::stable_sort(photos.begin(), photos.end(), [](const SitePhoto& a, const SitePhoto& b) {
+    std::stable_sort(photos.begin(), photos.end(), [](const BusinessPhoto& a, const BusinessPhoto& b) {
         return photoRank(a.kind) < photoRank(b.kind);
     });
     bool coverSet = false;
     bool anyOutside = false;
-    for (const SitePhoto& photo : photos)
+    for (const BusinessPhoto& photo : photos)
         anyOutside = anyOutside || photo.kind == QLatin1String("outside");
     const size_t handled = std::min<size_t>(photos.size(), 30);
     for (size_t index = 0; index < handled; ++index) {
-        const SitePhoto& photo = photos[index];
+        const BusinessPhoto& photo = photos[index];
         const QByteArray::FromBase64Result decoded =
             QByteArray::fromBase64Encoding(photo.data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded || decoded.decoded.isEmpty())

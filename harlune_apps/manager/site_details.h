@@ -1,5 +1,6 @@
 #pragma once
 
+#include "harlune_model/business/business_details.h"
 #include "platform/json/json.h"
 
 #include <QList>
@@ -12,36 +13,6 @@
 namespace harlune {
 
 struct AppTemplate;
-
-// A photo of the business the owner gives with its details: its kind (outside, inside, logo, tables, food,
-// products, team, other) and the picture in base64.
-struct SitePhoto {
-    QString kind{};
-    QString data{};
-};
-
-// The business's own details as the owner gives them on the details page, written into one app's site and
-// records. (Named apart from the setup details a template app is made with.)
-struct SiteDetails {
-    QString name{};
-    QString phone{};
-    QString email{};
-    QString address{};
-    QString hours{};
-    QString about{};
-    // Social service key to what the owner typed, in the order given.
-    QList<QPair<QString, QString>> socials{};
-    // Both or neither.
-    std::optional<double> lat{};
-    std::optional<double> lng{};
-    QString listText{};
-    // Pictures of a menu or price list, base64.
-    QStringList listPhotos{};
-    QList<SitePhoto> photos{};
-    bool replaceExamples = false;
-    // Carried for the page; not used when the details are written.
-    bool improvePhotos = false;
-};
 
 // A record's example key: the first of "name", "title", "quote", "reason", "number" holding a non-empty
 // text, as key "=" the trimmed lower-case value; none when the record has no such value.

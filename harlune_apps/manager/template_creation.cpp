@@ -78,8 +78,8 @@ std::vector<std::string> recordTableOrder(const AppTemplate& from, const Json& r
 
 } // namespace
 
-QCoro::Task<qint64> AppsManager::createFromTemplate(AppTemplate from, bool examples,
-                                                    BusinessDetails details) {
+QCoro::Task<qint64> AppsManager::createFromTemplate(AppTemplate from, SetupAnswers answers) {
+    const bool examples = answers.examples;
     co_await checkRoom();
     const QString appsRoot = QFileInfo(_db.path()).absolutePath() + QStringLiteral("/apps");
     const QString gathering = makeCreationFolder(appsRoot);
@@ -88,7 +88,7 @@ QCoro::Task<qint64> AppsManager::createFromTemplate(AppTemplate from, bool examp
     try {
         // Each picture once, whatever uses it: the first size asked for is the one kept.
         StockPhotoCache cache;
-        const std::vector<PhotoNeed> needs = photosNeeded(from, examples, details);
+        const std::vector<PhotoNeed> needs = photosNeeded(from, examples, answers);
         for (const PhotoNeed& need : needs) {
             const Json reference(need.reference);
             QCoro::Task<Json> fetching = stockPhotos().stockPhoto(gathering, cache, reference, need.large);
@@ -100,7 +100,7 @@ QCoro::Task<qint64> AppsManager::createFromTemplate(AppTemplate from, bool examp
                 return std::nullopt;
             return found->second->toStdString();
         };
-        TemplateApp made = appFromTemplate(from, examples, details, lookup);
+        TemplateApp made = appFromTemplate(from, examples, answers, lookup);
 
         const QString name = QString::fromStdString(made.spec.name);
         const qint64 now = _clock.nowMs();
@@ -144,7 +144,7 @@ QCoro::Task<qint64> AppsManager::createFromTemplate(AppTemplate from, bool examp
                              QString::fromStdString(from.name) + QStringLiteral(" template");
         co_await log(line);
         co_await start(*id);
-        if (details.phoneAssistant)
+        if (answers.duz())
             co_await _link->connectDuz(*id);
         co_return *id;
     } catch (...) {

@@ -225,7 +225,8 @@ QCoro::Task<void> ScenarioRunner::prepareApps(QStringList templateIds) {
                 throw;
             }
         } else {
-            auto create = apps.createFromTemplate(from, true, BusinessDetails{});
+            auto create =
+                apps.createFromTemplate(from, SetupAnswers{.examples = true, .features = {{"duz", false}}});
             appId = co_await std::move(create);
             seedingRememberBenchApp(engine.db(), appId);
         }

@@ -16,6 +16,7 @@
 #include "harlune_ui/state/page_id.h"
 #include "platform/core/notifier.h"
 #include "platform/json/json.h"
+#include "platform/media/sound_recorder.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -145,6 +146,10 @@ public:
     virtual QCoro::Task<void> openDataFolder() = 0;
     virtual QCoro::Task<void> openUrl(QString url) = 0;
     virtual QString tempFile(const QString& name) const = 0;
+    // Puts the text on the system clipboard.
+    virtual void copyToClipboard(QString text) = 0;
+    // The microphone, for dictation and voice notes.
+    virtual platform::SoundRecorder& soundRecorder() = 0;
 
     // Services, each made on first use and kept for the model's life.
     virtual DataApi& db() = 0;

@@ -10,6 +10,7 @@
 #include "harlune_model/apps/app_spec.h"
 #include "harlune_model/apps/build_job.h"
 #include "harlune_model/apps/built_app.h"
+#include "harlune_model/apps/setup_answers.h"
 #include "harlune_model/apps/templates/app_template.h"
 #include "harlune_model/apps/templates/template_creation.h"
 #include "harlune_model/business/current_details.h"
@@ -78,13 +79,11 @@ public:
     // The notes of what the update changed.
     virtual QCoro::Task<QStringList> updateWebsite(qint64 id) = 0;
     // One note per change.
-    virtual QCoro::Task<QStringList> fillDetails(qint64 id, SiteDetails details) = 0;
+    virtual QCoro::Task<QStringList> fillDetails(qint64 id, BusinessDetails details) = 0;
     // False when there was no earlier version.
     virtual QCoro::Task<bool> undo(qint64 id) = 0;
-    // `details.phoneAssistant` links the new app to the assistant; `details.answers` are the setup answers.
-    // The new app's id.
-    virtual QCoro::Task<qint64> createFromTemplate(AppTemplate from, bool examples,
-                                                   BusinessDetails details) = 0;
+    // The app made from the template with the owner's setup answers; the new app's id.
+    virtual QCoro::Task<qint64> createFromTemplate(AppTemplate from, SetupAnswers answers) = 0;
 
     // Changes asked in words: none when the change was saved, else the text for the owner.
     virtual QCoro::Task<std::optional<QString>> changeAnything(qint64 id, QString text) = 0;
@@ -151,12 +150,5 @@ public:
 std::optional<AppRun> appRunNamed(const QString& name);
 // The row's "site_url" when it is a text, else "http://localhost:" + its port.
 QString appSiteUrl(const BuiltApp& app);
-
-// The business details as they travel between the details page and the engine: "name", "phone", "email",
-// "address", "hours", "about", "listText", "listPhotos", "photos" [{"kind", "data"}], "improvePhotos",
-// "replaceExamples", then "lat" and "lng" when both are set and "socials" when there are any.
-Json siteDetailsJson(const SiteDetails& details);
-// Reads that object; a missing or mistyped member reads as its default, loose photo entries are skipped.
-SiteDetails siteDetailsFromJson(const Json& value);
 
 } // namespace harlune::ui

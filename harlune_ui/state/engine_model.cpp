@@ -26,8 +26,10 @@
 #include "platform/async/start_guarded.h"
 #include "platform/core/user_error.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 
 #include <stdexcept>
@@ -211,6 +213,16 @@ QCoro::Task<void> EngineModel::openUrl(QString url) {
 
 QString EngineModel::tempFile(const QString& name) const {
     return QDir(QDir::tempPath()).filePath(name);
+}
+
+void EngineModel::copyToClipboard(QString text) {
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+void EngineModel::setSoundRecorder(std::unique_ptr<platform::SoundRecorder> recorder) {
+    if (recorder)
+        _recorder = std::move(recorder);
 }
 
 // ---- Services ----

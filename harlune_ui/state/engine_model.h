@@ -2,6 +2,7 @@
 
 #include "harlune_ui/state/app_model.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
+#include "platform/media/unavailable_sound_recorder.h"
 
 #include <QCoroTask>
 #include <QMetaObject>
@@ -60,6 +61,9 @@ public:
     QCoro::Task<void> openDataFolder() override;
     QCoro::Task<void> openUrl(QString url) override;
     QString tempFile(const QString& name) const override;
+    void copyToClipboard(QString text) override;
+    platform::SoundRecorder& soundRecorder() override { return *_recorder; }
+    void setSoundRecorder(std::unique_ptr<platform::SoundRecorder> recorder);
 
     // Services.
     DataApi& db() override;
@@ -157,6 +161,8 @@ private:
     QPointer<SnackMessenger> _messenger;
     // The sticky tool names of the owner's chat, kept across its turns as the engine's turns expect.
     std::shared_ptr<QStringList> _sticky;
+    std::unique_ptr<platform::SoundRecorder> _recorder =
+        std::make_unique<platform::UnavailableSoundRecorder>();
 };
 
 } // namespace harlune::ui

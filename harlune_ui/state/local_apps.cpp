@@ -127,7 +127,7 @@ QCoro::Task<QStringList> LocalApps::updateWebsite(qint64 id) {
     co_return notes;
 }
 
-QCoro::Task<QStringList> LocalApps::fillDetails(qint64 id, SiteDetails details) {
+QCoro::Task<QStringList> LocalApps::fillDetails(qint64 id, BusinessDetails details) {
     QStringList notes = co_await _manager.fillDetails(id, std::move(details));
     co_return notes;
 }
@@ -137,8 +137,8 @@ QCoro::Task<bool> LocalApps::undo(qint64 id) {
     co_return undone;
 }
 
-QCoro::Task<qint64> LocalApps::createFromTemplate(AppTemplate from, bool examples, BusinessDetails details) {
-    const qint64 id = co_await _manager.createFromTemplate(std::move(from), examples, std::move(details));
+QCoro::Task<qint64> LocalApps::createFromTemplate(AppTemplate from, SetupAnswers answers) {
+    const qint64 id = co_await _manager.createFromTemplate(std::move(from), std::move(answers));
     co_return id;
 }
 

@@ -161,8 +161,9 @@ int printTemplate(const std::vector<QString>& args) {
         std::fputs("no such template\n", stderr);
         return 2;
     }
-    harlune::BusinessDetails details;
+    harlune::SetupAnswers details;
     details.name = from->name;
+    details.features = {{"duz", false}};
     const harlune::PhotoLookup noPhotos = [](std::string_view, bool) { return std::optional<std::string>(); };
     printJson(harlune::appFromTemplate(*from, true, details, noPhotos).spec.toJson());
     return 0;

@@ -41,15 +41,17 @@ protected:
 
 // What each operation sends: the method, "a" and "n" exactly, in their order.
 TEST_F(RemoteAppsTest, EachOperationSendsItsArgumentsInOrder) {
-    harlune::BusinessDetails business;
+    harlune::SetupAnswers business;
+    business.features = {{"duz", false}};
+    business.examples = true;
     business.name = "Bean";
     business.phone = "0123";
     business.address = "1 High St";
     business.email = "b@bean.test";
     business.lat = 51.5;
     business.lng = -0.1;
-    business.answers = Json{{"Seats?", "20"}};
-    harlune::SiteDetails details;
+    business.setup = Json{{"Seats?", "20"}};
+    harlune::BusinessDetails details;
     details.name = QStringLiteral("Bean");
     details.photos = {{QStringLiteral("logo"), QStringLiteral("AAA")}};
     details.replaceExamples = true;
@@ -118,7 +120,7 @@ TEST_F(RemoteAppsTest, EachOperationSendsItsArgumentsInOrder) {
          [business](RemoteApps& r) {
              harlune::AppTemplate from;
              from.id = "cafe";
-             return ignoring(r.createFromTemplate(from, true, business));
+             return ignoring(r.createFromTemplate(from, business));
          },
          "apps.createFromTemplate", R"(["cafe"])",
          R"({"duz":false,"name":"Bean","phone":"0123","address":"1 High St","email":"b@bean.test",)"
@@ -218,8 +220,8 @@ TEST_F(RemoteAppsTest, AnswersAreReadOrFailTheOperation) {
     };
     const Render created = [](RemoteApps& r) -> QCoro::Task<QString> {
         const harlune::AppTemplate from;
-        const harlune::BusinessDetails business;
-        const qint64 id = co_await r.createFromTemplate(from, false, business);
+        const harlune::SetupAnswers business;
+        const qint64 id = co_await r.createFromTemplate(from, business);
         co_return QString::number(id);
     };
     const Render updates = [](RemoteApps& r) -> QCoro::Task<QString> {

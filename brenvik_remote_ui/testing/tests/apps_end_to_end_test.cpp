@@ -82,11 +82,12 @@ TEST_F(RemoteAppsEndToEndTest, EveryAppsCallIsSentAndReadBack) {
         {"createFromTemplate", "apps.createFromTemplate",
          [](AppsApi* apps, EndToEnd* at) -> QCoro::Task<QString> {
              const harlune::AppTemplate* from = harlune::templateById("cafe");
-             harlune::BusinessDetails details;
+             harlune::SetupAnswers details;
              details.name = "Bean";
              details.phone = "020 7946 0000";
+             details.features = {{"duz", false}};
              const harlune::AppTemplate copy = *from;
-             at->id = co_await apps->createFromTemplate(copy, false, details);
+             at->id = co_await apps->createFromTemplate(copy, details);
              co_return at->id > 0 ? QStringLiteral("made") : QStringLiteral("no id");
          },
          R"(["cafe"])",
@@ -273,7 +274,7 @@ TEST_F(RemoteAppsEndToEndTest, EveryAppsCallIsSentAndReadBack) {
          R"([%1,"bean"])", "{}", "text"},
         {"fillDetails", "apps.fillDetails",
          [](AppsApi* apps, EndToEnd* at) -> QCoro::Task<QString> {
-             harlune::SiteDetails details;
+             harlune::BusinessDetails details;
              details.name = QStringLiteral("Bean & Co");
              details.phone = QStringLiteral("020 7946 0000");
              const QStringList notes = co_await apps->fillDetails(at->id, details);

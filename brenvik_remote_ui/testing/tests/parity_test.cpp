@@ -107,10 +107,11 @@ QCoro::Task<Json> appStep(AppModel* model) {
         co_return read;
     }
     harlune::AppTemplate from = *takeaway;
-    harlune::BusinessDetails details;
+    harlune::SetupAnswers details;
+    details.features = {{"duz", false}};
     details.name = "Quay Pizza";
     details.phone = "+441234567890";
-    const qint64 id = co_await model->apps().createFromTemplate(from, false, details);
+    const qint64 id = co_await model->apps().createFromTemplate(from, details);
     co_await model->apps().setOnlineTools(id, true, false);
     Json dish = Json::object();
     dish["name"] = "Margherita";

@@ -568,9 +568,10 @@ TEST_F(RemoteServicesEndToEndTest, FilesTravelBesideTheLink) {
 TEST_F(RemoteServicesEndToEndTest, OrderSettingsChangeTheEnginesApp) {
     const harlune::AppTemplate* cafe = harlune::templateById("cafe");
     ASSERT_NE(cafe, nullptr);
-    harlune::BusinessDetails details;
+    harlune::SetupAnswers details;
+    details.features = {{"duz", false}};
     details.name = "Bean";
-    const qint64 app = runTask(model->apps().createFromTemplate(*cafe, false, details), kServicesCallTime);
+    const qint64 app = runTask(model->apps().createFromTemplate(*cafe, details), kServicesCallTime);
 
     const Json answer = runTask(model->menu().setAutoAccept(app, true, QStringList{"delivery", "collection"}),
                                 kServicesCallTime);

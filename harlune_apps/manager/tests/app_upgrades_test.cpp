@@ -337,9 +337,8 @@ class WebsiteUpdateTest : public AppUpgradesTest {
 protected:
     qint64 makeOlderApp() {
         const AppTemplate& from = appTemplates().front();
-        BusinessDetails details;
-        details.name = "Harbour Kitchen";
-        const qint64 id = runTask(manager->createFromTemplate(from, true, details));
+        SetupAnswers details{.examples = true, .features = {{"duz", false}}, .name = "Harbour Kitchen"};
+        const qint64 id = runTask(manager->createFromTemplate(from, details));
         Json spec = layoutOf(id);
         removedPage = spec["pages"].back().value("title", "");
         spec["pages"].erase(spec["pages"].size() - 1);
@@ -355,9 +354,8 @@ protected:
 };
 
 TEST_F(WebsiteUpdateTest, AFreshAppHasNothingToUpdateAndStoresNoVersion) {
-    BusinessDetails details;
-    details.name = "Harbour Kitchen";
-    const qint64 id = runTask(manager->createFromTemplate(appTemplates().front(), true, details));
+    SetupAnswers details{.examples = true, .features = {{"duz", false}}, .name = "Harbour Kitchen"};
+    const qint64 id = runTask(manager->createFromTemplate(appTemplates().front(), details));
     const Json before = layoutOf(id);
 
     EXPECT_TRUE(runTask(manager->updateNotes(id)).isEmpty());
@@ -399,8 +397,8 @@ TEST_F(WebsiteUpdateTest, OnlyRunningAppsAreOfferedUpdatesAndTheSiteAsksOnlyWhil
     runTask(manager->pause(paused));
     const qint64 stopped = makeOlderApp();
     runTask(manager->stop(stopped));
-    const qint64 upToDate =
-        runTask(manager->createFromTemplate(appTemplates().front(), true, BusinessDetails{}));
+    const qint64 upToDate = runTask(manager->createFromTemplate(
+        appTemplates().front(), SetupAnswers{.examples = true, .features = {{"duz", false}}}));
 
     const std::vector<WebsiteUpdate> updates = runTask(manager->websiteUpdates());
     ASSERT_EQ(updates.size(), 1u);

@@ -189,10 +189,11 @@ QCoro::Task<void> createLoop(AppsManager& manager, QString run) {
     if (!from)
         throw std::runtime_error("no restaurant template");
     for (int i = 0;; ++i) {
-        harlune::BusinessDetails details;
+        harlune::SetupAnswers details;
         details.name = QStringLiteral("%1 Kitchen %2").arg(run).arg(i).toStdString();
-        details.phoneAssistant = false;
-        const qint64 id = co_await manager.createFromTemplate(*from, true, details);
+        details.examples = true;
+        details.features = {{"duz", false}};
+        const qint64 id = co_await manager.createFromTemplate(*from, details);
         const qint64 records = manager.db().count(QStringLiteral("app_rows"),
                                                   harlune::DbFilter{QStringLiteral("app_id = ?"), {id}});
         acknowledge(QStringLiteral("created %1 %2").arg(id).arg(records));

@@ -157,11 +157,13 @@ protected:
         return value ? *value : std::string("<none>");
     }
 
-    QStringList fill(SiteDetails details) { return runTask(manager->fillDetails(id, std::move(details))); }
+    QStringList fill(BusinessDetails details) {
+        return runTask(manager->fillDetails(id, std::move(details)));
+    }
 
     // Details that repeat what the site shows.
-    static SiteDetails same() {
-        SiteDetails details;
+    static BusinessDetails same() {
+        BusinessDetails details;
         details.name = QStringLiteral("Rose Bistro");
         details.phone = QStringLiteral(" 020 1111 2222 ");
         details.socials = {
@@ -178,7 +180,7 @@ TEST_F(SiteDetailsTest, DetailsTheSiteAlreadyShowsChangeNothing) {
 }
 
 TEST_F(SiteDetailsTest, ContactsPlaceAndSocialsEachSayWhatChanged) {
-    SiteDetails details = same();
+    BusinessDetails details = same();
     details.name = QStringLiteral("Rose & Co");
     details.phone.clear();
     details.email = QStringLiteral("hi@rose.example");
@@ -203,7 +205,7 @@ TEST_F(SiteDetailsTest, ContactsPlaceAndSocialsEachSayWhatChanged) {
     EXPECT_EQ(logLines.back(), QStringLiteral("Updated Rose & Co with the business\u2019s own details"));
 
     // The same place again is no change; taking a profile away is.
-    SiteDetails again = details;
+    BusinessDetails again = details;
     again.email = QStringLiteral("hi@rose.example");
     again.socials = {{QStringLiteral("facebook"), QString()}};
     EXPECT_EQ(fill(again), texts({"Took Facebook off."}));
@@ -227,7 +229,7 @@ TEST_F(SiteDetailsTest, HoursReplaceTheOpeningHoursRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hours);
-        SiteDetails details = same();
+        BusinessDetails details = same();
         details.hours = QString::fromUtf8(c.hours);
         // Hours are not compared with what is there: each time they are written again.
         EXPECT_EQ(fill(details),
@@ -241,7 +243,7 @@ TEST_F(SiteDetailsTest, HoursReplaceTheOpeningHoursRecord) {
 }
 
 TEST_F(SiteDetailsTest, RefusedHoursKeepTheOldOnes) {
-    SiteDetails details = same();
+    BusinessDetails details = same();
     details.name = QStringLiteral("Not saved");
     details.hours = QStringLiteral("Mon 25 to 26");
     EXPECT_ANY_THROW(fill(details));
@@ -255,7 +257,7 @@ TEST_F(SiteDetailsTest, HoursWithoutAnHoursTableAreIgnored) {
     AppSpec spec = stored();
     std::erase_if(spec.tables, [](const TableSpec& table) { return table.id == "opening_hours"; });
     runTask(manager->saveSpec(id, spec));
-    SiteDetails details = same();
+    BusinessDetails details = same();
     details.hours = QStringLiteral("Mon 9 to 5");
     EXPECT_EQ(fill(details), texts({"Nothing to change: the website already shows these details."}));
 }
@@ -265,7 +267,7 @@ TEST_F(SiteDetailsTest, ReplacingExamplesTakesOffTemplateTextsAndRecordsButNotLi
     EXPECT_EQ(before.examples,
               texts({"2 menu", "1 reviews", "the \u201cabout\u201d text", "the slogan", "the footer text"}));
 
-    SiteDetails details = same();
+    BusinessDetails details = same();
     details.replaceExamples = true;
     EXPECT_EQ(fill(details), texts({"Took the example \u201cabout\u201d text off.",
                                     "Took the example slogan off.", "Took the example footer off.",
@@ -308,7 +310,7 @@ TEST_F(SiteDetailsTest, UnknownAppIsRefused) {
 }
 
 TEST_F(SiteDetailsTest, ModelFailureLeavesChangedRecordsButSavesNoLayout) {
-    SiteDetails details = same();
+    BusinessDetails details = same();
     details.name = QStringLiteral("Not saved");
     details.hours = QStringLiteral("Mon 9 to 5");
     details.listText = QStringLiteral("Soup 4.50");
@@ -319,7 +321,7 @@ TEST_F(SiteDetailsTest, ModelFailureLeavesChangedRecordsButSavesNoLayout) {
 
 TEST_F(SiteDetailsTest, ListTextIsReadIntoTheListTable) {
     replies.push_back(QStringLiteral(R"({"rows":[{"name":"Soup","price":4.5},{"name":"Bread","price":2}]})"));
-    SiteDetails details = same();
+    BusinessDetails details = same();
     details.listText = QStringLiteral("Soup 4.50\nBread 2.00");
     EXPECT_EQ(fill(details), texts({"Added 2 items from what you gave."}));
     EXPECT_EQ(names("menu_items").size(), 5u);
@@ -327,7 +329,7 @@ TEST_F(SiteDetailsTest, ListTextIsReadIntoTheListTable) {
 
 TEST_F(SiteDetailsTest, ListPhotosWithoutAVisionModelSaySo) {
     vision = std::nullopt;
-    SiteDetails details = same();
+    BusinessDetails details = same();
     details.listPhotos = {pngBase64(Qt::white)};
     EXPECT_EQ(fill(details),
               texts({"Your AI can\u2019t read photos here, so the photos of your menu weren\u2019t "
@@ -337,7 +339,7 @@ TEST_F(SiteDetailsTest, ListPhotosWithoutAVisionModelSaySo) {
 }
 
 TEST_F(SiteDetailsTest, PhotosGoToCoverLogoAndGalleryInRankOrder) {
-    SiteDetails details = same();
+    BusinessDetails details = same();
     details.photos = {{QStringLiteral("food"), pngBase64(Qt::red)},
                       {QStringLiteral("outside"), pngBase64(Qt::green)},
                       {QStringLiteral("logo"), pngBase64(Qt::blue)},

@@ -56,11 +56,11 @@ AppTemplate cafeTemplate() {
     return cafe;
 }
 
-BusinessDetails detailsFor(const std::string& name, bool assistant = true) {
-    BusinessDetails details;
+SetupAnswers detailsFor(const std::string& name, bool assistant = true) {
+    SetupAnswers details;
     details.name = name;
     details.phone = "020 7946 0000";
-    details.phoneAssistant = assistant;
+    details.features = {{"duz", assistant}};
     return details;
 }
 
@@ -74,8 +74,9 @@ protected:
         peer.otherwise(HttpPeer::raw(pictureOf('j'), 200, "image/jpeg"));
     }
 
-    qint64 create(const AppTemplate& from, bool examples, const BusinessDetails& details) {
-        return runTask(manager->createFromTemplate(from, examples, details));
+    qint64 create(const AppTemplate& from, bool examples, SetupAnswers details) {
+        details.examples = examples;
+        return runTask(manager->createFromTemplate(from, std::move(details)));
     }
     qint64 count(const QString& sql, const QVariantList& args = {}) {
         return db->select(sql, args).first().columns().first().second.toLongLong();
@@ -177,10 +178,11 @@ TEST_F(TemplateCreationTest, TwoCreationsAtOnceEachGetTheirOwnFolderPortAndRow) 
     // The first waits for its picture while the second begins, so both gather their pictures at once.
     auto both = [this]() -> QCoro::Task<std::vector<qint64>> {
         const AppTemplate cafe = cafeTemplate();
-        const BusinessDetails first = detailsFor("First Cafe");
-        const BusinessDetails second = detailsFor("Second Cafe");
-        QCoro::Task<qint64> one = manager->createFromTemplate(cafe, true, first);
-        QCoro::Task<qint64> two = manager->createFromTemplate(cafe, true, second);
+        SetupAnswers first = detailsFor("First Cafe");
+        SetupAnswers second = detailsFor("Second Cafe");
+        first.examples = second.examples = true;
+        QCoro::Task<qint64> one = manager->createFromTemplate(cafe, first);
+        QCoro::Task<qint64> two = manager->createFromTemplate(cafe, second);
         const qint64 a = co_await std::move(one);
         const qint64 b = co_await std::move(two);
         co_return std::vector<qint64>{a, b};
@@ -200,7 +202,7 @@ TEST_F(TemplateCreationTest, EveryBuiltInTemplateMakesAnAppHoldingAllItsStarting
     // The samples of every built-in template must be records the app accepts: a refused one would be
     // missing without a word.
     for (const AppTemplate& each : appTemplates()) {
-        const BusinessDetails details = detailsFor("Harbour " + each.name, false);
+        const SetupAnswers details = detailsFor("Harbour " + each.name, false);
         const TemplateApp expected = appFromTemplate(each, true, details, nullptr);
         const qint64 id = create(each, true, details);
         EXPECT_EQ(manager->runState(id), AppRun::running) << each.id;

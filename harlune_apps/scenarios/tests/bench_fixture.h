@@ -121,11 +121,13 @@ protected:
             ADD_FAILURE() << "no template " << templateId;
             return 0;
         }
-        BusinessDetails details;
+        SetupAnswers details;
         details.name = name;
         details.phone = "020 7946 0000";
-        const qint64 id = platform::testing::runTask(apps().createFromTemplate(*from, examples, details),
-                                                     std::chrono::seconds(30));
+        details.examples = examples;
+        details.features = {{"duz", false}};
+        const qint64 id =
+            platform::testing::runTask(apps().createFromTemplate(*from, details), std::chrono::seconds(30));
         platform::testing::runTask(apps().link().connectDuz(id), std::chrono::seconds(30));
         const QList<McpServer> rows = apps().mcpServersOf(id);
         if (rows.size() != 2) {

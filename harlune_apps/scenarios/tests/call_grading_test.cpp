@@ -503,10 +503,10 @@ protected:
         CallGradingTest::SetUp();
         if (HasFatalFailure())
             return;
-        BusinessDetails details;
+        SetupAnswers details;
         details.name = "Grade Bench";
-        appId =
-            runTask(apps().createFromTemplate(gradingTemplate(), false, details), std::chrono::seconds(30));
+        details.features = {{"duz", false}};
+        appId = runTask(apps().createFromTemplate(gradingTemplate(), details), std::chrono::seconds(30));
         const std::optional<BuiltApp> app = apps().app(appId);
         ASSERT_TRUE(app);
         if (app->run() != AppRun::running)

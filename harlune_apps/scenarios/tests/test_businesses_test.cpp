@@ -142,8 +142,9 @@ protected:
     const Business& business(const std::string& app) {
         auto found = businesses.find(app);
         if (found == businesses.end()) {
-            const TemplateApp made = appFromTemplate(*templateById(app), true, BusinessDetails{},
-                                                     [](std::string_view, bool) { return std::nullopt; });
+            const TemplateApp made =
+                appFromTemplate(*templateById(app), true, SetupAnswers{.features = {{"duz", false}}},
+                                [](std::string_view, bool) { return std::nullopt; });
             found = businesses.emplace(app, Business{made.spec, made.rows}).first;
         }
         return found->second;

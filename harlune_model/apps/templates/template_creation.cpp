@@ -45,7 +45,7 @@ std::optional<std::string> coordinateText(const std::optional<double>& value) {
     return std::string(text);
 }
 
-void applyDetails(Json& site, const BusinessDetails& details) {
+void applyDetails(Json& site, const SetupAnswers& details) {
     setOrErase(site, "phone", trimText(details.phone));
     setOrErase(site, "address", trimText(details.address));
     setOrErase(site, "email", trimText(details.email));
@@ -54,7 +54,7 @@ void applyDetails(Json& site, const BusinessDetails& details) {
     setOrErase(site, "lat", lat && lng ? *lat : "");
     setOrErase(site, "lng", lat && lng ? *lng : "");
     for (const char* network : socialNetworks) {
-        const std::string answer = textOf(at(details.answers, ("__social__" + std::string(network)).c_str()));
+        const std::string answer = textOf(at(details.setup, ("__social__" + std::string(network)).c_str()));
         setOrErase(site, network, socialLink(network, answer).value_or(""));
     }
 }
@@ -100,30 +100,29 @@ void applySwitchSettings(Json& site, const Json& plan, const FeatureSwitches& sw
     }
 }
 
-Draft draftOf(const AppTemplate& from, bool keepSamples, const BusinessDetails& details) {
-    Draft draft{from.plan.is_object() ? from.plan : Json::object(),
-                setupRows(from, details.answers, keepSamples),
-                {}};
+Draft draftOf(const AppTemplate& from, bool keepSamples, const SetupAnswers& details) {
+    Draft draft{
+        from.plan.is_object() ? from.plan : Json::object(), setupRows(from, details.setup, keepSamples), {}};
     Json site = at(draft.plan, "site").is_object() ? draft.plan["site"] : Json::object();
     applyDetails(site, details);
-    applySiteAnswers(site, from.setup, details.answers);
+    applySiteAnswers(site, from.setup, details.setup);
     if (!keepSamples) {
         Json none;
         dropSampleTexts(site, draft.plan.contains("pages") ? draft.plan["pages"] : none);
     }
 
-    const FeatureSwitches switches = featureSwitches(details.answers);
+    const FeatureSwitches switches = featureSwitches(details.setup);
     for (const auto& [id, on] : switches)
         if (!on)
             draft.off.push_back(id);
-    applySwitchSettings(site, draft.plan, switches, details.answers);
+    applySwitchSettings(site, draft.plan, switches, details.setup);
     SwitchedPlan switched = applySwitches(draft.plan, switches);
     for (const std::string& table : switched.dropped)
         draft.rows.erase(table);
     draft.plan = std::move(switched.plan);
     draft.plan["site"] = std::move(site);
     const bool websiteOff = switches.count("website") && !switches.at("website");
-    draft.plan["features"] = Json{{"website", !websiteOff}, {"duz", details.phoneAssistant}};
+    draft.plan["features"] = Json{{"website", !websiteOff}, {"duz", details.duz()}};
     return draft;
 }
 
@@ -193,8 +192,7 @@ Json rowsWithoutEmptyValues(const Json& tables) {
 
 } // namespace
 
-std::vector<PhotoNeed> photosNeeded(const AppTemplate& from, bool keepSamples,
-                                    const BusinessDetails& details) {
+std::vector<PhotoNeed> photosNeeded(const AppTemplate& from, bool keepSamples, const SetupAnswers& details) {
     Draft draft = draftOf(from, keepSamples, details);
     std::vector<PhotoNeed> needs;
     walkPhotos(draft, [&needs](const std::string& reference, bool large) -> std::optional<std::string> {
@@ -206,7 +204,7 @@ std::vector<PhotoNeed> photosNeeded(const AppTemplate& from, bool keepSamples,
     return needs;
 }
 
-TemplateApp appFromTemplate(const AppTemplate& from, bool keepSamples, const BusinessDetails& details,
+TemplateApp appFromTemplate(const AppTemplate& from, bool keepSamples, const SetupAnswers& details,
                             const PhotoLookup& photos) {
     Draft draft = draftOf(from, keepSamples, details);
     walkPhotos(draft, [&photos](const std::string& reference, bool large) -> std::optional<std::string> {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "harlune_model/apps/app_spec.h"
+#include "harlune_model/apps/setup_answers.h"
 #include "harlune_model/apps/templates/app_template.h"
 
 #include <functional>
@@ -9,21 +10,10 @@
 #include <string_view>
 #include <vector>
 
-// What a template makes of a new app: its layout and the rows it starts with, from the template, the
-// business's details and its setup answers. Fetching stock photos is the caller's: it resolves the
+// What a template makes of a new app: its layout and the rows it starts with, from the template and the
+// owner's setup answers. Fetching stock photos is the caller's: it resolves the
 // references `photosNeeded` lists and answers them through a `PhotoLookup`.
 namespace harlune {
-
-struct BusinessDetails {
-    std::string name = {};
-    std::string phone = {};
-    std::string email = {};
-    std::string address = {};
-    std::optional<double> lat = {};
-    std::optional<double> lng = {};
-    bool phoneAssistant = false;
-    Json answers = Json::object(); // question text -> answer, with the "__" keys of the setup steps
-};
 
 // A stock-photo reference ("unsplash:<id>") and whether it is shown large (a hero or a block's image).
 struct PhotoNeed {
@@ -36,8 +26,7 @@ struct PhotoNeed {
 using PhotoLookup = std::function<std::optional<std::string>(std::string_view reference, bool large)>;
 
 // Every stock photo the app made from the template with these details shows, each once.
-std::vector<PhotoNeed> photosNeeded(const AppTemplate& from, bool keepSamples,
-                                    const BusinessDetails& details);
+std::vector<PhotoNeed> photosNeeded(const AppTemplate& from, bool keepSamples, const SetupAnswers& answers);
 
 struct TemplateApp {
     AppSpec spec;
@@ -46,7 +35,7 @@ struct TemplateApp {
 };
 
 // The new app's spec (read and cleaned, with its extras and its template core) and its starting rows.
-TemplateApp appFromTemplate(const AppTemplate& from, bool keepSamples, const BusinessDetails& details,
+TemplateApp appFromTemplate(const AppTemplate& from, bool keepSamples, const SetupAnswers& answers,
                             const PhotoLookup& photos);
 
 } // namespace harlune

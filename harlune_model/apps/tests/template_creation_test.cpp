@@ -100,19 +100,19 @@ std::optional<std::string> siteOf(const AppSpec& spec, std::string_view key) {
 TEST_F(TemplateCreation, SamplesAnswersSwitchesAndName) {
     const AppTemplate from = bistro();
     const Json planBefore = from.plan;
-    BusinessDetails details{.name = " Joe's \"Best\" Bistro ",
-                            .phone = "020 7946 0000",
-                            .address = "1 High St",
-                            .lat = 51.5,
-                            .lng = -0.12,
-                            .answers =
-                                Json{{"When are you open?", "9.30 to 5"},
-                                     {"Delivery fee", "3"},
-                                     {"__social__instagram", "@joes"},
-                                     {"__social__x", "not a handle!"},
-                                     {"__delivery_radius_km__", "5"},
-                                     {"__features__", "collection=1,delivery=0,pay_online=1,drivers_take=1,"
-                                                      "reviews=0,market=0"}}};
+    SetupAnswers details{.address = "1 High St",
+                         .features = {{"duz", false}},
+                         .lat = 51.5,
+                         .lng = -0.12,
+                         .name = " Joe's \"Best\" Bistro ",
+                         .phone = "020 7946 0000",
+                         .setup = Json{{"When are you open?", "9.30 to 5"},
+                                       {"Delivery fee", "3"},
+                                       {"__social__instagram", "@joes"},
+                                       {"__social__x", "not a handle!"},
+                                       {"__delivery_radius_km__", "5"},
+                                       {"__features__", "collection=1,delivery=0,pay_online=1,drivers_take=1,"
+                                                        "reviews=0,market=0"}}};
     const TemplateApp app = appFromTemplate(from, true, details, fakePhotos);
     const AppSpec& spec = app.spec;
 
@@ -158,13 +158,13 @@ TEST_F(TemplateCreation, SamplesAnswersSwitchesAndName) {
 }
 
 TEST_F(TemplateCreation, WithoutSamples) {
-    const BusinessDetails details{.name = "Trattoria Bella",
-                                  .lat = 51.5,
-                                  .phoneAssistant = true,
-                                  .answers = Json{{"__later__", "When are you open?"},
-                                                  {"QR codes?", "no"},
-                                                  {"__features__", "website=0,delivery=1,drivers_take=1"},
-                                                  {"__delivery_radius_km__", " 4.5 "}}};
+    const SetupAnswers details{.features = {{"duz", true}},
+                               .lat = 51.5,
+                               .name = "Trattoria Bella",
+                               .setup = Json{{"__later__", "When are you open?"},
+                                             {"QR codes?", "no"},
+                                             {"__features__", "website=0,delivery=1,drivers_take=1"},
+                                             {"__delivery_radius_km__", " 4.5 "}}};
     const TemplateApp app = appFromTemplate(bistro(), false, details, fakePhotos);
     const AppSpec& spec = app.spec;
     EXPECT_EQ(spec.name, "Trattoria Bella");

@@ -118,12 +118,12 @@ TEST(TemplateMatrix, EverySwitchGivesASelfContainedApp) {
         for (bool keepSamples : {true, false})
             for (const std::string& switches : switchSets(from)) {
                 const std::string label = from.id + (keepSamples ? " samples " : " bare ") + switches;
-                const BusinessDetails details{.name = "Matrix \"Test\" Ltd",
-                                              .phone = "020 7946 0123",
-                                              .phoneAssistant = true,
-                                              .answers = Json{{"__features__", switches}}};
+                const SetupAnswers details{.features = {{"duz", true}},
+                                           .name = "Matrix \"Test\" Ltd",
+                                           .phone = "020 7946 0123",
+                                           .setup = Json{{"__features__", switches}}};
                 const TemplateApp app = appFromTemplate(from, keepSamples, details, storedPhoto);
-                const SwitchedPlan switched = applySwitches(from.plan, featureSwitches(details.answers));
+                const SwitchedPlan switched = applySwitches(from.plan, featureSwitches(details.setup));
                 expectSelfContained(switched.plan, label);
                 for (const std::string& table : switched.dropped)
                     EXPECT_EQ(app.spec.table(table), nullptr) << label;

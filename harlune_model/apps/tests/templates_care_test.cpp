@@ -144,7 +144,8 @@ TEST(CareTemplates, ShopOrdersFollowCollectionAndDeliverySwitches) {
 TEST(CareTemplates, GymSampleWordsOutliveTheNewName) {
     const AppTemplate& gym = templateNamed("gym");
     const TemplateApp app = appFromTemplate(
-        gym, true, {.name = "Iron House", .answers = defaultAnswers(gym)},
+        gym, true,
+        SetupAnswers{.features = {{"duz", false}}, .name = "Iron House", .setup = defaultAnswers(gym)},
         [](std::string_view, bool) { return std::optional<std::string>("/files/photo.jpg"); });
     EXPECT_EQ(app.spec.name, "Iron House");
     ASSERT_NE(app.spec.page("join"), nullptr);

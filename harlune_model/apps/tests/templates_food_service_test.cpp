@@ -238,14 +238,16 @@ TEST_F(FoodServiceSwitches, BusinessNameReplacesOnlyTheFullSampleName) {
     const PhotoLookup photos = [](std::string_view, bool) {
         return std::optional<std::string>("/files/p.jpg");
     };
-    const BusinessDetails luigi{.name = "Luigi \"Lou\" Rossi",
-                                .answers = untouchedAnswers(made("restaurant"))};
+    const SetupAnswers luigi{.features = {{"duz", false}},
+                             .name = "Luigi \"Lou\" Rossi",
+                             .setup = untouchedAnswers(made("restaurant"))};
     const TemplateApp restaurant = appFromTemplate(made("restaurant"), true, luigi, photos);
     EXPECT_EQ(restaurant.spec.name, "Luigi 'Lou' Rossi");
     EXPECT_EQ(restaurant.spec.page("vouchers")->blocks[0].map["text"],
               "A Luigi 'Lou' Rossi gift voucher: for any amount, valid for a year, on food and wine.");
 
-    const BusinessDetails sharp{.name = "Sharp & Co", .answers = untouchedAnswers(made("barber"))};
+    const SetupAnswers sharp{
+        .features = {{"duz", false}}, .name = "Sharp & Co", .setup = untouchedAnswers(made("barber"))};
     const TemplateApp barber = appFromTemplate(made("barber"), true, sharp, photos);
     EXPECT_EQ(barber.spec.name, "Sharp & Co");
     EXPECT_EQ(barber.spec.page("club")->blocks[0].map["title"], "The Kings Cut club");
@@ -254,7 +256,8 @@ TEST_F(FoodServiceSwitches, BusinessNameReplacesOnlyTheFullSampleName) {
 
 TEST_F(FoodServiceSwitches, RestaurantWithoutSamplesKeepsItsPagesButNotTheirSampleTexts) {
     const AppTemplate& from = made("restaurant");
-    const BusinessDetails details{.name = "Bella", .answers = untouchedAnswers(from)};
+    const SetupAnswers details{
+        .features = {{"duz", false}}, .name = "Bella", .setup = untouchedAnswers(from)};
     const TemplateApp app = appFromTemplate(from, false, details, {});
     std::vector<std::string> pages;
     for (const PageSpec& page : app.spec.pages)

@@ -55,8 +55,12 @@ public:
     // Every link openUrl() and downloadRecording() were asked to open, oldest first.
     const QStringList& openedLinks() const { return _opened; }
 
+    // Every text copyToClipboard() was given (the system clipboard is left alone), oldest first.
+    const QStringList& copiedTexts() const { return _copied; }
+
     // Also recorded.
     QCoro::Task<void> openUrl(QString url) override;
+    void copyToClipboard(QString text) override { _copied.append(std::move(text)); }
     void toast(const QString& text) override;
 
 private:
@@ -67,6 +71,7 @@ private:
     std::unique_ptr<harlune::BenchEngine> _bench;
     QStringList _toasts;
     QStringList _opened;
+    QStringList _copied;
 };
 
 } // namespace harlune::ui::testing

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "harlune_ui/state/app_model.h"
+#include "platform/media/unavailable_sound_recorder.h"
 
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace harlune::ui::testing {
@@ -30,6 +32,9 @@ public:
     DataApi* dataService = nullptr;
     AuthApi* authService = nullptr;
     AppsApi* appsService = nullptr;
+    // What soundRecorder() gives: none can record unless a test puts one in.
+    std::unique_ptr<platform::SoundRecorder> recorder =
+        std::make_unique<platform::UnavailableSoundRecorder>();
     // Runs inside finishSetup() and signOut() before their effect, so a test can hold them or make them fail.
     std::function<QCoro::Task<void>(User owner)> finishSetupHook{};
     std::function<QCoro::Task<void>()> signOutHook{};
@@ -56,6 +61,9 @@ public:
     QCoro::Task<void> openDataFolder() override { co_return; }
     QCoro::Task<void> openUrl(QString url) override;
     QString tempFile(const QString& name) const override { return name; }
+    // Recorded as "copy=<text>".
+    void copyToClipboard(QString text) override { calls << QStringLiteral("copy=") + text; }
+    platform::SoundRecorder& soundRecorder() override { return *recorder; }
 
     DataApi& db() override;
     AuthApi& auth() override;

@@ -44,9 +44,9 @@ public:
     }
     QCoro::Task<void> setStyle(qint64, QString, std::optional<QString>) override { unused("setStyle"); }
     QCoro::Task<std::optional<QString>> setAddress(qint64, QString) override { unused("setAddress"); }
-    QCoro::Task<QStringList> fillDetails(qint64, SiteDetails) override { unused("fillDetails"); }
+    QCoro::Task<QStringList> fillDetails(qint64, BusinessDetails) override { unused("fillDetails"); }
     QCoro::Task<bool> undo(qint64) override { unused("undo"); }
-    QCoro::Task<qint64> createFromTemplate(AppTemplate, bool, BusinessDetails) override {
+    QCoro::Task<qint64> createFromTemplate(AppTemplate, SetupAnswers) override {
         unused("createFromTemplate");
     }
     QCoro::Task<std::optional<QString>> changeAnything(qint64, QString) override { unused("changeAnything"); }

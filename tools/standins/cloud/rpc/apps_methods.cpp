@@ -321,7 +321,7 @@ QCoro::Task<Json> updateWebsite(RpcCall& call) {
 
 QCoro::Task<Json> fillDetails(RpcCall& call) {
     const qint64 id = argInt(call, 0);
-    harlune::SiteDetails details = harlune::ui::siteDetailsFromJson(argObject(call, 1));
+    harlune::BusinessDetails details = harlune::BusinessDetails::fromJson(argObject(call, 1));
     auto filling = appsOf(call).fillDetails(id, std::move(details));
     const QStringList notes = co_await std::move(filling);
     co_return textListJson(notes);
@@ -339,18 +339,18 @@ QCoro::Task<Json> createFromTemplate(RpcCall& call) {
     const harlune::AppTemplate* from = harlune::templateById(platform::toStdString(templateId));
     if (!from)
         throw platform::UserError(QStringLiteral("There is no such template."));
-    harlune::BusinessDetails details;
-    details.phoneAssistant = optNamedBool(call, "duz").value_or(true);
+    harlune::SetupAnswers details;
+    details.features.emplace_back("duz", optNamedBool(call, "duz").value_or(true));
     details.name = platform::toStdString(optNamedString(call, "name").value_or(QString()));
     details.phone = platform::toStdString(optNamedString(call, "phone").value_or(QString()));
     details.address = platform::toStdString(optNamedString(call, "address").value_or(QString()));
     details.email = platform::toStdString(optNamedString(call, "email").value_or(QString()));
-    const bool examples = optNamedBool(call, "examples").value_or(false);
+    details.examples = optNamedBool(call, "examples").value_or(false);
     if (hasNamed(call, "setup"))
-        details.answers = namedObject(call, "setup");
+        details.setup = namedObject(call, "setup");
     details.lat = optNamedNumber(call, "lat");
     details.lng = optNamedNumber(call, "lng");
-    auto creating = appsOf(call).createFromTemplate(*from, examples, std::move(details));
+    auto creating = appsOf(call).createFromTemplate(*from, std::move(details));
     const qint64 id = co_await std::move(creating);
     co_return Json(id);
 }

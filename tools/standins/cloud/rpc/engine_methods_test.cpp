@@ -255,12 +255,12 @@ TEST_F(EngineRowsTest, AnAgentReplyAnswersTheFinalTextAndStreamsItAsTextEvents) 
 TEST_F(EngineRowsTest, AnAgentReplyAsksTheClientBeforeAToolThatChangesDataRuns) {
     const harlune::AppTemplate* restaurant = harlune::templateById("restaurant");
     ASSERT_NE(restaurant, nullptr);
-    harlune::BusinessDetails details;
+    harlune::SetupAnswers details;
     details.name = "Trattoria Prova";
     details.phone = "020 7946 0000";
+    details.features = {{"duz", false}};
     harlune::AppsManager& apps = model->appsManager();
-    const qint64 appId =
-        runTask(apps.createFromTemplate(*restaurant, false, details), std::chrono::seconds(30));
+    const qint64 appId = runTask(apps.createFromTemplate(*restaurant, details), std::chrono::seconds(30));
     runTask(apps.link().connectDuz(appId), std::chrono::seconds(30));
     for (const harlune::McpServer& row : apps.mcpServersOf(appId))
         if (model->engine().mcp().statusOf(row) != harlune::McpStatus::connected)
