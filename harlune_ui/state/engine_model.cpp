@@ -99,11 +99,14 @@ void EngineModel::attach(AppEngine& engine, AppsManager& apps) {
     });
     // The engine gathers its services' changes (AI, downloads, live calls, lines) into its own.
     _watch = connect(&engine, &platform::Notifier::changed, this, [this] { notifyListeners(); });
+    // The apps pages follow the apps and the build job (its stage, steps and busy text) as they change.
+    _appsWatch = connect(&apps, &platform::Notifier::changed, this, [this] { notifyListeners(); });
     notifyListeners();
 }
 
 void EngineModel::detach() {
     disconnect(_watch);
+    disconnect(_appsWatch);
     if (_services->monitor)
         _services->monitor->dispose();
     _services = std::make_unique<Services>();

@@ -157,6 +157,7 @@ private:
     std::unique_ptr<harlune::VoiceTestCallers> _voiceCallers;
     std::unique_ptr<Services> _services;
     QMetaObject::Connection _watch;
+    QMetaObject::Connection _appsWatch;
     // The view that shows toasts may go before the model.
     QPointer<SnackMessenger> _messenger;
     // The sticky tool names of the owner's chat, kept across its turns as the engine's turns expect.

@@ -4,6 +4,7 @@
 #include "harlune_engine/engine/knowledge_feeds.h"
 #include "harlune_engine/engine/live_calls.h"
 #include "harlune_engine/engine/role_template.h"
+#include "harlune_ui/state/apps_api.h"
 #include "harlune_ui/state/call_monitor.h"
 #include "harlune_ui/state/data_api.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
@@ -301,6 +302,18 @@ TEST_F(EngineModelTest, LineOperationsAnswerTheEnginesSentencesForALineThatIsNot
     EXPECT_FALSE(test.ok);
     EXPECT_FALSE(test.result.isEmpty());
     EXPECT_TRUE(model->sipStatus().empty());
+}
+
+TEST_F(EngineModelTest, TheAppsAndTheBuildJobReachTheModelsListeners) {
+    QSignalSpy heard(model.get(), &platform::Notifier::changed);
+    // A new build job is the apps manager's change alone: the pages only see it through the model.
+    model->apps().newJob();
+    EXPECT_GE(heard.count(), 1);
+    ASSERT_TRUE(model->apps().job());
+    const qsizetype afterNew = heard.count();
+    model->apps().cancelJob();
+    EXPECT_GT(heard.count(), afterNew);
+    EXPECT_FALSE(model->apps().job());
 }
 
 TEST_F(EngineModelTest, ServicesAreMadeOnceOverTheEnginesOwnObjects) {
