@@ -4,6 +4,7 @@
 #include "harlune_core/data/db.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
 #include "harlune_ui/ui/shell/page_registry.h"
+#include "harlune_ui/ui/site_preview/web_view_support.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 
 #include <QElapsedTimer>
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     QElapsedTimer started;
     started.start();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The web engine's set-up must come before the application object.
+    harlune::ui::WebViewSupport::prepare();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Brenvik Business"));
     // Closing the window starts the exit; the program ends once the engine has stopped.

@@ -4,7 +4,7 @@
 #include "brenvik_remote_ui/rpc/rpc_client.h"
 #include "harlune_ui/state/app_model.h"
 #include "harlune_ui/state/call_monitor.h"
-#include "platform/media/unavailable_sound_recorder.h"
+#include "platform/media/sound_recorder_sox.h"
 
 #include <QPointer>
 #include <QSet>
@@ -246,8 +246,7 @@ private:
 
     RemoteModelOptions _options;
     // The device's own microphone: the engine is elsewhere, the owner is here.
-    std::unique_ptr<platform::SoundRecorder> _recorder =
-        std::make_unique<platform::UnavailableSoundRecorder>();
+    std::unique_ptr<platform::SoundRecorder> _recorder = std::make_unique<platform::SoxSoundRecorder>();
     std::unique_ptr<platform::http::HttpClient> _ownHttp;
     std::unique_ptr<RpcClient> _rpc;
     StepUp _stepUp{};

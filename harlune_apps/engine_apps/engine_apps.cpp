@@ -87,7 +87,8 @@ std::unique_ptr<AppsManager> makeEngineApps(AppEngine& engine) {
     functions.forgetMcpData = [self](QString name, qint64 id) {
         return self->knowledgeFeeds().forgetMcpData(std::move(name), id);
     };
-    functions.visionModel = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+    // Pictures are read by whichever model of the engine's AI can see; none leaves them to the owner.
+    functions.visionModel = [self] { return self->ai().visionModel(); };
     auto apps = std::make_unique<AppsManager>(engine.db(), engine.mcp(), std::move(functions), engine.clock(),
                                               engine.timers());
     apps->complete = [self](QList<ChatMessage> messages, QString usage, bool json) {

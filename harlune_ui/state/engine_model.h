@@ -2,7 +2,7 @@
 
 #include "harlune_ui/state/app_model.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
-#include "platform/media/unavailable_sound_recorder.h"
+#include "platform/media/sound_recorder_sox.h"
 
 #include <QCoroTask>
 #include <QMetaObject>
@@ -162,8 +162,7 @@ private:
     QPointer<SnackMessenger> _messenger;
     // The sticky tool names of the owner's chat, kept across its turns as the engine's turns expect.
     std::shared_ptr<QStringList> _sticky;
-    std::unique_ptr<platform::SoundRecorder> _recorder =
-        std::make_unique<platform::UnavailableSoundRecorder>();
+    std::unique_ptr<platform::SoundRecorder> _recorder = std::make_unique<platform::SoxSoundRecorder>();
 };
 
 } // namespace harlune::ui

@@ -1,6 +1,7 @@
 #include "harlune_apps/manager/app_staff_access.h"
 #include "harlune_apps/manager/apps_manager.h"
 #include "harlune_core/data/db.h"
+#include "harlune_engine/testing/model_peer.h"
 #include "harlune_ui/state/local_apps.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
 #include "platform/core/user_error.h"
@@ -197,3 +198,41 @@ TEST_F(LocalAppsTest, RowsNeedAnAppAndLabelsFollowTheManager) {
 }
 
 } // namespace
+
+// Pictures of a build are read by the engine's picture reader: with the owner's own model server that is the
+// server itself; with no model that can see, the picture is refused as "novision".
+TEST(LocalAppsVisionTest, ABuildPictureGoesToTheEnginesPictureReader) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::function<QString()> previousSupportDir = harlune::Db::supportDir;
+    harlune::testing::ModelPeer peer;
+    peer.reply([](const Json&) {
+        return harlune::testing::ModelAnswer::says({QStringLiteral(R"({"looks":"Dark and warm","text":"Menu"})")});
+    });
+    for (const bool server : {false, true}) {
+        const QString data = folder.filePath(server ? QStringLiteral("server") : QStringLiteral("none"));
+        harlune::Db::supportDir = [data] { return data; };
+        if (server) {
+            const std::unique_ptr<harlune::Db> db = harlune::Db::open();
+            harlune::testing::useModelAt(*db, peer.url());
+        }
+        EngineTestModelOptions options;
+        options.dataDir = data;
+        EngineTestModel model(std::move(options));
+        ASSERT_NO_THROW(runTask(model.open(), kEngineUp));
+        const std::shared_ptr<harlune::BuildJob> job = model.apps().newJob();
+        const std::optional<QString> read = runTask(model.apps().addPicture(job, QStringLiteral("iVBORw0KGgo=")));
+        if (server) {
+            EXPECT_NE(read, QStringLiteral("novision"));
+            ASSERT_FALSE(peer.chats().empty());
+            EXPECT_NE(peer.chats().back().dump().find("iVBORw0KGgo="), std::string::npos) << "the picture is sent";
+            EXPECT_EQ(job->pictures.size(), 1u);
+        } else {
+            EXPECT_EQ(read, QStringLiteral("novision"));
+            EXPECT_TRUE(job->pictures.empty());
+        }
+        model.apps().cancelJob();
+        runTask(model.close(), kEngineUp);
+    }
+    harlune::Db::supportDir = previousSupportDir;
+}
