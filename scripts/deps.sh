@@ -30,7 +30,8 @@ npm_peers=("$here/../harlune_core/tests/fixtures/mcp" "$here/../harlune_core/tes
            "$here/../harlune_apps/tests/browser"
            "$here/../harlune_apps/tests/fixtures/mcp"
            "$here/../harlune_core/services/companion/tests/peers"
-           "$here/../brenvik_remote_ui/rpc/tests/peers")
+           "$here/../brenvik_remote_ui/rpc/tests/peers"
+           "$here/../harlune_ui/ui/menu_import/tests/peers")
 for folder in "${npm_peers[@]}"; do
   stamp="$folder/node_modules/.package-lock.json"
   if [[ ! -f "$stamp" || "$folder/package-lock.json" -nt "$stamp" ]]; then

@@ -4,6 +4,7 @@
 #include "harlune_ui/state/page_id.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "harlune_ui/ui/builder/builder_pages.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
 #include "harlune_ui/ui/shell/page_registry.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
@@ -122,10 +123,11 @@ public:
         QDir().mkpath(dir);
         window->grabWindow().save(dir + QStringLiteral("/desktop-") + name + QStringLiteral(".png"));
     }
-    // The model is on the page and the page area shows it.
+    // The model is on the page and the page area shows it: the built page, or the stand-in of one not built.
     bool shows(PageId page) {
-        return waitUntil(
-            [&] { return state->page() == page && findShown(QStringLiteral("stand-in-") + pageName(page)); });
+        const QString shown = page == PageId::builder ? QStringLiteral("use-restaurant")
+                                                      : QStringLiteral("stand-in-") + pageName(page);
+        return waitUntil([&] { return state->page() == page && findShown(shown); });
     }
     bool atGate(Gate gate) {
         return waitUntil([&] { return state->gate() == gate; }, 60s);
@@ -146,6 +148,7 @@ const PageId kHubTabs[] = {PageId::assistant, PageId::agents,      PageId::skill
 void firstRunToEveryPage() {
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
+    harlune::ui::registerBuilderPages();
     harlune::ui::registerStandInPages();
     Desktop desk(data.path());
     ASSERT_TRUE(desk.atGate(Gate::setup)) << "the wizard never showed";
@@ -178,6 +181,8 @@ void firstRunToEveryPage() {
     for (const PageId page : kSidebar) {
         ASSERT_TRUE(desk.click(QStringLiteral("sidebar-") + pageName(page))) << pageName(page).toStdString();
         EXPECT_TRUE(desk.shows(page)) << pageName(page).toStdString();
+        if (page == PageId::builder)
+            desk.shot(QStringLiteral("builder"));
     }
     ASSERT_TRUE(desk.click(QStringLiteral("sidebar-advanced")));
     ASSERT_TRUE(waitUntil([&] { return desk.state->advanced(); }));

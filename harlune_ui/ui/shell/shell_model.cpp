@@ -166,7 +166,9 @@ QVariantMap ShellModel::pageProperties() const {
 }
 
 bool ShellModel::fullHeight() const {
-    return _shown && _shown->page == PageId::chat;
+    // These pages scroll themselves: the chat its messages, the builder its list of apps (a list view makes
+    // only the cards in sight, so it needs the page's height).
+    return _shown && (_shown->page == PageId::chat || _shown->page == PageId::builder);
 }
 
 QUrl ShellModel::bannerSource() const {

@@ -244,12 +244,14 @@ TEST_F(ShellModelTest, pageResolutionFallsBackToHomeThenNothing) {
     EXPECT_FALSE(pageFor(nullptr, PageId::talk));
 }
 
-TEST_F(ShellModelTest, chatIsFullHeightOnlyWhenItHasAView) {
+TEST_F(ShellModelTest, chatAndBuilderAreFullHeightOnlyWhenTheyHaveAView) {
     use(nullptr);
     fake.showPage(PageId::chat);
     EXPECT_TRUE(shell.fullHeight());
     fake.showPage(PageId::calls);
     EXPECT_FALSE(shell.fullHeight());
+    fake.showPage(PageId::builder);
+    EXPECT_TRUE(shell.fullHeight());
     HostExtras refusing(engine, {}, {"page.chat"});
     shell.setExtras(&refusing.extras);
     fake.showPage(PageId::chat);
