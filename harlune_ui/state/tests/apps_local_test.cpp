@@ -207,7 +207,8 @@ TEST(LocalAppsVisionTest, ABuildPictureGoesToTheEnginesPictureReader) {
     const std::function<QString()> previousSupportDir = harlune::Db::supportDir;
     harlune::testing::ModelPeer peer;
     peer.reply([](const Json&) {
-        return harlune::testing::ModelAnswer::says({QStringLiteral(R"({"looks":"Dark and warm","text":"Menu"})")});
+        return harlune::testing::ModelAnswer::says(
+            {QStringLiteral(R"({"looks":"Dark and warm","text":"Menu"})")});
     });
     for (const bool server : {false, true}) {
         const QString data = folder.filePath(server ? QStringLiteral("server") : QStringLiteral("none"));
@@ -221,11 +222,13 @@ TEST(LocalAppsVisionTest, ABuildPictureGoesToTheEnginesPictureReader) {
         EngineTestModel model(std::move(options));
         ASSERT_NO_THROW(runTask(model.open(), kEngineUp));
         const std::shared_ptr<harlune::BuildJob> job = model.apps().newJob();
-        const std::optional<QString> read = runTask(model.apps().addPicture(job, QStringLiteral("iVBORw0KGgo=")));
+        const std::optional<QString> read =
+            runTask(model.apps().addPicture(job, QStringLiteral("iVBORw0KGgo=")));
         if (server) {
             EXPECT_NE(read, QStringLiteral("novision"));
             ASSERT_FALSE(peer.chats().empty());
-            EXPECT_NE(peer.chats().back().dump().find("iVBORw0KGgo="), std::string::npos) << "the picture is sent";
+            EXPECT_NE(peer.chats().back().dump().find("iVBORw0KGgo="), std::string::npos)
+                << "the picture is sent";
             EXPECT_EQ(job->pictures.size(), 1u);
         } else {
             EXPECT_EQ(read, QStringLiteral("novision"));
