@@ -24,7 +24,7 @@ HLAccent accent(const char* base, const char* raised, const char* focus, const c
 const HLColors& HLColors::light() {
     static const HLColors colors{hex("#F3F5F8"), hex("#FFFFFF"), hex("#14202E"), hex("#5D6B7C"),
                                  hex("#DFE4EB"), hex("#FDF1DC"), hex("#E3F6EC"), hex("#FDE8E8"),
-                                 hex("#E5EEFB"), hex("#9A5F00"), hex("#13804D"), hex("#B42318"),
+                                 hex("#E5EEFB"), hex("#9A5F00"), hex("#127A49"), hex("#B42318"),
                                  hex("#1F5BB0"), hex("#10233A")};
     return colors;
 }

@@ -15,7 +15,7 @@ QStringList names(const QList<QColor>& colors) {
 TEST(ThemeTokens, colourSetsHoldEveryRoleInOrder) {
     EXPECT_EQ(names(HLColors::light().roles()),
               QStringList({"#F3F5F8", "#FFFFFF", "#14202E", "#5D6B7C", "#DFE4EB", "#FDF1DC", "#E3F6EC",
-                           "#FDE8E8", "#E5EEFB", "#9A5F00", "#13804D", "#B42318", "#1F5BB0", "#10233A"}));
+                           "#FDE8E8", "#E5EEFB", "#9A5F00", "#127A49", "#B42318", "#1F5BB0", "#10233A"}));
     EXPECT_EQ(names(HLColors::dark().roles()),
               QStringList({"#0C1826", "#13233A", "#E6EDF5", "#8FA1B5", "#22385A", "#3A2C14", "#12342A",
                            "#3B1A1D", "#15294A", "#F5C06F", "#5FD69C", "#F58B8E", "#8FB6EF", "#081320"}));

@@ -28,7 +28,7 @@ Rectangle {
             visible: root.letter !== ""
             text: root.letter
             textFormat: Text.PlainText
-            color: root.look.onAccent || "white"
+            color: root.look.onAccent || Theme.navy
             font.family: Theme.plex
             font.pointSize: 13.52 * Theme.pt
             font.weight: Font.Bold

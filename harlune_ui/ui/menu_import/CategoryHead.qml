@@ -11,6 +11,7 @@ Item {
     property int row: -1
     property var entry: null
     property MenuReviewModel review: null
+    readonly property var w: root.review ? root.review.words : ({})
     objectName: "cat-" + (root.entry ? root.entry.category : "")
     implicitHeight: line.implicitHeight + 16
 
@@ -26,7 +27,7 @@ Item {
             objectName: "cat-name"
             Layout.fillWidth: true
             text: root.entry ? root.entry.category : ""
-            placeholderText: "No category"
+            placeholderText: root.w.noCategory || ""
             color: Theme.colors.ink
             font.family: Theme.bricolage
             font.pointSize: 16 * Theme.pt
@@ -38,7 +39,7 @@ Item {
         Muted { objectName: "cat-count"; text: root.entry ? root.entry.count : 0 }
         Btn {
             objectName: "cat-add-dish"
-            label: "Add a dish"
+            label: root.w.addDish || ""
             iconName: "add"
             small: true
             kind: "ghost"

@@ -12,6 +12,7 @@ Rectangle {
     property var entry: null
     property MenuReviewModel review: null
     property MenuImportModel importState: null
+    readonly property var w: root.review ? root.review.words : ({})
     property bool wide: true
     readonly property bool missing: root.entry ? root.entry.missingPrice : false
     readonly property bool kept: root.entry ? root.entry.keep : true
@@ -94,7 +95,7 @@ Rectangle {
                     Icon { anchors.horizontalCenter: parent.horizontalCenter; name: root.entry && root.entry.hasPhoto ? "space_dashboard" : "camera"; color: Theme.colors.inkMuted; size: 18 }
                     Text {
                         objectName: "dish-photo-caption"
-                        text: root.entry && root.entry.hasPhoto ? "Photo" : "Add photo"
+                        text: (root.entry && root.entry.hasPhoto ? root.w.photo : root.w.addPhoto) || ""
                         color: Theme.colors.inkMuted
                         font.pointSize: 10.5 * Theme.pt
                     }
@@ -104,7 +105,7 @@ Rectangle {
             Btn {
                 objectName: "dish-photo-remove"
                 visible: root.entry ? root.entry.hasPhoto : false
-                label: "Remove"
+                label: root.w.remove || ""
                 small: true
                 kind: "ghost"
                 press: function() { root.review.removePhoto(root.row) }
@@ -114,7 +115,7 @@ Rectangle {
             objectName: "dish-name"
             Layout.fillWidth: true
             Layout.preferredWidth: 3
-            placeholderText: "Dish"
+            placeholderText: root.w.dishHint || ""
             text: root.entry ? root.entry.name : ""
             onTextEdited: root.review.setName(root.row, text)
         }
@@ -125,14 +126,14 @@ Rectangle {
             RowField {
                 objectName: "dish-about"
                 Layout.fillWidth: true
-                placeholderText: "Description"
+                placeholderText: root.w.descriptionHint || ""
                 text: root.entry ? root.entry.about : ""
                 onTextEdited: root.review.setAbout(root.row, text)
             }
             Muted {
                 visible: root.entry ? root.entry.sizes !== "" : false
                 size: 11.5
-                text: "Sizes as printed: " + (root.entry ? root.entry.sizes : "")
+                text: (root.w.sizesAsPrinted || "").arg(root.entry ? root.entry.sizes : "")
             }
         }
         ColumnLayout {
@@ -144,14 +145,14 @@ Rectangle {
                 Layout.fillWidth: true
                 money: true
                 error: root.missing
-                placeholderText: "Price"
+                placeholderText: root.w.priceHint || ""
                 text: root.entry ? root.entry.priceText : ""
                 onTextEdited: root.review.setPrice(root.row, text)
             }
             Text {
                 objectName: "dish-no-price"
                 visible: !root.wide && root.missing
-                text: "No price"
+                text: root.w.noPrice || ""
                 color: Theme.colors.redInk
                 font.pointSize: 11.5 * Theme.pt
             }
@@ -162,7 +163,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredWidth: 2
             money: true
-            placeholderText: "Large"
+            placeholderText: root.w.largeHint || ""
             text: root.entry ? root.entry.largeText : ""
             onTextEdited: root.review.setLarge(root.row, text)
         }
@@ -171,7 +172,7 @@ Rectangle {
             Layout.preferredWidth: 3
             spacing: 4
             Repeater {
-                model: [["V", "Vegetarian", "vegetarian"], ["VG", "Vegan", "vegan"], ["GF", "Gluten free", "glutenFree"], ["🌶", "Spicy", "spicy"]]
+                model: [["V", root.w.vegetarian || "", "vegetarian"], ["VG", root.w.vegan || "", "vegan"], ["GF", root.w.glutenFree || "", "glutenFree"], ["🌶", root.w.spicy || "", "spicy"]]
                 delegate: Btn {
                     required property var modelData
                     objectName: "flag-" + modelData[0] + "-" + (root.entry ? root.entry.rowKey : "")
@@ -192,7 +193,7 @@ Rectangle {
             visible: root.importState && root.importState.showAllergens
             Layout.fillWidth: true
             Layout.preferredWidth: 3
-            placeholderText: "Allergens"
+            placeholderText: root.w.allergensHint || ""
             text: root.entry ? root.entry.allergens : ""
             onTextEdited: root.review.setAllergens(root.row, text)
         }
@@ -202,9 +203,9 @@ Rectangle {
             iconName: "more_vert"
             kind: "ghost"
             small: true
-            Accessible.name: "More"
+            Accessible.name: root.w.more || ""
             ToolTip.visible: hovered
-            ToolTip.text: "More"
+            ToolTip.text: root.w.more || ""
             press: function() { moreMenu.targets = root.review.moveTargets(root.row); moreMenu.popup() }
             Menu {
                 id: moreMenu
@@ -215,7 +216,7 @@ Rectangle {
                     delegate: MenuItem {
                         required property string modelData
                         objectName: "move-to-" + modelData
-                        text: "Move to " + (modelData === "" ? "no category" : modelData)
+                        text: modelData === "" ? (root.w.moveToNone || "") : (root.w.moveTo || "").arg(modelData)
                         onTriggered: root.review.moveTo(root.row, modelData)
                     }
                     onObjectAdded: (index, object) => moreMenu.insertItem(index, object)
@@ -223,7 +224,7 @@ Rectangle {
                 }
                 MenuItem {
                     objectName: "dish-delete"
-                    text: "Delete this dish"
+                    text: root.w.deleteDish || ""
                     onTriggered: root.review.remove(root.row)
                 }
             }

@@ -10,6 +10,7 @@ ColumnLayout {
     id: root
     property MenuDraft draft: null
     property MenuImportModel importState: null
+    readonly property var w: root.importState ? root.importState.words : ({})
     spacing: 12
 
     ColumnLayout {
@@ -20,11 +21,11 @@ ColumnLayout {
             Layout.fillWidth: true
             size: 13
             wrapMode: Text.Wrap
-            text: "You have " + (root.draft ? root.draft.summary : "") + " so far. Add more pages, or go back to them."
+            text: (root.w.soFar || "").arg(root.draft ? root.draft.summary : "")
         }
         Btn {
             objectName: "menu-back"
-            label: "Back to my dishes"
+            label: root.w.backToDishes || ""
             iconName: "arrow_up"
             press: function() { root.draft.setPhase(MenuDraft.Review) }
         }
@@ -35,7 +36,7 @@ ColumnLayout {
         spacing: 8
         Btn {
             objectName: "menu-photos"
-            label: "Choose photos"
+            label: root.w.choosePhotos || ""
             kind: "primary"
             iconName: "camera"
             big: true
@@ -43,7 +44,7 @@ ColumnLayout {
         }
         Btn {
             objectName: "menu-pdf"
-            label: "A PDF menu"
+            label: root.w.pdfMenu || ""
             iconName: "receipt_long"
             big: true
             press: function() { root.importState.choosePdf() }
@@ -54,7 +55,7 @@ ColumnLayout {
         Layout.fillWidth: true
         size: 12
         wrapMode: Text.Wrap
-        text: "Up to 12 pages: one photo per page, straight on, the whole page in the picture."
+        text: root.w.photoAdvice || ""
     }
 
     Flow {
@@ -112,9 +113,9 @@ ColumnLayout {
                     anchors.right: parent.right
                     small: true
                     iconName: "close"
-                    Accessible.name: "Take this page off"
+                    Accessible.name: root.w.takePageOff || ""
                     ToolTip.visible: hovered
-                    ToolTip.text: "Take this page off"
+                    ToolTip.text: root.w.takePageOff || ""
                     press: function() { root.draft.removePage(page.index) }
                 }
             }
@@ -123,7 +124,7 @@ ColumnLayout {
 
     Field {
         Layout.fillWidth: true
-        label: "Or paste your menu here"
+        label: root.w.pasteMenu || ""
         ScrollView {
             width: parent ? parent.width : 0
             implicitHeight: Math.min(Math.max(menuText.implicitHeight, 8 * 20), 20 * 20)
@@ -134,7 +135,7 @@ ColumnLayout {
                 font.family: Theme.plex
                 font.pointSize: 13.5 * Theme.pt
                 color: Theme.colors.ink
-                placeholderText: "e.g.\nSTARTERS\nGarlic bread – £4.50\nPIZZAS (12\" / 16\")\nMargherita – 9.00 / 12.50 (V)"
+                placeholderText: root.w.pasteHint || ""
                 text: root.draft ? root.draft.text.text : ""
                 onTextChanged: if (root.draft && root.draft.text.text !== text) root.draft.text.text = text
                 background: Rectangle {
@@ -148,7 +149,7 @@ ColumnLayout {
 
     Btn {
         objectName: "menu-read"
-        label: "Read my menu"
+        label: root.w.readMenu || ""
         kind: "amber"
         iconName: "sparkle"
         big: true
@@ -158,6 +159,6 @@ ColumnLayout {
         Layout.fillWidth: true
         size: 12
         wrapMode: Text.Wrap
-        text: "The AI copies every dish, its description and price. Nothing is saved until you’ve checked them and said they’re right."
+        text: root.w.readPromise || ""
     }
 }

@@ -75,7 +75,7 @@ Item {
     }
     Component {
         id: readingView
-        MenuReadingView { draft: root.draft }
+        MenuReadingView { draft: root.draft; w: importModel.words }
     }
     Component {
         id: reviewView

@@ -10,6 +10,7 @@ import Harlune.Ui.MenuImport
 Popup {
     id: root
     property MenuImportPageModel page: null
+    readonly property var w: root.page ? root.page.words : ({})
     objectName: "menu-import-page"
     modal: true
     focus: true
@@ -39,13 +40,13 @@ Popup {
                     objectName: "menu-close"
                     iconName: "close"
                     kind: "ghost"
-                    Accessible.name: "Close"
+                    Accessible.name: root.w.close || ""
                     press: function() { root.close() }
                 }
                 Text {
                     objectName: "menu-title"
                     Layout.fillWidth: true
-                    text: "Add your menu"
+                    text: root.w.pageTitle || ""
                     color: Theme.colors.ink
                     font.family: Theme.bricolage
                     font.pointSize: 18 * Theme.pt
@@ -157,9 +158,9 @@ Popup {
                 Layout.fillWidth: true
                 layoutDirection: Qt.RightToLeft
                 spacing: 8
-                Btn { objectName: "menu-add"; label: "Add to the menu"; kind: "primary"; press: function() { root.page.answer(MenuImportPageModel.Add) } }
-                Btn { objectName: "menu-replace"; label: "Replace the menu"; kind: "danger"; press: function() { root.page.answer(MenuImportPageModel.Replace) } }
-                Btn { objectName: "menu-question-cancel"; label: "Cancel"; kind: "ghost"; press: function() { root.page.answer(MenuImportPageModel.Cancel) } }
+                Btn { objectName: "menu-add"; label: root.w.addToMenu || ""; kind: "primary"; press: function() { root.page.answer(MenuImportPageModel.Add) } }
+                Btn { objectName: "menu-replace"; label: root.w.replaceMenu || ""; kind: "danger"; press: function() { root.page.answer(MenuImportPageModel.Replace) } }
+                Btn { objectName: "menu-question-cancel"; label: root.w.cancel || ""; kind: "ghost"; press: function() { root.page.answer(MenuImportPageModel.Cancel) } }
             }
         }
     }

@@ -9,6 +9,7 @@ import Harlune.Ui.MenuImport
 ColumnLayout {
     id: root
     property MenuDraft draft: null
+    property var w: ({})
     spacing: 12
 
     Text {
@@ -32,11 +33,11 @@ ColumnLayout {
         Layout.fillWidth: true
         size: 12.5
         wrapMode: Text.Wrap
-        text: "A page takes about half a minute. You can stop and come back to it."
+        text: root.w.readingTime || ""
     }
     Btn {
         objectName: "menu-cancel"
-        label: "Stop reading"
+        label: root.w.stopReading || ""
         iconName: "close"
         press: function() { root.draft.cancel() }
     }

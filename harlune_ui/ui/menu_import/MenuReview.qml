@@ -13,6 +13,7 @@ ColumnLayout {
     property MenuImportModel importState: null
     property bool wide: true
     readonly property MenuReviewModel review: root.importState ? root.importState.review : null
+    readonly property var w: root.importState ? root.importState.words : ({})
     spacing: 10
 
     Rectangle {
@@ -32,7 +33,7 @@ ColumnLayout {
             Text {
                 objectName: "menu-summary"
                 Layout.fillWidth: true
-                text: (root.draft ? root.draft.summary : "") + ". " + (root.draft && root.draft.approved ? "Approved." : "Check each one: correct anything wrong, untick what shouldn’t be on your website.")
+                text: (root.draft ? root.draft.summary : "") + ". " + ((root.draft && root.draft.approved ? root.w.approved : root.w.checkEach) || "")
                 color: Theme.colors.ink
                 font.family: Theme.plex
                 font.pointSize: 13 * Theme.pt
@@ -47,14 +48,14 @@ ColumnLayout {
         spacing: 8
         Btn {
             objectName: "menu-more-pages"
-            label: "Read more pages"
+            label: root.w.readMorePages || ""
             small: true
             iconName: "camera"
             press: function() { root.draft.setPhase(MenuDraft.Choose) }
         }
         Btn {
             objectName: "menu-add-category"
-            label: "Add a category"
+            label: root.w.addCategory || ""
             kind: "ghost"
             small: true
             iconName: "add"
@@ -63,7 +64,7 @@ ColumnLayout {
         Btn {
             objectName: "menu-unpriced"
             visible: root.review !== null && root.review.unpriced > 0
-            label: "Only the " + (root.review ? root.review.unpriced : 0) + " without a price"
+            label: (root.w.onlyUnpriced || "").arg(root.review ? root.review.unpriced : 0)
             small: true
             kind: root.review && root.review.onlyUnpriced ? "primary" : "normal"
             checkable: true
@@ -85,12 +86,12 @@ ColumnLayout {
             font.pointSize: 12 * Theme.pt
             font.weight: Font.DemiBold
         }
-        Head { text: "Dish"; Layout.fillWidth: true; Layout.preferredWidth: 3 }
-        Head { text: "Description"; Layout.fillWidth: true; Layout.preferredWidth: 4 }
-        Head { text: "Price"; Layout.fillWidth: true; Layout.preferredWidth: 2 }
-        Head { text: "Large"; visible: root.importState ? root.importState.showLarge : false; Layout.fillWidth: true; Layout.preferredWidth: 2 }
-        Head { text: "Diet"; Layout.fillWidth: true; Layout.preferredWidth: 3 }
-        Head { text: "Allergens"; visible: root.importState ? root.importState.showAllergens : false; Layout.fillWidth: true; Layout.preferredWidth: 3 }
+        Head { text: root.w.headDish || ""; Layout.fillWidth: true; Layout.preferredWidth: 3 }
+        Head { text: root.w.headDescription || ""; Layout.fillWidth: true; Layout.preferredWidth: 4 }
+        Head { text: root.w.headPrice || ""; Layout.fillWidth: true; Layout.preferredWidth: 2 }
+        Head { text: root.w.headLarge || ""; visible: root.importState ? root.importState.showLarge : false; Layout.fillWidth: true; Layout.preferredWidth: 2 }
+        Head { text: root.w.headDiet || ""; Layout.fillWidth: true; Layout.preferredWidth: 3 }
+        Head { text: root.w.headAllergens || ""; visible: root.importState ? root.importState.showAllergens : false; Layout.fillWidth: true; Layout.preferredWidth: 3 }
     }
 
     ListView {
@@ -158,7 +159,7 @@ ColumnLayout {
         contentItem: ColumnLayout {
             spacing: 14
             Text {
-                text: "A new category"
+                text: root.w.newCategoryTitle || ""
                 color: Theme.colors.ink
                 font.family: Theme.bricolage
                 font.pointSize: 17 * Theme.pt
@@ -168,15 +169,15 @@ ColumnLayout {
                 id: categoryName
                 objectName: "menu-category-name"
                 Layout.fillWidth: true
-                placeholderText: "e.g. Desserts"
+                placeholderText: root.w.newCategoryHint || ""
                 inputMethodHints: Qt.ImhPreferUppercase
                 onAccepted: categoryDialog.finish(true)
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
                 spacing: 8
-                Btn { objectName: "menu-category-cancel"; label: "Cancel"; kind: "ghost"; press: function() { categoryDialog.finish(false) } }
-                Btn { objectName: "menu-category-add"; label: "Add"; kind: "primary"; press: function() { categoryDialog.finish(true) } }
+                Btn { objectName: "menu-category-cancel"; label: root.w.cancel || ""; kind: "ghost"; press: function() { categoryDialog.finish(false) } }
+                Btn { objectName: "menu-category-add"; label: root.w.add || ""; kind: "primary"; press: function() { categoryDialog.finish(true) } }
             }
         }
     }

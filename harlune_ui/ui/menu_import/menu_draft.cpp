@@ -3,6 +3,7 @@
 #include "harlune_apps/app_server/no_vision.h"
 #include "harlune_model/apps/menu_reader.h"
 #include "harlune_ui/state/apps_api.h"
+#include "harlune_ui/ui/menu_import/menu_import_words.h"
 #include "harlune_ui/ui/widgets/text_controller.h"
 #include "platform/core/user_error.h"
 
@@ -16,6 +17,8 @@ Q_LOGGING_CATEGORY(lcMenuImport, "harlune.ui.menu_import")
 
 namespace harlune::ui {
 namespace {
+
+namespace words = menu_import_words;
 
 QString failureText(const std::exception& error) {
     if (const auto* user = dynamic_cast<const platform::UserError*>(&error))
@@ -233,9 +236,8 @@ QCoro::Task<void> MenuDraft::read(MenuReading reader) {
     for (std::size_t b = 0; b < batches.size(); ++b) {
         const int size = static_cast<int>(batches[b].size());
         const int last = first + size - 1;
-        const QString step = size == 1 ? QStringLiteral("page %1").arg(first)
-                                       : QStringLiteral("pages %1–%2").arg(first).arg(last);
-        _progress = QStringLiteral("Reading %1 of %2…").arg(step).arg(pageTotal);
+        const QString step = size == 1 ? words::onePage.arg(first) : words::somePages.arg(first).arg(last);
+        _progress = words::readingPages.arg(step).arg(pageTotal);
         _fraction = static_cast<double>(done) / total;
         notify();
         bool skipRest = false;
@@ -249,7 +251,7 @@ QCoro::Task<void> MenuDraft::read(MenuReading reader) {
         } catch (const NoVision&) {
             if (!current())
                 co_return;
-            _problems << QStringLiteral("The AI here can’t read photos. Paste your menu as text instead.");
+            _problems << words::noVision;
             done = static_cast<int>(batches.size());
             skipRest = true;
         } catch (const std::exception& error) {
@@ -264,7 +266,7 @@ QCoro::Task<void> MenuDraft::read(MenuReading reader) {
     }
 
     if (!text.isEmpty()) {
-        _progress = QStringLiteral("Reading the text of your menu…");
+        _progress = words::readingText;
         _fraction = static_cast<double>(done) / total;
         notify();
         try {
@@ -277,7 +279,7 @@ QCoro::Task<void> MenuDraft::read(MenuReading reader) {
         } catch (const std::exception& error) {
             if (!current())
                 co_return;
-            _problems << QStringLiteral("Your text: ") + cleanedReason(failureText(error));
+            _problems << words::yourText + cleanedReason(failureText(error));
         }
         ++done;
     }
@@ -298,8 +300,7 @@ QCoro::Task<void> MenuDraft::read(MenuReading reader) {
         _text->setText(QString());
     }
     if (_dishes.size() == before && _problems.isEmpty())
-        _problems << QStringLiteral("No dishes were found in what you gave. Take the photos straight on and "
-                                    "closer, or paste the menu as text.");
+        _problems << words::nothingFound;
     _approved = false;
     _progress.clear();
     _fraction = 0;
@@ -310,27 +311,16 @@ QCoro::Task<void> MenuDraft::read(MenuReading reader) {
 std::optional<QString> menuProblem(const MenuDraft& draft) {
     const std::vector<MenuDish> picked = draft.picked();
     if (picked.empty())
-        return QStringLiteral("Tick at least one dish.");
+        return words::tickOne;
     const auto nameless = std::count_if(picked.begin(), picked.end(), [](const MenuDish& dish) {
         return QString::fromStdString(dish.name).trimmed().isEmpty();
     });
-    if (nameless > 0) {
-        const bool one = nameless == 1;
-        return QString::number(nameless) + QStringLiteral(" ticked dish") +
-               (one ? QStringLiteral(" has") : QStringLiteral("es have")) +
-               QStringLiteral(" no name: type it, or untick ") +
-               (one ? QStringLiteral("it") : QStringLiteral("them")) + QStringLiteral(".");
-    }
+    if (nameless > 0)
+        return nameless == 1 ? words::oneNameless : words::someNameless.arg(nameless);
     const auto unpriced = std::count_if(picked.begin(), picked.end(),
                                         [](const MenuDish& dish) { return !dish.price.has_value(); });
-    if (unpriced > 0) {
-        const bool one = unpriced == 1;
-        const QString it = one ? QStringLiteral("it") : QStringLiteral("them");
-        return QString::number(unpriced) + QStringLiteral(" dish") +
-               (one ? QStringLiteral(" has") : QStringLiteral("es have")) +
-               QStringLiteral(" no price: add ") + it + QStringLiteral(", or untick ") + it +
-               QStringLiteral(".");
-    }
+    if (unpriced > 0)
+        return unpriced == 1 ? words::oneUnpriced : words::someUnpriced.arg(unpriced);
     return std::nullopt;
 }
 
@@ -356,7 +346,7 @@ std::vector<QStringList> pageBatches(const QStringList& pictures) {
 QString cleanedReason(const QString& text) {
     static const QRegularExpression leading(QStringLiteral("^\\w*(Error|Exception|Failure): "));
     if (text.contains(QLatin1String("SocketException")) || text.contains(QLatin1String("Connection")))
-        return QStringLiteral("the connection dropped. Check the internet and try again.");
+        return words::connectionDropped;
     QString cleaned = text;
     cleaned.remove(leading);
     return cleaned;

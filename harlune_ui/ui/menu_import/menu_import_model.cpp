@@ -2,6 +2,7 @@
 
 #include "harlune_model/apps/table_spec.h"
 #include "harlune_ui/state/app_model.h"
+#include "harlune_ui/ui/menu_import/menu_import_words.h"
 #include "harlune_ui/ui/menu_import/menu_review_model.h"
 #include "harlune_ui/ui/menu_import/pdf_menu_pages.h"
 #include "harlune_ui/ui/shared/photo_for_upload.h"
@@ -20,6 +21,8 @@
 
 namespace harlune::ui {
 namespace {
+
+namespace words = menu_import_words;
 
 const QString pdfFailed = QStringLiteral(
     "That PDF couldn’t be opened. Take photos of the menu instead, or copy its text and paste it.");
@@ -172,7 +175,7 @@ QCoro::Task<void> MenuImportModel::photos() {
     if (!_draft)
         co_return;
     if (_draft->pageCount() >= MenuDraft::maxPages) {
-        tell(QStringLiteral("That’s 12 pages already: read these first, then add more."));
+        tell(words::pagesFull);
         co_return;
     }
     FilePicker* chooser = picker();
@@ -214,7 +217,7 @@ QCoro::Task<void> MenuImportModel::pdf() {
         auto reading = platform::runOffLoop([path] {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
-                throw platform::UserError(QStringLiteral("That file couldn’t be read."));
+                throw platform::UserError(words::fileUnreadable);
             return file.readAll();
         });
         QByteArray bytes = co_await std::move(reading);
@@ -234,7 +237,7 @@ QCoro::Task<void> MenuImportModel::pdf() {
             _draft->text()->setText(parts.join(QStringLiteral("\n\n")));
         }
         if (nothing)
-            tell(QStringLiteral("Nothing could be found in that PDF."));
+            tell(words::pdfEmpty);
         // addPages keeps at most 12 pages in all and reports the change.
         _draft->addPages(std::move(menu.pictures));
     } catch (const std::exception&) {
@@ -278,6 +281,10 @@ QCoro::Task<void> MenuImportModel::dishPhoto(int row) {
     if (now < 0)
         co_return;
     _review->setPhoto(_review->rowOfDish(now), base64);
+}
+
+QVariantMap MenuImportModel::words() {
+    return menu_import_words::viewWords();
 }
 
 } // namespace harlune::ui

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -66,8 +67,11 @@ class MenuImportModel : public QObject {
     Q_PROPERTY(bool showPhoto READ showPhoto WRITE setShowPhoto NOTIFY columnsChanged)
     Q_PROPERTY(harlune::ui::MenuReviewModel* review READ review CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    /** @brief Every text the views show, by name (menu_import_words). */
+    Q_PROPERTY(QVariantMap words READ words CONSTANT)
 
 public:
+    static QVariantMap words();
     explicit MenuImportModel(QObject* parent = nullptr);
     ~MenuImportModel() override;
 

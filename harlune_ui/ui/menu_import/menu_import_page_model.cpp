@@ -4,6 +4,7 @@
 #include "harlune_ui/state/app_model.h"
 #include "harlune_ui/state/apps_api.h"
 #include "harlune_ui/ui/menu_import/menu_draft.h"
+#include "harlune_ui/ui/menu_import/menu_import_words.h"
 #include "platform/async/start_guarded.h"
 #include "platform/core/user_error.h"
 
@@ -11,6 +12,8 @@
 
 namespace harlune::ui {
 namespace {
+
+namespace words = menu_import_words;
 
 QString sentenceOf(const std::exception& error) {
     if (const auto* user = dynamic_cast<const platform::UserError*>(&error))
@@ -50,8 +53,7 @@ QObject* MenuImportPageModel::model() const {
 }
 
 QString MenuImportPageModel::saveLabel() const {
-    return _saving ? QStringLiteral("Saving…")
-                   : QStringLiteral("Approve and save ") + QString::number(_draft->pickedCount());
+    return _saving ? words::saving : words::approveAndSave.arg(_draft->pickedCount());
 }
 
 bool MenuImportPageModel::canSave() const {
@@ -102,17 +104,12 @@ QCoro::Task<void> MenuImportPageModel::save() {
     // When the menu could not be looked at, adding blindly could copy every dish already there: ask.
     if (listCount >= 1 || checkFailed) {
         if (checkFailed) {
-            _questionTitle = QStringLiteral("Your menu may have dishes already");
-            _questionText =
-                QStringLiteral("Couldn’t look at your menu: ") + *checkFailed +
-                QStringLiteral(" Add these %1 to the dishes there, or put them in place of them?").arg(count);
+            _questionTitle = words::mayHaveDishesTitle;
+            // One pass, so a "%" in the engine's sentence stays as it is.
+            _questionText = words::mayHaveDishesText.arg(*checkFailed, QString::number(count));
         } else {
-            _questionTitle = QStringLiteral("Your menu has dishes already");
-            _questionText =
-                QStringLiteral("It has %1 now. Add these %2 to them, or put them in place of the ones "
-                               "there?")
-                    .arg(listCount)
-                    .arg(count);
+            _questionTitle = words::hasDishesTitle;
+            _questionText = words::hasDishesText.arg(listCount).arg(count);
         }
         _asking = true;
         Q_EMIT changed();
@@ -133,8 +130,7 @@ QCoro::Task<void> MenuImportPageModel::save() {
         if (!self)
             co_return;
         if (_model)
-            _model->toast(replace ? QStringLiteral("Your menu now has %1 dishes.").arg(stored)
-                                  : QStringLiteral("Added %1 dishes to your menu.").arg(stored));
+            _model->toast(replace ? words::nowHas.arg(stored) : words::added.arg(stored));
         if (_model)
             _model->notifyListeners();
         close();
@@ -142,12 +138,16 @@ QCoro::Task<void> MenuImportPageModel::save() {
         if (!self)
             co_return;
         if (_model)
-            _model->toast(QStringLiteral("Couldn’t save the menu: ") + sentenceOf(error));
+            _model->toast(words::saveFailed + sentenceOf(error));
     }
     if (!self)
         co_return;
     _saving = false;
     Q_EMIT changed();
+}
+
+QVariantMap MenuImportPageModel::words() {
+    return menu_import_words::viewWords();
 }
 
 } // namespace harlune::ui

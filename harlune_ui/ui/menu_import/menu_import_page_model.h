@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -39,8 +40,11 @@ class MenuImportPageModel : public QObject {
     Q_PROPERTY(bool asking READ asking NOTIFY changed)
     Q_PROPERTY(QString questionTitle READ questionTitle NOTIFY changed)
     Q_PROPERTY(QString questionText READ questionText NOTIFY changed)
+    /** @brief Every text the views show, by name (menu_import_words). */
+    Q_PROPERTY(QVariantMap words READ words CONSTANT)
 
 public:
+    static QVariantMap words();
     enum class Answer { Cancel, Replace, Add };
     Q_ENUM(Answer)
 

@@ -3,6 +3,7 @@
 #include "harlune_model/apps/image_ref.h"
 #include "harlune_model/apps/menu_reader.h"
 #include "harlune_ui/ui/menu_import/menu_draft.h"
+#include "harlune_ui/ui/menu_import/menu_import_words.h"
 
 #include <QSet>
 
@@ -387,6 +388,10 @@ QString MenuReviewModel::priceText(std::optional<std::int64_t> hundredths) {
     if (!hundredths)
         return QString();
     return QStringLiteral("%1.%2").arg(*hundredths / 100).arg(*hundredths % 100, 2, 10, QLatin1Char('0'));
+}
+
+QVariantMap MenuReviewModel::words() {
+    return menu_import_words::viewWords();
 }
 
 } // namespace harlune::ui

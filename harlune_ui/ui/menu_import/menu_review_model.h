@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <vector>
@@ -27,8 +28,11 @@ class MenuReviewModel : public QAbstractListModel {
     /** @brief Ticked dishes without a price. */
     Q_PROPERTY(int unpriced READ unpriced NOTIFY countsChanged)
     Q_PROPERTY(QStringList categories READ categories NOTIFY countsChanged)
+    /** @brief Every text the views show, by name (menu_import_words). */
+    Q_PROPERTY(QVariantMap words READ words CONSTANT)
 
 public:
+    static QVariantMap words();
     enum Role {
         KindRole = Qt::UserRole + 1, // "head" or "dish"
         CategoryRole,

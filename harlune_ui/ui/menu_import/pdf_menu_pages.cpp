@@ -1,5 +1,6 @@
 #include "harlune_ui/ui/menu_import/pdf_menu_pages.h"
 
+#include "harlune_ui/ui/menu_import/menu_import_words.h"
 #include "platform/async/off_loop.h"
 #include "platform/core/user_error.h"
 
@@ -39,9 +40,9 @@ QByteArray pngOnWhite(const QImage& rendered) {
 PdfMenu pdfMenuPagesNow(const QByteArray& bytes, const QString& name) {
     std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
     if (!document)
-        throw platform::UserError(QStringLiteral("That file is no PDF that can be read."));
+        throw platform::UserError(menu_import_words::notAPdf);
     if (document->isLocked())
-        throw platform::UserError(QStringLiteral("That PDF is locked with a password."));
+        throw platform::UserError(menu_import_words::pdfLocked);
     document->setPaperColor(Qt::white);
     document->setRenderHint(Poppler::Document::Antialiasing, true);
     document->setRenderHint(Poppler::Document::TextAntialiasing, true);
@@ -67,8 +68,9 @@ PdfMenu pdfMenuPagesNow(const QByteArray& bytes, const QString& name) {
             continue;
         const QByteArray png = pngOnWhite(image);
         image = QImage();
-        menu.pictures.push_back(MenuPage{(name + QStringLiteral(", page %1").arg(i + 1)).toStdString(),
-                                         QString::fromLatin1(png.toBase64())});
+        menu.pictures.push_back(
+            MenuPage{menu_import_words::pdfPageName.arg(name, QString::number(i + 1)).toStdString(),
+                     QString::fromLatin1(png.toBase64())});
     }
     menu.text = menu.text.trimmed();
     return menu;

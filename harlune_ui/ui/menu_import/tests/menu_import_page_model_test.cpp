@@ -254,7 +254,7 @@ TEST_F(MenuImportActions, TwelvePagesOnlyGiveTheSnack) {
     draft.addPages(std::vector<MenuPage>(12, MenuPage{"p", "AAAA"}));
     picker.answer << testing::pngFile(dir.path(), "more.png", 10, 10);
     state.choosePhotos();
-    QTRY_COMPARE(model.toasts.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.toasts.size() == 1; }));
     EXPECT_EQ(model.toasts[0], "That’s 12 pages already: read these first, then add more.");
     EXPECT_TRUE(picker.asks.empty());
     EXPECT_EQ(draft.pageCount(), 12);
@@ -296,7 +296,7 @@ TEST_F(MenuImportActions, AnUnreadablePdfGivesItsSnackAndKeepsTheDraft) {
     file.close();
     picker.answer = {file.fileName()};
     state.choosePdf();
-    QTRY_COMPARE(model.toasts.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.toasts.size() == 1; }));
     EXPECT_EQ(model.toasts[0], failed);
     EXPECT_FALSE(state.busy());
     EXPECT_EQ(draft.pageCount(), 0);
@@ -319,7 +319,7 @@ TEST_F(MenuImportActions, ReadMenuReadsWithTheGivenReader) {
     state.setReader(reader.reading());
     draft.text()->setText(QStringLiteral("Margherita 9.00"));
     state.readMenu();
-    QTRY_COMPARE(draft.phase(), MenuDraft::Phase::Review);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return draft.phase() == MenuDraft::Phase::Review; }));
     ASSERT_EQ(reader.calls->size(), 1u);
     EXPECT_EQ(reader.calls->at(0).text, "Margherita 9.00");
     ASSERT_EQ(draft.dishCount(), 1);

@@ -1,6 +1,7 @@
 #include "harlune_ui/ui/menu_import/open_menu_import.h"
 
 #include "harlune_ui/state/testing/fake_app_model.h"
+#include "harlune_ui/testing/unnamed_icon_buttons.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/menu_import/menu_draft.h"
@@ -86,7 +87,21 @@ protected:
         EXPECT_TRUE(item) << name.toStdString();
         return item ? item->property("label").toString() : QString();
     }
+    // A popup is no item: its name sits on the QObject its declaring item owns.
+    QObject* findPopup(const QString& name) const {
+        QList<QQuickItem*> items{view.window()->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem* item = items.takeLast();
+            if (QObject* popup = item->findChild<QObject*>(name, Qt::FindDirectChildrenOnly);
+                popup && popup->inherits("QQuickPopup"))
+                return popup;
+            items += item->childItems();
+        }
+        return nullptr;
+    }
     bool shown(const QString& name) const {
+        if (QObject* popup = findPopup(name))
+            return popup->property("visible").toBool();
         QQuickItem* item = find(name);
         return item && item->isVisible();
     }
@@ -141,12 +156,12 @@ TEST_F(MenuImportView, ReadingShowsItsProgressAndStopGoesBack) {
     draft.text()->setText(QStringLiteral("Tomato soup 4.00"));
     ASSERT_TRUE(loadImport({900, 700}));
     click("menu-read");
-    QTRY_COMPARE(draft.phase(), MenuDraft::Phase::Reading);
-    QTRY_VERIFY(find("menu-progress"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return draft.phase() == MenuDraft::Phase::Reading; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("menu-progress"); }));
     EXPECT_EQ(text("menu-progress"), "Reading the text of your menu…");
     EXPECT_EQ(label("menu-cancel"), "Stop reading");
     click("menu-cancel");
-    QTRY_COMPARE(draft.phase(), MenuDraft::Phase::Choose);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return draft.phase() == MenuDraft::Phase::Choose; }));
     gate.release();
     EXPECT_EQ(reader.calls->size(), 1u);
     EXPECT_EQ(draft.dishCount(), 0) << "the late answer is dropped";
@@ -170,15 +185,15 @@ TEST_F(MenuImportView, TheReviewShowsSummaryHeadsAndTheBlockingReason) {
 
     draft.editDish(3, [](MenuDish& d) { d.price = 1100; });
     draft.setApproved(true);
-    QTRY_VERIFY(text("menu-summary").endsWith(". Approved."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text("menu-summary").endsWith(". Approved."); }));
     EXPECT_FALSE(shown("menu-blocked"));
     click("menu-more-pages");
-    QTRY_COMPARE(draft.phase(), MenuDraft::Phase::Choose);
-    QTRY_VERIFY(find("menu-so-far"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return draft.phase() == MenuDraft::Phase::Choose; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("menu-so-far"); }));
     EXPECT_EQ(text("menu-so-far"),
               "You have 3 dishes in 2 categories so far. Add more pages, or go back to them.");
     click("menu-back");
-    QTRY_COMPARE(draft.phase(), MenuDraft::Phase::Review);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return draft.phase() == MenuDraft::Phase::Review; }));
     EXPECT_EQ(draft.dishCount(), 4);
 }
 
@@ -193,7 +208,7 @@ TEST_F(MenuImportView, ANarrowWindowHasNoColumnHeadingsAndTheTableDecidesThem) {
     import->setProperty("showAllergens", false);
     view.window()->resize(1000, 800);
     view.root()->setSize({1000, 800});
-    QTRY_VERIFY(shown("menu-columns"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("menu-columns"); }));
     EXPECT_EQ(headings(), (QStringList{"Dish", "Description", "Price", "Diet"}));
 }
 
@@ -206,13 +221,13 @@ TEST_F(MenuImportView, TheUnpricedChipFiltersTheRows) {
     ASSERT_TRUE(shown("menu-unpriced"));
     EXPECT_EQ(label("menu-unpriced"), "Only the 2 without a price");
     click("menu-unpriced");
-    QTRY_COMPARE(rowCount(), 4); // two heads, Diavola and Chips
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount() == 4; })); // two heads, Diavola and Chips
     EXPECT_EQ(text("cat-count"), "3") << "a head counts all its dishes";
     draft.editDish(1, [](MenuDish& d) { d.price = 1000; });
-    QTRY_COMPARE(rowCount(), 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount() == 3; }));
     EXPECT_EQ(label("menu-unpriced"), "Only the 1 without a price");
     draft.editDish(3, [](MenuDish& d) { d.price = 250; });
-    QTRY_VERIFY(!shown("menu-unpriced"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("menu-unpriced"); }));
 }
 
 TEST_F(MenuImportView, AddACategoryShowsItAtOnceAndUnapproves) {
@@ -221,13 +236,13 @@ TEST_F(MenuImportView, AddACategoryShowsItAtOnceAndUnapproves) {
     draft.setApproved(true);
     ASSERT_TRUE(loadImport({1000, 900}));
     click("menu-add-category");
-    QTRY_VERIFY(shown("menu-category-dialog"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("menu-category-dialog"); }));
     EXPECT_EQ(find("menu-category-name")->property("placeholderText").toString(), "e.g. Desserts");
     EXPECT_EQ(label("menu-category-cancel"), "Cancel");
     EXPECT_EQ(label("menu-category-add"), "Add");
     testing::typeInto(view.window(), find("menu-category-name"), QStringLiteral("Desserts"));
     click("menu-category-add");
-    QTRY_VERIFY(find("cat-Desserts"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("cat-Desserts"); }));
     EXPECT_EQ(draft.dishCount(), 2);
     EXPECT_FALSE(draft.approved());
     EXPECT_TRUE(text("menu-summary").endsWith("untick what shouldn’t be on your website."));
@@ -239,21 +254,21 @@ TEST_F(MenuImportView, ThePageAsksSavesAndCloses) {
         view.load(QStringLiteral("Item { objectName: \"anchor\"; width: 10; height: 10 }"), {1000, 800}));
     apps.listCount = 40;
     auto opening = openMenuImport(view.find("anchor"), &model, menuApp(5, true));
-    QTRY_VERIFY(shown("menu-import-page") || find("menu-title"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("menu-import-page") || find("menu-title"); }));
     EXPECT_EQ(text("menu-title"), "Add your menu");
     EXPECT_FALSE(shown("menu-save")) << "no bar while choosing";
     auto* pageDraft = qobject_cast<MenuDraft*>(find("menu-import")->property("draft").value<QObject*>());
     ASSERT_TRUE(pageDraft);
     pageDraft->setDishes(sampleDishes());
     pageDraft->setPhase(MenuDraft::Phase::Review);
-    QTRY_VERIFY(shown("menu-save"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("menu-save"); }));
     EXPECT_EQ(label("menu-save"), "Approve and save 3");
     EXPECT_FALSE(find("menu-save")->isEnabled()) << "Diavola has no price";
     EXPECT_EQ(text("menu-save-summary"), "3 dishes in 2 categories; 1 without a price");
     pageDraft->editDish(3, [](MenuDish& d) { d.price = 1100; });
-    QTRY_VERIFY(find("menu-save")->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("menu-save")->isEnabled(); }));
     click("menu-save");
-    QTRY_VERIFY(shown("menu-question"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("menu-question"); }));
     EXPECT_EQ(text("menu-question-title"), "Your menu has dishes already");
     EXPECT_EQ(text("menu-question-text"),
               "It has 40 now. Add these 3 to them, or put them in place of the ones there?");
@@ -264,6 +279,33 @@ TEST_F(MenuImportView, ThePageAsksSavesAndCloses) {
     ASSERT_EQ(apps.saves.size(), 1u);
     EXPECT_TRUE(apps.saves[0].replace);
     EXPECT_EQ(model.toasts, QStringList{"Your menu now has 3 dishes."});
+}
+
+TEST_F(MenuImportView, EveryIconButtonInTheChooserAndTheReviewHasAName) {
+    draft.setDishes(sampleDishes());
+    draft.setPhase(MenuDraft::Phase::Choose);
+    QImage picture(60, 80, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    draft.addPages({MenuPage{"page", QString::fromLatin1(encoded.toBase64())}});
+    ASSERT_TRUE(loadImport({1000, 900}));
+    view.grab();
+    QStringList seen;
+    const auto look = [&](const char* phase) {
+        for (const testing::IconButton& button : testing::iconOnlyButtons(view.window()->contentItem())) {
+            seen << button.who;
+            EXPECT_FALSE(button.spoken.isEmpty()) << phase << ": " << button.who.toStdString();
+        }
+    };
+    look("choose");
+    draft.setPhase(MenuDraft::Phase::Review);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return find("dish-row"); }));
+    view.grab();
+    look("review");
+    EXPECT_GE(seen.size(), 2) << "the walk saw the page's icon buttons: " << seen.join(u'|').toStdString();
 }
 
 TEST_F(MenuImportView, EveryFileOfTheModuleLoadsAndRendersInEveryLook) {
@@ -303,19 +345,19 @@ TEST_F(MenuImportView, EveryFileOfTheModuleLoadsAndRendersInEveryLook) {
         reader.answers->push_back({{}, {}, {}, &gate});
         draft.setPhase(MenuDraft::Phase::Choose);
         auto run = draft.read(reader.reading());
-        QTRY_VERIFY(find("menu-progress"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return find("menu-progress"); }));
         view.savePng(QStringLiteral("menu-import-reading-") + shot.name);
         draft.cancel();
         gate.release();
         runTask(std::move(run));
 
         draft.setPhase(MenuDraft::Phase::Review);
-        QTRY_VERIFY(find("menu-summary"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return find("menu-summary"); }));
         EXPECT_TRUE(find("dish-row")) << shot.name;
         const QString png = view.savePng(QStringLiteral("menu-import-review-") + shot.name);
         EXPECT_GT(QFileInfo(png).size(), 0) << shot.name;
         ASSERT_TRUE(loadImport({700, 900}, shot.look));
-        QTRY_VERIFY(find("dish-row"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return find("dish-row"); }));
         view.savePng(QStringLiteral("menu-import-review-narrow-") + shot.name);
     }
 }

@@ -1,17 +1,22 @@
 #include "harlune_ui/ui/modify/modify_page_model.h"
 
 #include "harlune_core/data/db.h"
+#include "harlune_engine/engine/downloads.h"
 #include "harlune_engine/testing/model_peer.h"
+#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
 #include "harlune_ui/state/testing/fake_app_model.h"
 #include "harlune_ui/ui/modify/modify_words.h"
 #include "harlune_ui/ui/modify/tests/fake_modify_apps.h"
 #include "harlune_ui/ui/shared/voice_note_file.h"
+#include "platform/process/run_and_capture.h"
+#include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 #include "platform/testing/wav_sound_recorder.h"
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -35,6 +40,8 @@ using testing::FakeAppModel;
 using testing::FakeModifyApps;
 namespace w = modify_words;
 
+using namespace std::chrono_literals;
+
 constexpr std::chrono::seconds kEngineUp{30};
 
 BuiltApp appNamed(qint64 id, const QString& name) {
@@ -44,6 +51,13 @@ BuiltApp appNamed(qint64 id, const QString& name) {
 }
 
 // ---- Over a real engine ----
+
+platform::ProcessCommand modifySoundTool(const char* program, QStringList arguments) {
+    platform::ProcessCommand run;
+    run.program = QString::fromLatin1(program);
+    run.arguments = std::move(arguments);
+    return run;
+}
 
 const char* const bakerySpec = R"({"name": "Rosa", "summary": "A bakery",
     "core": {"template": "own", "pages": [], "tables": {"menu": ["name", "price"]}, "blocks": {}},
@@ -72,10 +86,31 @@ protected:
                  R"({"id": "price", "label": "Price", "type": "money"}, )",
                  R"({"id": "photo", "label": "Photo", "type": "image"}]})"});
         });
+        // Voice notes are heard by whisper.cpp's command-line stand-in (pocketsphinx) under the default
+        // hearing model's name.
+        ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("bin"))));
+        ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/models/stt")));
+        ASSERT_TRUE(QFile::link(QStringLiteral(WHISPER_CLI_STANDIN_PATH),
+                                folder.filePath(QStringLiteral("bin/whisper-cli"))));
+        QFile hearingModel(data + QStringLiteral("/models/stt/") + Downloads::kDefaultSttModel);
+        ASSERT_TRUE(hearingModel.open(QIODevice::WriteOnly));
+        hearingModel.write(QByteArray("lmgg") + QByteArray(60, '\0'));
+        hearingModel.close();
+        BenchEngineOptions bench;
+        bench.engine = harlune::testing::quietEngineOptions();
+        bench.engine.speechTools.locations.searchPath.clear();
+        bench.engine.speechTools.locations.folders = {folder.filePath(QStringLiteral("bin"))};
+        const quint16 first = platform::testing::freePortRange(8);
+        bench.appPorts = AppPortRange{first, quint16(first + 7)};
+
         EngineTestModelOptions options;
         options.dataDir = data;
+        options.bench = std::move(bench);
         model = std::make_unique<EngineTestModel>(std::move(options));
         ASSERT_NO_THROW(runTask(model->open(), kEngineUp));
+        auto wav = std::make_unique<platform::testing::WavSoundRecorder>();
+        microphone = wav.get();
+        model->setSoundRecorder(std::move(wav));
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         id = model->appsManager().db().insert(QStringLiteral("apps"),
                                               DbRow{{QStringLiteral("name"), QStringLiteral("Rosa")},
@@ -101,6 +136,28 @@ protected:
         page->setAppId(appId);
         runTask(page->load(), kEngineUp);
     }
+    // What the microphone records: a sox program's output as 16-bit PCM at 16 kHz, mono.
+    QString recorded(const QString& name, QStringList soxInput, const QStringList& effects = {}) {
+        const QString note = folder.filePath(name + QStringLiteral(".wav"));
+        soxInput << QStringLiteral("-r") << QStringLiteral("16000") << QStringLiteral("-c")
+                 << QStringLiteral("1") << QStringLiteral("-b") << QStringLiteral("16") << note << effects;
+        const platform::CapturedRun convert =
+            runTask(platform::runAndCapture(modifySoundTool("sox", soxInput), 30s), 40s);
+        EXPECT_TRUE(convert.exit.succeeded()) << convert.standardError.constData();
+        return note;
+    }
+    // Speech in English by espeak-ng.
+    QString spoken(const QString& words) {
+        const QString raw = folder.filePath(QStringLiteral("raw.wav"));
+        const platform::CapturedRun speak =
+            runTask(platform::runAndCapture(
+                        modifySoundTool("espeak-ng", {QStringLiteral("-v"), QStringLiteral("en-us"),
+                                                      QStringLiteral("-w"), raw, words}),
+                        30s),
+                    40s);
+        EXPECT_TRUE(speak.exit.succeeded()) << speak.standardError.constData();
+        return recorded(QStringLiteral("spoken"), {raw});
+    }
     std::size_t liveMenuFields() {
         const std::optional<BuiltApp> app = runTask(model->apps().app(id));
         const AppSpec spec = app->spec();
@@ -112,6 +169,7 @@ protected:
     harlune::testing::ModelPeer peer;
     std::atomic<int> asked{0};
     std::unique_ptr<EngineTestModel> model;
+    platform::testing::WavSoundRecorder* microphone = nullptr;
     std::unique_ptr<ModifyPageModel> page;
     qint64 id = 0;
 };
@@ -172,6 +230,47 @@ TEST_F(ModifyOnEngine, AGoneAppShowsOnlyThatItWasDeleted) {
     EXPECT_EQ(page->error(), w::deleted);
     EXPECT_FALSE(page->loading());
     EXPECT_FALSE(runTask(model->apps().draft(id + 100)).has_value());
+}
+
+TEST_F(ModifyOnEngine, ASpokenRequestIsHeardByTheEngineAndBecomesTheChange) {
+    openPage(id);
+    microphone->setSource(spoken(QStringLiteral("i need a pizza price on the menu")));
+    page->voice();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->listening(); }));
+    const QString note = microphone->started().first();
+    EXPECT_EQ(QFileInfo(note).absolutePath(), QFileInfo(VoiceNoteFile::folder()).absoluteFilePath());
+
+    runTask(page->voiceNow(), kEngineUp);
+    EXPECT_TRUE(model->toasts().isEmpty()) << model->toasts().join('|').toStdString();
+    EXPECT_FALSE(page->listening());
+    EXPECT_FALSE(page->transcribing());
+    EXPECT_FALSE(QFileInfo::exists(note)) << "the note goes once it is written down";
+    EXPECT_TRUE(page->request()->text().isEmpty()) << "what was said was sent, not left in the field";
+    const QVariantList chat = page->messages();
+    ASSERT_EQ(chat.size(), 2);
+    const QString heard = chat[0].toMap().value("text").toString();
+    EXPECT_TRUE(chat[0].toMap().value("mine").toBool());
+    EXPECT_EQ(heard, heard.trimmed());
+    EXPECT_TRUE(heard.contains("pizza") && heard.contains("price") && heard.contains("menu"))
+        << heard.toStdString();
+    EXPECT_FALSE(chat[1].toMap().value("error").toBool())
+        << chat[1].toMap().value("text").toString().toStdString();
+    EXPECT_EQ(page->rev(), 1);
+    EXPECT_EQ(asked.load(), 2) << "the heard words went to the model";
+}
+
+TEST_F(ModifyOnEngine, SilenceAsksAgainAndChangesNothing) {
+    openPage(id);
+    microphone->setSource(recorded(QStringLiteral("quiet"), {QStringLiteral("-n")},
+                                   {QStringLiteral("trim"), QStringLiteral("0.0"), QStringLiteral("1.5")}));
+    runTask(page->voiceNow(), kEngineUp);
+    ASSERT_TRUE(page->listening());
+    runTask(page->voiceNow(), kEngineUp);
+    EXPECT_EQ(model->toasts(), QStringList{w::notCaught});
+    EXPECT_TRUE(page->messages().isEmpty());
+    EXPECT_EQ(page->rev(), 0);
+    EXPECT_EQ(asked.load(), 0);
+    EXPECT_FALSE(QFileInfo::exists(microphone->started().first()));
 }
 
 // ---- Over a scripted service ----
@@ -284,7 +383,7 @@ TEST_F(ModifyPage, OneRequestAtATimeAndThePendingTextShowsOnce) {
     apps.theDraft.chat.push_back(DraftMessage{QStringLiteral("make it blue"), true, false, 1});
     runTask(page.reloadAllowance());
     apps.changeGate.wake();
-    QTRY_VERIFY(page.pending().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.pending().isEmpty(); }));
     EXPECT_FALSE(page.pendingBubble());
     EXPECT_EQ(page.rev(), 1);
 }
@@ -295,7 +394,7 @@ TEST_F(ModifyPage, ADraftWithoutChangesIsDroppedWithoutAsking) {
     QSignalSpy asks(&page, &ModifyPageModel::askDiscard);
     QSignalSpy done(&page, &ModifyPageModel::done);
     page.decline();
-    QTRY_COMPARE(done.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() == 1; }));
     EXPECT_EQ(asks.count(), 0);
     EXPECT_TRUE(apps.calls.contains(QStringLiteral("discardDraft")));
 }

@@ -1,7 +1,9 @@
 #include "harlune_ui/ui/modify/modify_page_model.h"
 
 #include "harlune_ui/state/testing/fake_app_model.h"
+#include "harlune_ui/testing/unnamed_icon_buttons.h"
 #include "harlune_ui/testing/view_harness.h"
+#include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/modify/modify_words.h"
 #include "harlune_ui/ui/modify/tests/fake_modify_apps.h"
 
@@ -47,7 +49,7 @@ protected:
 
 TEST_F(ModifyView, ANewDraftShowsItsHeadGreetingAndExamples) {
     ASSERT_TRUE(load(QStringLiteral("Rosa")));
-    QTRY_VERIFY(page() && !page()->loading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page() && !page()->loading(); }));
     EXPECT_EQ(text(QStringLiteral("modify-title")), QStringLiteral("Modify Rosa"));
     EXPECT_EQ(view.property(QStringLiteral("modify-state"), "label").toString(), w::noChanges);
     EXPECT_EQ(view.property(QStringLiteral("modify-confirm"), "label").toString(), w::confirmPublish);
@@ -65,18 +67,21 @@ TEST_F(ModifyView, ANewDraftShowsItsHeadGreetingAndExamples) {
     view.savePng(QStringLiteral("modify_new_light"));
 
     view.click(QStringLiteral("modify-example-0"));
-    QTRY_VERIFY(
-        apps.calls.contains(QStringLiteral("changeDraft=Make it look more luxurious, dark with gold")));
-    QTRY_COMPARE(view.property(QStringLiteral("modify-state"), "label").toString(), w::draftNotLive);
-    QTRY_VERIFY(enabled(QStringLiteral("modify-confirm")));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return apps.calls.contains(QStringLiteral("changeDraft=Make it look more luxurious, dark with gold"));
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return view.property(QStringLiteral("modify-state"), "label").toString() == w::draftNotLive;
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return enabled(QStringLiteral("modify-confirm")); }));
 }
 
 TEST_F(ModifyView, DecliningAnUnchangedDraftLeavesAtOnce) {
     ASSERT_TRUE(load(QStringLiteral("Rosa")));
-    QTRY_VERIFY(page() && !page()->loading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page() && !page()->loading(); }));
     QSignalSpy closed(view.find(QStringLiteral("modify-page")), SIGNAL(closed()));
     view.click(QStringLiteral("modify-decline"));
-    QTRY_COMPARE(closed.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.count() == 1; }));
     EXPECT_TRUE(apps.calls.contains(QStringLiteral("discardDraft")));
 }
 
@@ -87,32 +92,54 @@ TEST_F(ModifyView, AGoneAppShowsOnlyTheSentence) {
                                                 "model: app; appId: 7 }"),
                                  {900, 600}, {}, {{"app", QVariant::fromValue<QObject*>(&model)}});
     ASSERT_TRUE(root);
-    QTRY_COMPARE(text(QStringLiteral("modify-error")), w::deleted);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text(QStringLiteral("modify-error")) == w::deleted; }));
     EXPECT_TRUE(view.property(QStringLiteral("modify-error"), "visible").toBool());
 }
 
 TEST_F(ModifyView, AStoppedAppOffersToStart) {
     apps.run = AppRun::stopped;
     ASSERT_TRUE(load(QStringLiteral("Rosa")));
-    QTRY_VERIFY(page() && !page()->loading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page() && !page()->loading(); }));
     EXPECT_TRUE(view.property(QStringLiteral("modify-stopped"), "visible").toBool());
     EXPECT_FALSE(enabled(QStringLiteral("modify-open")));
     view.click(QStringLiteral("modify-start"));
-    QTRY_VERIFY(apps.calls.contains(QStringLiteral("start")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return apps.calls.contains(QStringLiteral("start")); }));
 }
 
 TEST_F(ModifyView, ThePhotoSheetGivesTheChosenUse) {
     ASSERT_TRUE(load(QStringLiteral("Rosa")));
-    QTRY_VERIFY(page() && !page()->loading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page() && !page()->loading(); }));
     QObject* sheet = view.root()->findChild<QObject*>(QStringLiteral("modify-photo-sheet"));
     ASSERT_TRUE(sheet);
     QMetaObject::invokeMethod(sheet, "open");
-    QTRY_VERIFY(sheet->property("opened").toBool());
-    EXPECT_EQ(text(QStringLiteral("photo-question")), w::photoQuestion);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }));
+    // The sheet's rows live in the window's overlay, outside the page's tree.
+    QQuickItem* question = testing::findItem(view.window()->contentItem(), QStringLiteral("photo-question"));
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->property("text").toString(), w::photoQuestion);
+    QQuickItem* logo = testing::findItem(view.window()->contentItem(), QStringLiteral("photo-use-logo"));
+    ASSERT_TRUE(logo);
     QSignalSpy done(sheet, SIGNAL(done(QVariant)));
-    view.click(QStringLiteral("photo-use-logo"));
-    QTRY_COMPARE(done.count(), 1);
+    view.click(logo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() == 1; }));
     EXPECT_EQ(done.first().first().toString(), QStringLiteral("logo"));
+}
+
+TEST_F(ModifyView, EveryIconButtonHasAName) {
+    apps.theDraft.rev = 1;
+    apps.theDraft.chat = {DraftMessage{QStringLiteral("make it gold"), true, false, 1},
+                          DraftMessage{QStringLiteral("Done."), false, false, 2}};
+    ASSERT_TRUE(load(QStringLiteral("Rosa")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page() && !page()->loading(); }));
+    view.grab();
+    QStringList seen;
+    for (const testing::IconButton& button : testing::iconOnlyButtons(view.window()->contentItem())) {
+        seen << button.who;
+        EXPECT_FALSE(button.spoken.isEmpty()) << button.who.toStdString();
+    }
+    for (const char* key :
+         {"modify-photo (camera)", "modify-mic (mic)", "modify-send (arrow_up)", "modify-open (open_in_new)"})
+        EXPECT_TRUE(seen.contains(QLatin1String(key))) << key << ": " << seen.join(u'|').toStdString();
 }
 
 TEST_F(ModifyView, Pictures) {
@@ -130,7 +157,7 @@ TEST_F(ModifyView, Pictures) {
                  {"modify_draft_rtl", {false, true}, {820, 760}, QStringLiteral("نانوایی رز")}};
     for (const auto& c : cases) {
         ASSERT_TRUE(load(c.app, c.size, c.look)) << c.name;
-        QTRY_VERIFY(page() && !page()->loading());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page() && !page()->loading(); }));
         EXPECT_EQ(text(QStringLiteral("modify-allowance")),
                   QStringLiteral("17 of 20 AI changes left this month"));
         EXPECT_FALSE(view.savePng(QString::fromLatin1(c.name)).isEmpty()) << c.name;

@@ -287,7 +287,7 @@ TEST(ShowSetupSteps, ApprovalGivesTheAnswersAndCancelGivesNone) {
         press("setup-next");
     ASSERT_FALSE(result.has_value());
     press("setup-next");
-    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
     ASSERT_TRUE(result->has_value());
     EXPECT_EQ((*result)->name, "Studio Nine");
     EXPECT_EQ((*result)->features, (std::vector<std::pair<std::string, bool>>{{"duz", true}}));
@@ -298,7 +298,7 @@ TEST(ShowSetupSteps, ApprovalGivesTheAnswersAndCancelGivesNone) {
     auto second = run();
     QCoro::connect(std::move(second), view.window(), [] {});
     press("setup-cancel");
-    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
     EXPECT_FALSE(result->has_value());
 }
 
@@ -322,7 +322,7 @@ TEST(ShowSetupSteps, NarrowerThanSixHundredTheyFillTheWindow) {
     const QPointF centre = close->mapToScene(QPointF(close->width() / 2, close->height() / 2));
     EXPECT_LT(centre.x(), 480);
     clickItem(view.window(), close);
-    QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
     EXPECT_FALSE(result->has_value());
 }
 

@@ -342,18 +342,20 @@ TEST_F(WebsiteUpdateBannerView, dialogListsTheNotesAndRunsTheUpdate) {
 
     view.click(findAnywhere("banner-dialog-not-now"));
     EXPECT_FALSE(banner()->dialogOpen());
-    QTRY_VERIFY(!shows("banner-dialog-title"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shows("banner-dialog-title"); }));
     EXPECT_TRUE(engine.apps.updated.isEmpty());
 
     // Update opens the same dialog; only its own button updates.
     view.click("banner-update");
     ASSERT_TRUE(banner()->dialogOpen());
-    QTRY_VERIFY(shows("banner-dialog-update"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("banner-dialog-update"); }));
     view.click(findAnywhere("banner-dialog-update"));
     EXPECT_FALSE(banner()->dialogOpen());
-    QTRY_COMPARE(engine.model.toasts, QStringList{"Riverside Dental is updated: 2 new things."});
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return engine.model.toasts == QStringList{"Riverside Dental is updated: 2 new things."};
+    })) << engine.model.toasts.join(QStringLiteral("|")).toStdString();
     EXPECT_EQ(engine.apps.updated, QList<qint64>{7});
-    QTRY_VERIFY(!view.find("banner")->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.find("banner")->isVisible(); }));
 }
 
 TEST_F(WebsiteUpdateBannerView, updateButtonSpinsAndWaitsWhileBusy) {
@@ -361,7 +363,7 @@ TEST_F(WebsiteUpdateBannerView, updateButtonSpinsAndWaitsWhileBusy) {
     engine.apps.outcomes[7] = {{"Online booking"}, {}};
     load();
     view.click("banner-update");
-    QTRY_VERIFY(shows("banner-dialog-update"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("banner-dialog-update"); }));
     view.click(findAnywhere("banner-dialog-update"));
     ASSERT_TRUE(banner()->busy());
     view.grab();
@@ -373,7 +375,7 @@ TEST_F(WebsiteUpdateBannerView, updateButtonSpinsAndWaitsWhileBusy) {
     view.savePng("website-update-banner-busy");
 
     engine.apps.release.wake();
-    QTRY_VERIFY(!banner()->busy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !banner()->busy(); }));
     EXPECT_EQ(engine.model.toasts, QStringList{"Riverside Dental is updated: 1 new thing."});
     EXPECT_TRUE(view.find("banner-update")->isEnabled());
     EXPECT_FALSE(view.find("banner-update-spinner")->isVisible());
@@ -384,7 +386,7 @@ TEST_F(WebsiteUpdateBannerView, removedWhileUpdatingStillToasts) {
     engine.apps.outcomes[7] = {{"Online booking"}, {}};
     load();
     view.click("banner-update");
-    QTRY_VERIFY(shows("banner-dialog-update"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("banner-dialog-update"); }));
     view.click(findAnywhere("banner-dialog-update"));
     ASSERT_EQ(engine.apps.updated, QList<qint64>{7});
     const int reads = engine.apps.listCalls;
@@ -395,7 +397,9 @@ TEST_F(WebsiteUpdateBannerView, removedWhileUpdatingStillToasts) {
     ASSERT_TRUE(gone.isNull());
 
     engine.apps.release.wake();
-    QTRY_COMPARE(engine.model.toasts, QStringList{"Riverside Dental is updated: 1 new thing."});
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return engine.model.toasts == QStringList{"Riverside Dental is updated: 1 new thing."};
+    })) << engine.model.toasts.join(QStringLiteral("|")).toStdString();
     // Nothing is read again on behalf of a banner that is gone.
     EXPECT_EQ(engine.apps.listCalls, reads);
 }
@@ -419,7 +423,7 @@ TEST_F(WebsiteUpdateBannerView, shots) {
     }
     load({900, 520});
     view.click("banner-whats-new");
-    QTRY_VERIFY(shows("banner-dialog-update"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("banner-dialog-update"); }));
     view.savePng("website-update-banner-dialog");
 }
 
