@@ -181,8 +181,17 @@ void firstRunToEveryPage() {
     for (const PageId page : kSidebar) {
         ASSERT_TRUE(desk.click(QStringLiteral("sidebar-") + pageName(page))) << pageName(page).toStdString();
         EXPECT_TRUE(desk.shows(page)) << pageName(page).toStdString();
-        if (page == PageId::builder)
+        if (page == PageId::builder) {
             desk.shot(QStringLiteral("builder"));
+            // A ready-made app opens its setup steps over the window; cancelling makes nothing.
+            ASSERT_TRUE(desk.click(QStringLiteral("use-restaurant")));
+            ASSERT_TRUE(waitUntil([&] { return desk.findShown(QStringLiteral("setup-next")) != nullptr; }))
+                << "the setup steps did not open";
+            desk.shot(QStringLiteral("builder-setup-steps"));
+            ASSERT_TRUE(desk.click(QStringLiteral("setup-cancel")));
+            ASSERT_TRUE(waitUntil([&] { return desk.findShown(QStringLiteral("setup-next")) == nullptr; }));
+            EXPECT_TRUE(desk.findShown(QStringLiteral("use-restaurant")));
+        }
     }
     ASSERT_TRUE(desk.click(QStringLiteral("sidebar-advanced")));
     ASSERT_TRUE(waitUntil([&] { return desk.state->advanced(); }));
