@@ -1,12 +1,10 @@
+#include "harlune_ui/bench/bench_view.h"
 #include "harlune_ui/state/testing/fake_app_model.h"
 #include "harlune_ui/state/testing/stub_apps_api.h"
-#include "harlune_ui/theme/engine_setup.h"
 #include "harlune_ui/ui/builder/builder_page_model.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -58,41 +56,21 @@ public:
 struct Fixture {
     ThirtyApps apps;
     harlune::ui::testing::FakeAppModel model;
-    QQmlEngine engine;
-    QQuickWindow window;
-    QQmlComponent page{&engine};
+    BenchView view{"import Harlune.Ui.Builder\nBuilderPage { model: source", 1280, 900};
+    QQuickWindow& window = view.window;
 
-    Fixture() {
-        model.appsService = &apps;
-        harlune::ui::setUpEngine(engine);
-        page.setData("import QtQuick\nimport Harlune.Ui.Builder\n"
-                     "BuilderPage { property QtObject source; model: source; anchors.fill: parent }\n",
-                     QUrl(QStringLiteral("qrc:/bench/BuilderBench.qml")));
-        if (page.isError())
-            qFatal("%s", qPrintable(page.errorString()));
-        window.resize(1280, 900);
-        window.show();
-    }
+    Fixture() { model.appsService = &apps; }
 
     // The page with its apps read and its first frame drawn.
     QQuickItem* build() {
-        QObject* object = page.createWithInitialProperties(
-            {{QStringLiteral("source"), QVariant::fromValue<QObject*>(&model)}});
-        auto* item = qobject_cast<QQuickItem*>(object);
-        if (!item)
-            qFatal("%s", qPrintable(page.errorString()));
-        item->setParentItem(window.contentItem());
+        QQuickItem* item = view.build(&model);
         auto* state = item->findChild<harlune::ui::BuilderPageModel*>();
         if (!state || state->apps().size() != appCount || state->templates().size() != 9)
             qFatal("the page did not show 30 apps and 9 templates");
         window.grabWindow();
         return item;
     }
-
-    static void dispose(QQuickItem* item) {
-        delete item;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void dispose(QQuickItem* item) { BenchView::dispose(item); }
 };
 
 Fixture& fixture() {

@@ -1,4 +1,4 @@
-#include "harlune_ui/theme/engine_setup.h"
+#include "harlune_ui/bench/bench_view.h"
 #include "harlune_ui/ui/chat_history/chat_history_feed.h"
 #include "harlune_ui/ui/chat_history/chat_history_rows.h"
 #include "platform/async/clock.h"
@@ -6,8 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -46,38 +44,17 @@ struct Fixture {
     platform::Notifier changes;
     harlune::ui::ChatHistoryFeed feed;
     QList<ChatHistoryEntry> chats = manyChats(clock.nowMs());
-    QQmlEngine engine;
-    QQuickWindow window;
-    QQmlComponent list{&engine};
+    BenchView view{"import Harlune.Ui.ChatHistory\nChatHistoryList { feed: source", 360, 760};
+    QQuickWindow& window = view.window;
 
     Fixture() {
-        harlune::ui::setUpEngine(engine);
         feed.clock = harlune::ui::HistoryClock{&clock, QTimeZone(QByteArrayLiteral("Europe/London"))};
         feed.entries = [this] { return chats; };
         feed.setChanges(&changes);
-        list.setData("import QtQuick\nimport Harlune.Ui.ChatHistory\n"
-                     "ChatHistoryList { property QtObject source; feed: source; anchors.fill: parent }\n",
-                     QUrl(QStringLiteral("qrc:/bench/HistoryBench.qml")));
-        if (list.isError())
-            qFatal("%s", qPrintable(list.errorString()));
-        window.resize(360, 760);
-        window.show();
     }
 
-    QQuickItem* build() {
-        QObject* object = list.createWithInitialProperties(
-            {{QStringLiteral("source"), QVariant::fromValue<QObject*>(&feed)}});
-        auto* item = qobject_cast<QQuickItem*>(object);
-        if (!item)
-            qFatal("%s", qPrintable(list.errorString()));
-        item->setParentItem(window.contentItem());
-        return item;
-    }
-
-    static void dispose(QQuickItem* item) {
-        delete item;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    QQuickItem* build() { return view.build(&feed); }
+    static void dispose(QQuickItem* item) { BenchView::dispose(item); }
 };
 
 Fixture& fixture() {

@@ -1,6 +1,6 @@
 // The menu review of 500 dishes: building the import view over the draft and its first frame offscreen must
 // stay under 80 ms, and a typed price must change one row of the review, never reset it.
-#include "harlune_ui/theme/engine_setup.h"
+#include "harlune_ui/bench/bench_view.h"
 #include "harlune_ui/ui/menu_import/menu_draft.h"
 #include "harlune_ui/ui/menu_import/menu_import_model.h"
 #include "harlune_ui/ui/menu_import/menu_review_model.h"
@@ -8,8 +8,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -42,33 +40,11 @@ std::vector<MenuDish> manyDishes(int count) {
 
 struct Fixture {
     MenuDraft draft{manyDishes(500)};
-    QQmlEngine engine;
-    QQuickWindow window;
-    QQmlComponent view{&engine};
+    BenchView view{"import Harlune.Ui.MenuImport\nMenuImport { draft: source", 1100, 800};
+    QQuickWindow& window = view.window;
 
-    Fixture() {
-        harlune::ui::setUpEngine(engine);
-        view.setData("import QtQuick\nimport Harlune.Ui.MenuImport\n"
-                     "MenuImport { property QtObject source; draft: source; anchors.fill: parent }\n",
-                     QUrl(QStringLiteral("qrc:/bench/MenuBench.qml")));
-        if (view.isError())
-            qFatal("%s", qPrintable(view.errorString()));
-        window.resize(1100, 800);
-        window.show();
-    }
-    QQuickItem* build() {
-        QObject* object = view.createWithInitialProperties(
-            {{QStringLiteral("source"), QVariant::fromValue<QObject*>(&draft)}});
-        auto* item = qobject_cast<QQuickItem*>(object);
-        if (!item)
-            qFatal("%s", qPrintable(view.errorString()));
-        item->setParentItem(window.contentItem());
-        return item;
-    }
-    static void dispose(QQuickItem* item) {
-        delete item;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    QQuickItem* build() { return view.build(&draft); }
+    static void dispose(QQuickItem* item) { BenchView::dispose(item); }
 };
 
 Fixture& fixture() {

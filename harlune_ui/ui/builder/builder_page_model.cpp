@@ -4,6 +4,7 @@
 #include "harlune_ui/state/app_model.h"
 #include "harlune_ui/state/apps_api.h"
 #include "harlune_ui/ui/builder/builder_words.h"
+#include "platform/json/json_fields.h"
 
 #include <QCoroTask>
 #include <QLoggingCategory>
@@ -14,21 +15,6 @@ namespace harlune::ui {
 namespace {
 
 Q_LOGGING_CATEGORY(pageLog, "harlune.ui.builder.page")
-
-const Json& objectAt(const Json& value, const char* key) {
-    static const Json empty = Json::object();
-    if (!value.is_object())
-        return empty;
-    const auto found = value.find(key);
-    return found != value.end() && found->is_object() ? *found : empty;
-}
-
-QString textAt(const Json& value, const char* key) {
-    if (!value.is_object())
-        return {};
-    const auto found = value.find(key);
-    return found != value.end() && found->is_string() ? toQ(found->get<std::string>()) : QString();
-}
 
 // The look of a swatch or a template band: the style's colours with the given accent.
 QVariantMap styleLook(const SiteStyle& style, const QString& accent) {
@@ -390,8 +376,8 @@ void BuilderPageModel::rebuild() {
                 const QString id = toQ(from.id);
                 if (!offeredTemplate(id))
                     continue;
-                const Json& site = objectAt(from.plan, "site");
-                const QString styleId = textAt(site, "style");
+                const Json& site = platform::fields::member(from.plan, "site");
+                const QString styleId = platform::stringOf(platform::fields::member(site, "style"));
                 const SiteStyle* style = nullptr;
                 for (const SiteStyle* preset : sitePresets())
                     if (toQ(preset->id) == styleId)
@@ -402,8 +388,10 @@ void BuilderPageModel::rebuild() {
                 card.insert({{QStringLiteral("id"), id},
                              {QStringLiteral("name"), toQ(from.name)},
                              {QStringLiteral("summary"), toQ(from.summary)},
-                             {QStringLiteral("planName"), textAt(from.plan, "name")},
-                             {QStringLiteral("tagline"), textAt(site, "tagline")},
+                             {QStringLiteral("planName"),
+                              platform::stringOf(platform::fields::member(from.plan, "name"))},
+                             {QStringLiteral("tagline"),
+                              platform::stringOf(platform::fields::member(site, "tagline"))},
                              {QStringLiteral("icon"), templateIcon(id)},
                              {QStringLiteral("busy"), _creating && *_creating == id},
                              {QStringLiteral("enabled"), !_creating}});

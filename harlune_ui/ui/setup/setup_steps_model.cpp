@@ -16,6 +16,7 @@
 #include "harlune_ui/ui/social_fields/social_link.h"
 #include "harlune_ui/ui/widgets/text_controller.h"
 #include "platform/json/json.h"
+#include "platform/json/json_fields.h"
 
 #include <QColor>
 #include <QLoggingCategory>
@@ -44,12 +45,7 @@ QString qs(const std::string& text) {
 }
 
 QString planSite(const AppTemplate& from, const char* key) {
-    const Json& plan = from.plan;
-    if (!plan.is_object() || !plan.contains("site") || !plan["site"].is_object())
-        return {};
-    const Json& site = plan["site"];
-    const auto found = site.find(key);
-    return found != site.end() && found->is_string() ? qs(found->get<std::string>()) : QString();
+    return platform::stringOf(platform::fields::member(platform::fields::member(from.plan, "site"), key));
 }
 
 QString keyed(const char* prefix, const std::string& question) {
@@ -239,12 +235,7 @@ QObject* SetupStepsModel::reading() const {
 }
 
 QString SetupStepsModel::namePlaceholder() const {
-    const Json& plan = _template.plan;
-    const auto found = plan.is_object() ? plan.find("name") : plan.end();
-    const QString name = plan.is_object() && found != plan.end() && found->is_string()
-                             ? qs(found->get<std::string>())
-                             : QString();
-    return words::example + name;
+    return words::example + platform::stringOf(platform::fields::member(_template.plan, "name"));
 }
 
 QString SetupStepsModel::currency() const {
