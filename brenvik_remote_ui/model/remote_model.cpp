@@ -550,7 +550,7 @@ QCoro::Task<void> RemoteModel::openUrl(QString url) {
     openExternally(parsed);
 }
 
-QCoro::Task<void> RemoteModel::downloadRecording(QString reference) {
+QCoro::Task<void> RemoteModel::playRecording(QString reference) {
     auto task =
         brenvik::downloadRecording(*this, std::move(reference), [this](QUrl file) { openExternally(file); });
     co_await std::move(task);

@@ -194,7 +194,9 @@ public:
     QCoro::Task<harlune::ui::SipLineTest> testSipLine(Json details, std::optional<qint64> lineId) override;
     QCoro::Task<void> placeCall(qint64 taskId) override;
     QCoro::Task<void> deleteCall(qint64 callId) override;
-    QCoro::Task<void> downloadRecording(QString reference) override;
+    // The engine keeps the file: any reference may be asked for, and the engine says when it is gone.
+    bool hasRecording(const QString& reference) const override { return !reference.isEmpty(); }
+    QCoro::Task<void> playRecording(QString reference) override;
     std::map<QString, harlune::ui::LiveCallInfo> liveCalls() const override { return _liveCalls; }
     std::map<QString, QList<harlune::LiveLine>> liveText() const override { return _liveText; }
     QList<harlune::ui::RecentLiveCall> recentLive() const override { return _recentLive; }

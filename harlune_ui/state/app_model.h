@@ -210,7 +210,10 @@ public:
     virtual QCoro::Task<SipLineTest> testSipLine(Json details, std::optional<qint64> lineId) = 0;
     virtual QCoro::Task<void> placeCall(qint64 taskId) = 0;
     virtual QCoro::Task<void> deleteCall(qint64 callId) = 0;
-    virtual QCoro::Task<void> downloadRecording(QString reference) = 0;
+    // Whether the recording can be played from here.
+    virtual bool hasRecording(const QString& reference) const = 0;
+    // Opens the recording; a UserError when it is not available.
+    virtual QCoro::Task<void> playRecording(QString reference) = 0;
     virtual std::map<QString, LiveCallInfo> liveCalls() const = 0;
     virtual std::map<QString, QList<LiveLine>> liveText() const = 0;
     virtual QList<RecentLiveCall> recentLive() const = 0;

@@ -515,9 +515,13 @@ QCoro::Task<void> EngineModel::deleteCall(qint64 callId) {
     co_await engine().liveCalls().deleteCall(callId);
 }
 
-QCoro::Task<void> EngineModel::downloadRecording(QString reference) {
+bool EngineModel::hasRecording(const QString& reference) const {
     // A recording here is a file of this computer: it is opened where it is.
-    if (reference.isEmpty() || !QFileInfo(reference).isFile())
+    return !reference.isEmpty() && QFileInfo(reference).isFile();
+}
+
+QCoro::Task<void> EngineModel::playRecording(QString reference) {
+    if (!hasRecording(reference))
         throw platform::UserError(QStringLiteral("The recording isn’t available."));
     auto pending = openUrl(std::move(reference));
     co_await std::move(pending);

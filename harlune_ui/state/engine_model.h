@@ -119,7 +119,8 @@ public:
     QCoro::Task<SipLineTest> testSipLine(Json details, std::optional<qint64> lineId) override;
     QCoro::Task<void> placeCall(qint64 taskId) override;
     QCoro::Task<void> deleteCall(qint64 callId) override;
-    QCoro::Task<void> downloadRecording(QString reference) override;
+    bool hasRecording(const QString& reference) const override;
+    QCoro::Task<void> playRecording(QString reference) override;
     std::map<QString, LiveCallInfo> liveCalls() const override;
     std::map<QString, QList<LiveLine>> liveText() const override;
     QList<RecentLiveCall> recentLive() const override;

@@ -745,7 +745,7 @@ TEST(RemoteModelFrame, OpensOnlyWebAddresses) {
 TEST(RemoteModelFrame, RecordingIsSavedAndOpened) {
     ModelRig rig;
     rig.web.then(platform::testing::HttpPeer::raw("WAVDATA", 200, "audio/wav"));
-    ModelRig::run(rig.model->downloadRecording(QStringLiteral("calls/rec-1.wav")));
+    ModelRig::run(rig.model->playRecording(QStringLiteral("calls/rec-1.wav")));
     ASSERT_EQ(rig.web.seen().size(), 1u);
     EXPECT_EQ(rig.web.seen()[0].target, "/api/t/acme/rpc/file?ref=calls/rec-1.wav");
     ASSERT_EQ(rig.opened.size(), 1u);

@@ -553,7 +553,7 @@ TEST_F(RemoteServicesEndToEndTest, FilesTravelBesideTheLink) {
     recording.write("RIFF....WAVE");
     recording.close();
 
-    runTask(model->downloadRecording(QStringLiteral("call-12.wav")), kServicesCallTime);
+    runTask(model->playRecording(QStringLiteral("call-12.wav")), kServicesCallTime);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(QFileInfo(opened.first().toLocalFile()).fileName(), QStringLiteral("call-12.wav"));
     QFile saved(opened.first().toLocalFile());
@@ -561,7 +561,7 @@ TEST_F(RemoteServicesEndToEndTest, FilesTravelBesideTheLink) {
     EXPECT_EQ(saved.readAll(), "RIFF....WAVE");
 
     // A recording the engine does not have opens nothing.
-    runTask(model->downloadRecording(QStringLiteral("../harlune.db")), kServicesCallTime);
+    runTask(model->playRecording(QStringLiteral("../harlune.db")), kServicesCallTime);
     EXPECT_EQ(opened.size(), 1);
 }
 

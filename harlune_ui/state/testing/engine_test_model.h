@@ -52,7 +52,7 @@ public:
     std::optional<BusinessTemplate> teamTemplate(const QString& id) const;
     // Every text toast() was given, oldest first.
     const QStringList& toasts() const { return _toasts; }
-    // Every link openUrl() and downloadRecording() were asked to open, oldest first.
+    // Every link openUrl() and playRecording() were asked to open, oldest first.
     const QStringList& openedLinks() const { return _opened; }
 
     // Every text copyToClipboard() was given (the system clipboard is left alone), oldest first.

@@ -102,6 +102,11 @@ QCoro::Task<void> FakeAppModel::openUrl(QString url) {
     co_return;
 }
 
+QCoro::Task<void> FakeAppModel::playRecording(QString reference) {
+    calls << QStringLiteral("playRecording=") + reference;
+    co_return;
+}
+
 DataApi& FakeAppModel::db() {
     return given(dataService, "database");
 }

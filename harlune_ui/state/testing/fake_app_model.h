@@ -117,7 +117,8 @@ public:
     QCoro::Task<SipLineTest> testSipLine(Json, std::optional<qint64>) override { co_return SipLineTest{}; }
     QCoro::Task<void> placeCall(qint64) override { co_return; }
     QCoro::Task<void> deleteCall(qint64) override { co_return; }
-    QCoro::Task<void> downloadRecording(QString) override { co_return; }
+    bool hasRecording(const QString& reference) const override { return !reference.isEmpty(); }
+    QCoro::Task<void> playRecording(QString reference) override;
     std::map<QString, LiveCallInfo> liveCalls() const override { return {}; }
     std::map<QString, QList<LiveLine>> liveText() const override { return {}; }
     QList<RecentLiveCall> recentLive() const override { return {}; }

@@ -264,16 +264,20 @@ TEST_F(EngineModelTest, RememberedChatsBecomeMemoryFilesAndOnlyWholeNumberIdsAre
 }
 
 TEST_F(EngineModelTest, RecordingsOpenOnlyWhenTheFileIsThere) {
-    EXPECT_THROW(runTask(model->downloadRecording(folder.filePath(QStringLiteral("missing.wav")))),
+    EXPECT_THROW(runTask(model->playRecording(folder.filePath(QStringLiteral("missing.wav")))),
                  platform::UserError);
-    EXPECT_THROW(runTask(model->downloadRecording(QString())), platform::UserError);
+    EXPECT_THROW(runTask(model->playRecording(QString())), platform::UserError);
     const QString path = folder.filePath(QStringLiteral("call.wav"));
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("RIFF");
     }
-    runTask(model->downloadRecording(path));
+    EXPECT_FALSE(model->hasRecording(folder.filePath(QStringLiteral("missing.wav"))));
+    EXPECT_FALSE(model->hasRecording(QString()));
+    EXPECT_FALSE(model->hasRecording(folder.path()));
+    EXPECT_TRUE(model->hasRecording(path));
+    runTask(model->playRecording(path));
     EXPECT_EQ(model->openedLinks(), QStringList{path});
 }
 

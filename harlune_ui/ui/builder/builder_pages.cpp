@@ -9,7 +9,8 @@ void registerBuilderPages() {
     registerBuiltInPage(
         PageId::builder,
         PageView{QUrl(QStringLiteral("qrc:/Harlune/Ui/Builder/BuilderPage.qml")),
-                 {{QStringLiteral("showHead"), true}, {QStringLiteral("allowDescribe"), true}}});
+                 {{QStringLiteral("showHead"), true}, {QStringLiteral("allowDescribe"), true}},
+                 /*fullHeight=*/true});
 }
 
 } // namespace harlune::ui

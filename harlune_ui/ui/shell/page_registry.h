@@ -14,6 +14,8 @@ namespace harlune::ui {
 struct PageView {
     QUrl source{};
     QVariantMap properties{};
+    // The page scrolls itself (a list view that makes only the rows in sight needs the page's height).
+    bool fullHeight = false;
 
     bool operator==(const PageView&) const = default;
 };

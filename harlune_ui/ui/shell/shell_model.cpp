@@ -166,9 +166,13 @@ QVariantMap ShellModel::pageProperties() const {
 }
 
 bool ShellModel::fullHeight() const {
-    // These pages scroll themselves: the chat its messages, the builder its list of apps (a list view makes
-    // only the cards in sight, so it needs the page's height).
-    return _shown && (_shown->page == PageId::chat || _shown->page == PageId::builder);
+    // The chat scrolls its messages itself; a registered page says so of its own.
+    if (!_shown)
+        return false;
+    if (_shown->page == PageId::chat)
+        return true;
+    const auto view = builtInPage(_shown->page);
+    return view && view->fullHeight;
 }
 
 QUrl ShellModel::bannerSource() const {

@@ -1,6 +1,7 @@
 #include "harlune_ui/ui/shell/shell_model.h"
 
 #include "harlune_ui/state/testing/fake_app_model.h"
+#include "harlune_ui/ui/shell/page_registry.h"
 #include "harlune_ui/ui/shell/page_reselect.h"
 #include "harlune_ui/ui/shell/tests/shell_test_support.h"
 #include "platform/core/user_error.h"
@@ -244,7 +245,9 @@ TEST_F(ShellModelTest, pageResolutionFallsBackToHomeThenNothing) {
     EXPECT_FALSE(pageFor(nullptr, PageId::talk));
 }
 
-TEST_F(ShellModelTest, chatAndBuilderAreFullHeightOnlyWhenTheyHaveAView) {
+TEST_F(ShellModelTest, theChatAndPagesThatScrollThemselvesAreFullHeightOnlyWhenTheyHaveAView) {
+    const auto before = builtInPage(PageId::builder);
+    registerBuiltInPage(PageId::builder, PageView{QUrl(QStringLiteral("qrc:/scrolls.qml")), {}, true});
     use(nullptr);
     fake.showPage(PageId::chat);
     EXPECT_TRUE(shell.fullHeight());
@@ -252,6 +255,10 @@ TEST_F(ShellModelTest, chatAndBuilderAreFullHeightOnlyWhenTheyHaveAView) {
     EXPECT_FALSE(shell.fullHeight());
     fake.showPage(PageId::builder);
     EXPECT_TRUE(shell.fullHeight());
+    if (before)
+        registerBuiltInPage(PageId::builder, *before);
+    else
+        unregisterBuiltInPage(PageId::builder);
     HostExtras refusing(engine, {}, {"page.chat"});
     shell.setExtras(&refusing.extras);
     fake.showPage(PageId::chat);
