@@ -13,7 +13,7 @@ QString answerModeName(AnswerMode mode) {
     case AnswerMode::ring:
         return QStringLiteral("ring");
     case AnswerMode::ringThenAi:
-        return QStringLiteral("ringThenAi");
+        return QStringLiteral("ring_then_ai");
     case AnswerMode::off:
         return QStringLiteral("off");
     }
@@ -25,13 +25,13 @@ QString answerModeLabel(AnswerMode mode) {
     case AnswerMode::ai:
         break;
     case AnswerMode::ring:
-        return QStringLiteral("Ring my devices first");
+        return QStringLiteral("Ring me");
     case AnswerMode::ringThenAi:
-        return QStringLiteral("Ring, then the AI answers");
+        return QStringLiteral("Ring me, then the AI");
     case AnswerMode::off:
-        return QStringLiteral("Not answered here");
+        return QStringLiteral("Off");
     }
-    return QStringLiteral("The AI answers");
+    return QStringLiteral("AI answers");
 }
 
 AnswerMode answerModeByName(const QString& name) {
@@ -39,6 +39,9 @@ AnswerMode answerModeByName(const QString& name) {
         if (answerModeName(mode) == name)
             return mode;
     }
+    // Lines saved before the stored value was settled wrote the member's name.
+    if (name == QStringLiteral("ringThenAi"))
+        return AnswerMode::ringThenAi;
     return AnswerMode::ai;
 }
 

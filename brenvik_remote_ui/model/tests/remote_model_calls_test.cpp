@@ -103,7 +103,7 @@ std::vector<CallCase> callCases() {
              const QString text = co_await std::move(t);
              co_return platform::toStdString(text);
          },
-         "setLineAnswer", Json::array({5, "ringThenAi"}), Json{{"ringSeconds", 15}}, "Saved.", "Saved."},
+         "setLineAnswer", Json::array({5, "ring_then_ai"}), Json{{"ringSeconds", 15}}, "Saved.", "Saved."},
         {"setLineAnswer without ring seconds",
          [](RemoteModel& m) -> QCoro::Task<Json> {
              auto t = m.setLineAnswer(6, harlune::AnswerMode::ai, std::nullopt);

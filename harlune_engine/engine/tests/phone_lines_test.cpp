@@ -138,11 +138,11 @@ TEST_F(PhoneLinesTest, RingSecondsAreClampedAndTheChangeLogged) {
         const char* log;
     };
     const Case cases[] = {
-        {AnswerMode::ring, 200, 120, "Shop +447700900002: Ring my devices first (120 s)"},
-        {AnswerMode::ringThenAi, 1, 5, "Shop +447700900002: Ring, then the AI answers (5 s)"},
-        {AnswerMode::ring, std::nullopt, 5, "Shop +447700900002: Ring my devices first (5 s)"},
-        {AnswerMode::ai, 60, 60, "Shop +447700900002: The AI answers"},
-        {AnswerMode::off, std::nullopt, 60, "Shop +447700900002: Not answered here"},
+        {AnswerMode::ring, 200, 120, "Shop +447700900002: Ring me (120 s)"},
+        {AnswerMode::ringThenAi, 1, 5, "Shop +447700900002: Ring me, then the AI (5 s)"},
+        {AnswerMode::ring, std::nullopt, 5, "Shop +447700900002: Ring me (5 s)"},
+        {AnswerMode::ai, 60, 60, "Shop +447700900002: AI answers"},
+        {AnswerMode::off, std::nullopt, 60, "Shop +447700900002: Off"},
     };
     for (const Case& c : cases) {
         const QString answer = run(lines->setLineRing(id, c.mode, c.seconds));

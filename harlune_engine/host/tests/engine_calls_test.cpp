@@ -89,7 +89,7 @@ TEST_F(EngineCalls, ARingWaitsForTheLinesRingTimeThenActsAndIsForgottenWhenTheCa
         const char* answerMode;
         const char* then;
     };
-    const Case cases[] = {{"ring", "message"}, {"ringThenAi", "ai"}};
+    const Case cases[] = {{"ring", "message"}, {"ring_then_ai", "ai"}};
     prepare([&](Db& db) {
         addUser(db, QStringLiteral("Ana Silva"));
         addLine(db, 1, cases[0].answerMode);
@@ -357,7 +357,7 @@ TEST_F(EngineCalls, ACallersTurnSeesOnlyTheShopOfTheAppItsAgentIsBoundTo) {
 TEST_F(EngineCalls, TheVoiceAgentGetsItsSetUpAndModelsFromTheEngine) {
     prepare([](Db& db) {
         addUser(db, QStringLiteral("Ana"));
-        addLine(db, 1, "ringThenAi");
+        addLine(db, 1, "ring_then_ai");
     });
     auto engine = startEngine();
     const QString room = QStringLiteral("pstn-in-1-_+447700900321_q");

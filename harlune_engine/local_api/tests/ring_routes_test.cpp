@@ -132,8 +132,8 @@ TEST_F(RingRoutesTest, TheLinesAnswerSettingsGiveTheRingPlan) {
     };
     const Case cases[] = {
         {R"({"answerMode":"ring","ringSeconds":3})", R"({"wait":5,"then":"message"})", 5'000},
-        {R"({"answerMode":"ringThenAi","ringSeconds":500})", R"({"wait":120,"then":"ai"})", 120'000},
-        {R"({"answerMode":"ringThenAi","ringSeconds":"45"})", R"({"wait":45,"then":"ai"})", 45'000},
+        {R"({"answerMode":"ring_then_ai","ringSeconds":500})", R"({"wait":120,"then":"ai"})", 120'000},
+        {R"({"answerMode":"ring_then_ai","ringSeconds":"45"})", R"({"wait":45,"then":"ai"})", 45'000},
         {R"({"answerMode":"ring"})", R"({"wait":20,"then":"message"})", 20'000},
         {R"({"answerMode":"ring","ringSeconds":"soon"})", R"({"wait":20,"then":"message"})", 20'000},
         {R"({"answerMode":"off"})", R"({"off":true})", 0},
@@ -181,7 +181,7 @@ TEST_F(RingRoutesTest, AfterFiveHundredRoomsTheOldestMayRingAgain) {
 }
 
 TEST_F(RingRoutesTest, ADeviceRingCarriesTheJoinOfferAndTheToastNamesTheContact) {
-    addLine(3, Json{{"answerMode", "ringThenAi"}, {"ringSeconds", 30}, {"number", "+441632960000"}});
+    addLine(3, Json{{"answerMode", "ring_then_ai"}, {"ringSeconds", 30}, {"number", "+441632960000"}});
     ASSERT_TRUE(ringFor(kRingRoom));
     ASSERT_TRUE(awaitDeviceRing());
     const DeviceRing& ring = rings.front();
@@ -206,7 +206,7 @@ TEST_F(RingRoutesTest, ADeclineGivesTheLinesThenActionAtOnce) {
         const char* answer;
     };
     const Case cases[] = {{"ring", R"x({"go":"message","greeting":"Leave a message (fr)"})x"},
-                          {"ringThenAi", R"({"go":"ai"})"}};
+                          {"ring_then_ai", R"({"go":"ai"})"}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -227,7 +227,7 @@ TEST_F(RingRoutesTest, ADeclineGivesTheLinesThenActionAtOnce) {
 }
 
 TEST_F(RingRoutesTest, WithNoDeviceTheRingLastsItsWholeTimeThenTakesTheThenAction) {
-    addLine(3, Json{{"answerMode", "ringThenAi"}, {"ringSeconds", 10}});
+    addLine(3, Json{{"answerMode", "ring_then_ai"}, {"ringSeconds", 10}});
     ASSERT_TRUE(ringFor(kRingRoom));
     ASSERT_TRUE(awaitDeviceRing());
     pass(9'999ms);

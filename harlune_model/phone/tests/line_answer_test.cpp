@@ -26,11 +26,33 @@ TEST(LineAnswer, ModeByExactNameElseAi) {
         Json value;
         AnswerMode expected;
     };
-    const Case cases[] = {{"ring", AnswerMode::ring},    {"ringThenAi", AnswerMode::ringThenAi},
-                          {"off", AnswerMode::off},      {"Off", AnswerMode::ai},
-                          {"voicemail", AnswerMode::ai}, {Json(), AnswerMode::ai}};
+    const Case cases[] = {{"ring", AnswerMode::ring},
+                          {"ring_then_ai", AnswerMode::ringThenAi},
+                          {"ringThenAi", AnswerMode::ringThenAi},
+                          {"RING", AnswerMode::ai},
+                          {"off", AnswerMode::off},
+                          {"Off", AnswerMode::ai},
+                          {"voicemail", AnswerMode::ai},
+                          {Json(), AnswerMode::ai}};
     for (const Case& c : cases)
         EXPECT_EQ(LineAnswer::fromJson(Json{{"answerMode", c.value}}).mode(), c.expected) << c.value.dump();
+}
+
+TEST(LineAnswer, EachModeHasItsStoredValueAndLabel) {
+    struct Case {
+        AnswerMode mode;
+        const char* stored;
+        const char* label;
+    };
+    const Case cases[] = {{AnswerMode::ai, "ai", "AI answers"},
+                          {AnswerMode::ring, "ring", "Ring me"},
+                          {AnswerMode::ringThenAi, "ring_then_ai", "Ring me, then the AI"},
+                          {AnswerMode::off, "off", "Off"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(answerModeName(c.mode), QString::fromUtf8(c.stored));
+        EXPECT_EQ(answerModeLabel(c.mode), QString::fromUtf8(c.label));
+        EXPECT_EQ(answerModeByName(QString::fromUtf8(c.stored)), c.mode);
+    }
 }
 
 TEST(LineAnswer, RingPlansAndSummaries) {
@@ -68,7 +90,7 @@ TEST(LineAnswer, PutIntoCopiesAndKeepsOtherKeys) {
     const Json config = Json::parse(R"({"number":"+447700900123","answerMode":"ai","domain":"d"})");
     const Json written = LineAnswer(AnswerMode::ringThenAi, 45).putInto(config);
     EXPECT_EQ(platform::dumpJson(written),
-              R"({"number":"+447700900123","answerMode":"ringThenAi","domain":"d","ringSeconds":45})");
+              R"({"number":"+447700900123","answerMode":"ring_then_ai","domain":"d","ringSeconds":45})");
     EXPECT_EQ(config.at("answerMode"), "ai");
     EXPECT_EQ(LineAnswer::fromJson(written), LineAnswer(AnswerMode::ringThenAi, 45));
 }
