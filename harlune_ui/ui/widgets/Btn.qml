@@ -44,6 +44,7 @@ T.AbstractButton {
                 color: root.look.ink
             }
             Text {
+                textFormat: Text.PlainText
                 id: labelText
                 objectName: "btn-label"
                 visible: root.label !== ""

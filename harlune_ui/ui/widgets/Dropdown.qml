@@ -14,8 +14,9 @@ ComboBox {
     valueRole: "value"
     currentIndex: Kit.shownIndex(root.items, root.value)
     implicitHeight: 38
-    leftPadding: 12
-    rightPadding: 12 + 20
+    // The arrow stands at the end: in right-to-left at the left.
+    leftPadding: root.mirrored ? 12 + 20 : 12
+    rightPadding: root.mirrored ? 12 : 12 + 20
     font.family: Theme.plex
     font.pointSize: 13.5 * Theme.pt
     onActivated: index => {
@@ -33,6 +34,7 @@ ComboBox {
     }
     contentItem: Text {
         text: root.displayText
+        textFormat: Text.PlainText
         color: Theme.colors.ink
         font: root.font
         verticalAlignment: Text.AlignVCenter
@@ -52,6 +54,7 @@ ComboBox {
         highlighted: root.highlightedIndex === index
         contentItem: Text {
             text: modelData.label
+            textFormat: Text.PlainText
             color: Theme.colors.ink
             font: root.font
             elide: Text.ElideRight

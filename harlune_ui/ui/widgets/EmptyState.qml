@@ -30,6 +30,7 @@ Item {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: root.title
+            textFormat: Text.PlainText
             color: Theme.colors.ink
             font.family: Theme.plex
             font.pointSize: 15 * Theme.pt
@@ -41,6 +42,7 @@ Item {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: root.text
+            textFormat: Text.PlainText
             color: Theme.colors.inkMuted
             font.family: Theme.plex
             font.pointSize: 13 * Theme.pt

@@ -3,6 +3,7 @@ import Harlune.Ui.Theme
 import Harlune.Ui
 
 Text {
+    textFormat: Text.PlainText
     color: Theme.colors.inkMuted
     font.family: Theme.plexMono
     font.pointSize: 10.5 * Theme.pt

@@ -25,6 +25,7 @@ ColumnLayout {
                 maximumLineCount: 2
             }
             Text {
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 text: modelData.value === undefined ? "" : modelData.value

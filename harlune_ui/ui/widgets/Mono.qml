@@ -8,5 +8,6 @@ Text {
     color: Theme.colors.ink
     font.family: Theme.plexMono
     font.pointSize: root.size * Theme.pt
+    textFormat: Text.PlainText
     elide: Text.ElideRight
 }

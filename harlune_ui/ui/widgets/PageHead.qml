@@ -27,6 +27,7 @@ Item {
                 objectName: "page-title"
                 Layout.fillWidth: true
                 text: root.title
+                textFormat: Text.PlainText
                 color: Theme.colors.ink
                 font: Theme.titleFont(28)
                 elide: Text.ElideRight
@@ -38,6 +39,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.maximumWidth: 660
                 text: root.subtitle
+                textFormat: Text.PlainText
                 color: Theme.colors.inkMuted
                 font.family: Theme.plex
                 font.pointSize: 14 * Theme.pt

@@ -33,6 +33,7 @@ Rectangle {
             objectName: "pill-label"
             Layout.fillWidth: true
             text: root.label
+            textFormat: Text.PlainText
             color: root.look.ink
             font.family: Theme.plex
             font.pointSize: 11.5 * Theme.pt

@@ -25,6 +25,7 @@ Panel {
                     anchors.bottomMargin: 14
                     spacing: 12
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "section-title"
                         Layout.fillWidth: true
                         text: root.title

@@ -13,6 +13,7 @@ RowLayout {
     implicitHeight: Math.max(labelText.implicitHeight, toggle.implicitHeight) + 8
 
     Text {
+        textFormat: Text.PlainText
         id: labelText
         Layout.fillWidth: true
         text: root.label

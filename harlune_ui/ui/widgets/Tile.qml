@@ -46,6 +46,7 @@ Item {
                     objectName: "tile-title"
                     Layout.fillWidth: true
                     text: root.title
+                    textFormat: Text.PlainText
                     color: Theme.colors.ink
                     font.family: Theme.plex
                     font.pointSize: 14 * Theme.pt

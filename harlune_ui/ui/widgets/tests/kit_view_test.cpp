@@ -3,6 +3,7 @@
 
 #include "harlune_ui/ui/widgets/text_controller.h"
 
+#include <QFontMetricsF>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -135,6 +136,45 @@ TEST(KitView, aWholeModuleFileLoadsAsAPage) {
     EXPECT_EQ(view.root()->width(), 400);
     EXPECT_TRUE(view.theme()->dark());
     EXPECT_FALSE(view.find("snack-bar")->isVisible());
+}
+
+TEST(KitView, outsideTextShowsAsWrittenNeverAsMarkup) {
+    // A caller's name or a transcript may hold tags: each kit text must show them as typed.
+    const QString markup = QStringLiteral("<b>Bob</b> <font color='red'>x</font>");
+    struct Case {
+        const char* view;
+    };
+    const Case cases[] = {
+        {R"(Muted { width: 2000; text: fake.choice })"},
+        {R"(Mono { width: 2000; text: fake.choice })"},
+        {R"(Eyebrow { width: 2000; font.capitalization: Font.MixedCase; text: fake.choice })"},
+        {R"(Pill { width: 2000; label: fake.choice })"},
+        {R"(Tile { width: 2000; title: fake.choice; subtitle: fake.choice })"},
+        {R"(EmptyState { width: 2000; title: fake.choice; text: fake.choice })"},
+        {R"(PageHead { width: 2000; title: fake.choice; subtitle: fake.choice })"},
+        {R"(Section { width: 2000; title: fake.choice })"},
+        {R"(SwitchRow { width: 2000; label: fake.choice })"},
+        {R"(Field { width: 2000; label: fake.choice })"},
+        {R"(Btn { label: fake.choice })"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        ViewHarness view;
+        FakeModel fake;
+        fake.choice = markup;
+        ASSERT_TRUE(view.load(QString::fromUtf8(c.view), {2100, 400}, {}, with(&fake)))
+            << view.errors().toStdString();
+        int shown = 0;
+        for (QQuickItem* item : view.root()->findChildren<QQuickItem*>()) {
+            if (!item->inherits("QQuickText") || item->property("text").toString() != markup)
+                continue;
+            ++shown;
+            const QFont font = item->property("font").value<QFont>();
+            const qreal written = QFontMetricsF(font).horizontalAdvance(markup);
+            EXPECT_GE(item->property("contentWidth").toReal(), written * 0.9);
+        }
+        EXPECT_GT(shown, 0);
+    }
 }
 
 TEST(KitView, eyebrowShowsCapitals) {
