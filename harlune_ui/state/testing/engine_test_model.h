@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,9 @@
 class QTemporaryDir;
 
 namespace harlune::ui::testing {
+
+// How long a test waits for the engine to open or close on a loaded machine.
+inline constexpr std::chrono::seconds kEngineUp{60};
 
 struct EngineTestModelOptions {
     // The engine's data folder; empty: a temporary folder of the model's own, removed with it. The folder

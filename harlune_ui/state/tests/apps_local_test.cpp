@@ -21,11 +21,11 @@ using harlune::AppRun;
 using harlune::ui::LocalApps;
 using harlune::ui::testing::EngineTestModel;
 using harlune::ui::testing::EngineTestModelOptions;
+using harlune::ui::testing::kEngineUp;
 using platform::testing::runTask;
 
 namespace {
 
-constexpr std::chrono::seconds kEngineUp{30};
 
 // The in-process apps service over a real engine and apps manager in a data folder of the test's own.
 class LocalAppsTest : public ::testing::Test {

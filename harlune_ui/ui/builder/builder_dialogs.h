@@ -1,5 +1,7 @@
 #pragma once
 
+#include "harlune_ui/ui/shared/overlay_dialog.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -11,25 +13,6 @@
 class QQuickItem;
 
 namespace harlune::ui {
-
-// What a dialog of the builder closed with. The dialog calls give() once when it closes; the flow that opened
-// it awaits given().
-class DialogReply : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-
-    Q_INVOKABLE void give(const QVariant& value);
-    const QVariant& value() const { return _value; }
-    bool done() const { return _done; }
-
-signals:
-    void given();
-
-private:
-    QVariant _value{};
-    bool _done = false;
-};
 
 // Opens the dialog `file` of the builder module over the window of `context` with `properties` and a
 // `reply`, and completes with what the dialog gave (an invalid value when it could not be shown).

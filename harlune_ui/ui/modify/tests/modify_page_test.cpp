@@ -34,6 +34,7 @@ namespace harlune::ui {
 namespace {
 
 using platform::testing::runTask;
+using testing::kEngineUp;
 using testing::EngineTestModel;
 using testing::EngineTestModelOptions;
 using testing::FakeAppModel;
@@ -42,7 +43,6 @@ namespace w = modify_words;
 
 using namespace std::chrono_literals;
 
-constexpr std::chrono::seconds kEngineUp{30};
 
 BuiltApp appNamed(qint64 id, const QString& name) {
     BuiltApp app;

@@ -29,10 +29,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::testing::runTask;
+using testing::kEngineUp;
 using testing::EngineTestModel;
 using testing::EngineTestModelOptions;
 
-constexpr auto kEngineUp = 60s;
 
 platform::ProcessCommand command(const char* program, QStringList arguments) {
     platform::ProcessCommand run;

@@ -1,0 +1,66 @@
+#include "harlune_ui/ui/shared/overlay_dialog.h"
+
+#include <QCoroSignal>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace harlune::ui {
+
+namespace {
+
+Q_LOGGING_CATEGORY(dialogLog, "harlune.ui.dialogs")
+
+} // namespace
+
+void DialogReply::give(const QVariant& value) {
+    if (_done)
+        return;
+    _done = true;
+    _value = value;
+    emit given();
+}
+
+QCoro::Task<QVariant> showOverlayDialog(QQuickItem* context, QUrl source, QVariantMap properties) {
+    QQuickWindow* window = context ? context->window() : nullptr;
+    QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
+    if (!window || !engine) {
+        qCWarning(dialogLog) << "a dialog needs a shown view:" << source;
+        co_return QVariant{};
+    }
+    QQmlComponent component(engine, source);
+    // The dialog sits in the window's overlay: it takes the reading direction of the view it was opened from.
+    QQmlExpression mirrored(qmlContext(context), context, QStringLiteral("LayoutMirroring.enabled"));
+    const bool rtl = mirrored.evaluate().toBool() || QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    QPointer<DialogReply> reply = new DialogReply;
+    properties.insert(QStringLiteral("parent"), QVariant::fromValue<QObject*>(window->contentItem()));
+    properties.insert(QStringLiteral("reply"), QVariant::fromValue<QObject*>(reply.data()));
+    properties.insert(QStringLiteral("rtl"), rtl);
+    QPointer<QObject> dialog = component.createWithInitialProperties(properties, qmlContext(context));
+    if (!dialog) {
+        qCWarning(dialogLog) << "the dialog did not load:" << component.errorString();
+        delete reply;
+        co_return QVariant{};
+    }
+    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
+    reply->setParent(dialog);
+    QMetaObject::invokeMethod(dialog, "open");
+    if (!reply->done()) {
+        auto closing = qCoro(reply.data(), &DialogReply::given);
+        co_await std::move(closing);
+    }
+    QVariant value;
+    if (reply)
+        value = reply->value();
+    if (dialog)
+        dialog->deleteLater();
+    co_return value;
+}
+
+} // namespace harlune::ui
