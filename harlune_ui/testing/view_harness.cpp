@@ -3,6 +3,7 @@
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/theme/engine_setup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QQmlComponent>
 #include <QTest>
@@ -18,6 +19,8 @@ ViewHarness::ViewHarness(QStringList modules)
 
 ViewHarness::~ViewHarness() {
     delete _root.data();
+    // Delegates a view let go of are deleted later; they must go while their engine is still there.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     _window.reset();
     _engine.reset();
 }

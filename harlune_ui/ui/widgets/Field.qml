@@ -18,6 +18,8 @@ ColumnLayout {
         Text {
             textFormat: Text.PlainText
             Layout.fillWidth: true
+            // Set, not implied, so a right-to-left layout turns it round whatever the label's language.
+            horizontalAlignment: Text.AlignLeft
             text: root.label
             color: Theme.colors.ink
             font.family: Theme.plex
@@ -44,6 +46,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.topMargin: 5
         size: 12
+        horizontalAlignment: Text.AlignLeft
         text: root.hint
     }
 }

@@ -42,6 +42,7 @@ TextField {
         onClicked: reveal.toggle()
         ToolTip.visible: hovered
         ToolTip.text: reveal.tooltip
+        Accessible.name: reveal.tooltip
         contentItem: Icon {
             name: reveal.icon
             size: 20
