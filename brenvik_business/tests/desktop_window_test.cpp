@@ -6,6 +6,7 @@
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/builder/builder_pages.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
+#include "harlune_ui/ui/pages/call_flow/call_flow_pages.h"
 #include "harlune_ui/ui/shell/page_registry.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 #include "platform/testing/free_port.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace brenvik {
 namespace {
@@ -125,8 +127,14 @@ public:
     }
     // The model is on the page and the page area shows it: the built page, or the stand-in of one not built.
     bool shows(PageId page) {
-        const QString shown = page == PageId::builder ? QStringLiteral("use-restaurant")
-                                                      : QStringLiteral("stand-in-") + pageName(page);
+        // A control each built page always shows.
+        static const std::map<PageId, QString> built = {
+            {PageId::builder, QStringLiteral("use-restaurant")},
+            {PageId::agents, QStringLiteral("flow-add-agent")},
+        };
+        const auto found = built.find(page);
+        const QString shown =
+            found != built.end() ? found->second : QStringLiteral("stand-in-") + pageName(page);
         return waitUntil([&] { return state->page() == page && findShown(shown); });
     }
     bool atGate(Gate gate) {
@@ -149,6 +157,7 @@ void firstRunToEveryPage() {
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
     harlune::ui::registerBuilderPages();
+    harlune::ui::registerCallFlowPages();
     harlune::ui::registerStandInPages();
     Desktop desk(data.path());
     ASSERT_TRUE(desk.atGate(Gate::setup)) << "the wizard never showed";
