@@ -2,12 +2,16 @@
 
 #include "harlune_ui/theme/engine_setup.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QObject>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QUrl>
 #include <QVariant>
@@ -47,3 +51,19 @@ struct BenchView {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
+
+// The main of a view benchmark: offscreen unless a display is asked for, software drawing and the Basic style
+// as the tests draw; `report` prints the figures the budgets are read from, then the registered benchmarks
+// run.
+inline int runViewBenchmarks(int argc, char** argv, void (*report)()) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QGuiApplication app(argc, argv);
+    report();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
