@@ -41,11 +41,26 @@ Rectangle {
                 height: implicitHeight
                 radius: 4
                 color: selected ? Theme.colors.surface : "transparent"
+                // Each segment is a stop of Tab; Space or Enter chooses it.
+                activeFocusOnTab: true
+                border.width: activeFocus ? 2 : 0
+                border.color: Theme.colors.ink
+                Accessible.role: Accessible.RadioButton
+                Accessible.name: modelData.label
+                Accessible.checked: selected
+                function choose() {
+                    if (typeof root.change === "function")
+                        root.change(segment.modelData.value)
+                }
+                Keys.onSpacePressed: segment.choose()
+                Keys.onReturnPressed: segment.choose()
+                Keys.onEnterPressed: segment.choose()
                 Text {
                     id: label
                     anchors.centerIn: parent
                     width: Math.min(implicitWidth, parent.width - 24)
                     text: segment.modelData.label
+                    textFormat: Text.PlainText
                     color: segment.selected ? Theme.colors.ink : Theme.colors.inkMuted
                     font.family: Theme.plex
                     font.pointSize: 12.5 * Theme.pt
@@ -54,7 +69,7 @@ Rectangle {
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: if (typeof root.change === "function") root.change(segment.modelData.value)
+                    onClicked: segment.choose()
                 }
             }
         }

@@ -1,5 +1,6 @@
 #include "harlune_ui/testing/fake_model.h"
 #include "harlune_ui/testing/view_harness.h"
+#include "harlune_ui/testing/window_driver.h"
 
 #include "harlune_ui/ui/widgets/text_controller.h"
 
@@ -240,6 +241,22 @@ TEST(KitView, segmentedReportsEveryTapAlsoOnTheSelectedSegment) {
     view.click("segment-week");
     EXPECT_EQ(fake.calls, QStringList({"choose=day", "choose=week"}));
     EXPECT_EQ(view.find("segment-week")->property("selected").toBool(), true);
+}
+
+TEST(KitView, segmentsAreReachedWithTabAndChosenWithSpace) {
+    ViewHarness view;
+    FakeModel fake;
+    fake.choice = "day";
+    ASSERT_TRUE(view.load(R"(
+        Segmented { value: fake.choice; change: v => fake.choose(v)
+            items: [{value: "day", label: "Day"}, {value: "week", label: "Week"}] }
+    )",
+                          {520, 120}, {}, with(&fake)));
+    view.find("segment-day")->forceActiveFocus();
+    pressKey(view.window(), Qt::Key_Tab);
+    ASSERT_TRUE(view.find("segment-week")->hasActiveFocus());
+    pressKey(view.window(), Qt::Key_Space);
+    EXPECT_EQ(fake.calls, QStringList({"choose=week"}));
 }
 
 TEST(KitView, switchRowReportsTheWishAndFollowsTheModel) {
