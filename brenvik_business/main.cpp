@@ -2,9 +2,8 @@
 #include "brenvik_business/quit_on_signal.h"
 #include "harlune/state/app_state.h"
 #include "harlune_core/data/db.h"
-#include "harlune_ui/ui/builder/builder_pages.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
-#include "harlune_ui/ui/pages/call_flow/call_flow_pages.h"
+#include "harlune_ui/ui/pages/engine_pages.h"
 #include "harlune_ui/ui/shell/page_registry.h"
 #include "harlune_ui/ui/site_preview/web_view_support.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
@@ -46,8 +45,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    harlune::ui::registerBuilderPages();
-    harlune::ui::registerCallFlowPages();
+    harlune::ui::registerEnginePages();
     // Pages that are not built yet open a page head with their name, so every entry opens something.
     harlune::ui::registerStandInPages();
     harlune::ui::UiExtras extras;

@@ -4,9 +4,8 @@
 #include "harlune_ui/state/page_id.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
-#include "harlune_ui/ui/builder/builder_pages.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
-#include "harlune_ui/ui/pages/call_flow/call_flow_pages.h"
+#include "harlune_ui/ui/pages/engine_pages.h"
 #include "harlune_ui/ui/shell/page_registry.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 #include "platform/testing/free_port.h"
@@ -129,7 +128,11 @@ public:
     bool shows(PageId page) {
         // A control each built page always shows.
         static const std::map<PageId, QString> built = {
+            {PageId::home, QStringLiteral("home-status")},
+            {PageId::calls, QStringLiteral("call-settings")},
+            {PageId::outbound, QStringLiteral("outbound-ask")},
             {PageId::builder, QStringLiteral("use-restaurant")},
+            {PageId::lines, QStringLiteral("add-line")},
             {PageId::agents, QStringLiteral("flow-add-agent")},
         };
         const auto found = built.find(page);
@@ -156,8 +159,7 @@ const PageId kHubTabs[] = {PageId::assistant, PageId::agents,      PageId::skill
 void firstRunToEveryPage() {
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
-    harlune::ui::registerBuilderPages();
-    harlune::ui::registerCallFlowPages();
+    harlune::ui::registerEnginePages();
     harlune::ui::registerStandInPages();
     Desktop desk(data.path());
     ASSERT_TRUE(desk.atGate(Gate::setup)) << "the wizard never showed";
@@ -190,6 +192,8 @@ void firstRunToEveryPage() {
     for (const PageId page : kSidebar) {
         ASSERT_TRUE(desk.click(QStringLiteral("sidebar-") + pageName(page))) << pageName(page).toStdString();
         EXPECT_TRUE(desk.shows(page)) << pageName(page).toStdString();
+        if (page == PageId::calls || page == PageId::lines)
+            desk.shot(pageName(page));
         if (page == PageId::builder) {
             desk.shot(QStringLiteral("builder"));
             // A ready-made app opens its setup steps over the window; cancelling makes nothing.

@@ -9,7 +9,7 @@ namespace {
 
 const char* const kLimitedKeys[] = {"tools", "skills", "docs"};
 
-std::optional<QString> columnText(const Json& column) {
+std::optional<QString> cellText(const Json& column) {
     if (column.is_null())
         return std::nullopt;
     return column.is_string() ? platform::stringOf(column) : platform::dumpJsonQ(column);
@@ -32,7 +32,7 @@ const QStringList& abilityKeys() {
 }
 
 Read read(const Json& column) {
-    const std::optional<QString> text = columnText(column);
+    const std::optional<QString> text = cellText(column);
     if (!text || text->trimmed().isEmpty())
         return {};
     // The engine's own reading decides what is damaged, so the editor never shows more than a call gets.
@@ -112,7 +112,7 @@ void setEverything(Json& access, const QString& key, bool on) {
 
 Json merged(const Json& stored, const Json& edited) {
     Json result = Json::object();
-    const std::optional<QString> text = columnText(stored);
+    const std::optional<QString> text = cellText(stored);
     if (text) {
         const std::optional<Json> parsed = platform::parseJson(*text);
         if (parsed && parsed->is_object())

@@ -67,41 +67,21 @@ AccessRead accessRead(const Json& value) {
     return objectColumn(value);
 }
 
-QString columnText(const Json& row, const char* key) {
+QString cellText(const Json& row, const char* key) {
     const Json& value = fields::member(row, key);
     if (value.is_string() || value.is_number())
         return fields::textForm(value);
     return {};
 }
 
-QString shownText(const QString& text) {
-    constexpr qsizetype longest = 300;
-    QString shown;
-    shown.reserve(std::min(text.size(), longest));
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F)
-            continue;
-        if (shown.size() >= longest) {
-            // Never end on half of a surrogate pair.
-            if (shown.back().isHighSurrogate())
-                shown.chop(1);
-            shown += QChar(0x2026);
-            break;
-        }
-        shown += c;
-    }
-    return shown;
-}
-
 FlowAgent FlowAgent::fromRow(const Json& row) {
     FlowAgent agent;
     const Json& id = fields::member(row, "id");
     agent.id = id.is_number() ? fields::truncatedInteger(id) : 0;
-    agent.name = shownText(columnText(row, "name"));
-    agent.role = shownText(columnText(row, "role"));
-    agent.handles = columnText(row, "handles");
-    agent.transferWhen = shownText(columnText(row, "transfer_when"));
+    agent.name = shownText(cellText(row, "name"));
+    agent.role = shownText(cellText(row, "role"));
+    agent.handles = cellText(row, "handles");
+    agent.transferWhen = shownText(cellText(row, "transfer_when"));
     const Json& enabled = fields::member(row, "enabled");
     agent.enabled = enabled.is_number() && fields::truncatedInteger(enabled) == 1;
     agent.access = accessRead(fields::member(row, "access"));
@@ -112,9 +92,9 @@ FlowLine FlowLine::fromRow(const Json& row) {
     FlowLine line;
     const Json& id = fields::member(row, "id");
     line.id = id.is_number() ? fields::truncatedInteger(id) : 0;
-    line.label = shownText(columnText(row, "label"));
+    line.label = shownText(cellText(row, "label"));
     const Json& number = fields::member(row, "number");
-    line.title = number.is_string() || number.is_number() ? shownText(columnText(row, "number")) : line.label;
+    line.title = number.is_string() || number.is_number() ? shownText(cellText(row, "number")) : line.label;
     AccessRead config = objectColumn(fields::member(row, "config"));
     line.config = std::move(config.object);
     const Json& agentId = fields::member(line.config, "agentId");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "harlune_ui/ui/shared/shown_text.h"
 #include "platform/json/json.h"
 
 #include <QList>
@@ -48,10 +49,7 @@ struct FlowLine {
 };
 
 // The text of a column: strings as they are, numbers as written, anything else empty.
-QString columnText(const Json& row, const char* key);
-// Outside text as a card shows it: without the direction controls that could reorder what is around it, and
-// cut to a length no card can show anyway.
-QString shownText(const QString& text);
+QString cellText(const Json& row, const char* key);
 
 // The hand-over set of an agent: its explicit "passTo" list, or the default set.
 QList<qint64> passTargets(const FlowAgent& agent, const QList<FlowAgent>& agents);

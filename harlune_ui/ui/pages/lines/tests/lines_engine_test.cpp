@@ -1,0 +1,116 @@
+#include "harlune_ui/ui/pages/lines/line_controls.h"
+#include "harlune_ui/ui/pages/lines/lines_page_model.h"
+
+#include "harlune_ui/state/data_api.h"
+#include "harlune_ui/state/testing/engine_test_model.h"
+#include "harlune_ui/ui/pages/lines/line_views.h"
+#include "platform/testing/run_task.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace harlune::ui {
+namespace {
+
+using platform::testing::runTask;
+using testing::EngineTestModel;
+
+constexpr std::chrono::seconds kEngine{60};
+
+// The line controls over a real engine and SQLite in a temporary folder.
+class LinesEngine : public ::testing::Test {
+protected:
+    std::unique_ptr<EngineTestModel> model;
+
+    void SetUp() override {
+        model = std::make_unique<EngineTestModel>();
+        ASSERT_NO_THROW(runTask(model->open(), kEngine));
+    }
+    void TearDown() override {
+        if (model)
+            runTask(model->close(), kEngine);
+    }
+    qint64 addLine(const char* provider, Json config) {
+        Json row{{"provider", provider},
+                 {"label", "Shop"},
+                 {"number", "+441632960000"},
+                 {"config", platform::dumpJson(config)},
+                 {"status", "saved"}};
+        return runTask(model->db().insert(QStringLiteral("lines"), row), kEngine);
+    }
+    Json line(qint64 id) {
+        const QList<Json> rows = runTask(model->db().all(QStringLiteral("lines"), QStringLiteral("id = ?"),
+                                                         QList<Json>{Json(id)}, std::nullopt),
+                                         kEngine);
+        return rows.isEmpty() ? Json() : rows.first();
+    }
+};
+
+TEST_F(LinesEngine, aPickedModeIsStoredInTheLineAndAnsweredWithItsSummary) {
+    const qint64 id = addLine("telnyx", Json{{"keep", "me"}});
+    LineAnswerControl control;
+    control.setModelObject(model.get());
+    control.setLine(line(id));
+    control.picker()->choose(answerModeName(AnswerMode::ring));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control.hasReply(); }, 20000));
+    EXPECT_FALSE(control.busy());
+    EXPECT_EQ(control.replyText(), LineAnswer(AnswerMode::ring, 20).summary());
+
+    const Json config = lineConfigOf(line(id));
+    EXPECT_EQ(LineAnswer::fromJson(config), LineAnswer(AnswerMode::ring, 20));
+    EXPECT_EQ(config.value("keep", ""), "me");
+}
+
+TEST_F(LinesEngine, aLineRemovedMeanwhileIsAnsweredAsGone) {
+    const qint64 id = addLine("telnyx", Json::object());
+    LineAnswerControl control;
+    control.setModelObject(model.get());
+    control.setLine(line(id));
+    runTask(model->removeLine(id), kEngine);
+    control.picker()->choose(answerModeName(AnswerMode::off));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control.hasReply(); }, 20000));
+    EXPECT_EQ(control.replyText(), "That line is gone.");
+}
+
+TEST_F(LinesEngine, anOwnNumberTurnedOffWithNoPhoneGatewayIsStoredAndAnsweredWithTheSummary) {
+    const qint64 id = addLine("sip", Json{{"domain", "127.0.0.1"}, {"username", "shop"}, {"password", "pw"}});
+    LineAnswerControl control;
+    control.setModelObject(model.get());
+    control.setLine(line(id));
+    control.picker()->choose(answerModeName(AnswerMode::off));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control.hasReply(); }, 20000));
+    EXPECT_EQ(LineAnswer::fromJson(lineConfigOf(line(id))).mode(), AnswerMode::off);
+    // The test engine runs no voice tools, so there is no sign-in to report.
+    EXPECT_EQ(control.replyText(), LineAnswer(AnswerMode::off, 20).summary());
+}
+
+TEST_F(LinesEngine, aGatewayLineShowsTheEnginesSettingRows) {
+    const qint64 id = addLine("fxo", Json{{"inbound", true}, {"sipUser", "gw-user"}, {"sipPass", "gw-pass"}});
+    LinesPageModel page;
+    page.setModelObject(model.get());
+    const QVariantMap view = page.lineView(line(id));
+    const QVariantList rows = view.value("gatewayRows").toList();
+    const auto steps = model->gatewaySteps(lineConfigOf(line(id)));
+    ASSERT_FALSE(steps.isEmpty());
+    ASSERT_EQ(rows.size(), steps.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].toMap().value("label").toString(), steps[i].first);
+        EXPECT_EQ(rows[i].toMap().value("value").toString(), steps[i].second);
+    }
+    EXPECT_EQ(view.value("pillWords").toString(), "Landline · answered here");
+}
+
+TEST_F(LinesEngine, removingFromThePageDeletesTheRow) {
+    const qint64 id = addLine("twilio", Json::object());
+    LinesPageModel page;
+    page.setModelObject(model.get());
+    runTask(page.remove(id), kEngine);
+    EXPECT_TRUE(line(id).is_null());
+}
+
+} // namespace
+} // namespace harlune::ui
