@@ -242,7 +242,10 @@ TEST_F(RemoteAppsEndToEndTest, EveryAppsCallIsSentAndReadBack) {
              const harlune::Access seeOnly{true, false};
              co_await apps->setAccess(at->id, table, seeOnly);
              const std::optional<harlune::BuiltApp> found = co_await apps->app(at->id);
-             const harlune::TableSpec* spec = found ? found->spec().table(table.toStdString()) : nullptr;
+             // spec() gives a copy: the table is read from one that stays.
+             const std::optional<harlune::AppSpec> appSpec =
+                 found ? std::optional<harlune::AppSpec>(found->spec()) : std::nullopt;
+             const harlune::TableSpec* spec = appSpec ? appSpec->table(table.toStdString()) : nullptr;
              co_return spec ? QString::fromLatin1(spec->access.words()) : QStringLiteral("no table");
          },
          R"([%1,"%2",["see"]])", "{}", "Customers can see"},

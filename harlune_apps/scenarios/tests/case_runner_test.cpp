@@ -629,7 +629,7 @@ TEST_F(CaseRunnerTest, CleanUpUndoesTheCaseAndOnlyNotifiesWhenThereIsNothingToUn
     ASSERT_TRUE(QString(widened).contains(QString::number(porter))) << widened.toStdString();
 
     int notified = 0;
-    engine().addListener([&notified] { ++notified; });
+    const auto listening = engine().addListener([&notified] { ++notified; });
     runTask(runner->cleanUp(), 30s);
     EXPECT_GE(notified, 1);
     EXPECT_TRUE(agentsNamed(QStringLiteral("Case Porter")).isEmpty());
@@ -653,6 +653,8 @@ TEST_F(CaseRunnerTest, CleanUpUndoesTheCaseAndOnlyNotifiesWhenThereIsNothingToUn
     EXPECT_EQ(db().count(QStringLiteral("skills")), skillCount);
     EXPECT_EQ(agentsNamed(QStringLiteral("Front Desk")).first().text(QStringLiteral("access")), before);
     EXPECT_EQ(apps().runState(app), AppRun::running);
+    // The counter lives on this test's stack: the engine must not call into it after the test.
+    engine().removeListener(listening);
 }
 
 } // namespace
