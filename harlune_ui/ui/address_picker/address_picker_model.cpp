@@ -262,7 +262,10 @@ void AddressPickerModel::pick(int row) {
 
 QCoro::Task<void> AddressPickerModel::lookUpPin(double lat, double lng) {
     QPointer<AddressPickerModel> self(this);
-    const PinLookup lookup = _pinLookup ? _pinLookup : defaultPinLookup();
+    // No conditional expression here: g++ 12 ends a temporary of one inside a coroutine too early.
+    PinLookup lookup = _pinLookup;
+    if (!lookup)
+        lookup = defaultPinLookup();
     std::optional<PickedPlace> found;
     try {
         auto asked = lookup(lat, lng);
@@ -315,7 +318,10 @@ QCoro::Task<void> AddressPickerModel::chooseOnMap(QPointer<QQuickItem> context) 
     const QString address = _spot->address()->text().trimmed();
     const std::optional<double> lat = _spot->lat();
     const std::optional<double> lng = _spot->lng();
-    const MapOpener opener = _mapOpener ? _mapOpener : defaultMapOpener(_app, _timers);
+    // No conditional expression here: g++ 12 ends a temporary of one inside a coroutine too early.
+    MapOpener opener = _mapOpener;
+    if (!opener)
+        opener = defaultMapOpener(_app, _timers);
     auto opened = opener(context.data(), address, lat, lng);
     const std::optional<PickedPlace> place = co_await std::move(opened);
     if (!self || !place || !self->_spot)

@@ -115,10 +115,11 @@ QCoro::Task<void> BuildPicturesModel::addPictureTask() {
     if (!canAdd())
         co_return;
     QPointer<BuildPicturesModel> self = this;
-    PicturePick pick =
-        _pick ? _pick
-              : picturePicker(_view, {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                      QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("heic")});
+    // No conditional expression here: g++ 12 ends a temporary of one inside a coroutine too early.
+    PicturePick pick = _pick;
+    if (!pick)
+        pick = picturePicker(_view, {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                     QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("heic")});
     auto picking = pick();
     const std::optional<QByteArray> bytes = co_await std::move(picking);
     if (!bytes || !self)

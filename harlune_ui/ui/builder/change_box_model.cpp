@@ -98,9 +98,11 @@ QCoro::Task<void> ChangeBoxModel::lookLikePictureTask() {
     if (!_model || locked())
         co_return;
     QPointer<ChangeBoxModel> self = this;
-    PicturePick pick = _pick ? _pick
-                             : picturePicker(_view, {QStringLiteral("png"), QStringLiteral("jpg"),
-                                                     QStringLiteral("jpeg"), QStringLiteral("webp")});
+    // No conditional expression here: g++ 12 ends a temporary of one inside a coroutine too early.
+    PicturePick pick = _pick;
+    if (!pick)
+        pick = picturePicker(_view, {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                     QStringLiteral("webp")});
     auto picking = pick();
     const std::optional<QByteArray> bytes = co_await std::move(picking);
     if (!bytes || !self || !self->_model)

@@ -337,23 +337,33 @@ QCoro::Task<void> AgentEditorModel::saveTask() {
     const QList<Json> rows = co_await std::move(reading);
     if (!self || !model)
         co_return;
-    const Json stored = rows.isEmpty() ? Json() : member(rows.first(), "access");
+    // Ifs, not conditional expressions, in coroutines: g++ 12 mishandles their temporaries.
+    Json stored;
+    if (!rows.isEmpty())
+        stored = member(rows.first(), "access");
     const QString trimmedName = platform::fields::trimmed(_name.text());
-    const Json values{
-        {"name", (trimmedName.isEmpty() ? agent_words::fallbackName : trimmedName).toStdString()},
-        {"transfer_when", platform::fields::trimmed(_when.text()).toStdString()},
-        {"greeting", platform::fields::trimmed(_greeting.text()).toStdString()},
-        {"instructions", platform::fields::trimmed(_instructions.text()).toStdString()},
-        {"voice", _voice ? Json(_voice->toStdString()) : Json()},
-        {"access", platform::dumpJsonQ(editor_access::merged(stored, edited)).toStdString()},
-        {"enabled", _on ? 1 : 0}};
+    QString savedName = trimmedName;
+    if (savedName.isEmpty())
+        savedName = agent_words::fallbackName;
+    Json voice;
+    if (_voice)
+        voice = Json(_voice->toStdString());
+    const Json values{{"name", savedName.toStdString()},
+                      {"transfer_when", platform::fields::trimmed(_when.text()).toStdString()},
+                      {"greeting", platform::fields::trimmed(_greeting.text()).toStdString()},
+                      {"instructions", platform::fields::trimmed(_instructions.text()).toStdString()},
+                      {"voice", voice},
+                      {"access", platform::dumpJsonQ(editor_access::merged(stored, edited)).toStdString()},
+                      {"enabled", _on ? 1 : 0}};
     auto writing = model->db().update(QStringLiteral("agents"), id, values);
     co_await std::move(writing);
     if (!model)
         co_return;
-    const QString line = QStringLiteral("Updated ") +
-                         (_person ? QStringLiteral("person") : QStringLiteral("agent")) + u' ' + trimmedName +
-                         QStringLiteral(" in the call flow");
+    QString kind = QStringLiteral("agent");
+    if (_person)
+        kind = QStringLiteral("person");
+    const QString line =
+        QStringLiteral("Updated ") + kind + u' ' + trimmedName + QStringLiteral(" in the call flow");
     auto logging = model->log(line);
     co_await std::move(logging);
     if (self) {

@@ -182,7 +182,9 @@ QCoro::Task<void> CallFlowModel::setLineAgent(int lineIndex, qint64 agentId) {
         co_return;
     const FlowLine line = _lines[lineIndex];
     const FlowAgent* agent = agentWithId(_agents, agentId);
-    const QString agentName = agent ? agent->name : QString();
+    QString agentName;
+    if (agent)
+        agentName = agent->name;
     auto reading = model->db().all(linesTable, QStringLiteral("id = ?"), QList<Json>{Json(line.id)});
     const QList<Json> rows = co_await std::move(reading);
     if (!model || rows.isEmpty())

@@ -51,7 +51,9 @@ QCoro::Task<void> pickRoleFlow(QQuickItem* opener, AppModel* model) {
     const std::optional<int> chosen = co_await std::move(asking);
     if (!chosen || !app || *chosen < 0 || *chosen > roles.size())
         co_return;
-    const RoleTemplate role = *chosen == 0 ? blankRole() : roles.at(*chosen - 1);
+    RoleTemplate role = blankRole();
+    if (*chosen != 0)
+        role = roles.at(*chosen - 1);
     auto adding = addAndEdit(opener, app, role);
     co_await std::move(adding);
 }

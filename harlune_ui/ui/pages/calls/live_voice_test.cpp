@@ -84,7 +84,10 @@ QCoro::Task<void> runVoiceTest(QPointer<QQuickItem> context, QPointer<AppModel> 
     if (!choice)
         co_return;
     // An empty answer: the dialog could not be shown, nothing rings.
-    choice->finish(given.isValid() ? given.toString() : QStringLiteral("cancel"));
+    QString answer = QStringLiteral("cancel");
+    if (given.isValid())
+        answer = given.toString();
+    choice->finish(answer);
     const VoiceTestChoice::Outcome outcome = choice->outcome();
     const QString selected = choice->selected();
     choice->deleteLater();

@@ -270,7 +270,9 @@ QCoro::Task<void> OutboundPageModel::_draftFromAsk() {
     }
     if (!self)
         co_return;
-    const std::optional<CallDraft> draft = *failed ? std::nullopt : draftFromAnswer(*answer, ask);
+    std::optional<CallDraft> draft;
+    if (!*failed)
+        draft = draftFromAnswer(*answer, ask);
     if (draft) {
         _who->setText(draft->who);
         _number->setText(draft->number);

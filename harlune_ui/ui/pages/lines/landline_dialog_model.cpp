@@ -222,7 +222,10 @@ QCoro::Task<void> LandlineDialogModel::runTurn(bool on) {
     if (!found || !model)
         co_return;
     const Json line = *found;
-    const QStringList codes = on ? onCodes() : offCodes();
+    // Ifs, not conditional expressions, in coroutines: g++ 12 mishandles their temporaries.
+    QStringList codes = offCodes();
+    if (on)
+        codes = onCodes();
     try {
         if (_from == ForwardFrom::mobile && _platform == PhonePlatform::android) {
             auto opening = model->openUrl(
