@@ -26,7 +26,6 @@ using platform::testing::runTask;
 
 namespace {
 
-
 // The in-process apps service over a real engine and apps manager in a data folder of the test's own.
 class LocalAppsTest : public ::testing::Test {
 protected:

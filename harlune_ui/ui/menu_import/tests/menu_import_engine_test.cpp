@@ -20,9 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::testing::runTask;
-using testing::kEngineUp;
 using testing::dish;
-
+using testing::kEngineUp;
 
 // The page over a real engine and apps manager with real SQLite in a folder of the test's own.
 class MenuImportEngine : public ::testing::Test {

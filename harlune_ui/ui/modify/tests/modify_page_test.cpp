@@ -34,15 +34,14 @@ namespace harlune::ui {
 namespace {
 
 using platform::testing::runTask;
-using testing::kEngineUp;
 using testing::EngineTestModel;
 using testing::EngineTestModelOptions;
 using testing::FakeAppModel;
 using testing::FakeModifyApps;
+using testing::kEngineUp;
 namespace w = modify_words;
 
 using namespace std::chrono_literals;
-
 
 BuiltApp appNamed(qint64 id, const QString& name) {
     BuiltApp app;

@@ -29,10 +29,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::testing::runTask;
-using testing::kEngineUp;
 using testing::EngineTestModel;
 using testing::EngineTestModelOptions;
-
+using testing::kEngineUp;
 
 platform::ProcessCommand command(const char* program, QStringList arguments) {
     platform::ProcessCommand run;
