@@ -242,7 +242,7 @@ TEST_F(RemoteAppsEndToEndTest, EveryAppsCallIsSentAndReadBack) {
              const harlune::Access seeOnly{true, false};
              co_await apps->setAccess(at->id, table, seeOnly);
              const std::optional<harlune::BuiltApp> found = co_await apps->app(at->id);
-             // spec() gives a copy: the table is read from one that stays.
+             // The app gives its description as a copy: the table is read from one that stays.
              const std::optional<harlune::AppSpec> appSpec =
                  found ? std::optional<harlune::AppSpec>(found->spec()) : std::nullopt;
              const harlune::TableSpec* spec = appSpec ? appSpec->table(table.toStdString()) : nullptr;

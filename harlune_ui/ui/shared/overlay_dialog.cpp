@@ -27,28 +27,38 @@ void DialogReply::give(const QVariant& value) {
     emit given();
 }
 
-QCoro::Task<QVariant> showOverlayDialog(QQuickItem* context, QUrl source, QVariantMap properties) {
+QPointer<QObject> makeOverlayDialog(QQuickItem* context, const QUrl& source, QVariantMap properties) {
     QQuickWindow* window = context ? context->window() : nullptr;
     QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
     if (!window || !engine) {
         qCWarning(dialogLog) << "a dialog needs a shown view:" << source;
-        co_return QVariant{};
+        return {};
     }
     QQmlComponent component(engine, source);
     // The dialog sits in the window's overlay: it takes the reading direction of the view it was opened from.
     QQmlExpression mirrored(qmlContext(context), context, QStringLiteral("LayoutMirroring.enabled"));
     const bool rtl = mirrored.evaluate().toBool() || QGuiApplication::layoutDirection() == Qt::RightToLeft;
-    QPointer<DialogReply> reply = new DialogReply;
     properties.insert(QStringLiteral("parent"), QVariant::fromValue<QObject*>(window->contentItem()));
-    properties.insert(QStringLiteral("reply"), QVariant::fromValue<QObject*>(reply.data()));
     properties.insert(QStringLiteral("rtl"), rtl);
     QPointer<QObject> dialog = component.createWithInitialProperties(properties, qmlContext(context));
     if (!dialog) {
         qCWarning(dialogLog) << "the dialog did not load:" << component.errorString();
+        return {};
+    }
+    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
+    // A dialog never outlives its window: its bindings and animations need the window's engine.
+    dialog->setParent(window->contentItem());
+    return dialog;
+}
+
+QCoro::Task<QVariant> showOverlayDialog(QQuickItem* context, QUrl source, QVariantMap properties) {
+    QPointer<DialogReply> reply = new DialogReply;
+    properties.insert(QStringLiteral("reply"), QVariant::fromValue<QObject*>(reply.data()));
+    QPointer<QObject> dialog = makeOverlayDialog(context, source, std::move(properties));
+    if (!dialog) {
         delete reply;
         co_return QVariant{};
     }
-    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
     reply->setParent(dialog);
     QMetaObject::invokeMethod(dialog, "open");
     if (!reply->done()) {

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
@@ -29,9 +30,15 @@ private:
     bool _done = false;
 };
 
+// Makes the dialog `source` (a Popup with the property `rtl`) in the overlay of the window of `context` with
+// `properties` and the reading direction of the view it was opened from, not yet open; it is a child of the
+// window's content, so it never outlives the window. Null (logged) without a shown view or when it does not
+// load.
+QPointer<QObject> makeOverlayDialog(QQuickItem* context, const QUrl& source, QVariantMap properties);
+
 // Opens the dialog `source` (a Popup with the properties `reply` and `rtl`) in the overlay of the window of
 // `context` with `properties`, and completes with what the dialog gave; an invalid value when it could not be
-// shown. The dialog reads in the direction of the view it was opened from.
+// shown.
 QCoro::Task<QVariant> showOverlayDialog(QQuickItem* context, QUrl source, QVariantMap properties);
 
 } // namespace harlune::ui

@@ -4,12 +4,13 @@
 #include "harlune_ui/state/data_api.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
 #include "harlune_ui/ui/pages/call_flow/agent_editor_model.h"
-#include "harlune_ui/ui/pages/call_flow/flow_dialogs.h"
+#include "harlune_ui/ui/shared/overlay_dialog.h"
 
 #include <QCoroSignal>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QUrl>
 
 #include <exception>
 
@@ -36,8 +37,8 @@ QCoro::Task<void> showAgentEditor(QQuickItem* opener, AppModel* model, qint64 ag
         co_return;
     QPointer<AgentEditorModel> editor = new AgentEditorModel(app, rows.first(), productName(view));
     QPointer<QObject> dialog =
-        makeFlowDialog(view, QStringLiteral("AgentEditor.qml"),
-                       {{QStringLiteral("editor"), QVariant::fromValue<QObject*>(editor)}});
+        makeOverlayDialog(view, QUrl(QStringLiteral("qrc:/Harlune/Ui/CallFlow/AgentEditor.qml")),
+                          {{QStringLiteral("editor"), QVariant::fromValue<QObject*>(editor)}});
     if (!dialog) {
         delete editor;
         co_return;
