@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     harlune::ui::WebViewSupport::prepare();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Brenvik Business"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(BRENVIK_APP_VERSION));
     // Closing the window starts the exit; the program ends once the engine has stopped.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     harlune::ui::setAppName(QStringLiteral("Brenvik"));

@@ -2,6 +2,8 @@
 
 #include "brenvik_remote_ui/rpc/answer_reading.h"
 #include "brenvik_remote_ui/rpc/remote_link.h"
+#include "harlune_core/services/mcp/mcp_secret_box.h"
+#include "platform/core/user_error.h"
 #include "platform/json/json_fields.h"
 
 namespace brenvik {
@@ -77,6 +79,18 @@ harlune::McpStatus RemoteMcp::statusOf(const harlune::McpServer& server) const {
 
 std::optional<QString> RemoteMcp::errorOf(const harlune::McpServer& server) const {
     return _errors.value(server.id(), std::nullopt);
+}
+
+Json RemoteMcp::secretOf(const harlune::McpServer& server) const {
+    const QVariant column = server.row().value(QStringLiteral("secret"));
+    const QString text = column.isNull() ? QString() : column.toString();
+    if (text.trimmed().isEmpty() || harlune::McpSecretBox::isSealed(text))
+        return Json::object();
+    const std::optional<Json> secret = platform::parseJson(text);
+    if (!secret || !secret->is_object())
+        throw platform::UserError(
+            QStringLiteral("The stored sign-in details of this server cannot be read."));
+    return *secret;
 }
 
 } // namespace brenvik

@@ -25,6 +25,10 @@ public:
 
     harlune::McpStatus statusOf(const harlune::McpServer& server) const override;
     std::optional<QString> errorOf(const harlune::McpServer& server) const override;
+    bool hasStatus(qint64 serverId) const override { return _statuses.contains(serverId); }
+    // Plain stored credentials only: the engine's protected ones open on its own computer, so they read as
+    // {}.
+    Json secretOf(const harlune::McpServer& server) const override;
 
     const QMap<qint64, harlune::McpStatus>& statuses() const { return _statuses; }
     const QMap<qint64, std::optional<QString>>& errors() const { return _errors; }

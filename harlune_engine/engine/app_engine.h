@@ -113,6 +113,8 @@ public:
     HearingTranscriber& hearing() const;
     SpeechLab& speechLab() const;
     McpManager& mcp() const;
+    // The box of the MCP servers' credentials; null until start-up opened it.
+    const McpSecretBox* secretBox() const { return _secrets.get(); }
     KnowledgeService& knowledge() const;
     // Made with the engine.
     platform::http::HttpClient& http() const { return *_http; }

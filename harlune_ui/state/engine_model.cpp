@@ -232,13 +232,13 @@ void EngineModel::setSoundRecorder(std::unique_ptr<platform::SoundRecorder> reco
 
 DataApi& EngineModel::db() {
     if (!_services->data)
-        _services->data = std::make_unique<LocalData>(engine().db());
+        _services->data = std::make_unique<LocalData>(engine().db(), [this] { return engine().secretBox(); });
     return *_services->data;
 }
 
 AuthApi& EngineModel::auth() {
     if (!_services->auth)
-        _services->auth = std::make_unique<LocalAuth>(engine().auth());
+        _services->auth = std::make_unique<LocalAuth>(engine().auth(), [this] { return user(); });
     return *_services->auth;
 }
 

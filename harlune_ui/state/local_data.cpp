@@ -1,6 +1,7 @@
 #include "harlune_ui/state/local_data.h"
 
 #include "harlune_core/data/db.h"
+#include "harlune_core/services/mcp/mcp_secret_box.h"
 #include "platform/core/user_error.h"
 
 namespace harlune::ui {
@@ -24,6 +25,23 @@ DbRow localDataRow(const Json& values) {
 }
 
 } // namespace
+
+DbRow LocalData::rowToStore(const QString& table, const Json& values) const {
+    DbRow row = localDataRow(values);
+    const McpSecretBox* box = _secrets ? _secrets() : nullptr;
+    if (table != QLatin1String("mcp_servers") || !box || !box->hasKey() ||
+        !row.contains(QStringLiteral("secret")))
+        return row;
+    const QVariant secret = row.value(QStringLiteral("secret"));
+    if (secret.isNull() || secret.toString().trimmed().isEmpty() || McpSecretBox::isSealed(secret.toString()))
+        return row;
+    // Only a JSON object is a credentials value; anything else is refused rather than stored readable.
+    const std::optional<Json> plain = platform::parseJson(secret.toString());
+    if (!plain || !plain->is_object())
+        throw platform::UserError(QStringLiteral("The sign-in details must be a JSON object."));
+    row.set(QStringLiteral("secret"), box->encode(*plain));
+    return row;
+}
 
 QCoro::Task<QList<Json>> LocalData::all(QString table, std::optional<QString> where,
                                         std::optional<QList<Json>> args, std::optional<QString> orderBy) {
@@ -50,11 +68,11 @@ QCoro::Task<qint64> LocalData::count(QString table, std::optional<QString> where
 }
 
 QCoro::Task<qint64> LocalData::insert(QString table, Json values) {
-    co_return _db.insert(table, localDataRow(values));
+    co_return _db.insert(table, rowToStore(table, values));
 }
 
 QCoro::Task<void> LocalData::update(QString table, qint64 id, Json values) {
-    _db.update(table, id, localDataRow(values));
+    _db.update(table, id, rowToStore(table, values));
     co_return;
 }
 

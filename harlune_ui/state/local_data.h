@@ -2,17 +2,25 @@
 
 #include "harlune_ui/state/data_api.h"
 
+#include <functional>
+
 namespace harlune {
 class Db;
-}
+class McpSecretBox;
+} // namespace harlune
 
 namespace harlune::ui {
 
-// The engine database of this process. Object and array values are stored as their JSON text.
+// The engine database of this process. Object and array values are stored as their JSON text; the
+// credentials of MCP servers are sealed by the box `secrets` gives (when it has a key) before they are
+// stored.
 class LocalData : public DataApi {
 public:
-    explicit LocalData(Db& db)
-        : _db(db) {}
+    using SecretBox = std::function<const McpSecretBox*()>;
+
+    explicit LocalData(Db& db, SecretBox secrets = {})
+        : _db(db)
+        , _secrets(std::move(secrets)) {}
 
     QCoro::Task<QList<Json>> all(QString table, std::optional<QString> where = std::nullopt,
                                  std::optional<QList<Json>> args = std::nullopt,
@@ -28,7 +36,10 @@ public:
     QString path() const override;
 
 private:
+    DbRow rowToStore(const QString& table, const Json& values) const;
+
     Db& _db;
+    SecretBox _secrets;
 };
 
 } // namespace harlune::ui

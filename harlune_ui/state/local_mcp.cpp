@@ -1,6 +1,7 @@
 #include "harlune_ui/state/local_mcp.h"
 
 #include "harlune_core/services/mcp/mcp_manager.h"
+#include "harlune_core/services/mcp/mcp_secret_box.h"
 
 namespace harlune::ui {
 
@@ -29,6 +30,14 @@ McpStatus LocalMcp::statusOf(const McpServer& server) const {
 
 std::optional<QString> LocalMcp::errorOf(const McpServer& server) const {
     return _manager.messageOf(server);
+}
+
+bool LocalMcp::hasStatus(qint64 serverId) const {
+    return _manager.hasStatus(serverId);
+}
+
+Json LocalMcp::secretOf(const McpServer& server) const {
+    return mcpSecretOf(server, _manager.secrets());
 }
 
 } // namespace harlune::ui

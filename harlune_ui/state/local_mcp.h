@@ -20,6 +20,8 @@ public:
     QCoro::Task<void> signOut(qint64 serverId) override;
     McpStatus statusOf(const McpServer& server) const override;
     std::optional<QString> errorOf(const McpServer& server) const override;
+    bool hasStatus(qint64 serverId) const override;
+    Json secretOf(const McpServer& server) const override;
 
 private:
     McpManager& _manager;

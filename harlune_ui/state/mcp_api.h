@@ -27,6 +27,11 @@ public:
     virtual McpStatus statusOf(const McpServer& server) const = 0;
     // The message of the server's last failure, or none.
     virtual std::optional<QString> errorOf(const McpServer& server) const = 0;
+    // Whether the server got a live status in this run (a connect was tried and not forgotten since).
+    virtual bool hasStatus(qint64 serverId) const = 0;
+    // The server's credentials as the engine reads them: {} when none; a UserError when the stored value
+    // cannot be read. Writes go through the database, which protects the column itself.
+    virtual Json secretOf(const McpServer& server) const = 0;
 };
 
 } // namespace harlune::ui

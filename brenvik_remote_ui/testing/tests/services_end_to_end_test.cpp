@@ -293,11 +293,17 @@ TEST_F(RemoteServicesEndToEndTest, EveryCallIsSentAndReadBack) {
          "[]", R"({"name":"Sam Lee","username":"sam","password":"***","role":"operator"})", "sam operator"},
         {"auth.setRole",
          [](RemoteModel* m, ServicesShared* s) -> QCoro::Task<QString> {
+             // The hosted engine has no owner signed in, so it refuses the change itself.
              auto awaited19 = m->auth().setRole(s->user, Role::viewer);
-             co_await std::move(awaited19);
+             try {
+                 co_await std::move(awaited19);
+             } catch (const RpcFailure& failure) {
+                 co_return failure.message();
+             }
              co_return QStringLiteral("done");
          },
-         R"([%1,"viewer"])", "{}", "done", [](const ServicesShared& s) { return s.user; }},
+         R"([%1,"viewer"])", "{}", "Sign in as an owner to change roles.",
+         [](const ServicesShared& s) { return s.user; }},
         {"auth.users",
          [](RemoteModel* m, ServicesShared*) -> QCoro::Task<QString> {
              auto awaited20 = m->auth().users();
@@ -307,7 +313,7 @@ TEST_F(RemoteServicesEndToEndTest, EveryCallIsSentAndReadBack) {
                  names.append(user.username + QStringLiteral(" ") + harlune::roleName(user.role));
              co_return names.join(QStringLiteral(", "));
          },
-         "[]", "{}", "sam viewer"},
+         "[]", "{}", "sam operator"},
         {"auth.signIn",
          [](RemoteModel* m, ServicesShared*) -> QCoro::Task<QString> {
              auto awaited21 = m->auth().signIn(QStringLiteral("sam"), QStringLiteral("pw-12345678"));

@@ -52,6 +52,8 @@ public:
 
     McpStatus statusOf(const McpServer& server) const;
     std::optional<QString> messageOf(const McpServer& server) const;
+    // Whether the server has a live status of this run (disconnect() forgets it).
+    bool hasStatus(qint64 id) const { return _statuses.contains(id); }
 
     // Calls a tool, connecting first when needed. McpError when no session can be had; errors of the
     // transports pass through.

@@ -4,12 +4,14 @@
 #include "harlune_core/services/knowledge/knowledge_service.h"
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_core/services/mcp/mcp_secret_box.h"
+#include "harlune_core/services/mcp/mcp_server.h"
 #include "harlune_core/testing/db_fixture.h"
 #include "harlune_ui/state/local_auth.h"
 #include "harlune_ui/state/local_data.h"
 #include "harlune_ui/state/local_knowledge.h"
 #include "harlune_ui/state/local_mcp.h"
 #include "platform/async/clock.h"
+#include "platform/core/user_error.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 #include "platform/testing/signal_wait.h"
@@ -50,6 +52,10 @@ protected:
                                                                   {"config", Json{{"sip", true}}},
                                                                   {"status", "ok"}}));
     }
+    DbRow serverRow(qint64 id) {
+        return db->select(QStringLiteral("SELECT * FROM mcp_servers WHERE id = ?"), {id}).value(0);
+    }
+    QString storedSecret(qint64 id) { return serverRow(id).text(QStringLiteral("secret")); }
     static QStringList labels(const QList<Json>& rows) {
         QStringList out;
         for (const Json& row : rows)
@@ -123,6 +129,41 @@ TEST_F(LocalDataTest, SeedsDefaultsOnceAndUnlinksSkillsOfASource) {
     EXPECT_EQ(data->path(), dbPath());
 }
 
+// MCP credentials are sealed on their way in, whichever page or link wrote them, and still read back.
+TEST_F(LocalDataTest, SealsTheCredentialsOfMcpServers) {
+    const auto box = std::make_shared<harlune::McpSecretBox>(QByteArray(32, 's'));
+    LocalData sealing(*db, [&box] { return box.get(); });
+    const Json secret = Json{{"env", Json{{"API_KEY", "k-123"}}}};
+    const qint64 id = runTask(sealing.insert(QStringLiteral("mcp_servers"), Json{{"name", "Mail"},
+                                                                                 {"kind", "stdio"},
+                                                                                 {"target", "npx -y mail"},
+                                                                                 {"scope", "me"},
+                                                                                 {"secret", secret},
+                                                                                 {"enabled", 1}}));
+    const QString stored = storedSecret(id);
+    EXPECT_TRUE(harlune::McpSecretBox::isSealed(stored));
+    EXPECT_FALSE(stored.contains(QStringLiteral("k-123")));
+    EXPECT_EQ(mcpSecretOf(harlune::McpServer(serverRow(id)), *box), secret);
+
+    // A sealed value is stored as it is; JSON text is sealed like an object; other tables stay plain.
+    runTask(
+        sealing.update(QStringLiteral("mcp_servers"), id, Json{{"secret", platform::toStdString(stored)}}));
+    EXPECT_EQ(storedSecret(id), stored);
+    runTask(
+        sealing.update(QStringLiteral("mcp_servers"), id, Json{{"secret", R"({"header":"X","value":"v"})"}}));
+    EXPECT_TRUE(harlune::McpSecretBox::isSealed(storedSecret(id)));
+    runTask(sealing.update(QStringLiteral("mcp_servers"), id, Json{{"name", "Renamed"}}));
+    EXPECT_TRUE(harlune::McpSecretBox::isSealed(storedSecret(id)));
+
+    // Anything but an object is refused rather than kept readable; the stored value stays.
+    for (const Json& junk : {Json("not json"), Json("[1,2]"), Json(42)}) {
+        EXPECT_THROW(runTask(sealing.update(QStringLiteral("mcp_servers"), id, Json{{"secret", junk}})),
+                     platform::UserError)
+            << junk.dump();
+    }
+    EXPECT_EQ(mcpSecretOf(harlune::McpServer(serverRow(id)), *box), (Json{{"header", "X"}, {"value", "v"}}));
+}
+
 class LocalAuthTest : public LocalDataTest {};
 
 TEST_F(LocalAuthTest, CreatesSignsInAndChangesRoles) {
@@ -137,9 +178,14 @@ TEST_F(LocalAuthTest, CreatesSignsInAndChangesRoles) {
     EXPECT_EQ(runTask(auth.signIn(QStringLiteral("ada"), QStringLiteral("s3cret-pass"))).id, made.id);
     EXPECT_THROW(runTask(auth.signIn(QStringLiteral("ada"), QStringLiteral("wrong"))), harlune::AuthError);
 
+    // Only an owner changes roles.
+    EXPECT_THROW(runTask(auth.setRole(made.id, Role::viewer)), harlune::AuthError);
+    runTask(auth.createUser(QStringLiteral("Olu"), QStringLiteral("owner-pass-1"), Role::owner,
+                            QStringLiteral("olu")));
+    runTask(auth.signIn(QStringLiteral("olu"), QStringLiteral("owner-pass-1")));
     runTask(auth.setRole(made.id, Role::viewer));
     const QList<harlune::User> users = runTask(auth.users());
-    ASSERT_EQ(users.size(), 1);
+    ASSERT_EQ(users.size(), 2);
     EXPECT_EQ(users.first().role, Role::viewer);
 }
 
