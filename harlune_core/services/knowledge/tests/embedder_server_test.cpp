@@ -1,4 +1,4 @@
-#include "harlune_core/services/knowledge/tests/embed_standin.h"
+#include "harlune_core/testing/ollama_standin_process.h"
 #include "platform/async/timeout_error.h"
 #include "platform/process/process_ids.h"
 

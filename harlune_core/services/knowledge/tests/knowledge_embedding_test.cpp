@@ -1,6 +1,6 @@
-#include "harlune_core/services/knowledge/tests/embed_standin.h"
 #include "harlune_core/services/knowledge/tests/knowledge_fixture.h"
 #include "harlune_core/services/knowledge/vector_blob.h"
+#include "harlune_core/testing/ollama_standin_process.h"
 
 #include <cmath>
 

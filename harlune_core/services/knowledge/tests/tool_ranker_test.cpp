@@ -1,7 +1,7 @@
 #include "harlune_core/services/knowledge/knowledge_service.h"
-#include "harlune_core/services/knowledge/tests/embed_standin.h"
 #include "harlune_core/services/knowledge/tool_ranker.h"
 #include "harlune_core/services/knowledge/vector_blob.h"
+#include "harlune_core/testing/ollama_standin_process.h"
 
 #include <gtest/gtest.h>
 
