@@ -134,6 +134,14 @@ public:
             {PageId::builder, QStringLiteral("use-restaurant")},
             {PageId::lines, QStringLiteral("add-line")},
             {PageId::agents, QStringLiteral("flow-add-agent")},
+            {PageId::assistant, QStringLiteral("assistant-page")},
+            {PageId::knowledge, QStringLiteral("knowledge-page")},
+            {PageId::automations, QStringLiteral("automations-page")},
+            {PageId::contacts, QStringLiteral("contacts-page")},
+            {PageId::logs, QStringLiteral("logs-page")},
+            {PageId::skills, QStringLiteral("skills-page")},
+            {PageId::users, QStringLiteral("users-page")},
+            {PageId::settings, QStringLiteral("settings-page")},
         };
         const auto found = built.find(page);
         const QString shown =

@@ -135,6 +135,10 @@ QCoro::Task<void> McpManager::connect(qint64 id, bool interactive) {
     const std::optional<McpServer> server = row(id);
     if (!server)
         co_return;
+    // The manager may go (the engine closes) or the attempt be given up (disconnect, a newer connect) while
+    // the server is still answering; such an attempt records nothing.
+    const QPointer<McpManager> self(this);
+    const quint64 attemptNo = ++_attempts[id];
     setStatus(id, McpStatus::connecting);
     closeSession(id);
 
@@ -156,6 +160,13 @@ QCoro::Task<void> McpManager::connect(qint64 id, bool interactive) {
         }
     } catch (...) {
         failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (_attempts.value(id) != attemptNo) {
+        if (session && !failure)
+            closeInBackground(std::move(session));
+        co_return;
     }
     if (failure) {
         try {
@@ -240,12 +251,14 @@ QCoro::Task<std::shared_ptr<McpSession>> McpManager::open(McpServer server, bool
 }
 
 QCoro::Task<std::shared_ptr<McpSession>> McpManager::attempt(QString target, McpHeaders headers) {
+    const QPointer<McpManager> self(this);
     std::optional<McpError> first;
     try {
         co_return co_await initialized(std::make_shared<HttpTransport>(QUrl(target), headers, _limits));
     } catch (const McpError& error) {
         first = error;
     }
+    ensureOpen(self);
     if (!first->message().contains(QLatin1String("404")) && !first->message().contains(QLatin1String("405")))
         throw *first;
     auto events = std::make_shared<SseTransport>(QUrl(target), headers, _limits);
@@ -274,11 +287,14 @@ McpHeaders bearer(const McpAuthState& state) {
 } // namespace
 
 QCoro::Task<std::shared_ptr<McpSession>> McpManager::openSignedIn(McpServer server, bool interactive) {
+    const QPointer<McpManager> self(this);
     const qint64 id = server.id();
     const QString target = server.target();
     McpAuthState state = McpAuthState::fromJson(mcpSecretOf(server, *_secrets));
     if (state.hasToken() && state.needsRefresh(_clock.nowMs())) {
-        if (std::optional<McpAuthState> renewed = co_await _oauth->refresh(state)) {
+        std::optional<McpAuthState> renewed = co_await _oauth->refresh(state);
+        ensureOpen(self);
+        if (renewed) {
             saveAuth(id, *renewed);
             state = std::move(*renewed);
         }
@@ -287,6 +303,7 @@ QCoro::Task<std::shared_ptr<McpSession>> McpManager::openSignedIn(McpServer serv
         if (!interactive)
             throw McpNeedsAuth(std::nullopt);
         const McpAuthState signedIn = co_await _oauth->signIn(target, std::nullopt, state);
+        ensureOpen(self);
         saveAuth(id, signedIn);
         co_return co_await attempt(target, bearer(signedIn));
     }
@@ -297,24 +314,35 @@ QCoro::Task<std::shared_ptr<McpSession>> McpManager::openSignedIn(McpServer serv
     } catch (const McpNeedsAuth& refused) {
         challenge = refused;
     }
+    ensureOpen(self);
     if (state.hasToken()) {
-        if (std::optional<McpAuthState> renewed = co_await _oauth->refresh(state)) {
+        std::optional<McpAuthState> renewed = co_await _oauth->refresh(state);
+        ensureOpen(self);
+        if (renewed) {
             saveAuth(id, *renewed);
             try {
                 co_return co_await attempt(target, bearer(*renewed));
             } catch (const McpNeedsAuth& refused) {
                 challenge = refused;
             }
+            ensureOpen(self);
         }
     }
     if (!interactive)
         throw *challenge;
     const McpAuthState signedIn = co_await _oauth->signIn(target, challenge->challenge(), state);
+    ensureOpen(self);
     saveAuth(id, signedIn);
     co_return co_await attempt(target, bearer(signedIn));
 }
 
+void McpManager::ensureOpen(const QPointer<McpManager>& self) {
+    if (!self)
+        throw McpError(QStringLiteral("The MCP client closed before the server answered."));
+}
+
 QCoro::Task<void> McpManager::disconnect(qint64 id) {
+    ++_attempts[id];
     closeSession(id);
     _statuses.remove(id);
     notifyListeners();

@@ -12,6 +12,7 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -87,6 +88,8 @@ private:
     QCoro::Task<McpToolResult> callTool(std::shared_ptr<McpSession> session, QString tool, Json arguments);
     QCoro::Task<std::shared_ptr<McpSession>> sessionFor(qint64 id);
     void closeSession(qint64 id);
+    // Throws McpError once the manager is gone: an attempt resumed after that must not touch it.
+    static void ensureOpen(const QPointer<McpManager>& self);
 
     Db& _db;
     std::shared_ptr<McpSecretBox> _secrets;
@@ -94,6 +97,8 @@ private:
     std::unique_ptr<McpOAuth> _oauth;
     QHash<qint64, std::shared_ptr<McpSession>> _sessions;
     QHash<qint64, McpStatus> _statuses;
+    // Counts the connect attempts per server; only the latest one not given up records its outcome.
+    QHash<qint64, quint64> _attempts;
     QHash<qint64, QString> _messages;
     QHash<QString, CacheEntry> _cache;
     QHash<qint64, qint64> _lastUse;

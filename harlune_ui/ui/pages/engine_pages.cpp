@@ -1,8 +1,10 @@
 #include "harlune_ui/ui/pages/engine_pages.h"
 
 #include "harlune_ui/ui/builder/builder_pages.h"
+#include "harlune_ui/ui/pages/admin/admin_pages.h"
 #include "harlune_ui/ui/pages/call_flow/call_flow_pages.h"
 #include "harlune_ui/ui/pages/calls/calls_pages.h"
+#include "harlune_ui/ui/pages/knowledge/knowledge_pages.h"
 #include "harlune_ui/ui/pages/lines/lines_pages.h"
 
 namespace harlune::ui {
@@ -12,6 +14,8 @@ void registerEnginePages() {
     registerCallsPages();
     registerLinesPages();
     registerCallFlowPages();
+    registerKnowledgePages();
+    registerAdminPages();
 }
 
 } // namespace harlune::ui

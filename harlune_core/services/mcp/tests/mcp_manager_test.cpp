@@ -10,8 +10,11 @@
 #include "platform/async/clock.h"
 #include "platform/testing/run_task.h"
 
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -390,4 +393,60 @@ TEST_F(McpManagerTest, APresetSignsInBeforeAskingTheServerAndSignOutKeepsOnlyThe
     EXPECT_EQ(harlune::mcpSecretOf(server(id), *secrets), (Json{{"preset", preset}}));
     EXPECT_TRUE(server(id).row().value("tools").isNull());
     EXPECT_EQ(server(id).row().text("status"), "needs_sign_in");
+}
+
+// A server that takes the connection and never answers, until the test drops it.
+class SilentServer {
+public:
+    SilentServer() {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                held.append(socket);
+                if (dropping)
+                    socket->abort();
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/mcp").arg(server.serverPort()); }
+    bool asked() {
+        return QTest::qWaitFor([this] { return !held.isEmpty(); }, 10'000);
+    }
+    // Closing the connection makes the waiting attempt fail and resume.
+    void drop() {
+        dropping = true;
+        for (QTcpSocket* socket : held)
+            socket->abort();
+    }
+
+    QTcpServer server;
+    QList<QTcpSocket*> held;
+    bool dropping = false;
+};
+
+TEST_F(McpManagerTest, AnAttemptGivenUpOrOutlivedRecordsNothing) {
+    SilentServer silent;
+    const qint64 id = addServer("http", silent.url());
+
+    // Given up: a disconnect while the server is still silent leaves no error behind.
+    bool ended = false;
+    QCoro::connect(manager->connect(id), manager.get(), [&] { ended = true; });
+    ASSERT_TRUE(silent.asked());
+    runTask(manager->disconnect(id));
+    silent.drop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 10'000));
+    EXPECT_EQ(manager->statusOf(server(id)), McpStatus::unknown);
+    EXPECT_TRUE(server(id).row().value("status").isNull());
+
+    // Outlived: the manager goes while the attempt waits; the attempt ends later without touching it.
+    SilentServer second;
+    const qint64 other = addServer("http", second.url());
+    QObject watcher;
+    bool otherEnded = false;
+    QCoro::connect(manager->connect(other), &watcher, [&] { otherEnded = true; });
+    ASSERT_TRUE(second.asked());
+    manager.reset();
+    second.drop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return otherEnded; }, 10'000));
+    EXPECT_TRUE(server(other).row().value("status").isNull());
 }
