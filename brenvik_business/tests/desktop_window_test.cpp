@@ -142,6 +142,8 @@ public:
             {PageId::skills, QStringLiteral("skills-page")},
             {PageId::users, QStringLiteral("users-page")},
             {PageId::settings, QStringLiteral("settings-page")},
+            {PageId::tools, QStringLiteral("tools-page")},
+            {PageId::chat, QStringLiteral("chat-page")},
         };
         const auto found = built.find(page);
         const QString shown =
@@ -221,6 +223,8 @@ void firstRunToEveryPage() {
         ASSERT_TRUE(desk.click(QStringLiteral("sidebar-") + pageName(hub)));
         ASSERT_TRUE(desk.click(QStringLiteral("hub-tab-") + pageName(page))) << pageName(page).toStdString();
         EXPECT_TRUE(desk.shows(page)) << pageName(page).toStdString();
+        if (page == PageId::tools)
+            desk.shot(pageName(page));
     }
     desk.shot(QStringLiteral("shell-hub-tabs"));
     ASSERT_TRUE(desk.click(QStringLiteral("sidebar-night")));

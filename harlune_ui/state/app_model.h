@@ -177,6 +177,9 @@ public:
     virtual QCoro::Task<void> chat(QList<ChatMessage> messages, ChatStream stream) = 0;
     virtual QCoro::Task<QString> agentReply(AgentReplyRequest request) = 0;
     virtual QCoro::Task<void> prewarm(QList<ChatMessage> messages, bool sticky) = 0;
+    // Forgets the tools the owner's chat kept in front (a chat opened or started anew); an engine behind the
+    // link keeps its own.
+    virtual void clearSticky() {}
     virtual QCoro::Task<void> rememberChat(QString chatId, QString title, QList<ChatMessage> messages) = 0;
     virtual QCoro::Task<QList<ToolBinding>> toolsFor() = 0;
     virtual QCoro::Task<QString> transcribeVoiceNote(QString filePath) = 0;

@@ -89,6 +89,7 @@ public:
     QCoro::Task<void> chat(QList<ChatMessage> messages, ChatStream stream) override;
     QCoro::Task<QString> agentReply(AgentReplyRequest request) override;
     QCoro::Task<void> prewarm(QList<ChatMessage> messages, bool sticky) override;
+    void clearSticky() override { _sticky->clear(); }
     QCoro::Task<void> rememberChat(QString chatId, QString title, QList<ChatMessage> messages) override;
     QCoro::Task<QList<ToolBinding>> toolsFor() override;
     QCoro::Task<QString> transcribeVoiceNote(QString filePath) override;

@@ -4,8 +4,10 @@
 #include "harlune_ui/ui/pages/admin/admin_pages.h"
 #include "harlune_ui/ui/pages/call_flow/call_flow_pages.h"
 #include "harlune_ui/ui/pages/calls/calls_pages.h"
+#include "harlune_ui/ui/pages/chat/chat_pages.h"
 #include "harlune_ui/ui/pages/knowledge/knowledge_pages.h"
 #include "harlune_ui/ui/pages/lines/lines_pages.h"
+#include "harlune_ui/ui/pages/tools/tools_pages.h"
 
 namespace harlune::ui {
 
@@ -16,6 +18,8 @@ void registerEnginePages() {
     registerCallFlowPages();
     registerKnowledgePages();
     registerAdminPages();
+    registerToolsPages();
+    registerChatPages();
 }
 
 } // namespace harlune::ui

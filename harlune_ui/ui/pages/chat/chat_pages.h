@@ -1,0 +1,8 @@
+#pragma once
+
+namespace harlune::ui {
+
+/** @brief Registers the chat page with the shell. */
+void registerChatPages();
+
+} // namespace harlune::ui
