@@ -415,7 +415,10 @@ test('an order is added with dish lines and a link, and its history is kept open
     await page.locator('tr', { hasText: 'Ola Phone' }).getByRole('button', { name: 'Edit Ola Phone' }).click();
     await drawer.getByText('History').click();
     await drawer.locator('.rec-history li', { hasText: 'Ready' }).waitFor();
-    assert.equal(await stored(page, `hist_${portOf(app)}_orders`), '1');
+    // The fold's "toggle" event, which keeps the choice, comes a task after the fold opens.
+    const historyKey = `hist_${portOf(app)}_orders`;
+    await page.waitForFunction((k) => localStorage.getItem(k) !== null, historyKey);
+    assert.equal(await stored(page, historyKey), '1');
     page.checkClean();
     await page.done();
 });
