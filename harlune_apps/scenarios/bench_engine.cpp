@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTcpServer>
 
 #include <stdexcept>
@@ -24,12 +25,18 @@ namespace {
 
 // A port nothing listens on right now, from the system's own choice.
 quint16 benchFreePort() {
+    // Below the system's ephemeral range (from 32768): a port it hands out for outgoing connections could be
+    // taken again between this probe and the engine's own listen, as many engines on one machine found.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const auto port = static_cast<quint16>(QRandomGenerator::global()->bounded(20000, 32000));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, port))
+            return port;
+    }
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0))
         throw BenchError(QStringLiteral("No free port for the engine's local API."));
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
+    return probe.serverPort();
 }
 
 } // namespace

@@ -21,7 +21,9 @@ ClientStream::ClientStream(QNetworkReply* reply, std::shared_ptr<detail::ReplyWa
     : _reply(reply)
     , _watch(std::move(watch))
     , _idleTimeout(idleTimeout) {
-    reply->setParent(this);
+    // The reply stays a child of its manager: a manager that goes first (its client closing) takes the reply
+    // with it, and the stream then reads as ended. A reply outliving its manager would call the dead manager
+    // once it finishes.
     connect(reply, &QNetworkReply::metaDataChanged, &_wakeup, &Wakeup::wake);
     connect(reply, &QNetworkReply::readyRead, &_wakeup, &Wakeup::wake);
     connect(reply, &QNetworkReply::finished, &_wakeup, &Wakeup::wake);
@@ -36,10 +38,13 @@ ClientStream::ClientStream(QNetworkReply* reply, std::shared_ptr<detail::ReplyWa
 }
 
 ClientStream::~ClientStream() {
-    if (_reply && !_reply->isFinished()) {
-        disconnect(_reply, nullptr, this, nullptr);
+    if (!_reply)
+        return;
+    disconnect(_reply, nullptr, this, nullptr);
+    disconnect(_reply, nullptr, &_wakeup, nullptr);
+    if (!_reply->isFinished())
         _reply->abort();
-    }
+    _reply->deleteLater();
 }
 
 QByteArray ClientStream::header(const QByteArray& name) const {

@@ -6,6 +6,8 @@
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -330,21 +332,29 @@ QCoro::Task<ClientResponse> HttpClient::send(ClientRequest request) {
 QCoro::Task<ClientResponse> HttpClient::sendOnce(ClientRequest request) {
     if (request.cancel && request.cancel->isCancelled())
         throw CancelledError();
-    std::unique_ptr<QNetworkReply> reply(start(request));
-    const std::shared_ptr<detail::ReplyWatch> watch = detail::watchReply(reply.get(), request);
+    // The reply is its manager's child: should the manager go first (its client closing), the reply goes
+    // with it and the exchange ends as cancelled.
+    const QPointer<QNetworkReply> reply(start(request));
+    const auto release = qScopeGuard([&reply] {
+        if (reply)
+            reply->deleteLater();
+    });
+    const std::shared_ptr<detail::ReplyWatch> watch = detail::watchReply(reply.data(), request);
     if (request.maxBodyBytes)
-        detail::limitBody(reply.get(), watch, *request.maxBodyBytes);
+        detail::limitBody(reply.data(), watch, *request.maxBodyBytes);
     if (!reply->isFinished())
-        co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
-    watch->throwIfFailed(reply.get());
+        co_await qCoro(reply.data()).waitForFinished(std::chrono::milliseconds(-1));
+    if (!reply)
+        throw CancelledError();
+    watch->throwIfFailed(reply.data());
     if (request.maxBodyBytes && reply->bytesAvailable() > watch->maxBodyBytes) {
         watch->abort = detail::ReplyWatch::Abort::TooLarge;
-        watch->throwIfFailed(reply.get());
+        watch->throwIfFailed(reply.data());
     }
-    watch->throwIfCutShort(reply.get(), reply->bytesAvailable());
+    watch->throwIfCutShort(reply.data(), reply->bytesAvailable());
     ClientResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    response.headers = detail::replyHeaders(reply.get());
+    response.headers = detail::replyHeaders(reply.data());
     response.body = reply->readAll();
     response.url = reply->url();
     co_return response;
@@ -365,12 +375,16 @@ QCoro::Task<std::unique_ptr<ClientStream>> HttpClient::openStream(ClientRequest 
                                                                   std::chrono::milliseconds idleTimeout) {
     if (request.cancel && request.cancel->isCancelled())
         throw CancelledError();
-    QNetworkReply* reply = start(request);
-    std::shared_ptr<detail::ReplyWatch> watch = detail::watchReply(reply, request);
-    std::unique_ptr<ClientStream> stream(new ClientStream(reply, watch, idleTimeout));
+    QNetworkReply* started = start(request);
+    std::shared_ptr<detail::ReplyWatch> watch = detail::watchReply(started, request);
+    std::unique_ptr<ClientStream> stream(new ClientStream(started, watch, idleTimeout));
     // The header has arrived once metaDataChanged fired or the reply ended.
-    while (!reply->isFinished() && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+    while (stream->_reply && !stream->_reply->isFinished() &&
+           !stream->_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         co_await stream->_wakeup.wait();
+    if (!stream->_reply)
+        throw CancelledError();
+    QNetworkReply* reply = stream->_reply.data();
     // A body cut off after the head is the stream's to report, once what did arrive has been read: a short
     // answer and its close can both be in before this runs.
     const bool headArrived = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();

@@ -1,6 +1,7 @@
 // How HttpClient tells its failures apart, its body limit and its redirect limits, against real loopback
 // peers. HttpPeer comes from platform_testing, which the package's test program links for its own tests.
 #include "platform/http/bounded_fetch.h"
+#include "platform/http/client_stream.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_server.h"
 #include "platform/http/tests/fixture.h"
@@ -8,9 +9,13 @@
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
+#include <QCoroTask>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -425,3 +430,63 @@ TEST_F(HttpClientFailures, BoundedFetchTellsCutOffAndOverlongAnswers) {
 }
 
 } // namespace
+
+// A peer that answers with the head of an endless event stream and then waits, or takes the request and
+// never answers.
+class HoldingPeer {
+public:
+    explicit HoldingPeer(bool sendHead)
+        : _sendHead(sendHead) {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                held.append(socket);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    if (_sendHead)
+                        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n");
+                });
+            }
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())); }
+    // More of the stream, then its end.
+    void finish() {
+        for (QTcpSocket* socket : held) {
+            socket->write("data: late\n\n");
+            socket->disconnectFromHost();
+        }
+    }
+
+    QTcpServer server;
+    QList<QTcpSocket*> held;
+
+private:
+    bool _sendHead = false;
+};
+
+// A client that closes while a stream or a request is still open takes its replies with it: what arrives
+// later reaches nothing, and the open stream reads as ended.
+TEST(HttpClientLifetime, ExchangesStillOpenEndWithTheirClient) {
+    HoldingPeer streaming(true);
+    auto client = std::make_unique<HttpClient>();
+    ClientRequest request;
+    request.url = streaming.url();
+    std::unique_ptr<platform::http::ClientStream> stream = runTask(client->openStream(request), 10s);
+    ASSERT_TRUE(stream);
+    client.reset();
+    streaming.finish();
+    EXPECT_EQ(runTask(stream->nextChunk(), 5s), std::nullopt);
+    stream.reset();
+
+    HoldingPeer silent(false);
+    client = std::make_unique<HttpClient>();
+    request.url = silent.url();
+    bool ended = false;
+    QObject guard;
+    QCoro::connect(client->send(request), &guard, [&](const ClientResponse&) { ended = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !silent.held.isEmpty(); }, 10'000));
+    client.reset();
+    silent.finish();
+    EXPECT_FALSE(QTest::qWaitFor([&] { return ended; }, 300));
+}
