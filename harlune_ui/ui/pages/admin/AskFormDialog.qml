@@ -5,8 +5,8 @@ import QtQuick.Templates as T
 import Harlune.Ui.Theme
 import Harlune.Ui
 
-// A record form: one field per spec, the refusal in red, "Cancel" and the save button. The form model
-// keeps the texts, the choices and the refusal; an accepted save closes the dialog.
+// A record form: a control for each FormSpec, the refusal in red, "Cancel" and the save button. The form
+// model keeps the texts, the choices and the refusal; an accepted save closes the dialog.
 Dialog {
     id: root
     property var reply: null

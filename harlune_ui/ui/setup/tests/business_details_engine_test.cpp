@@ -2,15 +2,13 @@
 
 #include "harlune_core/data/db.h"
 #include "harlune_engine/engine/app_engine.h"
-#include "harlune_engine/engine/downloads.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_model/apps/setup_answers.h"
 #include "harlune_model/apps/templates/app_template.h"
 #include "harlune_ui/state/apps_api.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
+#include "harlune_ui/testing/hearing_engine.h"
 #include "harlune_ui/ui/shared/voice_note_file.h"
 #include "platform/process/run_and_capture.h"
-#include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 #include "platform/testing/wav_sound_recorder.h"
 
@@ -23,6 +21,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace harlune::ui {
 namespace {
@@ -33,13 +32,6 @@ using testing::EngineTestModel;
 using testing::EngineTestModelOptions;
 using testing::kEngineUp;
 
-platform::ProcessCommand command(const char* program, QStringList arguments) {
-    platform::ProcessCommand run;
-    run.program = QString::fromLatin1(program);
-    run.arguments = std::move(arguments);
-    return run;
-}
-
 // The page over a real engine and apps manager in a data folder of the test's own, hearing voice notes with
 // whisper.cpp's command-line stand-in (pocketsphinx) and the default hearing model's name.
 class BusinessDetailsEngineTest : public ::testing::Test {
@@ -47,25 +39,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         previousSupportDir = Db::supportDir;
-        const QString data = folder.filePath("data");
-        ASSERT_TRUE(QDir().mkpath(folder.filePath("bin")));
-        ASSERT_TRUE(QDir().mkpath(data + "/models/stt"));
-        ASSERT_TRUE(QFile::link(WHISPER_CLI_STANDIN_PATH, folder.filePath("bin/whisper-cli")));
-        QFile model(data + "/models/stt/" + Downloads::kDefaultSttModel);
-        ASSERT_TRUE(model.open(QIODevice::WriteOnly));
-        model.write(QByteArray("lmgg") + QByteArray(60, '\0'));
-        model.close();
-
-        BenchEngineOptions bench;
-        bench.engine = harlune::testing::quietEngineOptions();
-        bench.engine.speechTools.locations.searchPath.clear();
-        bench.engine.speechTools.locations.folders = {folder.filePath("bin")};
-        const quint16 first = platform::testing::freePortRange(8);
-        bench.appPorts = AppPortRange{first, quint16(first + 7)};
-        EngineTestModelOptions options;
-        options.dataDir = data;
-        options.bench = std::move(bench);
-        engine = std::make_unique<EngineTestModel>(std::move(options));
+        std::optional<EngineTestModelOptions> options =
+            testing::hearingEngineOptions(folder, QStringLiteral(WHISPER_CLI_STANDIN_PATH));
+        ASSERT_TRUE(options);
+        engine = std::make_unique<EngineTestModel>(std::move(*options));
         ASSERT_NO_THROW(runTask(engine->open(), kEngineUp));
         Db& db = engine->engine().db();
         db.setSetting(QStringLiteral("apps.stock_photo_host"), QStringLiteral("http://127.0.0.1:9"));
@@ -95,19 +72,7 @@ protected:
         EXPECT_TRUE(page->loaded()) << page->error().toStdString();
         return page;
     }
-    // Speech in English by espeak-ng, as 16-bit PCM at 16 kHz, mono: what the microphone records.
-    QString spoken(const QString& words) {
-        const QString raw = folder.filePath("raw.wav");
-        const QString note = folder.filePath("spoken.wav");
-        const platform::CapturedRun speak = runTask(
-            platform::runAndCapture(command("espeak-ng", {"-v", "en-us", "-w", raw, words}), 30s), 40s);
-        EXPECT_TRUE(speak.exit.succeeded()) << speak.standardError.constData();
-        const platform::CapturedRun convert = runTask(
-            platform::runAndCapture(command("sox", {raw, "-r", "16000", "-c", "1", "-b", "16", note}), 30s),
-            40s);
-        EXPECT_TRUE(convert.exit.succeeded()) << convert.standardError.constData();
-        return note;
-    }
+    QString spoken(const QString& words) { return testing::spokenWav(folder, words); }
 
     QTemporaryDir folder;
     std::function<QString()> previousSupportDir;
@@ -191,10 +156,11 @@ TEST_F(BusinessDetailsEngineTest, SilenceIsNotWrittenDown) {
     const qint64 id = makeApp();
     auto page = openPage(id);
     const QString quiet = folder.filePath("quiet.wav");
-    const platform::CapturedRun made = runTask(
-        platform::runAndCapture(
-            command("sox", {"-n", "-r", "16000", "-c", "1", "-b", "16", quiet, "trim", "0.0", "1.5"}), 30s),
-        40s);
+    const platform::CapturedRun made =
+        runTask(platform::runAndCapture(testing::speechCommand("sox", {"-n", "-r", "16000", "-c", "1", "-b",
+                                                                       "16", quiet, "trim", "0.0", "1.5"}),
+                                        30s),
+                40s);
     ASSERT_TRUE(made.exit.succeeded()) << made.standardError.constData();
     recorder->setSource(quiet);
     runTask(page->dictationTask("about"));

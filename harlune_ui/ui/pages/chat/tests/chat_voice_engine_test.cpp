@@ -1,11 +1,9 @@
 #include "harlune_ui/ui/pages/chat/chat_input.h"
 
 #include "harlune_core/data/db.h"
-#include "harlune_engine/engine/downloads.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
+#include "harlune_ui/testing/hearing_engine.h"
 #include "platform/process/run_and_capture.h"
-#include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 #include "platform/testing/wav_sound_recorder.h"
 
@@ -17,6 +15,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace harlune::ui {
 namespace {
@@ -27,13 +26,6 @@ using testing::EngineTestModel;
 using testing::EngineTestModelOptions;
 using testing::kEngineUp;
 
-platform::ProcessCommand speechCommand(const char* program, QStringList arguments) {
-    platform::ProcessCommand run;
-    run.program = QString::fromLatin1(program);
-    run.arguments = std::move(arguments);
-    return run;
-}
-
 // The input box over a real engine that hears voice messages with the speech-to-text program's stand-in;
 // the microphone "hears" WAV files spoken by espeak-ng.
 class ChatVoiceEngineTest : public ::testing::Test {
@@ -41,25 +33,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         previousSupportDir = Db::supportDir;
-        const QString data = folder.filePath("data");
-        ASSERT_TRUE(QDir().mkpath(folder.filePath("bin")));
-        ASSERT_TRUE(QDir().mkpath(data + "/models/stt"));
-        ASSERT_TRUE(QFile::link(WHISPER_CLI_STANDIN_PATH, folder.filePath("bin/whisper-cli")));
-        QFile model(data + "/models/stt/" + Downloads::kDefaultSttModel);
-        ASSERT_TRUE(model.open(QIODevice::WriteOnly));
-        model.write(QByteArray("lmgg") + QByteArray(60, '\0'));
-        model.close();
-
-        BenchEngineOptions bench;
-        bench.engine = harlune::testing::quietEngineOptions();
-        bench.engine.speechTools.locations.searchPath.clear();
-        bench.engine.speechTools.locations.folders = {folder.filePath("bin")};
-        const quint16 first = platform::testing::freePortRange(8);
-        bench.appPorts = AppPortRange{first, quint16(first + 7)};
-        EngineTestModelOptions options;
-        options.dataDir = data;
-        options.bench = std::move(bench);
-        engine = std::make_unique<EngineTestModel>(std::move(options));
+        std::optional<EngineTestModelOptions> options =
+            testing::hearingEngineOptions(folder, QStringLiteral(WHISPER_CLI_STANDIN_PATH));
+        ASSERT_TRUE(options);
+        engine = std::make_unique<EngineTestModel>(std::move(*options));
         ASSERT_NO_THROW(runTask(engine->open(), kEngineUp));
         auto wav = std::make_unique<platform::testing::WavSoundRecorder>();
         recorder = wav.get();
@@ -72,20 +49,7 @@ protected:
         engine.reset();
         Db::supportDir = previousSupportDir;
     }
-    // Speech in English by espeak-ng, as 16-bit PCM at 16 kHz, mono: what the microphone records.
-    QString spoken(const QString& words) {
-        const QString raw = folder.filePath("raw.wav");
-        const QString note = folder.filePath("spoken.wav");
-        const platform::CapturedRun speak = runTask(
-            platform::runAndCapture(speechCommand("espeak-ng", {"-v", "en-us", "-w", raw, words}), 30s), 40s);
-        EXPECT_TRUE(speak.exit.succeeded()) << speak.standardError.constData();
-        const platform::CapturedRun convert =
-            runTask(platform::runAndCapture(
-                        speechCommand("sox", {raw, "-r", "16000", "-c", "1", "-b", "16", note}), 30s),
-                    40s);
-        EXPECT_TRUE(convert.exit.succeeded()) << convert.standardError.constData();
-        return note;
-    }
+    QString spoken(const QString& words) { return testing::spokenWav(folder, words); }
     // A WAV of the right format that holds no sound at all.
     QString silent() {
         const QString path = folder.filePath("empty.wav");
