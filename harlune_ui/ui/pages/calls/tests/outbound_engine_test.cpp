@@ -1,15 +1,13 @@
 #include "harlune_ui/ui/pages/calls/outbound_page_model.h"
 
 #include "harlune_core/data/db.h"
-#include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_engine/testing/model_peer.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_ui/state/data_api.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
+#include "harlune_ui/testing/silent_voice_engine.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/pages/calls/outbound_words.h"
-#include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
 #include <QColor>
@@ -57,21 +55,7 @@ protected:
             const std::unique_ptr<Db> db = Db::open();
             harlune::testing::useModelAt(*db, peer.url());
         }
-        BenchEngineOptions bench;
-        bench.engine = harlune::testing::quietEngineOptions();
-        const QString noTools = folder.filePath(QStringLiteral("no-tools"));
-        const QString home = folder.filePath(QStringLiteral("home"));
-        bench.engine.prepareVoiceEngine = [noTools, home](VoiceEngine& engine) {
-            engine.setPkillProgram(QStringLiteral("true"));
-            engine.setToolSearch({{noTools}, QStringLiteral("/nonexistent/which")});
-            engine.setHome(home);
-        };
-        const quint16 first = platform::testing::freePortRange(8);
-        bench.appPorts = AppPortRange{first, quint16(first + 7)};
-        EngineTestModelOptions options;
-        options.dataDir = data;
-        options.bench = std::move(bench);
-        model = std::make_unique<EngineTestModel>(std::move(options));
+        model = std::make_unique<EngineTestModel>(testing::silentVoiceEngineOptions(folder));
         ASSERT_NO_THROW(runTask(model->open(), kEngineUp));
         page = std::make_unique<OutboundPageModel>();
         page->setModel(model.get());

@@ -4,15 +4,13 @@
 #include "harlune_core/services/mcp/mcp_limits.h"
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_core/services/mcp/mcp_secret_box.h"
-#include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_engine/engine/app_engine.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_ui/state/data_api.h"
 #include "harlune_ui/state/mcp_api.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
+#include "harlune_ui/testing/silent_voice_engine.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
-#include "platform/testing/free_port.h"
 #include "platform/testing/node_http_server.h"
 #include "platform/testing/run_task.h"
 
@@ -87,26 +85,13 @@ protected:
         const QString data = folder.filePath(QStringLiteral("data"));
         previousSupportDir = Db::supportDir;
         Db::supportDir = [data] { return data; };
-        BenchEngineOptions bench;
-        bench.engine = harlune::testing::quietEngineOptions();
-        const QString noTools = folder.filePath(QStringLiteral("no-tools"));
-        const QString home = folder.filePath(QStringLiteral("home"));
-        bench.engine.prepareVoiceEngine = [noTools, home](VoiceEngine& engine) {
-            engine.setPkillProgram(QStringLiteral("true"));
-            engine.setToolSearch({{noTools}, QStringLiteral("/nonexistent/which")});
-            engine.setHome(home);
-        };
-        bench.engine.openExternal = [this](QString link) -> QCoro::Task<void> {
+        EngineTestModelOptions options = silentVoiceEngineOptions(folder);
+        options.bench->engine.openExternal = [this](QString link) -> QCoro::Task<void> {
             opened.append(link);
             platform::http::ClientRequest request;
             request.url = QUrl(link);
             co_await browser->send(request);
         };
-        const quint16 first = platform::testing::freePortRange(8);
-        bench.appPorts = AppPortRange{first, quint16(first + 7)};
-        EngineTestModelOptions options;
-        options.dataDir = data;
-        options.bench = std::move(bench);
         model = makeModel(std::move(options));
         ASSERT_NO_THROW(platform::testing::runTask(model->open(), kEngineUp));
         McpManager& manager = model->engine().mcp();
