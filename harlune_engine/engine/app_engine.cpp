@@ -9,10 +9,10 @@
 #include "harlune_core/services/llm/open_ai_compat.h"
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_core/services/mcp/mcp_secret_box.h"
-#include "harlune_core/services/mcp/system_browser.h"
 #include "harlune_core/services/phone/local_rooms.h"
 #include "harlune_core/services/phone/phone.h"
 #include "harlune_core/services/speech/speech.h"
+#include "harlune_core/services/system/open_external.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_engine/call_slots/call_slots.h"
 #include "harlune_engine/caller/call_memory.h"
@@ -104,14 +104,14 @@ AppEngine::AppEngine(EngineOptions options, QObject* parent)
     , _http(std::make_shared<platform::http::HttpClient>())
     , _ollama(
           std::make_shared<Ollama>(*_http, SessionEnvironment(_options.sessionStore), _options.ollamaPlaces))
-    , _compat(std::make_unique<OpenAiCompat>(*_http))
-    , _cloud(std::make_unique<CloudLlm>(*_http)) {
+    , _compat(std::make_unique<OpenAiCompat>(*_http, _options.modelTimeouts))
+    , _cloud(std::make_unique<CloudLlm>(*_http, _options.cloudHosts, _options.modelTimeouts)) {
     if (!_options.packageAssetText)
         _options.packageAssetText = bundledAsset;
     if (!_options.rootAssetText)
         _options.rootAssetText = bundledAsset;
     if (!_options.openExternal)
-        _options.openExternal = systemBrowser();
+        _options.openExternal = [](QString link) { return harlune::openExternal(std::move(link)); };
     if (!_options.openSecretBox)
         _options.openSecretBox = [] { return McpSecretBox::openForEngine(); };
     _ollama->lines = _lines;

@@ -119,6 +119,9 @@ public:
     // Made with the engine.
     platform::http::HttpClient& http() const { return *_http; }
     Ollama& ollama() { return *_ollama; }
+    // The clients of the owner's OpenAI-compatible server and of the cloud providers.
+    OpenAiCompat& openAiCompat() const { return *_compat; }
+    CloudLlm& cloudLlm() const { return *_cloud; }
     Downloads& downloads() { return *_downloads; }
     // Which AI answers, and the targets and completions through it.
     AiSources& ai() const { return *_ai; }
@@ -239,6 +242,8 @@ public:
     QCoro::Task<void> refreshEngine();
     // Starts the built-in model engine with the stored model when its file exists.
     QCoro::Task<void> startBuiltin();
+    // Reads this computer's facts again and keeps them; never fails.
+    QCoro::Task<void> rescanHardware();
 
     // A local user signed in.
     void signedIn(User user);

@@ -86,6 +86,16 @@ QCoro::Task<void> AppEngine::afterHardware(Hardware hardware) {
         platform::startGuarded(this, startBuiltin());
 }
 
+QCoro::Task<void> AppEngine::rescanHardware() {
+    QPointer<AppEngine> self(this);
+    auto detecting = _options.detectHardware();
+    Hardware hardware = co_await std::move(detecting);
+    if (!self)
+        co_return;
+    _hardware = std::move(hardware);
+    notifyListeners();
+}
+
 QCoro::Task<void> AppEngine::startBuiltin() {
     QPointer<AppEngine> self(this);
     BuiltinEngine& engine = builtinEngine();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "harlune_core/services/llm/model_timeouts.h"
+#include "harlune_core/services/llm/provider_loops.h"
+#include "harlune_core/services/ollama/engine_status.h"
 #include "harlune_core/services/ollama/ollama.h"
 #include "harlune_core/services/ollama/session_environment.h"
 #include "harlune_core/services/speech/speech.h"
@@ -41,6 +44,10 @@ struct EngineOptions {
 
     // Where Ollama lives and how the login session's variables are kept.
     OllamaPlaces ollamaPlaces;
+    // Where LM Studio is looked for, where the cloud providers answer, and how long model servers may take.
+    LmStudioPlaces lmStudio;
+    CloudHosts cloudHosts;
+    ModelTimeouts modelTimeouts;
     SessionEnvironment::Store sessionStore = SessionEnvironment::Store::application;
     SpeechTools speechTools;
     // Where the natural voice and the voice engine's hearing servers listen.

@@ -206,6 +206,7 @@ Item {
                 objectName: "wizard-engine-slot"
                 Layout.fillWidth: true
                 key: "engine.setup"
+                model: root.model
             }
             Btn {
                 objectName: "wizard-continue"

@@ -2,11 +2,14 @@ import QtQuick
 import Harlune.Ui
 import Harlune.Ui.Extras
 
-// The host's view for a named place inside a page; without one, an empty view of no size.
+// The host's view for a named place inside a page; without one, an empty view of no size. A view with a
+// `model` property gets the page's model.
 Loader {
     id: root
     property string key: ""
+    property QtObject model: null
     sourceComponent: root.key === "" ? null : UiExtras.slotView(root.key)
     active: sourceComponent !== null
     visible: active
+    onLoaded: if (root.item && ("model" in root.item)) root.item.model = Qt.binding(() => root.model)
 }

@@ -47,6 +47,7 @@ Item {
             visible: !page.hosted
             Layout.fillWidth: true
             key: "engine.setup"
+            model: root.model
         }
 
         Grid {

@@ -29,6 +29,7 @@ Item {
         Slot {
             Layout.fillWidth: true
             key: "home.top"
+            model: root.model
         }
         Item {
             objectName: "home-status-gap"
@@ -107,6 +108,7 @@ Item {
             objectName: "engine.setup"
             Layout.fillWidth: true
             key: !home.aiReady && UiExtras.allows("page.settings") ? "engine.setup" : ""
+            model: root.model
         }
         Grid {
             objectName: "home-actions"
@@ -149,6 +151,7 @@ Item {
         Slot {
             Layout.fillWidth: true
             key: "home.tests"
+            model: root.model
         }
         Item {
             visible: UiExtras.allows("home.calls") && !home.callsLoaded
