@@ -192,7 +192,9 @@ QCoro::Task<void> AiSources::setBuiltinModel(QString model) {
     _builtinModel = model;
     if (_source == kBuiltin) {
         notifyListeners();
-        startBuiltinUnawaited();
+        // The choice is done once the engine runs the new model (or its start failed and says why).
+        if (_deps.startBuiltin)
+            co_await _deps.startBuiltin();
         co_return;
     }
     co_await setLlmSource(kBuiltin);

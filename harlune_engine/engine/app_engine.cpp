@@ -131,7 +131,13 @@ AppEngine::AppEngine(EngineOptions options, QObject* parent)
     deps.log = [this](QString what) { return log(std::move(what)); };
     deps.toast = [this](QString text) { toast(text); };
     deps.refreshEngine = [this] { return refreshEngine(); };
+    // A finished download is put to work: a model file as the built-in engine's, a pull as the chosen model.
+    deps.setBuiltinModel = [this](QString model) { return _ai->setBuiltinModel(std::move(model)); };
+    deps.setLlmModel = [this](QString model, bool manual) {
+        return _ai->setLlmModel(std::move(model), manual);
+    };
     deps.packageAssetText = _options.packageAssetText;
+    deps.downloadBase = _options.downloadBase;
     _downloads = std::make_unique<Downloads>(std::move(deps));
     _downloads->forwardTo(*this);
 }

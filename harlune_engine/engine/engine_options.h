@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QUrl>
 
 #include <exception>
 #include <functional>
@@ -48,6 +49,8 @@ struct EngineOptions {
     LmStudioPlaces lmStudio;
     CloudHosts cloudHosts;
     ModelTimeouts modelTimeouts;
+    // Where model files are fetched from; empty: Hugging Face.
+    QUrl downloadBase;
     SessionEnvironment::Store sessionStore = SessionEnvironment::Store::application;
     SpeechTools speechTools;
     // Where the natural voice and the voice engine's hearing servers listen.
