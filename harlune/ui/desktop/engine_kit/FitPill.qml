@@ -1,5 +1,6 @@
 import QtQuick
 import Harlune.Ui
+import Harlune.Desk.EngineKit
 
 // How well a model fits this computer, the same pill on every engine page; nothing without a fit.
 Pill {

@@ -4,6 +4,7 @@
 #include "harlune/state/tests/app_state_fixture.h"
 #include "harlune_core/testing/ollama_standin_process.h"
 #include "harlune_engine/engine/ai_sources.h"
+#include "harlune_engine/engine/app_engine.h"
 #include "harlune_model/models/hardware.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"

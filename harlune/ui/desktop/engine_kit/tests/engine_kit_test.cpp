@@ -53,6 +53,17 @@ TEST(FitLabels, PercentDoneIsWholeAndBounded) {
         EXPECT_EQ(percentDone(c.fraction), QLatin1String(c.shown));
 }
 
+TEST(FitPillView, ShowsTheFitsLabelAndToneOrNothing) {
+    ViewHarness view{{"Harlune.Ui", "Harlune.Desk.EngineKit"}};
+    QQuickItem* root = view.load(QStringLiteral("Column { FitPill { objectName: \"tight\"; fit: \"tight\" } "
+                                                "FitPill { objectName: \"none\" } }"));
+    ASSERT_TRUE(root) << view.errors().toStdString();
+    EXPECT_EQ(view.property("tight", "label").toString(), QStringLiteral("Tight"));
+    EXPECT_EQ(view.property("tight", "tone").toString(), QStringLiteral("amber"));
+    EXPECT_TRUE(view.property("tight", "visible").toBool());
+    EXPECT_FALSE(view.property("none", "visible").toBool());
+}
+
 class ConfirmDeleteView : public ::testing::Test {
 protected:
     ViewHarness view{{"Harlune.Ui", "Harlune.Desk.EngineKit"}};
