@@ -193,6 +193,21 @@ QCoro::Task<void> Ollama::unload(QString model) const {
     }
 }
 
+QCoro::Task<void> Ollama::deleteModel(QString name) const {
+    Json body = Json::object();
+    body["model"] = platform::toStdString(name);
+    platform::http::ClientRequest ask = request("DELETE", "/api/delete", body);
+    platform::http::ClientResponse response;
+    try {
+        response =
+            co_await platform::http::fetchBounded(*_client, std::move(ask), _timeouts.list, kMaxAnswerBytes);
+    } catch (const platform::UserError& error) {
+        throw OllamaError(error.message());
+    }
+    if (response.status != 200)
+        throw OllamaError(QStringLiteral("Could not delete %1 (%2).").arg(name).arg(response.status));
+}
+
 QString Ollama::errorText(const QByteArray& body) {
     const std::optional<Json> parsed = platform::parseJson(body);
     if (parsed && parsed->is_object() && fields::has(*parsed, "error"))

@@ -102,6 +102,9 @@ public:
     QCoro::Task<void> load(QString model) const;
     // Asks the server to free the model; the answer is not looked at.
     QCoro::Task<void> unload(QString model) const;
+    // Removes an installed model; OllamaError "Could not delete <name> (<status>)." on any other answer
+    // than 200, or the client's sentence when the server cannot be reached.
+    QCoro::Task<void> deleteModel(QString name) const;
 
     // The text to show for a failed answer: its "error" when it is a JSON object with one, else the body.
     static QString errorText(const QByteArray& body);

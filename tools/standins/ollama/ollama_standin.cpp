@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace standin {
@@ -327,6 +329,19 @@ QCoro::Task<Response> generate(Request request, std::shared_ptr<StandinState> st
     co_return Response::json(answer);
 }
 
+// Removes an installed model (and frees it), 404 for one the server does not hold.
+QCoro::Task<Response> remove(Request request, std::shared_ptr<StandinState> state) {
+    const QString name = modelOf(bodyOf(request));
+    auto found = std::find_if(state->models.begin(), state->models.end(), [&name](const Json& model) {
+        return model.is_object() && platform::stringOf(model.value("name", Json())) == name;
+    });
+    if (found == state->models.end())
+        co_return errorAnswer(404, "model '" + name.toStdString() + "' not found");
+    state->models.erase(found);
+    state->loaded.removeAll(name);
+    co_return Response(200, {}, "text/plain");
+}
+
 QCoro::Task<Response> info(Request, std::shared_ptr<StandinState> state) {
     Json environment = Json::object();
     for (const char* name :
@@ -414,6 +429,7 @@ platform::http::Router standinRoutes(std::shared_ptr<StandinState> state) {
     router.post("/api/chat", route(state, chat));
     router.post("/api/generate", route(state, generate));
     router.post("/api/embed", route(state, embed));
+    router.add("DELETE", "/api/delete", route(state, remove));
     router.get("/standin/info", [state](Request request) { return info(request, state); });
     router.get("/standin/last", [state](Request request) { return last(request, state); });
     router.get("/standin/requests", [state](Request request) { return requests(request, state); });

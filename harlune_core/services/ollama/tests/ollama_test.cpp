@@ -76,6 +76,41 @@ TEST_F(OllamaTest, LoadsAndUnloadsModels) {
     runTask(ollama.unload("not-installed"));
 }
 
+TEST_F(OllamaTest, DeletesAnInstalledModelAndNamesTheStatusOfARefusal) {
+    runTask(ollama.load("gemma3:4b"));
+    runTask(ollama.deleteModel("gemma3:4b"));
+    const Json seen = harlune::testing::lastRequest(server.url());
+    EXPECT_EQ(seen["method"], "DELETE");
+    EXPECT_EQ(seen["path"], "/api/delete");
+    EXPECT_EQ(seen["body"].dump(), R"({"model":"gemma3:4b"})");
+    QStringList names;
+    for (const OllamaModel& model : runTask(ollama.models()))
+        names.append(model.name);
+    EXPECT_EQ(names, (QStringList{"llama3.2:3b", "bare:latest"}));
+    EXPECT_TRUE(runTask(ollama.loaded()).isEmpty()) << "a deleted model stays in memory";
+
+    try {
+        runTask(ollama.deleteModel("gemma3:4b"));
+        FAIL() << "deleting a model that is not installed succeeded";
+    } catch (const OllamaError& error) {
+        EXPECT_EQ(error.message(), "Could not delete gemma3:4b (404).");
+    }
+}
+
+TEST(OllamaDeleteTest, FailsWithASentenceWhenNoServerAnswers) {
+    platform::http::HttpClient client;
+    harlune::OllamaPlaces places;
+    places.baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(harlune::testing::freePort());
+    Ollama ollama(client, SessionEnvironment(SessionEnvironment::Store::application), places,
+                  harlune::testing::quickTimeouts());
+    try {
+        runTask(ollama.deleteModel("gemma3:4b"));
+        FAIL() << "a delete without a server succeeded";
+    } catch (const OllamaError& error) {
+        EXPECT_FALSE(error.message().isEmpty());
+    }
+}
+
 TEST_F(OllamaTest, PullReportsProgressAndFailsWithTheServersText) {
     QList<PullProgress> reports;
     Ollama::PullFn onProgress = [&reports](const PullProgress& progress) {
