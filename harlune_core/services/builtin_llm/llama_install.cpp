@@ -21,23 +21,16 @@ bool isFile(const QString& path) {
     return info.exists() && !info.isDir();
 }
 
-} // namespace
-
-QMap<QString, QString> BuiltinEngine::brewEnv() {
-    return {{QStringLiteral("PATH"),
-             QStringLiteral("/opt/homebrew/bin:/usr/local/bin:") + qEnvironmentVariable("PATH")}};
-}
-
-QCoro::Task<std::optional<QString>> BuiltinEngine::findServer() const {
-    const QString own = QDir(_dataDir).filePath(QStringLiteral("bin/") + kServerName);
+// Takes what it reads by value: the engine may be gone before the programs it starts have answered.
+QCoro::Task<std::optional<QString>> findServerIn(QString dataDir, platform::ToolSearch toolSearch) {
+    const QString own = QDir(dataDir).filePath(QStringLiteral("bin/") + kServerName);
     if (isFile(own))
         co_return own;
-    if (const std::optional<QString> brew =
-            co_await platform::findTool(QStringLiteral("brew"), _toolSearch)) {
+    if (const std::optional<QString> brew = co_await platform::findTool(QStringLiteral("brew"), toolSearch)) {
         platform::ProcessCommand prefix;
         prefix.program = *brew;
         prefix.arguments = QStringList{QStringLiteral("--prefix"), QStringLiteral("llama.cpp")};
-        prefix.environment = brewEnv();
+        prefix.environment = BuiltinEngine::brewEnv();
         try {
             const platform::CapturedRun run =
                 co_await platform::runAndCapture(std::move(prefix), kPrefixTimeout);
@@ -49,14 +42,30 @@ QCoro::Task<std::optional<QString>> BuiltinEngine::findServer() const {
             // A Homebrew that cannot be run has no llama.cpp to offer.
         }
     }
-    co_return co_await platform::findTool(kServerName, _toolSearch);
+    co_return co_await platform::findTool(kServerName, toolSearch);
+}
+
+} // namespace
+
+QMap<QString, QString> BuiltinEngine::brewEnv() {
+    return {{QStringLiteral("PATH"),
+             QStringLiteral("/opt/homebrew/bin:/usr/local/bin:") + qEnvironmentVariable("PATH")}};
+}
+
+QCoro::Task<std::optional<QString>> BuiltinEngine::findServer() const {
+    auto finding = findServerIn(_dataDir, _toolSearch);
+    co_return co_await std::move(finding);
 }
 
 QCoro::Task<void> BuiltinEngine::install() {
-    const std::optional<QString> brew = co_await platform::findTool(QStringLiteral("brew"), _toolSearch);
+    QPointer<BuiltinEngine> self(this);
+    auto findingBrew = platform::findTool(QStringLiteral("brew"), _toolSearch);
+    const std::optional<QString> brew = co_await std::move(findingBrew);
     if (!brew)
         throw InstallError(
             QStringLiteral("Install Homebrew first (https://brew.sh), then press Install again."));
+    if (!self)
+        co_return;
     log(QStringLiteral("$ brew install llama.cpp"));
     platform::ProcessCommand command;
     command.program = *brew;
@@ -65,7 +74,6 @@ QCoro::Task<void> BuiltinEngine::install() {
     // One decoder per channel: a character split between two pieces is completed by the next.
     auto outDecoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
     auto errDecoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
-    QPointer<BuiltinEngine> self(this);
     platform::ChildProcess child;
     child.setOutputHandler(
         [self, outDecoder, errDecoder](platform::OutputChannel channel, const QByteArray& piece) {
