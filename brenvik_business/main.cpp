@@ -1,6 +1,7 @@
 #include "brenvik_business/main_window.h"
 #include "brenvik_business/quit_on_signal.h"
 #include "harlune/state/app_state.h"
+#include "harlune/ui/desktop/engine_pages/engine_page_views.h"
 #include "harlune_core/data/db.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
 #include "harlune_ui/ui/pages/engine_pages.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
 
     brenvik::MainWindow window({{QStringLiteral("appState"), QVariant::fromValue<QObject*>(&state)},
                                 {QStringLiteral("hostExtras"), QVariant::fromValue<QObject*>(&extras)}});
+    // Made in the window's engine; read by the shell, the wizard and the settings once the engine is up.
+    harlune::desk::addEnginePageViews(extras, *window.engine());
     state.setMessenger(qobject_cast<harlune::ui::SnackMessenger*>(window.rootObject()));
     state.launch();
 

@@ -1,5 +1,6 @@
 #include "brenvik_business/main_window.h"
 #include "harlune/state/app_state.h"
+#include "harlune/ui/desktop/engine_pages/engine_page_views.h"
 #include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_ui/state/page_id.h"
 #include "harlune_ui/testing/view_harness.h"
@@ -58,6 +59,7 @@ public:
         window = std::make_unique<MainWindow>(
             QVariantMap{{QStringLiteral("appState"), QVariant::fromValue<QObject*>(state.get())},
                         {QStringLiteral("hostExtras"), QVariant::fromValue<QObject*>(&extras)}});
+        harlune::desk::addEnginePageViews(extras, *window->engine());
         state->setMessenger(qobject_cast<harlune::ui::SnackMessenger*>(window->rootObject()));
         state->launch();
         window->show();
@@ -144,11 +146,18 @@ public:
             {PageId::settings, QStringLiteral("settings-page")},
             {PageId::tools, QStringLiteral("tools-page")},
             {PageId::chat, QStringLiteral("chat-page")},
+            {PageId::models, QStringLiteral("models-page")},
+            {PageId::speech, QStringLiteral("speech-page")},
+            {PageId::hardware, QStringLiteral("hardware-page")},
         };
         const auto found = built.find(page);
         const QString shown =
             found != built.end() ? found->second : QStringLiteral("stand-in-") + pageName(page);
-        return waitUntil([&] { return state->page() == page && findShown(shown); });
+        // A page of no height would pass unseen.
+        return waitUntil([&] {
+            QQuickItem* item = findShown(shown);
+            return state->page() == page && item && item->height() > 0;
+        });
     }
     bool atGate(Gate gate) {
         return waitUntil([&] { return state->gate() == gate; }, 60s);
@@ -159,12 +168,13 @@ public:
     std::unique_ptr<MainWindow> window;
 };
 
-// The pages the shell offers without the desktop's own pages, and each hub's tabs.
+// The pages the shell offers without the desktop's pages still to come, and each hub's tabs.
 const PageId kSidebar[] = {PageId::home,      PageId::chat,    PageId::calls, PageId::outbound,
                            PageId::assistant, PageId::builder, PageId::lines, PageId::settings};
 const PageId kHubTabs[] = {PageId::assistant, PageId::agents,      PageId::skills, PageId::knowledge,
                            PageId::tools,     PageId::automations, PageId::lines,  PageId::contacts,
-                           PageId::settings,  PageId::users,       PageId::logs};
+                           PageId::settings,  PageId::models,      PageId::speech, PageId::hardware,
+                           PageId::users,     PageId::logs};
 
 void firstRunToEveryPage() {
     QTemporaryDir data;
@@ -183,6 +193,9 @@ void firstRunToEveryPage() {
     ASSERT_TRUE(desk.click(QStringLiteral("wizard-create")));
     ASSERT_TRUE(waitUntil([&] { return desk.find(QStringLiteral("wizard-continue")) != nullptr; }))
         << "no step 2 after the account";
+    // Step 2 holds the engine set-up panel.
+    EXPECT_TRUE(waitUntil([&] { return desk.findShown(QStringLiteral("engine-setup-panel")) != nullptr; }))
+        << "no engine set-up in step 2";
     desk.shot(QStringLiteral("wizard-2"));
     ASSERT_TRUE(desk.click(QStringLiteral("wizard-continue")));
     ASSERT_TRUE(waitUntil([&] { return desk.find(QStringLiteral("wizard-skip")) != nullptr; }));
@@ -223,7 +236,13 @@ void firstRunToEveryPage() {
         ASSERT_TRUE(desk.click(QStringLiteral("sidebar-") + pageName(hub)));
         ASSERT_TRUE(desk.click(QStringLiteral("hub-tab-") + pageName(page))) << pageName(page).toStdString();
         EXPECT_TRUE(desk.shows(page)) << pageName(page).toStdString();
-        if (page == PageId::tools)
+        if (page == PageId::settings) {
+            EXPECT_TRUE(waitUntil([&] {
+                return desk.findShown(QStringLiteral("engine-setup-panel")) != nullptr;
+            })) << "the settings page shows no engine set-up";
+        }
+        if (page == PageId::tools || page == PageId::models || page == PageId::speech ||
+            page == PageId::hardware)
             desk.shot(pageName(page));
     }
     desk.shot(QStringLiteral("shell-hub-tabs"));

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlComponent>
+#include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -62,6 +63,8 @@ class UiExtras : public QObject {
     Q_PROPERTY(QQmlComponent* brand MEMBER brand)
     /** @brief Page name (a PageId name such as "talk") to the page's view. */
     Q_PROPERTY(QVariantMap pages MEMBER pages)
+    /** @brief Names of the host's pages that scroll themselves: the shell gives them its whole height. */
+    Q_PROPERTY(QStringList fullHeightPages MEMBER fullHeightPages)
     /** @brief Slot key ("home.top", "engine.setup", ...) to the view placed there. */
     Q_PROPERTY(QVariantMap slotViews MEMBER slotViews)
     Q_PROPERTY(QQmlComponent* pairScreen MEMBER pairScreen)
@@ -81,6 +84,7 @@ public:
     std::optional<QString> productName{};
     QQmlComponent* brand{nullptr};
     QVariantMap pages{};
+    QStringList fullHeightPages{};
     QVariantMap slotViews{};
     QQmlComponent* pairScreen{nullptr};
     bool pairMode{false};

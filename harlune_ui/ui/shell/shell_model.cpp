@@ -166,11 +166,13 @@ QVariantMap ShellModel::pageProperties() const {
 }
 
 bool ShellModel::fullHeight() const {
-    // The chat scrolls its messages itself; a registered page says so of its own.
+    // The chat scrolls its messages itself; a registered page, or the host of its own page, says so.
     if (!_shown)
         return false;
     if (_shown->page == PageId::chat)
         return true;
+    if (_shown->component)
+        return extras() && extras()->fullHeightPages.contains(pageName(_shown->page));
     const auto view = builtInPage(_shown->page);
     return view && view->fullHeight;
 }

@@ -16,9 +16,8 @@ namespace harlune::desk {
 
 namespace {
 
-// Outside text (a server's model names, its error sentences) is cut to this many characters for showing.
+// Outside text (a server's model names) is cut to this many characters for showing.
 constexpr qsizetype kShownName = 80;
-constexpr qsizetype kShownMessage = 400;
 // The shown part of the model's reply.
 constexpr qsizetype kShownReply = 40;
 
@@ -99,14 +98,10 @@ QString AiServerPanelModel::oneModelLine() const {
                                : QString();
 }
 
-QString AiServerPanelModel::message() const {
-    return shortened(_message.value_or(QString()), kShownMessage);
-}
-
 OpenAiServer AiServerPanelModel::current() const {
     OpenAiServer server;
     server.baseUrl = trimmed(_address);
-    server.apiKey = trimmed(_apiKey);
+    server.apiKey = typedKey();
     server.model = !_listed.isEmpty() ? _chosen.value_or(QString()) : trimmed(_modelText);
     server.kind = _kind;
     server.maxCtx = 16384;
@@ -120,14 +115,12 @@ void AiServerPanelModel::attached() {
         _address = serverKindDefaultAddress(_kind).value_or(QString());
         return;
     }
+    startSaved(saved->apiKey);
     _kind = saved->kind;
     _address = saved->baseUrl;
-    _apiKey = saved->apiKey;
-    _hasSavedKey = !saved->apiKey.isEmpty();
     _modelText = saved->model;
     _chosen = saved->model;
     _disableThinking = saved->disableThinking;
-    _editing = false;
 }
 
 void AiServerPanelModel::chooseKind(const QString& name) {
@@ -146,12 +139,6 @@ void AiServerPanelModel::setAddress(const QString& text) {
     if (text == _address)
         return;
     _address = text;
-    forgetTest();
-}
-
-void AiServerPanelModel::setApiKey(const QString& text) {
-    _apiKey = text;
-    _hasSavedKey = false;
     forgetTest();
 }
 
@@ -176,61 +163,13 @@ void AiServerPanelModel::setDisableThinking(bool on) {
     forgetTest();
 }
 
-void AiServerPanelModel::forgetTest() {
-    ++_generation;
-    _ok = false;
-    _message.reset();
-    emit changed();
-}
-
-void AiServerPanelModel::fail(QString message) {
-    _message = message.remove(QStringLiteral("Exception: "));
-    _ok = false;
-    _testing = false;
-    emit changed();
-}
-
-void AiServerPanelModel::test() {
-    if (_testing)
-        return;
-    run(runTest());
-}
-
-void AiServerPanelModel::use() {
-    if (!_ok)
-        return;
-    run(runUse());
-}
-
-void AiServerPanelModel::cancel() {
-    if (!saved()) {
-        emit cancelled();
-        return;
-    }
-    _editing = false;
-    emit changed();
-}
-
-void AiServerPanelModel::change() {
-    _editing = true;
-    emit changed();
-}
-
-void AiServerPanelModel::disconnect() {
-    run(runDisconnect());
-}
-
 QCoro::Task<void> AiServerPanelModel::runTest() {
-    if (_testing || !engine())
+    if (testing() || !engine())
         co_return;
-    _testing = true;
-    _message.reset();
-    _ok = false;
-    emit changed();
-    const int generation = _generation;
+    const int generation = beginTest();
     QPointer<AiServerPanelModel> self(this);
     // Results for values the owner has edited since are dropped.
-    auto stale = [self, generation] { return !self || !self->engine() || self->_generation != generation; };
+    auto gone = [self, generation] { return !self || !self->engine() || self->stale(generation); };
 
     std::optional<QStringList> listed;
     QString failure;
@@ -240,15 +179,13 @@ QCoro::Task<void> AiServerPanelModel::runTest() {
     } catch (const std::exception& error) {
         failure = failureText(error);
     }
-    if (stale()) {
-        if (self) {
-            _testing = false;
-            emit changed();
-        }
+    if (gone()) {
+        if (self)
+            endTest(generation, std::nullopt, false);
         co_return;
     }
     if (!listed) {
-        fail(failure);
+        endTest(generation, failure, false);
         co_return;
     }
     _listed.clear();
@@ -262,7 +199,8 @@ QCoro::Task<void> AiServerPanelModel::runTest() {
 
     const OpenAiServer server = current();
     if (server.model.isEmpty()) {
-        fail(QStringLiteral("Connected, but the server lists no models. Type the model’s name."));
+        endTest(generation,
+                QStringLiteral("Connected, but the server lists no models. Type the model’s name."), false);
         co_return;
     }
     std::optional<QString> reply;
@@ -273,50 +211,33 @@ QCoro::Task<void> AiServerPanelModel::runTest() {
     } catch (const std::exception& error) {
         failure = failureText(error);
     }
-    if (stale()) {
-        if (self) {
-            _testing = false;
-            emit changed();
-        }
+    if (gone()) {
+        if (self)
+            endTest(generation, std::nullopt, false);
         co_return;
     }
     if (!reply) {
-        fail(failure);
+        endTest(generation, failure, false);
         co_return;
     }
-    _ok = true;
-    _message = QStringLiteral("Connected · the model answered “") + shortened(trimmed(*reply), kShownReply) +
-               QStringLiteral("”. Press Use.");
-    _testing = false;
-    emit changed();
+    endTest(generation,
+            QStringLiteral("Connected · the model answered “") + shortened(trimmed(*reply), kShownReply) +
+                QStringLiteral("”. Press Use."),
+            true);
 }
 
-QCoro::Task<void> AiServerPanelModel::runUse() {
-    if (!_ok || !engine())
-        co_return;
+QCoro::Task<void> AiServerPanelModel::connectTyped() {
+    return engine()->ai().connectOpenAiServer(current());
+}
+
+QString AiServerPanelModel::connectedToast() const {
     const OpenAiServer server = current();
-    QPointer<AiServerPanelModel> self(this);
-    QPointer<AppState> state(this->state());
-    auto connecting = engine()->ai().connectOpenAiServer(server);
-    co_await std::move(connecting);
-    if (state)
-        state->toast(QStringLiteral("Duz now thinks with ") + serverKindLabel(server.kind) +
-                     QStringLiteral(" (") + server.model + QStringLiteral(")."));
-    if (!self)
-        co_return;
-    _editing = false;
-    emit changed();
-    emit done();
+    return QStringLiteral("Duz now thinks with ") + serverKindLabel(server.kind) + QStringLiteral(" (") +
+           server.model + QStringLiteral(").");
 }
 
-QCoro::Task<void> AiServerPanelModel::runDisconnect() {
-    if (!engine())
-        co_return;
-    QPointer<AiServerPanelModel> self(this);
-    auto forgetting = engine()->ai().forgetOpenAiServer();
-    co_await std::move(forgetting);
-    if (self)
-        emit cancelled();
+QCoro::Task<void> AiServerPanelModel::forgetSaved() {
+    return engine()->ai().forgetOpenAiServer();
 }
 
 } // namespace harlune::desk

@@ -264,6 +264,15 @@ TEST_F(ShellModelTest, theChatAndPagesThatScrollThemselvesAreFullHeightOnlyWhenT
     fake.showPage(PageId::chat);
     EXPECT_EQ(shell.shownPage(), "home");
     EXPECT_FALSE(shell.fullHeight());
+
+    // A host's page scrolls itself only when the host says so.
+    HostExtras host(engine, {"models", "hardware"});
+    host.extras.fullHeightPages = {QStringLiteral("models")};
+    shell.setExtras(&host.extras);
+    fake.showPage(PageId::models);
+    EXPECT_TRUE(shell.fullHeight());
+    fake.showPage(PageId::hardware);
+    EXPECT_FALSE(shell.fullHeight());
 }
 
 TEST_F(ShellModelTest, shownPageChangesOnlyWithThePage) {

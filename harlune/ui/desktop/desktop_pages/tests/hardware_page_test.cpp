@@ -1,6 +1,6 @@
 #include "harlune/ui/desktop/desktop_pages/hardware_page_model.h"
 
-#include "harlune/ui/desktop/desktop_pages/tests/hardware_gate.h"
+#include "harlune/ui/desktop/desktop_pages/tests/held_hardware_fixture.h"
 #include "harlune_engine/engine/app_engine.h"
 #include "harlune_ui/testing/unnamed_icon_buttons.h"
 #include "harlune_ui/testing/window_driver.h"

@@ -1,6 +1,6 @@
 #include "harlune/ui/desktop/desktop_pages/model_picker_model.h"
 
-#include "harlune/ui/desktop/desktop_pages/tests/hardware_gate.h"
+#include "harlune/ui/desktop/desktop_pages/tests/held_hardware_fixture.h"
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/app_engine.h"
 #include "harlune_engine/engine/downloads.h"

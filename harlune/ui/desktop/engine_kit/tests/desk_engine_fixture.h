@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QObject>
 #include <QQuickItem>
 #include <QTest>
 
@@ -23,6 +24,20 @@
 #include <memory>
 
 namespace harlune::desk::testing {
+
+// Opened by the test: work held on it (a download's next piece, the computer's facts) goes on.
+class TestGate : public QObject {
+    Q_OBJECT
+public:
+    bool open = false;
+    void release() {
+        open = true;
+        emit opened();
+    }
+
+signals:
+    void opened();
+};
 
 // The desktop's state over a real engine on a temporary folder, for the engine pages: nothing reaches
 // outside the test, the computer is a fixed one, speech tools come only from the folder `bin` (link the
@@ -75,8 +90,8 @@ protected:
             customise(made);
         return made;
     }
-    // Makes and starts the state, and waits until the engine has looked at Ollama once.
-    void startState() {
+    // Makes the state and starts it without waiting.
+    void launchState() {
         state = std::make_unique<AppState>(deskOptions());
         state->setMessenger(&messenger);
         QObject::connect(&messenger, &harlune::ui::SnackMessenger::snackChanged, &messenger, [this] {
@@ -84,6 +99,10 @@ protected:
                 toasts.append(messenger.text());
         });
         state->launch();
+    }
+    // Makes and starts the state, and waits until the engine has looked at Ollama once.
+    void startState() {
+        launchState();
         ASSERT_TRUE(waitUntil([&] { return state->attached() && state->appEngine().ai().refreshed(); },
                               std::chrono::seconds(30)))
             << "the engine did not start: " << state->startErrorText().toStdString();
