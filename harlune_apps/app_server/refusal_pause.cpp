@@ -12,6 +12,8 @@ QCoro::Task<void> pauseBeforeRefusal(RefusalPause pause, std::chrono::millisecon
         co_return;
     }
     QTimer timer;
+    // A coarse timer may end up to 5 % early: the pause is never shorter than it says.
+    timer.setTimerType(Qt::PreciseTimer);
     timer.setSingleShot(true);
     timer.start(duration);
     co_await timer;
