@@ -8,20 +8,21 @@ import Harlune.Desk.EngineKit
 // One model of the list; everything it shows comes from its row, so a change elsewhere leaves it alone.
 Rectangle {
     id: root
-    required property string modelId
-    required property string name
-    required property string sizeText
-    required property string note
-    required property string fit
-    required property bool chosen
-    required property bool installed
-    required property bool loaded
-    required property bool pulling
-    required property real progress
-    required property string downloadLabel
-    required property bool canDownload
-    required property bool busy
-    required property string loadLabel
+    required property var item
+    readonly property string modelId: root.item.id
+    readonly property string name: root.item.name
+    readonly property string sizeText: root.item.sizeText
+    readonly property string note: root.item.note
+    readonly property string fit: root.item.fit
+    readonly property bool chosen: root.item.chosen
+    readonly property bool installed: root.item.installed
+    readonly property bool loaded: root.item.loaded
+    readonly property bool pulling: root.item.pulling
+    readonly property real progress: root.item.progress
+    readonly property string downloadLabel: root.item.downloadLabel
+    readonly property bool canDownload: root.item.canDownload
+    readonly property bool busy: root.item.busy
+    readonly property string loadLabel: root.item.loadLabel
     required property int index
     property QtObject page: null
     property bool last: false

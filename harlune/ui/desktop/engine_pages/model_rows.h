@@ -1,53 +1,30 @@
 #pragma once
 
 #include "harlune/ui/desktop/engine_pages/models_logic.h"
+#include "harlune_ui/ui/pages/calls/live_list.h"
 
-#include <QAbstractListModel>
 #include <QList>
+#include <QVariantMap>
 
 namespace harlune::desk {
 
-// The model list's rows, told apart by id: a new list is applied as removals, moves, inserts and one
-// dataChanged per row whose facts changed, so a download's progress re-draws only its own row.
-class ModelRows : public QAbstractListModel {
+// The model list's rows: the view reads one "item" per model, told apart by id, so a download's progress
+// re-draws only its own row; the page's actions look up the typed rows.
+class ModelRows : public ui::LiveList {
     Q_OBJECT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Role {
-        IdRole = Qt::UserRole + 1,
-        NameRole,
-        SizeTextRole,
-        NoteRole,
-        FitRole,
-        ChosenRole,
-        InstalledRole,
-        LoadedRole,
-        PullingRole,
-        ProgressRole,
-        DownloadLabelRole,
-        CanDownloadRole,
-        BusyRole,
-        LoadLabelRole,
-    };
-
-    using QAbstractListModel::QAbstractListModel;
+    using ui::LiveList::LiveList;
 
     void apply(const QList<ModelRow>& rows);
     const QList<ModelRow>& rows() const { return _rows; }
-    int count() const { return int(_rows.size()); }
+    int count() const { return rowCount(); }
     // Null when no row has the id.
     const ModelRow* find(const QString& id) const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void countChanged();
+    // What a row's view reads: "id", "name", "sizeText", ... as in ModelRow.
+    static QVariantMap itemOf(const ModelRow& row);
 
 private:
-    int indexOf(const QString& id, int from) const;
-
     QList<ModelRow> _rows;
 };
 

@@ -23,10 +23,14 @@ QList<ModelRow> rowsOf(const QStringList& ids) {
     return rows;
 }
 
+QVariantMap itemAt(const ModelRows& model, int row) {
+    return model.data(model.index(row), ModelRows::ItemRole).toMap();
+}
+
 QStringList idsOf(const ModelRows& model) {
     QStringList ids;
     for (int i = 0; i < model.rowCount(); ++i)
-        ids.append(model.data(model.index(i), ModelRows::IdRole).toString());
+        ids.append(model.data(model.index(i), ModelRows::KeyRole).toString());
     return ids;
 }
 
@@ -52,7 +56,7 @@ TEST(ModelRows, AProgressUpdateChangesOneRowOnly) {
     EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 317);
     EXPECT_EQ(changed.at(0).at(1).toModelIndex().row(), 317);
     EXPECT_EQ(reset.count() + inserted.count() + removed.count() + moved.count(), 0);
-    EXPECT_EQ(model.data(model.index(317), ModelRows::DownloadLabelRole).toString(), "25%");
+    EXPECT_EQ(itemAt(model, 317).value("downloadLabel").toString(), "25%");
 
     model.apply(rows);
     EXPECT_EQ(changed.count(), 1) << "the same facts again change nothing";
@@ -85,19 +89,19 @@ TEST(ModelRows, ANewListIsAppliedByKey) {
     }
 }
 
-TEST(ModelRows, RolesCarryTheRowsFacts) {
+TEST(ModelRows, ItemsCarryTheRowsFacts) {
     ModelRows model;
     ModelRow made = row("gemma3:4b");
     made.fit = QStringLiteral("fits");
     made.busy = true;
     made.loadLabel = QStringLiteral("Loading…");
     model.apply({made});
-    const QHash<int, QByteArray> names = model.roleNames();
-    EXPECT_EQ(names.value(ModelRows::IdRole), "modelId");
-    EXPECT_EQ(model.data(model.index(0), ModelRows::FitRole).toString(), "fits");
-    EXPECT_TRUE(model.data(model.index(0), ModelRows::BusyRole).toBool());
-    EXPECT_EQ(model.data(model.index(0), ModelRows::LoadLabelRole).toString(), "Loading…");
-    EXPECT_FALSE(model.data(model.index(1), ModelRows::IdRole).isValid());
+    const QVariantMap item = itemAt(model, 0);
+    EXPECT_EQ(item.value("id").toString(), "gemma3:4b");
+    EXPECT_EQ(item.value("fit").toString(), "fits");
+    EXPECT_TRUE(item.value("busy").toBool());
+    EXPECT_EQ(item.value("loadLabel").toString(), "Loading…");
+    EXPECT_FALSE(model.data(model.index(1), ModelRows::ItemRole).isValid());
     ASSERT_NE(model.find(QStringLiteral("gemma3:4b")), nullptr);
     EXPECT_EQ(model.find(QStringLiteral("nope")), nullptr);
 }

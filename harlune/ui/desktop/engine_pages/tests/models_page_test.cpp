@@ -127,10 +127,10 @@ TEST_F(ModelsPageTest, ChoosesAndDownloadsThroughTheEngine) {
     QSignalSpy changed(page->rows(), &QAbstractItemModel::dataChanged);
     QSignalSpy reset(page->rows(), &QAbstractItemModel::modelReset);
     QStringList labels;
-    QObject::connect(page->rows(), &QAbstractItemModel::dataChanged, page.get(),
-                     [&](const QModelIndex& first) {
-                         labels.append(first.data(ModelRows::DownloadLabelRole).toString());
-                     });
+    QObject::connect(
+        page->rows(), &QAbstractItemModel::dataChanged, page.get(), [&](const QModelIndex& first) {
+            labels.append(first.data(ModelRows::ItemRole).toMap().value("downloadLabel").toString());
+        });
     const int at = int(listed().indexOf("qwen3:1.7b"));
     page->download(QStringLiteral("qwen3:1.7b"));
     ASSERT_TRUE(waitFor([&] { return page->rows()->find("qwen3:1.7b")->pulling; }));

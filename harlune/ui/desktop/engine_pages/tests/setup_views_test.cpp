@@ -222,6 +222,13 @@ protected:
             o.engine.modelTimeouts.answer = std::chrono::milliseconds(1500);
         };
     }
+    // An OpenAI set-up saved with the view's key.
+    void saveCloudSetUp() {
+        CloudConfig saved;
+        saved.apiKey = kViewKey;
+        saved.model = QStringLiteral("gpt-4o");
+        runTask(engine().ai().connectCloudLlm(saved));
+    }
     void openCloud(ViewHarness& view) {
         ASSERT_TRUE(press(view, QStringLiteral("segment-cloud")));
         ASSERT_TRUE(waitShown(view, QStringLiteral("cloud-panel")));
@@ -296,10 +303,7 @@ TEST_F(CloudViewsTest, ARefusalAndATestUnderWayInEachLook) {
 
 TEST_F(CloudViewsTest, ASavedKeyNeverReachesTheView) {
     startState();
-    CloudConfig saved;
-    saved.apiKey = kViewKey;
-    saved.model = QStringLiteral("gpt-4o");
-    runTask(engine().ai().connectCloudLlm(saved));
+    saveCloudSetUp();
     auto view = open();
     ASSERT_TRUE(waitShown(*view, QStringLiteral("cloud-summary")));
     ASSERT_TRUE(press(*view, QStringLiteral("cloud-change")));
@@ -330,10 +334,7 @@ TEST_F(CloudViewsTest, TestingShowsItIsUnderWay) {
 
 TEST_F(CloudViewsTest, DisconnectReturnsToTheOllamaView) {
     startState();
-    CloudConfig saved;
-    saved.apiKey = kViewKey;
-    saved.model = QStringLiteral("gpt-4o");
-    runTask(engine().ai().connectCloudLlm(saved));
+    saveCloudSetUp();
     auto view = open();
     ASSERT_TRUE(press(*view, QStringLiteral("cloud-disconnect")));
     ASSERT_TRUE(waitShown(*view, QStringLiteral("thinking-row")));
