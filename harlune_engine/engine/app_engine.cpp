@@ -3,6 +3,7 @@
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/auth/auth_service.h"
 #include "harlune_core/services/builtin_llm/builtin_engine.h"
+#include "harlune_core/services/companion/host_client.h"
 #include "harlune_core/services/knowledge/embedder.h"
 #include "harlune_core/services/knowledge/knowledge_service.h"
 #include "harlune_core/services/llm/cloud_llm.h"
@@ -25,6 +26,7 @@
 #include "harlune_engine/engine/caller_prompt.h"
 #include "harlune_engine/engine/caller_tool_rules.h"
 #include "harlune_engine/engine/caller_turn_parts.h"
+#include "harlune_engine/engine/companion_ring.h"
 #include "harlune_engine/engine/downloads.h"
 #include "harlune_engine/engine/engine_host.h"
 #include "harlune_engine/engine/engine_log.h"
@@ -40,6 +42,7 @@
 #include "platform/async/clock_timers.h"
 #include "platform/async/start_guarded.h"
 #include "platform/http/http_client.h"
+#include "platform/media/media_room.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -115,6 +118,9 @@ AppEngine::AppEngine(EngineOptions options, QObject* parent)
     if (!_options.openSecretBox)
         _options.openSecretBox = [] { return McpSecretBox::openForEngine(); };
     _ollama->lines = _lines;
+    _mediaClient = _options.mediaClient ? _options.mediaClient : platform::makeMediaClient();
+    _companionRing = std::make_unique<CompanionRing>();
+    _companionRing->forwardTo(*this);
     makeAi();
     makeAgents();
     makeCallParts();
@@ -483,7 +489,7 @@ QCoro::Task<void> AppEngine::openGate() {
             _gate = Gate::setup;
         } else {
             _companionHostName = _db->getSetting(QStringLiteral("companion.hostName"));
-            connectCompanion(*base, *token);
+            joinHost(*base, *token);
             _gate = Gate::companion;
         }
     } else if (_gate == Gate::signIn) {
@@ -544,12 +550,6 @@ QCoro::Task<void> AppEngine::log(QString what) {
 
 QCoro::Task<void> AppEngine::openExternal(QString link) {
     co_await _options.openExternal(std::move(link));
-}
-
-void AppEngine::connectCompanion(QString base, QString token) {
-    if (_options.connectCompanion)
-        _options.connectCompanion(std::move(base), std::move(token));
-    _companionLinked = true;
 }
 
 QCoro::Task<QList<StaffUser>> AppEngine::staffUsers() {

@@ -25,7 +25,8 @@ class HttpClient;
 
 namespace platform {
 class ClockTimers;
-}
+class MediaClient;
+} // namespace platform
 
 namespace harlune {
 
@@ -44,10 +45,12 @@ class CallRoomsApi;
 class CallSlots;
 class CallerToolRules;
 class CloudLlm;
+class CompanionRing;
 class Db;
 class Downloads;
 class EngineHost;
 class HearingTranscriber;
+class HostClient;
 class KnowledgeFeeds;
 class KnowledgeService;
 class LiveCalls;
@@ -179,7 +182,9 @@ public:
     bool dark() const { return _dark; }
     const QString& callsFilter() const { return _callsFilter; }
     void setCallsFilter(QString filter) { _callsFilter = std::move(filter); }
-    bool talkVoiceOn() const { return _talkVoiceOn; }
+    // Whether the talk page speaks the assistant's replies; held for the life of the application only.
+    bool speakReplies() const { return _speakReplies; }
+    void setSpeakReplies(bool on) { _speakReplies = on; }
     // "dark" or "light".
     QString themeMode() const { return _dark ? QStringLiteral("dark") : QStringLiteral("light"); }
 
@@ -190,6 +195,32 @@ public:
     const std::optional<QString>& role() const { return _role; }
     const std::optional<QString>& companionHostName() const { return _companionHostName; }
     const VoiceSettings& voice() const { return _voice; }
+    // One voice setting of the live talk, as "thinking", "ambient", "otherModel", "bargeIn" (value "1" is
+    // on) or "voice." + language; kept in memory and stored under "voice." + key, then notifies.
+    QCoro::Task<void> saveVoiceSetting(QString key, QString value);
+    // The live voice's language code ("auto" when empty), stored under "voice.language"; notifies.
+    QCoro::Task<void> setVoiceLanguage(QString code);
+    // Brings the voice stack up (the agent's scripts refreshed from the assets first) and sets up the phone
+    // lines. PhoneError on a computer without the host side.
+    QCoro::Task<void> startVoice();
+
+    // The media client rooms are joined with on this computer, and this computer's media server address.
+    platform::MediaClient& mediaClient() const { return *_mediaClient; }
+    const QString& localMediaUrl() const { return _options.localMediaUrl; }
+
+    // A companion device's link to its host: none unless joinHost made it.
+    HostClient* hostClient() const { return _hostClient.get(); }
+    // The ring the host shows on this device now (its "ring" event), until its call's "ring_end".
+    CompanionRing& companionRing() const { return *_companionRing; }
+    // The media-room join details ("url", "token", "room", "brief", "from") of a call this device took.
+    const std::optional<Json>& passedCall() const { return _passedCall; }
+    void setPassedCall(Json joinDetails);
+    void clearPassedCall();
+    // "Ringing 2 devices…" while the owner's test ring is out.
+    std::optional<QString> ringNote() const;
+    // Links this device to its host: makes the host client, lets the host ask the person about tools,
+    // follows its rings, and opens the link without waiting.
+    void joinHost(QString base, QString token);
 
     // Set once shutdown began; the restartable timers then stay off.
     bool stopping() const { return _stopping; }
@@ -253,8 +284,6 @@ public:
     // One activity-log line by the signed-in user, or "System".
     virtual QCoro::Task<void> log(QString what);
     QCoro::Task<void> openExternal(QString link);
-    // Opens the link to the host from a paired companion device; returns at once.
-    void connectCompanion(QString base, QString token);
 
     // What the business apps ask of the engine: every local user, ordered by id, as (username, name, role
     // name); and the language of the first agent, none without agents.
@@ -357,6 +386,10 @@ private:
     std::unique_ptr<EngineHost> _host;
     std::unique_ptr<VoiceEngine> _voiceEngine;
     std::unique_ptr<Phone> _phone;
+    std::shared_ptr<platform::MediaClient> _mediaClient;
+    std::unique_ptr<CompanionRing> _companionRing;
+    std::unique_ptr<HostClient> _hostClient;
+    std::optional<Json> _passedCall;
     // Goes before the voice engine and phone it looks up.
     std::unique_ptr<PhoneLines> _phoneLines;
     std::unique_ptr<OutboundCalls> _outbound;
@@ -374,7 +407,7 @@ private:
     bool _advanced = false;
     bool _dark = false;
     QString _callsFilter = QStringLiteral("all");
-    bool _talkVoiceOn = true;
+    bool _speakReplies = true;
 
     bool _answering = true;
     bool _recordCalls = false;

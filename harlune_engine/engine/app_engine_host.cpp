@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace harlune {
 
 QCoro::Task<void> AppEngine::startHost() {
@@ -39,8 +41,10 @@ QCoro::Task<void> AppEngine::startHost() {
         if (!_voiceEngine) {
             const QString appUrl = QStringLiteral("http://127.0.0.1:%1").arg(_options.hostPort);
             const QString dataDir = QFileInfo(db().path()).absolutePath();
-            _voiceEngine = std::make_unique<VoiceEngine>(_host ? _host->engineToken() : QString(), appUrl,
-                                                         dataDir, *_clock);
+            const QString llmKey = _host ? _host->engineToken() : QString();
+            _voiceEngine = _options.makeVoiceEngine
+                               ? _options.makeVoiceEngine(llmKey, appUrl, dataDir, *_clock)
+                               : std::make_unique<VoiceEngine>(llmKey, appUrl, dataDir, *_clock);
             if (_options.prepareVoiceEngine)
                 _options.prepareVoiceEngine(*_voiceEngine);
             _voiceEngine->setLines(_lines);
@@ -72,6 +76,37 @@ QCoro::Task<void> AppEngine::startHost() {
 QCoro::Task<void> AppEngine::loadVoiceSettings() {
     _voice.load(db());
     co_return;
+}
+
+QCoro::Task<void> AppEngine::saveVoiceSetting(QString key, QString value) {
+    if (key == QStringLiteral("thinking")) {
+        const bool known =
+            std::any_of(VoiceSettings::thinkingSounds().begin(), VoiceSettings::thinkingSounds().end(),
+                        [&](const auto& sound) { return sound.first == value; });
+        _voice.thinking = known ? value : QStringLiteral("none");
+    } else if (key == QStringLiteral("ambient")) {
+        _voice.ambient = value;
+    } else if (key == QStringLiteral("otherModel")) {
+        _voice.otherModel = value;
+    } else if (key == QStringLiteral("bargeIn")) {
+        _voice.bargeIn = value == QStringLiteral("1");
+    } else if (key.startsWith(QStringLiteral("voice."))) {
+        _voice.voices.insert(key.mid(6), value);
+    }
+    db().setSetting(QStringLiteral("voice.") + key, value);
+    notifyListeners();
+    co_return;
+}
+
+QCoro::Task<void> AppEngine::setVoiceLanguage(QString code) {
+    _voice.language = code.isEmpty() ? QStringLiteral("auto") : code;
+    db().setSetting(QStringLiteral("voice.language"), _voice.language);
+    notifyListeners();
+    co_return;
+}
+
+QCoro::Task<void> AppEngine::startVoice() {
+    co_await phoneLines().startVoice();
 }
 
 QCoro::Task<void> AppEngine::afterHardware(Hardware hardware) {

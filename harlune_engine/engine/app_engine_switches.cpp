@@ -2,6 +2,7 @@
 
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/auth/auth_service.h"
+#include "harlune_core/services/companion/host_client.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/page_hub.h"
@@ -113,6 +114,12 @@ QCoro::Task<void> AppEngine::unpair() {
             co_await _options.closeCompanion();
         if (!self)
             co_return;
+        if (_hostClient) {
+            co_await _hostClient->close();
+            if (!self)
+                co_return;
+            _hostClient.reset();
+        }
         _companionLinked = false;
     }
     // The keys stay with empty values; start-up reads the empty role as none.

@@ -15,4 +15,9 @@ void CompanionRing::onHostEvent(const Json& event) {
     notifyListeners();
 }
 
+void CompanionRing::clear() {
+    _currentRing.reset();
+    notifyListeners();
+}
+
 } // namespace harlune

@@ -21,6 +21,8 @@ public:
 
     // One event as the host link reports it.
     void onHostEvent(const Json& event);
+    // The person chose on the card: the ring is no longer shown here, whatever the host does next.
+    void clear();
 
 private:
     std::optional<Json> _currentRing;

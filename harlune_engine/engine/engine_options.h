@@ -10,6 +10,7 @@
 #include "harlune_engine/engine/hearing_transcriber.h"
 #include "harlune_engine/engine/speech_lab.h"
 #include "harlune_model/models/hardware.h"
+#include "platform/json/json.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -21,7 +22,8 @@
 
 namespace platform {
 class Clock;
-}
+class MediaClient;
+} // namespace platform
 
 namespace harlune {
 
@@ -32,6 +34,11 @@ class KnowledgeService;
 class LocalRooms;
 class McpSecretBox;
 class VoiceEngine;
+
+// Makes the voice engine when the host side starts: the key its agent uses, the engine's local API address,
+// the data folder and the engine's clock.
+using MakeVoiceEngine = std::function<std::unique_ptr<VoiceEngine>(QString llmKey, QString appUrl,
+                                                                   QString dataDir, platform::Clock& clock)>;
 
 // What the application gives the engine when it makes it, and the places where the engine meets the
 // computer. The defaults are the production ones; tests replace what would reach outside the test.
@@ -69,6 +76,12 @@ struct EngineOptions {
     // Settles a service's seams (ports, programs) when the engine makes it.
     std::function<void(BuiltinEngine& engine)> prepareBuiltin;
     std::function<void(VoiceEngine& engine)> prepareVoiceEngine;
+    // Null: the voice engine of real child processes.
+    MakeVoiceEngine makeVoiceEngine;
+    // The real-time media client the desktop joins rooms with; null: this platform's.
+    std::shared_ptr<platform::MediaClient> mediaClient;
+    // Where this computer's media server takes room clients.
+    QString localMediaUrl = QStringLiteral("ws://127.0.0.1:7880");
     std::function<void(KnowledgeService& knowledge)> prepareKnowledge;
     std::function<void(LocalRooms& rooms)> prepareRooms;
 
@@ -89,8 +102,10 @@ struct EngineOptions {
     std::function<void(std::exception_ptr error)> uncaughtError;
     // Registers what runs before the application exits (the engine passes its shutdown).
     std::function<void(std::function<QCoro::Task<void>()> beforeExit)> watchExit;
-    // Opens the link to a host from a paired companion device.
+    // Opens the link to a host from a paired companion device in place of the engine's own host client.
     std::function<void(QString base, QString token)> connectCompanion;
+    // Asks the person whether the main computer may run a tool ("server", "tool", "args"); absent: no.
+    std::function<QCoro::Task<bool>(Json request)> approveRemotely;
     // Closes that link when the device leaves the companion role.
     std::function<QCoro::Task<void>()> closeCompanion;
 };

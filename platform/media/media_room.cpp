@@ -53,6 +53,10 @@ public:
         throw MediaError(notInRoom());
         co_return;
     }
+    QCoro::Task<QString> performRpc(QString, QString, QString, std::chrono::milliseconds) override {
+        throw MediaError(notInRoom());
+        co_return QString();
+    }
 };
 
 class MissingMediaClient final : public MediaClient {

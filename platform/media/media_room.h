@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -56,6 +57,21 @@ struct LocalParticipantState {
     bool speaking = false;
 };
 
+// Whose words a transcription segment holds.
+enum class TranscriptSpeaker { person, agent };
+
+// One message of the room's transcription stream: the whole text of its segment so far.
+struct MediaTranscription {
+    QString segmentId{};
+    TranscriptSpeaker speaker = TranscriptSpeaker::person;
+    // The participant whose speech it is.
+    QString participantIdentity{};
+    QString text{};
+    bool final = false;
+
+    bool operator==(const MediaTranscription&) const = default;
+};
+
 // Capture settings of a microphone track.
 struct MicrophoneOptions {
     bool echoCancellation = true;
@@ -77,6 +93,9 @@ struct MediaRoomHandlers {
     std::function<void(QByteArray payload, QString topic, std::optional<MediaParticipant> from)>
         dataReceived{};
     std::function<void(MediaParticipant left)> participantDisconnected{};
+    // A participant's attributes changed; `attributes` holds all of them as they are now.
+    std::function<void(MediaParticipant participant, QMap<QString, QString> attributes)> attributesChanged{};
+    std::function<void(MediaTranscription message)> transcriptionReceived{};
 };
 
 // One registration of handlers on a room; no handler runs once dispose() has begun.
@@ -111,6 +130,11 @@ public:
     [[nodiscard]] virtual QCoro::Task<void> setAttributes(QMap<QString, QString> attributes) = 0;
     // To the whole room.
     [[nodiscard]] virtual QCoro::Task<void> sendData(QByteArray payload, QString topic, bool reliable) = 0;
+    // Calls `method` on the participant `destination` and gives its answer. MediaError of the timeout kind
+    // when no answer comes within `responseTimeout`; MediaError with the callee's message when it fails.
+    [[nodiscard]] virtual QCoro::Task<QString> performRpc(QString destination, QString method,
+                                                          QString payload,
+                                                          std::chrono::milliseconds responseTimeout) = 0;
 };
 
 // The platform's real-time media client: makes room clients and microphone tracks.

@@ -131,6 +131,14 @@ public:
         co_return;
     }
 
+    QCoro::Task<QString> performRpc(QString destination, QString method, QString payload,
+                                    std::chrono::milliseconds timeout) override {
+        _room->rpcCalls.push_back(ScriptedRpcCall{destination, method, payload, timeout});
+        if (_room->rpcFailure)
+            std::rethrow_exception(_room->rpcFailure);
+        co_return _room->rpcAnswer;
+    }
+
 private:
     std::shared_ptr<ScriptedMediaRoom> _room;
 };
@@ -195,6 +203,21 @@ void ScriptedMediaRoom::receive(const QByteArray& payload, const QString& topic,
     tellListeners(*this, [&](const MediaRoomHandlers& handlers) {
         if (handlers.dataReceived)
             handlers.dataReceived(payload, topic, from);
+    });
+}
+
+void ScriptedMediaRoom::changeAttributes(const MediaParticipant& participant,
+                                         const QMap<QString, QString>& current) {
+    tellListeners(*this, [&](const MediaRoomHandlers& handlers) {
+        if (handlers.attributesChanged)
+            handlers.attributesChanged(participant, current);
+    });
+}
+
+void ScriptedMediaRoom::transcribe(const MediaTranscription& message) {
+    tellListeners(*this, [&](const MediaRoomHandlers& handlers) {
+        if (handlers.transcriptionReceived)
+            handlers.transcriptionReceived(message);
     });
 }
 

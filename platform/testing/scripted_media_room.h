@@ -44,6 +44,13 @@ struct SentData {
     bool reliable = false;
 };
 
+struct ScriptedRpcCall {
+    QString destination;
+    QString method;
+    QString payload;
+    std::chrono::milliseconds timeout{0};
+};
+
 // One room client: the test scripts its answers, moves its participants and reads what the code under
 // test did with it. It outlives the client object the code holds, so a test can check it after disposal.
 class ScriptedMediaRoom {
@@ -54,6 +61,9 @@ public:
     std::exception_ptr attributesFailure;
     std::exception_ptr sendFailure;
     std::exception_ptr disconnectFailure;
+    // What a remote procedure call answers or throws.
+    std::exception_ptr rpcFailure;
+    QString rpcAnswer;
     // Switching the local microphone on or off.
     std::exception_ptr switchFailure;
     ScriptedGate connectGate;
@@ -76,6 +86,7 @@ public:
     int listenersDisposed = 0;
     std::vector<QMap<QString, QString>> attributes;
     std::vector<SentData> sent;
+    std::vector<ScriptedRpcCall> rpcCalls;
     std::vector<bool> microphoneSwitches;
 
     // The room's side.
@@ -89,6 +100,9 @@ public:
     void setAudio(const QString& identity, double level, bool speaking);
     // From a participant in the room, or from nobody known when `identity` names none.
     void receive(const QByteArray& payload, const QString& topic, const QString& identity);
+    // A participant's attributes as they now are, told to the listeners.
+    void changeAttributes(const MediaParticipant& participant, const QMap<QString, QString>& current);
+    void transcribe(const MediaTranscription& message);
     // The server ends the room: disconnected, and the listeners told.
     void drop();
 

@@ -53,7 +53,16 @@ void keepPreviousLog(const QString& path) {
 } // namespace
 
 QCoro::Task<void> VoiceEngine::start() {
-    return shareRun(&VoiceEngine::_starting, [this] { return startAll(); });
+    return shareRun(&VoiceEngine::_starting, [this]() -> QCoro::Task<void> {
+        QPointer<VoiceEngine> self(this);
+        try {
+            co_await startAll();
+        } catch (...) {
+            if (self)
+                _lastError = platform::failureMessage(std::current_exception());
+            throw;
+        }
+    });
 }
 
 QCoro::Task<void> VoiceEngine::shareRun(RunSlot slot, std::function<QCoro::Task<void>()> work) {
@@ -205,6 +214,7 @@ QMap<QString, QString> VoiceEngine::agentEnvironment() {
 QCoro::Task<void> VoiceEngine::startAll() {
     QPointer<VoiceEngine> self(this);
     _missing.reset();
+    _lastError.reset();
     const bool fresh = _procs.empty();
     co_await killStale();
     if (!self)
@@ -217,6 +227,7 @@ QCoro::Task<void> VoiceEngine::startAll() {
         co_return;
     if (!missing.isEmpty()) {
         _missing = QStringLiteral("Missing: ") + missing.join(QStringLiteral(", "));
+        _lastError = _missing;
         for (EnginePart part : kEngineParts)
             _states[part] = PartState::missing;
         notifyListeners();

@@ -69,6 +69,13 @@ VoiceEngine::Process VoiceEngine::takeProcess(EnginePart part) {
     return nullptr;
 }
 
+QString VoiceEngine::token(const QString& identity, const QString& name, const QString& room) {
+    TokenGrants grants;
+    grants.name = name;
+    grants.room = room;
+    return _secrets.token(identity, grants);
+}
+
 bool VoiceEngine::ready() const {
     return state(EnginePart::livekit) == PartState::running &&
            state(EnginePart::whisper) == PartState::running && state(EnginePart::agent) == PartState::running;

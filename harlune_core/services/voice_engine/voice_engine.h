@@ -71,6 +71,11 @@ public:
     const QMap<EnginePart, PartState>& states() const { return _states; }
     const QStringList& log() const { return _log; }
     const std::optional<QString>& missing() const { return _missing; }
+    // Why the last start failed (a program that could not start, or what is missing); none after a start
+    // that went through.
+    const std::optional<QString>& lastError() const { return _lastError; }
+    // A media access token to join `room` as `identity`, shown to the others as `name`.
+    QString token(const QString& identity, const QString& name, const QString& room);
     // This computer's LAN address, looked up once at the first start.
     const std::optional<QString>& host() const { return _host; }
     // The SIP service was configured with TLS.
@@ -265,6 +270,7 @@ private:
     std::vector<ExtraHearing> _extraHearing;
     QStringList _log;
     std::optional<QString> _missing;
+    std::optional<QString> _lastError;
     std::optional<QString> _host;
     bool _sipTls = false;
     // Lines ever added to the in-memory log, so a check can look only at the lines since some moment.

@@ -1,3 +1,4 @@
+#include "harlune_core/services/companion/host_client.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_engine/engine/page_hub.h"
 #include "harlune_engine/engine/tests/engine_fixture.h"
@@ -100,6 +101,50 @@ TEST_F(EngineSwitches, ThemeTogglesBetweenDarkAndLight) {
     runTask(engine->toggleTheme());
     EXPECT_EQ(stored(*engine, "ui.theme"), QStringLiteral("light"));
     EXPECT_EQ(engine->themeMode(), QStringLiteral("light"));
+}
+
+TEST_F(EngineSwitches, VoiceSettingsAreKeptAndStoredUnderTheirKeys) {
+    struct VoiceCase {
+        const char* key;
+        const char* value;
+        const char* storedKey;
+        std::function<bool(const VoiceSettings&)> inMemory;
+    };
+    const std::vector<VoiceCase> cases = {
+        {"thinking", "hold", "voice.thinking", [](const VoiceSettings& v) { return v.thinking == "hold"; }},
+        // An unknown sound plays silence, though the setting keeps what was asked for.
+        {"thinking", "jazz", "voice.thinking", [](const VoiceSettings& v) { return v.thinking == "none"; }},
+        {"ambient", "forest", "voice.ambient", [](const VoiceSettings& v) { return v.ambient == "forest"; }},
+        {"otherModel", "cloud", "voice.otherModel",
+         [](const VoiceSettings& v) { return v.otherModel == "cloud"; }},
+        {"bargeIn", "0", "voice.bargeIn", [](const VoiceSettings& v) { return !v.bargeIn; }},
+        {"bargeIn", "1", "voice.bargeIn", [](const VoiceSettings& v) { return v.bargeIn; }},
+        {"voice.fa", "fa_IR-mana-medium", "voice.voice.fa",
+         [](const VoiceSettings& v) { return v.voices.value("fa") == "fa_IR-mana-medium"; }},
+    };
+    auto engine = started();
+    for (const VoiceCase& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        int notified = 0;
+        QObject::connect(engine.get(), &platform::Notifier::changed, engine.get(), [&] { ++notified; });
+        runTask(engine->saveVoiceSetting(QString::fromLatin1(c.key), QString::fromLatin1(c.value)));
+        EXPECT_TRUE(c.inMemory(engine->voice()));
+        EXPECT_EQ(stored(*engine, c.storedKey), QString::fromLatin1(c.value));
+        EXPECT_GE(notified, 1);
+        QObject::disconnect(engine.get(), &platform::Notifier::changed, engine.get(), nullptr);
+    }
+    runTask(engine->setVoiceLanguage(QStringLiteral("nl")));
+    EXPECT_EQ(engine->voice().language, QStringLiteral("nl"));
+    runTask(engine->setVoiceLanguage(QString()));
+    EXPECT_EQ(engine->voice().language, QStringLiteral("auto"));
+    EXPECT_EQ(stored(*engine, "voice.language"), QStringLiteral("auto"));
+    // What was saved is what the next start reads.
+    engine.reset();
+    auto restarted = started();
+    runTask(restarted->loadVoiceSettings());
+    EXPECT_TRUE(restarted->voice().bargeIn);
+    EXPECT_EQ(restarted->voice().ambient, QStringLiteral("forest"));
+    EXPECT_EQ(restarted->voice().voices.value("fa"), QStringLiteral("fa_IR-mana-medium"));
 }
 
 TEST_F(EngineSwitches, TurningAdvancedOffMovesTheShellToTheHub) {
@@ -222,6 +267,27 @@ TEST_F(EngineSwitches, UnpairEmptiesThePairingAndARestartStartsAsHost) {
         EXPECT_EQ(restarted->gate(), c.after);
         EXPECT_EQ(!hosts.empty(), c.users);
     }
+}
+
+TEST_F(EngineSwitches, ACompanionKeepsItsHostLinkUntilItUnpairs) {
+    prepare([&](Db& db) {
+        store(db, {{"app.role", "companion"},
+                   {"companion.base", "http://127.0.0.1:1"},
+                   {"companion.token", "tok"},
+                   {"companion.hostName", "Front desk"}});
+        addUser(db, QStringLiteral("Ana"));
+    });
+    EngineOptions o = options();
+    // The engine's own host client this time; nothing listens at the host's address.
+    o.connectCompanion = nullptr;
+    AppEngine engine(o);
+    runTask(engine.startEngine());
+    ASSERT_EQ(engine.gate(), Gate::companion);
+    ASSERT_NE(engine.hostClient(), nullptr);
+    EXPECT_EQ(engine.hostClient()->base(), QStringLiteral("http://127.0.0.1:1"));
+    runTask(engine.unpair());
+    EXPECT_EQ(engine.hostClient(), nullptr);
+    EXPECT_EQ(engine.gate(), Gate::signIn);
 }
 
 TEST(PageHub, SubPagesBelongToTheirHub) {

@@ -184,6 +184,9 @@ TEST_F(VoicePortsStartUp, AProgramThatCannotRunEndsTheRunWithItsErrorForEveryCal
     auto second = engine.start();
     EXPECT_THROW(runTask(std::move(first), 30s), platform::ProcessError);
     EXPECT_THROW(runTask(std::move(second), 10s), platform::ProcessError);
+    // What the panels show as the last failure.
+    ASSERT_TRUE(engine.lastError());
+    EXPECT_FALSE(engine.lastError()->isEmpty());
     EXPECT_EQ(engine.state(EnginePart::livekit), PartState::failed);
     EXPECT_EQ(engine.state(EnginePart::agent), PartState::stopped);
     EXPECT_FALSE(engine.starting());
@@ -212,6 +215,7 @@ TEST_F(StartUp, AStartWithAToolMissingMarksEveryPartMissingAndLaunchesNothing) {
         EXPECT_EQ(engine.state(part), PartState::missing);
     ASSERT_TRUE(engine.missing());
     EXPECT_EQ(*engine.missing(), "Missing: whisper.cpp (brew install whisper-cpp)");
+    EXPECT_EQ(engine.lastError(), engine.missing());
     EXPECT_FALSE(QFile::exists(engine.pidFile()));
     EXPECT_FALSE(QFile::exists(engine.livekitConfigFile()));
     // The previous log is kept once.
