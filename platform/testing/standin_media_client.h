@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/media/media_room.h"
+
+#include <chrono>
+#include <memory>
+
+namespace platform::testing {
+
+struct StandinMediaOptions {
+    // How long connect() waits for the room to take this client.
+    std::chrono::milliseconds connectTimeout{10'000};
+    // How long microphone, attribute and data requests wait for the room's acknowledgement.
+    std::chrono::milliseconds requestTimeout{10'000};
+};
+
+// A media client for the loopback media-room stand-in (tools/standins/media_room): rooms join
+// "<url>/rtc?access_token=<token>" over WebSocket, every request waits for the room's acknowledgement,
+// and room events reach the listeners on a later turn of the event loop. Microphone tracks capture
+// nothing. Calls to this side's participant are answered "Method not supported at destination", since
+// the room seam registers no methods.
+std::shared_ptr<MediaClient> makeStandinMediaClient(StandinMediaOptions options = {});
+
+} // namespace platform::testing

@@ -1,0 +1,354 @@
+#include "tools/standins/media_room/room_server.h"
+
+#include <QWebSocket>
+
+#include <stdexcept>
+
+namespace standin {
+
+namespace {
+
+const QString kNotSupported = QStringLiteral("Method not supported at destination");
+
+QString kindOf(const QString& identity, const Json& claims) {
+    const QString kind = platform::stringOf(claims.value("kind", Json()));
+    if (kind == u"agent" || kind == u"sip")
+        return kind;
+    return identity.startsWith(u"sip") ? QStringLiteral("sip") : QStringLiteral("standard");
+}
+
+Json attributesJson(const QMap<QString, QString>& attributes) {
+    Json out = Json::object();
+    for (auto it = attributes.begin(); it != attributes.end(); ++it)
+        out[platform::toStdString(it.key())] = platform::toStdString(it.value());
+    return out;
+}
+
+Json reply(qint64 request) {
+    return Json{{"type", "reply"}, {"id", request}};
+}
+
+Json failure(qint64 request, const QString& message) {
+    Json out = reply(request);
+    out["error"] = platform::toStdString(message);
+    return out;
+}
+
+} // namespace
+
+QMap<QString, QString> attributeChanges(const Json& value) {
+    if (!value.is_object())
+        throw std::invalid_argument("attributes must be an object of texts");
+    QMap<QString, QString> changes;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        if (!it.value().is_string())
+            throw std::invalid_argument("attribute values must be texts");
+        changes.insert(platform::toQString(it.key()), platform::stringOf(it.value()));
+    }
+    return changes;
+}
+
+std::shared_ptr<RoomParticipant> Room::present(const QString& identity) const {
+    for (const auto& participant : participants) {
+        if (participant->present && participant->identity == identity)
+            return participant;
+    }
+    return nullptr;
+}
+
+Json participantJson(const RoomParticipant& participant) {
+    return Json{{"identity", platform::toStdString(participant.identity)},
+                {"name", platform::toStdString(participant.name)},
+                {"kind", platform::toStdString(participant.kind)},
+                {"attributes", attributesJson(participant.attributes)}};
+}
+
+void sendFrame(QWebSocket* socket, const Json& frame) {
+    if (socket && socket->isValid())
+        socket->sendTextMessage(platform::dumpJsonQ(frame));
+}
+
+std::shared_ptr<Room> RoomServer::openRoom(const QString& name) {
+    if (auto room = findOpen(name))
+        return room;
+    auto room = std::make_shared<Room>();
+    room->name = name;
+    _rooms.push_back(room);
+    return room;
+}
+
+std::shared_ptr<Room> RoomServer::findOpen(const QString& name) const {
+    for (const auto& room : _rooms) {
+        if (!room->closed && room->name == name)
+            return room;
+    }
+    return nullptr;
+}
+
+void RoomServer::join(QWebSocket* socket, const Json& claims) {
+    const QString identity = platform::stringOf(claims.value("sub", Json()));
+    const QString roomName = platform::stringOf(claims.value("video", Json::object()).value("room", Json()));
+    const std::shared_ptr<Room> shared = openRoom(roomName);
+    Room& room = *shared;
+    // As the media server does: a second connection with the same identity replaces the first.
+    if (auto earlier = room.present(identity))
+        remove(room, earlier);
+
+    auto participant = std::make_shared<RoomParticipant>();
+    participant->identity = identity;
+    participant->name = platform::stringOf(claims.value("name", Json()));
+    if (participant->name.isEmpty())
+        participant->name = identity;
+    participant->kind = kindOf(identity, claims);
+    participant->socket = socket;
+
+    Json others = Json::array();
+    for (const auto& other : room.participants) {
+        if (other->present)
+            others.push_back(participantJson(*other));
+    }
+    room.participants.push_back(participant);
+    broadcast(room, Json{{"type", "participantJoined"}, {"participant", participantJson(*participant)}},
+              participant.get());
+    sendFrame(socket, Json{{"type", "joined"},
+                           {"room", platform::toStdString(room.name)},
+                           {"participant", participantJson(*participant)},
+                           {"participants", others}});
+
+    const std::weak_ptr<Room> weakRoom = shared;
+    const std::weak_ptr<RoomParticipant> weakParticipant = participant;
+    connect(
+        socket, &QWebSocket::textMessageReceived, this,
+        [this, weakRoom, weakParticipant](const QString& text) { onFrame(weakRoom, weakParticipant, text); });
+    connect(socket, &QWebSocket::disconnected, this, [this, weakRoom, weakParticipant, socket] {
+        auto stillOpen = weakRoom.lock();
+        auto gone = weakParticipant.lock();
+        if (stillOpen && gone && gone->present)
+            leave(*stillOpen, gone);
+        socket->deleteLater();
+    });
+}
+
+void RoomServer::onFrame(const std::weak_ptr<Room>& weakRoom, const std::weak_ptr<RoomParticipant>& who,
+                         const QString& text) {
+    auto room = weakRoom.lock();
+    auto participant = who.lock();
+    if (!room || !participant || !participant->present)
+        return;
+    const std::optional<Json> frame = platform::parseJson(text);
+    // Frames this server does not know are ignored, as a newer client's would be.
+    if (!frame || !frame->is_object())
+        return;
+    const QString type = platform::stringOf(frame->value("type", Json()));
+    const Json idValue = frame->value("id", Json());
+    const qint64 request = idValue.is_number_integer() ? idValue.get<qint64>() : 0;
+    QWebSocket* socket = participant->socket;
+    try {
+        if (type == u"mic") {
+            participant->microphone.append(frame->value("on", false));
+        } else if (type == u"attributes") {
+            setAttributes(*room, *participant, attributeChanges(frame->value("attributes", Json())));
+        } else if (type == u"data") {
+            broadcast(*room,
+                      Json{{"type", "data"},
+                           {"from", platform::toStdString(participant->identity)},
+                           {"payload", frame->value("payload", "")},
+                           {"topic", frame->value("topic", "")}},
+                      participant.get());
+        } else if (type == u"rpc") {
+            onRpc(*room, *participant, request, *frame);
+            return; // answered when the callee answers
+        } else if (type == u"rpcAnswer") {
+            onRpcAnswer(*room, *frame);
+        } else if (type == u"leave") {
+            if (request)
+                sendFrame(socket, reply(request));
+            leave(*room, participant);
+            return;
+        } else {
+            return;
+        }
+    } catch (const std::exception& error) {
+        // A field of the wrong type or a bad value: the sender hears why.
+        if (request)
+            sendFrame(socket, failure(request, QString::fromUtf8(error.what())));
+        return;
+    }
+    if (request)
+        sendFrame(socket, reply(request));
+}
+
+void RoomServer::onRpc(Room& room, RoomParticipant& caller, qint64 request, const Json& frame) {
+    const QString destination = platform::stringOf(frame.value("destination", Json()));
+    const QString method = platform::stringOf(frame.value("method", Json()));
+    room.rpcCalls.push_back(Json{{"caller", platform::toStdString(caller.identity)},
+                                 {"destination", platform::toStdString(destination)},
+                                 {"method", platform::toStdString(method)},
+                                 {"payload", frame.value("payload", "")},
+                                 {"timeoutMs", frame.value("timeoutMs", 0)}});
+    auto callee = room.present(destination);
+    if (!callee) {
+        sendFrame(caller.socket, failure(request, QStringLiteral("Recipient not found")));
+        return;
+    }
+    if (!callee->socket) {
+        const auto answer = room.agentAnswers.find(method);
+        if (answer == room.agentAnswers.end()) {
+            sendFrame(caller.socket, failure(request, kNotSupported));
+        } else if (answer->mode == AgentAnswer::Mode::fail) {
+            sendFrame(caller.socket, failure(request, answer->text));
+        } else if (answer->mode == AgentAnswer::Mode::answer) {
+            Json out = reply(request);
+            out["answer"] = platform::toStdString(answer->text);
+            sendFrame(caller.socket, out);
+        }
+        return; // Mode::never: the caller's own time-out ends the call
+    }
+    const qint64 call = ++_lastCall;
+    room.calls[call] = PendingCall{caller.socket, request, callee->identity};
+    sendFrame(callee->socket, Json{{"type", "rpcRequest"},
+                                   {"call", call},
+                                   {"caller", platform::toStdString(caller.identity)},
+                                   {"method", platform::toStdString(method)},
+                                   {"payload", frame.value("payload", "")}});
+}
+
+void RoomServer::onRpcAnswer(Room& room, const Json& frame) {
+    const Json callValue = frame.value("call", Json());
+    const auto pending =
+        callValue.is_number_integer() ? room.calls.find(callValue.get<qint64>()) : room.calls.end();
+    if (pending == room.calls.end())
+        return;
+    Json out = reply(pending->second.callerRequest);
+    if (frame.contains("error"))
+        out["error"] = frame["error"];
+    else
+        out["answer"] = frame.value("answer", "");
+    sendFrame(pending->second.caller, out);
+    room.calls.erase(pending);
+}
+
+void RoomServer::addAgent(Room& room, const QString& identity, const QString& name,
+                          const QMap<QString, QString>& attributes) {
+    if (identity.isEmpty())
+        throw std::invalid_argument("the agent needs an identity");
+    if (room.present(identity))
+        throw std::invalid_argument("that identity is already in the room");
+    auto agent = std::make_shared<RoomParticipant>();
+    agent->identity = identity;
+    agent->name = name.isEmpty() ? identity : name;
+    agent->kind = QStringLiteral("agent");
+    agent->attributes = attributes;
+    room.participants.push_back(agent);
+    broadcast(room, Json{{"type", "participantJoined"}, {"participant", participantJson(*agent)}});
+}
+
+void RoomServer::setAttributes(Room& room, RoomParticipant& participant,
+                               const QMap<QString, QString>& changes) {
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (it.value().isEmpty())
+            participant.attributes.remove(it.key());
+        else
+            participant.attributes.insert(it.key(), it.value());
+    }
+    broadcast(room,
+              Json{{"type", "attributesChanged"},
+                   {"participant", participantJson(participant)},
+                   {"attributes", attributesJson(participant.attributes)}},
+              &participant);
+}
+
+void RoomServer::transcribe(Room& room, const Json& message) {
+    const QString speaker = platform::stringOf(message.value("speaker", Json()));
+    if (speaker != u"agent" && speaker != u"person")
+        throw std::invalid_argument("speaker must be \"agent\" or \"person\"");
+    if (!message.value("segmentId", Json()).is_string() || !message.value("text", Json()).is_string())
+        throw std::invalid_argument("segmentId and text must be texts");
+    QString identity = platform::stringOf(message.value("identity", Json()));
+    if (identity.isEmpty()) {
+        // The speaker's participant: the agent, or the first person in the room.
+        for (const auto& participant : room.participants) {
+            if (participant->present && (participant->kind == u"agent") == (speaker == u"agent")) {
+                identity = participant->identity;
+                break;
+            }
+        }
+    }
+    broadcast(room, Json{{"type", "transcription"},
+                         {"segmentId", message["segmentId"]},
+                         {"speaker", platform::toStdString(speaker)},
+                         {"participant", platform::toStdString(identity)},
+                         {"text", message["text"]},
+                         {"final", message.value("final", false)}});
+}
+
+void RoomServer::remove(Room& room, const std::shared_ptr<RoomParticipant>& participant) {
+    QWebSocket* socket = participant->socket;
+    leave(room, participant);
+    if (socket) {
+        sendFrame(socket, Json{{"type", "removed"}});
+        socket->close();
+    }
+}
+
+void RoomServer::leave(Room& room, const std::shared_ptr<RoomParticipant>& participant) {
+    if (!participant->present)
+        return;
+    participant->present = false;
+    for (auto it = room.calls.begin(); it != room.calls.end();) {
+        if (it->second.callee == participant->identity) {
+            sendFrame(it->second.caller,
+                      failure(it->second.callerRequest, QStringLiteral("Recipient disconnected")));
+            it = room.calls.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    broadcast(room, Json{{"type", "participantLeft"}, {"participant", participantJson(*participant)}});
+}
+
+void RoomServer::close(Room& room) {
+    room.closed = true;
+    room.calls.clear();
+    for (const auto& participant : room.participants) {
+        if (!participant->present)
+            continue;
+        participant->present = false;
+        if (QWebSocket* socket = participant->socket) {
+            sendFrame(socket, Json{{"type", "roomClosed"}});
+            socket->close();
+        }
+    }
+}
+
+void RoomServer::broadcast(const Room& room, const Json& frame, const RoomParticipant* except) {
+    const QString text = platform::dumpJsonQ(frame);
+    for (const auto& participant : room.participants) {
+        QWebSocket* socket = participant->socket;
+        if (participant->present && participant.get() != except && socket && socket->isValid())
+            socket->sendTextMessage(text);
+    }
+}
+
+Json RoomServer::report() const {
+    Json rooms = Json::array();
+    for (const auto& room : _rooms) {
+        Json participants = Json::array();
+        for (const auto& participant : room->participants) {
+            Json entry = participantJson(*participant);
+            entry["present"] = participant->present;
+            Json microphone = Json::array();
+            for (bool on : participant->microphone)
+                microphone.push_back(on);
+            entry["microphone"] = microphone;
+            participants.push_back(entry);
+        }
+        rooms.push_back(Json{{"name", platform::toStdString(room->name)},
+                             {"closed", room->closed},
+                             {"participants", participants},
+                             {"rpcCalls", room->rpcCalls}});
+    }
+    return Json{{"rooms", rooms}};
+}
+
+} // namespace standin

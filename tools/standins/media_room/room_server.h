@@ -1,0 +1,119 @@
+#pragma once
+
+#include "platform/json/json.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QWebSocket;
+
+namespace standin {
+
+// One participant of a room, kept after it left so that a test can read what it did.
+struct RoomParticipant {
+    QString identity;
+    QString name;
+    // "agent" (the scripted agent), "sip" (a phone caller) or "standard".
+    QString kind;
+    QMap<QString, QString> attributes;
+    // Every microphone switch it asked for, oldest first.
+    QList<bool> microphone;
+    bool present = true;
+    // Null for the scripted agent, which lives in the server.
+    QPointer<QWebSocket> socket;
+};
+
+// How the scripted agent answers one RPC method.
+struct AgentAnswer {
+    enum class Mode { answer, fail, never };
+    Mode mode = Mode::answer;
+    // The answer, or the error message when failing.
+    QString text = QStringLiteral("ok");
+};
+
+// An RPC between two connected participants, waiting for the callee.
+struct PendingCall {
+    QPointer<QWebSocket> caller;
+    qint64 callerRequest = 0;
+    QString callee;
+};
+
+struct Room {
+    QString name;
+    bool closed = false;
+    std::vector<std::shared_ptr<RoomParticipant>> participants;
+    // {caller, destination, method, payload, timeoutMs} of every call made in the room.
+    Json rpcCalls = Json::array();
+    // By method; methods without an entry are not supported by the agent.
+    QMap<QString, AgentAnswer> agentAnswers{{QStringLiteral("hl.interrupt"), AgentAnswer{}}};
+    std::map<qint64, PendingCall> calls;
+
+    std::shared_ptr<RoomParticipant> present(const QString& identity) const;
+};
+
+// The rooms of the stand-in: joins over WebSocket, frames from the participants, and the scripted agent
+// moved by the control route. Everything runs on the event loop.
+//
+// Frames are JSON text. A participant sends "mic" {on}, "attributes" {attributes}, "data" {payload
+// (base64), topic, reliable}, "rpc" {destination, method, payload, timeoutMs}, "rpcAnswer" {call, answer
+// or error} and "leave"; one with an "id" gets one "reply" {id, answer or error} (an "rpc" once the callee
+// answered). The server sends "joined" {room, participant, participants}, "participantJoined",
+// "participantLeft" {participant}, "attributesChanged" {participant, attributes: all of them}, "data"
+// {from, payload, topic}, "transcription" {segmentId, speaker, participant, text, final}, "rpcRequest"
+// {call, caller, method, payload}, and "removed" or "roomClosed" before it closes the connection. Unknown
+// frames are ignored; a participant that left is sent nothing more.
+class RoomServer : public QObject {
+    Q_OBJECT
+public:
+    // `claims` are the join token's, already verified: "sub", "name" and "video.room".
+    void join(QWebSocket* socket, const Json& claims);
+
+    // The room of that name that is open now, made when there is none.
+    std::shared_ptr<Room> openRoom(const QString& name);
+    // The open room of that name, null when there is none.
+    std::shared_ptr<Room> findOpen(const QString& name) const;
+
+    // Moves of the control route. Each throws on a bad request (std::invalid_argument, or a Json type
+    // error for a field of the wrong type).
+    void addAgent(Room& room, const QString& identity, const QString& name,
+                  const QMap<QString, QString>& attributes);
+    void setAttributes(Room& room, RoomParticipant& participant, const QMap<QString, QString>& changes);
+    void transcribe(Room& room, const Json& message);
+    // Takes a participant out; a connected one is told it was removed and its connection closes.
+    void remove(Room& room, const std::shared_ptr<RoomParticipant>& participant);
+    void close(Room& room);
+
+    // Every room ever opened, for the control route's report.
+    Json report() const;
+
+private:
+    void onFrame(const std::weak_ptr<Room>& room, const std::weak_ptr<RoomParticipant>& who,
+                 const QString& text);
+    void onRpc(Room& room, RoomParticipant& caller, qint64 request, const Json& frame);
+    void onRpcAnswer(Room& room, const Json& frame);
+    void leave(Room& room, const std::shared_ptr<RoomParticipant>& participant);
+    // To every present connected participant but `except`.
+    void broadcast(const Room& room, const Json& frame, const RoomParticipant* except = nullptr);
+
+    std::vector<std::shared_ptr<Room>> _rooms;
+    qint64 _lastCall = 0;
+};
+
+// Attribute changes as sent: an object of texts (an empty text removes that attribute). Throws
+// std::invalid_argument for anything else.
+QMap<QString, QString> attributeChanges(const Json& value);
+
+// The wire form of a participant as the others see it.
+Json participantJson(const RoomParticipant& participant);
+
+// A frame to one socket; nothing when it is gone.
+void sendFrame(QWebSocket* socket, const Json& frame);
+
+} // namespace standin
