@@ -75,6 +75,13 @@ AppState::AppState(AppStateOptions options, QObject* parent)
     engine.openExternal = [commands = _commands](QString link) {
         return openThrough(commands, std::move(link));
     };
+    // A companion answers the main computer's tool questions here.
+    engine.approveRemotely = [self](Json request) -> QCoro::Task<bool> {
+        if (!self)
+            co_return false;
+        const bool allowed = co_await self->approveRemotely(std::move(request));
+        co_return allowed;
+    };
     engine.uncaughtError = [given = engine.uncaughtError](std::exception_ptr error) {
         qCWarning(lcDesk) << "Unhandled failure:" << platform::failureMessage(error);
         if (given)

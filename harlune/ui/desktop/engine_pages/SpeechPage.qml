@@ -4,9 +4,10 @@ import QtQuick.Layouts
 import Harlune.Ui.Theme
 import Harlune.Ui
 import Harlune.Desk.EnginePages
+import Harlune.Desk.LiveTalk
 
-// "Voice & hearing": the hearing models and voices this computer can use, the optional voice, and a sentence
-// to hear in the chosen voice.
+// "Voice & hearing": the hearing models and voices this computer can use, the optional voice, a sentence
+// to hear in the chosen voice, and the live voice engine.
 Item {
     id: root
     property QtObject model: null
@@ -94,6 +95,22 @@ Item {
                         sentence: page.sentence
                         onEdited: text => page.sentence = text
                         onSpeak: page.speak()
+                    }
+                }
+            }
+
+            Section {
+                objectName: "live-conversations-section"
+                Layout.fillWidth: true
+                title: "Live conversations"
+                Item {
+                    implicitHeight: voiceEngine.implicitHeight + 36
+                    VoiceEnginePanel {
+                        id: voiceEngine
+                        x: 20
+                        y: 18
+                        width: parent.width - 40
+                        model: root.model
                     }
                 }
             }
