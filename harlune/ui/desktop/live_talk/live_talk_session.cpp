@@ -106,16 +106,24 @@ QCoro::Task<void> LiveTalkModel::begin() {
     if (!shown->voiceEngine()->ready()) {
         _status = QString::fromUtf8("Starting the voice engine…");
         emit changed();
+        std::exception_ptr startFailure;
         try {
             auto starting = shown->startVoice();
             co_await std::move(starting);
         } catch (...) {
-            // What went wrong is the voice engine's last error, shown below.
-            qCInfo(lcLiveTalk) << "the voice engine did not start:"
-                               << platform::failureMessage(std::current_exception());
+            startFailure = std::current_exception();
         }
         if (!self)
             co_return;
+        // A start that failed outright ends like any other failure from here on; one that merely left the
+        // engine not ready says why in the engine's last error.
+        if (startFailure) {
+            _status.reset();
+            emit changed();
+            toast(QString::fromUtf8("Couldn’t start the live conversation: ") +
+                  platform::failureMessage(startFailure));
+            co_return;
+        }
         VoiceEngine* voice = app ? app->appEngine().voiceEngine() : nullptr;
         if (!voice || !voice->ready()) {
             _status.reset();

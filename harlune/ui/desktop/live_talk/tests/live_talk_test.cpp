@@ -3,7 +3,10 @@
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_engine/engine/app_engine.h"
+#include "harlune_model/models/catalog.h"
+#include "platform/core/user_error.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -462,6 +465,29 @@ TEST_F(LiveTalkTest, AVoiceEngineThatDoesNotStartIsReportedWithItsError) {
         QString::fromUtf8("The voice engine didn’t start. See Settings → Voice & hearing."));
     EXPECT_TRUE(toasted(expected)) << toasts.join(u'|').toStdString();
     EXPECT_EQ(statuses, (QStringList{QString::fromUtf8("Starting the voice engine…"), QString()}));
+    EXPECT_TRUE(media->rooms().empty());
+}
+
+TEST_F(LiveTalkTest, AVoiceEngineStartThatFailsOutrightIsReportedAsAFailedStart) {
+    // The agent's scripts cannot be read, so the start itself fails before the engine runs.
+    const auto live = customise;
+    customise = [live](AppStateOptions& made) {
+        live(made);
+        made.engine.packageAssetText = [](QString path) -> QCoro::Task<QString> {
+            if (path == QLatin1String("assets/engine/voice_policy.py"))
+                throw platform::UserError(QStringLiteral("The voice policy could not be read."));
+            co_return Catalog::readBundledAsset(path);
+        };
+    };
+    startLive(false);
+    ASSERT_TRUE(QDir().mkpath(QDir(voice->dataDir()).filePath(QStringLiteral("engine"))));
+    makeTalk();
+    platform::testing::runTask(talk->begin(), std::chrono::seconds(30));
+    EXPECT_TRUE(toasted(
+        QString::fromUtf8("Couldn’t start the live conversation: The voice policy could not be read.")))
+        << toasts.join(u'|').toStdString();
+    EXPECT_EQ(talk->status(), QString());
+    EXPECT_FALSE(talk->live());
     EXPECT_TRUE(media->rooms().empty());
 }
 
