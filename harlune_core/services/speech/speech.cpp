@@ -32,7 +32,11 @@ Speech::Speech(QString modelsDir, SpeechTools tools)
     : _modelsDir(std::move(modelsDir))
     , _tools(std::move(tools)) {}
 
-Speech::~Speech() = default;
+Speech::~Speech() {
+    *_alive = false;
+    // A clip still playing ends with the service.
+    stop();
+}
 
 QCoro::Task<std::unique_ptr<Speech>> Speech::create(QString dataFolder, SpeechTools tools) {
     const QString models = QDir(dataFolder).filePath(QStringLiteral("models"));
@@ -42,16 +46,19 @@ QCoro::Task<std::unique_ptr<Speech>> Speech::create(QString dataFolder, SpeechTo
 }
 
 QCoro::Task<SpeechStatus> Speech::status() {
+    const ToolLocations locations = _tools.locations;
     SpeechStatus status;
     status.whisper = co_await whisperProgram();
-    status.piper = co_await locateTool(QStringLiteral("piper"), _tools.locations);
+    status.piper = co_await locateTool(QStringLiteral("piper"), locations);
     co_return status;
 }
 
 QCoro::Task<std::optional<QString>> Speech::whisperProgram() {
-    if (std::optional<QString> cli = co_await locateTool(QStringLiteral("whisper-cli"), _tools.locations))
+    // Copied: the service may go while a search runs.
+    const ToolLocations locations = _tools.locations;
+    if (std::optional<QString> cli = co_await locateTool(QStringLiteral("whisper-cli"), locations))
         co_return cli;
-    co_return co_await locateTool(QStringLiteral("whisper-cpp"), _tools.locations);
+    co_return co_await locateTool(QStringLiteral("whisper-cpp"), locations);
 }
 
 QCoro::Task<QString> Speech::transcribe(QString audioPath, QString language, QString modelPath) {
@@ -59,6 +66,7 @@ QCoro::Task<QString> Speech::transcribe(QString audioPath, QString language, QSt
     if (!program)
         throw SpeechError(QStringLiteral("Hearing engine (whisper.cpp) is not installed."));
     const QString failed = QStringLiteral("Could not transcribe: ");
+    const std::chrono::milliseconds timeout = _tools.transcribeTimeout;
     // Built before the await: GCC 12 cannot keep a list of string literals alive across one.
     const QStringList arguments = {QStringLiteral("-m"),  modelPath,
                                    QStringLiteral("-f"),  audioPath,
@@ -66,15 +74,14 @@ QCoro::Task<QString> Speech::transcribe(QString audioPath, QString language, QSt
                                    QStringLiteral("-l"),  language};
     ToolRun run;
     try {
-        run = co_await runTool(toolCommand(*program, arguments), std::nullopt, _tools.transcribeTimeout);
+        run = co_await runTool(toolCommand(*program, arguments), std::nullopt, timeout);
     } catch (const platform::ProcessError& error) {
         throw SpeechError(failed + error.message());
     }
     if (run.timedOut)
-        throw SpeechError(
-            failed +
-            QStringLiteral("the hearing engine took longer than %1 s.")
-                .arg(std::chrono::duration_cast<std::chrono::seconds>(_tools.transcribeTimeout).count()));
+        throw SpeechError(failed +
+                          QStringLiteral("the hearing engine took longer than %1 s.")
+                              .arg(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()));
     if (!run.exit.succeeded()) {
         const QString line = run.lastErrorLine();
         throw SpeechError(failed + (line.isEmpty()
@@ -110,13 +117,14 @@ std::optional<QString> Speech::voicePath(const QString& voice) const {
 
 QCoro::Task<void> Speech::say(QString text, std::optional<QString> voice,
                               std::optional<QString> piperVoicePath) {
+    const std::shared_ptr<bool> alive = _alive;
     stop();
     const int asked = _generation;
     const std::optional<QString> clip =
         co_await synthesize(std::move(text), std::move(voice), std::move(piperVoicePath));
     if (!clip)
         co_return;
-    if (_generation == asked) {
+    if (*alive && _generation == asked) {
         try {
             co_await play(*clip);
         } catch (...) {
@@ -128,6 +136,7 @@ QCoro::Task<void> Speech::say(QString text, std::optional<QString> voice,
 }
 
 QCoro::Task<void> Speech::play(QString wavPath) {
+    const std::shared_ptr<bool> alive = _alive;
     platform::ChildProcess player;
     _playing = &player;
     const int asked = _generation;
@@ -136,15 +145,15 @@ QCoro::Task<void> Speech::play(QString wavPath) {
     try {
         co_await player.start(command);
     } catch (...) {
-        if (_playing == &player)
+        if (*alive && _playing == &player)
             _playing = nullptr;
         throw;
     }
-    // A stop() while the player was starting found nothing running to end.
-    if (_generation != asked)
+    // A stop() (or the service's end) while the player was starting found nothing running to end.
+    if (!*alive || _generation != asked)
         player.sendSignal(SIGTERM);
     co_await player.waitForExit();
-    if (_playing == &player)
+    if (*alive && _playing == &player)
         _playing = nullptr;
 }
 

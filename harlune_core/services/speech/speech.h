@@ -100,6 +100,8 @@ private:
     SpeechTools _tools;
     int _generation = 0;
     QPointer<platform::ChildProcess> _playing;
+    // False once the service is gone; coroutines still under way hold it and touch nothing after that.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 // The home folder: HOME, else USERPROFILE, else empty.

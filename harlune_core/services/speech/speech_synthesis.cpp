@@ -40,6 +40,8 @@ bool holdsSound(const QString& path) {
 
 QCoro::Task<std::optional<QString>> Speech::synthesize(QString text, std::optional<QString> voice,
                                                        std::optional<QString> piperVoicePath) {
+    // The service may go while a voice renders (the engine shut down): nothing of it is touched then.
+    const std::shared_ptr<bool> alive = _alive;
     const QString words = speakable(std::move(text));
     if (words.isEmpty())
         co_return std::nullopt;
@@ -47,16 +49,27 @@ QCoro::Task<std::optional<QString>> Speech::synthesize(QString text, std::option
     if (!target)
         co_return std::nullopt;
     if (naturalVoice) {
-        if (co_await naturalClip(words, voice.value_or(QString()), *target))
+        const bool rendered = co_await naturalClip(words, voice.value_or(QString()), *target);
+        if (rendered)
             co_return target;
+        if (!*alive) {
+            QFile::remove(*target);
+            co_return std::nullopt;
+        }
         if (notice)
             notice(QStringLiteral("Call voice unavailable. Using a lower-quality offline fallback."));
     }
     if (piperVoicePath) {
-        if (co_await piperClip(words, *piperVoicePath, *target))
+        const bool rendered = co_await piperClip(words, *piperVoicePath, *target);
+        if (rendered)
             co_return target;
+        if (!*alive) {
+            QFile::remove(*target);
+            co_return std::nullopt;
+        }
     }
-    if (co_await systemClip(words, *target))
+    const bool spoken = co_await systemClip(words, *target);
+    if (spoken)
         co_return target;
     QFile::remove(*target);
     co_return std::nullopt;
@@ -77,12 +90,13 @@ QCoro::Task<bool> Speech::naturalClip(QString text, QString voice, QString targe
 
 QCoro::Task<bool> Speech::piperClip(QString text, QString voicePath, QString target) {
     try {
+        const std::chrono::milliseconds timeout = _tools.synthesizeTimeout;
         const std::optional<QString> piper = co_await locateTool(QStringLiteral("piper"), _tools.locations);
         if (!piper)
             co_return false;
         const QStringList arguments = {QStringLiteral("-m"), voicePath, QStringLiteral("-f"), target};
-        const ToolRun run = co_await runTool(toolCommand(*piper, arguments), text.toUtf8() + '\n',
-                                             _tools.synthesizeTimeout, 64 * 1024);
+        const ToolRun run =
+            co_await runTool(toolCommand(*piper, arguments), text.toUtf8() + '\n', timeout, 64 * 1024);
         co_return run.succeeded() && holdsSound(target);
     } catch (const std::exception&) {
         co_return false;
@@ -91,15 +105,16 @@ QCoro::Task<bool> Speech::piperClip(QString text, QString voicePath, QString tar
 
 QCoro::Task<bool> Speech::systemClip(QString text, QString target) {
     try {
+        const QStringList voiceArguments = _tools.systemVoiceArguments;
+        const std::chrono::milliseconds timeout = _tools.synthesizeTimeout;
         std::optional<QString> program = _tools.systemVoice;
         if (!_tools.systemVoice.contains(u'/'))
             program = co_await locateTool(_tools.systemVoice, _tools.locations);
         if (!program)
             co_return false;
         // The text goes in on standard input: as an argument, one starting with "-" would be an option.
-        const platform::ProcessCommand command =
-            toolCommand(*program, _tools.systemVoiceArguments + QStringList{target});
-        const ToolRun run = co_await runTool(command, text.toUtf8(), _tools.synthesizeTimeout, 64 * 1024);
+        const platform::ProcessCommand command = toolCommand(*program, voiceArguments + QStringList{target});
+        const ToolRun run = co_await runTool(command, text.toUtf8(), timeout, 64 * 1024);
         co_return run.succeeded() && holdsSound(target);
     } catch (const std::exception&) {
         co_return false;

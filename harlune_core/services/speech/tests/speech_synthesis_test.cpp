@@ -216,6 +216,21 @@ TEST_F(SpeechSynthesisTest, StopEndsThePlayerAndTheSayThatStartedIt) {
     EXPECT_TRUE(QDir(clips()).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(SpeechSynthesisTest, TheServiceGoingAwayEndsTheClipItPlaysAndTheSayFinishesSafely) {
+    qputenv("PLAYER_STANDIN_MS", "60000");
+    auto speech = makeSpeech();
+    auto saying = speech->say("The engine is closing", std::nullopt, std::nullopt);
+    QDeadlineTimer deadline(30s);
+    while (started().isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(started().size(), 1);
+    // The say still waits on its player; the service it belongs to is gone before the player ends.
+    speech.reset();
+    runTask(std::move(saying), 10s);
+    EXPECT_EQ(playerLines().size(), 1); // no "ended": it was cut off
+    EXPECT_TRUE(QDir(clips()).entryList(QDir::Files).isEmpty());
+}
+
 TEST_F(SpeechSynthesisTest, APlayerThatCannotStartFailsTheSayAndTheClipIsRemoved) {
     tools.player = path("no-such-player");
     const auto speech = makeSpeech();
