@@ -5,9 +5,11 @@ import Harlune.Ui.Extras
 import Harlune.Ui.Shell
 import Harlune.Ui.AuthPages
 import Harlune.Desk.State
+import Harlune.Desk.Companion
 
 // The application's root view: the engine's gate picks the loading page, the first-run setup, the sign-in
-// page or the shell; toasts float over all of them and tool approvals open above.
+// page or the shell; toasts float over all of them, tool approvals open above, and rings and a call taken
+// on this computer above everything.
 SnackHost {
     id: root
     property QtObject appState: null
@@ -72,6 +74,10 @@ SnackHost {
         }
     }
     ApprovalDialogs {
+        anchors.fill: parent
+        model: root.appState
+    }
+    RingOverlay {
         anchors.fill: parent
         model: root.appState
     }

@@ -2,6 +2,7 @@
 #include "brenvik_business/quit_on_signal.h"
 #include "harlune/state/app_state.h"
 #include "harlune/ui/desktop/engine_pages/engine_page_views.h"
+#include "harlune/ui/desktop/talk_page/talk_page_view.h"
 #include "harlune_core/data/db.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
 #include "harlune_ui/ui/pages/engine_pages.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
                                 {QStringLiteral("hostExtras"), QVariant::fromValue<QObject*>(&extras)}});
     // Made in the window's engine; read by the shell, the wizard and the settings once the engine is up.
     harlune::desk::addEnginePageViews(extras, *window.engine());
+    harlune::desk::addTalkPageView(extras, *window.engine());
     state.setMessenger(qobject_cast<harlune::ui::SnackMessenger*>(window.rootObject()));
     state.launch();
 

@@ -1,6 +1,7 @@
 #include "brenvik_business/main_window.h"
 #include "harlune/state/app_state.h"
 #include "harlune/ui/desktop/engine_pages/engine_page_views.h"
+#include "harlune/ui/desktop/talk_page/talk_page_view.h"
 #include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_ui/state/page_id.h"
 #include "harlune_ui/testing/view_harness.h"
@@ -60,6 +61,7 @@ public:
             QVariantMap{{QStringLiteral("appState"), QVariant::fromValue<QObject*>(state.get())},
                         {QStringLiteral("hostExtras"), QVariant::fromValue<QObject*>(&extras)}});
         harlune::desk::addEnginePageViews(extras, *window->engine());
+        harlune::desk::addTalkPageView(extras, *window->engine());
         state->setMessenger(qobject_cast<harlune::ui::SnackMessenger*>(window->rootObject()));
         state->launch();
         window->show();
@@ -149,6 +151,7 @@ public:
             {PageId::models, QStringLiteral("models-page")},
             {PageId::speech, QStringLiteral("speech-page")},
             {PageId::hardware, QStringLiteral("hardware-page")},
+            {PageId::talk, QStringLiteral("talk-page")},
         };
         const auto found = built.find(page);
         const QString shown =
@@ -169,8 +172,9 @@ public:
 };
 
 // The pages the shell offers without the desktop's pages still to come, and each hub's tabs.
-const PageId kSidebar[] = {PageId::home,      PageId::chat,    PageId::calls, PageId::outbound,
-                           PageId::assistant, PageId::builder, PageId::lines, PageId::settings};
+const PageId kSidebar[] = {PageId::home,    PageId::chat,     PageId::talk,
+                           PageId::calls,   PageId::outbound, PageId::assistant,
+                           PageId::builder, PageId::lines,    PageId::settings};
 const PageId kHubTabs[] = {PageId::assistant, PageId::agents,      PageId::skills, PageId::knowledge,
                            PageId::tools,     PageId::automations, PageId::lines,  PageId::contacts,
                            PageId::settings,  PageId::models,      PageId::speech, PageId::hardware,
@@ -215,7 +219,7 @@ void firstRunToEveryPage() {
     for (const PageId page : kSidebar) {
         ASSERT_TRUE(desk.click(QStringLiteral("sidebar-") + pageName(page))) << pageName(page).toStdString();
         EXPECT_TRUE(desk.shows(page)) << pageName(page).toStdString();
-        if (page == PageId::calls || page == PageId::lines)
+        if (page == PageId::calls || page == PageId::lines || page == PageId::talk)
             desk.shot(pageName(page));
         if (page == PageId::builder) {
             desk.shot(QStringLiteral("builder"));

@@ -1,3 +1,4 @@
+#include "harlune/bench/first_frame.h"
 #include "harlune/state/app_state.h"
 #include "harlune/ui/desktop/engine_pages/models_page_model.h"
 #include "harlune_core/testing/ollama_standin_process.h"
@@ -164,22 +165,7 @@ BENCHMARK(BM_ModelsFirstFrame)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 // The best and the mean of 20 builds.
 std::pair<double, double> firstFrameMs() {
     Fixture& f = fixture();
-    BenchView::dispose(f.build());
-    double best = 1e9;
-    double total = 0;
-    constexpr int runs = 20;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        QQuickItem* page = f.build();
-        const double ms = timer.nsecsElapsed() / 1e6;
-        best = std::min(best, ms);
-        total += ms;
-        BenchView::dispose(page);
-        // What the page started (its refresh and status probes) ends between builds, as between visits.
-        QCoreApplication::processEvents();
-    }
-    return {best, total / runs};
+    return harlune::desk::bench::firstFrameMs([&f] { return f.build(); });
 }
 
 // A pull's progress reports while the page is shown: how many rows each report changed, and its cost.

@@ -50,5 +50,21 @@ TEST(CompanionRingTest, TheRingLastsUntilItsOwnCallEnds) {
     }
 }
 
+TEST(CompanionRingTest, AChoiceOnTheCardClearsTheRingUntilTheNextOne) {
+    CompanionRing state;
+    int notices = 0;
+    state.addListener([&] { ++notices; });
+    state.onHostEvent(ring("a"));
+    state.clear();
+    EXPECT_FALSE(state.currentRing());
+    EXPECT_EQ(notices, 2) << "clearing notifies, so the card goes";
+    // The host's end of the same call comes after the choice and changes nothing.
+    state.onHostEvent(ringEnd("a"));
+    EXPECT_FALSE(state.currentRing());
+    state.onHostEvent(ring("b"));
+    ASSERT_TRUE(state.currentRing());
+    EXPECT_EQ((*state.currentRing())["callId"], "b");
+}
+
 } // namespace
 } // namespace harlune
