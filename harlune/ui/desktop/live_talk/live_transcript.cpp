@@ -1,5 +1,7 @@
 #include "harlune/ui/desktop/live_talk/live_transcript.h"
 
+#include "harlune_ui/ui/shared/shown_text.h"
+
 namespace harlune::desk {
 
 LiveTranscript::LiveTranscript(QObject* parent)
@@ -18,9 +20,7 @@ QVariant LiveTranscript::data(const QModelIndex& index, int role) const {
         return line.who;
     case TextRole:
     case Qt::DisplayRole:
-        if (line.text.size() > kShownChars)
-            return QStringView(line.text).left(kShownChars).toString() + QChar(0x2026);
-        return line.text;
+        return harlune::ui::shownText(line.text, kShownChars);
     default:
         return {};
     }

@@ -1,5 +1,7 @@
 #include "harlune/ui/desktop/live_talk/voice_engine_panel_text.h"
 
+#include "harlune_ui/ui/shared/shown_text.h"
+
 #include <algorithm>
 
 namespace harlune::desk {
@@ -79,8 +81,7 @@ bool needsVoiceInstall(const std::optional<QStringList>& missing) {
 QString logBoxText(const QStringList& log, int count) {
     QStringList shown;
     for (qsizetype i = std::max<qsizetype>(0, log.size() - count); i < log.size(); ++i) {
-        const QString& line = log.at(i);
-        shown.append(line.size() > kLongestLogLine ? line.left(kLongestLogLine) + QChar(0x2026) : line);
+        shown.append(harlune::ui::shownText(log.at(i), kLongestLogLine));
     }
     return shown.join(u'\n');
 }

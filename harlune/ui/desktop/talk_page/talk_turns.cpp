@@ -1,5 +1,6 @@
 #include "harlune/ui/desktop/talk_page/talk_turns.h"
 
+#include "harlune_ui/ui/shared/shown_text.h"
 #include "platform/json/json.h"
 
 namespace harlune::desk {
@@ -36,16 +37,13 @@ QVariant TalkTurns::data(const QModelIndex& index, int role) const {
         return turn.who;
     case Qt::DisplayRole:
     case textRole:
-        if (turn.text.size() > shownLimit)
-            return QStringView(turn.text).left(shownLimit).toString() + QChar(0x2026);
-        return turn.text;
+        return harlune::ui::shownText(turn.text, shownLimit);
     case noteRole:
         return turn.note.value_or(QString());
     case hasTaskRole:
         return turn.task.has_value();
     case taskLineRole: {
-        const QString line = turn.task ? taskLine(*turn.task) : QString();
-        return line.size() > shownLimit ? line.left(shownLimit) + QChar(0x2026) : line;
+        return turn.task ? harlune::ui::shownText(taskLine(*turn.task), shownLimit) : QString();
     }
     default:
         return {};
