@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 namespace harlune::desk {
@@ -92,6 +93,7 @@ AppState::AppState(AppStateOptions options, QObject* parent)
 
 AppState::~AppState() {
     detach();
+    _scenarioRuns.reset();
     _apps.reset();
     if (_engine) {
         _engine->dispose();
@@ -295,6 +297,48 @@ QCoro::Task<void> AppState::exitSteps() {
         }
     }
     quit(0);
+}
+
+// ---- the test bench ----
+
+harlune::ScenarioRuns& AppState::scenarioRuns() {
+    if (!_apps || !attached())
+        throw std::logic_error("The test bench is used before the desktop state started.");
+    if (!_scenarioRuns)
+        _scenarioRuns = std::make_unique<harlune::ScenarioRuns>(*_engine, *_apps, _scenarioRunsOptions);
+    return *_scenarioRuns;
+}
+
+QCoro::Task<void> AppState::runScenarios(harlune::ScenarioPick pick, QString app, int parallel) {
+    auto running = scenarioRuns().runScenarios(pick, std::move(app), parallel);
+    co_await std::move(running);
+}
+
+void AppState::stopScenarios() {
+    if (_scenarioRuns)
+        _scenarioRuns->stopScenarios();
+}
+
+QCoro::Task<Json> AppState::testCall(QStringList facts, QString goal, QString number,
+                                     harlune::DeskTestCall::LineFn onLine,
+                                     harlune::DeskTestCall::StopFn stopped) {
+    if (!attached())
+        throw std::logic_error("A test call is placed before the desktop state started.");
+    harlune::DeskTestCall call(*_engine);
+    auto calling = call.testCall(std::move(facts), std::move(goal), std::move(number), std::move(onLine),
+                                 std::move(stopped));
+    Json conversation = co_await std::move(calling);
+    co_return conversation;
+}
+
+QString AppState::scenarioNote() const {
+    return _engine->scenarioStatus();
+}
+
+QString AppState::testRunsFolder() const {
+    if (!attached())
+        return {};
+    return harlune::ScenarioRuns::runsFolder(_engine->db().path());
 }
 
 } // namespace harlune::desk

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "harlune_apps/manager/apps_manager.h"
+#include "harlune_apps/scenarios/desk_test_call.h"
+#include "harlune_apps/scenarios/scenario_runs.h"
 #include "harlune_engine/engine/engine_options.h"
 #include "harlune_ui/state/engine_model.h"
 #include "platform/json/json.h"
@@ -81,6 +83,24 @@ public:
     // Creates the data folder when missing and shows it in the file browser.
     QCoro::Task<void> openDataFolder() override;
 
+    // The test bench: a batch of test scenarios over `parallel` lanes (`app` names the business of the pick
+    // `app`), completing when it has ended; the stop of a running batch after each lane's current call; one
+    // test call with a simulated customer. Each needs a started state (std::logic_error before).
+    QCoro::Task<void> runScenarios(harlune::ScenarioPick pick, QString app, int parallel);
+    void stopScenarios();
+    QCoro::Task<Json> testCall(QStringList facts, QString goal, QString number,
+                               harlune::DeskTestCall::LineFn onLine, harlune::DeskTestCall::StopFn stopped);
+    // The batch runs' status line: progress, "Stopping after this call…", "Last run: …".
+    QString scenarioNote() const;
+    // Where the test bench writes its results and live files: "test-runs" beside the engine database; empty
+    // before start-up.
+    QString testRunsFolder() const;
+    // Made at first use, over the started engine and apps; options set before then apply to it.
+    harlune::ScenarioRuns& scenarioRuns();
+    void setScenarioRunsOptions(harlune::ScenarioRunsOptions options) {
+        _scenarioRunsOptions = std::move(options);
+    }
+
     // Runs `shutdown` before the application quits; registrations stay for the life of the state.
     void watchExit(std::function<QCoro::Task<void>()> shutdown);
     // The application was asked to quit (window closed, quit chosen, SIGTERM): the registered shutdowns
@@ -99,6 +119,8 @@ private:
     std::shared_ptr<platform::DesktopCommands> _commands;
     std::unique_ptr<harlune::AppEngine> _engine;
     std::unique_ptr<harlune::AppsManager> _apps;
+    harlune::ScenarioRunsOptions _scenarioRunsOptions{};
+    std::unique_ptr<harlune::ScenarioRuns> _scenarioRuns;
     bool _engineStarted = false;
     bool _starting = false;
     std::optional<QString> _startError;

@@ -4,6 +4,7 @@
 #include "harlune_core/services/auth/auth_service.h"
 #include "harlune_core/services/builtin_llm/builtin_engine.h"
 #include "harlune_core/services/companion/host_client.h"
+#include "harlune_core/services/companion/host_name.h"
 #include "harlune_core/services/knowledge/embedder.h"
 #include "harlune_core/services/knowledge/knowledge_service.h"
 #include "harlune_core/services/llm/cloud_llm.h"
@@ -43,7 +44,9 @@
 #include "platform/async/start_guarded.h"
 #include "platform/http/http_client.h"
 #include "platform/media/media_room.h"
+#include "platform/secure/device_secret_store.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QTimer>
 
@@ -117,6 +120,11 @@ AppEngine::AppEngine(EngineOptions options, QObject* parent)
         _options.openExternal = [](QString link) { return harlune::openExternal(std::move(link)); };
     if (!_options.openSecretBox)
         _options.openSecretBox = [] { return McpSecretBox::openForEngine(); };
+    if (!_options.openSecureStore)
+        _options.openSecureStore = []() -> QCoro::Task<std::shared_ptr<platform::SecureStore>> {
+            co_return co_await platform::DeviceSecretStore::open(
+                QDir(Db::ensureSupportDir()).filePath(QStringLiteral("device-secrets.json")));
+        };
     _ollama->lines = _lines;
     _mediaClient = _options.mediaClient ? _options.mediaClient : platform::makeMediaClient();
     _companionRing = std::make_unique<CompanionRing>();
@@ -155,6 +163,25 @@ AppEngine::~AppEngine() {
 
 Db& AppEngine::db() const {
     return made(_db, "database");
+}
+
+platform::SecureStore& AppEngine::secureStore() const {
+    if (!_secureStore)
+        throw std::logic_error("The engine's secret store is used before start-up opened it.");
+    return *_secureStore;
+}
+
+QString AppEngine::hostName() const {
+    return harlune::hostName();
+}
+
+QCoro::Task<std::optional<QString>> AppEngine::companionToken() {
+    std::optional<QString> token = co_await secureStore().read(companionTokenKey);
+    if (!token || token->isEmpty())
+        token = db().getSetting(companionTokenKey);
+    if (!token || token->isEmpty())
+        co_return std::nullopt;
+    co_return token;
 }
 
 AuthService& AppEngine::auth() const {
@@ -379,6 +406,12 @@ QCoro::Task<void> AppEngine::makeServices() {
         makeSpeechParts(*speech);
         _speech = std::move(speech);
     }
+    if (!_secureStore) {
+        std::shared_ptr<platform::SecureStore> store = co_await _options.openSecureStore();
+        if (!self)
+            co_return;
+        _secureStore = std::move(store);
+    }
     if (!_mcp) {
         std::shared_ptr<McpSecretBox> secrets = co_await _options.openSecretBox();
         if (!self)
@@ -483,9 +516,11 @@ QCoro::Task<void> AppEngine::openGate() {
     _gate = _auth->hasUsers() ? Gate::signIn : Gate::setup;
     if (_role == QStringLiteral("companion")) {
         const std::optional<QString> base = _db->getSetting(QStringLiteral("companion.base"));
-        const std::optional<QString> token = _db->getSetting(QStringLiteral("companion.token"));
+        const std::optional<QString> token = co_await companionToken();
+        if (!self)
+            co_return;
         // Emptied keys (left by leaving the companion role) count as missing.
-        if (!base || base->isEmpty() || !token || token->isEmpty()) {
+        if (!base || base->isEmpty() || !token) {
             _gate = Gate::setup;
         } else {
             _companionHostName = _db->getSetting(QStringLiteral("companion.hostName"));

@@ -26,6 +26,7 @@ class HttpClient;
 namespace platform {
 class ClockTimers;
 class MediaClient;
+class SecureStore;
 } // namespace platform
 
 namespace harlune {
@@ -116,6 +117,8 @@ public:
     HearingTranscriber& hearing() const;
     SpeechLab& speechLab() const;
     McpManager& mcp() const;
+    // This device's secret store; opened by start-up.
+    platform::SecureStore& secureStore() const;
     // The box of the MCP servers' credentials; null until start-up opened it.
     const McpSecretBox* secretBox() const { return _secrets.get(); }
     KnowledgeService& knowledge() const;
@@ -194,6 +197,18 @@ public:
     int lines() const { return _lines; }
     const std::optional<QString>& role() const { return _role; }
     const std::optional<QString>& companionHostName() const { return _companionHostName; }
+    // Kept in memory only: pairing stores the keys itself.
+    void setRole(std::optional<QString> role) { _role = std::move(role); }
+    void setCompanionHostName(std::optional<QString> name) { _companionHostName = std::move(name); }
+    // Moves the desktop to another gate without notifying.
+    void setGate(Gate gate) { _gate = gate; }
+    // This computer's name as other devices list it.
+    QString hostName() const;
+    // Where a companion keeps the device token its host issued, in the secret store.
+    static inline const QString companionTokenKey = QStringLiteral("companion.token");
+    // The stored device token: the secret store first, then a settings value an earlier version left; none
+    // when neither holds a non-empty one.
+    QCoro::Task<std::optional<QString>> companionToken();
     const VoiceSettings& voice() const { return _voice; }
     // One voice setting of the live talk, as "thinking", "ambient", "otherModel", "bargeIn" (value "1" is
     // on) or "voice." + language; kept in memory and stored under "voice." + key, then notifies.
@@ -371,6 +386,7 @@ private:
     std::unique_ptr<HearingTranscriber> _hearing;
     // Seals MCP credentials, API keys and line passwords at rest; null where no key can be kept.
     std::shared_ptr<McpSecretBox> _secrets;
+    std::shared_ptr<platform::SecureStore> _secureStore;
     std::unique_ptr<McpManager> _mcp;
     std::unique_ptr<KnowledgeService> _knowledge;
     std::unique_ptr<KnowledgeFeeds> _knowledgeFeeds;

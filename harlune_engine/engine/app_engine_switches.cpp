@@ -122,6 +122,9 @@ QCoro::Task<void> AppEngine::unpair() {
         }
         _companionLinked = false;
     }
+    co_await secureStore().write(companionTokenKey, std::nullopt);
+    if (!self)
+        co_return;
     // The keys stay with empty values; start-up reads the empty role as none.
     db().transaction([this] {
         for (const char* key : {"app.role", "companion.base", "companion.token", "companion.hostName"})

@@ -25,6 +25,13 @@ public:
     virtual QString engineToken() const = 0;
     // The port the local API listens on; 0 while it does not listen.
     virtual quint16 port() const { return 0; }
+    // Whether phones searching the local network get an answer.
+    virtual bool discoverable() const { return false; }
+
+    // Makes a new pairing code in place of the one on show; none where devices cannot pair.
+    virtual std::optional<QString> newCode() { return std::nullopt; }
+    // Ends a device's open link at once (its socket is closed); false when it had none.
+    virtual bool dropDevice(qint64 /*device*/) { return false; }
 
     // The paired devices with an open event socket. A host without devices rings nobody.
     virtual int connectedDevices() const { return 0; }

@@ -13,6 +13,7 @@
 #include "platform/json/json.h"
 
 #include <QCoroTask>
+#include <QHostAddress>
 #include <QString>
 #include <QUrl>
 
@@ -23,6 +24,7 @@
 namespace platform {
 class Clock;
 class MediaClient;
+class SecureStore;
 } // namespace platform
 
 namespace harlune {
@@ -68,6 +70,9 @@ struct EngineOptions {
     std::function<QCoro::Task<Hardware>()> detectHardware = [] { return Hardware::detect(); };
     std::function<int()> defaultLines = [] { return Hardware::suggestedLines(); };
 
+    // The store of this device's secrets (the companion link's device token); null: the session keyring,
+    // else an owner-only file in the data folder.
+    std::function<QCoro::Task<std::shared_ptr<platform::SecureStore>>()> openSecureStore;
     // The key that protects MCP credentials at rest.
     std::function<QCoro::Task<std::shared_ptr<McpSecretBox>>()> openSecretBox;
     // Shows a link in the browser.
@@ -91,6 +96,10 @@ struct EngineOptions {
     quint16 hostPort = 7420;
     // The UDP port on which paired devices' discovery broadcasts find this computer.
     quint16 discoveryPort = 7421;
+    // Where the host server listens (every IPv4 address: phones reach it over the local network), and where
+    // a device's search for its main computer sends its probes.
+    QHostAddress hostAddress{QHostAddress::AnyIPv4};
+    QHostAddress discoverTarget{QHostAddress::Broadcast};
     // What callers' turns read of the business apps; the apps manager plugs it in. Empty hooks: no apps.
     CallerApps callerApps;
     // The product's name as the owner knows it, in texts that name it.

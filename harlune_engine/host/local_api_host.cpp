@@ -124,6 +124,7 @@ std::unique_ptr<EngineHost> LocalApiHost::make(AppEngine& engine) {
     host->_companion = std::make_unique<CompanionCommands>(engine.db(), engine.ai(), engine.speech(),
                                                            companionHooks(engine, *host));
     HostServerOptions options;
+    options.address = engine.options().hostAddress;
     options.port = engine.options().hostPort;
     options.discoveryPort = engine.options().discoveryPort;
     options.clock = &engine.clock();
@@ -159,6 +160,18 @@ QString LocalApiHost::engineToken() const {
 
 quint16 LocalApiHost::port() const {
     return _server->isListening() ? _server->port() : 0;
+}
+
+bool LocalApiHost::discoverable() const {
+    return _server->isDiscoverable();
+}
+
+std::optional<QString> LocalApiHost::newCode() {
+    return _server->newCode();
+}
+
+bool LocalApiHost::dropDevice(qint64 device) {
+    return _server->dropDevice(device);
 }
 
 int LocalApiHost::connectedDevices() const {

@@ -28,6 +28,9 @@ public:
     std::optional<QString> failure() const override;
     QString engineToken() const override;
     quint16 port() const override;
+    bool discoverable() const override;
+    std::optional<QString> newCode() override;
+    bool dropDevice(qint64 device) override;
     int connectedDevices() const override;
     bool deviceConnected(qint64 device) const override;
     QCoro::Task<DeviceAnswer> ringDevices(DeviceRing ring) override;

@@ -7,6 +7,7 @@
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_engine/engine/engine_options.h"
 #include "platform/testing/free_port.h"
+#include "platform/testing/memory_secure_store.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,6 +38,11 @@ inline EngineOptions quietEngineOptions() {
     o.defaultLines = [] { return 3; };
     o.openSecretBox = []() -> QCoro::Task<std::shared_ptr<McpSecretBox>> {
         co_return std::make_shared<McpSecretBox>(QByteArray(32, 'k'));
+    };
+    // A fresh in-memory store per engine; a test that restarts an engine hands both the same store.
+    auto secrets = std::make_shared<platform::testing::MemorySecureStore>();
+    o.openSecureStore = [secrets]() -> QCoro::Task<std::shared_ptr<platform::SecureStore>> {
+        co_return secrets;
     };
     o.openExternal = [](QString) -> QCoro::Task<void> { co_return; };
     o.prepareBuiltin = [](BuiltinEngine& engine) {

@@ -346,6 +346,17 @@ void HostServer::openEvents(QWebSocket* socket, Request request) {
     live->send(Json{{"type", "hello"}, {"hostName", platform::toStdString(_name)}});
 }
 
+bool HostServer::dropDevice(qint64 id) {
+    const auto it = _live.find(id);
+    if (it == _live.end())
+        return false;
+    LiveDevice* device = it->second;
+    _live.erase(it);
+    device->close();
+    notifyListeners();
+    return true;
+}
+
 void HostServer::dropLive(LiveDevice* device) {
     const auto it = _live.find(device->id());
     if (it != _live.end() && it->second == device)

@@ -119,6 +119,8 @@ public:
     // Devices whose event socket is open, by device id.
     const std::map<qint64, LiveDevice*>& live() const { return _live; }
     LiveDevice* liveDevice(qint64 id) const;
+    // Takes the device's link out of the live ones and closes its socket; false when it had none.
+    bool dropDevice(qint64 id);
 
     // The server's timers run on its clock: tests move the clock and fire them.
     platform::ClockTimers& timers() { return *_timers; }

@@ -1,6 +1,7 @@
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/tests/engine_fixture.h"
+#include "platform/testing/memory_secure_store.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -243,6 +244,43 @@ TEST_F(EngineState, RoleDecidesTheGateAndTheHost) {
         if (c.gate == Gate::companion) {
             EXPECT_EQ(engine->companionHostName(), QStringLiteral("Front desk"));
         }
+    }
+}
+
+TEST_F(EngineState, TheDeviceTokenComesFromTheSecretStoreBeforeAnOldSetting) {
+    struct TokenCase {
+        const char* name;
+        std::optional<QString> secret;
+        const char* setting; // null: no settings row
+        Gate gate;
+        QStringList links;
+    };
+    const std::vector<TokenCase> cases = {
+        {"secret store only", QStringLiteral("kept"), nullptr, Gate::companion, {"http://h:7420|kept"}},
+        {"secret store wins", QStringLiteral("kept"), "old", Gate::companion, {"http://h:7420|kept"}},
+        {"left by an earlier version", std::nullopt, "old", Gate::companion, {"http://h:7420|old"}},
+        {"empty everywhere", QStringLiteral(""), "", Gate::setup, {}},
+    };
+    for (const TokenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dbPath());
+        companionLinks.clear();
+        prepare([&](Db& db) {
+            store(db, {{"app.role", "companion"}, {"companion.base", "http://h:7420"}});
+            if (c.setting)
+                db.setSetting(AppEngine::companionTokenKey, QString::fromLatin1(c.setting));
+        });
+        auto secrets = std::make_shared<platform::testing::MemorySecureStore>();
+        if (c.secret)
+            secrets->items.insert(AppEngine::companionTokenKey, *c.secret);
+        EngineOptions o = options();
+        o.openSecureStore = [secrets]() -> QCoro::Task<std::shared_ptr<platform::SecureStore>> {
+            co_return secrets;
+        };
+        AppEngine engine(o);
+        runTask(engine.startEngine());
+        EXPECT_EQ(engine.gate(), c.gate);
+        EXPECT_EQ(companionLinks, c.links);
     }
 }
 

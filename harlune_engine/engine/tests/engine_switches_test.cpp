@@ -2,6 +2,7 @@
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_engine/engine/page_hub.h"
 #include "harlune_engine/engine/tests/engine_fixture.h"
+#include "platform/testing/memory_secure_store.h"
 
 #include <functional>
 
@@ -250,12 +251,18 @@ TEST_F(EngineSwitches, UnpairEmptiesThePairingAndARestartStartsAsHost) {
             ++closed;
             co_return;
         };
+        auto secrets = std::make_shared<platform::testing::MemorySecureStore>();
+        secrets->items.insert(AppEngine::companionTokenKey, QStringLiteral("kept"));
+        o.openSecureStore = [secrets]() -> QCoro::Task<std::shared_ptr<platform::SecureStore>> {
+            co_return secrets;
+        };
         {
             AppEngine engine(o);
             runTask(engine.startEngine());
             ASSERT_EQ(engine.gate(), Gate::companion);
             runTask(engine.unpair());
             EXPECT_EQ(closed, 1);
+            EXPECT_FALSE(secrets->items.contains(AppEngine::companionTokenKey));
             EXPECT_EQ(engine.gate(), c.after);
             EXPECT_FALSE(engine.role().has_value());
             EXPECT_FALSE(engine.companionHostName().has_value());

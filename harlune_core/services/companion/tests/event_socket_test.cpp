@@ -181,6 +181,20 @@ TEST_F(EventSocketTest, AQuestionToADeviceThatGoesAwayIsAnsweredNoAtOnce) {
     EXPECT_EQ(server->timers().activeCount(), 0);
 }
 
+TEST_F(EventSocketTest, DroppingADeviceClosesItsSocketAtOnce) {
+    DeviceSocket device;
+    const QPointer<LiveDevice> live = connectDevice(device);
+    ASSERT_NE(live, nullptr);
+    int changes = 0;
+    QObject::connect(server.get(), &platform::Notifier::changed, [&] { ++changes; });
+    EXPECT_TRUE(server->dropDevice(deviceId));
+    EXPECT_TRUE(server->live().empty());
+    EXPECT_GE(changes, 1);
+    EXPECT_TRUE(device.waitForClose());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live.isNull(); }, 10'000));
+    EXPECT_FALSE(server->dropDevice(deviceId));
+}
+
 TEST_F(EventSocketTest, TheNewestSocketOfADeviceWins) {
     DeviceSocket first;
     const QPointer<LiveDevice> older = connectDevice(first);
