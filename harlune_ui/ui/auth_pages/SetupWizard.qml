@@ -6,7 +6,8 @@ import Harlune.Ui.Extras
 import Harlune.Ui.AuthPages
 
 // The first-run set-up in five steps, or the host's pairing screen while this device is being paired with
-// another computer. The pairing view may declare `property var done`: calling it shows the wizard again.
+// another computer. The pairing view may declare `property var done`: calling it shows the wizard again; a
+// `model` property gets the engine model.
 Item {
     id: root
     property QtObject model: null
@@ -25,6 +26,8 @@ Item {
         onLoaded: {
             if ("done" in item)
                 item.done = () => wizard.pairDone()
+            if ("model" in item)
+                item.model = Qt.binding(() => root.model)
         }
     }
 

@@ -35,6 +35,11 @@ QPointer<QObject> makeOverlayDialog(QQuickItem* context, const QUrl& source, QVa
         return {};
     }
     QQmlComponent component(engine, source);
+    // Creating a component that failed to compile crashes Qt 6.4 instead of reporting it.
+    if (component.isError()) {
+        qCWarning(dialogLog) << "the dialog did not load:" << component.errorString();
+        return {};
+    }
     // The dialog sits in the window's overlay: it takes the reading direction of the view it was opened from.
     QQmlExpression mirrored(qmlContext(context), context, QStringLiteral("LayoutMirroring.enabled"));
     const bool rtl = mirrored.evaluate().toBool() || QGuiApplication::layoutDirection() == Qt::RightToLeft;

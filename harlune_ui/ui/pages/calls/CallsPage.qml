@@ -113,6 +113,7 @@ Item {
                     objectName: "calls.tests"
                     Layout.fillWidth: true
                     key: page.showTestsSlot ? "calls.tests" : ""
+                    model: root.model
                 }
                 Item {
                     // Until the rows arrive, and when they could not be read: an empty gap.

@@ -83,6 +83,7 @@ ColumnLayout {
     Slot {
         Layout.fillWidth: true
         key: "lines.phones"
+        model: root.model
     }
     Item { implicitHeight: 16 }
     Panel {

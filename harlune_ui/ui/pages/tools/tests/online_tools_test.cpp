@@ -6,6 +6,7 @@
 #include "harlune_ui/state/testing/fake_app_model.h"
 #include "harlune_ui/state/testing/stub_apps_api.h"
 #include "harlune_ui/ui/pages/tools/tests/tools_fixture.h"
+#include "harlune_ui/ui/pages/tools/tools_logic.h"
 #include "platform/core/user_error.h"
 
 #include <gtest/gtest.h>
