@@ -8,8 +8,8 @@ import Harlune.Desk.State
 import Harlune.Desk.Companion
 
 // The application's root view: the engine's gate picks the loading page, the first-run setup, the sign-in
-// page or the shell; toasts float over all of them, tool approvals open above, and rings and a call taken
-// on this computer above everything.
+// page, the shell or, on a paired companion, the companion shell; toasts float over all of them, tool
+// approvals open above, and rings and a call taken on this computer above everything.
 SnackHost {
     id: root
     property QtObject appState: null
@@ -43,6 +43,8 @@ SnackHost {
                 return signIn;
             case "app":
                 return shell;
+            case "companion":
+                return companionShell;
             default:
                 return loading;
             }
@@ -71,6 +73,12 @@ SnackHost {
         Shell {
             model: root.appState
             withSidebar: true
+        }
+    }
+    Component {
+        id: companionShell
+        CompanionShell {
+            model: root.appState
         }
     }
     ApprovalDialogs {

@@ -1,8 +1,7 @@
 #include "brenvik_business/main_window.h"
 #include "brenvik_business/quit_on_signal.h"
 #include "harlune/state/app_state.h"
-#include "harlune/ui/desktop/engine_pages/engine_page_views.h"
-#include "harlune/ui/desktop/talk_page/talk_page_view.h"
+#include "harlune/ui/desktop/extras/desktop_extras.h"
 #include "harlune_core/data/db.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
 #include "harlune_ui/ui/pages/engine_pages.h"
@@ -51,14 +50,14 @@ int main(int argc, char** argv) {
     harlune::ui::registerEnginePages();
     // Pages that are not built yet open a page head with their name, so every entry opens something.
     harlune::ui::registerStandInPages();
-    harlune::ui::UiExtras extras;
-    extras.productName = QStringLiteral("Brenvik");
-
-    brenvik::MainWindow window({{QStringLiteral("appState"), QVariant::fromValue<QObject*>(&state)},
-                                {QStringLiteral("hostExtras"), QVariant::fromValue<QObject*>(&extras)}});
-    // Made in the window's engine; read by the shell, the wizard and the settings once the engine is up.
-    harlune::desk::addEnginePageViews(extras, *window.engine());
-    harlune::desk::addTalkPageView(extras, *window.engine());
+    // The desktop's pages and panels, made in the window's engine; they outlive the window.
+    std::unique_ptr<harlune::ui::UiExtras> extras;
+    brenvik::MainWindow window(
+        {{QStringLiteral("appState"), QVariant::fromValue<QObject*>(&state)}}, [&extras](QQmlEngine& engine) {
+            extras.reset(harlune::desk::desktopExtras(engine));
+            extras->productName = QStringLiteral("Brenvik");
+            return QVariantMap{{QStringLiteral("hostExtras"), QVariant::fromValue<QObject*>(extras.get())}};
+        });
     state.setMessenger(qobject_cast<harlune::ui::SnackMessenger*>(window.rootObject()));
     state.launch();
 

@@ -8,10 +8,13 @@
 
 namespace brenvik {
 
-MainWindow::MainWindow(const QVariantMap& rootProperties) {
+MainWindow::MainWindow(const QVariantMap& rootProperties, const EngineProperties& engineProperties) {
     harlune::ui::setUpEngine(*engine());
     setResizeMode(QQuickView::SizeRootObjectToView);
-    setInitialProperties(rootProperties);
+    QVariantMap properties = rootProperties;
+    if (engineProperties)
+        properties.insert(engineProperties(*engine()));
+    setInitialProperties(properties);
     setSource(QUrl(QStringLiteral("qrc:/brenvik_business/Main.qml")));
     std::optional<QRect> available;
     if (const QScreen* screen = QGuiApplication::primaryScreen())

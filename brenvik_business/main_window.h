@@ -3,6 +3,7 @@
 #include <QQuickView>
 #include <QRect>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 namespace brenvik {
@@ -18,7 +19,11 @@ public:
     static constexpr QSize smallestSize{420, 560};
     static inline const QString windowTitle = QStringLiteral("Brenvik");
 
-    explicit MainWindow(const QVariantMap& rootProperties = {});
+    /** @brief Root properties made in the window's engine (views the host adds), before the root loads. */
+    using EngineProperties = std::function<QVariantMap(QQmlEngine& engine)>;
+
+    explicit MainWindow(const QVariantMap& rootProperties = {},
+                        const EngineProperties& engineProperties = {});
 
     /**
      * @brief The frame for a screen's available area, or for 1440 by 900 at the origin without a screen.

@@ -1,7 +1,9 @@
 #include "brenvik_business/main_window.h"
 #include "harlune/state/app_state.h"
-#include "harlune/ui/desktop/engine_pages/engine_page_views.h"
-#include "harlune/ui/desktop/talk_page/talk_page_view.h"
+#include "harlune/ui/desktop/extras/desktop_extras.h"
+#include "harlune_core/services/auth/auth_service.h"
+#include "harlune_engine/engine/app_engine.h"
+#include "harlune_engine/engine/engine_host.h"
 #include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_ui/state/page_id.h"
 #include "harlune_ui/testing/view_harness.h"
@@ -11,10 +13,12 @@
 #include "harlune_ui/ui/shell/page_registry.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 #include "platform/testing/free_port.h"
+#include "platform/testing/run_task.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QProcess>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -47,21 +51,20 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // The real window over the real engine state, driven the way a person would.
 class Desktop {
 public:
-    explicit Desktop(const QString& dataDir) {
-        harlune::desk::AppStateOptions options;
-        options.dataDir = dataDir;
-        options.engine = harlune::testing::quietEngineOptions();
-        options.engine.hostPort = platform::testing::freePort();
-        options.engine.discoveryPort = platform::testing::freePort();
-        const quint16 first = platform::testing::freePortRange(8);
-        options.appPorts = harlune::AppPortRange{first, quint16(first + 7)};
+    explicit Desktop(const QString& dataDir,
+                     const std::function<void(harlune::desk::AppStateOptions&)>& adjust = {}) {
+        harlune::desk::AppStateOptions options = optionsFor(dataDir);
+        if (adjust)
+            adjust(options);
         state = std::make_unique<harlune::desk::AppState>(std::move(options));
-        extras.productName = QStringLiteral("Brenvik");
         window = std::make_unique<MainWindow>(
-            QVariantMap{{QStringLiteral("appState"), QVariant::fromValue<QObject*>(state.get())},
-                        {QStringLiteral("hostExtras"), QVariant::fromValue<QObject*>(&extras)}});
-        harlune::desk::addEnginePageViews(extras, *window->engine());
-        harlune::desk::addTalkPageView(extras, *window->engine());
+            QVariantMap{{QStringLiteral("appState"), QVariant::fromValue<QObject*>(state.get())}},
+            [this](QQmlEngine& engine) {
+                extras.reset(harlune::desk::desktopExtras(engine));
+                extras->productName = QStringLiteral("Brenvik");
+                return QVariantMap{
+                    {QStringLiteral("hostExtras"), QVariant::fromValue<QObject*>(extras.get())}};
+            });
         state->setMessenger(qobject_cast<harlune::ui::SnackMessenger*>(window->rootObject()));
         state->launch();
         window->show();
@@ -69,6 +72,18 @@ public:
     ~Desktop() {
         state->setMessenger(nullptr);
         window.reset();
+    }
+
+    // Options that reach nothing outside the test, with free ports, on a data folder of their own.
+    static harlune::desk::AppStateOptions optionsFor(const QString& dataDir) {
+        harlune::desk::AppStateOptions options;
+        options.dataDir = dataDir;
+        options.engine = harlune::testing::quietEngineOptions();
+        options.engine.hostPort = platform::testing::freePort();
+        options.engine.discoveryPort = platform::testing::freePort();
+        const quint16 first = platform::testing::freePortRange(8);
+        options.appPorts = harlune::AppPortRange{first, quint16(first + 7)};
+        return options;
     }
 
     QQuickItem* find(const QString& name) const {
@@ -152,6 +167,8 @@ public:
             {PageId::speech, QStringLiteral("speech-page")},
             {PageId::hardware, QStringLiteral("hardware-page")},
             {PageId::talk, QStringLiteral("talk-page")},
+            {PageId::voiceServer, QStringLiteral("voice-server-page")},
+            {PageId::devices, QStringLiteral("devices-page")},
         };
         const auto found = built.find(page);
         const QString shown =
@@ -167,18 +184,18 @@ public:
     }
 
     std::unique_ptr<harlune::desk::AppState> state;
-    harlune::ui::UiExtras extras;
+    std::unique_ptr<harlune::ui::UiExtras> extras;
     std::unique_ptr<MainWindow> window;
 };
 
-// The pages the shell offers without the desktop's pages still to come, and each hub's tabs.
+// The sidebar's nine pages with the desktop's own, and every hub's tabs.
 const PageId kSidebar[] = {PageId::home,    PageId::chat,     PageId::talk,
                            PageId::calls,   PageId::outbound, PageId::assistant,
                            PageId::builder, PageId::lines,    PageId::settings};
-const PageId kHubTabs[] = {PageId::assistant, PageId::agents,      PageId::skills, PageId::knowledge,
-                           PageId::tools,     PageId::automations, PageId::lines,  PageId::contacts,
-                           PageId::settings,  PageId::models,      PageId::speech, PageId::hardware,
-                           PageId::users,     PageId::logs};
+const PageId kHubTabs[] = {PageId::assistant,   PageId::agents,      PageId::skills,   PageId::knowledge,
+                           PageId::tools,       PageId::automations, PageId::lines,    PageId::contacts,
+                           PageId::voiceServer, PageId::devices,     PageId::settings, PageId::models,
+                           PageId::speech,      PageId::hardware,    PageId::users,    PageId::logs};
 
 void firstRunToEveryPage() {
     QTemporaryDir data;
@@ -221,6 +238,20 @@ void firstRunToEveryPage() {
         EXPECT_TRUE(desk.shows(page)) << pageName(page).toStdString();
         if (page == PageId::calls || page == PageId::lines || page == PageId::talk)
             desk.shot(pageName(page));
+        // The desktop's panels in the shared pages' places.
+        if (page == PageId::lines) {
+            EXPECT_TRUE(waitUntil([&] {
+                return desk.findShown(QStringLiteral("phones-section")) != nullptr;
+            })) << "the lines page shows no paired phones";
+        }
+        if (page == PageId::calls) {
+            ASSERT_TRUE(desk.click(QStringLiteral("segment-test")));
+            EXPECT_TRUE(waitUntil([&] {
+                return desk.findShown(QStringLiteral("test-runs-section")) != nullptr;
+            })) << "the calls page's tests show no test runs";
+            desk.shot(QStringLiteral("calls-tests"));
+            ASSERT_TRUE(desk.click(QStringLiteral("segment-all")));
+        }
         if (page == PageId::builder) {
             desk.shot(QStringLiteral("builder"));
             // A ready-made app opens its setup steps over the window; cancelling makes nothing.
@@ -246,7 +277,7 @@ void firstRunToEveryPage() {
             })) << "the settings page shows no engine set-up";
         }
         if (page == PageId::tools || page == PageId::models || page == PageId::speech ||
-            page == PageId::hardware)
+            page == PageId::hardware || page == PageId::voiceServer || page == PageId::devices)
             desk.shot(pageName(page));
     }
     desk.shot(QStringLiteral("shell-hub-tabs"));
@@ -297,10 +328,59 @@ void firstRunToEveryPage() {
     EXPECT_EQ(desk.state->page(), PageId::home);
 }
 
-// The walk needs a real X display: this test runs itself again under Xvfb and reads the outcome.
-TEST(DesktopWindow, firstRunSignOutSignInAndEveryPageUnderX) {
+// A second computer pairs with the main computer from the first-run setup and lands in the companion shell.
+void pairFromTheWizardToTheCompanionShell() {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    // The main computer: its owner set up, so its host listens (on loopback here) and answers discovery.
+    harlune::desk::AppStateOptions hostOptions = Desktop::optionsFor(data.filePath(QStringLiteral("host")));
+    hostOptions.engine.hostAddress = QHostAddress(QHostAddress::LocalHost);
+    const quint16 discoveryPort = hostOptions.engine.discoveryPort;
+    harlune::desk::AppState host(std::move(hostOptions));
+    host.launch();
+    ASSERT_TRUE(waitUntil([&] { return host.attached(); }, 60s)) << host.startErrorText().toStdString();
+    const harlune::User owner = platform::testing::runTask(
+        host.appEngine().auth().createUser(QStringLiteral("Ana Owner"), QStringLiteral("ana"),
+                                           QStringLiteral("a long password"), harlune::Role::owner));
+    platform::testing::runTask(host.finishSetup(owner), 60s);
+    ASSERT_TRUE(waitUntil([&] {
+        const harlune::EngineHost* server = host.appEngine().hostServer();
+        return server && server->listening() && server->discoverable();
+    }));
+
+    Desktop desk(data.filePath(QStringLiteral("companion")), [&](harlune::desk::AppStateOptions& options) {
+        options.engine.discoverTarget = QHostAddress(QHostAddress::LocalHost);
+        options.engine.discoveryPort = discoveryPort;
+    });
+    ASSERT_TRUE(desk.atGate(Gate::setup)) << "the wizard never showed";
+    // A click that lands while the first page still settles opens nothing, so it is pressed again then.
+    bool pairing = false;
+    for (int press = 0; press < 3 && !pairing; ++press) {
+        ASSERT_TRUE(desk.click(QStringLiteral("wizard-connect")));
+        pairing = waitUntil([&] { return desk.findShown(QStringLiteral("companion-setup")) != nullptr; }, 5s);
+    }
+    ASSERT_TRUE(pairing) << "the pairing screen did not open";
+    // The search finds the one main computer and fills the address with it.
+    const bool found = waitUntil([&] { return desk.findShown(QStringLiteral("pair-host-0")) != nullptr; });
+    if (!found)
+        desk.shot(QStringLiteral("pairing-not-found"));
+    ASSERT_TRUE(found) << "the main computer was not found";
+    const std::optional<QString> code = host.appEngine().hostServer()->newCode();
+    ASSERT_TRUE(code);
+    ASSERT_TRUE(desk.type(QStringLiteral("pair-code"), *code));
+    desk.shot(QStringLiteral("pairing"));
+    ASSERT_TRUE(desk.click(QStringLiteral("pair-connect")));
+    ASSERT_TRUE(desk.atGate(Gate::companion)) << "pairing did not finish";
+    ASSERT_TRUE(waitUntil([&] { return desk.findShown(QStringLiteral("companion-shell")) != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return host.appEngine().hostServer()->connectedDevices() == 1; }))
+        << "the companion's link never reached the main computer";
+    desk.shot(QStringLiteral("companion-shell"));
+}
+
+// The walks need a real X display: each runs itself again under Xvfb and reads the outcome.
+void runUnderX(const char* testName, const std::function<void()>& walk) {
     if (qEnvironmentVariableIsSet("BRENVIK_UNDER_X")) {
-        firstRunToEveryPage();
+        walk();
         return;
     }
     QProcess run;
@@ -312,13 +392,21 @@ TEST(DesktopWindow, firstRunSignOutSignInAndEveryPageUnderX) {
     run.start(QStringLiteral("xvfb-run"),
               {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
                QCoreApplication::applicationFilePath(),
-               QStringLiteral("--gtest_filter=DesktopWindow.firstRunSignOutSignInAndEveryPageUnderX")});
+               QStringLiteral("--gtest_filter=DesktopWindow.") + QString::fromLatin1(testName)});
     ASSERT_TRUE(run.waitForStarted()) << "xvfb-run is missing";
     ASSERT_TRUE(run.waitForFinished(240000));
     const QByteArray output = run.readAll();
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+TEST(DesktopWindow, firstRunSignOutSignInAndEveryPageUnderX) {
+    runUnderX("firstRunSignOutSignInAndEveryPageUnderX", firstRunToEveryPage);
+}
+
+TEST(DesktopWindow, pairingFromTheWizardShowsTheCompanionShellUnderX) {
+    runUnderX("pairingFromTheWizardShowsTheCompanionShellUnderX", pairFromTheWizardToTheCompanionShell);
 }
 
 } // namespace

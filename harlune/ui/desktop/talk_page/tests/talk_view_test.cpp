@@ -1,15 +1,11 @@
 #include "harlune/ui/desktop/talk_page/talk_page_model.h"
 
-#include "harlune/ui/desktop/talk_page/talk_page_view.h"
 #include "harlune/ui/desktop/talk_page/tests/talk_fixture.h"
 #include "harlune_ui/state/page_id.h"
 #include "harlune_ui/testing/unnamed_icon_buttons.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
-#include "harlune_ui/ui/extras/ui_extras.h"
 #include "platform/testing/http_peer.h"
-
-#include <QQmlComponent>
 
 #include <gtest/gtest.h>
 
@@ -280,17 +276,6 @@ TEST_F(TalkViewTest, WithTheVoiceEngineTheLiveConversationTakesThePlaceOfTapToTa
     ASSERT_TRUE(waitShown(view, QStringLiteral("talk-mic-panel")));
     EXPECT_TRUE(visible("talk-conversation"));
     EXPECT_FALSE(visible("live-talk"));
-}
-
-TEST(TalkPageView, ThePageJoinsTheHostsRecordAndScrollsItself) {
-    QQmlEngine engine;
-    harlune::ui::UiExtras extras;
-    addTalkPageView(extras, engine);
-    auto* component =
-        qobject_cast<QQmlComponent*>(extras.pages.value(QStringLiteral("talk")).value<QObject*>());
-    ASSERT_TRUE(component);
-    EXPECT_EQ(component->url(), QUrl(QStringLiteral("qrc:/Harlune/Desk/TalkPage/TalkPage.qml")));
-    EXPECT_TRUE(extras.fullHeightPages.contains(QStringLiteral("talk")));
 }
 
 } // namespace
