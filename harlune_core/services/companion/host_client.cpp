@@ -88,7 +88,7 @@ HostClient::HostClient(QString base, QString token, HostClientOptions options, Q
     , _token(std::move(token))
     , _clock(options.clock ? *options.clock : platform::systemClock())
     , _timers(new platform::ClockTimers(_clock, this))
-    , _http(std::make_unique<platform::http::HttpClient>()) {}
+    , _http(std::make_shared<platform::http::HttpClient>()) {}
 
 HostClient::~HostClient() {
     _closed = true;
@@ -296,7 +296,9 @@ QCoro::Task<Json> HostClient::send(QByteArray method, QString name, QByteArray b
     platform::http::ClientResponse response;
     bool cancelled = false;
     try {
-        auto sending = _http->send(std::move(request));
+        // Held by the request too: the client may go (the person unpaired) while the host still answers.
+        std::shared_ptr<platform::http::HttpClient> http = _http;
+        auto sending = http->send(std::move(request));
         response = co_await std::move(sending);
     } catch (const platform::CancelledError&) {
         cancelled = true;

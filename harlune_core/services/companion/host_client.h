@@ -111,7 +111,7 @@ private:
     QString _token;
     const platform::Clock& _clock;
     platform::ClockTimers* _timers = nullptr;
-    std::unique_ptr<platform::http::HttpClient> _http;
+    std::shared_ptr<platform::http::HttpClient> _http;
     QWebSocket* _socket = nullptr;
     bool _open = false;
     bool _closed = false;

@@ -256,6 +256,26 @@ TEST_F(HostClientTest, CommandsGiveUpOnTheClientsClock) {
     }
 }
 
+TEST_F(HostClientTest, ACommandUnderWayEndsWhenTheClientGoesFirst) {
+    int arrived = 0;
+    platform::Wakeup answer;
+    platform::http::Router router;
+    router.any(QStringLiteral("/api/{name}"), [&](Request) -> QCoro::Task<Response> {
+        ++arrived;
+        co_await answer.wait();
+        co_return Response::json(Json{{"reply", "late"}});
+    });
+    platform::http::HttpServer stub(std::move(router));
+    ASSERT_TRUE(stub.listen(QHostAddress::LocalHost, 0));
+    makeClient(QStringLiteral("http://127.0.0.1:%1").arg(stub.port()), deviceToken);
+    const auto outcome = start(client->post(QStringLiteral("chat"), Json{{"messages", Json::array()}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrived == 1; }, 10'000));
+    // The person left the companion role while the host was still answering.
+    client.reset();
+    answer.wake();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 10'000));
+}
+
 TEST_F(HostClientTest, TheEventSocketCarriesHelloRingsAndTheirAnswers) {
     HostClient& paired = pairedClient();
     EXPECT_FALSE(paired.isConnected());
