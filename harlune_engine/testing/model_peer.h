@@ -269,6 +269,13 @@ public:
                 names.append(QString::fromStdString(tool["function"].value("name", "")));
         return names;
     }
+    // The offered function whose name ends with `tool` (the engine prefixes its tools), else `tool` itself.
+    static std::string functionFor(const Json& body, const QString& tool) {
+        for (const QString& name : toolNames(body))
+            if (name.endsWith(tool))
+                return name.toStdString();
+        return tool.toStdString();
+    }
 
 private:
     static QCoro::Task<platform::http::Response> answer(ModelPeer* self, platform::http::Request request) {

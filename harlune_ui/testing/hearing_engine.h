@@ -67,4 +67,16 @@ inline QString spokenWav(const QTemporaryDir& folder, const QString& words) {
     return note;
 }
 
+// One second of silence as the microphone records it (16-bit PCM at 16 kHz, mono), in `folder`.
+inline QString silentWav(const QTemporaryDir& folder) {
+    using namespace std::chrono_literals;
+    const QString path = folder.filePath("silence.wav");
+    const platform::CapturedRun made = platform::testing::runTask(
+        platform::runAndCapture(
+            speechCommand("sox", {"-n", "-r", "16000", "-c", "1", "-b", "16", path, "trim", "0", "1"}), 30s),
+        40s);
+    EXPECT_TRUE(made.exit.succeeded()) << made.standardError.constData();
+    return path;
+}
+
 } // namespace harlune::ui::testing

@@ -116,12 +116,6 @@ protected:
                   {QStringLiteral("auth_mode"), QStringLiteral("none")},
                   {QStringLiteral("tools"), platform::dumpJsonQ(kDiaryTool)}});
     }
-    static std::string functionFor(const Json& body, const QString& tool) {
-        for (const QString& name : ModelPeer::toolNames(body))
-            if (name.endsWith(tool))
-                return name.toStdString();
-        return tool.toStdString();
-    }
 
     std::unique_ptr<ViewHarness> view;
 };
@@ -182,8 +176,9 @@ TEST_F(CompanionShellViewTest, ChatAsksTheOwnerHereBeforeTheMainComputerRunsAToo
                 {ModelPeer::mentions(body, QStringLiteral("The user declined this action."))
                      ? QStringLiteral("I left the diary alone.")
                      : QStringLiteral("I tried the diary.")});
-        return ModelAnswer::callsTool(QString::fromStdString(functionFor(body, QStringLiteral("add_entry"))),
-                                      Json{{"text", "Called the bakery"}});
+        return ModelAnswer::callsTool(
+            QString::fromStdString(ModelPeer::functionFor(body, QStringLiteral("add_entry"))),
+            Json{{"text", "Called the bakery"}});
     });
     ASSERT_TRUE(showShell());
     ASSERT_TRUE(openTab("chat"));

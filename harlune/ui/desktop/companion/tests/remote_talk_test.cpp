@@ -28,17 +28,7 @@ protected:
         ASSERT_TRUE(clips.isValid());
     }
 
-    QString silentWav() {
-        const QString path = clips.filePath(QStringLiteral("silence.wav"));
-        const platform::CapturedRun made = platform::testing::runTask(
-            platform::runAndCapture(
-                harlune::ui::testing::speechCommand(
-                    "sox", {"-n", "-r", "16000", "-c", "1", "-b", "16", path, "trim", "0", "1"}),
-                30s),
-            40s);
-        EXPECT_TRUE(made.exit.succeeded()) << made.standardError.constData();
-        return path;
-    }
+    QString silentWav() { return harlune::ui::testing::silentWav(clips); }
     // Presses the microphone and waits until it records; the clip's folder.
     QString startRecording(RemoteTalkModel& talk) {
         talk._mic();

@@ -60,17 +60,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("lmgg") + QByteArray(60, '\0'));
     }
-    QString silentWav() {
-        const QString path = clips.filePath(QStringLiteral("silence.wav"));
-        const platform::CapturedRun made = platform::testing::runTask(
-            platform::runAndCapture(
-                harlune::ui::testing::speechCommand(
-                    "sox", {"-n", "-r", "16000", "-c", "1", "-b", "16", path, "trim", "0", "1"}),
-                std::chrono::seconds(30)),
-            std::chrono::seconds(40));
-        EXPECT_TRUE(made.exit.succeeded()) << made.standardError.constData();
-        return path;
-    }
+    QString silentWav() { return harlune::ui::testing::silentWav(clips); }
 
     // Presses the microphone and waits until it listens.
     QString startListening() {

@@ -88,12 +88,6 @@ protected:
         return QTest::qWaitFor([&] { return talk() && !talk()->busy(); }, 30'000);
     }
     // The function name the model sees for a tool.
-    static std::string functionFor(const Json& body, const QString& tool) {
-        for (const QString& name : ModelPeer::toolNames(body))
-            if (name.endsWith(tool))
-                return name.toStdString();
-        return tool.toStdString();
-    }
 
     ViewHarness view{{QStringLiteral("Harlune.Ui"), QStringLiteral("Harlune.Desk.TalkPage")}};
     platform::testing::HttpPeer held;
@@ -128,8 +122,9 @@ TEST_F(TalkViewTest, ToolQuestionsAreAnsweredInTheDialogAndShowTheArgumentsAsPla
     model.reply([](const Json& body) {
         if (ModelPeer::lastMessageIsTool(body))
             return ModelAnswer::says({QStringLiteral("All done.")});
-        return ModelAnswer::callsTool(QString::fromStdString(functionFor(body, QStringLiteral("add_entry"))),
-                                      Json{{"text", kHostile.toStdString()}});
+        return ModelAnswer::callsTool(
+            QString::fromStdString(ModelPeer::functionFor(body, QStringLiteral("add_entry"))),
+            Json{{"text", kHostile.toStdString()}});
     });
     struct Case {
         const char* name;
