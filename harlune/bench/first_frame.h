@@ -3,10 +3,12 @@
 #include "harlune_ui/bench/bench_view.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QQuickItem>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -29,6 +31,28 @@ inline std::pair<double, double> firstFrameMs(const std::function<QQuickItem*()>
         QCoreApplication::processEvents();
     }
     return {best, total / runs};
+}
+
+// The data folder of the one fixture a benchmark program makes; removed as the program exits.
+inline QString& fixtureFolder() {
+    static QString folder;
+    return folder;
+}
+
+// The program's one `Fixture` (holding a `world` with its temporary `dir`), made at first use and never
+// destroyed: its views and engine cannot outlive the application object.
+template <typename Fixture>
+Fixture& onceFixture() {
+    static Fixture* instance = [] {
+        auto* made = new Fixture;
+        fixtureFolder() = made->world.dir.path();
+        std::atexit([] {
+            if (!fixtureFolder().isEmpty())
+                QDir(fixtureFolder()).removeRecursively();
+        });
+        return made;
+    }();
+    return *instance;
 }
 
 } // namespace harlune::desk::bench

@@ -8,7 +8,6 @@
 
 #include <QAbstractItemModel>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -16,7 +15,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -98,22 +96,8 @@ struct Fixture {
     }
 };
 
-QString dataFolder;
-
-void removeFolder() {
-    if (!dataFolder.isEmpty())
-        QDir(dataFolder).removeRecursively();
-}
-
-// Made once and never destroyed: its views and engine cannot outlive the application object.
 Fixture& fixture() {
-    static Fixture* instance = [] {
-        auto* made = new Fixture;
-        dataFolder = made->world.dir.path();
-        std::atexit(removeFolder);
-        return made;
-    }();
-    return *instance;
+    return harlune::desk::bench::onceFixture<Fixture>();
 }
 
 void BM_TalkFirstFrame(benchmark::State& state) {

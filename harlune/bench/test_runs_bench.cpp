@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -142,22 +141,8 @@ struct Fixture {
     }
 };
 
-QString dataFolder;
-
-void removeFolder() {
-    if (!dataFolder.isEmpty())
-        QDir(dataFolder).removeRecursively();
-}
-
-// Made once and never destroyed: its views and engine cannot outlive the application object.
 Fixture& fixture() {
-    static Fixture* instance = [] {
-        auto* made = new Fixture;
-        dataFolder = made->world.dir.path();
-        std::atexit(removeFolder);
-        return made;
-    }();
-    return *instance;
+    return harlune::desk::bench::onceFixture<Fixture>();
 }
 
 // The view model alone: the folder listed, every line read and merged, the counts and the first rows.
