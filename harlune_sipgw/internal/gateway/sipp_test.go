@@ -155,6 +155,36 @@ func startSipp(t *testing.T, name string, sc scenario, args ...string) *sippRun 
 	if err := os.WriteFile(file, b.Bytes(), 0o600); err != nil {
 		t.Fatal(err)
 	}
+	// The media ports were free when drawn, but another test may take them before sipp binds them (at
+	// once on start): then sipp ends at once, and the call is tried again on other media ports.
+	for attempt := 1; ; attempt++ {
+		r := runSipp(t, dir, file, args)
+		select {
+		case <-r.done:
+			errs, _ := os.ReadFile(r.errLog)
+			taken := strings.Contains(r.out.String()+string(errs), "Address already in use")
+			if attempt < 3 && taken && replaceMediaPort(t, args) {
+				continue
+			}
+		case <-time.After(200 * time.Millisecond):
+		}
+		return r
+	}
+}
+
+// replaceMediaPort draws new media ports for the "-mp" argument; false when there is none.
+func replaceMediaPort(t *testing.T, args []string) bool {
+	for i := 0; i+1 < len(args); i++ {
+		if args[i] == "-mp" {
+			args[i+1] = mediaPort(t)
+			return true
+		}
+	}
+	return false
+}
+
+func runSipp(t *testing.T, dir, file string, args []string) *sippRun {
+	t.Helper()
 	r := &sippRun{errLog: filepath.Join(dir, "errors.log"), done: make(chan struct{})}
 	all := append([]string{"-sf", file, "-m", "1", "-timeout", "20s", "-timeout_error", "-nostdin",
 		"-trace_err", "-error_file", r.errLog, "-trace_msg", "-message_file", filepath.Join(dir, "messages.log"),
