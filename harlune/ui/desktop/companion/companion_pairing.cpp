@@ -16,6 +16,7 @@
 #include <QSysInfo>
 #include <QUrl>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -182,10 +183,23 @@ QCoro::Task<void> pairAsCompanion(AppState& state, QString base, QString code) {
     Db& db = engine.db();
     db.setSetting(QStringLiteral("app.role"), QStringLiteral("companion"));
     db.setSetting(QStringLiteral("companion.base"), base);
-    auto storing = engine.secureStore().write(AppEngine::companionTokenKey, token);
-    co_await std::move(storing);
+    std::exception_ptr notStored;
+    try {
+        auto storing = engine.secureStore().write(AppEngine::companionTokenKey, token);
+        co_await std::move(storing);
+    } catch (...) {
+        notStored = std::current_exception();
+    }
     if (!self)
         co_return;
+    if (notStored) {
+        // Without its token the role would send the next start to the setup, whatever users exist here.
+        engine.setRole(std::nullopt);
+        engine.setCompanionHostName(std::nullopt);
+        db.setSetting(QStringLiteral("app.role"), QStringLiteral(""));
+        db.setSetting(QStringLiteral("companion.base"), QStringLiteral(""));
+        std::rethrow_exception(notStored);
+    }
     db.setSetting(QStringLiteral("companion.hostName"), hostName);
     engine.joinHost(base, token);
     engine.setGate(Gate::companion);

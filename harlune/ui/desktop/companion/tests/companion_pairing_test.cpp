@@ -263,6 +263,21 @@ TEST_F(CompanionPairingTest, PairingWithTheShownCodeMakesThisComputerItsCompanio
     EXPECT_EQ(companionEngine().hostClient()->base(), hostBase());
 }
 
+TEST_F(CompanionPairingTest, ATokenTheSecretStoreRefusesLeavesThisComputerAsItWas) {
+    companionSecrets->failing = true;
+    const Failure failure = failureOf(pairAsCompanion(companion(), hostBase(), newCode()));
+    EXPECT_EQ(failure.text, QStringLiteral("keyring locked"));
+    companionSecrets->failing = false;
+    // No role is left behind that would send the next start to the setup without a link.
+    for (const char* key : {"app.role", "companion.base", "companion.hostName"})
+        EXPECT_EQ(companionSetting(key).value_or(QString()), QString()) << key;
+    EXPECT_FALSE(companionSetting("companion.token").has_value());
+    EXPECT_FALSE(companionEngine().role().has_value());
+    EXPECT_FALSE(companionEngine().companionHostName().has_value());
+    EXPECT_EQ(companionEngine().hostClient(), nullptr);
+    EXPECT_EQ(companion().gateKey(), "setup");
+}
+
 TEST_F(CompanionPairingTest, RefusedCodesStoreNothing) {
     const QString wrongText = QStringLiteral("That code is not right.");
     const struct {
