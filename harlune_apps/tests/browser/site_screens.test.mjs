@@ -320,7 +320,13 @@ async function platformFonts(page, selector) {
 async function shoot(page, job) {
     await page.setViewportSize(job.viewport);
     const failed = [];
-    const onFailed = (request) => failed.push(`${request.url()} (${request.failure()?.errorText})`);
+    const onFailed = (request) => {
+        const error = request.failure()?.errorText;
+        // The browser itself drops a web font it no longer needs (the text settled on another face): not a fault
+        // of the page.
+        if (error === 'net::ERR_ABORTED' && WEB_FONT_HOSTS.has(new URL(request.url()).hostname)) return;
+        failed.push(`${request.url()} (${error})`);
+    };
     page.on('requestfailed', onFailed);
     try {
         await page.goto(job.url, { waitUntil: 'load' });
