@@ -1,3 +1,4 @@
+#include "harlune/bench/bench_state.h"
 #include "harlune/bench/first_frame.h"
 #include "harlune/state/app_state.h"
 #include "harlune/ui/desktop/engine_pages/models_page_model.h"
@@ -5,15 +6,12 @@
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/app_engine.h"
 #include "harlune_engine/engine/downloads.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_model/models/catalog.h"
 #include "harlune_ui/bench/bench_view.h"
 #include "platform/async/start_guarded.h"
 #include "platform/testing/free_port.h"
-#include "platform/testing/recording_desktop_commands.h"
 
 #include <QAbstractItemModel>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -27,6 +25,8 @@
 #include <utility>
 
 namespace {
+
+using harlune::desk::bench::waitUntil;
 
 constexpr int kCatalogueEntries = 500;
 constexpr int kInstalled = 50;
@@ -58,16 +58,6 @@ Json installedModels() {
     return models;
 }
 
-bool waitUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(std::chrono::seconds(30));
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
 // The desktop state over a real engine on a temporary folder, with the Ollama stand-in holding 50 models.
 struct World {
     QTemporaryDir dir;
@@ -79,11 +69,7 @@ struct World {
         if (!ollama->ready)
             qFatal("the Ollama stand-in did not start");
         ollama->control->script(Json{{"models", installedModels()}});
-        harlune::desk::AppStateOptions options;
-        options.dataDir = dir.filePath(QStringLiteral("data"));
-        options.engine = harlune::testing::quietEngineOptions();
-        options.engine.hostPort = platform::testing::freePort();
-        options.engine.discoveryPort = platform::testing::freePort();
+        harlune::desk::AppStateOptions options = harlune::desk::bench::benchStateOptions(dir);
         options.engine.ollamaPlaces.baseUrl = ollama->control->url();
         options.engine.lmStudio.modelsUrl =
             QStringLiteral("http://127.0.0.1:%1/v1/models").arg(platform::testing::freePort());
@@ -94,17 +80,11 @@ struct World {
                 co_return catalogue;
             co_return harlune::Catalog::readBundledAsset(path);
         };
-        options.commands = std::make_shared<platform::testing::RecordingDesktopCommands>();
-        const quint16 first = platform::testing::freePortRange(8);
-        options.appPorts = harlune::AppPortRange{first, quint16(first + 7)};
-        options.quit = [](int) {};
-        state = std::make_unique<harlune::desk::AppState>(std::move(options));
-        state->launch();
-        if (!waitUntil([&] {
-                return state->attached() && state->appEngine().ai().refreshed() &&
-                       state->appEngine().ai().installedModels().size() == kInstalled;
-            }))
-            qFatal("the engine did not start: %s", qPrintable(state->startErrorText()));
+        state =
+            harlune::desk::bench::startBenchState(std::move(options), [](harlune::desk::AppState& started) {
+                return started.appEngine().ai().refreshed() &&
+                       started.appEngine().ai().installedModels().size() == kInstalled;
+            });
     }
 };
 

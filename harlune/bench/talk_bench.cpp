@@ -1,13 +1,10 @@
+#include "harlune/bench/bench_state.h"
 #include "harlune/bench/first_frame.h"
 #include "harlune/state/app_state.h"
 #include "harlune/ui/desktop/talk_page/talk_page_model.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_ui/bench/bench_view.h"
-#include "platform/testing/free_port.h"
-#include "platform/testing/recording_desktop_commands.h"
 
 #include <QAbstractItemModel>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,40 +16,16 @@
 
 namespace {
 
-constexpr int kTurns = 200;
+using harlune::desk::bench::waitUntil;
 
-bool waitUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(std::chrono::seconds(30));
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
+constexpr int kTurns = 200;
 
 // The desktop state over a real engine on a temporary folder.
 struct World {
     QTemporaryDir dir;
     std::unique_ptr<harlune::desk::AppState> state;
 
-    World() {
-        harlune::desk::AppStateOptions options;
-        options.dataDir = dir.filePath(QStringLiteral("data"));
-        options.engine = harlune::testing::quietEngineOptions();
-        options.engine.hostPort = platform::testing::freePort();
-        options.engine.discoveryPort = platform::testing::freePort();
-        options.engine.ollamaPlaces.baseUrl =
-            QStringLiteral("http://127.0.0.1:%1").arg(platform::testing::freePort());
-        options.commands = std::make_shared<platform::testing::RecordingDesktopCommands>();
-        const quint16 first = platform::testing::freePortRange(8);
-        options.appPorts = harlune::AppPortRange{first, quint16(first + 7)};
-        options.quit = [](int) {};
-        state = std::make_unique<harlune::desk::AppState>(std::move(options));
-        state->launch();
-        if (!waitUntil([&] { return state->attached(); }))
-            qFatal("the engine did not start: %s", qPrintable(state->startErrorText()));
-    }
+    World() { state = harlune::desk::bench::startBenchState(harlune::desk::bench::benchStateOptions(dir)); }
 };
 
 // A conversation of 200 turns: questions, replies of a few lines with their notes, and now and then a call.

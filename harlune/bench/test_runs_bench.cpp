@@ -1,15 +1,12 @@
+#include "harlune/bench/bench_state.h"
 #include "harlune/bench/first_frame.h"
 #include "harlune/state/app_state.h"
 #include "harlune/ui/desktop/test_runs_section/test_runs_loader.h"
 #include "harlune/ui/desktop/test_runs_section/test_runs_section_model.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_ui/bench/bench_view.h"
 #include "platform/json/json.h"
-#include "platform/testing/free_port.h"
-#include "platform/testing/recording_desktop_commands.h"
 
 #include <QAbstractItemModel>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,19 +22,11 @@
 
 namespace {
 
+using harlune::desk::bench::waitUntil;
+
 constexpr int kLines = 20'000;
 constexpr int kFiles = 8;
 constexpr int kPolls = 2000;
-
-bool waitUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(std::chrono::seconds(30));
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
 
 // One graded scenario as the runner writes it: a call of eight turns with timings, the assistant's actions
 // and what the website held, and a website step (about 1.3 KB, like the runner's own lines).
@@ -90,21 +79,7 @@ struct World {
     qint64 bytes = 0;
 
     World() {
-        harlune::desk::AppStateOptions options;
-        options.dataDir = dir.filePath(QStringLiteral("data"));
-        options.engine = harlune::testing::quietEngineOptions();
-        options.engine.hostPort = platform::testing::freePort();
-        options.engine.discoveryPort = platform::testing::freePort();
-        options.engine.ollamaPlaces.baseUrl =
-            QStringLiteral("http://127.0.0.1:%1").arg(platform::testing::freePort());
-        options.commands = std::make_shared<platform::testing::RecordingDesktopCommands>();
-        const quint16 first = platform::testing::freePortRange(8);
-        options.appPorts = harlune::AppPortRange{first, quint16(first + 7)};
-        options.quit = [](int) {};
-        state = std::make_unique<harlune::desk::AppState>(std::move(options));
-        state->launch();
-        if (!waitUntil([&] { return state->attached(); }))
-            qFatal("the engine did not start: %s", qPrintable(state->startErrorText()));
+        state = harlune::desk::bench::startBenchState(harlune::desk::bench::benchStateOptions(dir));
         const QString folder = state->testRunsFolder();
         QDir().mkpath(folder);
         for (int file = 0; file < kFiles; ++file) {
