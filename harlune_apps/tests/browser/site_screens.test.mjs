@@ -322,9 +322,9 @@ async function shoot(page, job) {
     const failed = [];
     const onFailed = (request) => {
         const error = request.failure()?.errorText;
-        // The browser itself drops a web font it no longer needs (the text settled on another face): not a fault
-        // of the page.
-        if (error === 'net::ERR_ABORTED' && WEB_FONT_HOSTS.has(new URL(request.url()).hostname)) return;
+        // An aborted request is one the browser dropped itself: a web font it no longer needs, or a request of
+        // the page before, cut off by this navigation. Neither is a fault of the page.
+        if (error === 'net::ERR_ABORTED') return;
         failed.push(`${request.url()} (${error})`);
     };
     page.on('requestfailed', onFailed);
