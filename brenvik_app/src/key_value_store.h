@@ -28,6 +28,8 @@ public:
     const QString& path() const { return _path; }
 
     bool containsKey(const QString& key) const { return _values.contains(key); }
+    // Every stored key, in sorted order.
+    QStringList keys() const { return _values.keys(); }
     // Nothing when absent; a value of another kind is logged and read as absent.
     std::optional<QString> getString(const QString& key) const;
     std::optional<bool> getBool(const QString& key) const;

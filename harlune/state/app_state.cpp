@@ -88,7 +88,8 @@ AppState::AppState(AppStateOptions options, QObject* parent)
         if (given)
             given(error);
     };
-    _engine = std::make_unique<AppEngine>(std::move(engine));
+    _engine = _options.makeEngine ? _options.makeEngine(std::move(engine))
+                                  : std::make_unique<AppEngine>(std::move(engine));
 }
 
 AppState::~AppState() {

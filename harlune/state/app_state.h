@@ -37,6 +37,9 @@ struct AppStateOptions {
     std::optional<harlune::AppPortRange> appPorts{};
     // Ends the application once the exit may go ahead; null: QCoreApplication::exit.
     std::function<void(int code)> quit{};
+    // Makes the engine from its finished options; null: a plain harlune::AppEngine. A host that adds to
+    // the engine's own behaviour (its activity log, say) gives a subclass here.
+    std::function<std::unique_ptr<harlune::AppEngine>(harlune::EngineOptions options)> makeEngine{};
 };
 
 // The desktop application's one state object: the engine and its apps on this computer, with the

@@ -105,6 +105,8 @@ QCoro::Task<void> LocalRooms::endCall(QString room) {
 }
 
 QString LocalRooms::url() const {
+    // Only the main computer runs a media server; whether it is up plays no part in its address.
+    roomOrThrow();
     QUrl address(_mediaUrl);
     address.setScheme(address.scheme() == QLatin1String("https") ? QStringLiteral("wss")
                                                                  : QStringLiteral("ws"));

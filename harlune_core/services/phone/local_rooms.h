@@ -46,7 +46,8 @@ public:
     // Does nothing without a voice engine: there is no room here to end.
     QCoro::Task<void> endCall(QString room) override;
     std::optional<QString> unavailableReason() const override;
-    // The media address above with the WebSocket scheme: room clients connect on the same port.
+    // The media address above with the WebSocket scheme: room clients connect on the same port. StateError
+    // without a voice engine; a stopped one still gets the address.
     QString url() const override;
 
     // One twirp request of the media server; its answer object (an empty body is an empty object). Any

@@ -334,6 +334,8 @@ TEST(RestaurantDesigns, CatalogueHoldsTheThirtyInIdOrderWithNamesPalettesAndNavi
         const DesignsTestRow& row = kDesignsTestRows[i];
         SCOPED_TRACE(row.name);
         EXPECT_EQ(design.id(), row.id);
+        // Gap-free from 201: theme numbers up to 100 are the classic themes, so the ids must not move.
+        EXPECT_EQ(design.id(), 201 + int(i));
         EXPECT_EQ(design.name(), row.name);
         EXPECT_EQ(std::vector<int>(design.palettes().begin(), design.palettes().end()), row.palettes);
         EXPECT_EQ(design.navVariant(), row.nav);

@@ -1,7 +1,5 @@
 #include "harlune_ui/state/tests/monitor_fakes.h"
 
-#include "harlune_core/services/phone/local_rooms.h"
-
 #include "platform/async/timeout_error.h"
 #include "platform/json/json.h"
 
@@ -444,24 +442,6 @@ TEST(CallMonitorJoin, WithThePlatformsOwnMediaClientJoiningFailsAsUnreachableAud
     EXPECT_TRUE(host.toasts[0].endsWith(
         QStringLiteral("). Check the internet connection, or try another network, and try again.")));
     EXPECT_EQ(monitor.modeFor(kRoomA), MonitorMode::off);
-}
-
-// The desktop's rooms give room clients the media server's own address with the WebSocket scheme.
-TEST(CallMonitorJoin, LocalRoomsGiveClientsTheMediaServersWebSocketAddress) {
-    struct Case {
-        const char* media;
-        const char* url;
-    };
-    const Case cases[] = {
-        {"http://127.0.0.1:7880", "ws://127.0.0.1:7880"},
-        {"https://media.example:7443", "wss://media.example:7443"},
-    };
-    for (const Case& row : cases) {
-        SCOPED_TRACE(row.media);
-        harlune::LocalRooms rooms{harlune::LocalRooms::Lookup()};
-        rooms.setMediaUrl(QString::fromUtf8(row.media));
-        EXPECT_EQ(rooms.url(), QString::fromUtf8(row.url));
-    }
 }
 
 // Joins that pile up while an earlier room is still being left: the last one asked for wins.

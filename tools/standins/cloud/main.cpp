@@ -9,6 +9,8 @@
 //     --control      serves "/_standin/..." for tests: seed, clock, lifetimes, revocation, faults
 //     --tls          also listens with TLS (a self-signed certificate) on a second free port
 //     --engine-data DIR   hosts a real engine in DIR behind the remote engine link
+//     --region-services LIST   the services GET /api/region lists (comma-separated wire names; none by
+//     default)
 //
 // Once it listens it prints "listening on 127.0.0.1:PORT" (and "tls listening on 127.0.0.1:PORT");
 // SIGTERM or SIGINT ends it.
@@ -71,7 +73,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption engineOption(
         QStringLiteral("engine-data"),
         QStringLiteral("Host a real engine in this folder behind the RPC link."), QStringLiteral("dir"));
-    parser.addOptions({dataOption, portOption, seedOption, controlOption, tlsOption, engineOption});
+    const QCommandLineOption regionOption(
+        QStringLiteral("region-services"),
+        QStringLiteral("Comma-separated services the region answer lists (none by default)."),
+        QStringLiteral("list"));
+    parser.addOptions(
+        {dataOption, portOption, seedOption, controlOption, tlsOption, engineOption, regionOption});
     parser.addHelpOption();
     parser.process(app);
 
@@ -79,7 +86,7 @@ int main(int argc, char** argv) {
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!parser.isSet(dataOption) || !portOk || port > 65535)
         return refuse("usage: brenvik-cloud-standin --data DIR [--port N] [--seed FILE] [--control] [--tls] "
-                      "[--engine-data DIR]");
+                      "[--engine-data DIR] [--region-services LIST]");
     const QString dataDir = parser.value(dataOption);
     if (!QDir().mkpath(dataDir))
         return refuse("cannot create the --data folder");
@@ -114,7 +121,10 @@ int main(int argc, char** argv) {
         cloud_standin::RpcSwitches switches;
         cloud_standin::StateControl control(state);
         cloud_standin::StandinGate gate(control, {.control = parser.isSet(controlOption)});
-        const platform::http::Router router = cloud_standin::standinRouter(state, gate, host, &switches);
+        const QStringList regionServices =
+            parser.value(regionOption).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const platform::http::Router router =
+            cloud_standin::standinRouter(state, gate, host, &switches, regionServices);
         platform::http::HttpServer server(router);
         if (!server.listen(QHostAddress::LocalHost, quint16(port))) {
             std::fprintf(stderr, "brenvik-cloud-standin: %s\n", server.errorString().toUtf8().constData());

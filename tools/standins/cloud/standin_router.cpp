@@ -9,7 +9,7 @@
 namespace cloud_standin {
 
 platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHost* host,
-                                     RpcSwitches* switches) {
+                                     RpcSwitches* switches, QStringList regionServices) {
     platform::http::Router router;
     // Before the control prefix's own routes, which end in its 404 for every other control path.
     if (gate.control() && switches)
@@ -20,6 +20,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     CloudRoutes routes(router, gate);
     addAuthRoutes(routes, state);
     addMeRoutes(routes, state);
+    addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
     routes.finish();
     return router;

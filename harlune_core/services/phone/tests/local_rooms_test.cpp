@@ -25,8 +25,36 @@ TEST_F(LocalRoomsTest, OnACompanionOnlyEndingACallSucceedsAndNothingIsSent) {
     EXPECT_EQ(failure<StateError>(rooms.joinToken(true, "me", "Me", "talk-1")), none);
     EXPECT_EQ(failure<StateError>(rooms.sendAgent("talk-1", "{}")), none);
     EXPECT_EQ(failure<StateError>(rooms.roomExists("talk-1")), none);
+    try {
+        rooms.url();
+        ADD_FAILURE() << "a companion got a media server address";
+    } catch (const StateError& error) {
+        EXPECT_EQ(error.message(), none);
+    }
     EXPECT_EQ(rooms.unavailableReason(), none);
     EXPECT_TRUE(livekit.seen().empty());
+}
+
+// Room clients get the media server's own address with the WebSocket scheme, whether or not the voice
+// engine is running.
+TEST_F(LocalRoomsTest, AStoppedVoiceEngineStillGetsTheMediaServersWebSocketAddress) {
+    struct Case {
+        const char* media; // null: the default address
+        const char* url;
+    };
+    const Case cases[] = {
+        {nullptr, "ws://127.0.0.1:7880"},
+        {"http://127.0.0.1:7880", "ws://127.0.0.1:7880"},
+        {"https://media.example:7443", "wss://media.example:7443"},
+    };
+    ASSERT_NE(rooms.unavailableReason(), std::nullopt);
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.media ? row.media : "default");
+        LocalRooms fresh{[this] { return here; }};
+        if (row.media)
+            fresh.setMediaUrl(QString::fromUtf8(row.media));
+        EXPECT_EQ(fresh.url(), QString::fromUtf8(row.url));
+    }
 }
 
 TEST_F(LocalRoomsTest, UnavailableReasonFollowsTheVoiceStack) {

@@ -3,6 +3,7 @@
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_core/services/phone/call_rooms_api.h"
+#include "harlune_core/services/phone/local_rooms.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_engine/engine/app_engine.h"
 #include "harlune_model/apps/built_app.h"
@@ -250,7 +251,12 @@ Json engineSnapshot(EngineTestModel& model) {
     });
     part("rooms", [&] {
         harlune::CallRoomsApi& rooms = model.callRooms();
-        Json value = {{"url", snapText(rooms.url())}};
+        Json value = Json::object();
+        // A companion has no media server of its own, so no address.
+        try {
+            value["url"] = snapText(rooms.url());
+        } catch (const harlune::StateError&) {
+        }
         if (const std::optional<QString> reason = rooms.unavailableReason())
             value["notReady"] = snapText(*reason);
         state["rooms"] = std::move(value);

@@ -86,6 +86,28 @@ TEST(CloudStandinProgram, KeepsItsStateAcrossARestartAndEndsCleanlyOnSigterm) {
     EXPECT_EQ(me.json["tenants"].size(), 2u);
 }
 
+// The region answer the client's start-up reads before it decides on monitoring and push.
+TEST(CloudStandinProgram, TheRegionAnswerListsTheServicesItWasStartedWith) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        QStringList extra;
+        Json services;
+    } cases[] = {
+        {{}, Json::array()},
+        {{QStringLiteral("--region-services"), QStringLiteral("sentry,stripe")}, Json{"sentry", "stripe"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.extra.join(QLatin1Char(' ')).toStdString());
+        StandinRun run(QStringList{QStringLiteral("--data"), folder.path()} + row.extra);
+        ASSERT_NE(run.port(), 0) << run.output().constData();
+        StandinCalls calls(run.url());
+        const Answer region = calls.call("GET", QStringLiteral("/api/region"));
+        ASSERT_EQ(region.status, 200) << region.body.constData();
+        EXPECT_EQ(region.json, (Json{{"code", "ir"}, {"services", row.services}}));
+    }
+}
+
 TEST(CloudStandinProgram, RefusesArgumentsItCannotUse) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
