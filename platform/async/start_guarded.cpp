@@ -20,13 +20,35 @@ QString failureMessage(const std::exception_ptr& error) {
     }
 }
 
+namespace {
+
+std::function<void(std::exception_ptr)>& droppedFailureHandler() {
+    static std::function<void(std::exception_ptr)> handler;
+    return handler;
+}
+
+} // namespace
+
+void setDroppedFailureHandler(std::function<void(std::exception_ptr)> handler) {
+    droppedFailureHandler() = std::move(handler);
+}
+
 namespace detail {
 
 void logDroppedFailure(const std::exception_ptr& error, bool ownerGone) {
-    if (ownerGone)
+    if (ownerGone) {
         qCInfo(lcGuarded) << "A background task failed after its owner was gone:" << failureMessage(error);
-    else
-        qCWarning(lcGuarded) << "A background task failed:" << failureMessage(error);
+        return;
+    }
+    if (const auto& handler = droppedFailureHandler()) {
+        try {
+            handler(error);
+            return;
+        } catch (...) {
+            // The handler could not take it: the failure is at least logged.
+        }
+    }
+    qCWarning(lcGuarded) << "A background task failed:" << failureMessage(error);
 }
 
 } // namespace detail

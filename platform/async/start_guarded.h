@@ -16,6 +16,11 @@ namespace platform {
 // text for anything else.
 QString failureMessage(const std::exception_ptr& error);
 
+// Where the failures that no one handles go instead of the log (the application's crash guard hands them to
+// error monitoring); an empty handler puts the logging back. Failures after their owner was gone stay
+// logged only. Set on the UI thread, where the tasks run.
+void setDroppedFailureHandler(std::function<void(std::exception_ptr)> handler);
+
 namespace detail {
 
 using FailureHandler = std::function<void(std::exception_ptr)>;
