@@ -1,74 +1,118 @@
+#include "brenvik_app/src/key_value_store.h"
+#include "brenvik_app/src/modes/local_mode_host.h"
+#include "brenvik_app/src/monitoring_host.h"
+#include "brenvik_app/src/root/link_source.h"
 #include "brenvik_business/main_window.h"
 #include "brenvik_business/quit_on_signal.h"
-#include "harlune/state/app_state.h"
-#include "harlune/ui/desktop/extras/desktop_extras.h"
-#include "harlune_core/data/db.h"
-#include "harlune_ui/ui/extras/ui_extras.h"
+#include "brenvik_business/startup/app_root.h"
+#include "brenvik_business/startup/app_startup.h"
+#include "brenvik_crash_guard/crash_guard.h"
+#include "brenvik_crash_guard/guarded_application.h"
 #include "harlune_ui/ui/pages/engine_pages.h"
 #include "harlune_ui/ui/shell/page_registry.h"
 #include "harlune_ui/ui/site_preview/web_view_support.h"
-#include "harlune_ui/ui/widgets/snack_messenger.h"
+#include "platform/async/start_guarded.h"
+#include "platform/secure/device_secret_store.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QQuickItem>
 #include <QQuickStyle>
-#include <QTextStream>
+#include <QStandardPaths>
 
-Q_LOGGING_CATEGORY(lcStartup, "brenvik.startup", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcProgram, "brenvik.startup", QtWarningMsg)
 
-// Makes the engine's state, reports its database, shows the main window over the engine's gate, and ends
-// once the engine has shut down after the window closed or the program was asked to stop.
+namespace {
+
+struct Program {
+    QElapsedTimer started;
+    std::optional<QString> startLink;
+    brenvik::LinkSource& links;
+    brenvik::AppStartup& startup;
+    brenvik::MainWindow& window;
+    std::shared_ptr<platform::SecureStore>& secrets;
+};
+
+// A second launch with a link hands it to the instance already running and ends; otherwise this instance
+// takes the links, opens its secrets and starts.
+QCoro::Task<void> run(Program program) {
+    if (program.startLink) {
+        const bool forwarded = co_await brenvik::forwardToRunningInstance(*program.startLink);
+        if (forwarded) {
+            QCoreApplication::exit(0);
+            co_return;
+        }
+    }
+    co_await program.links.listen();
+    program.secrets = co_await platform::DeviceSecretStore::open(
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+        QStringLiteral("/brenvik/vault.json"));
+    const bool started = co_await program.startup.run();
+    if (!started)
+        co_return;
+    QObject::connect(
+        &program.window, &QQuickWindow::frameSwapped, &program.window,
+        [since = program.started] { qCDebug(lcProgram) << "First frame after" << since.elapsed() << "ms"; },
+        Qt::SingleShotConnection);
+    program.window.show();
+    qCDebug(lcProgram) << "Main window shown after" << program.started.elapsed() << "ms";
+}
+
+} // namespace
+
+// Starts the application: the crash guard's application object, error monitoring over the preferences, the
+// window, then the start-up that runs the root view in it. Closing the window or SIGTERM ends the program,
+// in local mode once the engine has shut down.
 int main(int argc, char** argv) {
     QElapsedTimer started;
     started.start();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // The web engine's set-up must come before the application object.
     harlune::ui::WebViewSupport::prepare();
-    QGuiApplication app(argc, argv);
+    brenvik::GuardedApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Brenvik Business"));
     QGuiApplication::setApplicationVersion(QStringLiteral(BRENVIK_APP_VERSION));
     // Closing the window starts the exit; the program ends once the engine has stopped.
     QGuiApplication::setQuitOnLastWindowClosed(false);
-    harlune::ui::setAppName(QStringLiteral("Brenvik"));
-    QTextStream out(stdout);
-    QTextStream err(stderr);
 
-    harlune::desk::AppState state;
-    try {
-        // Checked before anything starts: a data folder the engine cannot use ends the program at once.
-        const std::unique_ptr<harlune::Db> db = harlune::Db::open();
-        out << "Engine database: " << db->path() << "\n"
-            << "Schema version: " << db->userVersion() << "\n";
-        out.flush();
-    } catch (const platform::UserError& error) {
-        err << error.message() << "\n";
-        return 1;
-    }
+    const std::optional<QString> startLink = brenvik::LinkSource::linkFromArguments(app.arguments());
+    brenvik::LinkSource links({.startLink = startLink});
+    brenvik::MonitoringHost monitoring(brenvik::Prefs(brenvik::KeyValueStore::shared()));
+    brenvik::LocalModeHost::setProcessOptions(
+        {.monitor = [&monitoring](const QString& level) { monitoring.app().monitoring().log(level); }});
 
     harlune::ui::registerEnginePages();
     // Pages that are not built yet open a page head with their name, so every entry opens something.
     harlune::ui::registerStandInPages();
-    // The desktop's pages and panels, made in the window's engine; they outlive the window.
-    std::unique_ptr<harlune::ui::UiExtras> extras;
-    brenvik::MainWindow window(
-        {{QStringLiteral("appState"), QVariant::fromValue<QObject*>(&state)}}, [&extras](QQmlEngine& engine) {
-            extras.reset(harlune::desk::desktopExtras(engine));
-            extras->productName = QStringLiteral("Brenvik");
-            return QVariantMap{{QStringLiteral("hostExtras"), QVariant::fromValue<QObject*>(extras.get())}};
-        });
-    state.setMessenger(qobject_cast<harlune::ui::SnackMessenger*>(window.rootObject()));
-    state.launch();
 
+    brenvik::MainWindow window;
+    brenvik::CrashGuard::watch(*window.engine());
+    std::shared_ptr<platform::SecureStore> secrets;
+    brenvik::AppRoot root(window, [&secrets, &links] {
+        brenvik::BrenvikAppState::Options options;
+        options.secrets = secrets;
+        options.links = &links;
+        return options;
+    });
+    brenvik::StartupOptions startOptions;
+    startOptions.monitoring = &monitoring.app();
+    startOptions.runRoot = [&root](const brenvik::StartupContext& context) { root.run(context); };
+    brenvik::AppStartup startup(std::move(startOptions));
+
+    // In local mode the engine shuts down first; elsewhere nothing holds the exit up.
+    const auto requestExit = [] {
+        if (!brenvik::LocalModeHost::requestExitOfShown())
+            QCoreApplication::exit(0);
+    };
     brenvik::QuitOnSignal quitOnSignal;
-    QObject::connect(&quitOnSignal, &brenvik::QuitOnSignal::requested, &state,
-                     &harlune::desk::AppState::requestExit);
-    QObject::connect(&window, &brenvik::MainWindow::closeRequested, &state,
-                     &harlune::desk::AppState::requestExit);
-    window.show();
-    qCDebug(lcStartup) << "Main window shown after" << started.elapsed() << "ms";
-    const int code = QGuiApplication::exec();
-    state.setMessenger(nullptr);
-    return code;
+    QObject::connect(&quitOnSignal, &brenvik::QuitOnSignal::requested, &app, requestExit);
+    QObject::connect(&window, &brenvik::MainWindow::closeRequested, &app, requestExit);
+
+    // Whatever fails before the root view runs leaves no window to show it in: it is reported and ends the
+    // program with 1.
+    platform::startGuarded(nullptr, run({started, startLink, links, startup, window, secrets}),
+                           [](std::exception_ptr error) {
+                               brenvik::reportQuietly(error);
+                               QCoreApplication::exit(1);
+                           });
+    return QGuiApplication::exec();
 }

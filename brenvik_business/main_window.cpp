@@ -8,20 +8,24 @@
 
 namespace brenvik {
 
-MainWindow::MainWindow(const QVariantMap& rootProperties, const EngineProperties& engineProperties) {
+MainWindow::MainWindow() {
     harlune::ui::setUpEngine(*engine());
     setResizeMode(QQuickView::SizeRootObjectToView);
-    QVariantMap properties = rootProperties;
-    if (engineProperties)
-        properties.insert(engineProperties(*engine()));
-    setInitialProperties(properties);
-    setSource(QUrl(QStringLiteral("qrc:/brenvik_business/Main.qml")));
     std::optional<QRect> available;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         available = screen->availableGeometry();
     setGeometry(frameFor(available));
     setMinimumSize(smallestSize);
     setTitle(windowTitle);
+}
+
+void MainWindow::showRoot(const QUrl& source, const QVariantMap& properties) {
+    // Clearing first destroys the old root even when the new source is the same file.
+    setSource(QUrl());
+    if (source.isEmpty())
+        return;
+    setInitialProperties(properties);
+    setSource(source);
 }
 
 bool MainWindow::event(QEvent* event) {

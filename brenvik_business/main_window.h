@@ -3,14 +3,13 @@
 #include <QQuickView>
 #include <QRect>
 #include <QVariantMap>
-#include <functional>
 #include <optional>
 
 namespace brenvik {
 
 /**
- * @brief The application's one window: 1320 by 860 centred on the main screen, at least 420 by 560. The root
- * view gets `rootProperties` (the engine's state as "appState", the host's additions as "hostExtras").
+ * @brief The application's one window: 1320 by 860 centred on the main screen, at least 420 by 560, holding
+ * the root view the start-up places in it.
  */
 class MainWindow : public QQuickView {
     Q_OBJECT
@@ -19,11 +18,14 @@ public:
     static constexpr QSize smallestSize{420, 560};
     static inline const QString windowTitle = QStringLiteral("Brenvik");
 
-    /** @brief Root properties made in the window's engine (views the host adds), before the root loads. */
-    using EngineProperties = std::function<QVariantMap(QQmlEngine& engine)>;
+    /** @brief An empty window: the caller places its root with showRoot(). */
+    MainWindow();
 
-    explicit MainWindow(const QVariantMap& rootProperties = {},
-                        const EngineProperties& engineProperties = {});
+    /**
+     * @brief Replaces the root view by a new one made from `source` with `properties` set before it
+     * completes; an empty source leaves the window empty. Nothing of the old root survives.
+     */
+    void showRoot(const QUrl& source, const QVariantMap& properties);
 
     /**
      * @brief The frame for a screen's available area, or for 1440 by 900 at the origin without a screen.

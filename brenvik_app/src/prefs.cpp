@@ -81,6 +81,14 @@ std::optional<QString> Prefs::tenant() const {
     return _server.getString(QStringLiteral("brenvik.tenant"));
 }
 
+std::optional<QString> Prefs::mode() const {
+    return _server.getString(QStringLiteral("brenvik.mode"));
+}
+
+QCoro::Task<void> Prefs::setMode(std::optional<QString> name) {
+    co_await setOrRemove(QStringLiteral("brenvik.mode"), std::move(name));
+}
+
 std::optional<QString> Prefs::pushDevice() const {
     return _server.getString(QStringLiteral("brenvik.push.device"));
 }

@@ -70,6 +70,9 @@ public:
     std::optional<QString> activeAccount() const;
     QCoro::Task<void> setTenant(std::optional<QString> tenant);
     std::optional<QString> tenant() const;
+    // The name of the chosen app mode ("brenvik.mode"); none removes it.
+    std::optional<QString> mode() const;
+    QCoro::Task<void> setMode(std::optional<QString> name);
     // This device's push registration id at the cloud.
     std::optional<QString> pushDevice() const;
     QCoro::Task<void> setInvite(std::optional<QString> invite);

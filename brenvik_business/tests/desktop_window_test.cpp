@@ -1,10 +1,10 @@
 #include "brenvik_business/main_window.h"
 #include "harlune/state/app_state.h"
+#include "harlune/testing/quiet_state_options.h"
 #include "harlune/ui/desktop/extras/desktop_extras.h"
 #include "harlune_core/services/auth/auth_service.h"
 #include "harlune_engine/engine/app_engine.h"
 #include "harlune_engine/engine/engine_host.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_ui/state/page_id.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
@@ -36,17 +36,7 @@ using harlune::ui::PageId;
 using harlune::ui::pageName;
 using namespace std::chrono_literals;
 
-// Runs the event loop until the condition holds or the time is up.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > limit.count())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
+using harlune::ui::testing::waitUntil;
 
 // The real window over the real engine state, driven the way a person would.
 class Desktop {
@@ -57,14 +47,13 @@ public:
         if (adjust)
             adjust(options);
         state = std::make_unique<harlune::desk::AppState>(std::move(options));
-        window = std::make_unique<MainWindow>(
-            QVariantMap{{QStringLiteral("appState"), QVariant::fromValue<QObject*>(state.get())}},
-            [this](QQmlEngine& engine) {
-                extras.reset(harlune::desk::desktopExtras(engine));
-                extras->productName = QStringLiteral("Brenvik");
-                return QVariantMap{
-                    {QStringLiteral("hostExtras"), QVariant::fromValue<QObject*>(extras.get())}};
-            });
+        window = std::make_unique<MainWindow>();
+        extras.reset(harlune::desk::desktopExtras(*window->engine()));
+        extras->productName = QStringLiteral("Brenvik");
+        // The engine UI's shell as the local mode shows it, over this test's own engine state.
+        window->showRoot(QUrl(QStringLiteral("qrc:/Brenvik/Modes/LocalApp.qml")),
+                         {{QStringLiteral("appState"), QVariant::fromValue<QObject*>(state.get())},
+                          {QStringLiteral("hostExtras"), QVariant::fromValue<QObject*>(extras.get())}});
         state->setMessenger(qobject_cast<harlune::ui::SnackMessenger*>(window->rootObject()));
         state->launch();
         window->show();
@@ -76,32 +65,16 @@ public:
 
     // Options that reach nothing outside the test, with free ports, on a data folder of their own.
     static harlune::desk::AppStateOptions optionsFor(const QString& dataDir) {
-        harlune::desk::AppStateOptions options;
-        options.dataDir = dataDir;
-        options.engine = harlune::testing::quietEngineOptions();
-        options.engine.hostPort = platform::testing::freePort();
-        options.engine.discoveryPort = platform::testing::freePort();
-        const quint16 first = platform::testing::freePortRange(8);
-        options.appPorts = harlune::AppPortRange{first, quint16(first + 7)};
-        return options;
+        return harlune::desk::testing::quietStateOptions(dataDir);
     }
 
     QQuickItem* find(const QString& name) const {
         return harlune::ui::testing::findItem(window->contentItem(), name);
     }
     // The one of that name on screen: the wide sidebar and the drawer's both hold the sidebar's controls.
-    static QQuickItem* shown(QQuickItem* item, const QString& name) {
-        if (!item->isVisible())
-            return nullptr;
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = shown(child, name))
-                return found;
-        }
-        return nullptr;
+    QQuickItem* findShown(const QString& name) const {
+        return harlune::ui::testing::findShownItem(window->contentItem(), name);
     }
-    QQuickItem* findShown(const QString& name) const { return shown(window->contentItem(), name); }
     // Every item of that name with its visibility and place, for a failure's message.
     QString describe(const QString& name) const {
         QString all;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "harlune/state/app_state.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
+#include "harlune/testing/quiet_state_options.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/recording_desktop_commands.h"
 
@@ -29,16 +29,10 @@ inline bool waitUntil(const std::function<bool()>& done) {
 // The desktop state's options for a benchmark: a real engine on `dir` that reaches nothing outside the
 // program, on free ports.
 inline AppStateOptions benchStateOptions(const QTemporaryDir& dir) {
-    AppStateOptions options;
-    options.dataDir = dir.filePath(QStringLiteral("data"));
-    options.engine = harlune::testing::quietEngineOptions();
-    options.engine.hostPort = platform::testing::freePort();
-    options.engine.discoveryPort = platform::testing::freePort();
+    AppStateOptions options = testing::quietStateOptions(dir.filePath(QStringLiteral("data")));
     options.engine.ollamaPlaces.baseUrl =
         QStringLiteral("http://127.0.0.1:%1").arg(platform::testing::freePort());
     options.commands = std::make_shared<platform::testing::RecordingDesktopCommands>();
-    const quint16 first = platform::testing::freePortRange(8);
-    options.appPorts = harlune::AppPortRange{first, quint16(first + 7)};
     options.quit = [](int) {};
     return options;
 }

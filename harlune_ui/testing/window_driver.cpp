@@ -1,6 +1,7 @@
 #include "harlune_ui/testing/window_driver.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -27,6 +28,29 @@ QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
     if (QQuickItem* found = findInTree(root, objectName))
         return found;
     return root->findChild<QQuickItem*>(objectName);
+}
+
+QQuickItem* findShownItem(QQuickItem* root, const QString& objectName) {
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findShownItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > limit.count())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
 }
 
 void clickItem(QQuickWindow* window, QQuickItem* item) {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "harlune/state/app_state.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
-#include "platform/testing/free_port.h"
+#include "harlune/testing/quiet_state_options.h"
 #include "platform/testing/recording_desktop_commands.h"
 
 #include <QCoreApplication>
@@ -26,14 +25,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     AppStateOptions options() {
-        AppStateOptions made;
-        made.dataDir = dir.filePath(QStringLiteral("data"));
-        made.engine = harlune::testing::quietEngineOptions();
-        made.engine.hostPort = platform::testing::freePort();
-        made.engine.discoveryPort = platform::testing::freePort();
+        AppStateOptions made = quietStateOptions(dir.filePath(QStringLiteral("data")));
         made.commands = commands;
-        const quint16 first = platform::testing::freePortRange(8);
-        made.appPorts = harlune::AppPortRange{first, quint16(first + 7)};
         made.quit = [this](int code) {
             if (onQuit)
                 onQuit();

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Harlune.Ui
 import Harlune.Ui.Theme
 import Harlune.Ui.Extras
@@ -6,8 +7,9 @@ import Harlune.Ui.Shell
 import Harlune.Ui.AuthPages
 import Harlune.Desk.State
 import Harlune.Desk.Companion
+import Brenvik.Skeleton
 
-// The application's root view: the engine's gate picks the loading page, the first-run setup, the sign-in
+// The engine UI's app shell: the engine's gate picks the loading page, the first-run setup, the sign-in
 // page, the shell or, on a paired companion, the companion shell; toasts float over all of them, tool
 // approvals open above, and rings and a call taken on this computer above everything.
 SnackHost {
@@ -52,8 +54,46 @@ SnackHost {
     }
     Component {
         id: loading
-        LoadingPage {
-            appState: root.appState
+        Item {
+            readonly property string failure: root.appState ? root.appState.startError : ""
+            Skeleton {
+                objectName: "local-loading"
+                visible: parent.failure === ""
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: 16
+                layout: Skeleton.List
+                height: 288
+                label: "Loading"
+                heroHeight: 210
+            }
+            // A failed start would otherwise leave the skeleton on screen for good.
+            ColumnLayout {
+                visible: parent.failure !== ""
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 32, 420)
+                spacing: 14
+                Text {
+                    objectName: "local-start-error"
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: parent.parent.failure
+                    color: Theme.red
+                    font.family: Theme.plex
+                    font.pointSize: 14 * Theme.pt
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                }
+                Btn {
+                    objectName: "local-start-retry"
+                    Layout.alignment: Qt.AlignHCenter
+                    label: "Try again"
+                    press: function () {
+                        root.appState.retry();
+                    }
+                }
+            }
         }
     }
     Component {

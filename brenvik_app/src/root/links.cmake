@@ -1,0 +1,29 @@
+# The app links: the dispatcher of every link the application is opened with, the link grammars it reads,
+# and the source of links (the start argument, then a user-only local socket for later launches).
+list(APPEND area_sources
+    root_log.cpp root_log.h
+    link_query.cpp link_query.h
+    place_link.cpp place_link.h
+    table_link.cpp table_link.h
+    place_arrival.cpp place_arrival.h
+    sso_link.cpp sso_link.h
+    growth_code.cpp growth_code.h
+    customer_visits.cpp customer_visits.h
+    ../cloud/email_link.cpp ../cloud/email_link.h
+    kept_email_link.cpp kept_email_link.h
+    app_link_host.h
+    app_links.cpp app_links.h
+    link_source.cpp link_source.h)
+list(APPEND area_deps Qt6::Network QCoro6::Network)
+list(APPEND area_tests
+    tests/fake_link_host.h
+    tests/link_grammar_test.cpp
+    tests/app_links_test.cpp
+    tests/app_links_run_test.cpp
+    tests/kept_email_link_test.cpp
+    tests/link_source_test.cpp
+    tests/desktop_entry_test.cpp)
+list(APPEND area_test_deps Qt6::Network QCoro6::Network)
+# The desktop entry test runs the installer script of the source tree.
+set_property(SOURCE tests/desktop_entry_test.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+             BRENVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -1,0 +1,33 @@
+#include "brenvik_business/startup/app_root.h"
+
+#include "brenvik_business/main_window.h"
+
+namespace brenvik {
+
+AppRoot::AppRoot(MainWindow& window, StateOptions options)
+    : _window(window)
+    , _options(std::move(options)) {}
+
+AppRoot::~AppRoot() {
+    // The page goes before the state it reads.
+    _window.showRoot(QUrl(), {});
+    _state.reset();
+}
+
+void AppRoot::run(const StartupContext& context) {
+    ++_generation;
+    // The old tree and its state go first, so the new root shares nothing with them.
+    _window.showRoot(QUrl(), {});
+    _state.reset();
+    const std::optional<ServerRegion> region =
+        context.nativeApp ? std::optional<ServerRegion>(ServerRegion::ir) : std::nullopt;
+    // The second region's root reads and writes only the ir region's preferences.
+    Prefs prefs = context.nativeApp ? context.prefs->forRegion(QStringLiteral("ir")) : *context.prefs;
+    _state = std::make_unique<BrenvikAppState>(std::move(prefs), region, nullptr,
+                                               _options ? _options() : BrenvikAppState::Options());
+    _state->start();
+    _window.showRoot(QUrl(rootPage),
+                     {{QStringLiteral("appState"), QVariant::fromValue<QObject*>(_state.get())}});
+}
+
+} // namespace brenvik

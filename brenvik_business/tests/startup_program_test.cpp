@@ -1,0 +1,149 @@
+#include "brenvik_business/main_window.h"
+#include "brenvik_business/startup/app_root.h"
+#include "brenvik_business/startup/app_startup.h"
+
+#include "brenvik_app/src/key_value_store.h"
+#include "brenvik_app/src/modes/local_mode_host.h"
+#include "brenvik_app/src/prefs_consent_store.h"
+#include "brenvik_crash_guard/crash_guard.h"
+#include "brenvik_environment/server_capabilities.h"
+#include "brenvik_environment/server_region.h"
+#include "brenvik_observability/app_monitoring.h"
+#include "harlune/testing/quiet_state_options.h"
+#include "harlune_ui/testing/window_driver.h"
+#include "harlune_ui/ui/pages/engine_pages.h"
+#include "platform/testing/run_task.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace brenvik {
+namespace {
+
+using namespace std::chrono_literals;
+
+using harlune::ui::testing::waitUntil;
+
+// The application's start as the program runs it, in this process and on the offscreen platform: the real
+// start-up, root state, window and engine, over preferences and an engine data folder of the test's own.
+class StartedProgram {
+public:
+    explicit StartedProgram(const std::optional<QString>& savedMode = std::nullopt) {
+        clearCurrentRegionForTesting();
+        ServerCapabilities::resetForTesting();
+        setBuildApiBaseForTesting(QStringLiteral("https://api.uk.example"));
+        store = KeyValueStore::open(folder.filePath(QStringLiteral("config/preferences.json")));
+        Prefs prefs(store);
+        if (savedMode)
+            platform::testing::runTask(prefs.server().setString(QStringLiteral("brenvik.mode"), *savedMode));
+        consent = std::make_unique<PrefsConsentStore>(prefs);
+        AppMonitoring::Config config;
+        config.useNativeChannel = false;
+        config.transport = [](const Json&) {};
+        monitoring = std::make_unique<AppMonitoring>(config, *consent);
+
+        const QString dataDir = folder.filePath(QStringLiteral("engine"));
+        LocalModeHost::setProcessOptions(
+            {.state = [dataDir] { return harlune::desk::testing::quietStateOptions(dataDir); },
+             .quit = [this](int code) { quitCode = code; }});
+        harlune::ui::registerEnginePages();
+        root = std::make_unique<AppRoot>(window, [] { return BrenvikAppState::Options(); });
+        StartupOptions options;
+        options.monitoring = monitoring.get();
+        options.loadPrefs = [prefs]() -> QCoro::Task<Prefs> { co_return prefs; };
+        options.runRoot = [this](const StartupContext& context) { root->run(context); };
+        startup = std::make_unique<AppStartup>(std::move(options));
+        started = platform::testing::runTask(startup->run(), 20s);
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+    }
+    ~StartedProgram() {
+        root.reset();
+        LocalModeHost::setProcessOptions({});
+        CrashGuard::uninstall();
+        setBuildApiBaseForTesting(QString());
+    }
+
+    QQuickItem* shown(const QString& name) const {
+        return harlune::ui::testing::findShownItem(window.contentItem(), name);
+    }
+    bool waitShown(const QString& name) const {
+        return waitUntil([&] { return shown(name) != nullptr; });
+    }
+    QString shot(const QString& name) {
+        const QString dir = QStringLiteral(BRENVIK_SHOTS_DIR);
+        QDir().mkpath(dir);
+        const QString path = dir + u'/' + name + QStringLiteral(".png");
+        window.grabWindow().save(path);
+        return path;
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<KeyValueStore> store;
+    std::unique_ptr<PrefsConsentStore> consent;
+    std::unique_ptr<AppMonitoring> monitoring;
+    MainWindow window;
+    std::unique_ptr<AppRoot> root;
+    std::unique_ptr<AppStartup> startup;
+    bool started = false;
+    std::optional<int> quitCode;
+};
+
+TEST(StartupProgram, AFreshStartShowsTheModeChooserAndLocalOpensAtOnce) {
+    StartedProgram program;
+    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.waitShown(QStringLiteral("mode-local")));
+    ASSERT_TRUE(program.shown(QStringLiteral("mode-cloud")));
+    // Local first, as the computer offers it.
+    EXPECT_LT(program.shown(QStringLiteral("mode-local"))->mapToScene({}).y(),
+              program.shown(QStringLiteral("mode-cloud"))->mapToScene({}).y());
+    program.shot(QStringLiteral("startup-chooser"));
+
+    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("mode-local")));
+    ASSERT_TRUE(program.waitShown(QStringLiteral("local-mode-app")));
+    EXPECT_EQ(Prefs(program.store).server().getString(QStringLiteral("brenvik.mode")),
+              QStringLiteral("local"));
+    ASSERT_TRUE(program.waitShown(QStringLiteral("gate-setup")))
+        << "the engine on an empty data folder asks for setup";
+    EXPECT_FALSE(program.quitCode.has_value()) << "coming from the chooser, nothing ends the program";
+}
+
+TEST(StartupProgram, ASavedLocalModeShowsTheSkeletonThenTheEnginesGate) {
+    StartedProgram program(QStringLiteral("local"));
+    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.waitShown(QStringLiteral("local-mode-app")));
+    EXPECT_EQ(program.shown(QStringLiteral("mode-local")), nullptr);
+    // The engine starts behind the loading page, then its gate moves on.
+    ASSERT_TRUE(program.waitShown(QStringLiteral("gate-setup")));
+    program.shot(QStringLiteral("startup-local"));
+    // The engine UI wears the business's brand in local mode.
+    QQuickItem* brand = program.shown(QStringLiteral("brand-host"));
+    ASSERT_NE(brand, nullptr);
+    EXPECT_NE(brand->property("item").value<QObject*>(), nullptr);
+    EXPECT_EQ(program.shown(QStringLiteral("brand-mark")), nullptr);
+}
+
+TEST(StartupProgram, AnUnknownSavedModeShowsTheChooser) {
+    StartedProgram program(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(program.started);
+    EXPECT_TRUE(program.waitShown(QStringLiteral("mode-local")));
+}
+
+TEST(StartupProgram, TheCrashGuardsReloadBuildsANewRootOverTheSameMode) {
+    StartedProgram program(QStringLiteral("cloud"));
+    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.waitShown(QStringLiteral("stop-gap")));
+    CrashGuard::reload();
+    ASSERT_TRUE(waitUntil([&] { return program.root->generation() == 2; }));
+    EXPECT_TRUE(program.waitShown(QStringLiteral("stop-gap")))
+        << "the mode is read again from the preferences";
+}
+
+} // namespace
+} // namespace brenvik
