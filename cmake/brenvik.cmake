@@ -39,6 +39,19 @@ function(brenvik_unity target)
     endif()
 endfunction()
 
+# The object libraries Qt makes for a target's resources and compiled QML hold generated C++ only: they need
+# no moc, uic or rcc of their own.
+function(brenvik_generated_objects_without_moc target)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_property(siblings DIRECTORY ${source_dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(sibling IN LISTS siblings)
+        get_target_property(type ${sibling} TYPE)
+        if(sibling MATCHES "^${target}_(resources_[0-9]+|qmlcache)$" AND type STREQUAL "OBJECT_LIBRARY")
+            set_target_properties(${sibling} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+        endif()
+    endforeach()
+endfunction()
+
 # The file AUTOMOC compiles a target's moc output in is empty for most targets (their moc output is included
 # by their sources or they have none); loading a precompiled header for it costs seconds, parsing the few
 # that are not empty costs less than that.
