@@ -1,8 +1,8 @@
 #include "brenvik_business/startup/app_fonts.h"
 #include "brenvik_business/startup/app_startup.h"
+#include "brenvik_business/tests/quiet_monitoring.h"
 
 #include "brenvik_app/src/key_value_store.h"
-#include "brenvik_app/src/prefs_consent_store.h"
 #include "brenvik_crash_guard/crash_guard.h"
 #include "brenvik_environment/brenvik_environment.h"
 #include "brenvik_environment/server_capabilities.h"
@@ -41,17 +41,13 @@ public:
         store = KeyValueStore::open(folder.filePath(QStringLiteral("preferences.json")));
         prefs.emplace(store);
         platform::testing::runTask(prefs->setErrorMonitoringAllowed(consent));
-        consentStore = std::make_unique<PrefsConsentStore>(*prefs);
-        AppMonitoring::Config config;
-        config.useNativeChannel = false;
-        config.transport = [](const Json&) {};
-        monitoring = std::make_unique<AppMonitoring>(config, *consentStore);
+        monitoring.emplace(*prefs);
     }
 
     StartupOptions options() {
         StartupOptions given;
         given.record = [this](const QString& step) { steps << step; };
-        given.monitoring = monitoring.get();
+        given.monitoring = monitoring->get();
         given.loadPrefs = [this]() -> QCoro::Task<Prefs> { co_return *prefs; };
         given.runRoot = [this](const StartupContext& context) {
             roots << (context.nativeApp ? QStringLiteral("native") : QStringLiteral("default"));
@@ -63,8 +59,7 @@ public:
     QTemporaryDir folder;
     std::shared_ptr<KeyValueStore> store;
     std::optional<Prefs> prefs;
-    std::unique_ptr<PrefsConsentStore> consentStore;
-    std::unique_ptr<AppMonitoring> monitoring;
+    std::optional<testing::QuietMonitoring> monitoring;
     QStringList steps;
     QStringList roots;
     std::optional<int> quitCode;
@@ -128,7 +123,7 @@ TEST_F(AppStartupTest, TheIrBaseTakesTheNativeBranchAndActsOnTheRegionsAnswer) {
     EXPECT_FALSE(run.steps.contains("edition"));
     ASSERT_TRUE(finished.count() > 0 || finished.wait(15000));
     EXPECT_TRUE(ServerCapabilities::has(ServerRegion::ir, RegionService::sentry));
-    EXPECT_TRUE(run.monitoring->regionAllowed()) << "sentry is offered, so monitoring may run again";
+    EXPECT_TRUE(run.monitoring->get()->regionAllowed()) << "sentry is offered, so monitoring may run again";
     EXPECT_FALSE(run.steps.contains("push:start")) << "the region offers no push";
 }
 

@@ -1,10 +1,10 @@
 #include "brenvik_business/main_window.h"
 #include "brenvik_business/startup/app_root.h"
 #include "brenvik_business/startup/app_startup.h"
+#include "brenvik_business/tests/quiet_monitoring.h"
 
 #include "brenvik_app/src/key_value_store.h"
 #include "brenvik_app/src/modes/local_mode_host.h"
-#include "brenvik_app/src/prefs_consent_store.h"
 #include "brenvik_crash_guard/crash_guard.h"
 #include "brenvik_environment/server_capabilities.h"
 #include "brenvik_environment/server_region.h"
@@ -42,11 +42,7 @@ public:
         Prefs prefs(store);
         if (savedMode)
             platform::testing::runTask(prefs.server().setString(QStringLiteral("brenvik.mode"), *savedMode));
-        consent = std::make_unique<PrefsConsentStore>(prefs);
-        AppMonitoring::Config config;
-        config.useNativeChannel = false;
-        config.transport = [](const Json&) {};
-        monitoring = std::make_unique<AppMonitoring>(config, *consent);
+        monitoring = std::make_unique<testing::QuietMonitoring>(prefs);
 
         const QString dataDir = folder.filePath(QStringLiteral("engine"));
         LocalModeHost::setProcessOptions(
@@ -55,7 +51,7 @@ public:
         harlune::ui::registerEnginePages();
         root = std::make_unique<AppRoot>(window, [] { return BrenvikAppState::Options(); });
         StartupOptions options;
-        options.monitoring = monitoring.get();
+        options.monitoring = monitoring->get();
         options.loadPrefs = [prefs]() -> QCoro::Task<Prefs> { co_return prefs; };
         options.runRoot = [this](const StartupContext& context) { root->run(context); };
         startup = std::make_unique<AppStartup>(std::move(options));
@@ -86,8 +82,7 @@ public:
 
     QTemporaryDir folder;
     std::shared_ptr<KeyValueStore> store;
-    std::unique_ptr<PrefsConsentStore> consent;
-    std::unique_ptr<AppMonitoring> monitoring;
+    std::unique_ptr<testing::QuietMonitoring> monitoring;
     MainWindow window;
     std::unique_ptr<AppRoot> root;
     std::unique_ptr<AppStartup> startup;
