@@ -93,12 +93,32 @@ std::optional<QString> Prefs::pushDevice() const {
     return _server.getString(QStringLiteral("brenvik.push.device"));
 }
 
+std::optional<QString> Prefs::invite() const {
+    return _server.getString(QStringLiteral("brenvik.invite"));
+}
+
 QCoro::Task<void> Prefs::setInvite(std::optional<QString> invite) {
     co_await setOrRemove(QStringLiteral("brenvik.invite"), std::move(invite));
 }
 
+std::optional<QString> Prefs::businessReferral() const {
+    return _server.getString(QStringLiteral("brenvik.business.referral"));
+}
+
 QCoro::Task<void> Prefs::setBusinessReferral(std::optional<QString> code) {
     co_await setOrRemove(QStringLiteral("brenvik.business.referral"), std::move(code));
+}
+
+std::optional<QString> Prefs::section(const QString& workspaceId) const {
+    return _server.getString(QStringLiteral("brenvik.section.") + workspaceId);
+}
+
+QCoro::Task<void> Prefs::setSection(QString workspaceId, QString section) {
+    co_await _server.setString(QStringLiteral("brenvik.section.") + workspaceId, std::move(section));
+}
+
+bool Prefs::hasCustomerRefresh() const {
+    return _server.containsKey(QStringLiteral("brenvik.customer.refresh"));
 }
 
 QCoro::Task<void> Prefs::clearCustomerRefresh() {

@@ -75,8 +75,17 @@ public:
     QCoro::Task<void> setMode(std::optional<QString> name);
     // This device's push registration id at the cloud.
     std::optional<QString> pushDevice() const;
+    // An invitation token waiting to be joined ("brenvik.invite").
+    std::optional<QString> invite() const;
     QCoro::Task<void> setInvite(std::optional<QString> invite);
+    // A business referral code waiting to be used ("brenvik.business.referral").
+    std::optional<QString> businessReferral() const;
     QCoro::Task<void> setBusinessReferral(std::optional<QString> code);
+    // The section last used in a workspace; the empty text stands for the whole business.
+    std::optional<QString> section(const QString& workspaceId) const;
+    QCoro::Task<void> setSection(QString workspaceId, QString section);
+    // Whether a customer sign-in's refresh token is stored beside the business one.
+    bool hasCustomerRefresh() const;
     QCoro::Task<void> clearCustomerRefresh();
     QCoro::Task<void> setupPrefSet(QString accountId, std::optional<QString> draft);
     // Keeps the newest 10; an empty list removes the key.

@@ -447,4 +447,15 @@ std::unique_ptr<ControlApi> makeControlApi(const ControlApi& from, QString acces
     return made;
 }
 
+QString pathSegment(const QString& id) {
+    if (id.isEmpty() || id == u"." || id == u"..")
+        throw ApiException(0, QStringLiteral("client_error"),
+                           transportMessage(QStringLiteral("client_error")));
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QString tenantPath(const QString& tenantId, const QString& rest) {
+    return QStringLiteral("/api/t/") + pathSegment(tenantId) + rest;
+}
+
 } // namespace brenvik

@@ -31,6 +31,25 @@ class HttpClient;
 
 namespace brenvik {
 
+struct Account;
+struct Billing;
+struct BusinessTermsStatus;
+struct InviteInfo;
+struct InviteList;
+struct Me;
+struct StepUpSettings;
+struct Workspace;
+
+// The body of POST "/api/me/business".
+struct CreateBusinessRequest {
+    QString name{};
+    QString country{};
+    std::optional<QString> referralCode{};
+    QString businessType{};
+    bool mcpFoodAllowed = false;
+    bool mcpBusinessAllowed = false;
+};
+
 // What a 403 "stepup_required" answer asks for: the area to confirm and the ways the person may do it.
 struct StepUpChallenge {
     QString area{};
@@ -116,6 +135,31 @@ public:
                                          std::optional<QString> side = {}, std::optional<QString> totp = {});
     QCoro::Task<SignedIn> confirmPhone(QString challengeToken, QString code, std::optional<QString> totp);
 
+    // The signed-in person, their invitations and businesses (account_requests.cpp).
+    QCoro::Task<Me> me();
+    QCoro::Task<StepUpSettings> stepUpSettings();
+    QCoro::Task<InviteList> invites();
+    // Sent without the access token; none for an unknown token (404).
+    QCoro::Task<std::optional<InviteInfo>> inviteInfo(QString token);
+    // Both answer the joined business's id.
+    QCoro::Task<QString> acceptInviteToken(QString token);
+    QCoro::Task<QString> acceptInvite(QString inviteId);
+    // A 404 counts as accepted: a service without terms never blocks a business.
+    QCoro::Task<BusinessTermsStatus> termsStatus(QString tenantId);
+    QCoro::Task<Workspace> createBusiness(CreateBusinessRequest request);
+    QCoro::Task<void> setTenantCountry(QString tenantId, QString country);
+    QCoro::Task<void> setTourDone(QString tenantId);
+    QCoro::Task<void> setPartnerCompany(QString tenantId, QString number);
+    QCoro::Task<void> updatePartner(QString tenantId, QString legalName, QString tradingName);
+    QCoro::Task<Account> confirmEmailCode(QString code);
+    QCoro::Task<void> resendVerification();
+    QCoro::Task<void> logoutAll();
+    // This device's push registration; the device id, or none.
+    QCoro::Task<std::optional<QString>> registerDevice(QString app, QString appVersion, QString pushToken);
+    QCoro::Task<void> declineCall(QString tenantId, QString callId);
+    // The workspace's billing (billing_requests.cpp).
+    QCoro::Task<Billing> billing(QString tenantId);
+
 private:
     platform::http::HeaderList fixedHeaders() const;
     // The fixed headers, "content-type" for a body, and the bearer token of a signed-in request.
@@ -146,6 +190,12 @@ QCoro::Task<T> readApiStream(QCoro::Task<T> read) {
         throw transportFailure(std::current_exception(), 1);
     }
 }
+
+// An id from outside as one percent-encoded path segment. "", "." and ".." would change which route a
+// request reaches, so they are refused with the client_error ApiException before anything is sent.
+QString pathSegment(const QString& id);
+// "/api/t/" + the tenant as one segment + `rest` ("/terms", ...).
+QString tenantPath(const QString& tenantId, const QString& rest = {});
 
 // A client like `from` (base, app, HTTP client, language) that always sends `accessToken`.
 std::unique_ptr<ControlApi> makeControlApi(const ControlApi& from, QString accessToken);

@@ -106,23 +106,6 @@ QString transportCode(const TransportFailureReading& reading) {
     return QStringLiteral("client_error");
 }
 
-QString transportMessage(const QString& code) {
-    if (code == u"timeout")
-        return QStringLiteral("Brenvik took too long to respond. Please try again.");
-    if (code == u"tls")
-        return QStringLiteral("A secure connection to Brenvik could not be established. Please try again. If "
-                              "this continues, contact support.");
-    if (code == u"connection")
-        return QStringLiteral(
-            "A connection to Brenvik could not be established. Check your connection and try "
-            "again.");
-    if (code == u"client_connection")
-        return QStringLiteral("Brenvik could not be reached. Please try again. If this continues, contact "
-                              "support.");
-    return QStringLiteral("Brenvik could not complete this request. Please try again. If this continues, "
-                          "contact support.");
-}
-
 // The thrown object's own type, demangled ("platform::TimeoutError").
 QString transportFailureTypeName(const std::exception_ptr& failure) {
     if (!failure)
@@ -156,6 +139,23 @@ void recordTransportDiagnostic(const ApiDiagnostic& diagnostic) {
 }
 
 } // namespace
+
+QString transportMessage(const QString& code) {
+    if (code == u"timeout")
+        return QStringLiteral("Brenvik took too long to respond. Please try again.");
+    if (code == u"tls")
+        return QStringLiteral("A secure connection to Brenvik could not be established. Please try again. If "
+                              "this continues, contact support.");
+    if (code == u"connection")
+        return QStringLiteral(
+            "A connection to Brenvik could not be established. Check your connection and try "
+            "again.");
+    if (code == u"client_connection")
+        return QStringLiteral("Brenvik could not be reached. Please try again. If this continues, contact "
+                              "support.");
+    return QStringLiteral("Brenvik could not complete this request. Please try again. If this continues, "
+                          "contact support.");
+}
 
 QString ApiDiagnostic::text() const {
     return QStringLiteral("API failure: %1 (%2), attempt %3").arg(kind, errorType, QString::number(attempt));

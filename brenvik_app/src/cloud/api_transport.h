@@ -35,6 +35,9 @@ DiagnosticSink setDiagnosticSink(DiagnosticSink sink);
 // details), after recording the diagnostic of `attempt`. An ApiException comes back unchanged and
 // unrecorded: it already is the caller's error. Never throws.
 ApiException transportFailure(std::exception_ptr failure, int attempt = 1);
+// The sentence for the person of a transport code ("timeout", "tls", "connection", "client_connection",
+// "client_error").
+QString transportMessage(const QString& code);
 
 // "tls" for a failed secure connection, "connection" for a refused or unreachable peer or a dropped
 // connection; nullopt for everything else.

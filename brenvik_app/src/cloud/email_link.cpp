@@ -85,14 +85,4 @@ std::optional<EmailLinkKind> emailLinkKindFromName(const QString& name) {
     return std::nullopt;
 }
 
-std::optional<EmailLink>& pendingSignInLink() {
-    static std::optional<EmailLink> slot;
-    return slot;
-}
-
-std::optional<EmailLink>& pendingTransferLink() {
-    static std::optional<EmailLink> slot;
-    return slot;
-}
-
 } // namespace brenvik

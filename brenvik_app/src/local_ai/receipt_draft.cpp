@@ -10,6 +10,27 @@ namespace fields = platform::fields;
 
 namespace {
 
+// The value's text form when it is not null and not empty, else nothing.
+std::optional<QString> textOrNull(const Json& value) {
+    if (value.is_null())
+        return std::nullopt;
+    QString text = fields::textForm(value);
+    if (text.isEmpty())
+        return std::nullopt;
+    return text;
+}
+
+// A JSON number, or a text that reads as a finite decimal number; nothing otherwise.
+std::optional<double> numberOrNull(const Json& value) {
+    if (value.is_number())
+        return value.get<double>();
+    bool ok = false;
+    const double number = fields::trimmed(fields::textForm(value)).toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
 Json moneyJson(const std::optional<qint64>& pence) {
     return pence ? Json(*pence) : Json();
 }
@@ -27,25 +48,6 @@ std::optional<qint64> roundedOrNull(const Json& value) {
 }
 
 } // namespace
-
-std::optional<QString> textOrNull(const Json& value) {
-    if (value.is_null())
-        return std::nullopt;
-    QString text = fields::textForm(value);
-    if (text.isEmpty())
-        return std::nullopt;
-    return text;
-}
-
-std::optional<double> numberOrNull(const Json& value) {
-    if (value.is_number())
-        return value.get<double>();
-    bool ok = false;
-    const double number = fields::trimmed(fields::textForm(value)).toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        return std::nullopt;
-    return number;
-}
 
 Json ReceiptItem::toJson() const {
     Json json = Json::object();

@@ -50,9 +50,4 @@ struct ReceiptDraft {
     bool operator==(const ReceiptDraft&) const = default;
 };
 
-// The value's text form when it is not null and not empty, else nothing.
-std::optional<QString> textOrNull(const Json& value);
-// A JSON number, or a text that reads as a finite decimal number; nothing otherwise.
-std::optional<double> numberOrNull(const Json& value);
-
 } // namespace brenvik

@@ -1,5 +1,7 @@
 #include "tools/standins/cloud/account_json.h"
 
+#include <QDateTime>
+
 namespace cloud_standin {
 
 namespace {
@@ -45,6 +47,8 @@ Json userJson(const AccountRecord& account) {
     user["totpEnabled"] = account.totpEnabled;
     if (account.avatarUrl)
         user["avatarUrl"] = platform::toStdString(*account.avatarUrl);
+    user["apps"] = Json::array({"business"});
+    user["appTerms"] = Json{{"business", kTermsVersion}};
     return user;
 }
 
@@ -56,6 +60,13 @@ Json tenantJson(const MembershipRecord& membership) {
     tenant["name"] = platform::toStdString(business.name);
     tenant["role"] = platform::toStdString(membership.role);
     tenant["status"] = platform::toStdString(business.status);
+    // Only what the business was given: a reader fills in the rest with its defaults.
+    if (business.country)
+        tenant["country"] = platform::toStdString(*business.country);
+    if (business.language)
+        tenant["language"] = platform::toStdString(*business.language);
+    if (membership.tourDone)
+        tenant["tour_done"] = *membership.tourDone;
     if (business.plan)
         tenant["plan_name"] = platform::toStdString(*business.plan);
     if (membership.section)
@@ -69,14 +80,19 @@ Json tenantJson(const MembershipRecord& membership) {
     return tenant;
 }
 
-Json stepUpJson(const AccountRecord& account) {
-    const bool enabled = account.totpEnabled;
+QStringList stepUpMethods(const AccountRecord& account) {
     QStringList usable;
-    if (enabled)
+    if (account.totpEnabled)
         usable.append(QStringLiteral("totp"));
     if (account.phone)
         usable.append(QStringLiteral("sms"));
     usable.append(QStringLiteral("email"));
+    return usable;
+}
+
+Json stepUpJson(const AccountRecord& account, qint64 nowMs) {
+    const bool enabled = account.totpEnabled;
+    const QStringList usable = stepUpMethods(account);
     Json methods = Json::object();
     methods["totp"] = enabled;
     methods["totpReady"] = enabled;
@@ -85,12 +101,15 @@ Json stepUpJson(const AccountRecord& account) {
     methods["email"] = platform::toStdString(account.email);
     Json settings = Json::object();
     settings["enabled"] = enabled;
-    settings["areas"] = enabled ? textList(protectedAreas()) : Json::array();
+    settings["areas"] = enabled ? textList(account.stepUpAreas.value_or(protectedAreas())) : Json::array();
     settings["usable"] = textList(usable);
     settings["methods"] = std::move(methods);
     settings["smsAvailable"] = account.phone.has_value();
     settings["minutes"] = 10;
     settings["elevatedUntil"] = nullptr;
+    if (account.elevatedUntilMs && *account.elevatedUntilMs > nowMs)
+        settings["elevatedUntil"] = platform::toStdString(
+            QDateTime::fromMSecsSinceEpoch(*account.elevatedUntilMs, Qt::UTC).toString(Qt::ISODateWithMs));
     return settings;
 }
 

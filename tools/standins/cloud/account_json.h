@@ -9,8 +9,13 @@ namespace cloud_standin {
 Json userJson(const AccountRecord& account);
 // One business of the person, as the "tenants" of GET /api/me.
 Json tenantJson(const MembershipRecord& membership);
-// The account's two-step settings (GET /api/me/stepup).
-Json stepUpJson(const AccountRecord& account);
+// The account's two-step settings (GET /api/me/stepup); "elevatedUntil" while a confirmation made
+// earlier still counts at nowMs.
+Json stepUpJson(const AccountRecord& account, qint64 nowMs);
+// The ways the account can confirm it is them now, in the order offered.
+QStringList stepUpMethods(const AccountRecord& account);
+// The business terms version the service holds now.
+inline constexpr const char* kTermsVersion = "2026-10-26";
 // A phone number shown with only its last digits.
 QString maskedPhone(const QString& phone);
 

@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <iterator>
+#include <string>
+
 namespace cloud_standin {
 
 namespace {
@@ -19,14 +22,24 @@ CREATE TABLE IF NOT EXISTS accounts (
     email_verified INTEGER NOT NULL DEFAULT 1,
     totp_enabled INTEGER NOT NULL DEFAULT 0,
     totp_hash TEXT,
-    status TEXT NOT NULL DEFAULT 'active'
+    status TEXT NOT NULL DEFAULT 'active',
+    market_demo_buyer INTEGER NOT NULL DEFAULT 0,
+    step_up_areas TEXT,
+    elevated_until_ms INTEGER,
+    email_code_hash TEXT
 );
 CREATE TABLE IF NOT EXISTS businesses (
     id TEXT PRIMARY KEY,
     slug TEXT NOT NULL UNIQUE,
     name TEXT NOT NULL DEFAULT '',
     status TEXT NOT NULL DEFAULT 'active',
-    plan TEXT
+    plan TEXT,
+    country TEXT,
+    language TEXT,
+    billing TEXT NOT NULL DEFAULT '{}',
+    terms_accepted INTEGER NOT NULL DEFAULT 1,
+    terms_change TEXT,
+    details TEXT NOT NULL DEFAULT '{}'
 );
 CREATE TABLE IF NOT EXISTS memberships (
     account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
@@ -36,6 +49,7 @@ CREATE TABLE IF NOT EXISTS memberships (
     sections TEXT,
     section_only INTEGER,
     permissions TEXT,
+    tour_done INTEGER,
     PRIMARY KEY (account, business)
 );
 CREATE TABLE IF NOT EXISTS invites (
@@ -45,7 +59,22 @@ CREATE TABLE IF NOT EXISTS invites (
     role TEXT NOT NULL,
     section TEXT,
     token_hash TEXT UNIQUE,
-    invited_by TEXT
+    invited_by TEXT,
+    used_ms INTEGER
+);
+CREATE INDEX IF NOT EXISTS invites_email ON invites (email);
+CREATE TABLE IF NOT EXISTS referrals (
+    code TEXT PRIMARY KEY,
+    existing_business INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE IF NOT EXISTS devices (
+    id TEXT PRIMARY KEY,
+    account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    platform TEXT NOT NULL,
+    app TEXT NOT NULL,
+    fcm_token TEXT NOT NULL,
+    voip_token TEXT,
+    app_version TEXT NOT NULL
 );
 CREATE TABLE IF NOT EXISTS tokens (
     id INTEGER PRIMARY KEY,
@@ -67,6 +96,40 @@ CREATE INDEX IF NOT EXISTS tokens_pending ON tokens (kind, ref);
 CREATE INDEX IF NOT EXISTS tokens_rotated ON tokens (rotated_from);
 )sql";
 
+// Columns added since the first schema: a state file made before them gains them when opened.
+constexpr struct {
+    const char* table;
+    const char* column;
+    const char* declaration;
+} kAddedColumns[] = {
+    {"accounts", "market_demo_buyer", "INTEGER NOT NULL DEFAULT 0"},
+    {"accounts", "step_up_areas", "TEXT"},
+    {"accounts", "elevated_until_ms", "INTEGER"},
+    {"accounts", "email_code_hash", "TEXT"},
+    {"businesses", "country", "TEXT"},
+    {"businesses", "language", "TEXT"},
+    {"businesses", "billing", "TEXT NOT NULL DEFAULT '{}'"},
+    {"businesses", "terms_accepted", "INTEGER NOT NULL DEFAULT 1"},
+    {"businesses", "terms_change", "TEXT"},
+    {"businesses", "details", "TEXT NOT NULL DEFAULT '{}'"},
+    {"memberships", "tour_done", "INTEGER"},
+    {"invites", "used_ms", "INTEGER"},
+};
+
+void addMissingColumns(SqliteFile& db) {
+    for (const auto& added : kAddedColumns) {
+        const std::string columns = std::string("PRAGMA table_info(") + added.table + ")";
+        bool present = false;
+        for (const QVariantList& row : db.rows(columns.c_str()))
+            present = present || row[1].toString() == QLatin1String(added.column);
+        if (!present) {
+            const std::string alter = std::string("ALTER TABLE ") + added.table + " ADD COLUMN " +
+                                      added.column + " " + added.declaration;
+            db.run(alter.c_str());
+        }
+    }
+}
+
 std::optional<QString> columnText(const QVariant& value) {
     if (value.isNull())
         return std::nullopt;
@@ -85,8 +148,26 @@ std::optional<QStringList> columnList(const QVariant& value) {
     return list;
 }
 
+Json columnJson(const QVariant& value, Json fallback) {
+    if (value.isNull())
+        return fallback;
+    return platform::parseJson(value.toString()).value_or(std::move(fallback));
+}
+
+std::optional<qint64> columnNumber(const QVariant& value) {
+    if (value.isNull())
+        return std::nullopt;
+    return value.toLongLong();
+}
+
+std::optional<bool> columnFlag(const QVariant& value) {
+    const std::optional<qint64> number = columnNumber(value);
+    return number ? std::optional<bool>(*number != 0) : std::nullopt;
+}
+
 constexpr const char* kAccountColumns =
-    "SELECT id, email, name, phone, avatar_url, email_verified, totp_enabled, status FROM accounts ";
+    "SELECT id, email, name, phone, avatar_url, email_verified, totp_enabled, status, market_demo_buyer, "
+    "step_up_areas, elevated_until_ms, password_hash IS NOT NULL FROM accounts ";
 
 AccountRecord accountOf(const QVariantList& row) {
     AccountRecord account;
@@ -98,6 +179,10 @@ AccountRecord accountOf(const QVariantList& row) {
     account.emailVerified = row[5].toLongLong() != 0;
     account.totpEnabled = row[6].toLongLong() != 0;
     account.status = row[7].toString();
+    account.marketDemoBuyer = row[8].toLongLong() != 0;
+    account.stepUpAreas = columnList(row[9]);
+    account.elevatedUntilMs = columnNumber(row[10]);
+    account.hasPassword = row[11].toLongLong() != 0;
     return account;
 }
 
@@ -108,23 +193,86 @@ BusinessRecord businessOf(const QVariantList& row, int first = 0) {
     business.name = row[first + 2].toString();
     business.status = row[first + 3].toString();
     business.plan = columnText(row[first + 4]);
+    business.country = columnText(row[first + 5]);
+    business.language = columnText(row[first + 6]);
+    business.billing = columnJson(row[first + 7], Json::object());
+    business.termsAccepted = row[first + 8].toLongLong() != 0;
+    business.termsChange = columnJson(row[first + 9], Json());
     return business;
 }
 
-constexpr const char* kMembershipColumns =
-    "SELECT b.id, b.slug, b.name, b.status, b.plan, m.role, m.section, m.sections, m.section_only, "
-    "m.permissions FROM memberships m JOIN businesses b ON b.id = m.business ";
+constexpr const char* kBusinessColumns[] = {
+    "id",      "slug",     "name",    "status",         "plan",
+    "country", "language", "billing", "terms_accepted", "terms_change"};
+constexpr int kBusinessColumnCount = int(std::size(kBusinessColumns));
+
+std::string businessColumns(const char* prefix) {
+    std::string list;
+    for (const char* column : kBusinessColumns) {
+        if (!list.empty())
+            list += ", ";
+        list += std::string(prefix) + column;
+    }
+    return list;
+}
+
+const std::string& membershipSelect() {
+    static const std::string sql =
+        "SELECT " + businessColumns("b.") +
+        ", m.role, m.section, m.sections, m.section_only, m.permissions, m.tour_done "
+        "FROM memberships m JOIN businesses b ON b.id = m.business ";
+    return sql;
+}
 
 MembershipRecord membershipOf(const QVariantList& row) {
+    constexpr int at = kBusinessColumnCount;
     MembershipRecord membership;
     membership.business = businessOf(row);
-    membership.role = row[5].toString();
-    membership.section = columnText(row[6]);
-    membership.sections = columnList(row[7]);
-    if (!row[8].isNull())
-        membership.sectionOnly = row[8].toLongLong() != 0;
-    membership.permissions = columnList(row[9]);
+    membership.role = row[at].toString();
+    membership.section = columnText(row[at + 1]);
+    membership.sections = columnList(row[at + 2]);
+    membership.sectionOnly = columnFlag(row[at + 3]);
+    membership.permissions = columnList(row[at + 4]);
+    membership.tourDone = columnFlag(row[at + 5]);
     return membership;
+}
+
+const std::string& inviteSelect() {
+    static const std::string sql = "SELECT i.id, i.email, i.role, i.section, i.invited_by, i.used_ms, " +
+                                   businessColumns("b.") +
+                                   " FROM invites i JOIN businesses b ON b.id = i.business ";
+    return sql;
+}
+
+InviteRecord inviteOf(const QVariantList& row) {
+    InviteRecord invite;
+    invite.id = row[0].toLongLong();
+    invite.email = row[1].toString();
+    invite.role = row[2].toString();
+    invite.section = columnText(row[3]);
+    invite.invitedBy = columnText(row[4]);
+    invite.usedMs = columnNumber(row[5]);
+    invite.business = businessOf(row, 6);
+    return invite;
+}
+
+// A slug for a new business: its name in lower-case letters and digits joined by "-", made unique.
+QString slugFor(SqliteFile& db, const QString& name) {
+    QString base;
+    for (const QChar c : name.toLower()) {
+        if (c.isLetterOrNumber() && c.unicode() < 0x80)
+            base.append(c);
+        else if (!base.isEmpty() && !base.endsWith(u'-'))
+            base.append(u'-');
+    }
+    while (base.endsWith(u'-'))
+        base.chop(1);
+    if (base.isEmpty())
+        base = QStringLiteral("business");
+    QString slug = base;
+    for (int n = 2; db.row("SELECT 1 FROM businesses WHERE slug = ? OR id = ?", {slug, slug}); ++n)
+        slug = base + u'-' + QString::number(n);
+    return slug;
 }
 
 } // namespace
@@ -138,6 +286,7 @@ CloudState::CloudState(const QString& path, OffsetClock& clock)
     , _db(path)
     , _tokens(_db, clock) {
     _db.script(kSchema);
+    addMissingColumns(_db);
 }
 
 bool CloudState::empty() {
@@ -148,8 +297,9 @@ bool CloudState::empty() {
 
 void CloudState::reset() {
     _db.transaction([this] {
-        for (const char* statement : {"DELETE FROM tokens", "DELETE FROM invites", "DELETE FROM memberships",
-                                      "DELETE FROM businesses", "DELETE FROM accounts"})
+        for (const char* statement :
+             {"DELETE FROM tokens", "DELETE FROM devices", "DELETE FROM referrals", "DELETE FROM invites",
+              "DELETE FROM memberships", "DELETE FROM businesses", "DELETE FROM accounts"})
             _db.run(statement);
     });
 }
@@ -181,16 +331,16 @@ bool CloudState::totpMatches(const QString& accountId, const QString& code) {
 }
 
 std::optional<BusinessRecord> CloudState::business(const QString& idOrSlug) {
-    const std::optional<QVariantList> row = _db.row("SELECT id, slug, name, status, plan FROM businesses "
-                                                    "WHERE id = ? OR slug = ? ORDER BY id = ? DESC LIMIT 1",
-                                                    {idOrSlug, idOrSlug, idOrSlug});
+    static const std::string sql = "SELECT " + businessColumns("") +
+                                   " FROM businesses WHERE id = ? OR slug = ? ORDER BY id = ? DESC LIMIT 1";
+    const std::optional<QVariantList> row = _db.row(sql.c_str(), {idOrSlug, idOrSlug, idOrSlug});
     if (!row)
         return std::nullopt;
     return businessOf(*row);
 }
 
 QList<MembershipRecord> CloudState::memberships(const QString& accountId) {
-    const std::string sql = std::string(kMembershipColumns) + "WHERE m.account = ? ORDER BY b.rowid";
+    const std::string sql = membershipSelect() + "WHERE m.account = ? ORDER BY b.rowid";
     QList<MembershipRecord> result;
     for (const QVariantList& row : _db.rows(sql.c_str(), {accountId}))
         result.append(membershipOf(row));
@@ -202,7 +352,7 @@ std::optional<MembershipRecord> CloudState::membership(const QString& accountId,
     const std::optional<BusinessRecord> found = business(businessIdOrSlug);
     if (!found)
         return std::nullopt;
-    const std::string sql = std::string(kMembershipColumns) + "WHERE m.account = ? AND m.business = ?";
+    const std::string sql = membershipSelect() + "WHERE m.account = ? AND m.business = ?";
     const std::optional<QVariantList> row = _db.row(sql.c_str(), {accountId, found->id});
     if (!row)
         return std::nullopt;
@@ -210,9 +360,153 @@ std::optional<MembershipRecord> CloudState::membership(const QString& accountId,
 }
 
 int CloudState::inviteCount(const QString& email) {
-    return int(_db.row("SELECT count(*) FROM invites WHERE email = ?", {normalisedEmail(email)})
-                   ->at(0)
-                   .toLongLong());
+    return int(
+        _db.row("SELECT count(*) FROM invites WHERE email = ? AND used_ms IS NULL", {normalisedEmail(email)})
+            ->at(0)
+            .toLongLong());
+}
+
+QList<InviteRecord> CloudState::invites(const QString& email) {
+    const std::string sql = inviteSelect() + "WHERE i.email = ? AND i.used_ms IS NULL ORDER BY i.id";
+    QList<InviteRecord> result;
+    for (const QVariantList& row : _db.rows(sql.c_str(), {normalisedEmail(email)}))
+        result.append(inviteOf(row));
+    return result;
+}
+
+std::optional<InviteRecord> CloudState::invite(qint64 id) {
+    const std::string sql = inviteSelect() + "WHERE i.id = ?";
+    const std::optional<QVariantList> row = _db.row(sql.c_str(), {id});
+    if (!row)
+        return std::nullopt;
+    return inviteOf(*row);
+}
+
+std::optional<InviteRecord> CloudState::inviteByToken(const QString& token) {
+    if (token.isEmpty())
+        return std::nullopt;
+    const std::string sql = inviteSelect() + "WHERE i.token_hash = ?";
+    const std::optional<QVariantList> row = _db.row(sql.c_str(), {secretHash(token)});
+    if (!row)
+        return std::nullopt;
+    return inviteOf(*row);
+}
+
+void CloudState::acceptInvite(const InviteRecord& invite, const QString& accountId) {
+    _db.transaction([&] {
+        const QVariant section = invite.section ? QVariant(*invite.section) : QVariant();
+        const QVariant sections =
+            invite.section
+                ? QVariant(platform::dumpJsonQ(Json::array({platform::toStdString(*invite.section)})))
+                : QVariant();
+        _db.run("INSERT OR IGNORE INTO memberships (account, business, role, section, sections) "
+                "VALUES (?, ?, ?, ?, ?)",
+                {accountId, invite.business.id, invite.role, section, sections});
+        _db.run("UPDATE invites SET used_ms = ? WHERE id = ?", {nowMs(), invite.id});
+    });
+}
+
+bool CloudState::ownsBusiness(const QString& accountId) {
+    return _db.row("SELECT 1 FROM memberships WHERE account = ? AND role = 'owner' LIMIT 1", {accountId})
+        .has_value();
+}
+
+std::optional<bool> CloudState::referralForExistingBusiness(const QString& code) {
+    const std::optional<QVariantList> row =
+        _db.row("SELECT existing_business FROM referrals WHERE code = ?", {code.trimmed()});
+    if (!row)
+        return std::nullopt;
+    return row->at(0).toLongLong() != 0;
+}
+
+MembershipRecord CloudState::createBusiness(const QString& accountId, const NewBusiness& business) {
+    const QString id = QStringLiteral("biz_") + randomId().left(12);
+    Json details = Json::object();
+    details["businessType"] = platform::toStdString(business.businessType);
+    details["mcpFoodAllowed"] = business.mcpFoodAllowed;
+    details["mcpBusinessAllowed"] = business.mcpBusinessAllowed;
+    _db.transaction([&] {
+        _db.run(
+            "INSERT INTO businesses (id, slug, name, country, language, details) VALUES (?, ?, ?, ?, ?, ?)",
+            {id, slugFor(_db, business.name), business.name, business.country, QStringLiteral("en"),
+             platform::dumpJsonQ(details)});
+        _db.run("INSERT INTO memberships (account, business, role, tour_done) VALUES (?, ?, 'owner', 0)",
+                {accountId, id});
+    });
+    return *membership(accountId, id);
+}
+
+Json CloudState::businessDetails(const QString& businessId) {
+    const std::optional<QVariantList> row =
+        _db.row("SELECT details FROM businesses WHERE id = ?", {businessId});
+    return row ? columnJson(row->at(0), Json::object()) : Json::object();
+}
+
+void CloudState::setBusinessDetail(const QString& businessId, const char* key, const Json& value) {
+    Json details = businessDetails(businessId);
+    details[key] = value;
+    _db.run("UPDATE businesses SET details = ? WHERE id = ?", {platform::dumpJsonQ(details), businessId});
+}
+
+void CloudState::setBusinessCountry(const QString& businessId, const QString& country) {
+    _db.run("UPDATE businesses SET country = ? WHERE id = ?", {country, businessId});
+}
+
+void CloudState::acceptTerms(const QString& businessId) {
+    _db.run("UPDATE businesses SET terms_accepted = 1 WHERE id = ?", {businessId});
+}
+
+void CloudState::setTourDone(const QString& accountId, const QString& businessId, bool done) {
+    _db.run("UPDATE memberships SET tour_done = ? WHERE account = ? AND business = ?",
+            {done, accountId, businessId});
+}
+
+bool CloudState::emailCodeMatches(const QString& accountId, const QString& code) {
+    const std::optional<QVariantList> row =
+        _db.row("SELECT email_code_hash FROM accounts WHERE id = ?", {accountId});
+    if (!row || row->at(0).isNull() || code.trimmed().isEmpty())
+        return false;
+    return secretHash(code.trimmed()) == row->at(0).toString();
+}
+
+void CloudState::markEmailVerified(const QString& accountId) {
+    _db.run("UPDATE accounts SET email_verified = 1 WHERE id = ?", {accountId});
+}
+
+void CloudState::setElevatedUntil(const QString& accountId, qint64 untilMs) {
+    _db.run("UPDATE accounts SET elevated_until_ms = ? WHERE id = ?", {untilMs, accountId});
+}
+
+QString CloudState::registerDevice(const QString& accountId, const Json& registration) {
+    const auto text = [&registration](const char* key) {
+        const auto found = registration.find(key);
+        return found != registration.end() && found->is_string()
+                   ? QVariant(platform::toQString(found->get<std::string>()))
+                   : QVariant();
+    };
+    const QVariant pushToken = text("fcmToken");
+    if (const std::optional<QVariantList> known =
+            _db.row("SELECT id FROM devices WHERE account = ? AND fcm_token = ?", {accountId, pushToken})) {
+        _db.run("UPDATE devices SET platform = ?, app = ?, voip_token = ?, app_version = ? WHERE id = ?",
+                {text("platform"), text("app"), text("voipToken"), text("appVersion"), known->at(0)});
+        return known->at(0).toString();
+    }
+    const QString id = QStringLiteral("dev_") + randomId().left(16);
+    _db.run("INSERT INTO devices (id, account, platform, app, fcm_token, voip_token, app_version) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?)",
+            {id, accountId, text("platform"), text("app"), pushToken, text("voipToken"), text("appVersion")});
+    return id;
+}
+
+std::optional<DeviceRecord> CloudState::device(const QString& id) {
+    const std::optional<QVariantList> row = _db.row("SELECT id, account FROM devices WHERE id = ?", {id});
+    if (!row)
+        return std::nullopt;
+    return DeviceRecord{row->at(0).toString(), row->at(1).toString()};
+}
+
+void CloudState::removeDevice(const QString& id) {
+    _db.run("DELETE FROM devices WHERE id = ?", {id});
 }
 
 } // namespace cloud_standin

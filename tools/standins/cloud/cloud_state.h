@@ -24,6 +24,12 @@ struct AccountRecord {
     bool totpEnabled = false;
     // "active" or "disabled".
     QString status = QStringLiteral("active");
+    bool marketDemoBuyer = false;
+    // The areas whose routes demand a fresh confirmation until the account is elevated; none when the
+    // fixture names none (then no route demands one).
+    std::optional<QStringList> stepUpAreas;
+    std::optional<qint64> elevatedUntilMs;
+    bool hasPassword = false;
 };
 
 // A business (a tenant of the cloud).
@@ -34,6 +40,13 @@ struct BusinessRecord {
     // "active", "suspended" or "archived".
     QString status = QStringLiteral("active");
     std::optional<QString> plan;
+    std::optional<QString> country;
+    std::optional<QString> language;
+    // Members laid over the billing answer the stand-in makes up from status and plan.
+    Json billing = Json::object();
+    bool termsAccepted = true;
+    // An announced change of the terms, as the terms answer carries it; null for none.
+    Json termsChange;
 };
 
 // One person's place in one business.
@@ -45,6 +58,34 @@ struct MembershipRecord {
     std::optional<QStringList> sections;
     std::optional<bool> sectionOnly;
     std::optional<QStringList> permissions;
+    std::optional<bool> tourDone;
+};
+
+// An invitation to join a business, sent to an e-mail address.
+struct InviteRecord {
+    qint64 id = 0;
+    QString email;
+    BusinessRecord business;
+    QString role;
+    std::optional<QString> section;
+    // The inviter's account id.
+    std::optional<QString> invitedBy;
+    std::optional<qint64> usedMs;
+};
+
+// What POST /api/me/business asks for.
+struct NewBusiness {
+    QString name;
+    QString country;
+    QString businessType;
+    bool mcpFoodAllowed = false;
+    bool mcpBusinessAllowed = false;
+};
+
+// A device registered for push messages.
+struct DeviceRecord {
+    QString id;
+    QString account;
 };
 
 // The stand-in's whole state in one SQLite file: accounts (passwords as Argon2id records), businesses,
@@ -83,6 +124,35 @@ public:
     std::optional<MembershipRecord> membership(const QString& accountId, const QString& businessIdOrSlug);
     // Invitations waiting for this e-mail address.
     int inviteCount(const QString& email);
+    QList<InviteRecord> invites(const QString& email);
+    std::optional<InviteRecord> invite(qint64 id);
+    // By the raw token of its link, used or not.
+    std::optional<InviteRecord> inviteByToken(const QString& token);
+    // Makes the account a member as the invitation says (a member already keeps their place) and marks
+    // the invitation used.
+    void acceptInvite(const InviteRecord& invite, const QString& accountId);
+
+    // Whether the account owns a business.
+    bool ownsBusiness(const QString& accountId);
+    // Whether a referral code is known, and whether it is one for businesses already on the service.
+    std::optional<bool> referralForExistingBusiness(const QString& code);
+    // A new active business owned by the account; its membership.
+    MembershipRecord createBusiness(const QString& accountId, const NewBusiness& business);
+    // Sets one member of a business's set-up details (company number, legal and trading names).
+    void setBusinessDetail(const QString& businessId, const char* key, const Json& value);
+    Json businessDetails(const QString& businessId);
+    void setBusinessCountry(const QString& businessId, const QString& country);
+    void acceptTerms(const QString& businessId);
+    void setTourDone(const QString& accountId, const QString& businessId, bool done);
+
+    bool emailCodeMatches(const QString& accountId, const QString& code);
+    void markEmailVerified(const QString& accountId);
+    void setElevatedUntil(const QString& accountId, qint64 untilMs);
+
+    // The device id: the same account registering the same push token again keeps its id.
+    QString registerDevice(const QString& accountId, const Json& registration);
+    std::optional<DeviceRecord> device(const QString& id);
+    void removeDevice(const QString& id);
 
 private:
     OffsetClock& _clock;

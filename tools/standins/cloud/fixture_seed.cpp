@@ -1,14 +1,17 @@
 // Loading a fixture: the JSON of --seed and of the control prefix's seed route.
 //
 //     {"accounts": [{"id", "email", "name"?, "phone"?, "avatarUrl"?, "password"?, "totpCode"?,
-//                    "emailVerified"?, "status"?}],
-//      "businesses": [{"id", "slug"?, "name"?, "status"?, "plan"?}],
+//                    "emailVerified"?, "emailCode"?, "status"?, "marketDemoBuyer"?, "stepUpAreas"?}],
+//      "businesses": [{"id", "slug"?, "name"?, "status"?, "plan"?, "country"?, "language"?,
+//                      "billing"? (members laid over the made-up billing answer),
+//                      "terms"? ({"accepted"?, "change"?})}],
 //      "memberships": [{"account", "business", "role", "section"?, "sections"?, "sectionOnly"?,
-//                       "permissions"?}],
-//      "invites": [{"email", "business", "role"?, "section"?, "token"?, "invitedBy"?}]}
+//                       "permissions"?, "tourDone"?}],
+//      "invites": [{"email", "business", "role"?, "section"?, "token"?, "invitedBy"?}],
+//      "referrals": [{"code", "existingBusiness"?}]}
 //
-// Passwords, authenticator codes and invitation tokens are plain test values in the fixture; only their
-// hashes are stored.
+// Passwords, authenticator codes, e-mail codes and invitation tokens are plain test values in the fixture;
+// only their hashes are stored.
 
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/secrets.h"
@@ -80,6 +83,16 @@ public:
         return found->get<bool>();
     }
 
+    // An object member; nullopt when absent or null.
+    std::optional<Json> object(const char* key) const {
+        const auto found = _value.find(key);
+        if (found == _value.end() || found->is_null())
+            return std::nullopt;
+        if (!found->is_object())
+            unusable(QStringLiteral("%1: \"%2\" must be an object.").arg(_where, QLatin1String(key)));
+        return *found;
+    }
+
     // A list of texts, stored as its JSON text; null when absent.
     QVariant list(const char* key) const {
         const auto found = _value.find(key);
@@ -116,6 +129,28 @@ QVariant nullable(const std::optional<bool>& flag) {
     return flag ? QVariant(*flag) : QVariant();
 }
 
+QVariant hashed(const std::optional<QString>& secret) {
+    return secret ? QVariant(secretHash(secret->trimmed())) : QVariant();
+}
+
+struct SeededTerms {
+    bool accepted = true;
+    QVariant change;
+};
+
+SeededTerms termsOf(const Entry& business, const QString& where) {
+    SeededTerms terms;
+    const std::optional<Json> given = business.object("terms");
+    if (!given)
+        return terms;
+    const Entry entry(*given, where + QStringLiteral(".terms"));
+    entry.allowOnly({"accepted", "change"});
+    terms.accepted = entry.flag("accepted").value_or(true);
+    if (const std::optional<Json> change = entry.object("change"))
+        terms.change = platform::dumpJsonQ(*change);
+    return terms;
+}
+
 QString place(const char* list, size_t index) {
     return QStringLiteral("%1[%2]").arg(QLatin1String(list)).arg(index);
 }
@@ -126,7 +161,7 @@ void CloudState::seed(const Json& fixture) {
     if (!fixture.is_object())
         unusable(QStringLiteral("The fixture must be a JSON object."));
     Entry(fixture, QStringLiteral("The fixture"))
-        .allowOnly({"accounts", "businesses", "memberships", "invites"});
+        .allowOnly({"accounts", "businesses", "memberships", "invites", "referrals"});
     const QStringList roles{QStringLiteral("owner"), QStringLiteral("admin"), QStringLiteral("member"),
                             QStringLiteral("viewer")};
 
@@ -135,7 +170,7 @@ void CloudState::seed(const Json& fixture) {
         for (size_t i = 0; i < accounts.size(); ++i) {
             const Entry entry(accounts[i], place("accounts", i));
             entry.allowOnly({"id", "email", "name", "phone", "avatarUrl", "password", "totpCode",
-                             "emailVerified", "status"});
+                             "emailVerified", "emailCode", "status", "marketDemoBuyer", "stepUpAreas"});
             const QString id = entry.required("id");
             const QString email = normalisedEmail(entry.required("email"));
             if (!email.contains(u'@'))
@@ -146,37 +181,45 @@ void CloudState::seed(const Json& fixture) {
             const std::optional<QString> totpCode = entry.text("totpCode");
             _db.run(
                 "INSERT INTO accounts (id, email, name, phone, avatar_url, password_hash, email_verified, "
-                "totp_enabled, totp_hash, status) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                "totp_enabled, totp_hash, status, market_demo_buyer, step_up_areas, email_code_hash) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {id, email, entry.text("name").value_or(QString()), nullable(entry.text("phone")),
                  nullable(entry.text("avatarUrl")), password ? QVariant(hashPassword(*password)) : QVariant(),
-                 entry.flag("emailVerified").value_or(true), totpCode.has_value(),
-                 totpCode ? QVariant(secretHash(totpCode->trimmed())) : QVariant(),
+                 entry.flag("emailVerified").value_or(true), totpCode.has_value(), hashed(totpCode),
                  entry.oneOf("status", {QStringLiteral("active"), QStringLiteral("disabled")},
-                             QStringLiteral("active"))});
+                             QStringLiteral("active")),
+                 entry.flag("marketDemoBuyer").value_or(false), entry.list("stepUpAreas"),
+                 hashed(entry.text("emailCode"))});
         }
 
         const Json& businesses = listOf(fixture, "businesses");
         for (size_t i = 0; i < businesses.size(); ++i) {
             const Entry entry(businesses[i], place("businesses", i));
-            entry.allowOnly({"id", "slug", "name", "status", "plan"});
+            entry.allowOnly(
+                {"id", "slug", "name", "status", "plan", "country", "language", "billing", "terms"});
             const QString id = entry.required("id");
             const QString slug = entry.text("slug").value_or(id).trimmed();
             if (business(id) || business(slug))
                 unusable(place("businesses", i) + QStringLiteral(" repeats a business id or slug."));
-            _db.run("INSERT INTO businesses (id, slug, name, status, plan) VALUES (?, ?, ?, ?, ?)",
+            const SeededTerms terms = termsOf(entry, place("businesses", i));
+            _db.run("INSERT INTO businesses (id, slug, name, status, plan, country, language, billing, "
+                    "terms_accepted, terms_change) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                     {id, slug, entry.text("name").value_or(QString()),
                      entry.oneOf(
                          "status",
                          {QStringLiteral("active"), QStringLiteral("suspended"), QStringLiteral("archived")},
                          QStringLiteral("active")),
-                     nullable(entry.text("plan"))});
+                     nullable(entry.text("plan")), nullable(entry.text("country")),
+                     nullable(entry.text("language")),
+                     platform::dumpJsonQ(entry.object("billing").value_or(Json::object())), terms.accepted,
+                     terms.change});
         }
 
         const Json& memberships = listOf(fixture, "memberships");
         for (size_t i = 0; i < memberships.size(); ++i) {
             const Entry entry(memberships[i], place("memberships", i));
-            entry.allowOnly(
-                {"account", "business", "role", "section", "sections", "sectionOnly", "permissions"});
+            entry.allowOnly({"account", "business", "role", "section", "sections", "sectionOnly",
+                             "permissions", "tourDone"});
             const std::optional<AccountRecord> person = account(entry.required("account"));
             const std::optional<BusinessRecord> firm = business(entry.required("business"));
             if (!person || !firm)
@@ -185,10 +228,11 @@ void CloudState::seed(const Json& fixture) {
             if (membership(person->id, firm->id))
                 unusable(place("memberships", i) + QStringLiteral(" repeats a membership."));
             _db.run("INSERT INTO memberships (account, business, role, section, sections, section_only, "
-                    "permissions) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                    "permissions, tour_done) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                     {person->id, firm->id, entry.oneOf("role", roles, QString()),
                      nullable(entry.text("section")), entry.list("sections"),
-                     nullable(entry.flag("sectionOnly")), entry.list("permissions")});
+                     nullable(entry.flag("sectionOnly")), entry.list("permissions"),
+                     nullable(entry.flag("tourDone"))});
         }
 
         const Json& invites = listOf(fixture, "invites");
@@ -204,6 +248,17 @@ void CloudState::seed(const Json& fixture) {
                     {normalisedEmail(entry.required("email")), firm->id,
                      entry.oneOf("role", roles, QStringLiteral("member")), nullable(entry.text("section")),
                      token ? QVariant(secretHash(*token)) : QVariant(), nullable(entry.text("invitedBy"))});
+        }
+
+        const Json& referrals = listOf(fixture, "referrals");
+        for (size_t i = 0; i < referrals.size(); ++i) {
+            const Entry entry(referrals[i], place("referrals", i));
+            entry.allowOnly({"code", "existingBusiness"});
+            const QString code = entry.required("code");
+            if (referralForExistingBusiness(code))
+                unusable(place("referrals", i) + QStringLiteral(" repeats a referral code."));
+            _db.run("INSERT INTO referrals (code, existing_business) VALUES (?, ?)",
+                    {code, entry.flag("existingBusiness").value_or(false)});
         }
     });
 }

@@ -1,5 +1,6 @@
 #include "tools/standins/cloud/sessions.h"
 
+#include "tools/standins/cloud/account_json.h"
 #include "tools/standins/cloud/cloud_error.h"
 #include "tools/standins/cloud/secrets.h"
 
@@ -99,6 +100,42 @@ TokenRecord liveOneTimeToken(CloudState& state, TokenKind kind, const QString& v
         throw CloudError(401, QStringLiteral("token_expired"),
                          QStringLiteral("This sign-in link or code has expired. Please start again."));
     return std::move(*token);
+}
+
+Member requireMember(CloudState& state, const platform::http::Request& request) {
+    Caller caller = requireBearer(state, request);
+    const QString tenant = request.param(QStringLiteral("tenant"));
+    std::optional<MembershipRecord> membership = state.membership(caller.account.id, tenant);
+    if (!membership) {
+        if (!state.business(tenant))
+            throw notFound();
+        throw forbidden();
+    }
+    return Member{std::move(caller), std::move(*membership)};
+}
+
+void requireRole(const Member& member, std::initializer_list<const char*> roles) {
+    for (const char* role : roles) {
+        if (member.membership.role == QLatin1String(role))
+            return;
+    }
+    throw forbidden();
+}
+
+void requireStepUp(CloudState& state, const AccountRecord& account, const QString& area) {
+    if (!account.totpEnabled || !account.stepUpAreas || !account.stepUpAreas->contains(area))
+        return;
+    if (account.elevatedUntilMs && *account.elevatedUntilMs > state.nowMs())
+        return;
+    Json methods = Json::array();
+    for (const QString& method : stepUpMethods(account))
+        methods.push_back(platform::toStdString(method));
+    Json extra = Json::object();
+    extra["area"] = platform::toStdString(area);
+    extra["methods"] = std::move(methods);
+    extra["phone"] = account.phone ? Json(platform::toStdString(maskedPhone(*account.phone))) : Json();
+    throw CloudError(403, QStringLiteral("stepup_required"), QStringLiteral("Confirm it’s you to go on."),
+                     std::move(extra));
 }
 
 } // namespace cloud_standin

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 namespace cloud_standin {
 
 // A spent refresh token presented again within this time is refused without ending the sign-in: two app
@@ -46,5 +48,23 @@ TokenRecord liveOneTimeToken(CloudState& state, TokenKind kind, const QString& v
 
 // The account of an active account id; throws CloudError 403 when it is disabled or gone.
 AccountRecord activeAccount(CloudState& state, const QString& accountId);
+
+// A signed-in member of the business a route names in its "{tenant}" segment (an id or a slug).
+struct Member {
+    Caller caller;
+    MembershipRecord membership;
+    const BusinessRecord& business() const { return membership.business; }
+};
+
+// Throws CloudError: 401 as requireBearer, 404 "not_found" for an unknown business, 403 "forbidden" for
+// a caller who is not its member. A business's status does not matter here: a suspended or archived one
+// still answers its member.
+Member requireMember(CloudState& state, const platform::http::Request& request);
+// Throws CloudError 403 "forbidden" unless the member holds one of the roles.
+void requireRole(const Member& member, std::initializer_list<const char*> roles);
+// Routes of a protected area call it first: an account whose fixture protects the area is refused 403
+// {"error": {"code": "stepup_required", "message", "area", "methods", "phone"}} (the phone masked, null
+// without one) until it is elevated (the control route "/_standin/step-up").
+void requireStepUp(CloudState& state, const AccountRecord& account, const QString& area);
 
 } // namespace cloud_standin

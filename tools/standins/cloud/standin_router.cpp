@@ -14,12 +14,18 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     // Before the control prefix's own routes, which end in its 404 for every other control path.
     if (gate.control() && switches)
         addRpcControlRoutes(router, *switches);
+    if (gate.control())
+        addStepUpControlRoute(router, state);
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
     addRpcRoutes(router, state, RpcLinkContext{host, switches, gate.requestLog()});
     CloudRoutes routes(router, gate);
     addAuthRoutes(routes, state);
     addMeRoutes(routes, state);
+    addInviteRoutes(routes, state);
+    addTenantRoutes(routes, state);
+    addBillingRoutes(routes, state);
+    addBusinessRoutes(routes, state);
     addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
     routes.finish();

@@ -7,6 +7,9 @@
 #include "brenvik_app/src/cloud/account.h"
 #include "brenvik_app/src/cloud/auth.h"
 #include "brenvik_app/src/cloud/device_sign_in.h"
+#include "brenvik_app/src/cloud/invitations.h"
+#include "brenvik_app/src/cloud/me.h"
+#include "brenvik_app/src/cloud/step_up_settings.h"
 
 #include "platform/testing/memory_secure_store.h"
 
@@ -31,8 +34,9 @@ namespace {
 
 // Routes of the contracts that no request function of the client calls yet.
 const std::set<std::string>& contractRoutesWithoutAClientFunction() {
-    static const std::set<std::string> routes = {"POST /api/auth/logout-all", "POST /api/auth/stream-ticket",
-                                                 "GET /api/me/stepup"};
+    // The ticket is asked by the engine link, the device's removal by push unregistration.
+    static const std::set<std::string> routes = {"POST /api/auth/stream-ticket",
+                                                 "DELETE /api/me/devices/{id}"};
     return routes;
 }
 
@@ -120,8 +124,10 @@ TEST_F(StandinContract, EveryRequestFunctionOfTheAuthAndMeAreasKeepsItsContract)
     // Signed in: the account, a renewal, the device credential's revocation and the sign-out.
     const SignedIn owner = runTask(api->completeSignIn(cloud->loginLinkToken(ownerId)));
     runTask(auth.setTokens(owner.tokens));
-    const Json me = runTask(api->send("GET", QStringLiteral("/api/me")));
-    EXPECT_EQ(Account::fromJson(me.value("user", Json::object())).id, ownerId);
+    EXPECT_EQ(runTask(api->me()).account.id, ownerId);
+    runTask(api->stepUpSettings());
+    EXPECT_TRUE(
+        runTask(api->registerDevice(business, QStringLiteral("1.0+1"), QStringLiteral("contract-push"))));
     const Tokens renewed = runTask(api->refresh(owner.tokens.refreshToken));
     runTask(auth.setTokens(renewed));
     const CloudStandin::DeviceCredential credential = cloud->deviceCredential(ownerId);
@@ -130,6 +136,21 @@ TEST_F(StandinContract, EveryRequestFunctionOfTheAuthAndMeAreasKeepsItsContract)
     runTask(device.setSession(ownerId, credential.id));
     runTask(device.forget(ownerId));
     runTask(api->logout());
+
+    // An invited admin takes a listed invitation; a driver with no business of their own makes one.
+    runTask(auth.setTokens(
+        runTask(api->completeSignIn(cloud->loginLinkToken(QStringLiteral("acct_admin")))).tokens));
+    const InviteList invites = runTask(api->invites());
+    ASSERT_FALSE(invites.invites.empty());
+    runTask(api->acceptInvite(invites.invites.front().id));
+    runTask(auth.setTokens(runTask(api->completeSignIn(cloud->loginLinkToken(driverId))).tokens));
+    CreateBusinessRequest created;
+    created.name = QStringLiteral("Contract Kitchen");
+    created.country = QStringLiteral("GB");
+    created.referralCode = QStringLiteral("REF-NEW-TEST");
+    created.businessType = QStringLiteral("restaurant");
+    EXPECT_FALSE(runTask(api->createBusiness(created)).id.isEmpty());
+    runTask(api->logoutAll());
 
     // Each request reached its route and was answered there; the stand-in found no answer off its contract.
     const Json requests = cloud->requests();

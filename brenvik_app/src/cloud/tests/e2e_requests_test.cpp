@@ -37,14 +37,6 @@ protected:
         return api;
     }
 
-    // The one request the stand-in recorded since the last look.
-    Json onlyRecorded() {
-        const Json requests = cloud->requests();
-        cloud->clearRequests();
-        EXPECT_EQ(requests.size(), 1u) << requests.dump();
-        return requests.empty() ? Json::object() : requests.back();
-    }
-
     QUrl standinAt(const QString& path, const QString& query = {}) const {
         QUrl base = cloud->url();
         base.setPath(path);
@@ -168,7 +160,8 @@ TEST_F(StandinRequests, SuccessfulAnswersKeepTheirObjectOrGiveTheEmptyMap) {
     std::vector<std::string> keys;
     for (auto member = me.begin(); member != me.end(); ++member)
         keys.push_back(member.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"user", "tenants", "invites", "owns_business"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"user", "tenants", "invites", "owns_business", "market_demo_buyer"}));
     EXPECT_EQ(me.at("user").value("id", std::string()), ownerId.toStdString());
     EXPECT_EQ(me.at("tenants").size(), 2u);
 

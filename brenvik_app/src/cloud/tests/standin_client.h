@@ -123,6 +123,22 @@ protected:
         return platform::testing::runTask(api.completeSignIn(link));
     }
 
+    // A client on the stand-in that sends a fresh access token of the account.
+    std::unique_ptr<ControlApi> signedInApi(const QString& account) {
+        auto api = apiAt(cloud->url());
+        const QString token = signInAs(*api, account).tokens.accessToken;
+        api->tokenSource = [token] { return standinAccessToken(token); };
+        return api;
+    }
+
+    // The one request the stand-in recorded since the last look.
+    Json onlyRecorded() {
+        const Json requests = cloud->requests();
+        cloud->clearRequests();
+        EXPECT_EQ(requests.size(), 1u) << requests.dump();
+        return requests.empty() ? Json::object() : requests.back();
+    }
+
     // The recorded requests to that method and path, oldest first.
     std::vector<Json> recorded(const QByteArray& method, const QString& path) {
         std::vector<Json> found;

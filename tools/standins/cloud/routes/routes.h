@@ -3,8 +3,10 @@
 #include <QStringList>
 
 namespace platform::http {
+class Request;
+class Response;
 class Router;
-}
+} // namespace platform::http
 
 namespace cloud_standin {
 
@@ -15,7 +17,26 @@ struct RpcLinkContext;
 
 // One function per area of the cloud API; each area keeps its routes in its own file.
 void addAuthRoutes(CloudRoutes& routes, CloudState& state);
+// "/api/me", "/api/me/stepup", "/api/me/devices" and the e-mail confirmation "/api/auth/verify-email/...".
 void addMeRoutes(CloudRoutes& routes, CloudState& state);
+// The person's invitations "/api/me/invites" and an invitation link's "/api/invites/info" and "/accept".
+void addInviteRoutes(CloudRoutes& routes, CloudState& state);
+// A business of one's own ("/api/me/business") and a business's own routes under "/api/t/{tenant}": terms,
+// billing, country, guided tour, partner details and declining a call.
+void addTenantRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/step-up" ({"account", "minutes"?}): the account counts as confirmed for
+// its protected areas until then. Added with the control prefix only.
+void addStepUpControlRoute(platform::http::Router& router, CloudState& state);
+
+// A route answered by a plain function of the state and the request.
+using StateAnswer = platform::http::Response (*)(CloudState&, const platform::http::Request&);
+void addStateRoute(CloudRoutes& routes, CloudState& state, const char* method, const char* path,
+                   StateAnswer answer);
+// The plan catalogue and minute packs (public), card checkout results and the business wallet.
+void addBillingRoutes(CloudRoutes& routes, CloudState& state);
+// A business's website design and level, refund policy, talk room, statement and number hand-overs, and
+// the account's transfer offers, e-mail change and authenticator set-up.
+void addBusinessRoutes(CloudRoutes& routes, CloudState& state);
 // GET "/api/region": the region code "ir" and the wire names of the services it offers.
 void addRegionRoutes(CloudRoutes& routes, QStringList services);
 // The remote engine link: a WebSocket that only a signed-in member of the business may open, served as the

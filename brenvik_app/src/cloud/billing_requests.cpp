@@ -1,0 +1,72 @@
+#include "brenvik_app/src/cloud/answer_fields.h"
+#include "brenvik_app/src/cloud/api.h"
+#include "brenvik_app/src/cloud/billing.h"
+
+namespace brenvik {
+
+namespace {
+
+// An id as one path segment: "/" or "?" in it can never reach another route. Dots are left as they are by
+// the encoding (and QUrl decodes "%2E" back), so an empty, "." or ".." id would name another path; no
+// business or checkout has one, so the request is refused before it is sent.
+QString billingPathSegment(const QString& id) {
+    if (id.isEmpty() || id == QStringLiteral(".") || id == QStringLiteral(".."))
+        throw ApiException(
+            0, QStringLiteral("client_error"),
+            QStringLiteral("Brenvik could not complete this request. Please try again. If this "
+                           "continues, contact support."));
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QString billingTenantPath(const QString& tenantId, const QString& rest) {
+    return QStringLiteral("/api/t/") + billingPathSegment(tenantId) + rest;
+}
+
+// The plan catalogue is the same for everyone, and the plans screen shows it before the person has a
+// business: a bearer token would tell the cloud nothing.
+RequestOptions catalogueRequest() {
+    RequestOptions options;
+    options.signedIn = false;
+    return options;
+}
+
+} // namespace
+
+QCoro::Task<Billing> ControlApi::billing(QString tenantId) {
+    auto request =
+        _request(QByteArrayLiteral("GET"), billingTenantPath(tenantId, QStringLiteral("/billing")));
+    const Json answer = co_await std::move(request);
+    co_return Billing::fromJson(answer);
+}
+
+QCoro::Task<PlanCatalogue> plans(ControlApi& api) {
+    auto request =
+        api._request(QByteArrayLiteral("GET"), QStringLiteral("/api/billing/plans"), catalogueRequest());
+    const Json answer = co_await std::move(request);
+    PlanCatalogue catalogue;
+    for (const Json& plan : answer_fields::objectListOrNull(answer, "websitePlans"))
+        catalogue.plans.push_back(Plan::fromJson(plan));
+    if (const Json& terms = answer_fields::objectOrNull(answer, "terms"); !terms.is_null())
+        catalogue.terms = Terms::fromJson(terms);
+    co_return catalogue;
+}
+
+QCoro::Task<std::vector<MinutePack>> minutePacks(ControlApi& api) {
+    auto request = api._request(QByteArrayLiteral("GET"), QStringLiteral("/api/billing/minute-packs"),
+                                catalogueRequest());
+    const Json answer = co_await std::move(request);
+    std::vector<MinutePack> packs;
+    for (const Json& pack : answer_fields::objectListOrNull(answer, "packs"))
+        packs.push_back(MinutePack::fromJson(pack));
+    co_return packs;
+}
+
+QCoro::Task<CheckoutResult> checkoutResult(ControlApi& api, QString tenantId, QString checkoutId) {
+    auto request = api._request(
+        QByteArrayLiteral("GET"),
+        billingTenantPath(tenantId, QStringLiteral("/billing/checkout/") + billingPathSegment(checkoutId)));
+    const Json answer = co_await std::move(request);
+    co_return CheckoutResult::fromJson(answer);
+}
+
+} // namespace brenvik

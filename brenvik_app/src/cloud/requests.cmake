@@ -1,0 +1,7 @@
+# The account's and the business's smaller requests and the records they read.
+list(APPEND cloud_sources
+    business_requests.cpp business_requests.h
+    statement_fee_scope.cpp statement_fee_scope.h)
+list(APPEND cloud_tests
+    tests/business_requests_test.cpp
+    tests/e2e_business_requests_test.cpp)

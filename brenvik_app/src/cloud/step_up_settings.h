@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/json/json.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace brenvik {
+
+// The account's two-step state (GET "/api/me/stepup").
+struct StepUpSettings {
+    // Two-step protection is on.
+    bool enabled = false;
+    // The protected area codes.
+    QStringList areas{};
+    // The confirmation methods usable now.
+    QStringList usable{};
+    // The (masked) phone number text-message codes go to, as the service sends it.
+    std::optional<QString> phone{};
+    // Until when an earlier confirmation still counts.
+    std::optional<QDateTime> elevatedUntil{};
+
+    // Throws SignedIn::invalidAnswer() when "areas" or "usable" is there but not a list.
+    static StepUpSettings fromJson(const Json& json);
+};
+
+} // namespace brenvik

@@ -1,0 +1,127 @@
+// The small updates of the current workspace and account against the cloud stand-in: country, guided
+// tour, e-mail confirmation, the payment check, the referral choices and signing out everywhere.
+
+#include "brenvik_app/src/cloud/tests/session_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace brenvik;
+using namespace brenvik::session_testing;
+
+namespace {
+
+class SessionBusiness : public SessionTest {
+protected:
+    void signInReady(const QString& account) {
+        makeSession();
+        runTask(session->signIn().signInWithToken(cloud->loginLinkToken(account)));
+        ASSERT_EQ(session->stage(), CloudStage::ready);
+        cloud->clearRequests();
+    }
+};
+
+TEST_F(SessionBusiness, CountryChangeIsSentOnlyWhenItDiffers) {
+    signInReady(QStringLiteral("acct_owner"));
+    runTask(session->setBusinessCountry(QStringLiteral("GB")));
+    EXPECT_TRUE(requestLines().empty());
+
+    runTask(session->setBusinessCountry(QStringLiteral("IE")));
+    EXPECT_EQ(countOf("PATCH", QStringLiteral("/api/t/biz_bakery")), 1);
+    EXPECT_EQ(session->workspace()->country, QStringLiteral("IE"));
+    // The engine link of the workspace stays.
+    EXPECT_EQ(models.count(), 1);
+}
+
+TEST_F(SessionBusiness, FinishedTourShowsInTheWorkspace) {
+    makeSession();
+    // The owner's billing is protected: confirming lets the workspace open.
+    session->stepUpPrompt = [this](StepUpChallenge challenge) -> QCoro::Task<bool> {
+        EXPECT_EQ(challenge.area, QStringLiteral("billing"));
+        auto elevate = cloud->controlAsync("POST", QStringLiteral("/_standin/step-up"),
+                                           Json{{"account", "acct_guarded"}});
+        co_await std::move(elevate);
+        co_return true;
+    };
+    runTask(session->signIn().signInWithToken(cloud->loginLinkToken(QStringLiteral("acct_guarded")),
+                                              QStringLiteral("135790")));
+    ASSERT_EQ(session->stage(), CloudStage::ready);
+    ASSERT_FALSE(session->workspace()->tourDone);
+
+    runTask(session->markTourDone());
+    EXPECT_TRUE(session->workspace()->tourDone);
+}
+
+TEST_F(SessionBusiness, ConfirmedEmailReplacesTheAccountOnly) {
+    makeSession();
+    runTask(session->signIn().signInWithToken(cloud->loginLinkToken(QStringLiteral("acct_unconfirmed"))));
+    ASSERT_FALSE(session->me()->account.emailVerified);
+
+    runTask(session->confirmEmail(QStringLiteral("424242")));
+    EXPECT_TRUE(session->me()->account.emailVerified);
+    EXPECT_EQ(session->me()->account.id, QStringLiteral("acct_unconfirmed"));
+
+    EXPECT_THROW(runTask(session->confirmEmail(QStringLiteral("000000"))), ApiException);
+}
+
+TEST_F(SessionBusiness, PaymentCheckConnectsOnlyOnceTheBillingIsPaid) {
+    runTask(prefs.setTenant(QStringLiteral("biz_archived")));
+    makeSession();
+    runTask(session->signIn().signInWithToken(cloud->loginLinkToken(QStringLiteral("acct_lapsed"))));
+    ASSERT_EQ(session->stage(), CloudStage::payment);
+
+    EXPECT_FALSE(runTask(session->checkPayment()));
+    EXPECT_EQ(session->stage(), CloudStage::payment);
+    EXPECT_EQ(models.count(), 0);
+
+    cloud->fault(answerWith(QStringLiteral("/api/t/biz_archived/billing"), 200, Json{{"status", "active"}}));
+    EXPECT_TRUE(runTask(session->checkPayment()));
+    EXPECT_EQ(session->stage(), CloudStage::ready);
+    EXPECT_EQ(session->billing()->status, QStringLiteral("active"));
+    EXPECT_EQ(models.count(), 1);
+}
+
+TEST_F(SessionBusiness, ReferralChoices) {
+    runTask(prefs.setBusinessReferral(QStringLiteral("REF-NEW-TEST")));
+    makeSession();
+    runTask(session->signIn().signInWithToken(cloud->loginLinkToken(QStringLiteral("acct_section"))));
+    ASSERT_EQ(session->stage(), CloudStage::businessInvite);
+
+    // Not an owner anywhere: a business of their own can be made with this account.
+    runTask(session->createAnotherInvitedBusiness());
+    EXPECT_EQ(session->stage(), CloudStage::addBusiness);
+    EXPECT_FALSE(prefs.businessReferral());
+
+    runTask(prefs.setBusinessReferral(QStringLiteral("REF-NEW-TEST")));
+    runTask(session->chooseStage());
+    ASSERT_EQ(session->stage(), CloudStage::businessInvite);
+    runTask(session->openInvitedBusiness());
+    EXPECT_EQ(session->stage(), CloudStage::ready);
+    EXPECT_EQ(session->workspaceId(), QStringLiteral("biz_bakery"));
+}
+
+TEST_F(SessionBusiness, OwnerMakesAnotherBusinessFromANewSignIn) {
+    runTask(prefs.setBusinessReferral(QStringLiteral("REF-NEW-TEST")));
+    makeSession();
+    runTask(session->signIn().signInWithToken(cloud->loginLinkToken(QStringLiteral("acct_owner"))));
+    ASSERT_EQ(session->stage(), CloudStage::businessInvite);
+
+    runTask(session->createAnotherInvitedBusiness());
+    EXPECT_EQ(session->stage(), CloudStage::signedOut);
+    EXPECT_FALSE(auth->tokens());
+    EXPECT_FALSE(prefs.tenant());
+}
+
+TEST_F(SessionBusiness, SigningOutEverywhereForgetsThisDevice) {
+    signInReady(QStringLiteral("acct_owner"));
+    runTask(auth->accounts().trust(QStringLiteral("olivia.owen@example.test"), QStringLiteral("trusted-1")));
+
+    runTask(session->signOutEverywhere());
+    EXPECT_EQ(countOf("POST", QStringLiteral("/api/auth/logout-all")), 1);
+    EXPECT_FALSE(runTask(auth->accounts().trustedTokenFor(QStringLiteral("olivia.owen@example.test"))));
+    EXPECT_EQ(session->stage(), CloudStage::signedOut);
+    EXPECT_FALSE(session->me());
+    runFrames();
+    EXPECT_EQ(models.disposed(), 1);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// A business's smaller routes (website design and level, refund policy, talk room, statement, number
+// hand-overs) and the account's transfer offers, e-mail change and authenticator set-up. Site levels live
+// in the process's memory; everything else is made up from the state or fixed.
+
+#include "tools/standins/cloud/cloud_error.h"
+#include "tools/standins/cloud/cloud_routes.h"
+#include "tools/standins/cloud/cloud_state.h"
+#include "tools/standins/cloud/request_body.h"
+#include "tools/standins/cloud/routes/routes.h"
+#include "tools/standins/cloud/secrets.h"
+#include "tools/standins/cloud/sessions.h"
+
+#include <QMap>
+#include <QPair>
+#include <QRandomGenerator>
+#include <QUrl>
+
+#include <memory>
+
+namespace cloud_standin {
+
+namespace {
+
+using platform::http::Request;
+using platform::http::Response;
+
+// What the routes write, for as long as the process runs.
+struct BusinessMemory {
+    // (business id, site) -> level.
+    QMap<QPair<QString, qint64>, qint64> levels;
+};
+
+// A site id is written in decimal digits; anything else names no site.
+qint64 siteOf(const Request& request) {
+    const QString text = request.param(QStringLiteral("site"));
+    bool ok = false;
+    const qint64 site = text.toLongLong(&ok);
+    if (!ok || site <= 0 || text != QString::number(site))
+        throw notFound();
+    return site;
+}
+
+Response siteDesignAnswer(CloudState& state, const Request& request) {
+    const Member member = requireMember(state, request);
+    const qint64 site = siteOf(request);
+    const QString preview = QStringLiteral("/preview/") +
+                            QString::fromLatin1(QUrl::toPercentEncoding(member.business().slug)) +
+                            QLatin1Char('/') + QString::number(site);
+    return Response::json(Json{{"theme", 2}, {"palette", 3}, {"previewPath", preview.toStdString()}});
+}
+
+Response siteLevelAnswer(CloudState& state, BusinessMemory& memory, const Request& request) {
+    const Member member = requireMember(state, request);
+    const qint64 site = siteOf(request);
+    return Response::json(Json{{"level", memory.levels.value({member.business().id, site}, 1)}});
+}
+
+Response setSiteLevelAnswer(CloudState& state, BusinessMemory& memory, const Request& request) {
+    const Member member = requireMember(state, request);
+    const qint64 site = siteOf(request);
+    requireRole(member, {"owner", "admin"});
+    const Json body = bodyObject(request);
+    const auto level = body.find("level");
+    if (level == body.end() || !level->is_number_integer() || level->get<qint64>() < 1 ||
+        level->get<qint64>() > 3)
+        throw badRequest(QStringLiteral("\"level\" must be a whole number from 1 to 3."), "level");
+    memory.levels.insert({member.business().id, site}, level->get<qint64>());
+    return Response::json(Json{{"ok", true}, {"level", level->get<qint64>()}});
+}
+
+Response refundPolicyAnswer(CloudState& state, const Request& request) {
+    requireMember(state, request);
+    return Response::json(Json{{"preparing_percent", 50}});
+}
+
+Response talkAnswer(CloudState& state, const Request& request) {
+    const Member member = requireMember(state, request);
+    const Json body = bodyObject(request);
+    const QString mode = requiredText(body, "mode");
+    optionalText(body, "language");
+    optionalText(body, "as");
+    optionalText(body, "callerNumber");
+    Json answer = Json::object();
+    answer["url"] = "wss://voice.standin.invalid";
+    answer["token"] = randomToken().toStdString();
+    answer["room"] =
+        (QStringLiteral("talk-") + member.business().slug + QLatin1Char('-') + randomId().left(8))
+            .toStdString();
+    answer["mode"] = mode.toStdString();
+    return Response::json(answer);
+}
+
+Json statementRow(const char* at, const char* description, qint64 amount, qint64 fee, qint64 order) {
+    return Json{{"at", at},
+                {"description", description},
+                {"currency", "gbp"},
+                {"status", "paid"},
+                {"amount", amount},
+                {"fee", fee},
+                {"net", amount - fee},
+                {"order", order},
+                {"kind", "charge"},
+                {"feeBasis", "website"}};
+}
+
+Response transactionsAnswer(CloudState& state, const Request& request) {
+    requireMember(state, request);
+    Json rows = Json::array();
+    rows.push_back(statementRow("2026-03-02T09:30:00Z", "Website order", 2450, 98, 101));
+    rows.push_back(statementRow("2026-03-03T18:05:00Z", "Website order", 1200, 48, 102));
+    Json answer = Json::object();
+    answer["transactions"] = std::move(rows);
+    answer["complete"] = true;
+    answer["vat"] = Json{{"charged", true}, {"number", "GB123456789"}, {"ratePercent", 20}};
+    answer["minimum"] = Json{{"minimum", 2000},
+                             {"fees", 146},
+                             {"charge", 1854},
+                             {"currency", "gbp"},
+                             {"renews", "2026-04-01T00:00:00Z"},
+                             {"past", Json::array()}};
+    return Response::json(answer);
+}
+
+Response numberHandoversAnswer(CloudState& state, const Request& request) {
+    requireMember(state, request);
+    const Json port{{"accountNumber", "ACC-0042"}, {"accountNumberDigits", "0042"}, {"pinNeeded", true}};
+    const Json handover{{"id", "ho_1"},
+                        {"refId", "num_1"},
+                        {"kind", "number"},
+                        {"target", "Other Carrier Ltd"},
+                        {"how", "port"},
+                        {"status", "waiting"},
+                        {"createdAt", "2026-03-01T12:00:00Z"},
+                        {"port", port}};
+    return Response::json(Json{{"numbers", Json{{"+447700900123", handover}}}});
+}
+
+// Each business the caller runs as an admin is offered to them by its owner.
+Response transferOffersAnswer(CloudState& state, const Request& request) {
+    const Caller caller = requireBearer(state, request);
+    Json offers = Json::array();
+    for (const MembershipRecord& membership : state.memberships(caller.account.id)) {
+        if (membership.role != QLatin1String("admin"))
+            continue;
+        offers.push_back(Json{{"id", ("xfer_" + membership.business.id).toStdString()},
+                              {"tenant", membership.business.id.toStdString()},
+                              {"name", membership.business.name.toStdString()},
+                              {"status", "offered"}});
+    }
+    return Response::json(Json{{"offers", std::move(offers)}});
+}
+
+Response emailChangeAnswer(CloudState& state, const Request& request) {
+    requireBearer(state, request);
+    return Response::json(Json{{"change", nullptr}});
+}
+
+// 20 random bytes in base32, as authenticator apps take a secret.
+QString authenticatorSecret() {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+    QString secret;
+    for (int i = 0; i < 32; ++i)
+        secret += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(32)]);
+    return secret;
+}
+
+// The secret is made for this answer alone: it is neither stored nor printed.
+Response totpSetupAnswer(CloudState& state, const Request& request) {
+    const Caller caller = requireBearer(state, request);
+    const QString secret = authenticatorSecret();
+    const QString label =
+        QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("Brenvik:") + caller.account.email));
+    const QString uri = QStringLiteral("otpauth://totp/") + label + QStringLiteral("?secret=") + secret +
+                        QStringLiteral("&issuer=Brenvik");
+    return Response::json(Json{{"secret", secret.toStdString()}, {"uri", uri.toStdString()}});
+}
+
+} // namespace
+
+void addBusinessRoutes(CloudRoutes& routes, CloudState& state) {
+    CloudState* s = &state;
+    auto memory = std::make_shared<BusinessMemory>();
+    addStateRoute(routes, state, "GET", "/api/t/{tenant}/sites/{site}/design", siteDesignAnswer);
+    routes.add("GET", QStringLiteral("/api/t/{tenant}/sites/{site}/level"),
+               [s, memory](const Request& request) { return siteLevelAnswer(*s, *memory, request); });
+    routes.add("PUT", QStringLiteral("/api/t/{tenant}/sites/{site}/level"),
+               [s, memory](const Request& request) { return setSiteLevelAnswer(*s, *memory, request); });
+    addStateRoute(routes, state, "GET", "/api/t/{tenant}/market/refund-policy", refundPolicyAnswer);
+    addStateRoute(routes, state, "POST", "/api/t/{tenant}/talk", talkAnswer);
+    addStateRoute(routes, state, "GET", "/api/t/{tenant}/transactions/brenvik", transactionsAnswer);
+    addStateRoute(routes, state, "GET", "/api/t/{tenant}/handovers/numbers", numberHandoversAnswer);
+    addStateRoute(routes, state, "GET", "/api/me/transfers", transferOffersAnswer);
+    addStateRoute(routes, state, "GET", "/api/me/email-change", emailChangeAnswer);
+    addStateRoute(routes, state, "POST", "/api/auth/totp/setup", totpSetupAnswer);
+}
+
+} // namespace cloud_standin
