@@ -1,5 +1,6 @@
 #include "brenvik_app/src/place/countries.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -21,6 +22,13 @@ bool isRegion(const QString& subtag) {
 
 // The country code of a locale name such as "en-GB", "en_GB.UTF-8" or "zh-Hans-CN", upper-cased; empty when
 // the name carries none.
+// Locales may still carry the codes of countries that were renamed or merged.
+QString currentCode(const QString& code) {
+    static const QHash<QString, QString> renamed{{"BU", "MM"}, {"DD", "DE"}, {"FX", "FR"},
+                                                 {"TP", "TL"}, {"YD", "YE"}, {"ZR", "CD"}};
+    return renamed.value(code, code);
+}
+
 QString countryCodeOf(const QString& locale) {
     static const QRegularExpression separators(QStringLiteral("[-_]"));
     // "en_GB.UTF-8@euro": the encoding and modifier are no part of the name.
@@ -29,7 +37,7 @@ QString countryCodeOf(const QString& locale) {
     // The language comes first; a script (four letters) may stand between it and the region.
     for (qsizetype i = 1; i < subtags.size(); ++i) {
         if (isRegion(subtags[i]))
-            return subtags[i].toUpper();
+            return currentCode(subtags[i].toUpper());
     }
     return {};
 }

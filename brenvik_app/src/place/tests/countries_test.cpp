@@ -36,6 +36,9 @@ TEST_F(DeviceCountry, takesTheFirstLocaleWhoseCountryIsOffered) {
         // A language code is no country code.
         {{"it", "es"}, "GB"},
         {{}, "GB"},
+        // Renamed countries are read under their current codes.
+        {{"de-DD"}, "DE"},
+        {{"fr_FX"}, "FR"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(countryFor(c.locales), QString::fromLatin1(c.country))
