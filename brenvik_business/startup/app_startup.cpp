@@ -3,6 +3,7 @@
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/modes/business_edition.h"
 #include "brenvik_app/src/place/device_place.h"
+#include "brenvik_app/src/place/device_web_place.h"
 #include "brenvik_app/src/secure_vault.h"
 #include "brenvik_app/src/views/brand_image.h"
 #include "brenvik_business/startup/app_fonts.h"
@@ -11,6 +12,8 @@
 #include "brenvik_environment/server_capabilities.h"
 #include "brenvik_environment/server_region.h"
 #include "brenvik_observability/app_monitoring.h"
+#include "brenvik_web_place/page_trail.h"
+#include "brenvik_web_place/web_place.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
 #include "platform/async/start_guarded.h"
 #include "platform/async/with_timeout.h"
@@ -74,6 +77,9 @@ QCoro::Task<void> AppStartup::startApp() {
     record(QStringLiteral("devicePlace"));
     _place = std::make_unique<DevicePlace>();
     _place->attach(prefs.storeHandle());
+    // Scroll offsets and open hub pages are kept in the device place, so they survive a short absence.
+    setWebPlace(std::make_shared<DeviceWebPlace>(*_place));
+    PageTrail::forgetInstance();
 
     record(QStringLiteral("installId"));
     co_await settleInstallId(prefs);

@@ -92,6 +92,8 @@ public:
     const QString& app() const { return _options.app; }
     platform::http::HttpClient& client() const;
     const std::function<QString()>& language() const { return _options.language; }
+    // The screen's language follows the person's business: the root view installs and removes it.
+    void setLanguage(std::function<QString()> language) { _options.language = std::move(language); }
     const Options& options() const { return _options; }
     const platform::Clock& clock() const;
 

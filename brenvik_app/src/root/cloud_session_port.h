@@ -1,5 +1,7 @@
 #pragma once
 
+#include "brenvik_app/src/screen_locale.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -12,15 +14,6 @@ namespace brenvik {
 class Auth;
 class ControlApi;
 class Prefs;
-
-// What the first screens read of the workspace the session has open.
-struct SessionWorkspace {
-    QString id{};
-    // ISO country code, e.g. "IR".
-    QString country{};
-    // The workspace's wording language, e.g. "fa".
-    QString language{};
-};
 
 // The root's door to the cloud session of cloud mode: the calls the root state and the app links make on
 // it. The session itself belongs to the cloud client; the root only makes it, drives these calls and drops

@@ -1,7 +1,6 @@
 #include "brenvik_app/src/root/first_screen.h"
 
 #include "brenvik_app/src/cloud/account.h"
-#include "brenvik_environment/server_region.h"
 
 namespace brenvik {
 
@@ -57,20 +56,6 @@ FirstScreen firstScreen(const ScreenFacts& facts) {
     if (termsGate(facts))
         return FirstScreen::terms;
     return FirstScreen::home;
-}
-
-QString chooseLocale(const std::optional<SessionWorkspace>& workspace, bool useEnglish) {
-    return chooseLocale(workspace, useEnglish, isIrRegion());
-}
-
-QString chooseLocale(const std::optional<SessionWorkspace>& workspace, bool useEnglish, bool irRegion) {
-    if (!irRegion) {
-        const bool iranianInPersian = workspace && workspace->country == QLatin1String("IR") &&
-                                      workspace->language == QLatin1String("fa");
-        if (!iranianInPersian)
-            return QStringLiteral("en");
-    }
-    return useEnglish ? QStringLiteral("en") : QStringLiteral("fa");
 }
 
 bool sameScreensFor(const Account& held, const Account& seen) {

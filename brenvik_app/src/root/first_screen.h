@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brenvik_app/src/root/cloud_session_port.h"
+#include "brenvik_app/src/screen_locale.h"
 
 #include <QString>
 
@@ -38,12 +39,6 @@ bool joinAppGate(const ScreenFacts& facts);
 bool termsGate(const ScreenFacts& facts);
 // A pending e-mail link, then the join-app gate, then the terms gate, else the mode's home.
 FirstScreen firstScreen(const ScreenFacts& facts);
-
-// The language of the first screens: in the second region Persian unless the business uses English;
-// elsewhere English unless the workspace is an Iranian one worded in Persian. `irRegion` defaults to
-// the process's region.
-QString chooseLocale(const std::optional<SessionWorkspace>& workspace, bool useEnglish);
-QString chooseLocale(const std::optional<SessionWorkspace>& workspace, bool useEnglish, bool irRegion);
 
 // Whether two reports of the account lead to the same screens: same person, same number of apps (two
 // unknown lists count as equal) and the same terms answer.

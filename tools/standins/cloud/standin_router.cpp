@@ -26,6 +26,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addTenantRoutes(routes, state);
     addBillingRoutes(routes, state);
     addBusinessRoutes(routes, state);
+    addFrameRoutes(routes, state);
     addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
     routes.finish();

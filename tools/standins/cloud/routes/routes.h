@@ -37,6 +37,9 @@ void addBillingRoutes(CloudRoutes& routes, CloudState& state);
 // A business's website design and level, refund policy, talk room, statement and number hand-overs, and
 // the account's transfer offers, e-mail change and authenticator set-up.
 void addBusinessRoutes(CloudRoutes& routes, CloudState& state);
+// A business's call credit "/api/t/{tenant}/call-credit" and the person's connector help
+// "/api/me/connectors".
+void addFrameRoutes(CloudRoutes& routes, CloudState& state);
 // GET "/api/region": the region code "ir" and the wire names of the services it offers.
 void addRegionRoutes(CloudRoutes& routes, QStringList services);
 // The remote engine link: a WebSocket that only a signed-in member of the business may open, served as the

@@ -1,0 +1,173 @@
+import QtQuick
+import Harlune.Ui.Theme
+import Harlune.Ui
+import Harlune.Ui.Extras
+import Brenvik.Skeleton
+import Brenvik.Cloud
+
+// The cloud side's root view: the screen of the session's stage or, once the engine link is up, the
+// signed-in application, with the session, the engine model, the host additions and the print station
+// handed down to it. Each subtree is keyed: a new session, a new engine model or another person, business
+// or stage makes its screen afresh, and a stage change rebuilds only the stage's own screen.
+SnackHost {
+    id: root
+    property QtObject session: null
+    // The push service's side of messages and call notes.
+    property QtObject hooks: null
+    // The signed-in home, shown once the engine link is up.
+    property Component home: null
+    // The screen of the add-business stage.
+    property Component addBusiness: null
+    // Stage screens by screen name ("signIn", "plans", ...); a missing one shows a plain placeholder.
+    property var screens: ({})
+    // Whether the window's theme follows the engine model's theme mode (off where the host sets it).
+    property bool followTheme: true
+    readonly property CloudAppState appState: cloud
+    readonly property bool signedIn: cloud.stageScreen === "app" || cloud.stageScreen === "connecting"
+    objectName: "cloud-app"
+    implicitWidth: 1100
+    implicitHeight: 760
+    LayoutMirroring.enabled: cloud.locale === "fa"
+    LayoutMirroring.childrenInherit: true
+    UiExtras.extras: cloud.extras
+
+    CloudAppState {
+        id: cloud
+        session: root.session
+        hooks: root.hooks
+        messageArea: root
+    }
+    Binding {
+        target: Theme
+        property: "dark"
+        value: cloud.dark
+        when: root.followTheme
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colors.pageBg
+    }
+
+    // One page stack per session and per application (onboarding or the engine model's).
+    Repeater {
+        model: [cloud.sessionKey + (root.signedIn ? "/model/" + cloud.modelKey : "/onboarding")]
+        delegate: Item {
+            id: stack
+            objectName: root.signedIn ? "cloud-signed-in" : "cloud-onboarding"
+            width: root.width
+            height: root.height
+            Component.onCompleted: cloud.pageStack = stack
+            Component.onDestruction: if (cloud.pageStack === stack) cloud.pageStack = null
+
+            // The wallet's banner stays above whatever page is shown.
+            BalanceBanner {
+                anchors.fill: parent
+                session: root.session
+                wording: cloud.locale
+
+                Repeater {
+                    model: [cloud.screenKey]
+                    delegate: Loader {
+                        objectName: "cloud-stage-screen"
+                        width: parent ? parent.width : 0
+                        height: parent ? parent.height : 0
+                        sourceComponent: root.screenFor(cloud.stageScreen)
+                        onLoaded: root.handDown(item)
+                    }
+                }
+            }
+        }
+    }
+
+    function screenFor(name) {
+        if (name === "loading")
+            return loadingScreen
+        if (name === "connecting")
+            return connectingScreen
+        if (name === "app")
+            return root.home ? root.home : placeholder
+        if (name === "addBusiness" && root.addBusiness)
+            return root.addBusiness
+        if (name === "referral")
+            return referralLanding
+        return root.screens[name] ? root.screens[name] : placeholder
+    }
+
+    // What every screen below may read; a screen takes the ones it declares.
+    function handDown(item) {
+        const given = {
+            "session": root.session,
+            "model": cloud.model,
+            "extras": cloud.extras,
+            "printStation": cloud.printStation,
+            "appState": cloud
+        }
+        for (const key in given) {
+            if (item && key in item)
+                item[key] = given[key]
+        }
+    }
+
+    Component {
+        id: loadingScreen
+        Item {
+            objectName: "cloud-loading"
+            Skeleton {
+                objectName: "cloud-loading-skeleton"
+                anchors.centerIn: parent
+                width: Math.min(560, parent.width - 48)
+                height: 288
+                layout: Skeleton.List
+                heroHeight: 210
+                label: cloud.loadingLabel
+            }
+        }
+    }
+    Component {
+        id: connectingScreen
+        Column {
+            objectName: "cloud-connecting"
+            spacing: 14
+            topPadding: (height - 80) / 2
+            Spinner {
+                anchors.horizontalCenter: parent.horizontalCenter
+                size: 28
+            }
+            Muted {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: cloud.stageWords
+                textFormat: Text.PlainText
+            }
+        }
+    }
+    Component {
+        id: placeholder
+        StagePlaceholder {
+            stageWords: cloud.stageWords
+            notAvailableText: cloud.notAvailableText
+            signOutLabel: cloud.signOutLabel
+            onSignOut: cloud.signOut()
+        }
+    }
+    Component {
+        id: referralLanding
+        StagePlaceholder {
+            stageWords: cloud.stageWords
+            notAvailableText: cloud.notAvailableText
+            signOutLabel: cloud.signOutLabel
+            onSignOut: cloud.signOut()
+            Btn {
+                objectName: "referral-sign-in"
+                label: cloud.word("referralSignIn")
+                press: () => cloud.leaveReferral(false)
+            }
+            Btn {
+                objectName: "referral-start"
+                label: cloud.word("referralStart")
+                kind: "primary"
+                press: () => cloud.leaveReferral(true)
+            }
+        }
+    }
+}

@@ -1,0 +1,74 @@
+#include "brenvik_app/src/cloud/ui/cloud_app_texts.h"
+
+#include "brenvik_app/l10n/persian_digits.h"
+
+#include <QHash>
+
+namespace brenvik::cloud_app_texts {
+namespace {
+
+struct Words {
+    const char16_t* en;
+    const char16_t* fa;
+};
+
+QString pick(const Words& words, const QString& locale) {
+    return locale == u"fa" ? persianDigits(QString::fromUtf16(words.fa)) : QString::fromUtf16(words.en);
+}
+
+} // namespace
+
+QString productName(const QString& locale) {
+    return pick({u"Brenvik", u"برنویک"}, locale);
+}
+
+QString screenWords(const QString& screen, const QString& locale) {
+    static const QHash<QString, Words> words{
+        {QStringLiteral("loading"), {u"Loading", u"در حال بارگذاری"}},
+        {QStringLiteral("signIn"), {u"Sign in", u"ورود"}},
+        {QStringLiteral("referral"),
+         {u"Invitation to start a business", u"دعوت برای راه‌اندازی کسب‌وکار"}},
+        {QStringLiteral("emailCode"), {u"E-mail confirmation", u"تأیید ایمیل"}},
+        {QStringLiteral("businessInvite"), {u"Business invitation", u"دعوت به کسب‌وکار"}},
+        {QStringLiteral("workspace"), {u"Choose a business", u"انتخاب کسب‌وکار"}},
+        {QStringLiteral("addBusiness"), {u"Add a business", u"افزودن کسب‌وکار"}},
+        {QStringLiteral("joinInvite"), {u"Join a team", u"پیوستن به تیم"}},
+        {QStringLiteral("plans"), {u"Plans", u"طرح‌ها"}},
+        {QStringLiteral("payment"), {u"Payment", u"پرداخت"}},
+        {QStringLiteral("agreement"), {u"Business agreement", u"توافق‌نامهٔ کسب‌وکار"}},
+        {QStringLiteral("connecting"),
+         {u"Connecting to your business", u"در حال اتصال به کسب‌وکار شما"}},
+        {QStringLiteral("app"), {u"Your business", u"کسب‌وکار شما"}},
+    };
+    const auto found = words.constFind(screen);
+    return found == words.cend() ? screen : pick(*found, locale);
+}
+
+QString notAvailableYet(const QString& locale) {
+    return pick({u"This screen is not available yet.", u"این صفحه هنوز در دسترس نیست."}, locale);
+}
+
+QString signOut(const QString& locale) {
+    return pick({u"Sign out", u"خروج از حساب"}, locale);
+}
+
+QString loading(const QString& locale) {
+    return pick({u"Loading", u"در حال بارگذاری"}, locale);
+}
+
+QString connecting(const QString& locale) {
+    return screenWords(QStringLiteral("connecting"), locale);
+}
+
+QString word(const QString& name, const QString& locale) {
+    static const QHash<QString, Words> words{
+        {QStringLiteral("referralSignIn"),
+         {u"I already have a business — sign in", u"کسب‌وکار دارم — ورود"}},
+        {QStringLiteral("referralStart"),
+         {u"Start my business", u"کسب‌وکارم را راه بیندازم"}},
+    };
+    const auto found = words.constFind(name);
+    return found == words.cend() ? name : pick(*found, locale);
+}
+
+} // namespace brenvik::cloud_app_texts
