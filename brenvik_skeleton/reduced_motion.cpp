@@ -18,7 +18,8 @@ private:
 ReducedMotion::ReducedMotion()
     : _assisted(QAccessible::isActive()) {
     // Lives as long as the process, like the switch itself.
-    QAccessible::installActivationObserver(new AccessibilityWatch(*this));
+    _watch = new AccessibilityWatch(*this);
+    QAccessible::installActivationObserver(_watch);
 }
 
 ReducedMotion& ReducedMotion::instance() {

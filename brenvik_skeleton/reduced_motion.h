@@ -4,6 +4,8 @@
 
 namespace brenvik {
 
+class AccessibilityWatch;
+
 /**
  * @brief The process-wide "reduce motion" switch of the loading skeletons: on when the application asks
  * for fewer animations (the platform's setting) or while an assistive technology is active.
@@ -33,6 +35,8 @@ private:
     bool _requested{false};
     /** @brief Last state the accessibility layer reported (the platform may not report at all). */
     bool _assisted{false};
+    /** @brief Kept here as well: the accessibility layer drops its list of observers at exit. */
+    AccessibilityWatch* _watch{nullptr};
 };
 
 } // namespace brenvik
