@@ -185,6 +185,8 @@ TEST_F(StandinBusinessRequests, AnswersReadAsTheClientNeedsThem) {
 
 TEST_F(StandinBusinessRequests, RefusalsReachTheCallerUnchanged) {
     auto section = signedInApi(QStringLiteral("acct_section"));
+    // A client lives as long as the requests it started.
+    auto signedOut = apiAt(cloud->url());
     struct Case {
         const char* name;
         std::function<QCoro::Task<void>()> call;
@@ -202,8 +204,7 @@ TEST_F(StandinBusinessRequests, RefusalsReachTheCallerUnchanged) {
          404, "not_found"},
         {"a level the cloud refuses",
          ignoringAnswer<void>([&] { return setSiteLevel(*owner, bakeryId, 7, 9); }), 400, "invalid_request"},
-        {"signed out", ignoringAnswer<TotpSetup>([&] { return totpSetup(*apiAt(cloud->url())); }), 401,
-         "unauthorized"},
+        {"signed out", ignoringAnswer<TotpSetup>([&] { return totpSetup(*signedOut); }), 401, "unauthorized"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -90,10 +90,13 @@ TEST_F(CreditViewTest, OwnerFixesAStoppedLineAndTheCreditIsAskedAgain) {
     EXPECT_FALSE(shown(QStringLiteral("call-credit-warning")));
     EXPECT_EQ(textOf(QStringLiteral("call-credit-text")), QStringLiteral("Call credit: 50 min left"));
 
-    // The credit line itself leads to the same fix.
+    // The credit line itself leads to the same fix, and the credit is read again after it.
+    answerCredit(Json{{"metered", true}, {"line", true}, {"seconds", 1200}});
     harness->click(QStringLiteral("call-credit-line"));
     EXPECT_TRUE(QTest::qWaitFor([this] { return opened.size() == 2; }, 10'000));
     EXPECT_EQ(opened.back(), QStringLiteral("billing: minute_seconds"));
+    ASSERT_TRUE(reread.wait(10'000));
+    EXPECT_EQ(textOf(QStringLiteral("call-credit-text")), QStringLiteral("Call credit: 20 min left"));
 }
 
 struct NoBillingCase {
