@@ -2,11 +2,15 @@
 
 #include "brenvik_business/main_window.h"
 
+#include "brenvik_app/src/root/root_pages.h"
+
 namespace brenvik {
 
 AppRoot::AppRoot(MainWindow& window, StateOptions options)
     : _window(window)
-    , _options(std::move(options)) {}
+    , _options(std::move(options)) {
+    RootPages::add(RootPages::cloudApp, QUrl(cloudModePage));
+}
 
 AppRoot::~AppRoot() {
     // The page goes before the state it reads.

@@ -3,15 +3,21 @@
 #include "brenvik_business/startup/app_startup.h"
 #include "brenvik_business/tests/quiet_monitoring.h"
 
+#include "brenvik_app/src/cloud/api.h"
+#include "brenvik_app/src/cloud/auth.h"
 #include "brenvik_app/src/key_value_store.h"
 #include "brenvik_app/src/modes/local_mode_host.h"
 #include "brenvik_crash_guard/crash_guard.h"
 #include "brenvik_environment/server_capabilities.h"
 #include "brenvik_environment/server_region.h"
 #include "brenvik_observability/app_monitoring.h"
+#include "brenvik_remote_ui/testing/remote_engine.h"
 #include "harlune/testing/quiet_state_options.h"
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/pages/engine_pages.h"
+#include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
+#include "platform/testing/memory_secure_store.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -32,16 +38,26 @@ using harlune::ui::testing::waitUntil;
 
 // The application's start as the program runs it, in this process and on the offscreen platform: the real
 // start-up, root state, window and engine, over preferences and an engine data folder of the test's own.
+struct ProgramSetup {
+    QString apiBase = QStringLiteral("https://api.uk.example");
+    // The sign-in's secure storage; null: one that keeps nothing.
+    std::shared_ptr<platform::SecureStore> secrets{};
+    // Runs over the preferences before the program starts.
+    std::function<void(Prefs prefs)> before{};
+};
+
 class StartedProgram {
 public:
-    explicit StartedProgram(const std::optional<QString>& savedMode = std::nullopt) {
+    explicit StartedProgram(const std::optional<QString>& savedMode = std::nullopt, ProgramSetup setup = {}) {
         clearCurrentRegionForTesting();
         ServerCapabilities::resetForTesting();
-        setBuildApiBaseForTesting(QStringLiteral("https://api.uk.example"));
+        setBuildApiBaseForTesting(setup.apiBase);
         store = KeyValueStore::open(folder.filePath(QStringLiteral("config/preferences.json")));
         Prefs prefs(store);
         if (savedMode)
             platform::testing::runTask(prefs.server().setString(QStringLiteral("brenvik.mode"), *savedMode));
+        if (setup.before)
+            setup.before(prefs);
         monitoring = std::make_unique<testing::QuietMonitoring>(prefs);
 
         const QString dataDir = folder.filePath(QStringLiteral("engine"));
@@ -49,7 +65,11 @@ public:
             {.state = [dataDir] { return harlune::desk::testing::quietStateOptions(dataDir); },
              .quit = [this](int code) { quitCode = code; }});
         harlune::ui::registerEnginePages();
-        root = std::make_unique<AppRoot>(window, [] { return BrenvikAppState::Options(); });
+        root = std::make_unique<AppRoot>(window, [secrets = setup.secrets] {
+            BrenvikAppState::Options options;
+            options.secrets = secrets;
+            return options;
+        });
         StartupOptions options;
         options.monitoring = monitoring->get();
         options.loadPrefs = [prefs]() -> QCoro::Task<Prefs> { co_return prefs; };
@@ -133,11 +153,60 @@ TEST(StartupProgram, AnUnknownSavedModeShowsTheChooser) {
 TEST(StartupProgram, TheCrashGuardsReloadBuildsANewRootOverTheSameMode) {
     StartedProgram program(QStringLiteral("cloud"));
     ASSERT_TRUE(program.started);
-    ASSERT_TRUE(program.waitShown(QStringLiteral("stop-gap")));
+    ASSERT_TRUE(program.waitShown(QStringLiteral("cloud-mode-app")));
     CrashGuard::reload();
     ASSERT_TRUE(waitUntil([&] { return program.root->generation() == 2; }));
-    EXPECT_TRUE(program.waitShown(QStringLiteral("stop-gap")))
+    EXPECT_TRUE(program.waitShown(QStringLiteral("cloud-mode-app")))
         << "the mode is read again from the preferences";
+}
+
+// Signs the stand-in's owner in and keeps the sign-in where the program's restore finds it.
+void keepOwnerSignIn(testing::RemoteEngine& remote, Prefs prefs,
+                     std::shared_ptr<platform::SecureStore> secrets) {
+    ControlApi api(remote.cloud().url());
+    const SignedIn signedIn = platform::testing::runTask(
+        api.completeSignIn(remote.cloud().loginLinkToken(QStringLiteral("acct_owner"))), 20s);
+    platform::ClockTimers timers(platform::systemClock());
+    Auth keeper(api, std::move(prefs), std::move(secrets), platform::systemClock(), timers);
+    platform::testing::runTask(keeper.setTokens(signedIn.tokens));
+    keeper.dispose();
+}
+
+TEST(StartupProgram, ASignedInOwnerOpensOnTheOwnersFrameOverTheBusinessEngine) {
+    testing::RemoteEngine remote;
+    // The line has run out of credit: the home page says so at its top.
+    platform::testing::CloudStandin::Fault stopped;
+    stopped.method = "GET";
+    stopped.path = QStringLiteral("/api/t/biz_bakery/call-credit");
+    stopped.kind = platform::testing::CloudStandin::FaultKind::answer;
+    stopped.status = 200;
+    stopped.body = R"({"metered": true, "line": true, "stopped": "credit"})";
+    remote.cloud().fault(stopped);
+    auto secrets = std::make_shared<platform::testing::MemorySecureStore>();
+    StartedProgram program(
+        QStringLiteral("cloud"),
+        {.apiBase = remote.cloud().url().toString(), .secrets = secrets, .before = [&](Prefs prefs) {
+             keepOwnerSignIn(remote, std::move(prefs), secrets);
+         }});
+    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("owner-frame")) != nullptr; }, 30s));
+    // My business joins once its page is part of the build; My assistant once the business has a number.
+    for (const QString& item : {QStringLiteral("home"), QStringLiteral("calls"), QStringLiteral("settings")})
+        EXPECT_NE(program.shown(item), nullptr) << item.toStdString();
+    EXPECT_NE(program.shown(QStringLiteral("frame-page-area")), nullptr);
+    EXPECT_TRUE(program.waitShown(QStringLiteral("call-credit-warning")));
+    EXPECT_EQ(program.shown(QStringLiteral("stop-gap")), nullptr);
+    program.shot(QStringLiteral("startup-cloud-owner-frame"));
+}
+
+TEST(StartupProgram, CloudModeWithoutASignInLeavesAWayBackToAnotherMode) {
+    StartedProgram program(QStringLiteral("cloud"));
+    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.waitShown(QStringLiteral("stage-placeholder")));
+    QQuickItem* local = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (local = program.shown(QStringLiteral("mode-tile-local"))) != nullptr; }));
+    program.shot(QStringLiteral("startup-cloud-signed-out"));
 }
 
 } // namespace

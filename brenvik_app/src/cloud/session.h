@@ -203,6 +203,9 @@ public:
     QCoro::Task<void> signOutEverywhere();
     QCoro::Task<void> clearSignIn();
     void resumeSetup();
+    // An add-business link: with a stored business referral the invite landing again (its choice
+    // forgotten), else the add-business stage.
+    void openAddBusiness();
     QCoro::Task<void> openTransferredBusiness(QString tenantId);
     void notifyChanged() { notifyListeners(); }
     bool hasSignedIn() const;

@@ -113,6 +113,25 @@ QCoro::Task<void> CloudSession::enterCreated(std::optional<Workspace> created) {
     co_await std::move(choose);
 }
 
+void CloudSession::openAddBusiness() {
+    if (_disposed)
+        return;
+    if (_prefs.businessReferral()) {
+        showSignIn = false;
+        signUpWanted = false;
+        if (!hasSignedIn()) {
+            setStage(CloudStage::signedOut);
+            return;
+        }
+        if (_me && !_me->workspaces.empty()) {
+            setStage(CloudStage::businessInvite);
+            return;
+        }
+    }
+    dropModel();
+    setStage(CloudStage::addBusiness);
+}
+
 QCoro::Task<void> CloudSession::setBusinessCountry(QString country) {
     if (!_workspace || _workspace->country == country)
         co_return;

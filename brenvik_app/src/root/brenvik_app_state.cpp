@@ -2,12 +2,13 @@
 
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/auth.h"
+#include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/root/app_links.h"
 #include "brenvik_app/src/root/customer_visits.h"
 #include "brenvik_app/src/root/driver_duty_port.h"
 #include "brenvik_app/src/root/link_source.h"
-#include "brenvik_app/src/root/minimal_cloud_session.h"
 #include "brenvik_app/src/root/push_port.h"
+#include "brenvik_app/src/root/root_cloud_session.h"
 #include "brenvik_app/src/root/root_log.h"
 #include "brenvik_app/src/root/root_pages.h"
 #include "brenvik_environment/server_capabilities.h"
@@ -59,7 +60,7 @@ BrenvikAppState::BrenvikAppState(Prefs prefs, std::optional<ServerRegion> region
     if (!_options.secrets)
         _options.secrets = std::make_shared<KeepNothingStore>();
     if (!_options.makeSession)
-        _options.makeSession = MinimalCloudSession::factory();
+        _options.makeSession = RootCloudSession::factory();
     if (!_options.push)
         _options.push = std::make_shared<PushPort>();
     if (!_options.driverDuty)
@@ -427,6 +428,10 @@ QUrl BrenvikAppState::pageSource() const {
 QString BrenvikAppState::pageKey() const {
     const QUrl source = pageSource();
     return source.isEmpty() ? QString() : source.toString() + QLatin1Char('#') + QString::number(_sessionKey);
+}
+
+QObject* BrenvikAppState::cloudSessionObject() const {
+    return _cloudSession ? static_cast<QObject*>(_cloudSession->session()) : nullptr;
 }
 
 bool BrenvikAppState::showsStopGap() const {

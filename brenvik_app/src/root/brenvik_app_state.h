@@ -72,6 +72,8 @@ class BrenvikAppState : public QObject, public AppLinkHost {
     Q_PROPERTY(QString localeName READ localeName NOTIFY screenChanged)
     /** @brief Changes with every new cloud session, so the cloud page starts afresh for it. */
     Q_PROPERTY(int sessionKey READ sessionKey NOTIFY screenChanged)
+    /** @brief The cloud client's session of cloud mode, for the cloud page; null outside cloud mode. */
+    Q_PROPERTY(QObject* cloudSession READ cloudSessionObject NOTIFY screenChanged)
 
 public:
     struct Options {
@@ -85,7 +87,7 @@ public:
         // None: the modes of this kind of device.
         std::optional<QList<AppMode>> offeredModes{};
         SiteHandOff siteHandOff{};
-        // None: the minimal session that keeps links pending for the cloud client.
+        // None: the cloud client's session.
         CloudSessionFactory makeSession{};
         // Null: the idle forms.
         std::shared_ptr<PushPort> push{};
@@ -167,6 +169,7 @@ public:
     bool showsStopGap() const;
     QString localeName() const { return locale(); }
     int sessionKey() const { return _sessionKey; }
+    QObject* cloudSessionObject() const;
     ModeController* modesForViews() { return &modes(); }
 
     // What the app links act on.

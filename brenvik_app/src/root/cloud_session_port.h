@@ -12,6 +12,7 @@
 namespace brenvik {
 
 class Auth;
+class CloudSession;
 class ControlApi;
 class Prefs;
 
@@ -42,6 +43,9 @@ public:
     // Whether the session waits for the person to accept the terms of the open workspace.
     virtual bool inAgreementStage() const = 0;
     virtual void enterWorkspace(SessionWorkspace workspace, bool keepSection) = 0;
+
+    // The cloud client's session the cloud page shows; none where no view shows one.
+    virtual CloudSession* session() const { return nullptr; }
 };
 
 // Makes the session of a cloud mode: its own API client (on the root's API base, app "business"), the

@@ -99,6 +99,28 @@ TEST_F(SessionBusiness, ReferralChoices) {
     EXPECT_EQ(session->workspaceId(), QStringLiteral("biz_bakery"));
 }
 
+TEST_F(SessionBusiness, AnAddBusinessLinkGoesToTheAddBusinessStageOrBackToTheReferralLanding) {
+    signInReady(QStringLiteral("acct_owner"));
+    session->openAddBusiness();
+    EXPECT_EQ(session->stage(), CloudStage::addBusiness);
+    EXPECT_EQ(session->model(), nullptr) << "the engine link of the workspace is dropped";
+
+    // With a referral kept, the landing's choice is forgotten and the landing shows again.
+    runTask(prefs.setBusinessReferral(QStringLiteral("REF-NEW-TEST")));
+    session->showSignIn = true;
+    session->signUpWanted = true;
+    session->openAddBusiness();
+    EXPECT_EQ(session->stage(), CloudStage::businessInvite);
+    EXPECT_FALSE(session->showSignIn);
+    EXPECT_FALSE(session->signUpWanted);
+
+    runTask(session->signOut());
+    session->showSignIn = true;
+    session->openAddBusiness();
+    EXPECT_EQ(session->stage(), CloudStage::signedOut);
+    EXPECT_FALSE(session->showSignIn);
+}
+
 TEST_F(SessionBusiness, OwnerMakesAnotherBusinessFromANewSignIn) {
     runTask(prefs.setBusinessReferral(QStringLiteral("REF-NEW-TEST")));
     makeSession();

@@ -3,6 +3,7 @@ import Harlune.Ui.Theme
 import Harlune.Ui
 import Harlune.Ui.Extras
 import Brenvik.Skeleton
+import Brenvik.Theme
 import Brenvik.Cloud
 
 // The cloud side's root view: the screen of the session's stage or, once the engine link is up, the
@@ -20,6 +21,9 @@ SnackHost {
     property Component addBusiness: null
     // Stage screens by screen name ("signIn", "plans", ...); a missing one shows a plain placeholder.
     property var screens: ({})
+    // Shown on a placeholder under its sign-out: the host's way to another app mode, so a stage without
+    // its own screen never leaves the person stuck.
+    property Component wayOut: null
     // Whether the window's theme follows the engine model's theme mode (off where the host sets it).
     property bool followTheme: true
     readonly property CloudAppState appState: cloud
@@ -37,43 +41,61 @@ SnackHost {
         hooks: root.hooks
         messageArea: root
     }
-    Binding {
-        target: Theme
-        property: "dark"
-        value: cloud.dark
-        when: root.followTheme
+    // The cloud side's views in the engine pages' slots.
+    Component.onCompleted: cloud.extras.slotViews = {
+        "home.top": homeTop
     }
-
-    Rectangle {
+    Component {
+        id: homeTop
+        HomeTop {
+            session: root.session
+            wording: cloud.locale
+        }
+    }
+    // The theme follows the engine model's mode, fading between the two looks.
+    ThemeFade {
         anchors.fill: parent
-        color: Theme.colors.pageBg
+        z: 1
+        sourceItem: content
+        dark: cloud.dark
+        follow: root.followTheme
     }
 
-    // One page stack per session and per application (onboarding or the engine model's).
-    Repeater {
-        model: [cloud.sessionKey + (root.signedIn ? "/model/" + cloud.modelKey : "/onboarding")]
-        delegate: Item {
-            id: stack
-            objectName: root.signedIn ? "cloud-signed-in" : "cloud-onboarding"
-            width: root.width
-            height: root.height
-            Component.onCompleted: cloud.pageStack = stack
-            Component.onDestruction: if (cloud.pageStack === stack) cloud.pageStack = null
+    Item {
+        id: content
+        anchors.fill: parent
 
-            // The wallet's banner stays above whatever page is shown.
-            BalanceBanner {
-                anchors.fill: parent
-                session: root.session
-                wording: cloud.locale
+        Rectangle {
+            anchors.fill: parent
+            color: Theme.colors.pageBg
+        }
 
-                Repeater {
-                    model: [cloud.screenKey]
-                    delegate: Loader {
-                        objectName: "cloud-stage-screen"
-                        width: parent ? parent.width : 0
-                        height: parent ? parent.height : 0
-                        sourceComponent: root.screenFor(cloud.stageScreen)
-                        onLoaded: root.handDown(item)
+        // One page stack per session and per application (onboarding or the engine model's).
+        Repeater {
+            model: [cloud.sessionKey + (root.signedIn ? "/model/" + cloud.modelKey : "/onboarding")]
+            delegate: Item {
+                id: stack
+                objectName: root.signedIn ? "cloud-signed-in" : "cloud-onboarding"
+                width: root.width
+                height: root.height
+                Component.onCompleted: cloud.pageStack = stack
+                Component.onDestruction: if (cloud.pageStack === stack) cloud.pageStack = null
+
+                // The wallet's banner stays above whatever page is shown.
+                BalanceBanner {
+                    anchors.fill: parent
+                    session: root.session
+                    wording: cloud.locale
+
+                    Repeater {
+                        model: [cloud.screenKey]
+                        delegate: Loader {
+                            objectName: "cloud-stage-screen"
+                            width: parent ? parent.width : 0
+                            height: parent ? parent.height : 0
+                            sourceComponent: root.screenFor(cloud.stageScreen)
+                            onLoaded: root.handDown(item)
+                        }
                     }
                 }
             }
@@ -146,7 +168,9 @@ SnackHost {
         StagePlaceholder {
             stageWords: cloud.stageWords
             notAvailableText: cloud.notAvailableText
-            signOutLabel: cloud.signOutLabel
+            // Nobody is signed in on the sign-in stage.
+            signOutLabel: cloud.stageScreen === "signIn" ? "" : cloud.signOutLabel
+            wayOut: root.wayOut
             onSignOut: cloud.signOut()
         }
     }
@@ -155,8 +179,8 @@ SnackHost {
         StagePlaceholder {
             stageWords: cloud.stageWords
             notAvailableText: cloud.notAvailableText
-            signOutLabel: cloud.signOutLabel
-            onSignOut: cloud.signOut()
+            signOutLabel: ""
+            wayOut: root.wayOut
             Btn {
                 objectName: "referral-sign-in"
                 label: cloud.word("referralSignIn")

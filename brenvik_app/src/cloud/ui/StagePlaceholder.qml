@@ -8,8 +8,11 @@ Item {
     id: root
     property string stageWords: ""
     property string notAvailableText: ""
+    // Empty: no sign-out button.
     property string signOutLabel: ""
     default property alias actions: extra.data
+    // Below everything else, as wide as the column.
+    property Component wayOut: null
     signal signOut
     objectName: "stage-placeholder"
 
@@ -43,10 +46,17 @@ Item {
         }
         Btn {
             objectName: "stage-sign-out"
+            visible: root.signOutLabel !== ""
             anchors.horizontalCenter: parent.horizontalCenter
             label: root.signOutLabel
             kind: "ghost"
             press: () => root.signOut()
+        }
+        Loader {
+            objectName: "stage-way-out"
+            width: parent.width
+            active: root.wayOut !== null
+            sourceComponent: root.wayOut
         }
     }
 }

@@ -311,7 +311,11 @@ void CloudApp::rebuild() {
     const QString key = _session ? screenKeyOf(*_session, screen) : screen;
     const QString locale = currentLanguage();
     RemoteModel* model = _session && _session->stage() == CloudStage::ready ? _session->model() : nullptr;
-    const bool changedAny = screen != _screen || key != _screenKey || locale != _locale || model != _model;
+    const std::optional<Workspace>* open = _session ? &_session->workspace() : nullptr;
+    const bool runs = open && *open && ((*open)->role == u"owner" || (*open)->role == u"admin");
+    const bool changedAny = screen != _screen || key != _screenKey || locale != _locale || model != _model ||
+                            runs != _runsBusiness;
+    _runsBusiness = runs;
     _screen = screen;
     _screenKey = key;
     _locale = locale;

@@ -52,6 +52,8 @@ class CloudApp : public QObject {
     // The screen sits inside the set-up exit, whose way out signs out.
     Q_PROPERTY(bool setupExit READ setupExit NOTIFY changed)
     Q_PROPERTY(bool phoneOfferOn READ phoneOfferOn NOTIFY changed)
+    // The person owns or administers the open workspace: the signed-in home is the owners' frame.
+    Q_PROPERTY(bool runsBusiness READ runsBusiness NOTIFY changed)
     Q_PROPERTY(QObject* model READ modelObject NOTIFY changed)
     Q_PROPERTY(harlune::ui::UiExtras* extras READ extras CONSTANT)
     Q_PROPERTY(QObject* printStation READ printStationObject NOTIFY changed)
@@ -86,6 +88,7 @@ public:
     int modelKey() const { return _modelKey; }
     bool setupExit() const;
     bool phoneOfferOn() const;
+    bool runsBusiness() const { return _runsBusiness; }
     RemoteModel* model() const { return _model; }
     harlune::ui::UiExtras* extras() const { return _extras; }
     PrintStation* printStation() const { return _printStation.get(); }
@@ -174,6 +177,7 @@ private:
     int _sessionKey = 0;
     int _modelKey = 0;
     bool _dark = false;
+    bool _runsBusiness = false;
     bool _locationAsked = false;
 };
 

@@ -1,7 +1,5 @@
 #include "brenvik_app/src/root/tests/root_fixture.h"
 
-#include "brenvik_app/src/root/minimal_cloud_session.h"
-
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -291,19 +289,6 @@ TEST_F(RootTest, DestroyingTheRootUndoesTheWiring) {
     state.reset();
     EXPECT_TRUE(sessions[0]->disposed);
     EXPECT_EQ(push->auths.back(), nullptr);
-}
-
-TEST(MinimalSession, KeepsInvitesForTheCloudClientAndRefusesSignIns) {
-    QTemporaryDir dir;
-    Prefs prefs(KeyValueStore::open(dir.filePath(QStringLiteral("preferences.json"))));
-    MinimalCloudSession session(std::make_unique<ControlApi>(QUrl(QStringLiteral("http://127.0.0.1:9"))),
-                                prefs);
-    runTask(session.acceptPendingInvite(QStringLiteral("inv-1")));
-    EXPECT_EQ(prefs.server().getString(QStringLiteral("brenvik.invite")), "inv-1");
-    EXPECT_THROW(runTask(session.signInWithToken(QStringLiteral("tok"))), platform::UserError);
-    session.openAddBusiness();
-    EXPECT_TRUE(session.addBusinessAsked());
-    EXPECT_FALSE(session.currentWorkspace().has_value());
 }
 
 } // namespace

@@ -6,9 +6,9 @@
 namespace brenvik {
 namespace {
 
-using Terms = std::optional<QMap<QString, std::optional<QString>>>;
+using AppTerms = std::optional<QMap<QString, std::optional<QString>>>;
 
-Account withTerms(Terms terms) {
+Account withTerms(AppTerms terms) {
     Account account;
     account.id = QStringLiteral("a1");
     account.appTerms = std::move(terms);
@@ -24,7 +24,7 @@ Account withApps(std::optional<QStringList> apps) {
 
 struct TermsCase {
     const char* name;
-    Terms terms;
+    AppTerms terms;
     bool needed;
 };
 
@@ -48,7 +48,7 @@ TEST(BusinessTerms, OnlyAMissingOrOldBusinessVersionAsksForTerms) {
 struct GateCase {
     const char* name;
     std::optional<QStringList> apps;
-    Terms terms;
+    AppTerms terms;
     bool signedIn;
     bool linkPending;
     FirstScreen expected;
@@ -56,8 +56,8 @@ struct GateCase {
 
 TEST(FirstScreenRules, PendingLinkThenJoinAppThenTermsThenHome) {
     using Map = QMap<QString, std::optional<QString>>;
-    const Terms old = Map{{"business", QString("2025-01-01")}};
-    const Terms valid = Map{{"business", QString("2026-10-26")}};
+    const AppTerms old = Map{{"business", QString("2025-01-01")}};
+    const AppTerms valid = Map{{"business", QString("2026-10-26")}};
     const GateCase cases[] = {
         {"apps unknown", std::nullopt, valid, true, false, FirstScreen::home},
         {"food only", QStringList{"food"}, valid, true, false, FirstScreen::joinApp},

@@ -181,3 +181,43 @@ TEST_F(CloudThemeView, RingSurvivesItsButtonGoing) {
     EXPECT_EQ(ring()->parentItem(), view.find("cancel"));
     EXPECT_TRUE(ring()->isVisible());
 }
+
+// A page box under the fade; the test sets the wanted brightness through the fade's `dark`.
+const QString fadingPage = QStringLiteral(R"(
+    Rectangle { id: page; objectName: "page"; width: 300; height: 120; color: Theme.colors.pageBg }
+    ThemeFade { width: 300; height: 120; sourceItem: page; dark: false }
+)");
+
+TEST_F(CloudThemeView, ABrightnessChangeSwitchesTheThemeBeneathAStillThatFadesOut) {
+    show(fadingPage);
+    QQuickItem* fade = view.find("theme-fade");
+    ASSERT_NE(fade, nullptr);
+    ASSERT_FALSE(view.theme()->dark());
+    const QColor light = view.grab().pixelColor(150, 60);
+
+    fade->setProperty("dark", true);
+    EXPECT_FALSE(view.theme()->dark()) << "the old look is still drawn until its still is on the screen";
+    EXPECT_TRUE(harlune::ui::testing::waitUntil([&] { return view.theme()->dark(); }));
+    // Under the still, the new look: the fade shows the old colour first and ends on the new one.
+    EXPECT_GT(fade->opacity(), 0.0);
+    EXPECT_TRUE(harlune::ui::testing::waitUntil([&] { return !fade->isVisible(); }));
+    const QColor dark = view.grab().pixelColor(150, 60);
+    EXPECT_FALSE(near(dark, light));
+    EXPECT_EQ(dark, view.property("page", "color").value<QColor>());
+}
+
+TEST_F(CloudThemeView, WithReducedMotionOrNotFollowingTheThemeChangesAtOnceOrNotAtAll) {
+    show(fadingPage);
+    QQuickItem* fade = view.find("theme-fade");
+    view.theme()->setReducedMotion(true);
+    fade->setProperty("dark", true);
+    EXPECT_TRUE(view.theme()->dark());
+    EXPECT_FALSE(fade->isVisible());
+
+    fade->setProperty("follow", false);
+    fade->setProperty("dark", false);
+    EXPECT_TRUE(view.theme()->dark()) << "a fade that does not follow leaves the theme alone";
+    fade->setProperty("follow", true);
+    EXPECT_FALSE(view.theme()->dark());
+    view.theme()->setReducedMotion(false);
+}

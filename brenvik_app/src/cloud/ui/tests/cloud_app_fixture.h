@@ -32,7 +32,8 @@ protected:
     // state's seams before the session arrives.
     CloudApp& mount(CloudSession* shown, Look look = {}, const std::function<void(CloudApp&)>& seams = {}) {
         QQuickItem* page = view.load(
-            QStringLiteral("CloudApp { width: 868; height: 608; hooks: pushHooks; followTheme: false }"),
+            QStringLiteral("CloudApp { width: 868; height: 608; hooks: pushHooks; followTheme: false; %1 }")
+                .arg(extraQml),
             {900, 640}, look, {{QStringLiteral("pushHooks"), QVariant::fromValue<QObject*>(&hooks)}});
         EXPECT_NE(page, nullptr) << view.errors().toStdString();
         app = view.find(QStringLiteral("cloud-app"));
@@ -75,6 +76,8 @@ protected:
         return *session;
     }
 
+    // More of the root view's properties, as QML, for the next mount.
+    QString extraQml{};
     MessageHooks hooks;
     ViewHarness view{{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.Cloud")}};
     QQuickItem* app = nullptr;

@@ -4,6 +4,7 @@
 
 #include "brenvik_app/src/cloud/printing/print_station.h"
 #include "brenvik_app/src/cloud/ui/tests/cloud_app_fixture.h"
+#include "harlune_ui/testing/window_driver.h"
 
 #include <QPointer>
 
@@ -118,6 +119,39 @@ TEST_F(CloudAppTest, PlaceholderNamesTheStageAndSignsOut) {
     view.click(QStringLiteral("stage-sign-out"));
     ASSERT_TRUE(waitFor([&] { return session->stage() == CloudStage::signedOut; }));
     EXPECT_EQ(state->stageScreen(), QStringLiteral("signIn"));
+}
+
+TEST_F(CloudAppTest, ASignedOutPlaceholderOffersTheHostsWayOutAndNoSignOut) {
+    extraQml =
+        QStringLiteral("wayOut: Component { Text { objectName: 'host-way-out'; text: 'Other modes' } }");
+    makeSession();
+    restore();
+    mount(session.get());
+    ASSERT_EQ(state->stageScreen(), QStringLiteral("signIn"));
+    view.grab();
+    EXPECT_NE(harlune::ui::testing::findShownItem(app, QStringLiteral("host-way-out")), nullptr);
+    EXPECT_EQ(harlune::ui::testing::findShownItem(app, QStringLiteral("stage-sign-out")), nullptr);
+}
+
+TEST_F(CloudAppTest, OnlyOwnersAndAdminsRunTheBusinessFromTheHome) {
+    const std::pair<QString, bool> people[] = {{QStringLiteral("acct_owner"), true},
+                                               {QStringLiteral("acct_admin"), true},
+                                               {QStringLiteral("acct_section"), false}};
+    for (const auto& [account, runs] : people) {
+        runTask(prefs.setTenant(QStringLiteral("biz_bakery")));
+        storeSignIn(account);
+        makeSession();
+        restore();
+        // The admin has an invitation waiting; it is put off.
+        if (session->stage() == CloudStage::joinInvite)
+            runTask(session->skipPendingInvite());
+        mount(session.get());
+        EXPECT_EQ(session->workspaceId(), QStringLiteral("biz_bakery")) << account.toStdString();
+        EXPECT_EQ(state->runsBusiness(), runs) << account.toStdString();
+        delete view.root();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        runTask(session->signOut());
+    }
 }
 
 // ---- Identity keys: a new session, model or workspace makes its subtree afresh; a stage change only the

@@ -1,0 +1,31 @@
+import QtQuick
+import Brenvik.Cloud
+import Brenvik.Modes
+
+// The business edition's home in cloud mode: the cloud root view over the mode's session, the business
+// home once signed in, and the mode panel under every stage whose own screen is not part of this build, so
+// the person can always go back to a mode that works here.
+Item {
+    id: page
+    // The application's root state: the mode's cloud session and the mode controller.
+    property QtObject appState: null
+    objectName: "cloud-mode-app"
+
+    CloudApp {
+        id: cloud
+        anchors.fill: parent
+        session: page.appState ? page.appState.cloudSession : null
+        home: Component {
+            BusinessHome {
+                wayOut: modes
+            }
+        }
+        wayOut: modes
+    }
+    Component {
+        id: modes
+        ModePanel {
+            wording: cloud.appState.locale
+        }
+    }
+}
