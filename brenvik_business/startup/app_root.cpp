@@ -2,14 +2,14 @@
 
 #include "brenvik_business/main_window.h"
 
-#include "brenvik_app/src/root/root_pages.h"
+#include "brenvik_app/src/cloud/mode/cloud_mode_page.h"
 
 namespace brenvik {
 
 AppRoot::AppRoot(MainWindow& window, StateOptions options)
     : _window(window)
     , _options(std::move(options)) {
-    RootPages::add(RootPages::cloudApp, QUrl(cloudModePage));
+    registerCloudModePage();
 }
 
 AppRoot::~AppRoot() {

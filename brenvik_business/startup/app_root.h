@@ -15,8 +15,6 @@ class MainWindow;
 class AppRoot {
 public:
     static inline const QString rootPage = QStringLiteral("qrc:/Brenvik/Root/BrenvikApp.qml");
-    // The business edition's home in cloud mode, registered when the first root is made.
-    static inline const QString cloudModePage = QStringLiteral("qrc:/Brenvik/Cloud/CloudModeApp.qml");
     // The options of each new root state (the sign-in's secure storage, peers of tests).
     using StateOptions = std::function<BrenvikAppState::Options()>;
 

@@ -199,14 +199,34 @@ TEST(StartupProgram, ASignedInOwnerOpensOnTheOwnersFrameOverTheBusinessEngine) {
     program.shot(QStringLiteral("startup-cloud-owner-frame"));
 }
 
-TEST(StartupProgram, CloudModeWithoutASignInLeavesAWayBackToAnotherMode) {
+TEST(StartupProgram, SigningInOnTheSignInScreenReachesTheOwnersFrame) {
+    testing::RemoteEngine remote;
+    StartedProgram program(QStringLiteral("cloud"),
+                           {.apiBase = remote.cloud().url().toString(),
+                            .secrets = std::make_shared<platform::testing::MemorySecureStore>()});
+    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.waitShown(QStringLiteral("email")));
+    harlune::ui::testing::typeInto(&program.window, program.shown(QStringLiteral("email")),
+                                   QStringLiteral("olivia.owen@example.test"));
+    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("submit")));
+    ASSERT_TRUE(program.waitShown(QStringLiteral("password")));
+    harlune::ui::testing::typeInto(&program.window, program.shown(QStringLiteral("password")),
+                                   QStringLiteral("owner-test-password"));
+    harlune::ui::testing::pressKey(&program.window, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("owner-frame")) != nullptr; }, 30s));
+    program.shot(QStringLiteral("startup-cloud-signed-in"));
+}
+
+TEST(StartupProgram, CloudModeWithoutASignInShowsTheSignInScreenWithAWayBackToTheChooser) {
     StartedProgram program(QStringLiteral("cloud"));
     ASSERT_TRUE(program.started);
-    ASSERT_TRUE(program.waitShown(QStringLiteral("stage-placeholder")));
-    QQuickItem* local = nullptr;
-    ASSERT_TRUE(
-        waitUntil([&] { return (local = program.shown(QStringLiteral("mode-tile-local"))) != nullptr; }));
+    ASSERT_TRUE(program.waitShown(QStringLiteral("sign-in-screen")));
+    EXPECT_EQ(program.shown(QStringLiteral("stage-placeholder")), nullptr);
     program.shot(QStringLiteral("startup-cloud-signed-out"));
+    // "Run on this computer instead" brings the chooser back.
+    ASSERT_TRUE(program.waitShown(QStringLiteral("mode-exit")));
+    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("mode-exit")));
+    EXPECT_TRUE(program.waitShown(QStringLiteral("mode-local")));
 }
 
 } // namespace

@@ -45,6 +45,9 @@ public:
     openStream(ClientRequest request, std::chrono::milliseconds idleTimeout = std::chrono::seconds(60));
 
     QNetworkAccessManager* manager() const { return _manager; }
+    // Expires when the client goes: a caller that sends again later (a resend after a pause) checks it
+    // instead of reaching a client that no longer exists.
+    std::weak_ptr<const void> lifetime() const { return _lifetime; }
 
 private:
     QNetworkReply* start(const ClientRequest& request);
@@ -53,6 +56,7 @@ private:
 
     std::unique_ptr<QNetworkAccessManager> _owned;
     QNetworkAccessManager* _manager = nullptr;
+    std::shared_ptr<const void> _lifetime = std::make_shared<int>(0);
 };
 
 } // namespace platform::http

@@ -2,6 +2,7 @@
 
 #include "brenvik_app/src/cloud/api_transport.h"
 #include "platform/async/clock.h"
+#include "platform/async/timeout_error.h"
 #include "platform/http/http_client.h"
 
 #include <QLoggingCategory>
@@ -65,7 +66,11 @@ QCoro::Task<ClientResponse> sendCopy(HttpClient* client, PreparedRequest prepare
 
 QCoro::Task<ClientResponse> sendThroughTransport(HttpClient* client, PreparedRequest prepared,
                                                  std::chrono::milliseconds timeout, bool mayResend) {
-    std::function<QCoro::Task<ClientResponse>()> attempt = [client, prepared, timeout] {
+    // A resend comes after a pause, by which time the client may have gone with its owner.
+    std::function<QCoro::Task<ClientResponse>()> attempt = [client, alive = client->lifetime(), prepared,
+                                                            timeout] {
+        if (alive.expired())
+            throw platform::CancelledError();
         return sendCopy(client, prepared, timeout);
     };
     auto running = ApiTransport::run<ClientResponse>(timeout, mayResend, std::move(attempt));

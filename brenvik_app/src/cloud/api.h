@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brenvik_app/src/cloud/api_transport.h"
+#include "brenvik_app/src/cloud/auth_options.h"
 #include "brenvik_app/src/cloud/device_trust.h"
 #include "brenvik_app/src/cloud/signed_in.h"
 #include "brenvik_app/src/cloud/tokens.h"
@@ -48,6 +49,28 @@ struct CreateBusinessRequest {
     QString businessType{};
     bool mcpFoodAllowed = false;
     bool mcpBusinessAllowed = false;
+};
+
+// The answer of POST "/api/auth/check-email": whether the address looks deliverable, and if not, why and
+// what the person may have meant.
+struct EmailCheck {
+    bool ok = false;
+    std::optional<QString> problem{};
+    std::optional<QString> suggestion{};
+};
+
+// The body of POST "/api/auth/signup".
+struct SignUpRequest {
+    QString email{};
+    QString password{};
+    QString phone{};
+    std::optional<QString> accountType{};
+    bool businessConnectorAllowed = true;
+    std::optional<QString> businessReferralCode{};
+    std::optional<QString> company{};
+    std::optional<QString> country{};
+    bool foodConnectorAllowed = true;
+    std::optional<QString> invite{};
 };
 
 // What a 403 "stepup_required" answer asks for: the area to confirm and the ways the person may do it.
@@ -136,6 +159,16 @@ public:
     QCoro::Task<SignedIn> completeSignIn(QString token, DeviceTrust device = {},
                                          std::optional<QString> side = {}, std::optional<QString> totp = {});
     QCoro::Task<SignedIn> confirmPhone(QString challengeToken, QString code, std::optional<QString> totp);
+
+    // Signing in and up, all without the access token (auth_requests.cpp).
+    // Never fails: without a usable answer, AuthOptions::defaults().
+    QCoro::Task<AuthOptions> authOptions();
+    QCoro::Task<SignedIn> login(QString email, QString password, DeviceTrust device = {},
+                                std::optional<QString> side = std::nullopt,
+                                std::optional<QString> totp = std::nullopt);
+    QCoro::Task<void> signInLink(QString email);
+    QCoro::Task<EmailCheck> checkEmail(QString email);
+    QCoro::Task<SignedIn> signup(SignUpRequest request);
 
     // The signed-in person, their invitations and businesses (account_requests.cpp).
     QCoro::Task<Me> me();

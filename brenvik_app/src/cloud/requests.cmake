@@ -5,3 +5,10 @@ list(APPEND cloud_sources
 list(APPEND cloud_tests
     tests/business_requests_test.cpp
     tests/e2e_business_requests_test.cpp)
+# Signing in and up: the options, the requests and the session's operations, against the cloud stand-in.
+list(APPEND cloud_sources
+    auth_options.cpp auth_options.h
+    auth_requests.cpp
+    session_sign_in.cpp)
+list(APPEND cloud_tests
+    tests/sign_in_requests_test.cpp)

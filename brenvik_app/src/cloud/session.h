@@ -86,6 +86,17 @@ struct NewBusiness {
     QString businessKind{};
 };
 
+// The sign-up form's answers.
+struct SignUpDetails {
+    bool businessConnectorAllowed = true;
+    QString company{};
+    std::optional<QString> country{};
+    QString email{};
+    bool foodConnectorAllowed = true;
+    QString password{};
+    QString phone{};
+};
+
 // Makes the engine model of a workspace: its RPC address, the access-token source and the session's
 // sign-out. The session owns what it returns.
 using RemoteModelFactory = std::function<std::unique_ptr<RemoteModel>(
@@ -213,6 +224,14 @@ public:
     std::vector<Workspace> managedWorkspaces() const;
     void dispose();
 
+    // Signing in and up with e-mail and password (session_sign_in.cpp). Failures come out as the
+    // ApiException of the request; on success the session has moved on to the next stage.
+    QCoro::Task<void> signInWithPassword(QString email, QString password,
+                                         std::optional<QString> totp = std::nullopt,
+                                         bool trustDevice = false);
+    QCoro::Task<void> sendSignInLink(QString email);
+    QCoro::Task<void> signUp(SignUpDetails details);
+
     // Invitations, business referral, terms and business creation.
     QCoro::Task<void> lookupPendingInvite();
     QCoro::Task<bool> acceptInviteToken(QString token);
@@ -264,6 +283,9 @@ private:
     // The session still lives, is not disposed, has the same generation and, for workspace work, the same
     // current workspace. Static: callable after the session is gone.
     static bool isCurrent(const Mark& mark);
+    // A request signed the person in: remembers the address and keeps the tokens, unless the session moved
+    // on meanwhile (SessionStateError).
+    QCoro::Task<void> keepSignedIn(Mark noted, QString email, Tokens tokens);
 
     void authChanged();
     QCoro::Task<void> enterCreated(std::optional<Workspace> created);

@@ -25,12 +25,25 @@ QCoro::Task<void> saveLastEmail(Prefs prefs, std::optional<QString> email) {
     co_await storeSignInRecord(std::move(prefs), signInRecordEmailKey, std::move(email));
 }
 
+QCoro::Task<void> forgetLastEmail(Prefs prefs) {
+    auto forget = saveLastEmail(std::move(prefs), std::nullopt);
+    co_await std::move(forget);
+}
+
+std::optional<QString> signInVia(const Prefs& prefs) {
+    return prefs.server().getString(signInRecordViaKey);
+}
+
 QCoro::Task<void> saveSignInVia(Prefs prefs, std::optional<QString> provider) {
     co_await storeSignInRecord(std::move(prefs), signInRecordViaKey, std::move(provider));
 }
 
 QCoro::Task<void> saveLastSignInMethod(Prefs prefs, QString method) {
     co_await prefs.server().setString(signInRecordMethodKey, std::move(method));
+}
+
+std::optional<QString> lastSignInMethod(const Prefs& prefs) {
+    return prefs.server().getString(signInRecordMethodKey);
 }
 
 } // namespace brenvik

@@ -17,7 +17,12 @@ std::optional<QString> lastEmail(const Prefs& prefs);
 QCoro::Task<void> saveLastEmail(Prefs prefs, std::optional<QString> email);
 // The provider of a browser sign-in, stored when it starts; none removes it.
 QCoro::Task<void> saveSignInVia(Prefs prefs, std::optional<QString> provider);
+// Forgets the remembered e-mail address.
+QCoro::Task<void> forgetLastEmail(Prefs prefs);
+// The provider of a browser sign-in that started and has not ended.
+std::optional<QString> signInVia(const Prefs& prefs);
 // The way the person last signed in ("email", "phone" or a provider name).
 QCoro::Task<void> saveLastSignInMethod(Prefs prefs, QString method);
+std::optional<QString> lastSignInMethod(const Prefs& prefs);
 
 } // namespace brenvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brenvik_app/src/cloud/account.h"
+#include "brenvik_app/src/cloud/me.h"
 #include "brenvik_app/src/cloud/tokens.h"
 
 #include "platform/json/json.h"
@@ -25,6 +26,8 @@ struct SignedIn {
     std::optional<QString> trustedDevice{};
     // A purchase made while signing in; its "tenant" names the business bought for.
     std::optional<Json> purchase{};
+    // The business a sign-up opened.
+    std::optional<Workspace> workspace{};
 
     // Reads the answer of a one-time-token sign-in: "user", the tokens ("accessToken", "refreshToken",
     // "expiresIn"), "purchase" and "trustedDevice". Throws invalidAnswer() for an answer it cannot use.

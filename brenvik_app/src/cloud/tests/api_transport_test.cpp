@@ -1,3 +1,4 @@
+#include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/api_transport.h"
 
 #include "platform/async/timeout_error.h"
@@ -553,6 +554,26 @@ TEST_F(ApiTransportTest, ASinkThatThrowsIsIgnored) {
     transportFailure(std::make_exception_ptr(platform::TimeoutError("The request", 1s)));
     ASSERT_EQ(diagnostics.size(), 1u);
     EXPECT_EQ(diagnostics[0].kind, "timeout");
+}
+
+// The client goes with its owner while a request waits to be resent: the resend ends the request as a
+// transport failure instead of reaching the client that is gone.
+TEST_F(ApiTransportTest, AResendAfterTheClientWentFailsInsteadOfReachingIt) {
+    auto client = std::make_unique<platform::http::HttpClient>();
+    ControlApi::Options options;
+    options.client = client.get();
+    options.timeout = 2s;
+    ControlApi api(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(platform::testing::freePort())), options);
+    setDiagnosticSink([&client](const ApiDiagnostic&) { client.reset(); });
+    RequestOptions request;
+    request.signedIn = false;
+    try {
+        runTask(api.send(QByteArrayLiteral("GET"), QStringLiteral("/api/auth/options"), request), 10s);
+        ADD_FAILURE() << "nothing listens there";
+    } catch (const ApiException& error) {
+        EXPECT_EQ(error.status(), 0);
+    }
+    EXPECT_EQ(client, nullptr) << "the first attempt failed and the client went before the resend";
 }
 
 } // namespace

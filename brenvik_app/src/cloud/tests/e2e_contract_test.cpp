@@ -121,6 +121,26 @@ TEST_F(StandinContract, EveryRequestFunctionOfTheAuthAndMeAreasKeepsItsContract)
         runTask(api->confirmPhone(twoStepPhone.challengeToken, twoStepPhone.code, twoStepCode)).account.id,
         twoStepId);
 
+    // Password sign-in with everything it may carry, the sign-in link, the address check and a sign-up with
+    // every optional member.
+    EXPECT_TRUE(runTask(api->authOptions()).google);
+    EXPECT_EQ(runTask(api->login(twoStepEmail, QStringLiteral("twostep-test-password"), everything, business,
+                                 twoStepCode))
+                  .account.id,
+              twoStepId);
+    runTask(api->signInLink(ownerEmail));
+    EXPECT_TRUE(runTask(api->checkEmail(ownerEmail)).ok);
+    SignUpRequest signUp;
+    signUp.email = QStringLiteral("new.starter@example.test");
+    signUp.password = QStringLiteral("contract-password-1");
+    signUp.phone = QStringLiteral("+447700900123");
+    signUp.accountType = QStringLiteral("business");
+    signUp.businessReferralCode = QStringLiteral("REF-NEW-TEST");
+    signUp.company = QStringLiteral("Contract Bakes");
+    signUp.country = QStringLiteral("GB");
+    signUp.invite = QStringLiteral("invite-new-starter-test");
+    EXPECT_TRUE(runTask(api->signup(signUp)).workspace);
+
     // Signed in: the account, a renewal, the device credential's revocation and the sign-out.
     const SignedIn owner = runTask(api->completeSignIn(cloud->loginLinkToken(ownerId)));
     runTask(auth.setTokens(owner.tokens));

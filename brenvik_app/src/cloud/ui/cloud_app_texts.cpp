@@ -1,29 +1,16 @@
 #include "brenvik_app/src/cloud/ui/cloud_app_texts.h"
 
-#include "brenvik_app/l10n/persian_digits.h"
+#include "brenvik_app/l10n/two_wordings.h"
 
 #include <QHash>
 
 namespace brenvik::cloud_app_texts {
-namespace {
-
-struct Words {
-    const char16_t* en;
-    const char16_t* fa;
-};
-
-QString pick(const Words& words, const QString& locale) {
-    return locale == u"fa" ? persianDigits(QString::fromUtf16(words.fa)) : QString::fromUtf16(words.en);
-}
-
-} // namespace
-
 QString productName(const QString& locale) {
-    return pick({u"Brenvik", u"برنویک"}, locale);
+    return inWording({u"Brenvik", u"برنویک"}, locale);
 }
 
 QString screenWords(const QString& screen, const QString& locale) {
-    static const QHash<QString, Words> words{
+    static const QHash<QString, TwoWordings> words{
         {QStringLiteral("loading"), {u"Loading", u"در حال بارگذاری"}},
         {QStringLiteral("signIn"), {u"Sign in", u"ورود"}},
         {QStringLiteral("referral"),
@@ -41,19 +28,19 @@ QString screenWords(const QString& screen, const QString& locale) {
         {QStringLiteral("app"), {u"Your business", u"کسب‌وکار شما"}},
     };
     const auto found = words.constFind(screen);
-    return found == words.cend() ? screen : pick(*found, locale);
+    return found == words.cend() ? screen : inWording(*found, locale);
 }
 
 QString notAvailableYet(const QString& locale) {
-    return pick({u"This screen is not available yet.", u"این صفحه هنوز در دسترس نیست."}, locale);
+    return inWording({u"This screen is not available yet.", u"این صفحه هنوز در دسترس نیست."}, locale);
 }
 
 QString signOut(const QString& locale) {
-    return pick({u"Sign out", u"خروج از حساب"}, locale);
+    return inWording({u"Sign out", u"خروج از حساب"}, locale);
 }
 
 QString loading(const QString& locale) {
-    return pick({u"Loading", u"در حال بارگذاری"}, locale);
+    return inWording({u"Loading", u"در حال بارگذاری"}, locale);
 }
 
 QString connecting(const QString& locale) {
@@ -61,14 +48,14 @@ QString connecting(const QString& locale) {
 }
 
 QString word(const QString& name, const QString& locale) {
-    static const QHash<QString, Words> words{
+    static const QHash<QString, TwoWordings> words{
         {QStringLiteral("referralSignIn"),
          {u"I already have a business — sign in", u"کسب‌وکار دارم — ورود"}},
         {QStringLiteral("referralStart"),
          {u"Start my business", u"کسب‌وکارم را راه بیندازم"}},
     };
     const auto found = words.constFind(name);
-    return found == words.cend() ? name : pick(*found, locale);
+    return found == words.cend() ? name : inWording(*found, locale);
 }
 
 } // namespace brenvik::cloud_app_texts

@@ -152,7 +152,7 @@ TEST_F(ControlPrefixTest, RecordedRequestsKeepTheirShapeButNoSecret) {
     EXPECT_EQ(seen[0]["path"], "/api/auth/login");
     EXPECT_EQ(seen[0]["body"]["email"], "ann@example.com");
     EXPECT_EQ(seen[0]["body"]["password"], "***");
-    EXPECT_EQ(seen[0]["status"], 404);
+    EXPECT_EQ(seen[0]["status"], 401);
     EXPECT_EQ(seen[1]["body"]["refreshToken"], "***");
     EXPECT_EQ(seen[1]["query"]["ticket"], "***");
     EXPECT_EQ(seen[1]["query"]["lang"], "en");

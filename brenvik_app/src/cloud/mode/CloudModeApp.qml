@@ -1,10 +1,11 @@
 import QtQuick
 import Brenvik.Cloud
+import Brenvik.SignIn
 import Brenvik.Modes
 
-// The business edition's home in cloud mode: the cloud root view over the mode's session, the business
-// home once signed in, and the mode panel under every stage whose own screen is not part of this build, so
-// the person can always go back to a mode that works here.
+// The business edition's home in cloud mode: the cloud root view over the mode's session with the sign-in
+// screen, the business home once signed in, and the mode panel under every stage whose own screen is not
+// part of this build, so the person can always go back to a mode that works here.
 Item {
     id: page
     // The application's root state: the mode's cloud session and the mode controller.
@@ -20,7 +21,14 @@ Item {
                 wayOut: modes
             }
         }
+        screens: ({
+                "signIn": signInScreen
+            })
         wayOut: modes
+    }
+    Component {
+        id: signInScreen
+        SignInScreen {}
     }
     Component {
         id: modes

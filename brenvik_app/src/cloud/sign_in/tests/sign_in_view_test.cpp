@@ -1,0 +1,130 @@
+#include "brenvik_app/src/cloud/sign_in/tests/sign_in_fixture.h"
+
+#include <QFileInfo>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace brenvik::sign_in_testing {
+namespace {
+
+class SignInView : public SignInTest {
+protected:
+    QQuickItem* focused() { return view.window()->activeFocusItem(); }
+    void press(Qt::Key key) { QTest::keyClick(view.window(), key); }
+};
+
+TEST_F(SignInView, FocusGoesFromEmailToContinueToPasswordToSignIn) {
+    signedOut();
+    ASSERT_NE(mount(), nullptr);
+    ASSERT_EQ(focused(), view.find(QStringLiteral("email"))) << "an empty address takes the focus";
+    view.type(QStringLiteral("email"), ownerEmail);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), view.find(QStringLiteral("submit")));
+    press(Qt::Key_Return);
+    view.grab();
+    ASSERT_EQ(viewState->step(), SignInStep::password);
+    ASSERT_EQ(focused(), view.find(QStringLiteral("password")));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), view.find(QStringLiteral("submit")));
+}
+
+TEST_F(SignInView, EnterInThePasswordSignsInAndTheInputEmptiesAfterAVerdict) {
+    signedOut();
+    ASSERT_NE(mount(), nullptr);
+    view.type(QStringLiteral("email"), ownerEmail);
+    press(Qt::Key_Return);
+    view.grab();
+    view.type(QStringLiteral("password"), QStringLiteral("not-the-password"));
+    EXPECT_TRUE(viewState->hasPassword());
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitState(*viewState, [&] { return viewState->error().has_value(); }));
+    view.grab();
+    EXPECT_EQ(view.property(QStringLiteral("password"), "text").toString(), QString());
+    EXPECT_TRUE(view.find(QStringLiteral("error"))->isVisible());
+    EXPECT_FALSE(view.find(QStringLiteral("sign-in-retry"))->isVisible()) << "a 401 offers no retry";
+}
+
+TEST_F(SignInView, ControlsCarryTheirLabels) {
+    signedOut();
+    setPref(QStringLiteral("brenvik.email"), ownerEmail);
+    ASSERT_NE(mount(), nullptr);
+    QQuickItem* tile = view.find(QStringLiteral("remembered"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_TRUE(tile->isVisible());
+    EXPECT_EQ(tile->property("accessibleLabel").toString(), QStringLiteral("Continue as ") + ownerEmail);
+    EXPECT_EQ(view.property(QStringLiteral("account-initial"), "text").toString(), QStringLiteral("O"));
+    EXPECT_FALSE(view.find(QStringLiteral("or-divider"))->isVisible()) << "no providers before the answer";
+    view.click(QStringLiteral("remembered"));
+    view.grab();
+    EXPECT_EQ(viewState->step(), SignInStep::password);
+    EXPECT_EQ(view.property(QStringLiteral("email"), "autofillHints").toStringList(),
+              (QStringList{QStringLiteral("username"), QStringLiteral("email")}));
+    EXPECT_EQ(view.property(QStringLiteral("password"), "autofillHints").toStringList(),
+              QStringList{QStringLiteral("password")});
+    EXPECT_EQ(view.property(QStringLiteral("submit"), "shownLabel").toString(), QStringLiteral("Sign in"));
+    EXPECT_FALSE(view.find(QStringLiteral("password-rule"))->isVisible()) << "only for a new password";
+}
+
+TEST_F(SignInView, EachStepInLightDarkAndPersian) {
+    struct Shot {
+        const char* name;
+        Look look;
+        const char* locale;
+    };
+    const std::vector<Shot> shots{
+        {"light", {false, false}, "en"}, {"dark", {true, false}, "en"}, {"persian", {false, true}, "fa"}};
+    signedOut();
+    for (const Shot& shot : shots) {
+        ASSERT_NE(mount(shot.look, QString::fromLatin1(shot.locale)), nullptr);
+        const QString base = QStringLiteral("sign_in_") + QString::fromLatin1(shot.name);
+        EXPECT_TRUE(QFileInfo::exists(savePng(base + QStringLiteral("_email"))));
+        viewState->emailInput()->setText(ownerEmail);
+        viewState->continueSignIn();
+        view.grab();
+        if (QString::fromLatin1(shot.locale) == u"fa") {
+            EXPECT_EQ(view.property(QStringLiteral("title"), "text").toString(),
+                      QString::fromUtf16(u"رمز عبور خود را وارد کنید"));
+        }
+        EXPECT_TRUE(QFileInfo::exists(savePng(base + QStringLiteral("_password"))));
+        session->signIn().pendingTotpToken = QStringLiteral("link:shot");
+        ASSERT_NE(mount(shot.look, QString::fromLatin1(shot.locale)), nullptr);
+        EXPECT_EQ(viewState->step(), SignInStep::code);
+        EXPECT_TRUE(QFileInfo::exists(savePng(base + QStringLiteral("_code"))));
+        session->signIn().pendingTotpToken.reset();
+    }
+}
+
+TEST_F(SignInView, ADisabledBusinessPasswordFieldCannotBeRevealed) {
+    ViewHarness kit{{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.SignIn")}};
+    ASSERT_NE(kit.load(QStringLiteral("BusinessPasswordField { objectName: \"field\"; width: 300; "
+                                      "enabled: false; text: \"secret\" }")),
+              nullptr)
+        << kit.errors().toStdString();
+    QQuickItem* field = kit.find(QStringLiteral("field"));
+    kit.click(QStringLiteral("password-eye"));
+    EXPECT_FALSE(field->property("revealed").toBool());
+    field->setProperty("enabled", true);
+    kit.grab();
+    kit.click(QStringLiteral("password-eye"));
+    EXPECT_TRUE(field->property("revealed").toBool());
+    EXPECT_EQ(field->property("tooltip").toString(), QStringLiteral("Hide password"));
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("secret"));
+}
+
+TEST_F(SignInView, WithoutAModeControllerTheOrderFoodLinkTakesNoRoom) {
+    ViewHarness kit{{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.SignIn")}};
+    // Placed by anchors, where only its size keeps the next item away.
+    QQuickItem* row =
+        kit.load(QStringLiteral("Item { OrderFoodLink { id: link } Rectangle { objectName: \"after\"; "
+                                "anchors.left: link.right; anchors.top: link.bottom; width: 10; "
+                                "height: 10 } }"));
+    ASSERT_NE(row, nullptr) << kit.errors().toStdString();
+    kit.grab();
+    EXPECT_FALSE(kit.find(QStringLiteral("order-food"))->isVisible());
+    EXPECT_EQ(kit.find(QStringLiteral("after"))->position(), QPointF(0, 0));
+}
+
+} // namespace
+} // namespace brenvik::sign_in_testing
