@@ -6,8 +6,8 @@
 #
 # --cloud-standin also starts the local stand-in of the cloud service (tools/standins/cloud/), seeded with
 # its fixtures, on a free loopback port, and points the application at it through BRENVIK_DEV_API_BASE.
-# The stand-in's control prefix is on ("/_standin/...": login links, clock, faults); it stops with the
-# application.
+# The stand-in's control prefix is on ("/_standin/...": login links, the outbox of the codes and links it
+# would send, clock, faults); it stops with the application.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -56,4 +56,6 @@ if [[ -z "$port" ]]; then
 fi
 export BRENVIK_DEV_API_BASE="http://127.0.0.1:$port"
 echo "Cloud stand-in on $BRENVIK_DEV_API_BASE (seeded from $seed; its log: $log)"
+# The stand-in sends no e-mail or text message: the codes and links it would send wait in its outbox.
+echo "Codes and links it sends: curl -s $BRENVIK_DEV_API_BASE/_standin/outbox"
 "$app" "$@"

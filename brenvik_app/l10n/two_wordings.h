@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 namespace brenvik {
@@ -12,5 +13,12 @@ struct TwoWordings {
 
 // The text in the wording of `locale`: Persian, with Persian digits, for "fa"; English otherwise.
 QString inWording(const TwoWordings& words, const QString& locale);
+
+// A screen's texts by name.
+using WordTable = QHash<QString, TwoWordings>;
+
+// The text `name` of `table` in the wording of `locale`; the name itself when the table has none, so a
+// missing text shows up on screen instead of an empty line.
+QString wordIn(const WordTable& table, const QString& name, const QString& locale);
 
 } // namespace brenvik

@@ -3,6 +3,7 @@
 #include "brenvik_business/main_window.h"
 
 #include "brenvik_app/src/cloud/mode/cloud_mode_page.h"
+#include "brenvik_app/src/cloud/mode/email_link_page.h"
 
 namespace brenvik {
 
@@ -10,6 +11,7 @@ AppRoot::AppRoot(MainWindow& window, StateOptions options)
     : _window(window)
     , _options(std::move(options)) {
     registerCloudModePage();
+    registerEmailLinkPage();
 }
 
 AppRoot::~AppRoot() {

@@ -5,8 +5,11 @@
 
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/auth.h"
+#include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/key_value_store.h"
 #include "brenvik_app/src/modes/local_mode_host.h"
+#include "brenvik_app/src/root/brenvik_app_state.h"
+#include "brenvik_app/src/root/link_source.h"
 #include "brenvik_crash_guard/crash_guard.h"
 #include "brenvik_environment/server_capabilities.h"
 #include "brenvik_environment/server_region.h"
@@ -44,6 +47,8 @@ struct ProgramSetup {
     std::shared_ptr<platform::SecureStore> secrets{};
     // Runs over the preferences before the program starts.
     std::function<void(Prefs prefs)> before{};
+    // The link the program was started with.
+    std::optional<QString> startLink{};
 };
 
 class StartedProgram {
@@ -65,9 +70,16 @@ public:
             {.state = [dataDir] { return harlune::desk::testing::quietStateOptions(dataDir); },
              .quit = [this](int code) { quitCode = code; }});
         harlune::ui::registerEnginePages();
-        root = std::make_unique<AppRoot>(window, [secrets = setup.secrets] {
+        if (setup.startLink) {
+            LinkSource::Options linkOptions;
+            linkOptions.socketName = folder.filePath(QStringLiteral("links"));
+            linkOptions.startLink = setup.startLink;
+            links = std::make_unique<LinkSource>(std::move(linkOptions));
+        }
+        root = std::make_unique<AppRoot>(window, [secrets = setup.secrets, source = links.get()] {
             BrenvikAppState::Options options;
             options.secrets = secrets;
+            options.links = source;
             return options;
         });
         StartupOptions options;
@@ -104,6 +116,7 @@ public:
     std::shared_ptr<KeyValueStore> store;
     std::unique_ptr<testing::QuietMonitoring> monitoring;
     MainWindow window;
+    std::unique_ptr<LinkSource> links;
     std::unique_ptr<AppRoot> root;
     std::unique_ptr<AppStartup> startup;
     bool started = false;
@@ -161,15 +174,33 @@ TEST(StartupProgram, TheCrashGuardsReloadBuildsANewRootOverTheSameMode) {
 }
 
 // Signs the stand-in's owner in and keeps the sign-in where the program's restore finds it.
-void keepOwnerSignIn(testing::RemoteEngine& remote, Prefs prefs,
-                     std::shared_ptr<platform::SecureStore> secrets) {
+// Keeps a sign-in of the stand-in's `account` where the program's sign-in keeper finds it.
+void keepSignIn(testing::RemoteEngine& remote, const QString& account, Prefs prefs,
+                std::shared_ptr<platform::SecureStore> secrets, std::optional<QString> totp = std::nullopt) {
     ControlApi api(remote.cloud().url());
     const SignedIn signedIn = platform::testing::runTask(
-        api.completeSignIn(remote.cloud().loginLinkToken(QStringLiteral("acct_owner"))), 20s);
+        api.completeSignIn(remote.cloud().loginLinkToken(account), {}, std::nullopt, std::move(totp)), 20s);
     platform::ClockTimers timers(platform::systemClock());
     Auth keeper(api, std::move(prefs), std::move(secrets), platform::systemClock(), timers);
     platform::testing::runTask(keeper.setTokens(signedIn.tokens));
     keeper.dispose();
+}
+
+void keepOwnerSignIn(testing::RemoteEngine& remote, Prefs prefs,
+                     std::shared_ptr<platform::SecureStore> secrets) {
+    keepSignIn(remote, QStringLiteral("acct_owner"), std::move(prefs), std::move(secrets));
+}
+
+// The program in cloud mode with a kept sign-in of `account`.
+std::unique_ptr<StartedProgram> signedInProgram(testing::RemoteEngine& remote, const QString& account,
+                                                std::optional<QString> totp = std::nullopt) {
+    auto secrets = std::make_shared<platform::testing::MemorySecureStore>();
+    return std::make_unique<StartedProgram>(
+        QStringLiteral("cloud"),
+        ProgramSetup{
+            .apiBase = remote.cloud().url().toString(), .secrets = secrets, .before = [&](Prefs prefs) {
+                keepSignIn(remote, account, std::move(prefs), secrets, totp);
+            }});
 }
 
 TEST(StartupProgram, ASignedInOwnerOpensOnTheOwnersFrameOverTheBusinessEngine) {
@@ -227,6 +258,99 @@ TEST(StartupProgram, CloudModeWithoutASignInShowsTheSignInScreenWithAWayBackToTh
     ASSERT_TRUE(program.waitShown(QStringLiteral("mode-exit")));
     harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("mode-exit")));
     EXPECT_TRUE(program.waitShown(QStringLiteral("mode-local")));
+}
+
+TEST(StartupProgram, ANewAccountConfirmsItsEmailOnTheVerificationScreen) {
+    testing::RemoteEngine remote;
+    StartedProgram program(QStringLiteral("cloud"),
+                           {.apiBase = remote.cloud().url().toString(),
+                            .secrets = std::make_shared<platform::testing::MemorySecureStore>()});
+    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.waitShown(QStringLiteral("toggle")));
+    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("toggle")));
+    ASSERT_TRUE(program.waitShown(QStringLiteral("contact-phone")));
+    const auto type = [&](const char* key, const QString& text) {
+        harlune::ui::testing::typeInto(&program.window, program.shown(QString::fromLatin1(key)), text);
+    };
+    type("email", QStringLiteral("nina.new@example.test"));
+    type("contact-phone", QStringLiteral("+447700900555"));
+    type("password", QStringLiteral("a-new-test-password"));
+    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("submit")));
+    // The new account's address waits for its code: the verification screen stands in the stage's place.
+    ASSERT_TRUE(
+        waitUntil([&] { return program.shown(QStringLiteral("verification-sign-out")) != nullptr; }, 30s));
+    program.shot(QStringLiteral("startup-cloud-email-code"));
+    // The sixth digit sends the code; the account then moves on past the e-mail stage.
+    type("verification-code", QStringLiteral("112233"));
+    const bool movedOn =
+        waitUntil([&] { return program.shown(QStringLiteral("verification-code")) == nullptr; }, 20s);
+    program.shot(QStringLiteral("startup-cloud-email-confirmed"));
+    EXPECT_TRUE(movedOn);
+    EXPECT_EQ(program.shown(QStringLiteral("verification-error")), nullptr);
+}
+
+TEST(StartupProgram, AProtectedAreaAsksForACodeInTheStepUpDialog) {
+    testing::RemoteEngine remote;
+    std::unique_ptr<StartedProgram> program =
+        signedInProgram(remote, QStringLiteral("acct_guarded"), QStringLiteral("135790"));
+    ASSERT_TRUE(program->started);
+    // Opening the business reads its billing, an area this owner protects: the dialog asks before it goes on.
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("stepup-code")) != nullptr; }, 30s));
+    CloudSessionPort* port = program->root->state()->cloudSession();
+    CloudSession* session = port ? port->session() : nullptr;
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(session->stage(), CloudStage::restoring);
+    // The authenticator app comes first for this account: no code to send, the code field is there.
+    EXPECT_EQ(program->shown(QStringLiteral("stepup-send")), nullptr);
+    harlune::ui::testing::typeInto(&program->window, program->shown(QStringLiteral("stepup-code")),
+                                   QStringLiteral("135790"));
+    program->shot(QStringLiteral("startup-cloud-step-up"));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("stepup-confirm")));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return program->shown(QStringLiteral("stepup-code")) == nullptr &&
+                   session->stage() != CloudStage::restoring;
+        },
+        20s))
+        << cloudStageName(session->stage()).toStdString();
+    EXPECT_TRUE(session->elevatedUntil.has_value());
+    EXPECT_TRUE(session->billing().has_value()) << "the billing request was sent again after the code";
+}
+
+TEST(StartupProgram, AnEmailLinkConfirmsTheAddressOnItsOwnScreenThenOpensTheCloudSide) {
+    testing::RemoteEngine remote;
+    const Json link = remote.cloud().control("POST", QStringLiteral("/_standin/email-link"),
+                                             Json{{"account", "acct_unconfirmed"}, {"kind", "verify"}});
+    const QString token = platform::toQString(link["token"].get<std::string>());
+    StartedProgram program(std::nullopt,
+                           {.apiBase = remote.cloud().url().toString(),
+                            .secrets = std::make_shared<platform::testing::MemorySecureStore>(),
+                            .startLink = QStringLiteral("brenvik-business:/verify-email#token=") + token});
+    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.waitShown(QStringLiteral("email-link-action")));
+    program.shot(QStringLiteral("startup-email-link"));
+    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("email-link-action")));
+    // Confirmed: the page thanks the person and "Continue" leads on to the cloud side.
+    ASSERT_TRUE(program.waitShown(QStringLiteral("email-link-done-text")));
+    EXPECT_EQ(program.shown(QStringLiteral("email-link-cancel")), nullptr);
+    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("email-link-action")));
+    EXPECT_TRUE(program.waitShown(QStringLiteral("sign-in-screen")));
+    // The screen's request confirmed the address: the same link now finds it confirmed before.
+    ControlApi api(remote.cloud().url());
+    EXPECT_TRUE(platform::testing::runTask(api.verifyEmailLink(token), 20s));
+}
+
+TEST(StartupProgram, TheServiceAsksToConfirmThePhoneOverThePagesUntilNotNow) {
+    testing::RemoteEngine remote;
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_ask"));
+    ASSERT_TRUE(program->started);
+    ASSERT_TRUE(
+        waitUntil([&] { return program->shown(QStringLiteral("phone-offer-form")) != nullptr; }, 30s));
+    program->shot(QStringLiteral("startup-cloud-phone-offer"));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("phone-offer-not-now")));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("phone-offer-not-now")));
+    EXPECT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("phone-offer-form")) == nullptr; }));
+    EXPECT_NE(program->shown(QStringLiteral("cloud-stage-screen")), nullptr);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/timeout_error.h"
 #include "platform/http/http_client.h"
+#include "platform/json/json_fields.h"
 
 #include <QLoggingCategory>
 #include <QStringDecoder>
@@ -154,21 +155,6 @@ ApiException refusalOf(int status, const Json& answer) {
     return ApiException(status, code, message, std::move(error));
 }
 
-StepUpChallenge challengeOf(const Json& details) {
-    StepUpChallenge challenge;
-    challenge.area = textMember(details, "area").value_or(QString());
-    const auto methods = details.find("methods");
-    if (methods != details.end() && methods->is_array()) {
-        for (const Json& method : *methods)
-            challenge.methods.append(method.is_string() ? platform::stringOf(method)
-                                                        : platform::dumpJsonQ(method));
-    } else {
-        challenge.methods = {QStringLiteral("email")};
-    }
-    challenge.phone = textMember(details, "phone");
-    return challenge;
-}
-
 QCoro::Task<std::optional<QString>> tokenFrom(std::function<QCoro::Task<std::optional<QString>>()> source) {
     if (!source)
         co_return std::nullopt;
@@ -204,6 +190,25 @@ bool isSuccessStatus(int status) {
 }
 
 } // namespace
+
+StepUpChallenge StepUpChallenge::fromError(const ApiException& error) {
+    const Json& details = error.details();
+    StepUpChallenge challenge;
+    challenge.area = platform::fields::textForm(platform::fields::member(details, "area"));
+    const Json& methods = platform::fields::member(details, "methods");
+    if (methods.is_array()) {
+        for (const Json& method : methods)
+            challenge.methods.append(platform::fields::textForm(method));
+    } else {
+        challenge.methods = {QStringLiteral("email")};
+    }
+    challenge.phone = textMember(details, "phone");
+    return challenge;
+}
+
+bool isStepUpRequired(const ApiException& error) {
+    return error.status() == 403 && error.code() == QStringLiteral("stepup_required");
+}
 
 ControlApi::ControlApi(QUrl baseUri)
     : ControlApi(std::move(baseUri), Options()) {}
@@ -282,10 +287,9 @@ QCoro::Task<std::optional<RequestOptions>> ControlApi::repeatAfter(ApiException 
             co_return options;
         }
     }
-    if (options.signedIn && options.askStepUp && error.status() == 403 &&
-        error.code() == QStringLiteral("stepup_required") && stepUp) {
+    if (options.signedIn && options.askStepUp && isStepUpRequired(error) && stepUp) {
         const auto prompt = stepUp;
-        auto asking = prompt(challengeOf(error.details()));
+        auto asking = prompt(StepUpChallenge::fromError(error));
         const bool confirmed = co_await std::move(asking);
         if (confirmed) {
             options.askStepUp = false;

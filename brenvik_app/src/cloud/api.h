@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QDateTime>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -75,8 +76,25 @@ struct SignUpRequest {
 
 // What a 403 "stepup_required" answer asks for: the area to confirm and the ways the person may do it.
 struct StepUpChallenge {
+    // The protected area's code ("payments", "team", ...); empty when the cloud named none.
     QString area{};
+    // "totp", "sms", "email", ... in the cloud's order.
     QStringList methods{};
+    // The masked number text-message codes go to.
+    std::optional<QString> phone{};
+
+    // From the refusal's "error" object; without "methods" only the e-mail confirmation is offered.
+    static StepUpChallenge fromError(const ApiException& error);
+};
+
+// A 403 with the code "stepup_required".
+bool isStepUpRequired(const ApiException& error);
+
+// Who asks for a password reset and where the code goes: "email", or "sms" to the account's verified phone.
+struct PasswordResetRequest {
+    QString email{};
+    QString method = QStringLiteral("email");
+    // Sent only with the method "sms".
     std::optional<QString> phone{};
 };
 
@@ -159,6 +177,26 @@ public:
     QCoro::Task<SignedIn> completeSignIn(QString token, DeviceTrust device = {},
                                          std::optional<QString> side = {}, std::optional<QString> totp = {});
     QCoro::Task<SignedIn> confirmPhone(QString challengeToken, QString code, std::optional<QString> totp);
+
+    // Codes and links that prove the person (verification_requests.cpp).
+    // Step-up: signed in, never asking for a step-up themselves, so a refusal cannot open a second prompt.
+    QCoro::Task<void> stepUpSend(QString method);
+    // The end of the elevation the cloud answered; none when it named none readable.
+    QCoro::Task<std::optional<QDateTime>> stepUpVerify(QString method, QString code);
+    // The e-mail link's token, without the access token; true when the address was confirmed before.
+    QCoro::Task<bool> verifyEmailLink(QString token);
+    QCoro::Task<void> confirmPasswordReset(QString token, QString password);
+    // Phone sign-in's first step, without the access token; the answer as the cloud gave it ("phone",
+    // "resend_after_seconds", "challenge_token").
+    QCoro::Task<Json> startPhoneSignIn(QString phone);
+    // Password recovery, without the access token.
+    QCoro::Task<void> sendPasswordReset(PasswordResetRequest request);
+    QCoro::Task<void> resetPasswordWithCode(PasswordResetRequest request, QString code, QString password);
+    // The signed-in person's phone ("/api/me/phone"), all without the step-up prompt.
+    QCoro::Task<Json> phoneStatus();
+    QCoro::Task<void> phoneLater();
+    QCoro::Task<void> startPhoneVerification(QString phone);
+    QCoro::Task<void> verifyPhone(QString code);
 
     // Signing in and up, all without the access token (auth_requests.cpp).
     // Never fails: without a usable answer, AuthOptions::defaults().

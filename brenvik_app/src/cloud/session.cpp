@@ -531,6 +531,7 @@ void CloudSession::resetWorkspace() {
     invitesWaitingForEmail = false;
     invitesSkipped = false;
     stepUpSettings.reset();
+    elevatedUntil.reset();
     if (claimOutbox)
         claimOutbox(std::nullopt);
     _me.reset();

@@ -13,6 +13,7 @@
 #include "platform/core/user_error.h"
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -177,6 +178,8 @@ public:
     bool invitesSkipped = false;
     std::optional<BusinessTermsStatus> terms{};
     std::optional<StepUpSettings> stepUpSettings{};
+    // The end the last confirmed step-up answered; cleared with the workspace state.
+    std::optional<QDateTime> elevatedUntil{};
     std::optional<PendingSetup> pendingSetup{};
     std::optional<QString> pendingLegalName{};
     bool setupRequested = false;
@@ -268,6 +271,9 @@ public:
     QCoro::Task<bool> _engineStepUp(QString area);
     // Checks an area before a protected action; true: go ahead.
     QCoro::Task<bool> needsStepUp(QString area);
+    // Checks a step-up code (only its digits are sent) and keeps the end the cloud answered in elevatedUntil,
+    // also when it answered none. Throws the request's ApiException.
+    QCoro::Task<void> verifyStepUp(QString method, QString code);
     QCoro::Task<void> declineTeamCall(QString tenantId, QString callId);
 
 private:

@@ -53,7 +53,7 @@ StepUpChallenge challengeFor(QString area, const std::optional<StepUpSettings>& 
     challenge.area = std::move(area);
     // Without the settings only the e-mail confirmation is sure to work.
     challenge.methods = settings ? settings->usable : QStringList{QStringLiteral("email")};
-    challenge.phone = settings ? settings->phone : std::nullopt;
+    challenge.phone = settings ? settings->smsPhone : std::nullopt;
     return challenge;
 }
 
@@ -127,12 +127,28 @@ QCoro::Task<bool> CloudSession::needsStepUp(QString area) {
     if (!settings->enabled || !settings->areas.contains(area))
         co_return true;
     const platform::Clock& clock = _options.clock ? *_options.clock : platform::systemClock();
-    const std::optional<QDateTime>& until = settings->elevatedUntil;
+    // A confirmation this session made counts while the cloud's settings do not yet say so.
+    const std::optional<QDateTime>& until = settings->elevatedUntil ? settings->elevatedUntil : elevatedUntil;
     if (until && until->isValid() && until->toMSecsSinceEpoch() > clock.nowMs())
         co_return true;
     QCoro::Task<bool> confirming = confirmStepUp(challengeFor(std::move(area), settings));
     const bool confirmed = co_await std::move(confirming);
     co_return confirmed;
+}
+
+QCoro::Task<void> CloudSession::verifyStepUp(QString method, QString code) {
+    const Mark started = mark();
+    QString digits;
+    for (const QChar ch : code) {
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            digits.append(ch);
+    }
+    QCoro::Task<std::optional<QDateTime>> verifying =
+        _api->stepUpVerify(std::move(method), std::move(digits));
+    std::optional<QDateTime> until = co_await std::move(verifying);
+    // An answer for a session that has moved on belongs to nobody now.
+    if (isCurrent(started))
+        elevatedUntil = std::move(until);
 }
 
 } // namespace brenvik

@@ -4,6 +4,9 @@
 #include "brenvik_environment/api_exception.h"
 #include "platform/json/json_fields.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace brenvik {
 
 namespace {
@@ -20,13 +23,20 @@ QStringList stepUpList(const Json& value) {
 }
 
 // The masked number sits with the text-message method; a plain "phone" beside the flags is taken too.
-std::optional<QString> smsPhone(const Json& json) {
+std::optional<QString> smsPhoneOf(const Json& json) {
     const Json& nested = platform::fields::member(
         platform::fields::member(platform::fields::member(json, "methods"), "sms"), "phone");
     const Json& phone = nested.is_string() ? nested : platform::fields::member(json, "phone");
     if (!phone.is_string() || phone.get_ref<const std::string&>().empty())
         return std::nullopt;
     return platform::stringOf(phone);
+}
+
+// A whole number of minutes; anything but a number keeps the default.
+int minutesOf(const Json& value) {
+    if (!value.is_number())
+        return StepUpSettings().minutes;
+    return static_cast<int>(std::clamp<qint64>(platform::fields::truncatedInteger(value), 0, INT_MAX));
 }
 
 std::optional<QDateTime> elevatedTime(const Json& value) {
@@ -44,8 +54,15 @@ StepUpSettings StepUpSettings::fromJson(const Json& json) {
     StepUpSettings settings;
     settings.enabled = platform::fields::member(json, "enabled") == Json(true);
     settings.areas = stepUpList(platform::fields::member(json, "areas"));
+    // member() of a missing or non-object "methods" is null, so each method reads as absent.
+    const Json& methods = platform::fields::member(json, "methods");
+    settings.totp = platform::fields::member(methods, "totp") == Json(true);
+    settings.totpReady = platform::fields::member(methods, "totpReady") == Json(true);
+    settings.smsPhone = smsPhoneOf(json);
+    settings.email = platform::fields::textForm(platform::fields::member(methods, "email"));
     settings.usable = stepUpList(platform::fields::member(json, "usable"));
-    settings.phone = smsPhone(json);
+    settings.smsAvailable = platform::fields::member(json, "smsAvailable") == Json(true);
+    settings.minutes = minutesOf(platform::fields::member(json, "minutes"));
     settings.elevatedUntil = elevatedTime(platform::fields::member(json, "elevatedUntil"));
     return settings;
 }

@@ -16,10 +16,19 @@ struct StepUpSettings {
     bool enabled = false;
     // The protected area codes.
     QStringList areas{};
+    // An authenticator app is set up, and ready to confirm with.
+    bool totp = false;
+    bool totpReady = false;
+    // The (masked) phone number text-message codes go to, as the service sends it.
+    std::optional<QString> smsPhone{};
+    // The address e-mail codes go to ("" when the cloud named none).
+    QString email{};
     // The confirmation methods usable now.
     QStringList usable{};
-    // The (masked) phone number text-message codes go to, as the service sends it.
-    std::optional<QString> phone{};
+    // Text messages can be sent now.
+    bool smsAvailable = false;
+    // How long one confirmation lasts.
+    int minutes = 10;
     // Until when an earlier confirmation still counts.
     std::optional<QDateTime> elevatedUntil{};
 

@@ -117,6 +117,8 @@ public:
     Edition* edition() const { return _edition; }
     // The API base of this root's region.
     QUrl apiBaseUrl() const;
+    // The HTTP client the root's requests go through; null: the process's default client.
+    platform::http::HttpClient* httpClient() const { return _options.client; }
 
     // Each made on first use.
     ModeController& modes();

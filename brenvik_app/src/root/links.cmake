@@ -9,7 +9,6 @@ list(APPEND area_sources
     sso_link.cpp sso_link.h
     growth_code.cpp growth_code.h
     customer_visits.cpp customer_visits.h
-    ../cloud/email_link.cpp ../cloud/email_link.h
     kept_email_link.cpp kept_email_link.h
     app_link_host.h
     app_links.cpp app_links.h

@@ -26,7 +26,9 @@ CREATE TABLE IF NOT EXISTS accounts (
     market_demo_buyer INTEGER NOT NULL DEFAULT 0,
     step_up_areas TEXT,
     elevated_until_ms INTEGER,
-    email_code_hash TEXT
+    email_code_hash TEXT,
+    phone_verified INTEGER NOT NULL DEFAULT 0,
+    contact_ask INTEGER NOT NULL DEFAULT 0
 );
 CREATE TABLE IF NOT EXISTS businesses (
     id TEXT PRIMARY KEY,
@@ -94,6 +96,18 @@ CREATE INDEX IF NOT EXISTS tokens_family ON tokens (family);
 CREATE INDEX IF NOT EXISTS tokens_account ON tokens (account);
 CREATE INDEX IF NOT EXISTS tokens_pending ON tokens (kind, ref);
 CREATE INDEX IF NOT EXISTS tokens_rotated ON tokens (rotated_from);
+CREATE TABLE IF NOT EXISTS sent_codes (
+    id INTEGER PRIMARY KEY,
+    scope TEXT NOT NULL,
+    target TEXT NOT NULL,
+    code_hash TEXT NOT NULL,
+    challenge INTEGER,
+    created_ms INTEGER NOT NULL,
+    expires_ms INTEGER NOT NULL,
+    wrong INTEGER NOT NULL DEFAULT 0,
+    ended_ms INTEGER
+);
+CREATE INDEX IF NOT EXISTS sent_codes_scope ON sent_codes (scope);
 )sql";
 
 // Columns added since the first schema: a state file made before them gains them when opened.
@@ -106,6 +120,8 @@ constexpr struct {
     {"accounts", "step_up_areas", "TEXT"},
     {"accounts", "elevated_until_ms", "INTEGER"},
     {"accounts", "email_code_hash", "TEXT"},
+    {"accounts", "phone_verified", "INTEGER NOT NULL DEFAULT 0"},
+    {"accounts", "contact_ask", "INTEGER NOT NULL DEFAULT 0"},
     {"businesses", "country", "TEXT"},
     {"businesses", "language", "TEXT"},
     {"businesses", "billing", "TEXT NOT NULL DEFAULT '{}'"},
@@ -167,7 +183,7 @@ std::optional<bool> columnFlag(const QVariant& value) {
 
 constexpr const char* kAccountColumns =
     "SELECT id, email, name, phone, avatar_url, email_verified, totp_enabled, status, market_demo_buyer, "
-    "step_up_areas, elevated_until_ms, password_hash IS NOT NULL FROM accounts ";
+    "step_up_areas, elevated_until_ms, password_hash IS NOT NULL, phone_verified, contact_ask FROM accounts ";
 
 AccountRecord accountOf(const QVariantList& row) {
     AccountRecord account;
@@ -183,6 +199,8 @@ AccountRecord accountOf(const QVariantList& row) {
     account.stepUpAreas = columnList(row[9]);
     account.elevatedUntilMs = columnNumber(row[10]);
     account.hasPassword = row[11].toLongLong() != 0;
+    account.phoneVerified = row[12].toLongLong() != 0;
+    account.contactAsk = row[13].toLongLong() != 0;
     return account;
 }
 
@@ -298,8 +316,9 @@ bool CloudState::empty() {
 void CloudState::reset() {
     _db.transaction([this] {
         for (const char* statement :
-             {"DELETE FROM tokens", "DELETE FROM devices", "DELETE FROM referrals", "DELETE FROM invites",
-              "DELETE FROM memberships", "DELETE FROM businesses", "DELETE FROM accounts"})
+             {"DELETE FROM sent_codes", "DELETE FROM tokens", "DELETE FROM devices", "DELETE FROM referrals",
+              "DELETE FROM invites", "DELETE FROM memberships", "DELETE FROM businesses",
+              "DELETE FROM accounts"})
             _db.run(statement);
     });
 }

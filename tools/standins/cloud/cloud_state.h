@@ -19,6 +19,10 @@ struct AccountRecord {
     QString email;
     QString name;
     std::optional<QString> phone;
+    // The phone was confirmed with a text-message code.
+    bool phoneVerified = false;
+    // The service wants the person asked to confirm their phone (cleared once they were asked).
+    bool contactAsk = false;
     std::optional<QString> avatarUrl;
     bool emailVerified = true;
     bool totpEnabled = false;

@@ -1,7 +1,8 @@
 // Loading a fixture: the JSON of --seed and of the control prefix's seed route.
 //
-//     {"accounts": [{"id", "email", "name"?, "phone"?, "avatarUrl"?, "password"?, "totpCode"?,
-//                    "emailVerified"?, "emailCode"?, "status"?, "marketDemoBuyer"?, "stepUpAreas"?}],
+//     {"accounts": [{"id", "email", "name"?, "phone"?, "phoneVerified"?, "contactAsk"?, "avatarUrl"?,
+//                    "password"?, "totpCode"?, "emailVerified"?, "emailCode"?, "status"?, "marketDemoBuyer"?,
+//                    "stepUpAreas"?}],
 //      "businesses": [{"id", "slug"?, "name"?, "status"?, "plan"?, "country"?, "language"?,
 //                      "billing"? (members laid over the made-up billing answer),
 //                      "terms"? ({"accepted"?, "change"?})}],
@@ -169,8 +170,9 @@ void CloudState::seed(const Json& fixture) {
         const Json& accounts = listOf(fixture, "accounts");
         for (size_t i = 0; i < accounts.size(); ++i) {
             const Entry entry(accounts[i], place("accounts", i));
-            entry.allowOnly({"id", "email", "name", "phone", "avatarUrl", "password", "totpCode",
-                             "emailVerified", "emailCode", "status", "marketDemoBuyer", "stepUpAreas"});
+            entry.allowOnly({"id", "email", "name", "phone", "phoneVerified", "contactAsk", "avatarUrl",
+                             "password", "totpCode", "emailVerified", "emailCode", "status",
+                             "marketDemoBuyer", "stepUpAreas"});
             const QString id = entry.required("id");
             const QString email = normalisedEmail(entry.required("email"));
             if (!email.contains(u'@'))
@@ -181,15 +183,17 @@ void CloudState::seed(const Json& fixture) {
             const std::optional<QString> totpCode = entry.text("totpCode");
             _db.run(
                 "INSERT INTO accounts (id, email, name, phone, avatar_url, password_hash, email_verified, "
-                "totp_enabled, totp_hash, status, market_demo_buyer, step_up_areas, email_code_hash) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                "totp_enabled, totp_hash, status, market_demo_buyer, step_up_areas, email_code_hash, "
+                "phone_verified, contact_ask) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {id, email, entry.text("name").value_or(QString()), nullable(entry.text("phone")),
                  nullable(entry.text("avatarUrl")), password ? QVariant(hashPassword(*password)) : QVariant(),
                  entry.flag("emailVerified").value_or(true), totpCode.has_value(), hashed(totpCode),
                  entry.oneOf("status", {QStringLiteral("active"), QStringLiteral("disabled")},
                              QStringLiteral("active")),
                  entry.flag("marketDemoBuyer").value_or(false), entry.list("stepUpAreas"),
-                 hashed(entry.text("emailCode"))});
+                 hashed(entry.text("emailCode")), entry.flag("phoneVerified").value_or(false),
+                 entry.flag("contactAsk").value_or(false)});
         }
 
         const Json& businesses = listOf(fixture, "businesses");

@@ -2,6 +2,7 @@
 
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/control/standin_gate.h"
+#include "tools/standins/cloud/outbox.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/rpc/rpc_control.h"
 #include "tools/standins/cloud/rpc/rpc_session.h"
@@ -14,14 +15,18 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     // Before the control prefix's own routes, which end in its 404 for every other control path.
     if (gate.control() && switches)
         addRpcControlRoutes(router, *switches);
-    if (gate.control())
+    const auto outbox = std::make_shared<Outbox>();
+    if (gate.control()) {
         addStepUpControlRoute(router, state);
+        addVerificationControlRoutes(router, state, outbox);
+    }
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
     addRpcRoutes(router, state, RpcLinkContext{host, switches, gate.requestLog()});
     CloudRoutes routes(router, gate);
-    addAuthRoutes(routes, state);
+    addAuthRoutes(routes, state, outbox);
     addMeRoutes(routes, state);
+    addVerificationRoutes(routes, state, outbox);
     addInviteRoutes(routes, state);
     addTenantRoutes(routes, state);
     addBillingRoutes(routes, state);

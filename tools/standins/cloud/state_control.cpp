@@ -1,5 +1,6 @@
 #include "tools/standins/cloud/state_control.h"
 
+#include "tools/standins/cloud/routes/verification.h"
 #include "tools/standins/cloud/secrets.h"
 #include "tools/standins/cloud/sessions.h"
 
@@ -106,19 +107,11 @@ std::optional<QString> StateControl::issueOAuthCode(const QString& account, cons
 }
 
 std::optional<PhoneChallenge> StateControl::issuePhoneChallenge(const QString& account) {
-    const std::optional<QString> id = accountId(account);
-    if (!id)
+    const std::optional<AccountRecord> found = _state.account(account);
+    if (!found)
         return std::nullopt;
-    PhoneChallenge challenge;
-    challenge.code = randomDigits();
-    Json data = Json::object();
-    data["codeHash"] = platform::toStdString(secretHash(challenge.code));
-    challenge.challengeToken =
-        _state.tokens()
-            .issue(TokenKind::phoneChallenge,
-                   {.account = *id, .lifetimeSeconds = _state.lifetimes().link, .data = std::move(data)})
-            .value;
-    return challenge;
+    return issueSignInChallenge(
+        _state, found->id, found->phone ? normalisedPhone(*found->phone).value_or(QString()) : QString());
 }
 
 std::optional<DeviceCredential> StateControl::issueDeviceCredential(const QString& account) {

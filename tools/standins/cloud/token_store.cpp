@@ -9,7 +9,7 @@ namespace cloud_standin {
 
 namespace {
 
-constexpr std::array<std::pair<TokenKind, const char*>, 9> kKindNames{{
+constexpr std::array<std::pair<TokenKind, const char*>, 11> kKindNames{{
     {TokenKind::access, "access"},
     {TokenKind::refresh, "refresh"},
     {TokenKind::loginLink, "login-link"},
@@ -19,6 +19,8 @@ constexpr std::array<std::pair<TokenKind, const char*>, 9> kKindNames{{
     {TokenKind::deviceCredential, "device-credential"},
     {TokenKind::trustedDevice, "trusted-device"},
     {TokenKind::browserSignIn, "browser-sign-in"},
+    {TokenKind::verifyEmail, "verify-email"},
+    {TokenKind::passwordReset, "password-reset"},
 }};
 
 TokenKind kindFromName(const QString& name) {

@@ -21,6 +21,9 @@ enum class TokenKind {
     trustedDevice,
     // A browser sign-in finished at the cloud, waiting for the app's completion request.
     browserSignIn,
+    // The links of e-mails that confirm an address and that set a new password.
+    verifyEmail,
+    passwordReset,
 };
 
 QString tokenKindName(TokenKind kind);

@@ -2,9 +2,11 @@ import QtQuick
 import Brenvik.Cloud
 import Brenvik.SignIn
 import Brenvik.Modes
+import Brenvik.CloudMode
 
 // The business edition's home in cloud mode: the cloud root view over the mode's session with the sign-in
-// screen, the business home once signed in, and the mode panel under every stage whose own screen is not
+// screen, the e-mail code of a new account, the business home once signed in, the step-up dialog and the
+// offer to confirm the phone over every page, and the mode panel under every stage whose own screen is not
 // part of this build, so the person can always go back to a mode that works here.
 Item {
     id: page
@@ -22,13 +24,26 @@ Item {
             }
         }
         screens: ({
-                "signIn": signInScreen
+                "signIn": signInScreen,
+                "emailCode": emailCodeScreen
             })
+        pagesCover: phoneOffer
         wayOut: modes
+    }
+    CloudModeSeams {
+        app: cloud.appState
     }
     Component {
         id: signInScreen
         SignInScreen {}
+    }
+    Component {
+        id: emailCodeScreen
+        EmailCodeStage {}
+    }
+    Component {
+        id: phoneOffer
+        PhoneVerificationOffer {}
     }
     Component {
         id: modes

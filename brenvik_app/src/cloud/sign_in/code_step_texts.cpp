@@ -15,7 +15,7 @@ namespace brenvik {
 namespace code_step_texts {
 
 QString word(const QString& name, const QString& locale) {
-    static const QHash<QString, TwoWordings> words{
+    static const WordTable words{
         {QStringLiteral("title"), {u"Two-step verification", u"تأیید دومرحلهای"}},
         {QStringLiteral("instruction"),
          {u"Enter the 6-digit code from your authenticator app.",
@@ -55,8 +55,7 @@ QString word(const QString& name, const QString& locale) {
          {u"Waiting for your browser\u2026", u"منتظر مرورگر شما هستیم\u2026"}},
         {QStringLiteral("phoneTitle"), {u"Sign in with your phone", u"ورود با تلفن همراه"}},
     };
-    const auto found = words.constFind(name);
-    return found == words.cend() ? name : inWording(*found, locale);
+    return wordIn(words, name, locale);
 }
 
 } // namespace code_step_texts

@@ -3,6 +3,7 @@
 #include "brenvik_app/src/cloud/api_transport.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/sign_in/auth_error_text.h"
+#include "brenvik_app/src/cloud/sign_in/sign_in_pages.h"
 #include "brenvik_app/src/cloud/sign_in/sign_in_screen_texts.h"
 #include "brenvik_app/src/cloud/sign_in_records.h"
 
@@ -92,6 +93,34 @@ QObject* SignInScreenState::sessionObject() const {
 
 void SignInScreenState::setSessionObject(QObject* session) {
     setSession(qobject_cast<CloudSession*>(session));
+}
+
+void SignInScreenState::setPageContext(QQuickItem* context) {
+    if (_pageContext == context)
+        return;
+    _pageContext = context;
+    // The screen's own pages, unless whoever made the state put others in their place.
+    if (!phoneSignIn)
+        phoneSignIn = [this] { return showPhonePage(); };
+    if (!openPasswordRecovery)
+        openPasswordRecovery = [this](QString email) { showRecoveryPage(std::move(email)); };
+    Q_EMIT pageContextChanged();
+    notify();
+}
+
+QCoro::Task<std::optional<SignedIn>> SignInScreenState::showPhonePage() {
+    const QPointer<QQuickItem> context = _pageContext;
+    const QPointer<CloudSession> session = _session;
+    if (!context || !session)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<SignedIn>> showing = showPhoneSignIn(context, session->api(), _locale);
+    std::optional<SignedIn> signedIn = co_await std::move(showing);
+    co_return signedIn;
+}
+
+void SignInScreenState::showRecoveryPage(QString email) {
+    if (_pageContext && _session)
+        brenvik::openPasswordRecovery(_pageContext, _session->api(), std::move(email), _locale);
 }
 
 void SignInScreenState::setLocale(const QString& locale) {

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QQuickItem>
 #include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -41,6 +42,8 @@ class SignInScreenState : public QObject, public QQmlParserStatus {
     QML_NAMED_ELEMENT(SignInScreenState)
     // The CloudSession shown; the state starts once it has one and the view is complete.
     Q_PROPERTY(QObject* session READ sessionObject WRITE setSessionObject NOTIFY sessionChanged)
+    // The view the screen's own pages (phone sign-in, password recovery) open over.
+    Q_PROPERTY(QQuickItem* pageContext READ pageContext WRITE setPageContext NOTIFY pageContextChanged)
     // The wording: "en" or "fa".
     Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY changed)
     Q_PROPERTY(QString step READ stepName NOTIFY changed)
@@ -119,6 +122,10 @@ public:
     void setSessionObject(QObject* session);
     const QString& locale() const { return _locale; }
     void setLocale(const QString& locale);
+    QQuickItem* pageContext() const { return _pageContext.data(); }
+    // Also fills the phone sign-in and password recovery seams that are still unset with the screen's own
+    // pages over this view.
+    void setPageContext(QQuickItem* context);
     bool persian() const { return _locale == u"fa"; }
 
     SignInStep step() const { return _step; }
@@ -254,6 +261,7 @@ Q_SIGNALS:
     void changed();
     void formKeyChanged();
     void sessionChanged();
+    void pageContextChanged();
     // The password was wiped after an attempt: the input empties itself.
     void passwordCleared();
     // The view gives the focus to an input.
@@ -279,8 +287,11 @@ private:
     void wordCarriedMessage();
     // The screen's fire-and-forget entry: failures are logged, never thrown into the event loop.
     void launch(QCoro::Task<void> task);
+    QCoro::Task<std::optional<SignedIn>> showPhonePage();
+    void showRecoveryPage(QString email);
 
     QPointer<CloudSession> _session{};
+    QPointer<QQuickItem> _pageContext{};
     QString _locale = QStringLiteral("en");
     bool _complete = false;
     bool _started = false;

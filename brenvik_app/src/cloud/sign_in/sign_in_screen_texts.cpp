@@ -86,10 +86,7 @@ const AppLocalizations& wording(const QString& locale) {
 } // namespace
 
 QString word(const QString& name, const QString& locale) {
-    const auto found = words().constFind(name);
-    if (found == words().cend())
-        return name;
-    return inWording(*found, locale);
+    return wordIn(words(), name, locale);
 }
 
 QString message(const QString& name, const QVariantMap& values, const QString& locale) {

@@ -9,7 +9,7 @@ SignUpWords::SignUpWords(QObject* parent)
     : QObject(parent) {}
 
 QString SignUpWords::text(const QString& name, const QString& locale) {
-    static const QHash<QString, TwoWordings> words{
+    static const WordTable words{
         {QStringLiteral("createAccount"), {u"Create your account", u"حساب خود را بسازید"}},
         {QStringLiteral("freePackage"), {u"Start with the free package.", u"با بسته رایگان شروع کنید."}},
         {QStringLiteral("companyLabel"), {u"Business name (optional)", u"نام کسب\u200cوکار (اختیاری)"}},
@@ -26,8 +26,7 @@ QString SignUpWords::text(const QString& name, const QString& locale) {
           u"این نشانی ایمیل نمی\u200cتواند پیام دریافت کند. آن را بررسی کنید یا از ایمیل دیگری استفاده "
           u"کنید."}},
     };
-    const auto found = words.constFind(name);
-    return found == words.cend() ? name : inWording(*found, locale);
+    return wordIn(words, name, locale);
 }
 
 QString SignUpWords::roleDescription(const QString& role, const QString& locale) {

@@ -11,6 +11,7 @@
 namespace brenvik {
 namespace {
 
+using platform::testing::runTask;
 using session_testing::SessionTest;
 
 struct ReadCase {

@@ -214,7 +214,8 @@ TEST_F(AccountRequests, AnswersAreReadIntoTheRecords) {
     EXPECT_TRUE(before.enabled);
     EXPECT_TRUE(before.areas.contains("billing"));
     EXPECT_TRUE(before.usable.contains("email"));
-    EXPECT_TRUE(before.phone && !before.phone->contains("900109")) << before.phone.value_or("").toStdString();
+    EXPECT_TRUE(before.smsPhone && !before.smsPhone->contains("900109"))
+        << before.smsPhone.value_or("").toStdString();
     EXPECT_FALSE(before.elevatedUntil);
     cloud->control("POST", "/_standin/step-up", Json{{"account", "acct_guarded"}});
     const StepUpSettings after = runTask(guarded->stepUpSettings());

@@ -293,7 +293,7 @@ TEST(StepUpSettingsJson, ReadsTheSettingsAnswer) {
     EXPECT_TRUE(settings.enabled);
     EXPECT_EQ(settings.areas, (QStringList{"billing", "team"}));
     EXPECT_EQ(settings.usable, (QStringList{"totp", "sms", "email"}));
-    EXPECT_EQ(settings.phone, QStringLiteral("+44 ••• ••• 0123"));
+    EXPECT_EQ(settings.smsPhone, QStringLiteral("+44 ••• ••• 0123"));
     ASSERT_TRUE(settings.elevatedUntil);
     EXPECT_EQ(*settings.elevatedUntil, QDateTime(QDate(2026, 10, 26), QTime(10, 15), Qt::UTC));
 
@@ -301,13 +301,13 @@ TEST(StepUpSettingsJson, ReadsTheSettingsAnswer) {
     EXPECT_FALSE(none.enabled);
     EXPECT_TRUE(none.areas.isEmpty());
     EXPECT_TRUE(none.usable.isEmpty());
-    EXPECT_FALSE(none.phone);
+    EXPECT_FALSE(none.smsPhone);
     EXPECT_FALSE(none.elevatedUntil);
 
     const StepUpSettings loose = StepUpSettings::fromJson(
         parsedMe(R"({"enabled": "true", "phone": "+44 ••• 0123", "elevatedUntil": "soon", "methods": []})"));
     EXPECT_FALSE(loose.enabled);
-    EXPECT_EQ(loose.phone, QStringLiteral("+44 ••• 0123"));
+    EXPECT_EQ(loose.smsPhone, QStringLiteral("+44 ••• 0123"));
     EXPECT_FALSE(loose.elevatedUntil);
 
     EXPECT_EQ(readerFailure([] { StepUpSettings::fromJson(Json{{"areas", "billing"}}); }), "invalid_answer");

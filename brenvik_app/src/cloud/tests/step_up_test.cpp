@@ -152,7 +152,7 @@ TEST_F(StepUp, RequestsAndTheEngineShareOnePromptAndItsAnswer) {
     EXPECT_EQ(shown.area, QStringLiteral("billing"));
     EXPECT_EQ(shown.methods, session->stepUpSettings->usable);
     EXPECT_TRUE(shown.methods.contains(QStringLiteral("email")));
-    EXPECT_EQ(shown.phone, session->stepUpSettings->phone);
+    EXPECT_EQ(shown.phone, session->stepUpSettings->smsPhone);
     EXPECT_TRUE(shown.phone.has_value());
 }
 
@@ -264,4 +264,104 @@ TEST_F(StepUp, ConfirmationAtTheCloudCountsUntilItRunsOut) {
     desk.answer = false;
     EXPECT_FALSE(runTask(session->needsStepUp(QStringLiteral("billing"))));
     EXPECT_EQ(desk.shown, 1);
+}
+
+namespace {
+
+// The dialog's road: a code by e-mail, read from the stand-in's outbox as the person reads the mail, typed
+// with a space as people do, and checked through the session.
+QCoro::Task<void> confirmByEmail(CloudSession* session, CloudStandin* cloud) {
+    QCoro::Task<void> sending = session->api().stepUpSend(QStringLiteral("email"));
+    co_await std::move(sending);
+    QCoro::Task<Json> reading = cloud->controlAsync("GET", QStringLiteral("/_standin/outbox"));
+    const Json outbox = co_await std::move(reading);
+    QString code;
+    for (const Json& message : outbox.value("messages", Json::array())) {
+        if (message.value("kind", std::string()) == "stepup")
+            code = platform::toQString(message.value("code", std::string()));
+    }
+    QCoro::Task<void> verifying =
+        session->verifyStepUp(QStringLiteral("email"), code.left(3) + " " + code.mid(3));
+    co_await std::move(verifying);
+}
+
+} // namespace
+
+TEST_F(StepUp, ACodeConfirmedInThePromptRepeatsTheRequestOnceACancelDoesNot) {
+    signInGuarded();
+    desk.answer = false;
+    const ApiException cancelled = standin_client::standinRefusal(session->api().billing(guardedBusiness));
+    EXPECT_EQ(cancelled.code(), QStringLiteral("stepup_required"));
+    EXPECT_EQ(billingStatuses(), (std::vector<int>{403}));
+    EXPECT_FALSE(session->elevatedUntil);
+
+    cloud->clearRequests();
+    desk.answer = true;
+    desk.confirm = [this] { return confirmByEmail(session.get(), cloud.get()); };
+    EXPECT_NO_THROW(runTask(session->api().billing(guardedBusiness)));
+    EXPECT_EQ(billingStatuses(), (std::vector<int>{403, 200}));
+    EXPECT_EQ(desk.shown, 2);
+    ASSERT_TRUE(session->elevatedUntil);
+    EXPECT_GT(session->elevatedUntil->toMSecsSinceEpoch(), clock.nowMs());
+    // The send and the check went once each, without a prompt of their own.
+    EXPECT_EQ(countOf("POST", QStringLiteral("/api/auth/stepup/send")), 1);
+    EXPECT_EQ(countOf("POST", QStringLiteral("/api/auth/stepup/verify")), 1);
+}
+
+TEST_F(StepUp, VerifiedEndIsKeptAsAnsweredAndGoesWithTheWorkspaceState) {
+    signInGuarded();
+    // Only the digits go: the authenticator code typed with separators still counts.
+    runTask(session->verifyStepUp(QStringLiteral("totp"), QStringLiteral("13 57-90")));
+    ASSERT_TRUE(session->elevatedUntil);
+
+    // An answer without "until" replaces the kept end with none.
+    CloudStandin::Fault noEnd =
+        answerWith(QStringLiteral("/api/auth/stepup/verify"), 200, Json{{"ok", true}}, "POST");
+    cloud->fault(noEnd);
+    runTask(session->verifyStepUp(QStringLiteral("totp"), guardedCode));
+    EXPECT_FALSE(session->elevatedUntil);
+
+    cloud->clearFaults();
+    runTask(session->verifyStepUp(QStringLiteral("totp"), guardedCode));
+    ASSERT_TRUE(session->elevatedUntil);
+    session->resetWorkspace();
+    EXPECT_FALSE(session->elevatedUntil);
+}
+
+TEST_F(StepUp, AWrongCodeLeavesTheKeptEndAlone) {
+    signInGuarded();
+    session->elevatedUntil = QDateTime::fromMSecsSinceEpoch(clock.nowMs() + 60'000, Qt::UTC);
+    const std::optional<QDateTime> kept = session->elevatedUntil;
+    const ApiException wrong = standin_client::standinRefusal(
+        session->verifyStepUp(QStringLiteral("totp"), QStringLiteral("000000")));
+    EXPECT_EQ(wrong.code(), QStringLiteral("invalid_code"));
+    EXPECT_EQ(session->elevatedUntil, kept);
+}
+
+TEST_F(StepUp, PageCheckCountsTheSessionsOwnConfirmationWhenTheSettingsNameNone) {
+    signInGuarded();
+    const Json withoutEnd = Json{{"enabled", true}, {"areas", {"billing"}}, {"usable", {"email"}}};
+    struct Case {
+        const char* name;
+        std::optional<std::chrono::seconds> sessionEnd;
+        bool goesAhead;
+        int prompts;
+    };
+    const std::vector<Case> cases = {
+        {"confirmed here, still ahead", 60s, true, 0},
+        {"confirmed here, ran out", -60s, false, 1},
+        {"never confirmed", std::nullopt, false, 1},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        answerSettings(200, withoutEnd);
+        session->elevatedUntil.reset();
+        if (row.sessionEnd)
+            session->elevatedUntil = QDateTime::fromMSecsSinceEpoch(
+                clock.nowMs() + std::chrono::milliseconds(*row.sessionEnd).count(), Qt::UTC);
+        desk.shown = 0;
+        desk.answer = false;
+        EXPECT_EQ(runTask(session->needsStepUp(QStringLiteral("billing"))), row.goesAhead);
+        EXPECT_EQ(desk.shown, row.prompts);
+    }
 }

@@ -24,6 +24,9 @@ SnackHost {
     // Shown on a placeholder under its sign-out: the host's way to another app mode, so a stage without
     // its own screen never leaves the person stuck.
     property Component wayOut: null
+    // Laid over the pages of every stack, innermost: a view with the properties `session`, `locale` and
+    // `covering`; while it covers, the pages beneath are hidden.
+    property Component pagesCover: null
     // Whether the window's theme follows the engine model's theme mode (off where the host sets it).
     property bool followTheme: true
     readonly property CloudAppState appState: cloud
@@ -93,8 +96,22 @@ SnackHost {
                             objectName: "cloud-stage-screen"
                             width: parent ? parent.width : 0
                             height: parent ? parent.height : 0
+                            visible: !cover.covering
                             sourceComponent: root.screenFor(cloud.stageScreen)
                             onLoaded: root.handDown(item)
+                        }
+                    }
+                    Loader {
+                        id: cover
+                        readonly property bool covering: cover.item ? cover.item.covering === true : false
+                        objectName: "cloud-pages-cover"
+                        anchors.fill: parent
+                        z: 1
+                        sourceComponent: root.pagesCover
+                        onLoaded: {
+                            cover.item.session = Qt.binding(() => root.session)
+                            cover.item.locale = Qt.binding(() => cloud.locale)
+                            cover.item.enabled = Qt.binding(() => cloud.phoneOfferOn)
                         }
                     }
                 }

@@ -10,7 +10,7 @@ QString productName(const QString& locale) {
 }
 
 QString screenWords(const QString& screen, const QString& locale) {
-    static const QHash<QString, TwoWordings> words{
+    static const WordTable words{
         {QStringLiteral("loading"), {u"Loading", u"در حال بارگذاری"}},
         {QStringLiteral("signIn"), {u"Sign in", u"ورود"}},
         {QStringLiteral("referral"),
@@ -27,8 +27,7 @@ QString screenWords(const QString& screen, const QString& locale) {
          {u"Connecting to your business", u"در حال اتصال به کسب‌وکار شما"}},
         {QStringLiteral("app"), {u"Your business", u"کسب‌وکار شما"}},
     };
-    const auto found = words.constFind(screen);
-    return found == words.cend() ? screen : inWording(*found, locale);
+    return wordIn(words, screen, locale);
 }
 
 QString notAvailableYet(const QString& locale) {
@@ -48,14 +47,13 @@ QString connecting(const QString& locale) {
 }
 
 QString word(const QString& name, const QString& locale) {
-    static const QHash<QString, TwoWordings> words{
+    static const WordTable words{
         {QStringLiteral("referralSignIn"),
          {u"I already have a business — sign in", u"کسب‌وکار دارم — ورود"}},
         {QStringLiteral("referralStart"),
          {u"Start my business", u"کسب‌وکارم را راه بیندازم"}},
     };
-    const auto found = words.constFind(name);
-    return found == words.cend() ? name : inWording(*found, locale);
+    return wordIn(words, name, locale);
 }
 
 } // namespace brenvik::cloud_app_texts

@@ -162,8 +162,8 @@ std::vector<DispatchCase> dispatchCases() {
         {"BusinessReferralWithOneAlone", "/?business_ref=abcde1", LinkRow::none},
         {"BrowserSignInReturn", "brenvik-business://signed-in", LinkRow::browserReturn},
         {"BrowserSignInReturnWithQuery", "brenvik-business://signed-in?x=1", LinkRow::none},
-        {"SignInWithError", "https://business.example/sign-in?error=denied&transfer=done", LinkRow::emailLink,
-         HandOver::none,
+        {"SignInWithError", "https://business.brenvik.co.uk/sign-in?error=denied&transfer=done",
+         LinkRow::emailLink, HandOver::none,
          [](const AppLinkAction& a) {
              EXPECT_EQ(a.emailLink, (EmailLink{EmailLinkKind::signIn, "", std::nullopt, "denied"}));
          }},

@@ -30,16 +30,16 @@ std::vector<EmailCase> emailCases() {
         return std::optional<EmailLink>(EmailLink{kind, std::move(token), std::move(id), std::move(error)});
     };
     return {
-        {"ErrorWinsOverEverything", "https://b.example/sign-in?token=t1&oauth=done&error=denied",
+        {"ErrorWinsOverEverything", "https://brenvik.co.uk/sign-in?token=t1&oauth=done&error=denied",
          link(K::signIn, "", std::nullopt, "denied")},
-        {"TransferDoneBeforeOAuth", "https://b.example/sign-in?oauth=done&transfer=done",
+        {"TransferDoneBeforeOAuth", "https://business.brenvik.ir/sign-in?oauth=done&transfer=done",
          link(K::signIn, "business:browser")},
         {"OAuthDone", "/sign-in?oauth=done", link(K::signIn, "oauth:browser")},
         {"LinkDone", "/sign-in?link=done", link(K::signIn, "link:browser")},
         {"SignInToken", "/sign-in?token=abc", link(K::signIn, "abc")},
         {"VerifyTokenInFragmentOnly", "/verify-email#token=frag", link(K::verify, "frag")},
         {"FragmentTokenWins", "/verify-email?token=query#token=frag", link(K::verify, "frag")},
-        {"LastRepeatedValueCounts", "/reset-password?token=first&token=last", link(K::reset, "last")},
+        {"DisagreeingRepeatedTokenIsRefused", "/reset-password?token=first&token=last", std::nullopt},
         {"PlusReadsAsSpace", "/reset-password?token=a+b%2Bc", link(K::reset, "a b+c")},
         {"TransferWithoutToken", "/transfer?id=tr_1", link(K::transfer, "", "tr_1")},
         {"TransferWithToken", "/transfer?id=tr_1&token=t", link(K::transfer, "t", "tr_1")},

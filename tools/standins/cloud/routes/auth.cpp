@@ -1,11 +1,12 @@
 // Sign-in and token routes: the sign-in options, password sign-in and sign-up, the address check and the
-// e-mail link request, renewal, sign-out, the one-time completions, the stream ticket and the device
-// credential.
+// e-mail link request, renewal, sign-out, the one-time completions (phone sign-in is with the other
+// codes, in verification.cpp), the stream ticket and the device credential.
 
 #include "tools/standins/cloud/account_json.h"
 #include "tools/standins/cloud/cloud_error.h"
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
+#include "tools/standins/cloud/outbox.h"
 #include "tools/standins/cloud/request_body.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/secrets.h"
@@ -183,7 +184,7 @@ Response authLogin(CloudState& state, WrongPasswords& wrong, const Request& requ
     }
 }
 
-Response authLoginLink(CloudState& state, const Request& request) {
+Response authLoginLink(CloudState& state, Outbox& outbox, const Request& request) {
     const Json body = bodyObject(request);
     const QString email = requiredText(body, "email").trimmed();
     (void)optionalText(body, "app");
@@ -191,9 +192,12 @@ Response authLoginLink(CloudState& state, const Request& request) {
         throw invalidEmail();
     // The answer is the same whether an account exists: it must not tell who has one.
     if (const std::optional<AccountRecord> account = state.account(email);
-        account && account->status == "active")
-        state.tokens().issue(TokenKind::loginLink,
-                             {.account = account->id, .lifetimeSeconds = state.lifetimes().link});
+        account && account->status == "active") {
+        const IssuedToken link = state.tokens().issue(
+            TokenKind::loginLink, {.account = account->id, .lifetimeSeconds = state.lifetimes().link});
+        outbox.add({QStringLiteral("signin"), QStringLiteral("email"), account->email, account->id,
+                    std::nullopt, link.value, state.nowMs(), emailLink("/sign-in", link.value)});
+    }
     return authOkAnswer();
 }
 
@@ -406,19 +410,6 @@ Response authBusinessBrowserComplete(CloudState& state, const Request& request) 
         finishSignIn(state, authPendingBrowserSignIn(state, "business"), device, AnswerKeys::camelCase));
 }
 
-Response authPhoneConfirm(CloudState& state, const Request& request) {
-    const Json body = bodyObject(request);
-    const QString challengeToken = requiredText(body, "challenge_token");
-    const QString code = requiredText(body, "code");
-    DeviceFields device;
-    device.totp = optionalText(body, "totp");
-    const TokenRecord challenge = liveOneTimeToken(state, TokenKind::phoneChallenge, challengeToken);
-    if (challenge.data.value("codeHash", std::string()) != platform::toStdString(secretHash(code.trimmed())))
-        throw CloudError(400, QStringLiteral("invalid_code"),
-                         QStringLiteral("That code didn't work. Check the text message and try again."));
-    return Response::json(finishSignIn(state, challenge, device, AnswerKeys::snakeCase));
-}
-
 Response authStreamTicket(CloudState& state, const Request& request) {
     (void)bodyObject(request);
     const Caller caller = requireBearer(state, request);
@@ -445,7 +436,7 @@ Response authDeleteDeviceCredential(CloudState& state, const Request& request) {
 
 } // namespace
 
-void addAuthRoutes(CloudRoutes& routes, CloudState& state) {
+void addAuthRoutes(CloudRoutes& routes, CloudState& state, std::shared_ptr<Outbox> outbox) {
     CloudState* s = &state;
     const auto post = [&](const char* path, Response (*answer)(CloudState&, const Request&)) {
         routes.add("POST", QLatin1String(path),
@@ -455,7 +446,8 @@ void addAuthRoutes(CloudRoutes& routes, CloudState& state) {
     const auto wrong = std::make_shared<WrongPasswords>();
     routes.add("POST", QStringLiteral("/api/auth/login"),
                [s, wrong](const Request& request) { return authLogin(*s, *wrong, request); });
-    post("/api/auth/login-link", authLoginLink);
+    routes.add("POST", QStringLiteral("/api/auth/login-link"),
+               [s, outbox](const Request& request) { return authLoginLink(*s, *outbox, request); });
     routes.add("POST", QStringLiteral("/api/auth/check-email"), authCheckEmail);
     post("/api/auth/signup", authSignup);
     post("/api/auth/refresh", authRefresh);
@@ -464,7 +456,6 @@ void addAuthRoutes(CloudRoutes& routes, CloudState& state) {
     post("/api/auth/oauth/complete", authOauthComplete);
     post("/api/auth/login-link/confirm", authLoginLinkConfirm);
     post("/api/auth/business-browser/complete", authBusinessBrowserComplete);
-    post("/api/auth/phone/confirm", authPhoneConfirm);
     post("/api/auth/stream-ticket", authStreamTicket);
     routes.add("DELETE", QStringLiteral("/api/auth/device-credential/{id}"),
                [s](const Request& request) { return authDeleteDeviceCredential(*s, request); });

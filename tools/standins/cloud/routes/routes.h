@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <memory>
+
 namespace platform::http {
 class Request;
 class Response;
@@ -12,11 +14,13 @@ namespace cloud_standin {
 
 class CloudRoutes;
 class CloudState;
+class Outbox;
 class RpcHost;
 struct RpcLinkContext;
 
 // One function per area of the cloud API; each area keeps its routes in its own file.
-void addAuthRoutes(CloudRoutes& routes, CloudState& state);
+// An e-mail sign-in link it issues goes to the outbox.
+void addAuthRoutes(CloudRoutes& routes, CloudState& state, std::shared_ptr<Outbox> outbox);
 // "/api/me", "/api/me/stepup", "/api/me/devices" and the e-mail confirmation "/api/auth/verify-email/...".
 void addMeRoutes(CloudRoutes& routes, CloudState& state);
 // The person's invitations "/api/me/invites" and an invitation link's "/api/invites/info" and "/accept".
@@ -27,6 +31,16 @@ void addTenantRoutes(CloudRoutes& routes, CloudState& state);
 // The control route "/_standin/step-up" ({"account", "minutes"?}): the account counts as confirmed for
 // its protected areas until then. Added with the control prefix only.
 void addStepUpControlRoute(platform::http::Router& router, CloudState& state);
+
+// Step-up codes ("/api/auth/stepup/send", "/verify"), the address confirmation link
+// ("/api/auth/verify-email"), phone sign-in ("/api/auth/phone/start", "/confirm"), the person's phone
+// ("/api/me/phone", "/start", "/verify", "/later") and password recovery ("/api/auth/password-reset",
+// "/code", "/confirm"). What they send goes to the outbox.
+void addVerificationRoutes(CloudRoutes& routes, CloudState& state, std::shared_ptr<Outbox> outbox);
+// The control routes "/_standin/outbox" (GET, DELETE), "/_standin/verification" (the text-message
+// switches) and "/_standin/email-link". Added with the control prefix only.
+void addVerificationControlRoutes(platform::http::Router& router, CloudState& state,
+                                  std::shared_ptr<Outbox> outbox);
 
 // A route answered by a plain function of the state and the request.
 using StateAnswer = platform::http::Response (*)(CloudState&, const platform::http::Request&);

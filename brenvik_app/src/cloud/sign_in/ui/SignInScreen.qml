@@ -23,6 +23,7 @@ BrandedScreen {
     SignInScreenState {
         id: signIn
         session: root.session
+        pageContext: root
         locale: root.appState ? root.appState.locale : "en"
     }
 

@@ -1,0 +1,22 @@
+#include "brenvik_app/src/cloud/mode/cloud_mode_seams.h"
+
+#include "brenvik_app/src/cloud/sign_in/stepup.h"
+#include "brenvik_app/src/cloud/ui/cloud_app.h"
+
+namespace brenvik {
+
+QObject* CloudModeSeams::appObject() const {
+    return _app.data();
+}
+
+void CloudModeSeams::setAppObject(QObject* app) {
+    CloudApp* cloud = qobject_cast<CloudApp*>(app);
+    if (_app == cloud)
+        return;
+    _app = cloud;
+    if (_app)
+        installStepUpDialog(*_app);
+    Q_EMIT appChanged();
+}
+
+} // namespace brenvik

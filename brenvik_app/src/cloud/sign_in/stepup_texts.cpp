@@ -1,0 +1,93 @@
+#include "brenvik_app/src/cloud/sign_in/stepup_texts.h"
+
+#include "brenvik_app/l10n/persian_digits.h"
+#include "brenvik_app/l10n/two_wordings.h"
+
+namespace brenvik::stepup_texts {
+
+namespace {
+
+bool persian(const QString& locale) {
+    return locale == u"fa";
+}
+
+} // namespace
+
+QString word(const QString& name, const QString& locale) {
+    static const WordTable words{
+        {QStringLiteral("title"), {u"Confirm it\u2019s you", u"تأیید هویت شما"}},
+        {QStringLiteral("totp"), {u"Authenticator app", u"برنامهٔ رمزساز"}},
+        {QStringLiteral("sms"), {u"Text message", u"پیامک"}},
+        {QStringLiteral("email"), {u"Email", u"ایمیل"}},
+        {QStringLiteral("totpHelp"),
+         {u"Open your authenticator app and enter the 6-digit code for Brenvik.",
+          u"برنامهٔ رمزساز را باز کنید و کد ۶ رقمی برنویک را وارد کنید."}},
+        {QStringLiteral("emailHelp"),
+         {u"We\u2019ll email a code to your sign-in address.",
+          u"کد را به ایمیلی که با آن وارد میشوید میفرستیم."}},
+        {QStringLiteral("sendCode"), {u"Send code", u"ارسال کد"}},
+        {QStringLiteral("sendAgain"), {u"Send again", u"ارسال دوباره"}},
+        {QStringLiteral("sending"), {u"Sending\u2026", u"در حال ارسال\u2026"}},
+        {QStringLiteral("codeLabel"), {u"6-digit code", u"کد ۶ رقمی"}},
+        {QStringLiteral("lostPhone"),
+         {u"Lost your phone? Choose email: it always works.",
+          u"گوشیتان را گم کردهاید؟ ایمیل را انتخاب کنید؛ همیشه در دسترس است."}},
+        {QStringLiteral("cancel"), {u"Cancel", u"انصراف"}},
+        {QStringLiteral("confirm"), {u"Confirm", u"تأیید"}},
+        {QStringLiteral("checking"), {u"Checking\u2026", u"در حال بررسی\u2026"}},
+        {QStringLiteral("enterCode"), {u"Enter the 6-digit code.", u"کد ۶ رقمی را وارد کنید."}},
+        {QStringLiteral("smsSent"),
+         {u"Code sent. It works for 10 minutes.", u"کد ارسال شد و ۱۰ دقیقه اعتبار دارد."}},
+        {QStringLiteral("emailSent"),
+         {u"Code sent. Check your inbox; it works for 10 minutes.",
+          u"کد ارسال شد. ایمیلتان را بررسی کنید؛ کد ۱۰ دقیقه اعتبار دارد."}},
+    };
+    return wordIn(words, name, locale);
+}
+
+QString areaName(const QString& area, const QString& locale) {
+    static const WordTable names{
+        {QStringLiteral("payments"), {u"Payments & payouts", u"پرداخت و تسویه"}},
+        {QStringLiteral("transactions"), {u"Transactions", u"تراکنشها"}},
+        {QStringLiteral("billing"), {u"Plan & billing", u"طرح و صورتحساب"}},
+        {QStringLiteral("team"), {u"Team & roles", u"تیم و نقشها"}},
+        {QStringLiteral("numbers"), {u"Phone numbers", u"شمارههای تلفن"}},
+        {QStringLiteral("ai"), {u"AI provider", u"ارائهدهندهٔ هوش مصنوعی"}},
+        {QStringLiteral("security"), {u"Account security", u"امنیت حساب"}},
+        {QStringLiteral("delete_workspace"), {u"Delete workspace", u"حذف فضای کاری"}},
+    };
+    static const TwoWordings unknown{u"This", u"این بخش"};
+    const auto found = names.constFind(area);
+    return inWording(found == names.cend() ? unknown : *found, locale);
+}
+
+QString protectedLine(const QString& area, const QString& locale) {
+    const QString name = areaName(area, locale);
+    if (persian(locale))
+        return name + QString::fromUtf16(u" با تأیید دومرحلهای محافظت میشود. برای ادامه کد را وارد کنید.");
+    return name + QStringLiteral(" is protected by two-step verification. Enter a code to continue.");
+}
+
+QString methodLabel(const QString& method, const QString& locale) {
+    if (method == u"totp" || method == u"sms")
+        return word(method, locale);
+    return word(QStringLiteral("email"), locale);
+}
+
+QString methodHelp(const QString& method, const std::optional<QString>& phone, const QString& locale) {
+    if (method == u"totp")
+        return word(QStringLiteral("totpHelp"), locale);
+    if (method != u"sms")
+        return word(QStringLiteral("emailHelp"), locale);
+    if (!persian(locale)) {
+        const QString part = phone ? QStringLiteral(" (") + *phone + QStringLiteral(")") : QString();
+        return QStringLiteral("We\u2019ll text a code to your mobile") + part + QStringLiteral(".");
+    }
+    // The number keeps its Latin digits and its own direction inside the Persian sentence.
+    const QString part =
+        phone ? QStringLiteral(" (\u2066") + latinSpan(*phone) + QStringLiteral("\u2069)") : QString();
+    return persianDigits(QString::fromUtf16(u"کد را به همراهتان") + part +
+                         QString::fromUtf16(u" پیامک میکنیم."));
+}
+
+} // namespace brenvik::stepup_texts
