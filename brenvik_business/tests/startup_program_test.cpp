@@ -278,7 +278,9 @@ TEST(StartupProgram, ANewAccountConfirmsItsEmailOnTheVerificationScreen) {
     harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("submit")));
     // The new account's address waits for its code: the verification screen stands in the stage's place.
     ASSERT_TRUE(
-        waitUntil([&] { return program.shown(QStringLiteral("verification-sign-out")) != nullptr; }, 30s));
+        waitUntil([&] { return program.shown(QStringLiteral("verification-code")) != nullptr; }, 30s));
+    // The screen's flow starts before its first frame: the sign-out comes with the code field.
+    EXPECT_NE(program.shown(QStringLiteral("verification-sign-out")), nullptr);
     program.shot(QStringLiteral("startup-cloud-email-code"));
     // The sixth digit sends the code; the account then moves on past the e-mail stage.
     type("verification-code", QStringLiteral("112233"));

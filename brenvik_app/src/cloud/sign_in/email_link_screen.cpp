@@ -137,7 +137,8 @@ QString EmailLinkScreenState::doneText() const {
 }
 
 void EmailLinkScreenState::act() {
-    if (!_link || _busy)
+    // A screen that was left sends nothing more.
+    if (!_link || _busy || _ended)
         return;
     if (_done) {
         finish();
@@ -157,7 +158,7 @@ void EmailLinkScreenState::act() {
 }
 
 void EmailLinkScreenState::submitPasswords() {
-    if (askPasswords() && !_busy)
+    if (askPasswords() && !_busy && !_ended)
         platform::startGuarded(this, _setPassword());
 }
 

@@ -257,7 +257,10 @@ TEST_F(EmailLinkScreenTest, TheScreenEndsOnceWhicheverWayItIsLeft) {
     EXPECT_EQ(signOutCalls, 1);
     EXPECT_EQ(doneCalls, 0);
     screen.act();
+    screen.submitPasswords();
     EXPECT_EQ(doneCalls, 0);
+    // A request would have made the screen busy at once.
+    EXPECT_FALSE(screen.busy()) << "a screen that was left sends nothing";
 }
 
 TEST_F(EmailLinkScreenTest, AnActionDuringARequestIsIgnoredAndAGoneScreenDropsTheAnswer) {

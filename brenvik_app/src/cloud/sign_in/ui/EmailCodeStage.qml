@@ -10,7 +10,8 @@ Item {
     readonly property alias screenState: verification
     objectName: "email-code-stage"
 
-    // Both are handed down just after the stage is made; it starts once, when they are in place.
+    // Both are handed down just after the stage is made, the root's state last; it starts once, when they are
+    // in place, before its first frame.
     function begin() {
         if (root.session && !verification.started) {
             verification.started = true
@@ -18,7 +19,7 @@ Item {
         }
     }
     onSessionChanged: Qt.callLater(root.begin)
-    onAppStateChanged: Qt.callLater(root.begin)
+    onAppStateChanged: root.begin()
 
     VerificationScreenState {
         id: verification
