@@ -1,17 +1,8 @@
 #include "brenvik_app/src/cloud/auth_options.h"
 
+#include "brenvik_app/src/cloud/answer_fields.h"
+
 namespace brenvik {
-
-namespace {
-
-bool exactlyTrue(const Json& answer, const char* key) {
-    if (!answer.is_object())
-        return false;
-    const auto found = answer.find(key);
-    return found != answer.end() && found->is_boolean() && found->get<bool>();
-}
-
-} // namespace
 
 AuthOptions AuthOptions::defaults() {
     return AuthOptions{};
@@ -19,14 +10,14 @@ AuthOptions AuthOptions::defaults() {
 
 AuthOptions AuthOptions::fromJson(const Json& answer) {
     AuthOptions options;
-    options.deviceCredential = exactlyTrue(answer, "device_credential");
-    options.email = exactlyTrue(answer, "email");
-    options.password = exactlyTrue(answer, "password");
-    options.passkey = exactlyTrue(answer, "passkey");
-    options.phone = exactlyTrue(answer, "phone");
-    options.apple = exactlyTrue(answer, "apple");
-    options.google = exactlyTrue(answer, "google");
-    options.microsoft = exactlyTrue(answer, "microsoft");
+    options.deviceCredential = answer_fields::trueOnlyWhenTrue(answer, "device_credential");
+    options.email = answer_fields::trueOnlyWhenTrue(answer, "email");
+    options.password = answer_fields::trueOnlyWhenTrue(answer, "password");
+    options.passkey = answer_fields::trueOnlyWhenTrue(answer, "passkey");
+    options.phone = answer_fields::trueOnlyWhenTrue(answer, "phone");
+    options.apple = answer_fields::trueOnlyWhenTrue(answer, "apple");
+    options.google = answer_fields::trueOnlyWhenTrue(answer, "google");
+    options.microsoft = answer_fields::trueOnlyWhenTrue(answer, "microsoft");
     return options;
 }
 

@@ -1,5 +1,6 @@
 #include "brenvik_app/src/cloud/step_up_settings.h"
 
+#include "brenvik_app/src/cloud/answer_fields.h"
 #include "brenvik_app/src/cloud/signed_in.h"
 #include "brenvik_environment/api_exception.h"
 #include "platform/json/json_fields.h"
@@ -39,15 +40,6 @@ int minutesOf(const Json& value) {
     return static_cast<int>(std::clamp<qint64>(platform::fields::truncatedInteger(value), 0, INT_MAX));
 }
 
-std::optional<QDateTime> elevatedTime(const Json& value) {
-    if (!value.is_string())
-        return std::nullopt;
-    QDateTime until = QDateTime::fromString(platform::stringOf(value), Qt::ISODateWithMs);
-    if (!until.isValid())
-        return std::nullopt;
-    return until;
-}
-
 } // namespace
 
 StepUpSettings StepUpSettings::fromJson(const Json& json) {
@@ -63,7 +55,7 @@ StepUpSettings StepUpSettings::fromJson(const Json& json) {
     settings.usable = stepUpList(platform::fields::member(json, "usable"));
     settings.smsAvailable = platform::fields::member(json, "smsAvailable") == Json(true);
     settings.minutes = minutesOf(platform::fields::member(json, "minutes"));
-    settings.elevatedUntil = elevatedTime(platform::fields::member(json, "elevatedUntil"));
+    settings.elevatedUntil = answer_fields::date(json, "elevatedUntil");
     return settings;
 }
 

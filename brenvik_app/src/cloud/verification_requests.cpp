@@ -1,9 +1,8 @@
 // The requests that prove the person with a code or a link: step-up, e-mail links, phone sign-in, password
 // recovery and the signed-in person's phone.
 
+#include "brenvik_app/src/cloud/answer_fields.h"
 #include "brenvik_app/src/cloud/api.h"
-
-#include "platform/json/json_fields.h"
 
 namespace brenvik {
 
@@ -21,6 +20,14 @@ std::string text(const QString& value) {
     return platform::toStdString(value);
 }
 
+// The body of both requests that text a code to a number.
+Json phoneBody(const QString& phone, const QString& app) {
+    Json body = Json::object();
+    body["phone"] = text(phone);
+    body["app"] = text(app);
+    return body;
+}
+
 // The keys both password recovery requests start with, in the order the cloud reads them.
 Json resetBody(const PasswordResetRequest& request) {
     Json body = Json::object();
@@ -29,15 +36,6 @@ Json resetBody(const PasswordResetRequest& request) {
     if (request.method == QStringLiteral("sms"))
         body["phone"] = text(request.phone.value_or(QString()));
     return body;
-}
-
-std::optional<QDateTime> isoTime(const Json& value) {
-    if (!value.is_string())
-        return std::nullopt;
-    QDateTime time = QDateTime::fromString(platform::stringOf(value), Qt::ISODateWithMs);
-    if (!time.isValid())
-        return std::nullopt;
-    return time;
 }
 
 } // namespace
@@ -55,7 +53,7 @@ QCoro::Task<std::optional<QDateTime>> ControlApi::stepUpVerify(QString method, Q
     auto request = send(QByteArrayLiteral("POST"), QStringLiteral("/api/auth/stepup/verify"),
                         withBody(std::move(body), true));
     const Json answer = co_await std::move(request);
-    co_return isoTime(platform::fields::member(answer, "until"));
+    co_return answer_fields::date(answer, "until");
 }
 
 QCoro::Task<bool> ControlApi::verifyEmailLink(QString token) {
@@ -65,7 +63,7 @@ QCoro::Task<bool> ControlApi::verifyEmailLink(QString token) {
     auto request = send(QByteArrayLiteral("POST"), QStringLiteral("/api/auth/verify-email"),
                         withBody(std::move(body), false));
     const Json answer = co_await std::move(request);
-    co_return platform::fields::member(answer, "already_verified") == Json(true);
+    co_return answer_fields::trueOnlyWhenTrue(answer, "already_verified");
 }
 
 QCoro::Task<void> ControlApi::confirmPasswordReset(QString token, QString password) {
@@ -78,11 +76,8 @@ QCoro::Task<void> ControlApi::confirmPasswordReset(QString token, QString passwo
 }
 
 QCoro::Task<Json> ControlApi::startPhoneSignIn(QString phone) {
-    Json body = Json::object();
-    body["phone"] = text(phone);
-    body["app"] = text(app());
     auto request = send(QByteArrayLiteral("POST"), QStringLiteral("/api/auth/phone/start"),
-                        withBody(std::move(body), false));
+                        withBody(phoneBody(phone, app()), false));
     Json answer = co_await std::move(request);
     co_return answer;
 }
@@ -117,11 +112,8 @@ QCoro::Task<void> ControlApi::phoneLater() {
 }
 
 QCoro::Task<void> ControlApi::startPhoneVerification(QString phone) {
-    Json body = Json::object();
-    body["phone"] = text(phone);
-    body["app"] = text(app());
     auto request = send(QByteArrayLiteral("POST"), QStringLiteral("/api/me/phone/start"),
-                        withBody(std::move(body), true));
+                        withBody(phoneBody(phone, app()), true));
     co_await std::move(request);
 }
 

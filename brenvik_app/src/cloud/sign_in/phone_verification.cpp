@@ -1,5 +1,6 @@
 #include "brenvik_app/src/cloud/sign_in/phone_verification.h"
 
+#include "brenvik_app/src/cloud/answer_fields.h"
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/sign_in/phone_verification_common.h"
@@ -55,11 +56,11 @@ void PhoneVerificationPanelState::setPageContext(QQuickItem* context) {
 }
 
 bool PhoneVerificationPanelState::verified() const {
-    return _info && phone_verification::isTrue(*_info, "verified");
+    return _info && answer_fields::trueOnlyWhenTrue(*_info, "verified");
 }
 
 bool PhoneVerificationPanelState::available() const {
-    return _info && phone_verification::isTrue(*_info, "available");
+    return _info && answer_fields::trueOnlyWhenTrue(*_info, "available");
 }
 
 bool PhoneVerificationPanelState::showLoadFailure() const {

@@ -8,6 +8,7 @@
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/sign_in/sms_code_autofill.h"
 #include "harlune_ui/ui/widgets/text_controller.h"
+#include "platform/json/json_fields.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -86,20 +87,8 @@ QString apiErrorText(const std::exception_ptr& failure) {
     }
 }
 
-bool isTrue(const Json& answer, const char* field) {
-    if (!answer.is_object())
-        return false;
-    const auto found = answer.find(field);
-    return found != answer.end() && found->is_boolean() && found->get<bool>();
-}
-
 QString phoneOf(const Json& answer) {
-    if (!answer.is_object())
-        return {};
-    const auto found = answer.find("phone");
-    if (found == answer.end() || !found->is_string())
-        return {};
-    return QString::fromStdString(found->get<std::string>());
+    return platform::stringOf(platform::fields::member(answer, "phone"));
 }
 
 SessionFacts factsOf(const CloudSession& session) {

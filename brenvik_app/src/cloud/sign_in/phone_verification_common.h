@@ -33,8 +33,6 @@ QString verifiedTitle(const QString& number, const QString& locale);
 // else the transport's sentence for a failure that had no answer.
 QString apiErrorText(const std::exception_ptr& failure);
 
-// Only exactly true counts: a missing field, a text or a number never does.
-bool isTrue(const Json& answer, const char* field);
 // The answer's "phone", or the empty text when it is missing or not a text.
 QString phoneOf(const Json& answer);
 

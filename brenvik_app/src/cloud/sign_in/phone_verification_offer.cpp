@@ -1,5 +1,6 @@
 #include "brenvik_app/src/cloud/sign_in/phone_verification_offer.h"
 
+#include "brenvik_app/src/cloud/answer_fields.h"
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/sign_in/phone_verification_common.h"
 #include "brenvik_app/src/cloud/sign_in/sms_code_autofill.h"
@@ -69,8 +70,9 @@ QCoro::Task<void> PhoneVerificationOfferState::_check() {
         const Json info = co_await std::move(reading);
         if (!self || _count != run)
             co_return;
-        using phone_verification::isTrue;
-        if (!isTrue(info, "contact_ask") || isTrue(info, "phone_verified") || !isTrue(info, "available"))
+        using answer_fields::trueOnlyWhenTrue;
+        if (!trueOnlyWhenTrue(info, "contact_ask") || trueOnlyWhenTrue(info, "phone_verified") ||
+            !trueOnlyWhenTrue(info, "available"))
             co_return;
         // The service stops asking once told the person was asked, whatever they choose.
         auto telling = client->phoneLater();

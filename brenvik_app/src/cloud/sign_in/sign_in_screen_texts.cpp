@@ -12,8 +12,8 @@
 namespace brenvik::sign_in_texts {
 namespace {
 
-const QHash<QString, TwoWordings>& words() {
-    static const QHash<QString, TwoWordings> table{
+const WordTable& words() {
+    static const WordTable table{
         {QStringLiteral("headline"),
          {u"Let AI take your orders and bookings.", u"سفارش\u200cها و رزروها را به دستیار هوشمند بسپارید."}},
         {QStringLiteral("description"),

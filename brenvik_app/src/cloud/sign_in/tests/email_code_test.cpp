@@ -1,6 +1,7 @@
 #include "brenvik_app/src/cloud/sign_in/code_step_texts.h"
 #include "brenvik_app/src/cloud/sign_in/email_code.h"
 #include "brenvik_app/src/cloud/sign_in/tests/sign_in_fixture.h"
+#include "brenvik_app/src/cloud/sign_in/tests/sign_in_pictures.h"
 #include "harlune_ui/testing/window_driver.h"
 
 #include <QFileInfo>
@@ -257,15 +258,8 @@ TEST_F(ConfirmEmailPanelView, TypingTheSixthDigitConfirms) {
 }
 
 TEST_F(ConfirmEmailPanelView, InLightDarkAndPersian) {
-    struct Shot {
-        const char* name;
-        harlune::ui::testing::Look look;
-        const char* locale;
-    };
-    const std::vector<Shot> shots{
-        {"light", {false, false}, "en"}, {"dark", {true, false}, "en"}, {"persian", {false, true}, "fa"}};
     forUnconfirmed();
-    for (const Shot& shot : shots) {
+    for (const sign_in_pictures::Shot& shot : sign_in_pictures::lightDarkPersian()) {
         panel->setLocale(QString::fromLatin1(shot.locale));
         ASSERT_NE(mountPanel(shot.look), nullptr);
         panel->codeInput()->edit("000000");

@@ -5,6 +5,7 @@
 
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/email_link.h"
+#include "brenvik_app/src/cloud/sign_in/tests/sign_in_pictures.h"
 #include "brenvik_app/src/cloud/tests/standin_client.h"
 #include "harlune_ui/testing/view_harness.h"
 
@@ -51,13 +52,8 @@ inline std::vector<std::string> keysOf(const Json& object) {
     return keys;
 }
 
-struct Shot {
-    const char* name;
-    Look look;
-    const char* locale;
-};
-inline const std::vector<Shot> shots{
-    {"light", {false, false}, "en"}, {"dark", {true, false}, "en"}, {"persian", {false, true}, "fa"}};
+using sign_in_pictures::Shot;
+inline const std::vector<Shot>& shots = sign_in_pictures::lightDarkPersian();
 
 class LinksTest : public standin_client::StandinClientTest {
 protected:
@@ -126,12 +122,7 @@ protected:
         return true;
     }
 
-    QString savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(SIGN_IN_PNG_DIR));
-        const QString path = QStringLiteral(SIGN_IN_PNG_DIR "/") + name + QStringLiteral(".png");
-        view.grab().save(path);
-        return path;
-    }
+    QString savePng(const QString& name) { return sign_in_pictures::savePngOf(view, name); }
 
     ViewHarness view{{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.SignIn")}};
 };

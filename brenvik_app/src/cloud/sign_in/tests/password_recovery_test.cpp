@@ -4,6 +4,7 @@
 #include "brenvik_app/src/cloud/sign_in/sign_in_pages.h"
 #include "brenvik_app/src/cloud/sign_in/six_digit_input.h"
 #include "brenvik_app/src/cloud/sign_in/tests/links_fixture.h"
+#include "brenvik_app/src/cloud/sign_in/tests/sign_in_pictures.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
 
@@ -264,12 +265,7 @@ protected:
         view.grab();
     }
     bool pressKey(const char* key) { return harlune::ui::testing::press(view, QString::fromLatin1(key)); }
-    QString savePage(const QString& name) {
-        QDir().mkpath(QStringLiteral(SIGN_IN_PNG_DIR));
-        const QString path = QStringLiteral(SIGN_IN_PNG_DIR "/") + name + QStringLiteral(".png");
-        view.grab().save(path);
-        return path;
-    }
+    QString savePage(const QString& name) { return sign_in_pictures::savePngOf(view, name); }
 
     PasswordRecoveryScreenState* model = nullptr;
 };

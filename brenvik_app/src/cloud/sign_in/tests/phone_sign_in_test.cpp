@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using sign_in_testing::Look;
-using verification_testing::findInWindow;
+using verification_testing::findShownItem;
 using verification_testing::waitScreen;
 
 // The stand-in's form of the guarded account's number, and the account.
@@ -266,7 +266,7 @@ protected:
     }
 
     QQuickItem* inWindow(const char* name) {
-        return findInWindow(view.window()->contentItem(), QString::fromLatin1(name));
+        return findShownItem(view.window()->contentItem(), QString::fromLatin1(name));
     }
     template <typename T>
     T* modelOf(const char* item) {
@@ -295,7 +295,7 @@ TEST_F(PhoneSignInPages, TheNumberThenTheTextedCodeSignInAndThePagesClose) {
     auto outcome = std::make_shared<Outcome>();
     PhoneSignInPanelState* panel = openPage({}, QStringLiteral("en"), outcome);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(findInWindow(view.window()->contentItem(), QStringLiteral("page-title"))->property("text"),
+    EXPECT_EQ(findShownItem(view.window()->contentItem(), QStringLiteral("page-title"))->property("text"),
               QStringLiteral("Sign in with your phone"));
     typeIn("signin-phone", QStringLiteral("07700 900109"));
     EXPECT_EQ(panel->phoneInput()->text(), QStringLiteral("07700 900109"));

@@ -1,5 +1,6 @@
 #include "brenvik_app/src/cloud/sign_in/tests/phone_fixture.h"
 
+#include "brenvik_app/src/cloud/sign_in/tests/sign_in_pictures.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/ui/widgets/text_controller.h"
 
@@ -18,13 +19,8 @@ namespace {
 using harlune::ui::testing::Look;
 using harlune::ui::testing::ViewHarness;
 
-struct Shot {
-    const char* name;
-    Look look;
-    const char* locale;
-};
-const std::vector<Shot> shots{
-    {"light", {false, false}, "en"}, {"dark", {true, false}, "en"}, {"persian", {false, true}, "fa"}};
+using sign_in_pictures::Shot;
+const std::vector<Shot>& shots = sign_in_pictures::lightDarkPersian();
 
 class PhoneVerificationView : public PhoneTest {
 protected:
@@ -80,12 +76,7 @@ protected:
         return item && item->isVisible();
     }
 
-    QString savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(SIGN_IN_PNG_DIR));
-        const QString path = QStringLiteral(SIGN_IN_PNG_DIR "/") + name + QStringLiteral(".png");
-        view.grab().save(path);
-        return path;
-    }
+    QString savePng(const QString& name) { return sign_in_pictures::savePngOf(view, name); }
 
     ViewHarness view{{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.SignIn")}};
 };

@@ -5,6 +5,7 @@
 
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/sign_in/sign_in_screen_state.h"
+#include "brenvik_app/src/cloud/sign_in/tests/sign_in_pictures.h"
 #include "brenvik_app/src/cloud/sign_in_records.h"
 #include "brenvik_app/src/cloud/tests/session_fixture.h"
 #include "harlune_ui/testing/view_harness.h"
@@ -98,12 +99,7 @@ protected:
         return page;
     }
 
-    QString savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(SIGN_IN_PNG_DIR));
-        const QString path = QStringLiteral(SIGN_IN_PNG_DIR "/") + name + QStringLiteral(".png");
-        view.grab().save(path);
-        return path;
-    }
+    QString savePng(const QString& name) { return sign_in_pictures::savePngOf(view, name); }
 
     std::unique_ptr<SignInScreenState> state;
     WordingStandIn wording;

@@ -1,4 +1,5 @@
 #include "brenvik_app/src/cloud/sign_in/tests/sign_in_fixture.h"
+#include "brenvik_app/src/cloud/sign_in/tests/sign_in_pictures.h"
 
 #include <QFileInfo>
 #include <QQuickWindow>
@@ -68,15 +69,8 @@ TEST_F(SignInView, ControlsCarryTheirLabels) {
 }
 
 TEST_F(SignInView, EachStepInLightDarkAndPersian) {
-    struct Shot {
-        const char* name;
-        Look look;
-        const char* locale;
-    };
-    const std::vector<Shot> shots{
-        {"light", {false, false}, "en"}, {"dark", {true, false}, "en"}, {"persian", {false, true}, "fa"}};
     signedOut();
-    for (const Shot& shot : shots) {
+    for (const sign_in_pictures::Shot& shot : sign_in_pictures::lightDarkPersian()) {
         ASSERT_NE(mount(shot.look, QString::fromLatin1(shot.locale)), nullptr);
         const QString base = QStringLiteral("sign_in_") + QString::fromLatin1(shot.name);
         EXPECT_TRUE(QFileInfo::exists(savePng(base + QStringLiteral("_email"))));

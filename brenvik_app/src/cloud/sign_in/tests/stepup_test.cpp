@@ -1,5 +1,6 @@
 #include "brenvik_app/src/cloud/billing.h"
 #include "brenvik_app/src/cloud/sign_in/stepup_texts.h"
+#include "brenvik_app/src/cloud/sign_in/tests/sign_in_pictures.h"
 #include "brenvik_app/src/cloud/sign_in/tests/stepup_fixture.h"
 
 #include <QFileInfo>
@@ -357,17 +358,10 @@ TEST_F(StepUpView, ReturnInTheCodeFieldConfirms) {
 }
 
 TEST_F(StepUpView, InLightDarkAndPersian) {
-    struct Shot {
-        const char* name;
-        harlune::ui::testing::Look look;
-        const char* language;
-    };
-    const std::vector<Shot> shots{
-        {"light", {false, false}, "en"}, {"dark", {true, false}, "en"}, {"persian", {false, true}, "fa"}};
     signedInGuarded();
     const StepUpChallenge challenge = billingChallenge();
-    for (const Shot& shot : shots) {
-        const QString language = QString::fromLatin1(shot.language);
+    for (const sign_in_pictures::Shot& shot : sign_in_pictures::lightDarkPersian()) {
+        const QString language = QString::fromLatin1(shot.locale);
         session->api().setLanguage([language] { return language; });
         std::optional<bool> answer;
         openDialog(challenge, answer, shot.look);

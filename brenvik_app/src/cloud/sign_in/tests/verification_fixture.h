@@ -3,9 +3,11 @@
 // Flows of the verification screen that the tests script: each confirmation and resend answers what the
 // test queued, at once or when the test opens its gate.
 
+#include "brenvik_app/src/cloud/sign_in/tests/sign_in_pictures.h"
 #include "brenvik_app/src/cloud/sign_in/verification_screen.h"
 #include "brenvik_environment/api_exception.h"
 #include "harlune_ui/testing/view_harness.h"
+#include "harlune_ui/testing/window_driver.h"
 
 #include <QCoroSignal>
 #include <QDir>
@@ -145,39 +147,11 @@ inline bool waitScreen(VerificationScreenState& screen, const std::function<bool
     return true;
 }
 
-// One look a view is shown in for a person to check.
-struct Shot {
-    const char* name;
-    harlune::ui::testing::Look look;
-    const char* locale;
-};
-
-// Light, dark and Persian right to left.
-inline const std::vector<Shot>& lightDarkPersian() {
-    static const std::vector<Shot> shots{
-        {"light", {false, false}, "en"}, {"dark", {true, false}, "en"}, {"persian", {false, true}, "fa"}};
-    return shots;
-}
-
-// Saves what the view shows now among the sign-in views' pictures; the file's path.
-inline QString savePngOf(harlune::ui::testing::ViewHarness& view, const QString& name) {
-    QDir().mkpath(QStringLiteral(SIGN_IN_PNG_DIR));
-    const QString path = QStringLiteral(SIGN_IN_PNG_DIR "/") + name + QStringLiteral(".png");
-    view.grab().save(path);
-    return path;
-}
+using sign_in_pictures::lightDarkPersian;
+using sign_in_pictures::savePngOf;
+using sign_in_pictures::Shot;
 
 // The item named `objectName` anywhere in the window, the pages laid over it included.
-inline QQuickItem* findInWindow(QQuickItem* under, const QString& objectName) {
-    if (!under)
-        return nullptr;
-    if (under->objectName() == objectName && under->isVisible())
-        return under;
-    for (QQuickItem* child : under->childItems()) {
-        if (QQuickItem* found = findInWindow(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
+using harlune::ui::testing::findShownItem;
 
 } // namespace brenvik::verification_testing
