@@ -22,6 +22,8 @@
 #include "platform/async/clock_timers.h"
 #include "platform/testing/memory_secure_store.h"
 #include "platform/testing/run_task.h"
+#include "platform/testing/software_passkey_authenticator.h"
+#include "platform/testing/test_biometric_check.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -49,6 +51,8 @@ struct ProgramSetup {
     std::function<void(Prefs prefs)> before{};
     // The link the program was started with.
     std::optional<QString> startLink{};
+    // Device sign-in's passkey authenticator and biometric check; null: the system's.
+    DeviceFacilities devices{};
 };
 
 class StartedProgram {
@@ -76,12 +80,14 @@ public:
             linkOptions.startLink = setup.startLink;
             links = std::make_unique<LinkSource>(std::move(linkOptions));
         }
-        root = std::make_unique<AppRoot>(window, [secrets = setup.secrets, source = links.get()] {
-            BrenvikAppState::Options options;
-            options.secrets = secrets;
-            options.links = source;
-            return options;
-        });
+        root = std::make_unique<AppRoot>(
+            window, [secrets = setup.secrets, source = links.get(), devices = setup.devices] {
+                BrenvikAppState::Options options;
+                options.secrets = secrets;
+                options.links = source;
+                options.devices = devices;
+                return options;
+            });
         StartupOptions options;
         options.monitoring = monitoring->get();
         options.loadPrefs = [prefs]() -> QCoro::Task<Prefs> { co_return prefs; };
@@ -230,13 +236,8 @@ TEST(StartupProgram, ASignedInOwnerOpensOnTheOwnersFrameOverTheBusinessEngine) {
     program.shot(QStringLiteral("startup-cloud-owner-frame"));
 }
 
-TEST(StartupProgram, SigningInOnTheSignInScreenReachesTheOwnersFrame) {
-    testing::RemoteEngine remote;
-    StartedProgram program(QStringLiteral("cloud"),
-                           {.apiBase = remote.cloud().url().toString(),
-                            .secrets = std::make_shared<platform::testing::MemorySecureStore>()});
-    ASSERT_TRUE(program.started);
-    ASSERT_TRUE(program.waitShown(QStringLiteral("email")));
+// Types the stand-in owner's e-mail and password into the shown sign-in screen, as the person would.
+void signInAsOwner(StartedProgram& program) {
     harlune::ui::testing::typeInto(&program.window, program.shown(QStringLiteral("email")),
                                    QStringLiteral("olivia.owen@example.test"));
     harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("submit")));
@@ -244,8 +245,53 @@ TEST(StartupProgram, SigningInOnTheSignInScreenReachesTheOwnersFrame) {
     harlune::ui::testing::typeInto(&program.window, program.shown(QStringLiteral("password")),
                                    QStringLiteral("owner-test-password"));
     harlune::ui::testing::pressKey(&program.window, Qt::Key_Return);
+}
+
+TEST(StartupProgram, SigningInOnTheSignInScreenReachesTheOwnersFrame) {
+    testing::RemoteEngine remote;
+    StartedProgram program(QStringLiteral("cloud"),
+                           {.apiBase = remote.cloud().url().toString(),
+                            .secrets = std::make_shared<platform::testing::MemorySecureStore>()});
+    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.waitShown(QStringLiteral("email")));
+    ASSERT_NO_FATAL_FAILURE(signInAsOwner(program));
     ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("owner-frame")) != nullptr; }, 30s));
     program.shot(QStringLiteral("startup-cloud-signed-in"));
+}
+
+TEST(StartupProgram, AfterSigningInTheProgramOffersDeviceSignInOnceWhereTheDeviceHasIt) {
+    testing::RemoteEngine remote;
+    auto secrets = std::make_shared<platform::testing::MemorySecureStore>();
+    StartedProgram program(QStringLiteral("cloud"),
+                           {.apiBase = remote.cloud().url().toString(),
+                            .secrets = secrets,
+                            .devices = {std::make_shared<platform::testing::SoftwarePasskeyAuthenticator>(),
+                                        std::make_shared<platform::testing::TestBiometricCheck>()}});
+    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.waitShown(QStringLiteral("email")));
+    EXPECT_EQ(program.shown(QStringLiteral("device-signin")), nullptr) << "nothing set up on this device yet";
+    ASSERT_NO_FATAL_FAILURE(signInAsOwner(program));
+    ASSERT_TRUE(
+        waitUntil([&] { return program.shown(QStringLiteral("device-signin-offer")) != nullptr; }, 30s));
+    // Declined before it showed: it is offered this once.
+    EXPECT_EQ(Prefs(program.store).server().getString(QStringLiteral("brenvik.device_signin.acct_owner")),
+              QStringLiteral("declined"));
+    ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("owner-frame")) != nullptr; }, 30s));
+    program.shot(QStringLiteral("startup-cloud-device-signin-offer"));
+    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("device-signin-skip")));
+    EXPECT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("device-signin-offer")) == nullptr; }));
+    EXPECT_NE(program.shown(QStringLiteral("owner-frame")), nullptr);
+}
+
+TEST(StartupProgram, WithTheSystemsOwnFacilitiesNoDeviceSignInIsOffered) {
+    testing::RemoteEngine remote;
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("owner-frame")) != nullptr; }, 30s));
+    // This desktop has no biometric check, which the offer asks first, without waiting on the service.
+    EXPECT_EQ(program->shown(QStringLiteral("device-signin-offer")), nullptr);
+    EXPECT_EQ(Prefs(program->store).server().getString(QStringLiteral("brenvik.device_signin.acct_owner")),
+              std::nullopt);
 }
 
 TEST(StartupProgram, CloudModeWithoutASignInShowsTheSignInScreenWithAWayBackToTheChooser) {

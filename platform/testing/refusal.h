@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/method_channel.h"
 #include "platform/core/user_error.h"
 
 #include <QString>
@@ -14,6 +15,17 @@ QString refusalOf(Action&& action) {
         action();
     } catch (const Error& error) {
         return error.message();
+    }
+    return QString();
+}
+
+// The code of the PlatformException that `action` raised, or an empty text when it went through.
+template <typename Action>
+QString platformCodeOf(Action&& action) {
+    try {
+        action();
+    } catch (const platform::PlatformException& error) {
+        return error.code();
     }
     return QString();
 }

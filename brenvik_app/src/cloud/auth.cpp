@@ -122,13 +122,14 @@ QString Auth::sessionEndedMessage() {
 }
 
 Auth::Auth(ControlApi& api, Prefs prefs, std::shared_ptr<platform::SecureStore> secrets,
-           const platform::Clock& clock, platform::ClockTimers& timers, QObject* parent)
+           const platform::Clock& clock, platform::ClockTimers& timers, DeviceFacilities devices,
+           QObject* parent)
     : platform::Notifier(parent)
     , _api(api)
     , _prefs(std::move(prefs))
     , _clock(clock)
     , _timers(timers) {
-    _deviceSignIn = std::make_shared<DeviceSignIn>(_api, _prefs, secrets);
+    _deviceSignIn = std::make_shared<DeviceSignIn>(_api, _prefs, secrets, std::move(devices));
     _accounts = std::make_shared<AccountStore>(_prefs, std::make_shared<SecureVault>(_prefs, secrets));
     _stored = std::make_shared<StoredSignIn>(_prefs, std::move(secrets));
     _saving = std::make_unique<TokenSaveChain>(_stored);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brenvik_app/src/cloud/device_facilities.h"
 #include "brenvik_app/src/cloud/tokens.h"
 #include "brenvik_app/src/prefs.h"
 
@@ -50,9 +51,11 @@ public:
     static QString sessionEndedMessage();
 
     // Attaches itself to `api` (its token source and renewal). `api`, `clock` and `timers` must outlive
-    // the keeper; `secrets` holds the stored sign-in and the saved accounts' vault entries.
+    // the keeper; `secrets` holds the stored sign-in and the saved accounts' vault entries. `devices` are
+    // the passkey authenticator and biometric check of device sign-in (null members: the system's).
     Auth(ControlApi& api, Prefs prefs, std::shared_ptr<platform::SecureStore> secrets,
-         const platform::Clock& clock, platform::ClockTimers& timers, QObject* parent = nullptr);
+         const platform::Clock& clock, platform::ClockTimers& timers, DeviceFacilities devices = {},
+         QObject* parent = nullptr);
     ~Auth() override;
 
     ControlApi& api() const { return _api; }

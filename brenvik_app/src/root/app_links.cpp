@@ -200,8 +200,9 @@ void decideBusinessRows(AppLinkAction& action, const QUrl& link, const LinkQuery
         action.openAddBusiness = true;
         return;
     }
+    // The return carries its code in the query; the browser sign-in decides what the query holds.
     if (link.scheme() == QLatin1String("brenvik-business") && link.host() == QLatin1String("signed-in") &&
-        link.path().isEmpty() && !link.hasQuery() && !link.hasFragment()) {
+        link.path().isEmpty() && !link.hasFragment()) {
         action.row = LinkRow::browserReturn;
         return;
     }

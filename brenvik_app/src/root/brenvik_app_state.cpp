@@ -2,6 +2,7 @@
 
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/auth.h"
+#include "brenvik_app/src/cloud/browser_oauth.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/root/app_links.h"
 #include "brenvik_app/src/root/customer_visits.h"
@@ -129,9 +130,12 @@ void BrenvikAppState::sendGrowthEvent(Json body) {
     AppLinks::postGrowthEvent(_authApi, std::move(body));
 }
 
-QCoro::Task<std::optional<QString>> BrenvikAppState::browserSignInToken(QUrl /*link*/) {
-    // The browser sign-in belongs to the cloud client, which is not part of this build: no return is one.
-    co_return std::nullopt;
+QCoro::Task<std::optional<QString>> BrenvikAppState::browserSignInToken(QUrl link) {
+    // The pending browser sign-in lives beside the rest of the sign-in, in this root's secure storage.
+    BrowserOAuth& receiver = BrowserOAuth::instance();
+    receiver.use(_options.secrets, *_options.clock);
+    auto handling = receiver.handle(std::move(link), apiBaseUrl());
+    co_return co_await std::move(handling);
 }
 
 std::unique_ptr<ControlApi> BrenvikAppState::makeApi() const {
@@ -153,8 +157,8 @@ ModeController& BrenvikAppState::modes() {
 Auth& BrenvikAppState::auth() {
     if (!_auth) {
         _authApi = makeApi();
-        _auth =
-            std::make_unique<Auth>(*_authApi, _prefs, _options.secrets, *_options.clock, *_options.timers);
+        _auth = std::make_unique<Auth>(*_authApi, _prefs, _options.secrets, *_options.clock, *_options.timers,
+                                       _options.devices);
         _auth->onAccountSignedIn = [this](const Account& account) { _sawAccount(account); };
     }
     return *_auth;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brenvik_app/src/cloud/account.h"
+#include "brenvik_app/src/cloud/device_facilities.h"
 #include "brenvik_app/src/cloud/email_link.h"
 #include "brenvik_app/src/modes/business_edition.h"
 #include "brenvik_app/src/modes/mode_controller.h"
@@ -101,6 +102,8 @@ public:
         CustomerVisits* visits = nullptr;
         // How long the first session's restore waits for a kept link to be replayed.
         std::chrono::milliseconds replayLimit{2000};
+        // Device sign-in's passkey authenticator and biometric check; null members: the system's.
+        DeviceFacilities devices{};
     };
 
     static inline const QString appTitle = QStringLiteral("Brenvik Business");

@@ -108,6 +108,14 @@ CREATE TABLE IF NOT EXISTS sent_codes (
     ended_ms INTEGER
 );
 CREATE INDEX IF NOT EXISTS sent_codes_scope ON sent_codes (scope);
+CREATE TABLE IF NOT EXISTS passkeys (
+    credential_id TEXT PRIMARY KEY,
+    account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    public_key BLOB NOT NULL,
+    sign_count INTEGER NOT NULL DEFAULT 0,
+    created_ms INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS passkeys_account ON passkeys (account);
 )sql";
 
 // Columns added since the first schema: a state file made before them gains them when opened.
@@ -316,9 +324,9 @@ bool CloudState::empty() {
 void CloudState::reset() {
     _db.transaction([this] {
         for (const char* statement :
-             {"DELETE FROM sent_codes", "DELETE FROM tokens", "DELETE FROM devices", "DELETE FROM referrals",
-              "DELETE FROM invites", "DELETE FROM memberships", "DELETE FROM businesses",
-              "DELETE FROM accounts"})
+             {"DELETE FROM passkeys", "DELETE FROM sent_codes", "DELETE FROM tokens", "DELETE FROM devices",
+              "DELETE FROM referrals", "DELETE FROM invites", "DELETE FROM memberships",
+              "DELETE FROM businesses", "DELETE FROM accounts"})
             _db.run(statement);
     });
 }

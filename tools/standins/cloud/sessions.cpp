@@ -53,6 +53,21 @@ SessionTokens startSession(CloudState& state, const QString& accountId) {
     return issuePair(state, accountId, randomId(), std::nullopt);
 }
 
+DeviceCredential issueDeviceCredential(CloudState& state, const QString& accountId) {
+    DeviceCredential credential;
+    state.file().transaction([&] {
+        credential.id = randomId();
+        const SessionTokens session = startSession(state, accountId);
+        credential.refreshToken = session.refreshToken;
+        // The credential itself is only a handle on that sign-in; its own secret is never handed out.
+        state.tokens().issue(TokenKind::deviceCredential, {.account = accountId,
+                                                           .family = session.family,
+                                                           .ref = credential.id,
+                                                           .lifetimeSeconds = kDeviceCredentialSeconds});
+    });
+    return credential;
+}
+
 SessionTokens rotateRefresh(CloudState& state, const QString& refreshToken) {
     TokenStore& tokens = state.tokens();
     const std::optional<TokenRecord> presented = tokens.find(TokenKind::refresh, refreshToken);

@@ -32,6 +32,10 @@ struct Caller {
 // A new sign-in (its own family) for the account.
 SessionTokens startSession(CloudState& state, const QString& accountId);
 
+// A device credential: a new sign-in of the account whose refresh token the device keeps, and a
+// handle on it (its id) by which the credential is revoked, which ends that sign-in.
+DeviceCredential issueDeviceCredential(CloudState& state, const QString& accountId);
+
 // Spends a refresh token for a new pair of the same sign-in. Throws CloudError: 401 "unauthorized" for an
 // unknown or revoked token, "token_expired", or "refresh_reused" for one already spent.
 SessionTokens rotateRefresh(CloudState& state, const QString& refreshToken);

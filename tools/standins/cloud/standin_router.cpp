@@ -16,9 +16,11 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     if (gate.control() && switches)
         addRpcControlRoutes(router, *switches);
     const auto outbox = std::make_shared<Outbox>();
+    const std::shared_ptr<OAuthScript> oauth = newOAuthScript();
     if (gate.control()) {
         addStepUpControlRoute(router, state);
         addVerificationControlRoutes(router, state, outbox);
+        addOAuthControlRoute(router, state, oauth);
     }
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
@@ -27,6 +29,8 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addAuthRoutes(routes, state, outbox);
     addMeRoutes(routes, state);
     addVerificationRoutes(routes, state, outbox);
+    addDeviceSignInRoutes(routes, state);
+    addOAuthRoutes(routes, state, oauth);
     addInviteRoutes(routes, state);
     addTenantRoutes(routes, state);
     addBillingRoutes(routes, state);

@@ -118,16 +118,7 @@ std::optional<DeviceCredential> StateControl::issueDeviceCredential(const QStrin
     const std::optional<QString> id = accountId(account);
     if (!id)
         return std::nullopt;
-    DeviceCredential credential;
-    credential.id = randomId();
-    const SessionTokens session = startSession(_state, *id);
-    credential.refreshToken = session.refreshToken;
-    // The credential itself is only a handle on that sign-in; its own secret is never handed out.
-    _state.tokens().issue(TokenKind::deviceCredential, {.account = *id,
-                                                        .family = session.family,
-                                                        .ref = credential.id,
-                                                        .lifetimeSeconds = kDeviceCredentialSeconds});
-    return credential;
+    return cloud_standin::issueDeviceCredential(_state, *id);
 }
 
 } // namespace cloud_standin

@@ -5,9 +5,10 @@ import Brenvik.Modes
 import Brenvik.CloudMode
 
 // The business edition's home in cloud mode: the cloud root view over the mode's session with the sign-in
-// screen, the e-mail code of a new account, the business home once signed in, the step-up dialog and the
-// offer to confirm the phone over every page, and the mode panel under every stage whose own screen is not
-// part of this build, so the person can always go back to a mode that works here.
+// screen, the e-mail code of a new account, the business home once signed in, the step-up dialog, the offer
+// to turn device sign-in on above every page and the offer to confirm the phone over every page, and the
+// mode panel under every stage whose own screen is not part of this build, so the person can always go back
+// to a mode that works here.
 Item {
     id: page
     // The application's root state: the mode's cloud session and the mode controller.
@@ -27,6 +28,7 @@ Item {
                 "signIn": signInScreen,
                 "emailCode": emailCodeScreen
             })
+        pagesBanner: deviceOffer
         pagesCover: phoneOffer
         wayOut: modes
     }
@@ -40,6 +42,10 @@ Item {
     Component {
         id: emailCodeScreen
         EmailCodeStage {}
+    }
+    Component {
+        id: deviceOffer
+        DeviceSignInOffer {}
     }
     Component {
         id: phoneOffer

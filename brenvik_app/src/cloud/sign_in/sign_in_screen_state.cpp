@@ -1,8 +1,11 @@
 #include "brenvik_app/src/cloud/sign_in/sign_in_screen_state.h"
 
 #include "brenvik_app/src/cloud/api_transport.h"
+#include "brenvik_app/src/cloud/auth.h"
+#include "brenvik_app/src/cloud/device_sign_in.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/sign_in/auth_error_text.h"
+#include "brenvik_app/src/cloud/sign_in/oauth_window.h"
 #include "brenvik_app/src/cloud/sign_in/sign_in_pages.h"
 #include "brenvik_app/src/cloud/sign_in/sign_in_screen_texts.h"
 #include "brenvik_app/src/cloud/sign_in_records.h"
@@ -47,6 +50,21 @@ bool offersTryAgain(const ApiException& failure) {
     return failure.status() == 0 || failure.status() > 499;
 }
 
+// The window lives as long as its sign-in.
+QCoro::Task<OAuthOutcome> signInThroughWindow(std::unique_ptr<OAuthWindow> window, ControlApi& api,
+                                              QString provider, std::optional<QString> accountType) {
+    auto signingIn = window->signIn(api, std::move(provider), std::move(accountType));
+    co_return co_await std::move(signingIn);
+}
+
+// Closes a passkey prompt the device sign-in button left open; nothing without a session.
+QCoro::Task<void> cancelDeviceSignInOf(QPointer<CloudSession> session) {
+    if (!session)
+        co_return;
+    auto cancelling = session->auth().deviceSignIn().cancel();
+    co_await std::move(cancelling);
+}
+
 } // namespace
 
 QString signInStepName(SignInStep step) {
@@ -82,6 +100,9 @@ void SignInScreenState::setSession(CloudSession* session) {
     if (_session == session)
         return;
     _session = session;
+    // The device sign-in of whichever session is shown when another way of signing in starts.
+    if (!cancelDeviceSignIn)
+        cancelDeviceSignIn = [this] { return cancelDeviceSignInOf(_session); };
     Q_EMIT sessionChanged();
     if (_complete)
         start();
@@ -104,6 +125,14 @@ void SignInScreenState::setPageContext(QQuickItem* context) {
         phoneSignIn = [this] { return showPhonePage(); };
     if (!openPasswordRecovery)
         openPasswordRecovery = [this](QString email) { showRecoveryPage(std::move(email)); };
+    // The system browser, made afresh for every sign-in: the edition above the view may only be placed
+    // once the screen is inside the app.
+    if (!oauthSignIn) {
+        oauthSignIn = [this](ControlApi& api, QString provider, std::optional<QString> accountType) {
+            return signInThroughWindow(openOAuthWindow(_pageContext.data()), api, std::move(provider),
+                                       std::move(accountType));
+        };
+    }
     Q_EMIT pageContextChanged();
     notify();
 }

@@ -124,7 +124,7 @@ public:
     void setLocale(const QString& locale);
     QQuickItem* pageContext() const { return _pageContext.data(); }
     // Also fills the phone sign-in and password recovery seams that are still unset with the screen's own
-    // pages over this view.
+    // pages over this view, and the browser sign-in seam with the system browser.
     void setPageContext(QQuickItem* context);
     bool persian() const { return _locale == u"fa"; }
 

@@ -43,7 +43,12 @@ protected:
         runTask(device.setFlag("a1", kind));
         if (credential)
             runTask(device.setSession("a1", QStringLiteral("cred/1 x")));
-        vault->items.insert(device.vaultKey("a1"), "biometric-secret");
+        vault->items.insert(biometricItem(device), "biometric-secret");
+    }
+
+    // The secret store's name of the biometric entry: the vault keeps its items under its storage name.
+    static QString biometricItem(const DeviceSignIn& device) {
+        return QStringLiteral("brenvik.biometric.signin/") + device.vaultKey("a1");
     }
 };
 
@@ -150,7 +155,7 @@ TEST_F(DeviceSignInTest, ForgetTurnsDeviceSignInOff) {
         EXPECT_FALSE(device.isSetUp("a1"));
         EXPECT_FALSE(device.sessionFlag("a1"));
         EXPECT_EQ(device.user(), c.thisUser ? std::nullopt : std::optional<QString>("b2"));
-        EXPECT_EQ(vault->items.contains(device.vaultKey("a1")), c.vaultEntryKept);
+        EXPECT_EQ(vault->items.contains(biometricItem(device)), c.vaultEntryKept);
         EXPECT_EQ(notified, 1);
         // forget awaits its request, so what the peer has seen now is all it will see.
         ASSERT_EQ(cloud.seen().size(), c.requestSent ? 1u : 0u);
@@ -181,7 +186,7 @@ TEST_F(DeviceSignInTest, ForgetWithDefaultsErasesAndRevokes) {
     DeviceSignIn device(api, prefs, vault);
     setUp(device, "biometric", true);
     runTask(device.forget("a1"));
-    EXPECT_FALSE(vault->items.contains(device.vaultKey("a1")));
+    EXPECT_FALSE(vault->items.contains(biometricItem(device)));
     ASSERT_EQ(peer.seen().size(), 1u);
     EXPECT_EQ(device.kind("a1"), QString("declined"));
 }

@@ -27,6 +27,9 @@ SnackHost {
     // Laid over the pages of every stack, innermost: a view with the properties `session`, `locale` and
     // `covering`; while it covers, the pages beneath are hidden.
     property Component pagesCover: null
+    // A strip above every stack and its wallet banner (the whole navigator): a view with the properties
+    // `session` and `locale`, given its implicit height; while that is 0 the pages take the whole window.
+    property Component pagesBanner: null
     // Whether the window's theme follows the engine model's theme mode (off where the host sets it).
     property bool followTheme: true
     readonly property CloudAppState appState: cloud
@@ -73,14 +76,28 @@ SnackHost {
             color: Theme.colors.pageBg
         }
 
+        // Outside the stacks, so a new stack (signed in, another engine model) keeps the strip as it is.
+        Loader {
+            id: banner
+            objectName: "cloud-pages-banner"
+            width: parent.width
+            height: banner.item ? banner.item.implicitHeight : 0
+            sourceComponent: root.pagesBanner
+            onLoaded: {
+                banner.item.session = Qt.binding(() => root.session)
+                banner.item.locale = Qt.binding(() => cloud.locale)
+            }
+        }
+
         // One page stack per session and per application (onboarding or the engine model's).
         Repeater {
             model: [cloud.sessionKey + (root.signedIn ? "/model/" + cloud.modelKey : "/onboarding")]
             delegate: Item {
                 id: stack
                 objectName: root.signedIn ? "cloud-signed-in" : "cloud-onboarding"
+                y: banner.height
                 width: root.width
-                height: root.height
+                height: root.height - banner.height
                 Component.onCompleted: cloud.pageStack = stack
                 Component.onDestruction: if (cloud.pageStack === stack) cloud.pageStack = null
 

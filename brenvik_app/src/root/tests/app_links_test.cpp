@@ -161,7 +161,9 @@ std::vector<DispatchCase> dispatchCases() {
          }},
         {"BusinessReferralWithOneAlone", "/?business_ref=abcde1", LinkRow::none},
         {"BrowserSignInReturn", "brenvik-business://signed-in", LinkRow::browserReturn},
-        {"BrowserSignInReturnWithQuery", "brenvik-business://signed-in?x=1", LinkRow::none},
+        {"BrowserSignInReturnWithItsCode", "brenvik-business://signed-in?code=c-1", LinkRow::browserReturn},
+        {"BrowserSignInReturnWithAFragment", "brenvik-business://signed-in#code=c-1", LinkRow::none},
+        {"BrowserSignInReturnWithAPath", "brenvik-business://signed-in/x?code=c-1", LinkRow::none},
         {"SignInWithError", "https://business.brenvik.co.uk/sign-in?error=denied&transfer=done",
          LinkRow::emailLink, HandOver::none,
          [](const AppLinkAction& a) {

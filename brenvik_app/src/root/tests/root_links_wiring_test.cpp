@@ -1,5 +1,6 @@
 #include "brenvik_app/src/root/tests/root_fixture.h"
 
+#include "brenvik_app/src/cloud/oauth_vault.h"
 #include "brenvik_app/src/root/kept_email_link.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,22 @@ TEST_F(RootLinksTest, APlainSignInLinkShowsTheLinkScreenBeforeTheGates) {
     EXPECT_FALSE(root.pendingLink().has_value());
     EXPECT_EQ(root.firstScreenName(), "joinApp");
     EXPECT_EQ(sessions[0]->restores, 2) << "the session restores again to pick the sign-in up";
+}
+
+TEST_F(RootLinksTest, ABrowserReturnIsPairedWithTheVerifierKeptInTheRootsSecureStorage) {
+    BrenvikAppState& root = startState();
+    const QString expires =
+        QDateTime::fromMSecsSinceEpoch(clock.nowMs() + 60'000, Qt::UTC).toString(Qt::ISODateWithMs);
+    secrets->items.insert(OAuthVault::key, platform::dumpJsonQ(Json{
+                                               {"expires", platform::toStdString(expires)},
+                                               {"origin", platform::toStdString(originOf(root.apiBaseUrl()))},
+                                               {"verifier", "kept-verifier"},
+                                               {"fresh", false}}));
+
+    const QUrl link(QStringLiteral("brenvik-business://signed-in?code=c-1"));
+    EXPECT_EQ(runTask(root.browserSignInToken(link)), QStringLiteral("oauth:app:c-1:kept-verifier"));
+    EXPECT_FALSE(secrets->items.contains(OAuthVault::key)) << "the record is used once";
+    EXPECT_EQ(runTask(root.browserSignInToken(link)), std::nullopt);
 }
 
 TEST_F(RootLinksTest, FinishingANonSignInLinkDoesNotRestoreAgain) {

@@ -14,6 +14,7 @@ namespace cloud_standin {
 
 class CloudRoutes;
 class CloudState;
+class OAuthScript;
 class Outbox;
 class RpcHost;
 struct RpcLinkContext;
@@ -41,6 +42,20 @@ void addVerificationRoutes(CloudRoutes& routes, CloudState& state, std::shared_p
 // switches) and "/_standin/email-link". Added with the control prefix only.
 void addVerificationControlRoutes(platform::http::Router& router, CloudState& state,
                                   std::shared_ptr<Outbox> outbox);
+
+// Passkeys ("/api/auth/passkey/register/options", "/register", "/login/options", "/login") and a new
+// device credential ("/api/auth/device-credential"; revoking one is with the other sign-in routes).
+void addDeviceSignInRoutes(CloudRoutes& routes, CloudState& state);
+
+// What each browser sign-in provider does at its next start, shared by the start route and the control
+// route that scripts it.
+std::shared_ptr<OAuthScript> newOAuthScript();
+// "/api/auth/oauth/{provider}/start": plays the provider and sends the browser back to the app.
+void addOAuthRoutes(CloudRoutes& routes, CloudState& state, std::shared_ptr<OAuthScript> script);
+// The control route "/_standin/oauth" ({"provider", "account"} or {"provider", "error"}): what that
+// provider does at its next start, once. Added with the control prefix only.
+void addOAuthControlRoute(platform::http::Router& router, CloudState& state,
+                          std::shared_ptr<OAuthScript> script);
 
 // A route answered by a plain function of the state and the request.
 using StateAnswer = platform::http::Response (*)(CloudState&, const platform::http::Request&);

@@ -40,6 +40,8 @@ protected:
     }
 
     void pressItem(QQuickItem* item) {
+        // The layout first: rows that appeared since the last frame move the control down.
+        view.grab();
         for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
             if (!up->inherits("QQuickFlickable"))
                 continue;

@@ -65,6 +65,19 @@ Column {
         press: root.idle ? function() { root.model.useAnother() } : null
     }
 
+    // Made at the e-mail step only: its automatic attempt runs once each time the step opens. It keeps its
+    // own state while the screen is busy.
+    Loader {
+        id: deviceButton
+        active: root.atEmail
+        visible: deviceButton.item !== null && deviceButton.item.model.buttonShown
+        width: parent.width
+        sourceComponent: DeviceSignInButton {
+            session: root.model.session
+            locale: root.model.locale
+        }
+    }
+
     ProviderButtons {
         visible: root.atEmail
         width: parent.width

@@ -11,6 +11,8 @@ T.AbstractButton {
     property string busyLabel: ""
     property bool busy: false
     property var press: null
+    // The spinner's size while busy.
+    property real ringSize: 16
     readonly property color fill: Theme.dark ? "#F2A93B" : "#10233A"
     readonly property color ink: Theme.dark ? "#10233A" : "#FFFFFF"
     readonly property string shownLabel: root.busy && root.busyLabel !== "" ? root.busyLabel : root.label
@@ -35,11 +37,11 @@ T.AbstractButton {
         Row {
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 24)
-            spacing: root.busy ? 10 : 0
+            spacing: root.busy && root.shownLabel !== "" ? 10 : 0
             Spinner {
                 objectName: "submit-spinner"
                 visible: root.busy
-                size: 16
+                size: root.ringSize
                 stroke: 2
                 color: root.ink
                 anchors.verticalCenter: parent.verticalCenter
