@@ -6,6 +6,7 @@
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/auth.h"
 #include "brenvik_app/src/cloud/session.h"
+#include "brenvik_app/src/cloud/ui/cloud_app.h"
 #include "brenvik_app/src/key_value_store.h"
 #include "brenvik_app/src/modes/local_mode_host.h"
 #include "brenvik_app/src/root/brenvik_app_state.h"
@@ -20,6 +21,7 @@
 #include "harlune_ui/ui/pages/engine_pages.h"
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
+#include "platform/testing/fetching_url_opener.h"
 #include "platform/testing/memory_secure_store.h"
 #include "platform/testing/run_task.h"
 #include "platform/testing/software_passkey_authenticator.h"
@@ -399,6 +401,66 @@ TEST(StartupProgram, TheServiceAsksToConfirmThePhoneOverThePagesUntilNotNow) {
     harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("phone-offer-not-now")));
     EXPECT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("phone-offer-form")) == nullptr; }));
     EXPECT_NE(program->shown(QStringLiteral("cloud-stage-screen")), nullptr);
+}
+
+// Signs up a new account on the shown sign-in screen and confirms its address with the stand-in's code.
+void signUpAsNewOwner(StartedProgram& program) {
+    ASSERT_TRUE(program.waitShown(QStringLiteral("toggle")));
+    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("toggle")));
+    ASSERT_TRUE(program.waitShown(QStringLiteral("contact-phone")));
+    const auto type = [&](const char* key, const QString& text) {
+        harlune::ui::testing::typeInto(&program.window, program.shown(QString::fromLatin1(key)), text);
+    };
+    type("email", QStringLiteral("paula.plans@example.test"));
+    type("contact-phone", QStringLiteral("+447700900556"));
+    type("password", QStringLiteral("a-plans-test-password"));
+    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("submit")));
+    ASSERT_TRUE(
+        waitUntil([&] { return program.shown(QStringLiteral("verification-code")) != nullptr; }, 30s));
+    type("verification-code", QStringLiteral("112233"));
+    ASSERT_TRUE(
+        waitUntil([&] { return program.shown(QStringLiteral("verification-code")) == nullptr; }, 20s));
+}
+
+TEST(StartupProgram, ANewOwnerChoosesAPlanPaysOnTheCheckoutPageAndTheBusinessOpens) {
+    testing::RemoteEngine remote;
+    StartedProgram program(QStringLiteral("cloud"),
+                           {.apiBase = remote.cloud().url().toString(),
+                            .secrets = std::make_shared<platform::testing::MemorySecureStore>()});
+    ASSERT_TRUE(program.started);
+    // The browser visits the stand-in's checkout page as a person paying there would.
+    platform::testing::FetchingUrlOpener browser;
+    ASSERT_TRUE(program.waitShown(QStringLiteral("cloud-app")));
+    auto* app = qobject_cast<CloudApp*>(
+        program.shown(QStringLiteral("cloud-app"))->property("appState").value<QObject*>());
+    ASSERT_NE(app, nullptr);
+    app->openUrl = browser.opener();
+    ASSERT_NO_FATAL_FAILURE(signUpAsNewOwner(program));
+    CloudSession* session = app->session();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return session->stage() == CloudStage::addBusiness; }, 20s))
+        << cloudStageName(session->stage()).toStdString();
+    // The add-business screen is not part of this build: its business is made as it makes it, and the plan
+    // chooser follows.
+    NewBusiness business;
+    business.tradingName = QStringLiteral("Paula's Pies");
+    business.country = QStringLiteral("GB");
+    business.businessType = QStringLiteral("restaurant");
+    platform::testing::runTask(session->createBusiness(business), 20s);
+    session->setStage(CloudStage::plans);
+    ASSERT_TRUE(program.waitShown(QStringLiteral("plan-choose-starter")));
+    EXPECT_EQ(program.shown(QStringLiteral("stage-placeholder")), nullptr);
+    program.shot(QStringLiteral("startup-cloud-plans"));
+    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("plan-choose-starter")));
+    ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("owner-frame")) != nullptr; }, 30s))
+        << cloudStageName(session->stage()).toStdString();
+    ASSERT_EQ(browser.visits().size(), 1);
+    EXPECT_EQ(browser.visits()[0].status, 200);
+    EXPECT_EQ(browser.visits()[0].address.path(), QStringLiteral("/pay/checkout"));
+    // The billing was read after the visit, which bought the plan.
+    ASSERT_TRUE(session->billing() && session->billing()->plan);
+    EXPECT_EQ(session->billing()->plan->code, QStringLiteral("starter"));
+    program.shot(QStringLiteral("startup-cloud-plan-chosen"));
 }
 
 } // namespace

@@ -219,6 +219,10 @@ public:
     QCoro::Task<QString> acceptInvite(QString inviteId);
     // A 404 counts as accepted: a service without terms never blocks a business.
     QCoro::Task<BusinessTermsStatus> termsStatus(QString tenantId);
+    // Accepts the business terms of `version` (none: the version this client knows) for the business; the
+    // answer is the business's terms status after it (agreement_requests.cpp).
+    QCoro::Task<BusinessTermsStatus> acceptBusinessTerms(QString tenantId,
+                                                         std::optional<QString> version = std::nullopt);
     QCoro::Task<Workspace> createBusiness(CreateBusinessRequest request);
     QCoro::Task<void> setTenantCountry(QString tenantId, QString country);
     QCoro::Task<void> setTourDone(QString tenantId);

@@ -34,6 +34,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addInviteRoutes(routes, state);
     addTenantRoutes(routes, state);
     addBillingRoutes(routes, state);
+    addOnboardingRoutes(routes, state);
     addBusinessRoutes(routes, state);
     addFrameRoutes(routes, state);
     addRegionRoutes(routes, std::move(regionServices));

@@ -5,10 +5,11 @@ import Brenvik.Modes
 import Brenvik.CloudMode
 
 // The business edition's home in cloud mode: the cloud root view over the mode's session with the sign-in
-// screen, the e-mail code of a new account, the business home once signed in, the step-up dialog, the offer
-// to turn device sign-in on above every page and the offer to confirm the phone over every page, and the
-// mode panel under every stage whose own screen is not part of this build, so the person can always go back
-// to a mode that works here.
+// screen, the e-mail code of a new account, the workspace chooser and invitations, the referral and business
+// invitation landing, the business terms, the plans, payment and connecting screens, the business home once
+// signed in, the step-up dialog, the offer to turn device sign-in on above every page and the offer to
+// confirm the phone over every page, and the mode panel under every stage whose own screen is not part of
+// this build, so the person can always go back to a mode that works here.
 Item {
     id: page
     // The application's root state: the mode's cloud session and the mode controller.
@@ -26,7 +27,15 @@ Item {
         }
         screens: ({
                 "signIn": signInScreen,
-                "emailCode": emailCodeScreen
+                "emailCode": emailCodeScreen,
+                "plans": plansScreen,
+                "connecting": connectingScreen,
+                "payment": paymentScreen,
+                "agreement": agreementScreen,
+                "referral": inviteLanding,
+                "businessInvite": inviteLanding,
+                "workspace": workspaceScreen,
+                "joinInvite": joinInviteScreen
             })
         pagesBanner: deviceOffer
         pagesCover: phoneOffer
@@ -42,6 +51,34 @@ Item {
     Component {
         id: emailCodeScreen
         EmailCodeStage {}
+    }
+    Component {
+        id: plansScreen
+        PlansScreen {}
+    }
+    Component {
+        id: connectingScreen
+        ConnectingScreen {}
+    }
+    Component {
+        id: paymentScreen
+        PaymentScreen {}
+    }
+    Component {
+        id: agreementScreen
+        BusinessAgreementScreen {}
+    }
+    Component {
+        id: inviteLanding
+        BusinessInviteLanding {}
+    }
+    Component {
+        id: workspaceScreen
+        WorkspaceScreen {}
+    }
+    Component {
+        id: joinInviteScreen
+        JoinInviteScreen {}
     }
     Component {
         id: deviceOffer

@@ -139,14 +139,15 @@ SnackHost {
     function screenFor(name) {
         if (name === "loading")
             return loadingScreen
+        // The host's own screens take the place of the root's plain ones.
         if (name === "connecting")
-            return connectingScreen
+            return root.screens["connecting"] ? root.screens["connecting"] : connectingScreen
         if (name === "app")
             return root.home ? root.home : placeholder
         if (name === "addBusiness" && root.addBusiness)
             return root.addBusiness
         if (name === "referral")
-            return referralLanding
+            return root.screens["referral"] ? root.screens["referral"] : referralLanding
         return root.screens[name] ? root.screens[name] : placeholder
     }
 

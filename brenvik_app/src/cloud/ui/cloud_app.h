@@ -129,6 +129,8 @@ public:
     std::function<QCoro::Task<void>(CloudSession& session)> refreshBilling{};
     std::function<std::optional<QString>(const QUrl& apiBase)> takePendingCheckout{};
     std::function<void(QQuickItem* pageStack, const QString& checkout)> openPurchaseResult{};
+    // Opens a checkout or billing address in the browser for the screens below; unset: the system browser.
+    std::function<bool(const QUrl& address)> openUrl{};
 
 signals:
     void sessionChanged();

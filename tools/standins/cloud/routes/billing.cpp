@@ -36,22 +36,6 @@ Json catalogPlan(const char* code, const char* name, qint64 priceCents, qint64 m
                 {"management_included", true}};
 }
 
-Json plansAnswer() {
-    Json plans = Json::array({catalogPlan("starter", "Starter", 1500, 100, "month"),
-                              catalogPlan("growth", "Growth", 4900, 500, "month"),
-                              catalogPlan("growth_year", "Growth (yearly)", 49000, 6000, "year")});
-    Json website = catalogPlan("website", "Website", 900, 0, "month");
-    website["website"] = Json{{"pages", 10}, {"domain", true}};
-    website.erase("includedMinutes");
-    Json retired = catalogPlan("website_legacy", "Website (old)", 700, 0, "month");
-    retired["purchasable"] = false;
-    return Json{
-        {"plans", std::move(plans)},
-        {"websitePlans", Json::array({std::move(website), std::move(retired)})},
-        {"terms", Json{{"cardCost", Json{{"percent", 1.5}, {"fixedPence", 20}}},
-                       {"vat", Json{{"charged", true}, {"number", "GB123456789"}, {"ratePercent", 20}}}}}};
-}
-
 Json minutePacksAnswer() {
     const auto pack = [](const char* code, const char* name, qint64 minutes, qint64 priceCents) {
         return Json{{"code", code},       {"name", name},
@@ -126,6 +110,22 @@ Json walletAnswer(qint64 nowMs) {
 }
 
 } // namespace
+
+Json plansAnswer() {
+    Json plans = Json::array({catalogPlan("starter", "Starter", 1500, 100, "month"),
+                              catalogPlan("growth", "Growth", 4900, 500, "month"),
+                              catalogPlan("growth_year", "Growth (yearly)", 49000, 6000, "year")});
+    Json website = catalogPlan("website", "Website", 900, 0, "month");
+    website["website"] = Json{{"pages", 10}, {"domain", true}};
+    website.erase("includedMinutes");
+    Json retired = catalogPlan("website_legacy", "Website (old)", 700, 0, "month");
+    retired["purchasable"] = false;
+    return Json{
+        {"plans", std::move(plans)},
+        {"websitePlans", Json::array({std::move(website), std::move(retired)})},
+        {"terms", Json{{"cardCost", Json{{"percent", 1.5}, {"fixedPence", 20}}},
+                       {"vat", Json{{"charged", true}, {"number", "GB123456789"}, {"ratePercent", 20}}}}}};
+}
 
 void addBillingRoutes(CloudRoutes& routes, CloudState& state) {
     CloudState* s = &state;

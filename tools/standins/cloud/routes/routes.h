@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/json/json.h"
+
 #include <QStringList>
 
 #include <memory>
@@ -63,6 +65,12 @@ void addStateRoute(CloudRoutes& routes, CloudState& state, const char* method, c
                    StateAnswer answer);
 // The plan catalogue and minute packs (public), card checkout results and the business wallet.
 void addBillingRoutes(CloudRoutes& routes, CloudState& state);
+// The plan catalogue as GET "/api/billing/plans" answers it ({"plans", "websitePlans", "terms"}).
+Json plansAnswer();
+// Declining a listed invitation "/api/me/invites/{id}/decline", a business's plan checkout and billing
+// portal ("/api/t/{tenant}/billing/checkout", "/portal") and the stand-in's own pages they lead to, whose
+// first visit settles the business's billing as paying would.
+void addOnboardingRoutes(CloudRoutes& routes, CloudState& state);
 // A business's website design and level, refund policy, talk room, statement and number hand-overs, and
 // the account's transfer offers, e-mail change and authenticator set-up.
 void addBusinessRoutes(CloudRoutes& routes, CloudState& state);

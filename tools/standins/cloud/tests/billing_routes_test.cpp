@@ -13,12 +13,7 @@ using platform::testing::CloudStandin;
 class CloudStandinBillingTest : public ::testing::Test {
 protected:
     QString accessOf(const QString& account) {
-        // The guarded account is a two-step one.
-        const Json extra =
-            account == QLatin1String("acct_guarded") ? Json{{"totp", "135790"}} : Json::object();
-        const Answer answer = cloud_standin::testing::signInByLink(cloud, calls, account, extra);
-        EXPECT_EQ(answer.status, 200) << answer.body.constData();
-        return answer.text("accessToken");
+        return cloud_standin::testing::accessTokenOf(cloud, calls, account);
     }
     Answer get(const QString& path, const QString& bearer = {}) {
         return calls.call("GET", path, std::nullopt, bearer);

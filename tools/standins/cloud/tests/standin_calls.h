@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <gtest/gtest.h>
+
 #include <optional>
 
 namespace cloud_standin::testing {
@@ -113,6 +115,19 @@ inline Answer signInByLink(platform::testing::CloudStandin& cloud, StandinCalls&
     for (const auto& [key, value] : extra.items())
         body[key] = value;
     return calls.post(QStringLiteral("/api/auth/login-link/confirm"), body);
+}
+
+// The access token of a sign-in by link; the fixture's two-step accounts give their authenticator code.
+inline QString accessTokenOf(platform::testing::CloudStandin& cloud, StandinCalls& calls,
+                             const QString& account) {
+    Json extra = Json::object();
+    if (account == QLatin1String("acct_guarded"))
+        extra["totp"] = "135790";
+    else if (account == QLatin1String("acct_twostep"))
+        extra["totp"] = "246810";
+    const Answer answer = signInByLink(cloud, calls, account, extra);
+    EXPECT_EQ(answer.status, 200) << answer.body.constData();
+    return answer.text("accessToken");
 }
 
 // The status line and body of a WebSocket upgrade request, read off a plain socket.

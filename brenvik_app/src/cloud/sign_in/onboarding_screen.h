@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace brenvik {
+
+class CloudSession;
+
+// A stage screen between signing in and the ready business: it watches the session and rebuilds on every
+// change, shows the session's message, runs one action at a time (busy meanwhile, so a second press is
+// dropped) and hands each failure's sentence to the page's snack bar through failed().
+class OnboardingScreen : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(QObject* session READ sessionObject WRITE setSessionObject NOTIFY sessionChanged)
+    // The application's language ("en" or "fa").
+    Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // The session's message; empty: none.
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    // The sentence of the last failed action; empty until one failed.
+    Q_PROPERTY(QString failure READ failure NOTIFY changed)
+
+public:
+    explicit OnboardingScreen(QObject* parent = nullptr);
+
+    QObject* sessionObject() const;
+    void setSessionObject(QObject* session);
+    CloudSession* session() const { return _session.data(); }
+    void setSession(CloudSession* session);
+    const QString& locale() const { return _locale; }
+    void setLocale(const QString& locale);
+    bool busy() const { return _busy; }
+    QString message() const;
+    const QString& failure() const { return _failure; }
+
+    Q_INVOKABLE void signOut();
+
+Q_SIGNALS:
+    void changed();
+    void sessionChanged();
+    // An action failed; `text` is what the snack bar shows.
+    void failed(const QString& text);
+
+protected:
+    // Re-reads what the screen shows from the session; called on every change of the session.
+    virtual void rebuild() {}
+    void notify() { Q_EMIT changed(); }
+    // Starts `action` with busy set, unless an action runs already (then `action` is not called).
+    void runBusy(std::function<QCoro::Task<void>()> action);
+    // runBusy of one session operation; nothing once the session is gone.
+    void runOnSession(std::function<QCoro::Task<void>(CloudSession&)> step);
+    // The body of runBusy, awaitable by tests.
+    QCoro::Task<void> _runBusy(std::function<QCoro::Task<void>()> action);
+
+private:
+    void sessionChangedState();
+    void showFailure(const std::exception_ptr& failure);
+    QCoro::Task<void> _signOut(QPointer<CloudSession> session);
+
+    QPointer<CloudSession> _session{};
+    QMetaObject::Connection _watch{};
+    QString _locale = QStringLiteral("en");
+    bool _busy = false;
+    bool _signingOut = false;
+    QString _failure{};
+};
+
+} // namespace brenvik
