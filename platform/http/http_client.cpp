@@ -1,6 +1,7 @@
 #include "platform/http/http_client.h"
 
 #include "platform/async/timeout_error.h"
+#include "platform/http/redirect_policy.h"
 #include "platform/http/reply_watch.h"
 
 #include <QCoroNetworkReply>
@@ -52,17 +53,6 @@ private:
     QByteArray _bytes;
     qsizetype _at = 0;
 };
-
-// Fields that carry a secret of the caller's; such requests never follow a redirect elsewhere.
-bool isCredentialField(const QByteArray& name) {
-    static const char* const names[] = {"authorization", "proxy-authorization", "cookie",      "x-api-key",
-                                        "api-key",       "x-goog-api-key",      "x-auth-token"};
-    for (const char* known : names) {
-        if (name.compare(known, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
 
 QString peerName(const QUrl& url) {
     return url.host().isEmpty() ? QStringLiteral("The server")
@@ -124,7 +114,7 @@ bool ClientRequest::credentials() const {
     if (!url.userInfo().isEmpty())
         return true;
     for (const auto& field : headers) {
-        if (isCredentialField(field.first))
+        if (detail::isCredentialField(field.first))
             return true;
     }
     return false;
@@ -162,9 +152,6 @@ ClientFailure failureOf(QNetworkReply::NetworkError error) {
         return ClientFailure::hostNotFound;
     case QNetworkReply::SslHandshakeFailedError:
         return ClientFailure::tls;
-    case QNetworkReply::TooManyRedirectsError:
-    case QNetworkReply::InsecureRedirectError:
-        return ClientFailure::redirectRefused;
     default:
         return ClientFailure::other;
     }
@@ -187,22 +174,7 @@ void ReplyWatch::throwIfFailed(QNetworkReply* reply) const {
     if (error == QNetworkReply::NoError)
         return;
     const ClientFailure kind = sslFailed ? ClientFailure::tls : failureOf(error);
-    if (error == QNetworkReply::InsecureRedirectError && credentials) {
-        throw ClientError(
-            QStringLiteral(
-                "%1 redirected a request with credentials to another address; it was not followed.")
-                .arg(peer),
-            kind, error);
-    }
     const QString reason = withoutAddress(withoutAddress(reply->errorString(), reply->url()), address);
-    // Qt keeps the last redirect's status on such a reply: it is no answer of the server's.
-    if (kind == ClientFailure::redirectRefused) {
-        const QString why = error == QNetworkReply::TooManyRedirectsError
-                                ? QStringLiteral("too many times")
-                                : QStringLiteral("to a less safe address");
-        throw ClientError(QStringLiteral("%1 redirected the request %2; it was not followed.").arg(peer, why),
-                          kind, error);
-    }
     if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         throw ClientError(QStringLiteral("%1 could not be reached: %2").arg(peer, reason), kind, error);
     // Qt hands over what arrived with the status even when the connection broke before the answer's end;
@@ -229,7 +201,6 @@ std::shared_ptr<ReplyWatch> watchReply(QNetworkReply* reply, const ClientRequest
     auto watch = std::make_shared<ReplyWatch>();
     watch->peer = peerName(request.url);
     watch->address = request.url;
-    watch->credentials = request.credentials();
     watch->timeout = request.timeout;
     auto* timer = new QTimer(reply);
     timer->setSingleShot(true);
@@ -286,6 +257,54 @@ HeaderList replyHeaders(const QNetworkReply* reply) {
 
 } // namespace detail
 
+namespace {
+
+// Follows the redirects of one exchange hop by hop, with the limits and the policy of its first request.
+class RedirectFollowing {
+public:
+    explicit RedirectFollowing(ClientRequest& request)
+        // Qt's own default.
+        : _allowed(std::max(request.maxRedirects.value_or(50), 0))
+        , _peer(peerName(request.url))
+        , _timeout(request.timeout)
+        , _deadline(std::chrono::steady_clock::now() + request.timeout) {
+        // Decided by the first address: the next hop's has no user info of its own.
+        request.carriesCredentials = request.credentials();
+    }
+
+    // Turns `request` into the next hop's after an answer with `status` and `location`; false when the
+    // answer is not a redirect to follow. Throws ClientError for one that must not be followed, and
+    // TimeoutError once the exchange's time is up.
+    bool next(ClientRequest& request, int status, const QByteArray& location) {
+        const std::optional<QUrl> to = detail::redirectTarget(request.url, status, location);
+        if (!to)
+            return false;
+        if (_followed++ >= _allowed) {
+            throw ClientError(
+                QStringLiteral("%1 redirected the request too many times; it was not followed.").arg(_peer),
+                ClientFailure::redirectRefused, QNetworkReply::TooManyRedirectsError);
+        }
+        detail::checkRedirect(request.url, *to, request.carriesCredentials.value_or(true), _peer);
+        request = detail::redirected(std::move(request), status, *to);
+        // The time-out is the whole exchange's, every hop included.
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(_deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds(0))
+            throw TimeoutError(_peer, _timeout);
+        request.timeout = left;
+        return true;
+    }
+
+private:
+    int _allowed = 0;
+    int _followed = 0;
+    QString _peer;
+    std::chrono::milliseconds _timeout{0};
+    std::chrono::steady_clock::time_point _deadline{};
+};
+
+} // namespace
+
 HttpClient::HttpClient(QNetworkAccessManager* manager)
     : _manager(manager) {
     if (!_manager) {
@@ -300,14 +319,9 @@ QNetworkReply* HttpClient::start(const ClientRequest& request) {
     QNetworkRequest networkRequest(request.url);
     for (const auto& field : request.headers)
         networkRequest.setRawHeader(field.first, field.second);
-    // Credentials never go to another scheme, host or port: Qt refuses such a redirect before it sends
-    // anything there. (Its user-verified policy, and following 3xx answers one by one over the same
-    // connection, both end replies after the second hop with a bogus status 100.)
+    // A redirect comes back as the answer: send() and openStream() follow it themselves.
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                request.credentials() ? QNetworkRequest::SameOriginRedirectPolicy
-                                                      : QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (request.maxRedirects)
-        networkRequest.setMaximumRedirectsAllowed(std::max(*request.maxRedirects, 0));
+                                QNetworkRequest::ManualRedirectPolicy);
     // Qt knows a HEAD answer has no body only when it is sent as one; as a custom verb it waits for one.
     if (request.method == "HEAD")
         return _manager->head(networkRequest);
@@ -325,8 +339,13 @@ QNetworkReply* HttpClient::start(const ClientRequest& request) {
 }
 
 QCoro::Task<ClientResponse> HttpClient::send(ClientRequest request) {
-    auto sending = sendOnce(std::move(request));
-    co_return co_await std::move(sending);
+    RedirectFollowing following(request);
+    while (true) {
+        auto sending = sendOnce(request);
+        ClientResponse response = co_await std::move(sending);
+        if (!following.next(request, response.status, response.header("Location")))
+            co_return response;
+    }
 }
 
 QCoro::Task<ClientResponse> HttpClient::sendOnce(ClientRequest request) {
@@ -375,15 +394,25 @@ QCoro::Task<std::unique_ptr<ClientStream>> HttpClient::openStream(ClientRequest 
                                                                   std::chrono::milliseconds idleTimeout) {
     if (request.cancel && request.cancel->isCancelled())
         throw CancelledError();
-    QNetworkReply* started = start(request);
-    std::shared_ptr<detail::ReplyWatch> watch = detail::watchReply(started, request);
-    std::unique_ptr<ClientStream> stream(new ClientStream(started, watch, idleTimeout));
-    // The header has arrived once metaDataChanged fired or the reply ended.
-    while (stream->_reply && !stream->_reply->isFinished() &&
-           !stream->_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        co_await stream->_wakeup.wait();
-    if (!stream->_reply)
-        throw CancelledError();
+    RedirectFollowing following(request);
+    std::unique_ptr<ClientStream> stream;
+    std::shared_ptr<detail::ReplyWatch> watch;
+    while (true) {
+        QNetworkReply* started = start(request);
+        watch = detail::watchReply(started, request);
+        stream.reset(new ClientStream(started, watch, idleTimeout));
+        // The header has arrived once metaDataChanged fired or the reply ended.
+        while (stream->_reply && !stream->_reply->isFinished() &&
+               !stream->_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            co_await stream->_wakeup.wait();
+        if (!stream->_reply)
+            throw CancelledError();
+        QNetworkReply* head = stream->_reply.data();
+        if (!head->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ||
+            !following.next(request, head->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                            head->rawHeader("Location")))
+            break;
+    }
     QNetworkReply* reply = stream->_reply.data();
     // A body cut off after the head is the stream's to report, once what did arrive has been read: a short
     // answer and its close can both be in before this runs.

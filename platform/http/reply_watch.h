@@ -23,8 +23,6 @@ struct ReplyWatch {
     // The certificate or handshake was refused: Qt may end such a reply with another error.
     bool sslFailed = false;
     qsizetype maxBodyBytes = -1;
-    // Sent with credentials, which never follow a redirect to another origin.
-    bool credentials = false;
 
     // Throws the error that matches how the reply ended, if it did not end in a whole HTTP answer.
     void throwIfFailed(QNetworkReply* reply) const;
@@ -33,7 +31,7 @@ struct ReplyWatch {
     void throwIfCutShort(QNetworkReply* reply, qint64 received) const;
 };
 
-// Arms the time-out, the cancel source and the redirect check on a reply just started.
+// Arms the time-out and the cancel source on a reply just started.
 std::shared_ptr<ReplyWatch> watchReply(QNetworkReply* reply, const ClientRequest& request);
 // Aborts the reply once its body is known to be longer than `limit` bytes, keeping no more than that.
 void limitBody(QNetworkReply* reply, const std::shared_ptr<ReplyWatch>& watch, qsizetype limit);

@@ -1,5 +1,6 @@
 // How HttpClient tells its failures apart, its body limit and its redirect limits, against real loopback
 // peers. HttpPeer comes from platform_testing, which the package's test program links for its own tests.
+#include "platform/async/timeout_error.h"
 #include "platform/http/bounded_fetch.h"
 #include "platform/http/client_stream.h"
 #include "platform/http/http_client.h"
@@ -339,6 +340,81 @@ TEST_F(HttpClientFailures, RedirectLimitCountsTheRedirectsFollowed) {
             EXPECT_EQ(error.kind(), ClientFailure::redirectRefused) << which.name;
         }
     }
+}
+
+// A redirect on a kept connection: the peer answers in turn, so a first request sent again would be answered
+// with the landing page and the landing page's request with "no more answers".
+TEST_F(HttpClientFailures, ARedirectReachesTheServerOnceAHopAndBringsTheLandingPage) {
+    for (int round = 0; round < 30; ++round) {
+        HttpPeer inTurn;
+        inTurn.then(redirectTo("/landed?x=1"));
+        inTurn.then(HttpPeer::raw("<p>done</p>", 200, "text/html"));
+        const ClientResponse response = runTask(client.send(to(inTurn.url(), QStringLiteral("/start"))));
+        ASSERT_EQ(response.status, 200) << "round " << round;
+        ASSERT_EQ(response.body, "<p>done</p>") << "round " << round;
+        EXPECT_EQ(response.url, QUrl(inTurn.url() + QStringLiteral("/landed?x=1")));
+        ASSERT_EQ(inTurn.seen().size(), 2u) << "round " << round;
+        EXPECT_EQ(inTurn.seen()[1].target, "/landed?x=1");
+    }
+}
+
+// What the next hop sends, by status and method: as browsers do.
+TEST_F(HttpClientFailures, RedirectsKeepOrDropTheMethodAndBodyByTheirStatus) {
+    struct Case {
+        int status = 0;
+        QByteArray method;
+        QByteArray nextMethod;
+        bool keepsBody = false;
+    };
+    for (const Case& which :
+         {Case{301, "POST", "GET", false}, Case{302, "POST", "GET", false}, Case{302, "PUT", "PUT", true},
+          Case{303, "PUT", "GET", false}, Case{303, "POST", "GET", false}, Case{307, "POST", "POST", true},
+          Case{308, "PATCH", "PATCH", true}}) {
+        const std::string label = std::to_string(which.status) + " " + which.method.toStdString();
+        HttpPeer inTurn;
+        inTurn.then(
+            [status = which.status](platform::http::Request) -> QCoro::Task<platform::http::Response> {
+                platform::http::Response response(status);
+                response.setHeader("Location", "/next");
+                co_return response;
+            });
+        inTurn.then(HttpPeer::raw("next"));
+        ClientRequest request = to(inTurn.url());
+        request.method = which.method;
+        request.body = R"({"n":1})";
+        request.setHeader("Content-Type", "application/json");
+        const ClientResponse response = runTask(client.send(request));
+        EXPECT_EQ(response.body, "next") << label;
+        ASSERT_EQ(inTurn.seen().size(), 2u) << label;
+        const HttpPeer::Seen& next = inTurn.seen()[1];
+        EXPECT_EQ(next.method, which.nextMethod) << label;
+        EXPECT_EQ(next.target, "/next") << label;
+        EXPECT_EQ(next.body, which.keepsBody ? QByteArray(R"({"n":1})") : QByteArray()) << label;
+        EXPECT_EQ(next.hasHeader("content-type"), which.keepsBody) << label;
+    }
+}
+
+// Only web addresses are followed; a redirect without a usable address is the answer itself.
+TEST_F(HttpClientFailures, RedirectsToOtherSchemesAreRefusedAndEmptyOnesAreAnswers) {
+    for (const QByteArray& location :
+         {QByteArray("file:///etc/passwd"), QByteArray("brenvik-business://x")}) {
+        peer.then(redirectTo(location));
+        const std::optional<ClientError> failure = failureOfSending(client, to(peer.url()), false);
+        ASSERT_TRUE(failure.has_value()) << location.toStdString();
+        EXPECT_EQ(failure->kind(), ClientFailure::redirectRefused) << location.toStdString();
+    }
+    peer.then(redirectTo(""));
+    const ClientResponse response = runTask(client.send(to(peer.url())));
+    EXPECT_EQ(response.status, 302);
+}
+
+// The time-out covers every hop together.
+TEST_F(HttpClientFailures, TheTimeOutCoversAllHopsTogether) {
+    peer.otherwise(HttpPeer::slow(150ms, hops()));
+    ClientRequest request = to(peer.url(), QStringLiteral("/hop/4"));
+    request.timeout = 400ms;
+    EXPECT_THROW(runTask(client.send(request)), platform::TimeoutError);
+    EXPECT_LT(peer.seen().size(), 5u);
 }
 
 // Qt may send a GET twice when its connection is lost, so the peers answer by path rather than in turn.

@@ -161,6 +161,9 @@ QString PlanCard::buttonKind() const {
 }
 
 QVariantMap PlanCard::view(const QString& locale) const {
+    QStringList featureMarkup = featureLines(locale);
+    for (QString& line : featureMarkup)
+        line = line.toHtmlEscaped();
     return {
         {QStringLiteral("code"), plan.code},
         {QStringLiteral("name"), plan.name},
@@ -170,7 +173,7 @@ QVariantMap PlanCard::view(const QString& locale) const {
         {QStringLiteral("badgeTone"), gift ? QStringLiteral("green") : QStringLiteral("amber")},
         {QStringLiteral("price"), priceLine(locale)},
         {QStringLiteral("giftLine"), giftLine(locale)},
-        {QStringLiteral("features"), featureLines(locale)},
+        {QStringLiteral("featureMarkup"), featureMarkup},
         {QStringLiteral("button"), buttonText(locale)},
         {QStringLiteral("buttonKind"), buttonKind()},
         {QStringLiteral("choosable"), choosable},

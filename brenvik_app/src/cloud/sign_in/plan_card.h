@@ -49,7 +49,7 @@ struct PlanCard {
     QString buttonText(const QString& locale) const;
     // A paid plan's button has the amber look, a free plan's the normal one.
     QString buttonKind() const;
-    // Everything PlanCard.qml shows, by name.
+    // Everything PlanCard.qml shows, by name; the feature lines come escaped for styled text.
     QVariantMap view(const QString& locale) const;
 };
 

@@ -122,8 +122,8 @@ void PlansScreenState::setSession(CloudSession* session) {
     _session = session;
     // The current plan follows the session's billing.
     if (session)
-        _sessionConnection = connect(session, &platform::Notifier::changed, this, [this] { emit changed(); });
-    emit changed();
+        _sessionConnection = connect(session, &platform::Notifier::changed, this, [this] { notify(); });
+    notify();
     // The root hands the session down once the screen is built: the catalogue is fetched then, once.
     if (_started && session && _plans.empty() && !_loading && _loadError.isEmpty())
         platform::startGuarded(this, _load());
@@ -147,14 +147,19 @@ void PlansScreenState::setLocale(const QString& locale) {
     if (locale == _locale)
         return;
     _locale = locale;
-    emit changed();
+    notify();
 }
 
 void PlansScreenState::setOpener(platform::UrlOpener opener) {
     _opener = std::move(opener);
 }
 
-QVariantList PlansScreenState::cards() const {
+void PlansScreenState::notify() {
+    refreshCards();
+    emit changed();
+}
+
+void PlansScreenState::refreshCards() {
     std::optional<QString> currentCode;
     if (_session && _session->billing() && _session->billing()->plan)
         currentCode = _session->billing()->plan->code;
@@ -168,7 +173,10 @@ QVariantList PlansScreenState::cards() const {
         card.opening = _choosing == plan.code;
         cards.push_back(card.view(_locale));
     }
-    return cards;
+    if (cards == _cards)
+        return;
+    _cards = std::move(cards);
+    emit cardsChanged();
 }
 
 QString PlansScreenState::word(const QString& name) const {
@@ -212,7 +220,7 @@ QCoro::Task<void> PlansScreenState::_load() {
     ControlApi& api = _session->api();
     _loading = true;
     _loadError.clear();
-    emit changed();
+    notify();
     std::exception_ptr failure;
     std::vector<Plan> plans;
     try {
@@ -228,7 +236,7 @@ QCoro::Task<void> PlansScreenState::_load() {
         _loadError = onboardingFailureText(failure);
     else
         _plans = std::move(plans);
-    emit changed();
+    notify();
 }
 
 QCoro::Task<void> PlansScreenState::_choose(Plan plan) {
@@ -237,7 +245,7 @@ QCoro::Task<void> PlansScreenState::_choose(Plan plan) {
     const int generation = session ? session->generation() : 0;
     _choosing = plan.code;
     _failure.clear();
-    emit changed();
+    notify();
     std::exception_ptr failure;
     try {
         auto run = choosePlan(std::move(plan));
@@ -251,7 +259,7 @@ QCoro::Task<void> PlansScreenState::_choose(Plan plan) {
     if (failure && sameSession(session, generation))
         showFailure(onboardingFailureText(failure));
     _choosing.reset();
-    emit changed();
+    notify();
 }
 
 QCoro::Task<void> PlansScreenState::choosePlan(Plan plan) {

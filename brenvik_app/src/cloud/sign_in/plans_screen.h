@@ -47,7 +47,7 @@ class PlansScreenState : public QObject, public QQmlParserStatus {
     // Why the catalogue could not be read; empty: it could.
     Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
     // One map per plan card (see PlanCard::view).
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
     // The code of the plan being chosen; empty: none.
     Q_PROPERTY(QString choosing READ choosingText NOTIFY changed)
     // The last failure shown; empty: none since the last choice began.
@@ -77,7 +77,7 @@ public:
     bool loading() const { return _loading; }
     const QString& loadError() const { return _loadError; }
     const std::vector<Plan>& plans() const { return _plans; }
-    QVariantList cards() const;
+    const QVariantList& cards() const { return _cards; }
     const std::optional<QString>& choosing() const { return _choosing; }
     QString choosingText() const { return _choosing.value_or(QString()); }
     const QString& failure() const { return _failure; }
@@ -94,6 +94,8 @@ public:
 
 signals:
     void changed();
+    // Only when a card shows something else: the view then builds its cards anew.
+    void cardsChanged();
 
 private:
     // The session's choice of the plan; returns normally once the session moved on.
@@ -101,6 +103,10 @@ private:
     bool open(const QUrl& address) const;
     void showFailure(const QString& text);
     bool shown() const { return !_disposed; }
+    // Rebuilds the cards from the plans, the choice, the current plan and the wording.
+    void refreshCards();
+    // refreshCards() and changed().
+    void notify();
 
     QPointer<CloudSession> _session{};
     QMetaObject::Connection _sessionConnection{};
@@ -115,6 +121,7 @@ private:
     std::vector<Plan> _plans{};
     std::optional<QString> _choosing{};
     QString _failure{};
+    QVariantList _cards{};
 };
 
 } // namespace brenvik

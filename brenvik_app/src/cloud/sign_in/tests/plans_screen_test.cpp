@@ -1,7 +1,9 @@
 #include "brenvik_app/src/cloud/sign_in/tests/plans_fixture.h"
 
 #include "brenvik_app/src/cloud/sign_in/onboarding_texts.h"
+#include "brenvik_app/src/cloud/sign_in/plan_card.h"
 
+#include <QSignalSpy>
 #include <QVariantMap>
 
 #include <gtest/gtest.h>
@@ -48,6 +50,32 @@ TEST_F(PlansTest, TheCatalogueShowsInItsOrderWithTheWorkspacesPlanMarkedCurrent)
     const std::vector<Json> asked = recorded("GET", catalogue);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(standin_client::clientHeaders(asked[0]).count("authorization"), 0u);
+}
+
+// The view builds every card anew on cardsChanged: a change of the session that leaves the cards as they
+// were must not signal it, a choice must.
+TEST_F(PlansTest, TheCardsSignalAChangeOnlyWhenWhatTheyShowChanged) {
+    atPlans(ownerAccount, bakery);
+    PlansScreenState& plans = started();
+    QSignalSpy rebuilt(&plans, &PlansScreenState::cardsChanged);
+    session->notifyChanged();
+    plans.setLocale(QStringLiteral("en"));
+    EXPECT_EQ(rebuilt.count(), 0);
+    cloud->fault(holdAnswers(checkout, 400ms, "POST"));
+    plans.choose(QStringLiteral("starter"));
+    EXPECT_EQ(rebuilt.count(), 1);
+    EXPECT_FALSE(cardOf(plans, QStringLiteral("growth")).value(QStringLiteral("choosable")).toBool());
+    ASSERT_TRUE(waitOn(plans, [&] { return !plans.choosing(); }));
+    const qsizetype afterChoice = rebuilt.count();
+    EXPECT_GE(afterChoice, 2);
+    plans.setLocale(QStringLiteral("fa"));
+    EXPECT_EQ(rebuilt.count(), afterChoice + 1);
+    PlanCard current;
+    current.current = true;
+    QStringList badges;
+    for (const QVariant& card : plans.cards())
+        badges << card.toMap().value(QStringLiteral("badge")).toString();
+    EXPECT_TRUE(badges.contains(current.badge(QStringLiteral("fa")))) << badges.join(u',').toStdString();
 }
 
 TEST_F(PlansTest, OddCatalogueEntriesAreLeftOutOrShownAsPlainText) {

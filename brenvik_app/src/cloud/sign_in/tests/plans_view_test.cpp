@@ -43,8 +43,9 @@ TEST_F(PlansTest, TheScreenShowsOneCardPerPlanByKeyWithItsLabelsAndTabOrder) {
         findItem(view.find(QStringLiteral("plan-growth")), QStringLiteral("plan-badge"))->isVisible());
     EXPECT_EQ(inCard(view, QStringLiteral("growth"), QStringLiteral("plan-badge"), "label"),
               QStringLiteral("Current"));
-    EXPECT_FALSE(
-        findItem(view.find(QStringLiteral("plan-starter")), QStringLiteral("plan-badge"))->isVisible());
+    const QQuickItem* starterBadge =
+        findItem(view.find(QStringLiteral("plan-starter")), QStringLiteral("plan-badge"));
+    EXPECT_TRUE(starterBadge == nullptr || !starterBadge->isVisible());
     EXPECT_EQ(tabOrder(3),
               (QStringList{QStringLiteral("plan-choose-starter"), QStringLiteral("plan-choose-growth"),
                            QStringLiteral("plan-choose-growth_year")}));

@@ -5,11 +5,13 @@ import Harlune.Ui
 // The card of one plan: its name and badge, the price, the gift and description lines, what the plan holds
 // and the button. `card` is one map of PlansScreenState.cards (PlanCard::view); `choose` is the button's
 // action, absent while the card cannot be chosen. Plain columns and rows, no layouts: a catalogue draws
-// many lines at once.
+// many cards at once.
 Panel {
     id: root
     property var card: ({})
     property var choose: null
+    readonly property string check: "<img src=\"image://hlicon/check/" + Theme.green
+                                    + "\" width=\"15\" height=\"15\" align=\"middle\">&nbsp;&nbsp;"
     objectName: "plan-" + (root.card.code || "")
     hInset: 20
     vInset: 18
@@ -36,14 +38,18 @@ Panel {
                 font.pointSize: 18 * Theme.pt
                 font.weight: Font.Bold
             }
-            Pill {
+            // Only the current plan has a badge: the others build none.
+            Loader {
                 id: badge
-                objectName: "plan-badge"
                 anchors.right: parent.right
                 anchors.verticalCenter: name.verticalCenter
-                visible: (root.card.badge || "") !== ""
-                label: root.card.badge || ""
-                tone: root.card.badgeTone || "amber"
+                active: (root.card.badge || "") !== ""
+                visible: active
+                sourceComponent: Pill {
+                    objectName: "plan-badge"
+                    label: root.card.badge || ""
+                    tone: root.card.badgeTone || "amber"
+                }
             }
         }
         Text {
@@ -72,34 +78,21 @@ Panel {
             size: 13
             text: root.card.description || ""
         }
-        Repeater {
-            model: root.card.features || []
-            delegate: Item {
-                required property string modelData
-                width: content.width
-                height: line.height
-                Icon {
-                    anchors.left: parent.left
-                    y: 2
-                    name: "check"
-                    size: 15
-                    color: Theme.green
-                }
-                Text {
-                    id: line
-                    objectName: "plan-feature"
-                    anchors.left: parent.left
-                    anchors.leftMargin: 23
-                    width: parent.width - 23
-                    horizontalAlignment: Text.AlignLeft
-                    text: modelData
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: Theme.colors.ink
-                    font.family: Theme.plex
-                    font.pointSize: 13 * Theme.pt
-                }
-            }
+        // One text for all the lines, each behind its check mark: a text item per line made a catalogue
+        // slow to show.
+        Text {
+            objectName: "plan-features"
+            width: content.width
+            horizontalAlignment: Text.AlignLeft
+            text: (root.card.featureMarkup || []).map(function(line) { return root.check + line }).join("<br>")
+            textFormat: Text.StyledText
+            wrapMode: Text.Wrap
+            // The pitch of the lines with their gaps, the same in both wordings.
+            lineHeightMode: Text.FixedHeight
+            lineHeight: 27
+            color: Theme.colors.ink
+            font.family: Theme.plex
+            font.pointSize: 13 * Theme.pt
         }
         Item {
             width: 1

@@ -85,6 +85,7 @@ BrandedScreen {
         font.pointSize: 13 * Theme.pt
     }
     Grid {
+        id: grid
         objectName: "plans-grid"
         visible: !plans.loading && plans.loadError === ""
         width: parent ? parent.width : 0
@@ -95,6 +96,8 @@ BrandedScreen {
             model: plans.cards
             delegate: PlanCard {
                 required property var modelData
+                // Laid out at its cell's width from the start, not once at its text's width first.
+                width: grid.cellWidth
                 card: modelData
                 choose: modelData.choosable ? function() { plans.choose(modelData.code) } : null
             }
