@@ -1,6 +1,5 @@
 # The business terms screen, the business referral landing and the ways out of the business set-up.
 list(APPEND sign_in_sources
-    onboarding_action_state.cpp onboarding_action_state.h
     business_agreement_screen.cpp business_agreement_screen.h
     business_invite_landing.cpp business_invite_landing.h
     setup_exit.cpp setup_exit.h)

@@ -137,10 +137,17 @@ void BusinessAgreementScreenState::openLink(const QString& address) {
 }
 
 QCoro::Task<void> BusinessAgreementScreenState::_run(bool signOut) {
-    auto run =
-        runBusy([signOut](CloudSession& session) { return signOut ? session.signOut() : acceptFor(session); },
-                [this, signOut] { _signingOut = signOut; }, [this] { _signingOut = false; });
+    if (busy() || !session())
+        co_return;
+    const QPointer<BusinessAgreementScreenState> self(this);
+    _signingOut = signOut;
+    auto run = _runOnSession(
+        [signOut](CloudSession& session) { return signOut ? session.signOut() : acceptFor(session); });
     co_await std::move(run);
+    if (!self)
+        co_return;
+    _signingOut = false;
+    notify();
 }
 
 QCoro::Task<void> BusinessAgreementScreenState::acceptFor(CloudSession& session) {

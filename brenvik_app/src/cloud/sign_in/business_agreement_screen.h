@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brenvik_app/src/cloud/sign_in/onboarding_action_state.h"
+#include "brenvik_app/src/cloud/sign_in/onboarding_screen.h"
 
 #include "platform/desktop/url_opener.h"
 
@@ -16,7 +16,7 @@ class CloudSession;
 // The screen of a business whose terms are not accepted: what is blocked, the agreement sentence and, for a
 // person allowed to accept, the accept button; everybody may sign out. Accepting and signing out exclude
 // each other; an answer that arrives after the person switched workspace or signed out is dropped.
-class BusinessAgreementScreenState : public OnboardingActionState {
+class BusinessAgreementScreenState : public OnboardingScreen {
     Q_OBJECT
     QML_NAMED_ELEMENT(BusinessAgreementScreenState)
     Q_PROPERTY(bool signingOut READ signingOut NOTIFY changed)
@@ -31,7 +31,7 @@ class BusinessAgreementScreenState : public OnboardingActionState {
     Q_PROPERTY(QString signOutLabel READ signOutLabel NOTIFY changed)
 
 public:
-    using OnboardingActionState::OnboardingActionState;
+    using OnboardingScreen::OnboardingScreen;
 
     bool signingOut() const { return _signingOut; }
 
@@ -47,7 +47,8 @@ public:
     QString signOutLabel() const;
 
     Q_INVOKABLE void accept();
-    Q_INVOKABLE void signOut();
+    // Not while accepting: the two exclude each other.
+    void signOut() override;
     // A link of the agreement sentence: opened only when it is one of the sentence's own addresses.
     Q_INVOKABLE void openLink(const QString& address);
 

@@ -50,7 +50,7 @@ const WordTable& landingWords() {
 } // namespace
 
 BusinessInviteLandingState::BusinessInviteLandingState(QObject* parent)
-    : OnboardingActionState(parent) {}
+    : OnboardingScreen(parent) {}
 
 void BusinessInviteLandingState::setPageContext(QQuickItem* context) {
     if (_pageContext == context)
@@ -143,12 +143,12 @@ QCoro::Task<void> BusinessInviteLandingState::_createAnother() {
     setBusy(false);
     if (!confirmed)
         co_return;
-    auto run = runBusy([](CloudSession& session) { return session.createAnotherInvitedBusiness(); });
+    auto run = _runOnSession([](CloudSession& session) { return session.createAnotherInvitedBusiness(); });
     co_await std::move(run);
 }
 
 QCoro::Task<void> BusinessInviteLandingState::_openMine() {
-    auto run = runBusy([](CloudSession& session) { return session.openInvitedBusiness(); });
+    auto run = _runOnSession([](CloudSession& session) { return session.openInvitedBusiness(); });
     co_await std::move(run);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brenvik_app/src/cloud/sign_in/onboarding_action_state.h"
+#include "brenvik_app/src/cloud/sign_in/onboarding_screen.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -19,7 +19,7 @@ class CloudSession;
 // business (sign in) or are new (sign up); both lead to the sign-in screen. Signed in with a business of
 // their own it explains that referrals are for new businesses only and offers to open theirs or, after a
 // confirmation, to create another one without the referral.
-class BusinessInviteLandingState : public OnboardingActionState {
+class BusinessInviteLandingState : public OnboardingScreen {
     Q_OBJECT
     QML_NAMED_ELEMENT(BusinessInviteLandingState)
     // Where the confirmation opens.

@@ -1,11 +1,19 @@
 #include "brenvik_app/src/cloud/sign_in/onboarding_screen.h"
 
+#include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/sign_in/failure_of.h"
 #include "brenvik_app/src/cloud/sign_in/onboarding_texts.h"
 #include "platform/async/start_guarded.h"
 
 namespace brenvik {
+
+QString onboardingFailureIn(const std::exception_ptr& failure, const QString& locale) {
+    const QString text = onboardingFailureText(failure);
+    if (locale == u"fa" && text == onboardingRetryText())
+        return persianDigits(QString::fromUtf16(u"انجام نشد. لطفاً دوباره تلاش کنید."));
+    return text;
+}
 
 OnboardingScreen::OnboardingScreen(QObject* parent)
     : QObject(parent) {}
@@ -46,23 +54,28 @@ void OnboardingScreen::sessionChangedState() {
 }
 
 void OnboardingScreen::signOut() {
-    // One sign-out at a time: a second press must not send the cloud a second logout.
-    if (!_session || _signingOut)
+    // A second press must not send the cloud a second logout.
+    if (!_session || _leaving)
         return;
     platform::startGuarded(this, _signOut(_session));
 }
 
 QCoro::Task<void> OnboardingScreen::_signOut(QPointer<CloudSession> session) {
     const QPointer<OnboardingScreen> self(this);
-    _signingOut = true;
+    _leaving = true;
     QCoro::Task<void> work = session->signOut();
     auto running = outcomeOf(std::move(work));
     const WorkOutcome outcome = co_await std::move(running);
     if (!self)
         co_return;
-    _signingOut = false;
+    _leaving = false;
     if (outcome.failure)
         showFailure(outcome.failure);
+}
+
+void OnboardingScreen::setBusy(bool busy) {
+    _busy = busy;
+    notify();
 }
 
 void OnboardingScreen::runBusy(std::function<QCoro::Task<void>()> action) {
@@ -72,20 +85,28 @@ void OnboardingScreen::runBusy(std::function<QCoro::Task<void>()> action) {
 }
 
 void OnboardingScreen::runOnSession(std::function<QCoro::Task<void>(CloudSession&)> step) {
+    if (_busy || !_session)
+        return;
+    platform::startGuarded(this, _runOnSession(std::move(step)));
+}
+
+QCoro::Task<void> OnboardingScreen::_runOnSession(std::function<QCoro::Task<void>(CloudSession&)> step) {
     const QPointer<CloudSession> on = _session;
-    runBusy([on, step = std::move(step)]() -> QCoro::Task<void> {
+    auto run = _runBusy([on, step = std::move(step)]() -> QCoro::Task<void> {
         if (!on)
             co_return;
         QCoro::Task<void> work = step(*on);
         co_await std::move(work);
     });
+    co_await std::move(run);
 }
 
 QCoro::Task<void> OnboardingScreen::_runBusy(std::function<QCoro::Task<void>()> action) {
-    if (_busy)
+    if (_busy || !_session)
         co_return;
     const QPointer<OnboardingScreen> self(this);
     _busy = true;
+    _failure.clear();
     notify();
     QCoro::Task<void> work = action();
     auto running = outcomeOf(std::move(work));
@@ -101,7 +122,7 @@ QCoro::Task<void> OnboardingScreen::_runBusy(std::function<QCoro::Task<void>()> 
 }
 
 void OnboardingScreen::showFailure(const std::exception_ptr& failure) {
-    _failure = onboardingFailureText(failure);
+    _failure = onboardingFailureIn(failure, _locale);
     notify();
     Q_EMIT failed(_failure);
 }

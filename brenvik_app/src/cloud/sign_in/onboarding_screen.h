@@ -6,15 +6,21 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <exception>
 #include <functional>
 
 namespace brenvik {
 
 class CloudSession;
 
+// A failed action of an onboarding screen in the screen's wording: the service's message, else the one retry
+// sentence, which the Persian wording words itself.
+QString onboardingFailureIn(const std::exception_ptr& failure, const QString& locale);
+
 // A stage screen between signing in and the ready business: it watches the session and rebuilds on every
-// change, shows the session's message, runs one action at a time (busy meanwhile, so a second press is
-// dropped) and hands each failure's sentence to the page's snack bar through failed().
+// change, shows the session's message and runs one action at a time (busy meanwhile, so a second press is
+// dropped). The last failure's sentence stays in `failure` until the next action begins, for a screen that
+// shows it as an error line; failed() hands it to a page that shows it in its snack bar.
 class OnboardingScreen : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
@@ -24,7 +30,7 @@ class OnboardingScreen : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     // The session's message; empty: none.
     Q_PROPERTY(QString message READ message NOTIFY changed)
-    // The sentence of the last failed action; empty until one failed.
+    // The sentence of the last failed action; empty: none since the last action began.
     Q_PROPERTY(QString failure READ failure NOTIFY changed)
 
 public:
@@ -40,7 +46,8 @@ public:
     QString message() const;
     const QString& failure() const { return _failure; }
 
-    Q_INVOKABLE void signOut();
+    // One sign-out at a time, beside whatever action runs.
+    Q_INVOKABLE virtual void signOut();
 
 Q_SIGNALS:
     void changed();
@@ -52,12 +59,15 @@ protected:
     // Re-reads what the screen shows from the session; called on every change of the session.
     virtual void rebuild() {}
     void notify() { Q_EMIT changed(); }
+    // Marks the screen busy without an action (a question is open); notifies.
+    void setBusy(bool busy);
     // Starts `action` with busy set, unless an action runs already (then `action` is not called).
     void runBusy(std::function<QCoro::Task<void>()> action);
     // runBusy of one session operation; nothing once the session is gone.
     void runOnSession(std::function<QCoro::Task<void>(CloudSession&)> step);
-    // The body of runBusy, awaitable by tests.
+    // The bodies of runBusy and runOnSession, for a caller that awaits the end.
     QCoro::Task<void> _runBusy(std::function<QCoro::Task<void>()> action);
+    QCoro::Task<void> _runOnSession(std::function<QCoro::Task<void>(CloudSession&)> step);
 
 private:
     void sessionChangedState();
@@ -68,7 +78,7 @@ private:
     QMetaObject::Connection _watch{};
     QString _locale = QStringLiteral("en");
     bool _busy = false;
-    bool _signingOut = false;
+    bool _leaving = false;
     QString _failure{};
 };
 

@@ -88,7 +88,7 @@ TEST_F(BusinessAgreementTest, AcceptingSendsOneRequestAndOpensTheBusiness) {
     const std::vector<Json> posts = recorded("POST", termsPath);
     ASSERT_EQ(posts.size(), 1u) << "a second press while busy sends nothing";
     EXPECT_EQ(posts[0].value("body", Json::object()), (Json{{"version", "2026-10-26"}, {"app", "business"}}));
-    EXPECT_EQ(terms.error(), std::nullopt);
+    EXPECT_EQ(terms.failure(), QString());
     ASSERT_TRUE(session->terms.has_value());
     EXPECT_TRUE(session->terms->accepted);
     EXPECT_EQ(session->stage(), CloudStage::ready)
@@ -121,7 +121,7 @@ TEST_F(BusinessAgreementTest, TheHeldVersionIsSentAndARefusalShowsTheServicesMes
         const std::vector<Json> posts = recorded("POST", termsPath);
         ASSERT_EQ(posts.size(), 1u);
         EXPECT_EQ(posts[0]["body"].value("version", std::string()), c.sent);
-        EXPECT_EQ(terms.error(), c.error);
+        EXPECT_EQ(terms.failure(), c.error.value_or(QString()));
         EXPECT_FALSE(terms.busy());
         if (c.error) {
             EXPECT_EQ(session->stage(), CloudStage::agreement) << "the screen stays";
@@ -153,7 +153,7 @@ TEST_F(BusinessAgreementTest, FailuresKeepTheScreenAndBothButtonsWork) {
         cloud->fault(c.fault);
         runTask(terms._run());
         cloud->clearFaults();
-        EXPECT_EQ(terms.error(), c.error);
+        EXPECT_EQ(terms.failure(), c.error);
         EXPECT_FALSE(terms.busy());
         EXPECT_FALSE(terms.signingOut());
         EXPECT_EQ(session->stage(), CloudStage::agreement);
@@ -165,7 +165,7 @@ TEST_F(BusinessAgreementTest, AnAnswerThatStillSaysNoReplacesTheStatus) {
     cloud->fault(answerWith(termsPath, 200, Json{{"accepted", false}, {"canAccept", false}, {"version", "x"}},
                             "POST"));
     runTask(terms._run());
-    EXPECT_EQ(terms.error(), std::nullopt);
+    EXPECT_EQ(terms.failure(), QString());
     EXPECT_EQ(session->stage(), CloudStage::agreement);
     EXPECT_FALSE(terms.mayAccept()) << "the accept button goes";
     EXPECT_TRUE(terms.explanation().startsWith(QStringLiteral("Terms Deli hasn’t accepted")));

@@ -81,10 +81,10 @@ BrandedScreen {
         }
         Text {
             objectName: "business-agreement-error"
-            visible: agreement.error !== ""
+            visible: agreement.failure !== ""
             width: parent.width
             horizontalAlignment: Text.AlignLeft
-            text: agreement.error
+            text: agreement.failure
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Theme.colors.redInk

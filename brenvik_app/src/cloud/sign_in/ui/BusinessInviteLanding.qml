@@ -66,11 +66,11 @@ BrandedScreen {
         }
         Text {
             objectName: "business-invite-error"
-            visible: landing.error !== ""
+            visible: landing.failure !== ""
             width: parent.width
             topPadding: 12
             horizontalAlignment: Text.AlignLeft
-            text: landing.error
+            text: landing.failure
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             color: Theme.colors.redInk
