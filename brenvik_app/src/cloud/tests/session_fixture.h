@@ -131,6 +131,33 @@ protected:
         return fault;
     }
 
+    // A session restored over the stored sign-in of `account`, as the app starts. An earlier session of the
+    // test signs out first, as it would on the device; `before` runs before the session is made (what an
+    // earlier run left: the saved tenant, an invite token).
+    CloudSession& signedInAs(const QString& account, const std::function<void()>& before = {}) {
+        if (session) {
+            runTask(session->signOut());
+            session.reset();
+        }
+        storeSignIn(account);
+        if (before)
+            before();
+        makeSession();
+        restore();
+        return *session;
+    }
+
+    // Waits on the notices of `state` (its `changed`) until `done` holds; false after 10 s.
+    template <typename State>
+    static bool waitOn(State& state, const std::function<bool()>& done) {
+        QSignalSpy spy(&state, &State::changed);
+        while (!done()) {
+            if (!spy.wait(10'000))
+                return done();
+        }
+        return true;
+    }
+
     // Waits on the event loop (woken by the session's notices) until `done` holds; false after 10 s.
     bool waitFor(const std::function<bool()>& done) {
         QSignalSpy spy(session.get(), &platform::Notifier::changed);

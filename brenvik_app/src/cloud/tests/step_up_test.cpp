@@ -64,16 +64,6 @@ struct PromptDesk {
     }
 };
 
-// Runs the event loop until `done` holds, woken by each notice of `notifier`; false after 10 s.
-bool waitOn(platform::Notifier& notifier, const std::function<bool()>& done) {
-    QSignalSpy spy(&notifier, &platform::Notifier::changed);
-    while (!done()) {
-        if (!spy.wait(10'000))
-            return done();
-    }
-    return true;
-}
-
 class StepUp : public SessionTest {
 protected:
     void SetUp() override {

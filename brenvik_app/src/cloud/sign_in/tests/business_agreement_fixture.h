@@ -32,32 +32,6 @@ inline const QString ownerAccount = QStringLiteral("acct_owner");
 
 class OnboardingExitTest : public sign_in_testing::SignInTest {
 protected:
-    // The account signed in on this device before the session started, restored as the app starts.
-    CloudSession& signedInAs(const QString& account, const std::function<void()>& before = {}) {
-        // Another account of the same test: the earlier one signs out first, as it would on the device.
-        if (session) {
-            runTask(session->signOut());
-            session.reset();
-        }
-        storeSignIn(account);
-        if (before)
-            before();
-        makeSession();
-        restore();
-        return *session;
-    }
-
-    // Waits on the notices of `object` (a state's `changed`) until `done` holds; false after 10 s.
-    template <typename Object>
-    bool waitOn(Object& object, const std::function<bool()>& done) {
-        QSignalSpy spy(&object, &Object::changed);
-        while (!done()) {
-            if (!spy.wait(10'000))
-                return done();
-        }
-        return true;
-    }
-
     // `qml` offscreen over the session, with a root state that gives the wording.
     QQuickItem* mountScreen(const QString& qml, Look look = {},
                             const QString& locale = QStringLiteral("en")) {

@@ -61,16 +61,6 @@ protected:
         runTask(auth->clearTokens());
     }
 
-    // Waits on the view's changes until `done` holds; false after 10 s.
-    static bool waitOn(DeviceSignInView& view, const std::function<bool()>& done) {
-        QSignalSpy spy(&view, &DeviceSignInView::changed);
-        while (!done()) {
-            if (!spy.wait(10'000))
-                return done();
-        }
-        return true;
-    }
-
     std::shared_ptr<SoftwarePasskeyAuthenticator> passkeys = std::make_shared<SoftwarePasskeyAuthenticator>();
     std::shared_ptr<TestBiometricCheck> biometrics = std::make_shared<TestBiometricCheck>();
 };

@@ -47,28 +47,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // A session restored over the stored sign-in of `account`; `before` runs first (what an earlier run
-    // left: the saved tenant, an invite token).
-    CloudSession& signedInAs(const QString& account, const std::function<void()>& before = {}) {
-        storeSignIn(account);
-        if (before)
-            before();
-        makeSession();
-        restore();
-        return *session;
-    }
-
-    // Waits on `state`'s changes until `done` holds; false after 10 s.
-    template <typename State>
-    static bool waitOn(State& state, const std::function<bool()>& done) {
-        QSignalSpy spy(&state, &State::changed);
-        while (!done()) {
-            if (!spy.wait(10'000))
-                return done();
-        }
-        return true;
-    }
-
     // `screen` ("WorkspaceScreen", ...) offscreen over the session; its state as `State`.
     template <typename State>
     State* mount(const QString& screen, Look look = {}, const QString& locale = QStringLiteral("en")) {

@@ -68,17 +68,6 @@ protected:
         cloud->control("POST", QStringLiteral("/_standin/verification"), {{"smsAvailable", available}});
     }
 
-    // Waits on `state`'s changes until `done` holds; false after 10 s.
-    template <typename State>
-    static bool waitOn(State& state, const std::function<bool()>& done) {
-        QSignalSpy spy(&state, &State::changed);
-        while (!done()) {
-            if (!spy.wait(10'000))
-                return done();
-        }
-        return true;
-    }
-
     std::unique_ptr<PhoneVerificationPanelState> startedPanel() {
         auto panel = std::make_unique<PhoneVerificationPanelState>();
         panel->setApi(api.get());
