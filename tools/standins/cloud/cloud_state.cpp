@@ -116,6 +116,13 @@ CREATE TABLE IF NOT EXISTS passkeys (
     created_ms INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS passkeys_account ON passkeys (account);
+CREATE TABLE IF NOT EXISTS seen_releases (
+    account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    app TEXT NOT NULL,
+    release TEXT NOT NULL,
+    revision TEXT NOT NULL,
+    PRIMARY KEY (account, app, release, revision)
+);
 )sql";
 
 // Columns added since the first schema: a state file made before them gains them when opened.
@@ -324,9 +331,9 @@ bool CloudState::empty() {
 void CloudState::reset() {
     _db.transaction([this] {
         for (const char* statement :
-             {"DELETE FROM passkeys", "DELETE FROM sent_codes", "DELETE FROM tokens", "DELETE FROM devices",
-              "DELETE FROM referrals", "DELETE FROM invites", "DELETE FROM memberships",
-              "DELETE FROM businesses", "DELETE FROM accounts"})
+             {"DELETE FROM seen_releases", "DELETE FROM passkeys", "DELETE FROM sent_codes",
+              "DELETE FROM tokens", "DELETE FROM devices", "DELETE FROM referrals", "DELETE FROM invites",
+              "DELETE FROM memberships", "DELETE FROM businesses", "DELETE FROM accounts"})
             _db.run(statement);
     });
 }

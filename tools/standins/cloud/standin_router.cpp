@@ -37,6 +37,8 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addOnboardingRoutes(routes, state);
     addBusinessRoutes(routes, state);
     addFrameRoutes(routes, state);
+    addSafetyRoutes(routes, state);
+    addReleaseRoutes(routes, state);
     addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
     routes.finish();

@@ -77,6 +77,11 @@ void addBusinessRoutes(CloudRoutes& routes, CloudState& state);
 // A business's call credit "/api/t/{tenant}/call-credit" and the person's connector help
 // "/api/me/connectors".
 void addFrameRoutes(CloudRoutes& routes, CloudState& state);
+// Deleting one's account ("/api/me/delete", "/numbers") and reporting or blocking content
+// ("/api/market/content/{kind}/{id}/report", "/block", "/api/market/content/blocks").
+void addSafetyRoutes(CloudRoutes& routes, CloudState& state);
+// The release notes of an app "/api/releases/{app}" and the person's seen report ".../seen".
+void addReleaseRoutes(CloudRoutes& routes, CloudState& state);
 // GET "/api/region": the region code "ir" and the wire names of the services it offers.
 void addRegionRoutes(CloudRoutes& routes, QStringList services);
 // The remote engine link: a WebSocket that only a signed-in member of the business may open, served as the
