@@ -138,38 +138,34 @@ QCoro::Task<void> ContentActionsModel::_report(QPointer<QQuickItem> context) {
 }
 
 QCoro::Task<QString> ContentActionsModel::_sendBlock() {
-    ControlApi* via = client();
-    const QPointer<ContentActionsModel> self(this);
-    const QString success = word(QStringLiteral("blocked"));
-    std::exception_ptr failure;
-    try {
-        if (!via)
-            throw std::runtime_error("no client");
-        auto request = blockAuthor(*via, kind, contentId);
-        co_await std::move(request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return QString();
-    if (failure)
-        co_return failureText(failure);
-    if (onDone)
-        onDone();
-    emit done();
-    co_return success;
+    const QString kindSent = kind;
+    const QString idSent = contentId;
+    auto sending = send([kindSent, idSent](ControlApi& via) { return blockAuthor(via, kindSent, idSent); },
+                        word(QStringLiteral("blocked")));
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<QString> ContentActionsModel::_sendReport(ReportAnswer answer) {
+    const QString kindSent = kind;
+    const QString idSent = contentId;
+    auto sending = send(
+        [kindSent, idSent, answer](ControlApi& via) {
+            return reportContent(via, kindSent, idSent, answer.reason, answer.detail);
+        },
+        word(QStringLiteral("reported")));
+    co_return co_await std::move(sending);
+}
+
+QCoro::Task<QString> ContentActionsModel::send(std::function<QCoro::Task<void>(ControlApi&)> request,
+                                               QString success) {
     ControlApi* via = client();
     const QPointer<ContentActionsModel> self(this);
-    const QString success = word(QStringLiteral("reported"));
     std::exception_ptr failure;
     try {
         if (!via)
             throw std::runtime_error("no client");
-        auto request = reportContent(*via, kind, contentId, answer.reason, answer.detail);
-        co_await std::move(request);
+        auto sending = request(*via);
+        co_await std::move(sending);
     } catch (...) {
         failure = std::current_exception();
     }

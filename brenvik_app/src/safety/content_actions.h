@@ -100,6 +100,8 @@ private:
     ControlApi* client() const;
     QString word(const QString& name) const;
     QString failureText(const std::exception_ptr& error) const;
+    // Sends one request; the sentence to show: `success`, or why it failed. Done is told only on success.
+    QCoro::Task<QString> send(std::function<QCoro::Task<void>(ControlApi&)> request, QString success);
 
     QPointer<QObject> _session{};
 };

@@ -2,8 +2,6 @@
 
 #include "brenvik_app/src/cloud/api.h"
 
-#include <QUrl>
-
 #include <utility>
 
 namespace brenvik {
@@ -11,7 +9,7 @@ namespace brenvik {
 namespace {
 
 QString feedPath(const QString& app) {
-    return QStringLiteral("/api/releases/") + QString::fromLatin1(QUrl::toPercentEncoding(app));
+    return QStringLiteral("/api/releases/") + pathSegment(app);
 }
 
 } // namespace
