@@ -76,6 +76,13 @@ protected:
             throw std::runtime_error("no row " + id.toStdString());
         return *found;
     }
+    // The loaded-model tile of `name`: two loads that run together end in either order.
+    QVariantMap loadedTileOf(const QString& name) const {
+        for (const QVariant& tile : page->loadedModels())
+            if (tile.toMap().value(QStringLiteral("name")) == name)
+                return tile.toMap();
+        throw std::runtime_error("no loaded tile " + name.toStdString());
+    }
     // The links the desktop was asked to open.
     QStringList opened() const {
         QStringList links;

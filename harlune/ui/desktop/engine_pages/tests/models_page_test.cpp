@@ -92,14 +92,14 @@ TEST_F(ModelsPageTest, LoadsUnloadsAndDeletesWithABusyMarkPerModel) {
     EXPECT_EQ(ollama->control->seen().count("POST /api/generate"), 2) << "a second load of a busy model ran";
     EXPECT_TRUE(rowOf("gemma3:4b").loaded);
     EXPECT_EQ(engine().ai().loadedModels().size(), 2);
-    const QVariantMap tile = page->loadedModels().at(0).toMap();
+    const QVariantMap tile = loadedTileOf(QStringLiteral("gemma3:4b"));
     EXPECT_EQ(tile.value("name"), "gemma3:4b");
     EXPECT_EQ(tile.value("initial"), "G");
     EXPECT_EQ(tile.value("detail"), "3.34 GB · GPU") << "the stand-in holds half of it in graphics memory";
     EXPECT_EQ(page->loadedTotal(), "Using 5.4 GB of 16 GB");
 
     page->unload(QStringLiteral("gemma3:4b"));
-    EXPECT_EQ(page->loadedModels().at(0).toMap().value("unloadLabel"), "Unloading…");
+    EXPECT_EQ(loadedTileOf(QStringLiteral("gemma3:4b")).value("unloadLabel"), "Unloading…");
     ASSERT_TRUE(toasted("Unloaded gemma3:4b"));
     ASSERT_TRUE(
         waitFor([&] { return engine().ai().loadedModels().size() == 1 && !page->isBusy("gemma3:4b"); }));
