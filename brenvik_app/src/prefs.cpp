@@ -81,6 +81,14 @@ std::optional<QString> Prefs::tenant() const {
     return _server.getString(QStringLiteral("brenvik.tenant"));
 }
 
+std::optional<QString> Prefs::previousAccount() const {
+    return _server.getString(QStringLiteral("brenvik.accounts.previous"));
+}
+
+QCoro::Task<void> Prefs::setPreviousAccount(std::optional<QString> id) {
+    co_await setOrRemove(QStringLiteral("brenvik.accounts.previous"), std::move(id));
+}
+
 std::optional<QString> Prefs::mode() const {
     return _server.getString(QStringLiteral("brenvik.mode"));
 }
@@ -185,6 +193,13 @@ bool Prefs::businessEnglish(const QString& accountId, const QString& businessId)
     return _server
         .getBool(QStringLiteral("brenvik.business.english.") + accountId + QLatin1Char('.') + businessId)
         .value_or(false);
+}
+
+QCoro::Task<void> Prefs::setBusinessEnglish(QString accountId, QString businessId, bool english) {
+    const QString key =
+        QStringLiteral("brenvik.business.english.") + accountId + QLatin1Char('.') + businessId;
+    auto storing = _server.setBool(key, english);
+    co_await std::move(storing);
 }
 
 QMap<QString, QString> Prefs::businessPersian(const QString& accountId) const {

@@ -70,6 +70,9 @@ public:
     std::optional<QString> activeAccount() const;
     QCoro::Task<void> setTenant(std::optional<QString> tenant);
     std::optional<QString> tenant() const;
+    // The account used before the last change of account ("brenvik.accounts.previous").
+    std::optional<QString> previousAccount() const;
+    QCoro::Task<void> setPreviousAccount(std::optional<QString> id);
     // The name of the chosen app mode ("brenvik.mode"); none removes it.
     std::optional<QString> mode() const;
     QCoro::Task<void> setMode(std::optional<QString> name);
@@ -104,6 +107,7 @@ public:
     bool printStationOn() const;
     QCoro::Task<void> setPrintStationOn(bool on);
     bool businessEnglish(const QString& accountId, const QString& businessId) const;
+    QCoro::Task<void> setBusinessEnglish(QString accountId, QString businessId, bool english);
     QMap<QString, QString> businessPersian(const QString& accountId) const;
     // Writes the Persian-worded workspaces of an account: id -> id, and slug -> id when the slug is set.
     struct Workspace {

@@ -6,6 +6,11 @@
 
 namespace brenvik {
 
+QString SavedAccount::displayName() const {
+    const QString trimmed = name.trimmed();
+    return trimmed.isEmpty() ? email : trimmed;
+}
+
 Json SavedAccount::toJson() const {
     Json json = Json::object();
     json["id"] = platform::toStdString(id);

@@ -23,6 +23,9 @@ struct SavedAccount {
     QList<SavedPlace> places;
     std::optional<QString> avatarUrl;
 
+    // The name without surrounding white space, or the e-mail when that leaves nothing.
+    QString displayName() const;
+
     Json toJson() const;
     // Raises std::invalid_argument for a value of the wrong kind (the whole stored list is then unreadable).
     static SavedAccount fromJson(const Json& json);

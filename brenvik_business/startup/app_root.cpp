@@ -2,8 +2,10 @@
 
 #include "brenvik_business/main_window.h"
 
+#include "brenvik_app/src/accounts/accounts_controller.h"
 #include "brenvik_app/src/cloud/mode/cloud_mode_page.h"
 #include "brenvik_app/src/cloud/mode/email_link_page.h"
+#include "brenvik_app/src/gates/gate_pages.h"
 
 namespace brenvik {
 
@@ -12,6 +14,7 @@ AppRoot::AppRoot(MainWindow& window, StateOptions options)
     , _options(std::move(options)) {
     registerCloudModePage();
     registerEmailLinkPage();
+    registerGatePages();
 }
 
 AppRoot::~AppRoot() {
@@ -29,8 +32,11 @@ void AppRoot::run(const StartupContext& context) {
         context.nativeApp ? std::optional<ServerRegion>(ServerRegion::ir) : std::nullopt;
     // The second region's root reads and writes only the ir region's preferences.
     Prefs prefs = context.nativeApp ? context.prefs->forRegion(QStringLiteral("ir")) : *context.prefs;
-    _state = std::make_unique<BrenvikAppState>(std::move(prefs), region, nullptr,
-                                               _options ? _options() : BrenvikAppState::Options());
+    BrenvikAppState::Options options = _options ? _options() : BrenvikAppState::Options();
+    // The cloud client's accounts controller, unless the caller brings its own.
+    if (!options.makeAccounts)
+        options.makeAccounts = AccountsController::factory();
+    _state = std::make_unique<BrenvikAppState>(std::move(prefs), region, nullptr, std::move(options));
     _state->start();
     _window.showRoot(QUrl(rootPage),
                      {{QStringLiteral("appState"), QVariant::fromValue<QObject*>(_state.get())}});

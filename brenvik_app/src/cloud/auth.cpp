@@ -479,20 +479,25 @@ QCoro::Task<void> Auth::restoreSteps() {
     std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> Auth::clearTokens(std::optional<QString> ended) {
-    const QPointer<Auth> self(this);
-    const bool hadTokens = _tokens.has_value();
+QCoro::Task<void> Auth::forgetHeldTokens(std::optional<QString> ended) {
     ++_generation;
     cancelRenewal();
     _tokens.reset();
     _endedMessage = std::move(ended);
     setSignInNotKept(false);
+    auto save = saveTokens(std::nullopt, _generation);
+    co_await std::move(save);
+}
+
+QCoro::Task<void> Auth::clearTokens(std::optional<QString> ended) {
+    const QPointer<Auth> self(this);
+    const bool hadTokens = _tokens.has_value();
     // Kept by value: the clearing finishes even when the keeper is gone meanwhile.
     const std::shared_ptr<StoredSignIn> stored = _stored;
     Prefs prefs = _prefs;
 
-    auto save = saveTokens(std::nullopt, _generation);
-    co_await std::move(save);
+    auto forget = forgetHeldTokens(std::move(ended));
+    co_await std::move(forget);
     bool customerKept = false;
     try {
         co_await stored->clearCustomerRefresh();
@@ -507,7 +512,7 @@ QCoro::Task<void> Auth::clearTokens(std::optional<QString> ended) {
         notifyListeners();
 }
 
-QCoro::Task<void> Auth::runPushUnregister() {
+QCoro::Task<void> Auth::runPushUnregister(QString during) {
     if (!pushUnregister)
         co_return;
     auto race = std::make_shared<AuthRun>();
@@ -528,11 +533,11 @@ QCoro::Task<void> Auth::runPushUnregister() {
         failed = true;
     }
     timers.cancel(limit);
-    // Signing out goes on either way: the cloud drops the registration of a device it cannot reach.
+    // The caller goes on either way: the cloud drops the registration of a device it cannot reach.
     if (failed)
-        qCWarning(lcCloudAuth) << "Push unregistering failed while signing out";
+        qCWarning(lcCloudAuth).noquote() << "Push unregistering failed" << during;
     else if (!finished)
-        qCWarning(lcCloudAuth) << "Push unregistering did not finish within 5 s while signing out";
+        qCWarning(lcCloudAuth).noquote() << "Push unregistering did not finish within 5 s" << during;
 }
 
 QCoro::Task<void> Auth::signOut() {
@@ -553,7 +558,7 @@ QCoro::Task<void> Auth::signOut() {
     if (!self)
         co_return;
     if (_tokens) {
-        auto unregister = runPushUnregister();
+        auto unregister = runPushUnregister(QStringLiteral("while signing out"));
         co_await std::move(unregister);
         bool loggedOut = true;
         try {

@@ -93,6 +93,18 @@ public:
     QCoro::Task<void> clearTokens(std::optional<QString> ended = std::nullopt);
     // Signs out of the cloud on this device; completes locally when the cloud cannot be reached.
     QCoro::Task<void> signOut();
+
+    // Changes of saved account. The session in use is parked: push stopped (5 s at most), its refresh
+    // token kept for the account in the saved accounts' vault, the session forgotten as clearTokens does
+    // but with the customer refresh token and the tenant left alone. Nothing without a session.
+    QCoro::Task<void> park();
+    // Makes the parked session of a saved account the one in use, parking the session of another account
+    // held now; false when nothing is parked for it. A refusal of the parked token (401, 403) marks the
+    // account signed out, kept in the list, and is thrown on; other failures are thrown on unchanged.
+    QCoro::Task<bool> activate(QString id);
+    // The refresh token of the session in use, once a running renewal ended: the stored one when another
+    // running copy stored a newer one, else the one held; none without a session.
+    QCoro::Task<std::optional<QString>> currentRefreshToken();
     // Stops the timers and notifications; pending tasks still complete.
     void dispose();
 
@@ -112,7 +124,12 @@ private:
     // The stored refresh token; a secure storage that cannot be read counts as holding none.
     QCoro::Task<std::optional<QString>> storedRefreshToken();
     QCoro::Task<void> endSession(std::optional<QString> ended);
-    QCoro::Task<void> runPushUnregister();
+    // `during` completes the log line of a failure or time-out ("while signing out").
+    QCoro::Task<void> runPushUnregister(QString during);
+    // clearTokens' forgetting of the session itself, without the customer token and the tenant.
+    QCoro::Task<void> forgetHeldTokens(std::optional<QString> ended);
+    // Stops push for the session held now and keeps its refresh token for the active saved account.
+    QCoro::Task<void> parkHeld();
     bool isNewerStored(const std::optional<QString>& stored, const QString& held) const;
     void rememberSpent(const QString& refreshToken);
     static QByteArray spentTokenDigest(const QString& refreshToken);

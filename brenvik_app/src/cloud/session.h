@@ -251,6 +251,9 @@ public:
     QCoro::Task<void> checkTerms();
     QCoro::Task<void> createBusiness(NewBusiness business);
     QCoro::Task<void> setBusinessCountry(QString country);
+    // The business hub's choice of English wording for the current workspace, kept per account and
+    // workspace; only a business in Iran has the choice, elsewhere nothing is stored.
+    QCoro::Task<void> setBusinessUsesEnglish(bool value);
     QCoro::Task<void> markTourDone();
     QCoro::Task<void> confirmEmail(QString code);
     // After a checkout in stage payment: true when the workspace is usable now.

@@ -145,6 +145,16 @@ QCoro::Task<void> CloudSession::setBusinessCountry(QString country) {
     co_await std::move(reload);
 }
 
+QCoro::Task<void> CloudSession::setBusinessUsesEnglish(bool value) {
+    if (!_me || _me->account.id.isEmpty() || !_workspace || _workspace->country != u"IR")
+        co_return;
+    const QPointer<CloudSession> self(this);
+    auto storing = _prefs.setBusinessEnglish(_me->account.id, _workspace->id, value);
+    co_await std::move(storing);
+    if (self && !self->_disposed)
+        notifyListeners();
+}
+
 QCoro::Task<void> CloudSession::reloadWorkspace(Mark noted) {
     auto load = loadMe();
     Me fresh = co_await std::move(load);

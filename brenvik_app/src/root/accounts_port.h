@@ -3,16 +3,20 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 namespace brenvik {
 
 class Auth;
 class ModeController;
 
-// The controller behind signing in to another saved account and switching back. Not part of this build
-// yet: this base is its idle form.
+// The controller behind signing in to another saved account and switching back; this base is its idle
+// form, which the views see as no controller.
 class AccountsPort {
 public:
     virtual ~AccountsPort() = default;
+    // The controller as the views reach it; null for the idle form.
+    virtual QObject* object() { return nullptr; }
     virtual void dispose() {}
 };
 

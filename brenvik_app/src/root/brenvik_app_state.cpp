@@ -146,6 +146,11 @@ std::unique_ptr<ControlApi> BrenvikAppState::makeApi() const {
     return std::make_unique<ControlApi>(apiBaseUrl(), std::move(api));
 }
 
+std::shared_ptr<ControlApi> BrenvikAppState::api() {
+    auth();
+    return _authApi;
+}
+
 ModeController& BrenvikAppState::modes() {
     if (!_modes) {
         const QList<AppMode> offered = _options.offeredModes.value_or(offeredModes(currentDevice()));
@@ -187,6 +192,8 @@ void BrenvikAppState::start() {
     });
     platform::startGuarded(this, replayKeptLink());
 
+    // Made before the first build, so the first pages already find it.
+    _accounts = _options.makeAccounts(auth(), modes(), [this] { _restart(); });
     _modeChanged();
 
     if (_options.links) {
@@ -195,9 +202,6 @@ void BrenvikAppState::start() {
         _linkSubscription = connect(_options.links, &LinkSource::linkReceived, this,
                                     [this](const QString& link) { openLinkLater(link); });
     }
-
-    // The first build makes the accounts controller.
-    _accounts = _options.makeAccounts(auth(), modes(), [this] { _restart(); });
 }
 
 QCoro::Task<void> BrenvikAppState::replayKeptLink() {

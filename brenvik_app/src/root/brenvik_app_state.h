@@ -75,6 +75,8 @@ class BrenvikAppState : public QObject, public AppLinkHost {
     Q_PROPERTY(int sessionKey READ sessionKey NOTIFY screenChanged)
     /** @brief The cloud client's session of cloud mode, for the cloud page; null outside cloud mode. */
     Q_PROPERTY(QObject* cloudSession READ cloudSessionObject NOTIFY screenChanged)
+    /** @brief The accounts controller for the views; null before start() and for the idle form. */
+    Q_PROPERTY(QObject* accounts READ accountsObject NOTIFY screenChanged)
 
 public:
     struct Options {
@@ -122,6 +124,8 @@ public:
     QUrl apiBaseUrl() const;
     // The HTTP client the root's requests go through; null: the process's default client.
     platform::http::HttpClient* httpClient() const { return _options.client; }
+    // The client of the sign-in, for the gates' requests of the signed-in account.
+    std::shared_ptr<ControlApi> api();
 
     // Each made on first use.
     ModeController& modes();
@@ -175,6 +179,7 @@ public:
     QString localeName() const { return locale(); }
     int sessionKey() const { return _sessionKey; }
     QObject* cloudSessionObject() const;
+    QObject* accountsObject() const { return _accounts ? _accounts->object() : nullptr; }
     ModeController* modesForViews() { return &modes(); }
 
     // What the app links act on.

@@ -19,6 +19,7 @@ list(APPEND area_tests
     tests/link_grammar_test.cpp
     tests/app_links_test.cpp
     tests/app_links_run_test.cpp
+    tests/growth_event_test.cpp
     tests/kept_email_link_test.cpp
     tests/link_source_test.cpp
     tests/desktop_entry_test.cpp)

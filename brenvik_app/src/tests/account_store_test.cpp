@@ -57,6 +57,24 @@ TEST(SavedAccountJson, ReadAndWrite) {
     EXPECT_THROW(SavedAccount::fromJson(Json::parse(R"({"id":"x","places":{}})")), std::invalid_argument);
 }
 
+TEST(SavedAccountDisplayName, TrimmedNameElseEmail) {
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Alice", "Alice"},           {"  Alice Smith \t", "Alice Smith"},
+        {"   ", "alice@example.com"}, {"\n\u00a0", "alice@example.com"},
+        {"", "alice@example.com"},
+    };
+    for (const Case& item : cases) {
+        SavedAccount account;
+        account.email = "alice@example.com";
+        account.name = QString::fromUtf8(item.name);
+        EXPECT_EQ(account.displayName(), QString::fromUtf8(item.expected)) << item.name;
+    }
+}
+
 TEST_F(AccountStoreTest, UnreadableListsLoadAsEmptyAndStayStored) {
     const std::vector<const char*> bad = {"not json", R"([{"id":"a"},3])", R"([{"id":"a","tenant":5}])",
                                           R"({"id":"a"})"};

@@ -47,8 +47,8 @@ Json userJson(const AccountRecord& account) {
     user["totpEnabled"] = account.totpEnabled;
     if (account.avatarUrl)
         user["avatarUrl"] = platform::toStdString(*account.avatarUrl);
-    user["apps"] = Json::array({"business"});
-    user["appTerms"] = Json{{"business", kTermsVersion}};
+    user["apps"] = account.apps ? textList(*account.apps) : Json::array({"business"});
+    user["appTerms"] = account.appTerms.is_object() ? account.appTerms : Json{{"business", kTermsVersion}};
     return user;
 }
 

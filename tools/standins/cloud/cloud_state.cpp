@@ -28,7 +28,9 @@ CREATE TABLE IF NOT EXISTS accounts (
     elevated_until_ms INTEGER,
     email_code_hash TEXT,
     phone_verified INTEGER NOT NULL DEFAULT 0,
-    contact_ask INTEGER NOT NULL DEFAULT 0
+    contact_ask INTEGER NOT NULL DEFAULT 0,
+    apps TEXT,
+    app_terms TEXT
 );
 CREATE TABLE IF NOT EXISTS businesses (
     id TEXT PRIMARY KEY,
@@ -123,6 +125,19 @@ CREATE TABLE IF NOT EXISTS seen_releases (
     revision TEXT NOT NULL,
     PRIMARY KEY (account, app, release, revision)
 );
+-- A business's growth campaigns as the fixture gave them (any JSON value), in the order given.
+CREATE TABLE IF NOT EXISTS campaigns (
+    id INTEGER PRIMARY KEY,
+    business TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+    body TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS campaigns_business ON campaigns (business);
+-- The growth events the apps reported, as sent.
+CREATE TABLE IF NOT EXISTS growth_events (
+    id INTEGER PRIMARY KEY,
+    body TEXT NOT NULL,
+    at_ms INTEGER NOT NULL
+);
 )sql";
 
 // Columns added since the first schema: a state file made before them gains them when opened.
@@ -137,6 +152,8 @@ constexpr struct {
     {"accounts", "email_code_hash", "TEXT"},
     {"accounts", "phone_verified", "INTEGER NOT NULL DEFAULT 0"},
     {"accounts", "contact_ask", "INTEGER NOT NULL DEFAULT 0"},
+    {"accounts", "apps", "TEXT"},
+    {"accounts", "app_terms", "TEXT"},
     {"businesses", "country", "TEXT"},
     {"businesses", "language", "TEXT"},
     {"businesses", "billing", "TEXT NOT NULL DEFAULT '{}'"},
@@ -198,7 +215,8 @@ std::optional<bool> columnFlag(const QVariant& value) {
 
 constexpr const char* kAccountColumns =
     "SELECT id, email, name, phone, avatar_url, email_verified, totp_enabled, status, market_demo_buyer, "
-    "step_up_areas, elevated_until_ms, password_hash IS NOT NULL, phone_verified, contact_ask FROM accounts ";
+    "step_up_areas, elevated_until_ms, password_hash IS NOT NULL, phone_verified, contact_ask, apps, "
+    "app_terms FROM accounts ";
 
 AccountRecord accountOf(const QVariantList& row) {
     AccountRecord account;
@@ -216,6 +234,8 @@ AccountRecord accountOf(const QVariantList& row) {
     account.hasPassword = row[11].toLongLong() != 0;
     account.phoneVerified = row[12].toLongLong() != 0;
     account.contactAsk = row[13].toLongLong() != 0;
+    account.apps = columnList(row[14]);
+    account.appTerms = columnJson(row[15], Json());
     return account;
 }
 
@@ -331,9 +351,10 @@ bool CloudState::empty() {
 void CloudState::reset() {
     _db.transaction([this] {
         for (const char* statement :
-             {"DELETE FROM seen_releases", "DELETE FROM passkeys", "DELETE FROM sent_codes",
-              "DELETE FROM tokens", "DELETE FROM devices", "DELETE FROM referrals", "DELETE FROM invites",
-              "DELETE FROM memberships", "DELETE FROM businesses", "DELETE FROM accounts"})
+             {"DELETE FROM growth_events", "DELETE FROM campaigns", "DELETE FROM seen_releases",
+              "DELETE FROM passkeys", "DELETE FROM sent_codes", "DELETE FROM tokens", "DELETE FROM devices",
+              "DELETE FROM referrals", "DELETE FROM invites", "DELETE FROM memberships",
+              "DELETE FROM businesses", "DELETE FROM accounts"})
             _db.run(statement);
     });
 }

@@ -34,6 +34,10 @@ struct AccountRecord {
     std::optional<QStringList> stepUpAreas;
     std::optional<qint64> elevatedUntilMs;
     bool hasPassword = false;
+    // The apps the account has joined and the terms version it accepted for each; none (null) for the
+    // business app joined with the current terms.
+    std::optional<QStringList> apps;
+    Json appTerms;
 };
 
 // A business (a tenant of the cloud).

@@ -2,14 +2,15 @@
 //
 //     {"accounts": [{"id", "email", "name"?, "phone"?, "phoneVerified"?, "contactAsk"?, "avatarUrl"?,
 //                    "password"?, "totpCode"?, "emailVerified"?, "emailCode"?, "status"?, "marketDemoBuyer"?,
-//                    "stepUpAreas"?}],
+//                    "stepUpAreas"?, "apps"? (texts), "appTerms"? ({app: version or null})}],
 //      "businesses": [{"id", "slug"?, "name"?, "status"?, "plan"?, "country"?, "language"?,
 //                      "billing"? (members laid over the made-up billing answer),
 //                      "terms"? ({"accepted"?, "change"?})}],
 //      "memberships": [{"account", "business", "role", "section"?, "sections"?, "sectionOnly"?,
 //                       "permissions"?, "tourDone"?}],
 //      "invites": [{"email", "business", "role"?, "section"?, "token"?, "invitedBy"?}],
-//      "referrals": [{"code", "existingBusiness"?}]}
+//      "referrals": [{"code", "existingBusiness"?}],
+//      "campaigns": [{"business", "campaign" (any JSON value, answered as given)}]}
 //
 // Passwords, authenticator codes, e-mail codes and invitation tokens are plain test values in the fixture;
 // only their hashes are stored.
@@ -152,6 +153,18 @@ SeededTerms termsOf(const Entry& business, const QString& where) {
     return terms;
 }
 
+// An account's accepted terms by app: each version a text, or null for one not accepted yet.
+QVariant appTermsOf(const Entry& account, const QString& where) {
+    const std::optional<Json> given = account.object("appTerms");
+    if (!given)
+        return QVariant();
+    for (const auto& [app, version] : given->items()) {
+        if (!version.is_string() && !version.is_null())
+            unusable(QStringLiteral("%1: \"appTerms\" must map apps to a text or null.").arg(where));
+    }
+    return platform::dumpJsonQ(*given);
+}
+
 QString place(const char* list, size_t index) {
     return QStringLiteral("%1[%2]").arg(QLatin1String(list)).arg(index);
 }
@@ -162,7 +175,7 @@ void CloudState::seed(const Json& fixture) {
     if (!fixture.is_object())
         unusable(QStringLiteral("The fixture must be a JSON object."));
     Entry(fixture, QStringLiteral("The fixture"))
-        .allowOnly({"accounts", "businesses", "memberships", "invites", "referrals"});
+        .allowOnly({"accounts", "businesses", "memberships", "invites", "referrals", "campaigns"});
     const QStringList roles{QStringLiteral("owner"), QStringLiteral("admin"), QStringLiteral("member"),
                             QStringLiteral("viewer")};
 
@@ -172,7 +185,7 @@ void CloudState::seed(const Json& fixture) {
             const Entry entry(accounts[i], place("accounts", i));
             entry.allowOnly({"id", "email", "name", "phone", "phoneVerified", "contactAsk", "avatarUrl",
                              "password", "totpCode", "emailVerified", "emailCode", "status",
-                             "marketDemoBuyer", "stepUpAreas"});
+                             "marketDemoBuyer", "stepUpAreas", "apps", "appTerms"});
             const QString id = entry.required("id");
             const QString email = normalisedEmail(entry.required("email"));
             if (!email.contains(u'@'))
@@ -184,8 +197,8 @@ void CloudState::seed(const Json& fixture) {
             _db.run(
                 "INSERT INTO accounts (id, email, name, phone, avatar_url, password_hash, email_verified, "
                 "totp_enabled, totp_hash, status, market_demo_buyer, step_up_areas, email_code_hash, "
-                "phone_verified, contact_ask) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                "phone_verified, contact_ask, apps, app_terms) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {id, email, entry.text("name").value_or(QString()), nullable(entry.text("phone")),
                  nullable(entry.text("avatarUrl")), password ? QVariant(hashPassword(*password)) : QVariant(),
                  entry.flag("emailVerified").value_or(true), totpCode.has_value(), hashed(totpCode),
@@ -193,7 +206,8 @@ void CloudState::seed(const Json& fixture) {
                              QStringLiteral("active")),
                  entry.flag("marketDemoBuyer").value_or(false), entry.list("stepUpAreas"),
                  hashed(entry.text("emailCode")), entry.flag("phoneVerified").value_or(false),
-                 entry.flag("contactAsk").value_or(false)});
+                 entry.flag("contactAsk").value_or(false), entry.list("apps"),
+                 appTermsOf(entry, place("accounts", i))});
         }
 
         const Json& businesses = listOf(fixture, "businesses");
@@ -263,6 +277,17 @@ void CloudState::seed(const Json& fixture) {
                 unusable(place("referrals", i) + QStringLiteral(" repeats a referral code."));
             _db.run("INSERT INTO referrals (code, existing_business) VALUES (?, ?)",
                     {code, entry.flag("existingBusiness").value_or(false)});
+        }
+
+        const Json& campaigns = listOf(fixture, "campaigns");
+        for (size_t i = 0; i < campaigns.size(); ++i) {
+            const Entry entry(campaigns[i], place("campaigns", i));
+            entry.allowOnly({"business", "campaign"});
+            const std::optional<BusinessRecord> firm = business(entry.required("business"));
+            if (!firm)
+                unusable(place("campaigns", i) + QStringLiteral(" names a business that isn't there."));
+            _db.run("INSERT INTO campaigns (business, body) VALUES (?, ?)",
+                    {firm->id, platform::dumpJsonQ(campaigns[i].value("campaign", Json()))});
         }
     });
 }

@@ -38,7 +38,9 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addBusinessRoutes(routes, state);
     addFrameRoutes(routes, state);
     addSafetyRoutes(routes, state);
+    addAgreementRoutes(routes, state);
     addReleaseRoutes(routes, state);
+    addGrowthRoutes(routes, state);
     addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
     routes.finish();

@@ -3,6 +3,7 @@ import Brenvik.Cloud
 import Brenvik.SignIn
 import Brenvik.Modes
 import Brenvik.CloudMode
+import Brenvik.Accounts
 
 // The business edition's home in cloud mode: the cloud root view over the mode's session with the sign-in
 // screen, the e-mail code of a new account, the workspace chooser and invitations, the referral and business
@@ -12,9 +13,11 @@ import Brenvik.CloudMode
 // this build, so the person can always go back to a mode that works here.
 Item {
     id: page
-    // The application's root state: the mode's cloud session and the mode controller.
+    // The application's root state: the mode's cloud session, the mode and the accounts controllers.
     property QtObject appState: null
     objectName: "cloud-mode-app"
+    // Every view below finds the accounts controller here.
+    AccountsController.controller: page.appState ? page.appState.accounts : null
 
     CloudApp {
         id: cloud

@@ -9,3 +9,5 @@ list(APPEND sign_in_tests
     tests/business_agreement_test.cpp
     tests/business_invite_landing_test.cpp
     tests/setup_exit_test.cpp)
+# The agreement sentence and the legal pages are the agreements package's.
+list(APPEND sign_in_deps brenvik_agreements)

@@ -1,14 +1,13 @@
 #include "brenvik_app/src/cloud/sign_in/business_agreement_screen.h"
 
+#include "brenvik_agreements/legal_agreement.h"
+#include "brenvik_agreements/legal_pages.h"
 #include "brenvik_app/l10n/app_words.h"
 #include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/l10n/two_wordings.h"
 #include "brenvik_app/src/cloud/session.h"
-#include "brenvik_environment/server_region.h"
 
 #include "platform/async/start_guarded.h"
-
-#include <QStringList>
 
 #include <utility>
 
@@ -25,35 +24,12 @@ const WordTable& agreementWords() {
         {QStringLiteral("saving"), {u"Saving…", u"در حال ذخیره…"}},
         {QStringLiteral("signOut"), {u"Sign out", u"خروج از حساب"}},
         {QStringLiteral("signingOut"), {u"Signing out…", u"در حال خروج…"}},
-        {QStringLiteral("readLead"), {u"Read Brenvik’s", u"شرایط برنویک را بخوانید:"}},
-        {QStringLiteral("terms"), {u"Terms of Service", u"شرایط استفاده"}},
-        {QStringLiteral("andThe"), {u" and the ", u" و "}},
-        {QStringLiteral("partnerTerms"), {u"Partner terms", u"شرایط همکاری"}},
-        {QStringLiteral("withFees"), {u" with their fees", u" همراه با کارمزدهای آن"}},
-        {QStringLiteral("confirmRead"), {u", and confirm you’ve read our ", u"، و تأیید می\u200cکنید که "}},
-        {QStringLiteral("privacy"), {u"Privacy Policy", u"سیاست حریم خصوصی"}},
-        {QStringLiteral("abuse"),
-         {u". Brenvik has zero tolerance for abusive content and abusive users. Report abuse or block a "
-          u"person "
-          u"from their content menu. We remove abusive content and suspend abusive accounts.",
-          u" ما را خوانده\u200cاید. برنویک هیچ محتوای آزارنده و کاربر آزارگری را نمی\u200cپذیرد. از منوی هر "
-          u"محتوا می\u200cتوانید آن را گزارش کنید یا فرستنده\u200cاش را مسدود کنید. ما محتوای آزارنده را حذف "
-          u"و حساب\u200cهای آزارگر را تعلیق می\u200cکنیم."}},
     };
     return words;
 }
 
-// The legal pages the sentence links to, by the site's paths.
-const QStringList& legalPaths() {
-    static const QStringList paths{QStringLiteral("/terms/"), QStringLiteral("/partner-terms/"),
-                                   QStringLiteral("/privacy/")};
-    return paths;
-}
-
-QString linkTo(const QUrl& address, const QString& label) {
-    return QStringLiteral("<a href=\"") + address.toString(QUrl::FullyEncoded).toHtmlEscaped() +
-           QStringLiteral("\">") + label.toHtmlEscaped() + QStringLiteral("</a>");
-}
+// The legal pages the sentence links to.
+constexpr LegalPage kSentencePages[] = {LegalPage::terms, LegalPage::partnerTerms, LegalPage::privacy};
 
 } // namespace
 
@@ -91,21 +67,14 @@ QString BusinessAgreementScreenState::explanation() const {
                    name());
 }
 
-QUrl BusinessAgreementScreenState::legalAddress(const QString& path) const {
-    return QUrl(siteBaseUrl() + path);
-}
-
 QString BusinessAgreementScreenState::agreementText() const {
-    const QString lead =
-        mayAccept() ? message(QStringLiteral("agreementAccepts"), name()) : word(QStringLiteral("readLead"));
-    return lead.toHtmlEscaped() + u' ' +
-           linkTo(legalAddress(legalPaths()[0]), word(QStringLiteral("terms"))) +
-           word(QStringLiteral("andThe")).toHtmlEscaped() +
-           linkTo(legalAddress(legalPaths()[1]), word(QStringLiteral("partnerTerms"))) +
-           word(QStringLiteral("withFees")).toHtmlEscaped() +
-           word(QStringLiteral("confirmRead")).toHtmlEscaped() +
-           linkTo(legalAddress(legalPaths()[2]), word(QStringLiteral("privacy"))) +
-           word(QStringLiteral("abuse")).toHtmlEscaped();
+    // Whoever may accept reads what accepting means for the business; everybody else is asked to read.
+    LegalAgreementOptions options;
+    options.partner = true;
+    options.action = QStringLiteral("Read");
+    if (mayAccept())
+        options.lead = message(QStringLiteral("agreementAccepts"), name());
+    return legalAgreementMarkup(legalAgreementParts(options, locale()));
 }
 
 QString BusinessAgreementScreenState::agreeLabel() const {
@@ -126,14 +95,12 @@ void BusinessAgreementScreenState::signOut() {
 }
 
 void BusinessAgreementScreenState::openLink(const QString& address) {
-    const QUrl url(address);
-    bool own = false;
-    for (const QString& path : legalPaths())
-        own = own || url == legalAddress(path);
-    if (!own)
-        return;
-    const std::function<bool(const QUrl&)> open = openUrl ? openUrl : platform::systemUrlOpener();
-    open(url);
+    for (const LegalPage page : kSentencePages) {
+        if (address == legalAddress(page)) {
+            openLegalPage(address);
+            return;
+        }
+    }
 }
 
 QCoro::Task<void> BusinessAgreementScreenState::_run(bool signOut) {

@@ -2,11 +2,8 @@
 
 #include "brenvik_app/src/cloud/sign_in/onboarding_screen.h"
 
-#include "platform/desktop/url_opener.h"
-
 #include <QCoroTask>
 #include <QString>
-#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 namespace brenvik {
@@ -52,9 +49,6 @@ public:
     // A link of the agreement sentence: opened only when it is one of the sentence's own addresses.
     Q_INVOKABLE void openLink(const QString& address);
 
-    // Opens the legal pages; the system browser unless replaced.
-    platform::UrlOpener openUrl{};
-
     // Accepts (or, with `signOut`, signs out) unless one of the two already runs.
     QCoro::Task<void> _run(bool signOut = false);
     // Accepts the terms for the session's current workspace: the answer becomes its terms status, and an
@@ -64,7 +58,6 @@ public:
 private:
     QString word(const QString& name) const;
     QString message(const QString& name, const QString& value) const;
-    QUrl legalAddress(const QString& path) const;
 
     bool _signingOut = false;
 };

@@ -103,6 +103,23 @@ TEST_F(RootTest, RestartRemakesTheCloudSession) {
     EXPECT_EQ(state->cloudSession(), sessions[1].get());
 }
 
+TEST_F(RootTest, TheViewsReachTheAccountsControllerOnceStarted) {
+    saveMode(QStringLiteral("cloud"));
+    state = std::make_unique<BrenvikAppState>(prefs(), std::nullopt, nullptr, options());
+    EXPECT_EQ(state->property("accounts").value<QObject*>(), nullptr) << "nothing before start";
+    state->start();
+    auto* made = dynamic_cast<RecordingAccounts*>(state->accounts());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(state->property("accounts").value<QObject*>(), &made->view);
+
+    BrenvikAppState::Options idle = options();
+    idle.makeAccounts = {};
+    BrenvikAppState idleState(prefs(), std::nullopt, nullptr, idle);
+    idleState.start();
+    ASSERT_NE(idleState.accounts(), nullptr);
+    EXPECT_EQ(idleState.property("accounts").value<QObject*>(), nullptr) << "the idle form is no controller";
+}
+
 TEST_F(RootTest, RestartOutsideCloudMakesNoSession) {
     saveMode(QStringLiteral("local"));
     startState();

@@ -100,6 +100,9 @@ public:
     explicit RecordingAccounts(std::shared_ptr<int> disposals)
         : _disposals(std::move(disposals)) {}
     void dispose() override { ++*_disposals; }
+    QObject* object() override { return &view; }
+
+    QObject view;
 
 private:
     std::shared_ptr<int> _disposals;

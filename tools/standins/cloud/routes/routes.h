@@ -80,8 +80,14 @@ void addFrameRoutes(CloudRoutes& routes, CloudState& state);
 // Deleting one's account ("/api/me/delete", "/numbers") and reporting or blocking content
 // ("/api/market/content/{kind}/{id}/report", "/block", "/api/market/content/blocks").
 void addSafetyRoutes(CloudRoutes& routes, CloudState& state);
+// Joining an app ("/api/me/apps"), accepting an app's terms ("/api/me/terms") and a business's consent
+// to AI training ("/api/t/{tenant}/ai-training").
+void addAgreementRoutes(CloudRoutes& routes, CloudState& state);
 // The release notes of an app "/api/releases/{app}" and the person's seen report ".../seen".
 void addReleaseRoutes(CloudRoutes& routes, CloudState& state);
+// A business's growth campaigns "/api/t/{tenant}/growth/campaigns" (as seeded) and the apps' growth events
+// "/api/market/growth/events", which are kept.
+void addGrowthRoutes(CloudRoutes& routes, CloudState& state);
 // GET "/api/region": the region code "ir" and the wire names of the services it offers.
 void addRegionRoutes(CloudRoutes& routes, QStringList services);
 // The remote engine link: a WebSocket that only a signed-in member of the business may open, served as the

@@ -1,5 +1,6 @@
 #include "brenvik_app/src/cloud/sign_in/business_agreement_screen.h"
 
+#include "brenvik_agreements/legal_pages.h"
 #include "brenvik_app/src/cloud/sign_in/tests/business_agreement_fixture.h"
 #include "brenvik_app/src/cloud/sign_in/tests/sign_in_pictures.h"
 
@@ -15,7 +16,10 @@ const QString retryText = QStringLiteral("That didn’t work. Please try again."
 
 class BusinessAgreementTest : public OnboardingExitTest {
 protected:
-    ~BusinessAgreementTest() override { screen.reset(); }
+    ~BusinessAgreementTest() override {
+        screen.reset();
+        openLegalPage = keptOpener;
+    }
 
     BusinessAgreementScreenState& shown(const QString& account,
                                         const QString& locale = QStringLiteral("en")) {
@@ -24,10 +28,7 @@ protected:
         screen = std::make_unique<BusinessAgreementScreenState>();
         screen->setLocale(locale);
         screen->setSession(session.get());
-        screen->openUrl = [this](const QUrl& address) {
-            opened.append(address);
-            return true;
-        };
+        openLegalPage = [this](const QString& address) { opened.append(QUrl(address)); };
         cloud->clearRequests();
         return *screen;
     }
@@ -38,6 +39,7 @@ protected:
 
     std::unique_ptr<BusinessAgreementScreenState> screen;
     QList<QUrl> opened;
+    std::function<void(const QString&)> keptOpener = openLegalPage;
 };
 
 TEST_F(BusinessAgreementTest, TheOwnerMayAcceptAndStaffMayOnlyRead) {

@@ -1,0 +1,127 @@
+#include "brenvik_app/src/actions/guest_support.h"
+
+#include "brenvik_app/src/actions/actions_log.h"
+#include "brenvik_app/src/cloud/auth.h"
+#include "brenvik_app/src/cloud/session.h"
+#include "brenvik_app/src/views/dialogs.h"
+#include "brenvik_app/src/views/wordmark.h"
+#include "brenvik_environment/server_region.h"
+#include "harlune_ui/ui/shared/overlay_dialog.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <QVariantMap>
+
+namespace brenvik {
+namespace {
+
+struct Question {
+    const char* key;
+    const char16_t* titleEn;
+    const char16_t* titleFa;
+    const char16_t* answerEn;
+    const char16_t* answerFa;
+};
+
+// Signed out and in the customer form, all three questions show.
+constexpr Question kQuestions[] = {
+    {"support-question-sign-in", u"Trouble signing in?", u"در ورود مشکل دارید؟",
+     u"Use the same method you used to create your account. For email accounts, choose Forgot password on "
+     u"the sign-in screen.",
+     u"با همان روشی وارد شوید که حسابتان را با آن ساختید. اگر حسابتان با ایمیل است، در صفحهٔ ورود «رمز عبور "
+     u"را "
+     u"فراموش کردهام» را بزنید."},
+    {"support-question-order", u"Where is my order?", u"سفارش من کجاست؟",
+     u"Open Orders to see its latest progress. Contact the restaurant from the order page for help with your "
+     u"delivery.",
+     u"بخش «سفارشها» را باز کنید تا آخرین وضعیت آن را ببینید. برای کمک دربارهٔ تحویل، از صفحهٔ سفارش با "
+     u"رستوران "
+     u"تماس بگیرید."},
+    {"support-question-browse", u"Can I browse without an account?", u"بدون حساب هم میتوانم بگردم؟",
+     u"Yes. Home shows the places and their menus; you only sign in to order, book a table or keep "
+     u"favourites.",
+     u"بله. صفحهٔ اصلی مکانها و منوهایشان را نشان میدهد؛ فقط برای سفارش، رزرو میز یا نگه داشتن علاقهمندیها "
+     u"باید وارد شوید."},
+};
+
+QString worded(const QString& wording, const char16_t* persian, const char16_t* english) {
+    return inWording(wording, QString::fromUtf16(persian), QString::fromUtf16(english));
+}
+
+} // namespace
+
+QString supportMailbox() {
+    return QStringLiteral("support@") + QUrl(siteBaseUrl()).host();
+}
+
+void GuestSupportTexts::setWording(const QString& wording) {
+    if (wording == _wording)
+        return;
+    _wording = wording;
+    emit changed();
+}
+
+QString GuestSupportTexts::title() const {
+    return worded(_wording, u"راهنما و پشتیبانی", u"Help & support");
+}
+
+QString GuestSupportTexts::heading() const {
+    return worded(_wording, u"چطور میتوانیم کمک کنیم؟", u"How can we help?");
+}
+
+QVariantList GuestSupportTexts::questions() const {
+    QVariantList list;
+    for (const Question& question : kQuestions)
+        list.append(
+            QVariantMap{{QStringLiteral("key"), QString::fromLatin1(question.key)},
+                        {QStringLiteral("title"), worded(_wording, question.titleFa, question.titleEn)},
+                        {QStringLiteral("answer"), worded(_wording, question.answerFa, question.answerEn)}});
+    return list;
+}
+
+QString GuestSupportTexts::emailTitle() const {
+    return worded(_wording, u"به ما ایمیل بزنید", u"Email us");
+}
+
+QString GuestSupportTexts::emailText() const {
+    return worded(
+        _wording,
+        u"حتی اگر نمیتوانید وارد شوید، میتوانید به ما ایمیل بزنید. برای شروع گفتگو با پشتیبانی در برنامه، "
+        u"وارد شوید.",
+        u"You can email us even if you cannot sign in. Sign in to start a support conversation in the "
+        u"app.");
+}
+
+QString GuestSupportTexts::emailButton() const {
+    // The address is kept apart from the Persian digits and isolated from the right-to-left text.
+    if (persianWording(_wording))
+        return inWording(_wording, QStringLiteral("ایمیل به "), {}) + QChar(0x2066) + supportMailbox() +
+               QChar(0x2069);
+    return QStringLiteral("Email ") + supportMailbox();
+}
+
+bool GuestSupportTexts::emailUs() const {
+    QUrl mail;
+    mail.setScheme(QStringLiteral("mailto"));
+    mail.setPath(supportMailbox());
+    if (QDesktopServices::openUrl(mail))
+        return true;
+    qCWarning(lcActions) << "no mail program opened for the support mailbox";
+    return false;
+}
+
+QCoro::Task<void> openSupport(QQuickItem* context, CloudSession* session, std::optional<QString> topic) {
+    const bool signedIn = session && session->auth().tokens().has_value();
+    if (!signedIn) {
+        QVariantMap properties{{QStringLiteral("wording"), wordingAt(context)}};
+        auto showing = harlune::ui::showOverlayDialog(
+            context, QUrl(QStringLiteral("qrc:/Brenvik/Actions/GuestSupportPage.qml")),
+            std::move(properties));
+        co_await std::move(showing);
+        co_return;
+    }
+    // The support conversation of a signed-in person is not part of this build.
+    qCInfo(lcActions) << "signed-in support is not available" << (topic ? "(with a topic)" : "");
+}
+
+} // namespace brenvik
