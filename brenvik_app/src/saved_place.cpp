@@ -32,6 +32,17 @@ SavedPlace SavedPlace::fromJson(const Json& json) {
     return place;
 }
 
+SavedPlace SavedPlace::fromRole(const AppRole& role) {
+    SavedPlace place;
+    place.label = role.label();
+    if (!role.workspace)
+        return place;
+    place.side = QStringLiteral("business");
+    place.tenant = role.workspace->id;
+    place.section = role.section;
+    return place;
+}
+
 size_t qHash(const SavedPlace& place, size_t seed) {
     return qHashMulti(seed, place.id(), place.label);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brenvik_app/src/value_identity.h"
 #include "platform/json/json.h"
 
 #include <QHashFunctions>
@@ -24,6 +25,9 @@ public:
     Json toJson() const;
     // Raises std::invalid_argument when "tenant" or "section" is neither a text nor absent.
     static SavedPlace fromJson(const Json& json);
+    // The customer side without a workspace; else the business place of the workspace and section, both
+    // with the role's English label.
+    static SavedPlace fromRole(const AppRole& role);
 
     // Same id and label.
     friend bool operator==(const SavedPlace& a, const SavedPlace& b) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "brenvik_app/src/workspace.h"
+
 #include <QHashFunctions>
 #include <QString>
 
@@ -7,14 +9,22 @@
 
 namespace brenvik {
 
-// A role of the signed-in person: the customer side (no workspace), or a workspace and section.
+// A place the signed-in person works in: the customer side (no workspace), or a business in the person's
+// role there, or one section of it.
 struct AppRole {
-    std::optional<QString> workspace;
-    std::optional<QString> section;
-    QString label;
+    std::optional<Workspace> workspace{};
+    std::optional<QString> section{};
 
-    // "customer" without a workspace, else workspace + ":" + section.
+    // "customer" without a workspace, else the workspace id + ":" + section.
     QString id() const;
+    // English, as saved places keep it: "Cafe (Kitchen)"; "Customer" without a workspace.
+    QString label() const;
+    // The label as the frame shows it: with `persian`, the role in Persian (through the Persian digits
+    // with `persianDigits`), else label().
+    QString roleLabel(bool persian, bool persianDigits = false) const;
+    // "Kitchen" for a section, else the workspace role's name ("Owner", "Staff", ...).
+    QString roleName() const;
+
     friend bool operator==(const AppRole& a, const AppRole& b) { return a.id() == b.id(); }
 };
 size_t qHash(const AppRole& role, size_t seed = 0);

@@ -3,6 +3,7 @@
 #include "brenvik_business/startup/app_startup.h"
 #include "brenvik_business/tests/quiet_monitoring.h"
 
+#include "brenvik_app/src/accounts/accounts_controller.h"
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/auth.h"
 #include "brenvik_app/src/cloud/session.h"
@@ -230,7 +231,8 @@ TEST(StartupProgram, ASignedInOwnerOpensOnTheOwnersFrameOverTheBusinessEngine) {
     ASSERT_TRUE(program.started);
     ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("owner-frame")) != nullptr; }, 30s));
     // My business joins once its page is part of the build; My assistant once the business has a number.
-    for (const QString& item : {QStringLiteral("home"), QStringLiteral("calls"), QStringLiteral("settings")})
+    for (const QString& item :
+         {QStringLiteral("nav-home"), QStringLiteral("nav-calls"), QStringLiteral("nav-settings")})
         EXPECT_NE(program.shown(item), nullptr) << item.toStdString();
     EXPECT_NE(program.shown(QStringLiteral("frame-page-area")), nullptr);
     EXPECT_TRUE(program.waitShown(QStringLiteral("call-credit-warning")));
@@ -301,6 +303,8 @@ TEST(StartupProgram, CloudModeWithoutASignInShowsTheSignInScreenWithAWayBackToTh
     ASSERT_TRUE(program.started);
     ASSERT_TRUE(program.waitShown(QStringLiteral("sign-in-screen")));
     EXPECT_EQ(program.shown(QStringLiteral("stage-placeholder")), nullptr);
+    // The views below the cloud page find the root's accounts controller.
+    EXPECT_NE(AccountsControllerAttached::of(program.shown(QStringLiteral("sign-in-screen"))), nullptr);
     program.shot(QStringLiteral("startup-cloud-signed-out"));
     // "Run on this computer instead" brings the chooser back.
     ASSERT_TRUE(program.waitShown(QStringLiteral("mode-exit")));

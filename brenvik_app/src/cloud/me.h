@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brenvik_app/src/cloud/account.h"
+#include "brenvik_app/src/workspace.h"
 
 #include "platform/json/json.h"
 
@@ -12,37 +13,6 @@
 #include <vector>
 
 namespace brenvik {
-
-// One business of the signed-in person (a tenant), with the person's role, sections and permissions in it.
-struct Workspace {
-    QString id{};
-    QString slug{};
-    QString name{};
-    QString role = QStringLiteral("member");
-    QString status = QStringLiteral("active");
-    QString country = QStringLiteral("GB");
-    QString language = QStringLiteral("en");
-    bool tourDone = false;
-    std::optional<QString> plan{};
-    std::optional<QString> section{};
-    QStringList sections{};
-    // None: the role's defaults apply.
-    std::optional<QSet<QString>> permissions{};
-    // None: derived from the role and the section (isSectionOnly).
-    std::optional<bool> sectionOnly{};
-
-    // Absent keys take their defaults and texts of another kind are read as their text form; a
-    // "sectionOnly" that is not a boolean throws SignedIn::invalidAnswer().
-    static Workspace fromJson(const Json& json);
-
-    bool isAdmin() const;
-    bool isOwner() const;
-    bool isSuspended() const;
-    bool isSectionOnly() const;
-    bool hasDriverSection() const;
-    // Whether the person holds a permission key: the permissions sent, else the role's defaults.
-    bool can(const QString& permission) const;
-};
 
 // The answer of GET "/api/me": the person, their businesses and a few flags.
 struct Me {

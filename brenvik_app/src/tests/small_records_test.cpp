@@ -22,10 +22,93 @@ TEST(ValueIdentity, PlacesRolesAndDates) {
     EXPECT_EQ(SavedPlace::fromJson(Json::object()).toJson(),
               Json::parse(R"({"side":"customer","label":""})"));
     EXPECT_EQ(AppRole().id(), "customer");
-    EXPECT_EQ(AppRole({QString("w"), std::nullopt, "x"}), AppRole({QString("w"), std::nullopt, "y"}));
+    Workspace cafe;
+    cafe.id = "w";
+    cafe.name = "x";
+    Workspace renamed = cafe;
+    renamed.name = "y";
+    EXPECT_EQ(AppRole({cafe, std::nullopt}), AppRole({renamed, std::nullopt}));
     EXPECT_EQ(JalaliDate({1403, 5, 9}).toString(), "1403/5/9");
     EXPECT_EQ(qHash(JalaliDate{1403, 5, 9}), qHash(JalaliDate{1403, 5, 9}));
     EXPECT_EQ(Spot({51, -0.1275, "You are here"}).toString(), "51.0,-0.1275,You are here");
+}
+
+namespace {
+
+Workspace workspaceOf(const QString& id, const QString& name, const QString& role) {
+    Workspace workspace;
+    workspace.id = id;
+    workspace.name = name;
+    workspace.role = role;
+    return workspace;
+}
+
+} // namespace
+
+TEST(AppRoleLabels, EnglishAndPersianNames) {
+    struct Case {
+        const char* name;
+        QString role;
+        std::optional<QString> section;
+        QString id;
+        QString english;
+        QString persian;
+    };
+    const std::vector<Case> cases = {
+        {"owner without a section", "owner", std::nullopt, "w1:", "Cafe 7 (Owner)",
+         QString::fromUtf8("Cafe 7 (صاحب کسب\u200cوکار)")},
+        {"admin", "admin", std::nullopt, "w1:", "Cafe 7 (Admin)", QString::fromUtf8("Cafe 7 (مدیر)")},
+        {"member is staff", "member", std::nullopt, "w1:", "Cafe 7 (Staff)",
+         QString::fromUtf8("Cafe 7 (کارکنان)")},
+        {"viewer", "viewer", std::nullopt, "w1:", "Cafe 7 (Viewer)",
+         QString::fromUtf8("Cafe 7 (مشاهده\u200cگر)")},
+        {"unknown role kept as it is", "partner", std::nullopt, "w1:", "Cafe 7 (partner)",
+         "Cafe 7 (partner)"},
+        {"kitchen section", "member", QString("kitchen"), "w1:kitchen", "Cafe 7 (Kitchen)",
+         QString::fromUtf8("Cafe 7 (آشپزخانه)")},
+        {"counter section", "member", QString("counter"), "w1:counter", "Cafe 7 (Counter)",
+         QString::fromUtf8("Cafe 7 (صندوق)")},
+        {"waiter section", "member", QString("waiter"), "w1:waiter", "Cafe 7 (Waiter)",
+         QString::fromUtf8("Cafe 7 (سالن)")},
+        {"driver section", "owner", QString("driver"), "w1:driver", "Cafe 7 (Driver)",
+         QString::fromUtf8("Cafe 7 (پیک)")},
+        {"manager section", "member", QString("manager"), "w1:manager", "Cafe 7 (Manager)",
+         QString::fromUtf8("Cafe 7 (مدیریت)")},
+        {"other section capitalised", "member", QString("bar"), "w1:bar", "Cafe 7 (Bar)", "Cafe 7 (Bar)"},
+        {"empty section stays empty", "owner", QString(""), "w1:", "Cafe 7 ()", "Cafe 7 ()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AppRole role{workspaceOf("w1", "Cafe 7", c.role), c.section};
+        EXPECT_EQ(role.id(), c.id);
+        EXPECT_EQ(role.label(), c.english);
+        EXPECT_EQ(role.roleLabel(false), c.english);
+        EXPECT_EQ(role.roleLabel(true), c.persian);
+        // Only the role's name passes through the digits; the business name keeps its own.
+        EXPECT_EQ(role.roleLabel(true, true), c.persian);
+    }
+    EXPECT_EQ(AppRole().label(), "Customer");
+    EXPECT_EQ(AppRole().roleLabel(true), "Customer");
+}
+
+TEST(AppRoleLabels, SavedPlaceFromRole) {
+    const SavedPlace customer = SavedPlace::fromRole(AppRole());
+    EXPECT_TRUE(customer.isCustomer());
+    EXPECT_EQ(customer.id(), "customer");
+    EXPECT_EQ(customer.label, "Customer");
+    EXPECT_FALSE(customer.tenant.has_value());
+
+    const AppRole kitchen{workspaceOf("w9", "Deli", "member"), QString("kitchen")};
+    const SavedPlace place = SavedPlace::fromRole(kitchen);
+    EXPECT_EQ(place.side, "business");
+    EXPECT_EQ(place.id(), kitchen.id());
+    EXPECT_EQ(place.label, "Deli (Kitchen)");
+    EXPECT_EQ(
+        place.toJson(),
+        Json::parse(R"j({"side":"business","label":"Deli (Kitchen)","tenant":"w9","section":"kitchen"})j"));
+    const SavedPlace whole = SavedPlace::fromRole(AppRole{workspaceOf("w9", "Deli", "owner"), std::nullopt});
+    EXPECT_EQ(whole.toJson(), Json::parse(R"j({"side":"business","label":"Deli (Owner)","tenant":"w9"})j"));
+    EXPECT_EQ(whole.id(), "w9:");
 }
 
 TEST(Wording, SentencesWithValues) {

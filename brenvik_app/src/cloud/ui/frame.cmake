@@ -6,5 +6,5 @@ list(APPEND area_tests
     tests/owner_frame_fixture.h
     tests/owner_frame_test.cpp
     tests/owner_frame_view_test.cpp)
-list(APPEND area_deps harlune_ui_shell harlune_ui_extras brenvik_l10n)
+list(APPEND area_deps harlune_ui_shell harlune_ui_extras brenvik_l10n brenvik_frame)
 list(APPEND area_test_deps harlune_ui_state_testing)

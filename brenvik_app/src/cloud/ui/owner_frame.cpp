@@ -220,7 +220,9 @@ void OwnerFrame::refresh() {
     for (PageId page : ordered) {
         const FrameMainPage& entry = *frameMainPage(page);
         const QString icon = QString::fromLatin1(entry.icon);
-        entries << NavItem{icon, icon, text(entry.english, entry.persian), 0, harlune::ui::pageName(page)};
+        // The page's name: the frame restores the last page by it and the page keeps its scroll place under
+        // it.
+        entries << NavItem{icon, icon, text(entry.english, entry.persian), harlune::ui::pageName(page)};
     }
     const bool itemsMoved = entries != _navItems;
     _pages = ordered;
@@ -231,15 +233,7 @@ void OwnerFrame::refresh() {
 }
 
 QVariantList OwnerFrame::items() const {
-    QVariantList out;
-    for (const NavItem& item : _navItems) {
-        out << QVariantMap{{QStringLiteral("icon"), item.icon},
-                           {QStringLiteral("selectedIcon"), item.selectedIcon},
-                           {QStringLiteral("label"), item.label},
-                           {QStringLiteral("badge"), item.badge},
-                           {QStringLiteral("key"), item.key}};
-    }
-    return out;
+    return navItemMaps(_navItems);
 }
 
 int OwnerFrame::currentIndex() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brenvik_app/src/frame/frame_items.h"
 #include "harlune_ui/state/page_id.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
 
@@ -23,31 +24,6 @@ namespace brenvik {
 
 class CloudSession;
 
-// One entry of the frame's menu.
-struct NavItem {
-    QString icon{};
-    QString selectedIcon{};
-    QString label{};
-    // The count shown on the entry; the owner frame never shows one.
-    int badge = 0;
-    // The page's name: the frame restores the last page by it and the page keeps its scroll place under it.
-    QString key{};
-
-    bool operator==(const NavItem&) const = default;
-};
-
-// The frame's night switch.
-struct FrameNight {
-    bool dark = false;
-    std::function<void()> toggle{};
-};
-
-// The frame's AI answering switch; without `onChanged` it shows the state and does not react.
-struct FrameAnswering {
-    bool on = false;
-    std::function<void(bool on)> onChanged{};
-};
-
 // The frame of the signed-in cloud application for the people who run the business: which main pages the
 // person may move between and in which order, which one is current, and the night, answering and
 // "Show all features" switches. Everything it shows lives in the engine model and the session; the only
@@ -67,7 +43,7 @@ class OwnerFrame : public QObject, public QQmlParserStatus {
     // carries no account menu button.
     Q_PROPERTY(bool accountTabOpen READ accountTabOpen WRITE setAccountTabOpen NOTIFY changed)
 
-    // Maps of icon, selectedIcon, label, badge and key; they change only when the entries do.
+    // Maps of icon, selectedIcon, label and id (the page's name); they change only when the entries do.
     Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
     // The marked entry; the number of entries when none is.
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY changed)

@@ -22,13 +22,13 @@ using harlune::ui::testing::FakeAppModel;
 QStringList keysOf(const OwnerFrame& frame) {
     QStringList keys;
     for (const NavItem& item : frame.navItems())
-        keys << item.key;
+        keys << item.id;
     return keys;
 }
 
 QString markedKey(const OwnerFrame& frame) {
     const int at = frame.currentIndex();
-    return at < frame.navItems().size() ? frame.navItems()[at].key : QStringLiteral("none");
+    return at < frame.navItems().size() ? frame.navItems()[at].id : QStringLiteral("none");
 }
 
 // The frame without a session: the phone counts as ready.
@@ -51,7 +51,6 @@ TEST_F(OwnerFrameAlone, EveryAllowedPageInTheFrameOrder) {
     QStringList labels;
     for (const NavItem& item : frame.navItems()) {
         labels << item.label;
-        EXPECT_EQ(item.badge, 0);
         EXPECT_EQ(item.icon, item.selectedIcon);
         EXPECT_FALSE(item.icon.isEmpty());
     }
@@ -150,10 +149,10 @@ TEST_F(OwnerFrameAlone, AnsweringChangesOnlyWithTheSettingsPermission) {
 }
 
 TEST_F(OwnerFrameAlone, NightAndAllFeaturesAreTheModels) {
-    EXPECT_FALSE(frame.night().dark);
+    EXPECT_FALSE(frame.night().on);
     frame.night().toggle();
     EXPECT_TRUE(frame.dark());
-    EXPECT_TRUE(frame.night().dark);
+    EXPECT_TRUE(frame.night().on);
     frame.changeAdvanced(true);
     EXPECT_TRUE(frame.advanced());
     EXPECT_EQ(fake.calls, QStringList({"toggleTheme", "setAdvanced=1"}));

@@ -59,17 +59,17 @@ protected:
 
 TEST_F(OwnerFrameView, MenuOpensPagesAndCarriesTheSwitches) {
     ASSERT_TRUE(show());
-    for (const char* key : {"home", "management", "calls", "assistant", "settings"})
+    for (const char* key : {"nav-home", "nav-management", "nav-calls", "nav-assistant", "nav-settings"})
         ASSERT_TRUE(view.find(QLatin1String(key))) << key;
     EXPECT_TRUE(view.find(QStringLiteral("page-home")));
-    EXPECT_TRUE(view.property(QStringLiteral("home"), "selected").toBool());
+    EXPECT_TRUE(view.property(QStringLiteral("nav-home"), "selected").toBool());
     savePng(QStringLiteral("owner-frame-light"));
 
-    view.click(QStringLiteral("calls"));
+    view.click(QStringLiteral("nav-calls"));
     EXPECT_EQ(fake.calls, QStringList({"showPage=calls"}));
     EXPECT_TRUE(view.find(QStringLiteral("page-calls")));
-    EXPECT_TRUE(view.property(QStringLiteral("calls"), "selected").toBool());
-    EXPECT_FALSE(view.property(QStringLiteral("home"), "selected").toBool());
+    EXPECT_TRUE(view.property(QStringLiteral("nav-calls"), "selected").toBool());
+    EXPECT_FALSE(view.property(QStringLiteral("nav-home"), "selected").toBool());
 
     view.click(QStringLiteral("show-all-features"));
     view.click(QStringLiteral("frame-night"));
@@ -86,35 +86,38 @@ TEST_F(OwnerFrameView, AnsweringShowsItsStateWithoutTheSettingsPermission) {
     EXPECT_FALSE(answering->isEnabled());
     view.click(answering);
     EXPECT_TRUE(fake.calls.isEmpty());
-    EXPECT_FALSE(view.find(QStringLiteral("management")));
+    EXPECT_FALSE(view.find(QStringLiteral("nav-management")));
 }
 
 TEST_F(OwnerFrameView, KeyboardReachesEveryControlInOrderWithItsLabel) {
     ASSERT_TRUE(show());
-    view.find(QStringLiteral("home"))->forceActiveFocus(Qt::TabFocusReason);
+    view.find(QStringLiteral("nav-home"))->forceActiveFocus(Qt::TabFocusReason);
     QStringList order{focused()};
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 9; ++i) {
         QTest::keyClick(view.window(), Qt::Key_Tab);
         order << focused();
     }
-    EXPECT_EQ(order, QStringList({"home", "management", "calls", "assistant", "settings", "show-all-features",
-                                  "frame-answering", "frame-night"}));
+    // The menu's items and its footer, the page (nothing to focus on these pages), then the header and the
+    // bottom rows.
+    EXPECT_EQ(order, QStringList({"nav-home", "nav-management", "nav-calls", "nav-assistant", "nav-settings",
+                                  "show-all-features", "frame-night", "sidebar-accounts", "frame-support",
+                                  "frame-answering"}));
 
     struct Label {
         const char* key;
         const char* name;
     };
     for (const Label& label :
-         {Label{"home", "Home"}, Label{"management", "My business"}, Label{"calls", "Call centre"},
-          Label{"assistant", "My assistant"}, Label{"settings", "Settings"},
-          Label{"show-all-features", "Show all features"}}) {
+         {Label{"nav-home", "Home"}, Label{"nav-management", "My business"},
+          Label{"nav-calls", "Call centre"}, Label{"nav-assistant", "My assistant"},
+          Label{"nav-settings", "Settings"}, Label{"show-all-features", "Show all features"}}) {
         QQuickItem* control = view.find(QLatin1String(label.key));
         ASSERT_TRUE(control) << label.key;
         EXPECT_EQ(spokenNameOf(control), QLatin1String(label.name)) << label.key;
     }
 
     // Space on a focused entry opens its page.
-    view.find(QStringLiteral("settings"))->forceActiveFocus(Qt::TabFocusReason);
+    view.find(QStringLiteral("nav-settings"))->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(view.window(), Qt::Key_Space);
     EXPECT_EQ(fake.calls, QStringList({"showPage=settings"}));
 }
@@ -123,13 +126,13 @@ TEST_F(OwnerFrameView, DarkAndPersianRightToLeft) {
     fake.darkValue = true;
     fake.pageValue = harlune::ui::PageId::management;
     ASSERT_TRUE(show(Look{true, false}));
-    EXPECT_TRUE(view.property(QStringLiteral("management"), "selected").toBool());
+    EXPECT_TRUE(view.property(QStringLiteral("nav-management"), "selected").toBool());
     savePng(QStringLiteral("owner-frame-dark"));
 
     fake.darkValue = false;
     fake.pageValue = harlune::ui::PageId::home;
     ASSERT_TRUE(show(Look{false, true}, QStringLiteral("fa")));
-    QQuickItem* home = view.find(QStringLiteral("home"));
+    QQuickItem* home = view.find(QStringLiteral("nav-home"));
     QQuickItem* menu = view.find(QStringLiteral("frame-side-menu"));
     ASSERT_TRUE(home && menu);
     // Right to left: the menu stands at the right edge.
