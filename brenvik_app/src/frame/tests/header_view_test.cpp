@@ -7,13 +7,16 @@
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
 
-#include <QCoroSignal>
+#include <QCoroFuture>
+#include <QPromise>
 #include <QQuickItem>
 #include <QTcpServer>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace brenvik {
 namespace {
@@ -323,12 +326,16 @@ TEST_F(HeaderViews, AnotherPlaceCollapsesClosesTheDrawerThenChangesPlace) {
 TEST_F(HeaderViews, EveryRowIsInertWhileAnActionRuns) {
     useAccount(ownerId, ownerEmail, QStringLiteral("Olivia Owen"));
     const AppRole third = place("biz_cafe", "Cafe", std::nullopt);
-    QTimer gate;
-    gate.setSingleShot(true);
+    // Each place change is held until the test opens its gate.
+    std::vector<std::shared_ptr<QPromise<void>>> gates;
     QStringList selected;
     roles.onSelect = [&](AppRole role) -> QCoro::Task<void> {
         selected.append(role.id());
-        co_await qCoro(&gate, &QTimer::timeout);
+        auto gate = std::make_shared<QPromise<void>>();
+        gate->start();
+        gates.push_back(gate);
+        QFuture<void> opened = gate->future();
+        co_await opened;
     };
     roles.setRoles({bakery(), cafeKitchen(), third}, bakery());
     ASSERT_TRUE(mountMenu(controller.get()));
@@ -348,12 +355,12 @@ TEST_F(HeaderViews, EveryRowIsInertWhileAnActionRuns) {
     view.grab();
     EXPECT_EQ(selected.size(), 1);
 
-    gate.start(0);
+    gates.back()->finish();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown(view, thirdKey)->isEnabled(); }, 5000));
     EXPECT_FALSE(shown(view, QStringLiteral("place-busy")));
     ASSERT_TRUE(press(view, thirdKey));
     ASSERT_TRUE(QTest::qWaitFor([&] { return selected.size() == 2; }, 5000));
-    gate.start(0);
+    gates.back()->finish();
 }
 
 TEST_F(HeaderViews, ARefusedPlaceChangeShowsItsMessage) {
