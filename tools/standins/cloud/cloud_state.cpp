@@ -132,6 +132,24 @@ CREATE TABLE IF NOT EXISTS campaigns (
     body TEXT NOT NULL
 );
 CREATE INDEX IF NOT EXISTS campaigns_business ON campaigns (business);
+-- A business's market requests as the fixture or the control route gave them, in that order; "status",
+-- "reason", "refund_pence" and "preparing" change as they are answered. "confirmation_key" is the key a
+-- cancellation's first answer handed out.
+CREATE TABLE IF NOT EXISTS market_requests (
+    seq INTEGER PRIMARY KEY,
+    business TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+    id TEXT NOT NULL,
+    body TEXT NOT NULL,
+    confirmation_key TEXT
+);
+CREATE INDEX IF NOT EXISTS market_requests_business ON market_requests (business, id);
+-- Whether a member wants the business's market notifications.
+CREATE TABLE IF NOT EXISTS market_notify (
+    account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    business TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+    enabled INTEGER NOT NULL,
+    PRIMARY KEY (account, business)
+);
 -- The growth events the apps reported, as sent.
 CREATE TABLE IF NOT EXISTS growth_events (
     id INTEGER PRIMARY KEY,
@@ -351,10 +369,11 @@ bool CloudState::empty() {
 void CloudState::reset() {
     _db.transaction([this] {
         for (const char* statement :
-             {"DELETE FROM growth_events", "DELETE FROM campaigns", "DELETE FROM seen_releases",
-              "DELETE FROM passkeys", "DELETE FROM sent_codes", "DELETE FROM tokens", "DELETE FROM devices",
-              "DELETE FROM referrals", "DELETE FROM invites", "DELETE FROM memberships",
-              "DELETE FROM businesses", "DELETE FROM accounts"})
+             {"DELETE FROM market_notify", "DELETE FROM market_requests", "DELETE FROM growth_events",
+              "DELETE FROM campaigns", "DELETE FROM seen_releases", "DELETE FROM passkeys",
+              "DELETE FROM sent_codes", "DELETE FROM tokens", "DELETE FROM devices", "DELETE FROM referrals",
+              "DELETE FROM invites", "DELETE FROM memberships", "DELETE FROM businesses",
+              "DELETE FROM accounts"})
             _db.run(statement);
     });
 }

@@ -10,13 +10,16 @@
 //                       "permissions"?, "tourDone"?}],
 //      "invites": [{"email", "business", "role"?, "section"?, "token"?, "invitedBy"?}],
 //      "referrals": [{"code", "existingBusiness"?}],
-//      "campaigns": [{"business", "campaign" (any JSON value, answered as given)}]}
+//      "campaigns": [{"business", "campaign" (any JSON value, answered as given)}],
+//      "marketRequests": [{"business", "request" (an object with an "id")}]}
 //
 // Passwords, authenticator codes, e-mail codes and invitation tokens are plain test values in the fixture;
 // only their hashes are stored.
 
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/secrets.h"
+
+#include "platform/json/json_fields.h"
 
 #include <QSet>
 
@@ -175,7 +178,8 @@ void CloudState::seed(const Json& fixture) {
     if (!fixture.is_object())
         unusable(QStringLiteral("The fixture must be a JSON object."));
     Entry(fixture, QStringLiteral("The fixture"))
-        .allowOnly({"accounts", "businesses", "memberships", "invites", "referrals", "campaigns"});
+        .allowOnly(
+            {"accounts", "businesses", "memberships", "invites", "referrals", "campaigns", "marketRequests"});
     const QStringList roles{QStringLiteral("owner"), QStringLiteral("admin"), QStringLiteral("member"),
                             QStringLiteral("viewer")};
 
@@ -288,6 +292,21 @@ void CloudState::seed(const Json& fixture) {
                 unusable(place("campaigns", i) + QStringLiteral(" names a business that isn't there."));
             _db.run("INSERT INTO campaigns (business, body) VALUES (?, ?)",
                     {firm->id, platform::dumpJsonQ(campaigns[i].value("campaign", Json()))});
+        }
+
+        const Json& marketRequests = listOf(fixture, "marketRequests");
+        for (size_t i = 0; i < marketRequests.size(); ++i) {
+            const Entry entry(marketRequests[i], place("marketRequests", i));
+            entry.allowOnly({"business", "request"});
+            const std::optional<BusinessRecord> firm = business(entry.required("business"));
+            if (!firm)
+                unusable(place("marketRequests", i) + QStringLiteral(" names a business that isn't there."));
+            const Json request = marketRequests[i].value("request", Json());
+            if (!request.is_object() || !request.contains("id"))
+                unusable(place("marketRequests", i) +
+                         QStringLiteral(" needs a request object with an \"id\"."));
+            _db.run("INSERT INTO market_requests (business, id, body) VALUES (?, ?, ?)",
+                    {firm->id, platform::fields::textForm(request["id"]), platform::dumpJsonQ(request)});
         }
     });
 }

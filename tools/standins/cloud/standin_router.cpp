@@ -21,6 +21,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addStepUpControlRoute(router, state);
         addVerificationControlRoutes(router, state, outbox);
         addOAuthControlRoute(router, state, oauth);
+        addMarketControlRoute(router, state);
     }
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
@@ -41,6 +42,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addAgreementRoutes(routes, state);
     addReleaseRoutes(routes, state);
     addGrowthRoutes(routes, state);
+    addMarketRoutes(routes, state);
     addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
     routes.finish();

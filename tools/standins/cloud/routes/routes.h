@@ -88,6 +88,13 @@ void addReleaseRoutes(CloudRoutes& routes, CloudState& state);
 // A business's growth campaigns "/api/t/{tenant}/growth/campaigns" (as seeded) and the apps' growth events
 // "/api/market/growth/events", which are kept.
 void addGrowthRoutes(CloudRoutes& routes, CloudState& state);
+// A business's market requests "/api/t/{tenant}/market/requests" (as seeded or made by the control route),
+// their "/decision", a cancellation's two-step "/market/orders/{order}/cancellation/{id}", an accepted
+// order's "/market/orders/{id}/preparing" and the member's own "/market/notify".
+void addMarketRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/market-request" ({"business", "request"}): a request made now. Added with
+// the control prefix only.
+void addMarketControlRoute(platform::http::Router& router, CloudState& state);
 // GET "/api/region": the region code "ir" and the wire names of the services it offers.
 void addRegionRoutes(CloudRoutes& routes, QStringList services);
 // The remote engine link: a WebSocket that only a signed-in member of the business may open, served as the
