@@ -167,6 +167,16 @@ DiagnosticSink setDiagnosticSink(DiagnosticSink sink) {
     return previous;
 }
 
+QString apiErrorText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiException& error) {
+        return error.message();
+    } catch (...) {
+        return transportFailure(failure).message();
+    }
+}
+
 ApiException transportFailure(std::exception_ptr failure, int attempt) {
     try {
         const TransportFailureReading reading = readTransportFailure(failure);

@@ -3,6 +3,7 @@
 #include "brenvik_app/src/account_store.h"
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/device_sign_in.h"
+#include "brenvik_app/src/cloud/renewal_lane.h"
 #include "brenvik_app/src/cloud/stored_sign_in.h"
 #include "brenvik_app/src/cloud/token_save_chain.h"
 #include "brenvik_app/src/secure_vault.h"
@@ -258,6 +259,13 @@ QCoro::Task<bool> Auth::renewSteps() {
     const QPointer<Auth> self(this);
     if (!_tokens)
         co_return false;
+    // An answer sent with the saved sign-in may be spending the stored refresh token right now.
+    auto entering = RenewalLane::enter(_stored->laneKey(), RenewalLane::Kind::keeper);
+    const RenewalLane::Turn turn = co_await std::move(entering);
+    if (!self)
+        co_return false;
+    if (!_tokens)
+        co_return false;
     const int generation = _generation;
     // Another instance may have renewed since: its tokens are in the stores, not in this memory.
     _prefs.reload();
@@ -425,6 +433,8 @@ QCoro::Task<void> Auth::restoreSteps() {
     const QPointer<Auth> self(this);
     const std::shared_ptr<StoredSignIn> stored = _stored;
 
+    auto entering = RenewalLane::enter(stored->laneKey(), RenewalLane::Kind::keeper);
+    const RenewalLane::Turn turn = co_await std::move(entering);
     const std::optional<QString> customer = co_await stored->customerRefresh();
     const std::optional<QString> existing = co_await stored->refreshToken();
     if (customer && !existing)

@@ -2,6 +2,7 @@
 
 #include "brenvik_app/src/cloud/answer_fields.h"
 #include "brenvik_app/src/cloud/api.h"
+#include "brenvik_app/src/workspace.h"
 #include "platform/json/json_fields.h"
 
 #include "harlune_model/apps/uk_time.h"
@@ -82,6 +83,15 @@ QString decisionPath(const QString& tenant, const QString& requestId) {
 QString cancellationPath(const QString& tenant, const QString& orderId, const QString& requestId) {
     return tenantPath(tenant, QStringLiteral("/market/orders/") + pathSegment(orderId) +
                                   QStringLiteral("/cancellation/") + pathSegment(requestId));
+}
+
+std::vector<MarketRequest> requestsOf(const Json& answer) {
+    std::vector<MarketRequest> requests;
+    for (const Json& element : answer_fields::listOrNull(answer, "requests")) {
+        if (element.is_object())
+            requests.push_back(MarketRequest::fromJson(element));
+    }
+    return requests;
 }
 
 bool shown(const CancellationDialogs& dialogs) {
@@ -189,16 +199,39 @@ MarketRequestsChanged& marketRequestsChanged() {
     return *counter;
 }
 
+bool canSeeWebsiteOrders(const Workspace* workspace) {
+    if (!workspace || workspace->isSectionOnly())
+        return false;
+    return workspace->isAdmin() || workspace->can(QStringLiteral("website_orders"));
+}
+
 QCoro::Task<std::vector<MarketRequest>> loadMarketRequests(ControlApi& api, QString tenant) {
     const QString path = tenantPath(tenant, QStringLiteral("/market/requests"));
     auto request = api.send(QByteArrayLiteral("GET"), path);
     const Json answer = co_await std::move(request);
-    std::vector<MarketRequest> requests;
-    for (const Json& element : answer_fields::listOrNull(answer, "requests")) {
-        if (element.is_object())
-            requests.push_back(MarketRequest::fromJson(element));
+    co_return market_requests::requestsOf(answer);
+}
+
+QCoro::Task<WaitingMarketRequests> fetchMarketRequests(ControlApi& api, QString tenant) {
+    const QString path = tenantPath(tenant, QStringLiteral("/market/requests"));
+    auto request = api.send(QByteArrayLiteral("GET"), path);
+    const Json answer = co_await std::move(request);
+    WaitingMarketRequests waiting;
+    for (MarketRequest& each : market_requests::requestsOf(answer)) {
+        if (each.isWaiting())
+            waiting.requests.push_back(std::move(each));
     }
-    co_return requests;
+    const Json& count = platform::fields::member(answer, "waiting");
+    waiting.waiting =
+        count.is_number() ? platform::fields::truncatedInteger(count) : qint64(waiting.requests.size());
+    co_return waiting;
+}
+
+QCoro::Task<bool> fetchMarketNotify(ControlApi& api, QString tenant) {
+    const QString path = tenantPath(tenant, QStringLiteral("/market/notify"));
+    auto request = api.send(QByteArrayLiteral("GET"), path);
+    const Json answer = co_await std::move(request);
+    co_return answer_fields::trueOnlyWhenTrue(answer, "enabled");
 }
 
 QCoro::Task<Json> answerMarketRequest(ControlApi& api, QString tenant, QString requestId, bool accepted,
@@ -244,7 +277,7 @@ QString cancellationRefundText(const QString& currency, qint64 pence) {
 
 QCoro::Task<bool> answerCancellation(ControlApi& api, QString tenant, QString orderId, QString requestId,
                                      bool accepted, QString currency, CancellationDialogs dialogs) {
-    auto choosing = dialogs.chooseRefund(accepted, currency.toUpper());
+    auto choosing = dialogs.chooseRefund(accepted, currency);
     const std::optional<CancellationChoice> choice = co_await std::move(choosing);
     if (!choice || !market_requests::shown(dialogs))
         co_return false;
@@ -261,7 +294,7 @@ QCoro::Task<bool> answerCancellation(ControlApi& api, QString tenant, QString or
     const Json reply = co_await std::move(asking);
     if (!market_requests::shown(dialogs))
         co_return false;
-    auto confirming = dialogs.confirm(accepted, cancellationRefundText(currency, refundPence));
+    auto confirming = dialogs.confirm(accepted, refundPence);
     const bool confirmed = co_await std::move(confirming);
     if (!confirmed)
         co_return false;

@@ -15,6 +15,7 @@
 namespace brenvik {
 
 class ControlApi;
+struct Workspace;
 
 // One line of a market order.
 struct MarketItem {
@@ -104,6 +105,11 @@ private:
 // The one counter of the process; views of market requests listen to it.
 MarketRequestsChanged& marketRequestsChanged();
 
+// Whether the person may see the market's orders in a workspace: never without one nor where the person is
+// limited to their own sections; always for owners and admins; else the page permission "website_orders".
+// Every market view shows nothing where this is false.
+bool canSeeWebsiteOrders(const Workspace* workspace);
+
 // GET "/api/t/{tenant}/market/requests": every object of the answer's "requests", in the service's order.
 QCoro::Task<std::vector<MarketRequest>> loadMarketRequests(ControlApi& api, QString tenant);
 
@@ -111,6 +117,19 @@ QCoro::Task<std::vector<MarketRequest>> loadMarketRequests(ControlApi& api, QStr
 // and only when it is not blank. Orders, bookings and order changes.
 QCoro::Task<Json> answerMarketRequest(ControlApi& api, QString tenant, QString requestId, bool accepted,
                                       std::optional<QString> reason = std::nullopt);
+
+// The requests that still wait, and how many the service counts as waiting.
+struct WaitingMarketRequests {
+    std::vector<MarketRequest> requests{};
+    // The answer's "waiting" when it is a number, else the number of `requests`.
+    qint64 waiting = 0;
+};
+
+// The same list as loadMarketRequests, kept to the requests that still wait.
+QCoro::Task<WaitingMarketRequests> fetchMarketRequests(ControlApi& api, QString tenant);
+
+// GET "/api/t/{tenant}/market/notify": true only when the answer's "enabled" is exactly true.
+QCoro::Task<bool> fetchMarketNotify(ControlApi& api, QString tenant);
 
 // PUT "/api/t/{tenant}/market/notify" {"enabled"}: the signed-in person's market notifications.
 QCoro::Task<Json> setMarketNotify(ControlApi& api, QString tenant, bool enabled);
@@ -127,11 +146,12 @@ struct CancellationChoice {
 
 // The two dialogs of a cancellation answer; they are the views' own.
 struct CancellationDialogs {
-    // The amount dialog, shown with the amount field's currency label; none when the person goes back.
-    std::function<QCoro::Task<std::optional<CancellationChoice>>(bool accepted, QString currencyLabel)>
+    // The amount dialog for the order's currency code; none when the person goes back.
+    std::function<QCoro::Task<std::optional<CancellationChoice>>(bool accepted, QString currency)>
         chooseRefund;
-    // The confirmation dialog with the decision and the refund text; true when the person confirms.
-    std::function<QCoro::Task<bool>(bool accepted, QString refundText)> confirm;
+    // The confirmation dialog with the decision and the refund chosen (0 for a decline); true when the
+    // person confirms. The dialogs word the amount in their own view's language.
+    std::function<QCoro::Task<bool>(bool accepted, qint64 refundPence)> confirm;
     // Whether the view that asked is still shown; unset means it is.
     std::function<bool()> viewShown;
 };

@@ -25,6 +25,10 @@ QString StoredSignIn::formatUntil(const QDateTime& until) {
     return until.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
+QString StoredSignIn::laneKey() const {
+    return _prefs.server().scopedKey(QString::fromLatin1(refreshKey));
+}
+
 QCoro::Task<std::optional<QString>> StoredSignIn::read(QString key) {
     const QString name = _prefs.server().scopedKey(key);
     if (auto value = co_await _secrets->read(name))

@@ -43,6 +43,10 @@ public:
     // Expiry times are kept as ISO 8601 local time without a zone.
     static QString formatUntil(const QDateTime& until);
 
+    // The same for every handle on this sign-in in the process: a device keeps one per region, whichever
+    // handle on its secret store reads it.
+    QString laneKey() const;
+
 private:
     QCoro::Task<std::optional<QString>> read(QString key);
     QCoro::Task<void> write(QString key, std::optional<QString> value);

@@ -142,3 +142,37 @@ TEST_F(StoredSignInTest, AFailedSaveReportsToItsCallerAndTheNextStillRuns) {
     EXPECT_EQ(secrets->items.value("brenvik.access.until"), "2026-12-17T10:01:00.000");
     EXPECT_FALSE(chain.saving());
 }
+
+TEST_F(StoredSignInTest, ChainsOnTheSameStoredSignInShareOneOrderAndOthersRunBeside) {
+    // The running keeper's chain and one of an answer sent with the saved sign-in; a third on another
+    // region's sign-in does not wait for them.
+    TokenSaveChain keeper(std::make_shared<StoredSignIn>(prefs, secrets));
+    TokenSaveChain answer(std::make_shared<StoredSignIn>(prefs, secrets));
+    TokenSaveChain elsewhere(std::make_shared<StoredSignIn>(prefs.forRegion("ir"), secrets));
+    QCoro::Task<void> first = keeper.saveTokens(tokens("one", 900));
+    QCoro::Task<void> second = answer.saveTokens(tokens("two", 900));
+    QCoro::Task<void> other = elsewhere.saveTokens(tokens("ir", 900));
+    QCoro::Task<void> settled = keeper.settled();
+    runTask(std::move(settled));
+    EXPECT_TRUE(first.isReady());
+    EXPECT_TRUE(second.isReady());
+    EXPECT_TRUE(other.isReady());
+    QStringList ours;
+    for (const QString& line : secrets->log) {
+        if (!line.startsWith("brenvik.server."))
+            ours << line;
+    }
+    EXPECT_EQ(ours,
+              QStringList({"brenvik.refresh=one-refresh", "brenvik.access=one-access",
+                           "brenvik.access.until=2026-12-17T10:15:00.000", "brenvik.refresh=two-refresh",
+                           "brenvik.access=two-access", "brenvik.access.until=2026-12-17T10:15:00.000"}));
+    // The other region's save was not held behind them.
+    const qsizetype irSaved = secrets->log.indexOf("brenvik.server.ir.brenvik.refresh=ir-refresh");
+    ASSERT_GE(irSaved, 0);
+    EXPECT_LT(irSaved, secrets->log.indexOf("brenvik.refresh=two-refresh"));
+    EXPECT_EQ(secrets->items.value("brenvik.refresh"), "two-refresh");
+    EXPECT_FALSE(keeper.saving());
+    EXPECT_FALSE(answer.saving());
+    // Nothing pending: settled at once.
+    EXPECT_TRUE(answer.settled().isReady());
+}

@@ -77,16 +77,6 @@ QString verifiedTitle(const QString& number, const QString& locale) {
     return persianDigits(QString::fromUtf16(u"شماره تأیید شده: ") + latinSpan(isolated));
 }
 
-QString apiErrorText(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException& error) {
-        return error.message();
-    } catch (...) {
-        return transportFailure(failure).message();
-    }
-}
-
 QString phoneOf(const Json& answer) {
     return platform::stringOf(platform::fields::member(answer, "phone"));
 }

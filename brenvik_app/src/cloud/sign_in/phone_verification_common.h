@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brenvik_app/src/cloud/api_transport.h"
 #include "brenvik_app/src/cloud/sign_in/verification_screen.h"
 #include "platform/json/json.h"
 
@@ -29,9 +30,7 @@ QString word(const QString& name, const QString& locale);
 // "Phone verified: " and the number, which keeps its Latin digits, left to right, in Persian.
 QString verifiedTitle(const QString& number, const QString& locale);
 
-// The sentence of a failed request: the service's own message (it already speaks the person's language),
-// else the transport's sentence for a failure that had no answer.
-QString apiErrorText(const std::exception_ptr& failure);
+using brenvik::apiErrorText;
 
 // The answer's "phone", or the empty text when it is missing or not a text.
 QString phoneOf(const Json& answer);

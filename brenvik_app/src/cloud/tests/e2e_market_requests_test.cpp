@@ -77,19 +77,19 @@ struct ScriptedDialogs {
     bool confirms = false;
     int refundShown = 0;
     int confirmShown = 0;
-    QString currencyLabel;
-    QString refundText;
+    QString currency;
+    qint64 refundPence = -1;
 
     CancellationDialogs dialogs() {
         CancellationDialogs steps;
-        steps.chooseRefund = [this](bool, QString label) -> QCoro::Task<std::optional<CancellationChoice>> {
+        steps.chooseRefund = [this](bool, QString code) -> QCoro::Task<std::optional<CancellationChoice>> {
             ++refundShown;
-            currencyLabel = label;
+            currency = code;
             co_return choice;
         };
-        steps.confirm = [this](bool, QString text) -> QCoro::Task<bool> {
+        steps.confirm = [this](bool, qint64 pence) -> QCoro::Task<bool> {
             ++confirmShown;
-            refundText = text;
+            refundPence = pence;
             co_return confirms;
         };
         return steps;
@@ -146,6 +146,45 @@ TEST_F(MarketRequests, OddAnswersOfTheListAreReadOrRefused) {
     EXPECT_EQ(standinRefusal(loadMarketRequests(*owner, bakeryTenant)).code(), "invalid_answer");
 }
 
+TEST_F(MarketRequests, TheWaitingFetchKeepsWaitingRequestsAndTheServicesCount) {
+    auto owner = apiAs(ownerId);
+    WaitingMarketRequests waiting = runTask(fetchMarketRequests(*owner, bakeryTenant));
+    QStringList ids;
+    for (const MarketRequest& request : waiting.requests)
+        ids.append(request.id);
+    EXPECT_EQ(ids, (QStringList{"mr_order", "mr_booking", "mr_cancel"}));
+    EXPECT_EQ(waiting.waiting, 3);
+
+    const QString path = QStringLiteral("/api/t/biz_bakery/market/requests");
+    for (const auto& [answer, count] : std::vector<std::pair<QByteArray, qint64>>{
+             {R"({"requests": [{"id": "a"}, {"id": "b", "status": "declined"}], "waiting": 9})", 9},
+             {R"({"requests": [{"id": "a"}], "waiting": "9"})", 1},
+             {R"({"requests": [{"id": "a"}], "waiting": 2.7})", 2}}) {
+        cloud->clearFaults();
+        answerWith(path, answer);
+        waiting = runTask(fetchMarketRequests(*owner, bakeryTenant));
+        EXPECT_EQ(waiting.waiting, count) << answer.toStdString();
+        EXPECT_EQ(waiting.requests.size(), 1u) << answer.toStdString();
+    }
+}
+
+TEST_F(MarketRequests, TheNotifySettingIsOnOnlyForTrue) {
+    auto owner = apiAs(ownerId);
+    EXPECT_FALSE(runTask(fetchMarketNotify(*owner, bakeryTenant)));
+    runTask(setMarketNotify(*owner, bakeryTenant, true));
+    EXPECT_TRUE(runTask(fetchMarketNotify(*owner, bakeryTenant)));
+    const QString path = QStringLiteral("/api/t/biz_bakery/market/notify");
+    for (const QByteArray& answer : {QByteArray(R"({"enabled": "true"})"), QByteArray(R"({"enabled": 1})"),
+                                     QByteArray(R"({})"), QByteArray(R"([true])")}) {
+        cloud->clearFaults();
+        answerWith(path, answer);
+        EXPECT_FALSE(runTask(fetchMarketNotify(*owner, bakeryTenant))) << answer.toStdString();
+    }
+    cloud->clearFaults();
+    auto driver = apiAs(driverId);
+    EXPECT_EQ(standinRefusal(fetchMarketNotify(*driver, bakeryTenant)).status(), 403);
+}
+
 TEST_F(MarketRequests, ADecisionSendsATrimmedReasonOnlyWhenThereIsOne) {
     auto owner = apiAs(ownerId);
     runTask(
@@ -184,7 +223,7 @@ TEST_F(MarketRequests, BackingOutOfTheRefundSendsNothing) {
         runTask(answerCancellation(*owner, bakeryTenant, QStringLiteral("ord_7"), QStringLiteral("mr_cancel"),
                                    true, QStringLiteral("gbp"), script.dialogs())));
     EXPECT_EQ(script.refundShown, 1);
-    EXPECT_EQ(script.currencyLabel, "GBP");
+    EXPECT_EQ(script.currency, "gbp");
     EXPECT_EQ(script.confirmShown, 0);
     EXPECT_TRUE(cloud->requests().empty());
 }
@@ -197,7 +236,7 @@ TEST_F(MarketRequests, BackingOutOfTheConfirmationSendsOnlyTheFirstCall) {
         runTask(answerCancellation(*owner, bakeryTenant, QStringLiteral("ord_7"), QStringLiteral("mr_cancel"),
                                    true, QStringLiteral("gbp"), script.dialogs())));
     EXPECT_EQ(script.confirmShown, 1);
-    EXPECT_EQ(script.refundText, "GBP 12.50");
+    EXPECT_EQ(script.refundPence, 1250);
     const Json sent = onlyRecorded();
     EXPECT_EQ(sent["path"], "/api/t/biz_bakery/market/orders/ord_7/cancellation/mr_cancel");
     EXPECT_EQ(sent["body"].dump(), R"({"accepted":true,"refund_pence":1250})");

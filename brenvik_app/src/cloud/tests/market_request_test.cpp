@@ -1,6 +1,7 @@
 // Reading market requests and their time rules on fixed clocks, in more than one device time zone.
 
 #include "brenvik_app/src/cloud/market_requests.h"
+#include "brenvik_app/src/workspace.h"
 
 #include "brenvik_environment/api_exception.h"
 
@@ -314,3 +315,27 @@ TEST(MarketCancellationText, RefundTextIsTheCodeAndTwoDecimals) {
 }
 
 } // namespace
+
+TEST(MarketRequestsGate, WebsiteOrdersAreSeenByAdminsAndThoseGrantedThem) {
+    struct Case {
+        const char* name;
+        const char* workspace;
+        bool sees;
+    };
+    const Case cases[] = {
+        {"owner", R"({"id": "t", "role": "owner"})", true},
+        {"admin even with a section", R"({"id": "t", "role": "admin", "section": "kitchen"})", true},
+        {"member granted the page", R"({"id": "t", "role": "member", "permissions": ["website_orders"]})",
+         true},
+        {"member without it", R"({"id": "t", "role": "member", "permissions": ["menu"]})", false},
+        {"limited to own sections", R"({"id": "t", "role": "member", "section": "driver",
+                                        "permissions": ["website_orders"]})",
+         false},
+        {"owner marked section-only", R"({"id": "t", "role": "owner", "sectionOnly": true})", false},
+    };
+    for (const Case& each : cases) {
+        const Workspace workspace = Workspace::fromJson(Json::parse(each.workspace));
+        EXPECT_EQ(canSeeWebsiteOrders(&workspace), each.sees) << each.name;
+    }
+    EXPECT_FALSE(canSeeWebsiteOrders(nullptr));
+}
