@@ -9,3 +9,8 @@ brenvik_benchmark(brenvik_owner_frame_bench
 if(TARGET brenvik_owner_frame_bench)
     add_dependencies(brenvik_owner_frame_bench brenvik-cloud-standin)
 endif()
+
+# The requests page's once-a-second tick with 500 waiting orders. Not run by the tests.
+brenvik_benchmark(brenvik_market_requests_bench
+    SOURCES bench/market_requests_bench.cpp
+    DEPS brenvik_cloud_ui Qt6::QuickControls2 Qt6::Test)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include <optional>
+
+class QQuickItem;
+
+namespace brenvik {
+
+// Opens "Requests from Brenvik" over the window of `context`, with `focusRequestId` first and highlighted
+// when given; done when the person closes it. Nothing is shown without a shown view.
+QCoro::Task<void> openMarketRequests(QQuickItem* context,
+                                     std::optional<QString> focusRequestId = std::nullopt);
+
+} // namespace brenvik
