@@ -271,11 +271,17 @@ TEST(DishPhotoCell, theOldPictureStaysWhileTheNextDecodes) {
     ASSERT_EQ(row.cell->picture().pixelColor(64, 64), QColor(Qt::red));
     MenuDish next = row.dish;
     next.photo = base64Of(encoded(filled({30, 40}, Qt::blue), "PNG"));
+    QSignalSpy changed(row.cell.get(), &DishPhotoCellModel::changed);
     row.cell->setDish(next);
     EXPECT_TRUE(row.cell->pictureShown());
-    EXPECT_EQ(row.cell->picture().pixelColor(64, 64), QColor(Qt::red));
-    QSignalSpy changed(row.cell.get(), &DishPhotoCellModel::changed);
-    ASSERT_TRUE(changed.wait(10000));
+    // A fast pool may finish the small decode before setDish returns; either way no empty picture shows
+    // in between, and until the new one is there the old one does.
+    const QColor shownAtOnce = row.cell->picture().pixelColor(64, 64);
+    EXPECT_TRUE(shownAtOnce == QColor(Qt::red) || shownAtOnce == QColor(Qt::blue))
+        << shownAtOnce.name().toStdString();
+    if (shownAtOnce == QColor(Qt::red)) {
+        ASSERT_TRUE(changed.wait(10000));
+    }
     EXPECT_EQ(row.cell->picture().pixelColor(64, 64), QColor(Qt::blue));
     // An unreadable photo after a picture shows no stale picture.
     next.photo = base64Of("still not an image");
