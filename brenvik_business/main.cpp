@@ -2,6 +2,7 @@
 #include "brenvik_app/src/modes/local_mode_host.h"
 #include "brenvik_app/src/monitoring_host.h"
 #include "brenvik_app/src/root/link_source.h"
+#include "brenvik_app/src/secure_vault.h"
 #include "brenvik_business/main_window.h"
 #include "brenvik_business/quit_on_signal.h"
 #include "brenvik_business/startup/app_root.h"
@@ -12,12 +13,10 @@
 #include "harlune_ui/ui/shell/page_registry.h"
 #include "harlune_ui/ui/site_preview/web_view_support.h"
 #include "platform/async/start_guarded.h"
-#include "platform/secure/device_secret_store.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QQuickStyle>
-#include <QStandardPaths>
 
 Q_LOGGING_CATEGORY(lcProgram, "brenvik.startup", QtWarningMsg)
 
@@ -43,9 +42,7 @@ QCoro::Task<void> run(Program program) {
         }
     }
     co_await program.links.listen();
-    program.secrets = co_await platform::DeviceSecretStore::open(
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-        QStringLiteral("/brenvik/vault.json"));
+    program.secrets = co_await brenvik::deviceSecretStore();
     const bool started = co_await program.startup.run();
     if (!started)
         co_return;

@@ -30,12 +30,17 @@ bool runsUnderTestHarness() {
     return qEnvironmentVariableIsSet("BRENVIK_TEST_HARNESS");
 }
 
-QCoro::Task<std::shared_ptr<TokenVault>> deviceTokenVault(Prefs prefs) {
-    if (runsUnderTestHarness())
-        co_return std::make_shared<PrefsVault>(std::move(prefs));
+QCoro::Task<std::shared_ptr<platform::SecureStore>> deviceSecretStore() {
     std::shared_ptr<platform::SecureStore> secrets = co_await platform::DeviceSecretStore::open(
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
         QStringLiteral("/brenvik/vault.json"));
+    co_return secrets;
+}
+
+QCoro::Task<std::shared_ptr<TokenVault>> deviceTokenVault(Prefs prefs) {
+    if (runsUnderTestHarness())
+        co_return std::make_shared<PrefsVault>(std::move(prefs));
+    std::shared_ptr<platform::SecureStore> secrets = co_await deviceSecretStore();
     co_return std::make_shared<SecureVault>(std::move(prefs), std::move(secrets));
 }
 

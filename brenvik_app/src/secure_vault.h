@@ -30,6 +30,9 @@ private:
 // the session keyring or the user's token file.
 bool runsUnderTestHarness();
 
+// The device's secret store: the session keyring when there is one, else the owner-only token file.
+QCoro::Task<std::shared_ptr<platform::SecureStore>> deviceSecretStore();
+
 // The vault of this device for a Prefs: under the test harness the plain preferences; otherwise the
 // session keyring when there is one, else the owner-only token file.
 QCoro::Task<std::shared_ptr<TokenVault>> deviceTokenVault(Prefs prefs);

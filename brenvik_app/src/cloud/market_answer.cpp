@@ -11,10 +11,8 @@
 #include "brenvik_environment/server_region.h"
 
 #include "platform/async/clock.h"
-#include "platform/secure/device_secret_store.h"
 
 #include <QLoggingCategory>
-#include <QStandardPaths>
 
 #include <stdexcept>
 #include <utility>
@@ -70,9 +68,7 @@ QCoro::Task<std::shared_ptr<platform::SecureStore>> deviceSecrets() {
     // Test programs pass their own store: they never touch the session keyring or the user's token file.
     if (runsUnderTestHarness())
         throw std::logic_error("decideWithSavedSession needs a secret store under the test harness");
-    const QString fallback = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                             QStringLiteral("/brenvik/vault.json");
-    auto opening = platform::DeviceSecretStore::open(fallback);
+    auto opening = deviceSecretStore();
     std::shared_ptr<platform::SecureStore> secrets = co_await std::move(opening);
     co_return secrets;
 }
