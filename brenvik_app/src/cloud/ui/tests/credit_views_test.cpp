@@ -134,7 +134,13 @@ TEST_F(CreditViewTest, WithoutBillingOnlyTheDemoOffersAFix) {
     // Nor can the credit line be tapped.
     answerCredit(Json{{"metered", true}, {"line", true}, {"seconds", 75}});
     show(statusView, true);
-    ASSERT_TRUE(shown(QStringLiteral("call-credit-line")));
+    // A read the earlier views started may land first: the line shows once this answer is read.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] {
+            harness->grab();
+            return shown(QStringLiteral("call-credit-line"));
+        },
+        10'000));
     EXPECT_FALSE(harness->property(QStringLiteral("call-credit-line"), "enabled").toBool());
     harness->click(QStringLiteral("call-credit-line"));
     EXPECT_EQ(opened.size(), 1u);
