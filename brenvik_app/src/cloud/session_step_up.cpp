@@ -118,11 +118,15 @@ QCoro::Task<bool> CloudSession::needsStepUp(QString area) {
     const Mark started = mark();
     QCoro::Task<std::optional<StepUpSettings>> loading = settingsOrNone(*_api);
     const std::optional<StepUpSettings> settings = co_await std::move(loading);
-    // Unknown settings: the protected request meets the service's own demand through the API hook.
-    if (!settings)
-        co_return true;
     if (!isCurrent(started))
         co_return false;
+    // Settings that cannot be read count as protected: the person confirms before the area opens, so an
+    // unreachable settings answer never opens a page that asks for a code.
+    if (!settings) {
+        QCoro::Task<bool> asking = confirmStepUp(challengeFor(std::move(area), settings));
+        const bool passed = co_await std::move(asking);
+        co_return passed;
+    }
     stepUpSettings = settings;
     if (!settings->enabled || !settings->areas.contains(area))
         co_return true;

@@ -210,8 +210,11 @@ TEST_F(StepUp, PageCheckPromptsOnlyWhenTheAreaNeedsAFreshConfirmation) {
         int prompts;
     };
     const std::vector<Case> cases = {
-        {"settings cannot be loaded", 503, Json{{"error", {{"code", "down"}, {"message", "Down."}}}},
-         "billing", false, true, 0},
+        // Unreadable settings fail closed: the area opens only after the person confirmed.
+        {"settings cannot be loaded, person declines", 503,
+         Json{{"error", {{"code", "down"}, {"message", "Down."}}}}, "billing", false, false, 1},
+        {"settings cannot be loaded, person confirms", 503,
+         Json{{"error", {{"code", "down"}, {"message", "Down."}}}}, "billing", true, true, 1},
         {"two-step off", 200, settings(nullptr, false), "billing", false, true, 0},
         {"area not protected", 200, settings(nullptr), "payouts", false, true, 0},
         {"confirmed, time still ahead", 200, settings(platform::toStdString(isoAt(60s))), "billing", false,
@@ -236,8 +239,14 @@ TEST_F(StepUp, PageCheckPromptsOnlyWhenTheAreaNeedsAFreshConfirmation) {
         if (row.prompts == 1) {
             const StepUpChallenge& shown = desk.challenges.front();
             EXPECT_EQ(shown.area, QString::fromLatin1(row.area));
-            EXPECT_EQ(shown.methods, (QStringList{QStringLiteral("totp"), QStringLiteral("email")}));
-            EXPECT_EQ(shown.phone, QStringLiteral("+44 •••• 109"));
+            // Without the settings only the e-mail code is sure to reach the person.
+            const QStringList methods = row.status == 200
+                                            ? QStringList{QStringLiteral("totp"), QStringLiteral("email")}
+                                            : QStringList{QStringLiteral("email")};
+            EXPECT_EQ(shown.methods, methods);
+            if (row.status == 200) {
+                EXPECT_EQ(shown.phone, QStringLiteral("+44 •••• 109"));
+            }
         }
     }
 }
