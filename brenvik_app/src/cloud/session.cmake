@@ -3,7 +3,11 @@
 list(APPEND cloud_sources
     session.cpp session.h
     session_business.cpp
-    session_invites.cpp)
+    session_invites.cpp
+    # The person's name and password.
+    session_account.cpp account_updates.h
+    # The open tab of the Settings page, which the purchase pages and the owners' frame read too.
+    cloud_tab.cpp cloud_tab.h)
 # The session owns the engine model of the ready workspace.
 list(APPEND cloud_deps brenvik_remote_model)
 list(APPEND cloud_tests

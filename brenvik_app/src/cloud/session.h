@@ -256,6 +256,11 @@ public:
     QCoro::Task<void> setBusinessUsesEnglish(bool value);
     QCoro::Task<void> markTourDone();
     QCoro::Task<void> confirmEmail(QString code);
+    // The person's own sign-in details (session_account.cpp). A new name (sent trimmed) replaces the account
+    // in Me and tells the listeners; the password change sends both texts as given. Failures come out as the
+    // request's ApiException.
+    QCoro::Task<void> setName(QString name);
+    QCoro::Task<void> changePassword(QString current, QString next);
     // After a checkout in stage payment: true when the workspace is usable now.
     QCoro::Task<bool> checkPayment();
     // Re-enters the current workspace when it is still managed, else chooses the stage.

@@ -87,26 +87,76 @@ std::optional<RegionService> regionGate(const QString& pageKey) {
 const std::vector<PermissionEntry>& permissionCatalogue() {
     static const std::vector<PermissionEntry> catalogue = {
         {"calls_answer",
-         "Take live calls: their phone rings, they answer, take over from the AI and make calls"},
-        {"calls_history", "See calls: the list, recordings, transcripts and messages taken"},
-        {"contacts", "See contacts"},
-        {"contacts_edit", "Add, change and remove contacts"},
-        {"chats", "Chat with the AI assistant"},
+         "Take live calls: their phone rings, they answer, take over from the AI and make calls",
+         "Live calls", QStringLiteral("تماس‌های زنده"),
+         QStringLiteral("پاسخ به تماس‌های زنده: تلفنشان "
+                        "زنگ می‌خورد، جواب می‌دهند، کار "
+                        "را از هوش مصنوعی می‌گیرند و "
+                        "تماس می‌گیرند")},
+        {"calls_history", "See calls: the list, recordings, transcripts and messages taken",
+         "Calls & recordings", QStringLiteral("تماس‌ها و ضبط‌ها"),
+         QStringLiteral("دیدن تماس‌ها: فهرست، ضبط‌ها، "
+                        "متن گفتگوها و پیام‌های "
+                        "گرفته‌شده")},
+        {"contacts", "See contacts", "Contacts", QStringLiteral("مخاطبان"), QStringLiteral("دیدن مخاطبان")},
+        {"contacts_edit", "Add, change and remove contacts", "Edit contacts",
+         QStringLiteral("ویرایش مخاطبان"), QStringLiteral("افزودن، تغییر و حذف مخاطبان")},
+        {"chats", "Chat with the AI assistant", "AI chats", QStringLiteral("گفتگو با هوش مصنوعی"),
+         QStringLiteral("گفتگو با دستیار هوش مصنوعی")},
         {"website_orders",
-         QStringLiteral("The website’s orders and bookings (their section’s, if they have one)")},
-        {"website_manage", "Manage the website: design, texts, menu and prices"},
-        {"rewards_scan", "Scan customer rewards, add stamps and confirm free items"},
-        {"receipts", "Add orders from photos of receipts"},
-        {"printers", "Add and set up receipt printers, and whether orders print by themselves"},
-        {"reports", "See the activity log and reports"},
-        {"settings", "Change the AI, its voice and how calls are answered"},
-        {"numbers", "Phone numbers and lines"},
-        {"team", "Invite and remove people, and change what they can use"},
-        {"takings", "See takings and money totals"},
-        {"payments", "Card payments: getting paid online, refunds and transactions"},
-        {"billing", "The plan and billing (owners only)"},
+         QStringLiteral("The website’s orders and bookings (their section’s, if they have one)"),
+         "Website orders", QStringLiteral("سفارش‌های وب‌سایت"),
+         QStringLiteral("سفارش‌ها و رزروهای وب‌سایت "
+                        "(اگر بخشی دارند، سفارش‌های "
+                        "همان بخش)")},
+        {"website_manage", "Manage the website: design, texts, menu and prices", "Manage the website",
+         QStringLiteral("مدیریت وب‌سایت"),
+         QStringLiteral("مدیریت وب‌سایت: طراحی، متن‌ها، "
+                        "منو و قیمت‌ها")},
+        {"rewards_scan", "Scan customer rewards, add stamps and confirm free items", "Rewards scanner",
+         QStringLiteral("اسکنر جوایز"),
+         QStringLiteral("اسکن جوایز مشتریان، افزودن مهر "
+                        "و تأیید اقلام رایگان")},
+        {"receipts", "Add orders from photos of receipts", "Orders from receipts",
+         QStringLiteral("سفارش از رسید"), QStringLiteral("افزودن سفارش از عکس رسیدها")},
+        {"printers", "Add and set up receipt printers, and whether orders print by themselves",
+         "Receipt printers", QStringLiteral("چاپگرهای رسید"),
+         QStringLiteral("افزودن و تنظیم چاپگرهای رسید، "
+                        "و اینکه سفارش‌ها خودکار چاپ "
+                        "شوند یا نه")},
+        {"reports", "See the activity log and reports", "Reports", QStringLiteral("گزارش‌ها"),
+         QStringLiteral("دیدن گزارش فعالیت‌ها و "
+                        "گزارش‌ها")},
+        {"settings", "Change the AI, its voice and how calls are answered", "Settings",
+         QStringLiteral("تنظیمات"),
+         QStringLiteral("تغییر هوش مصنوعی، صدای آن و "
+                        "نحوه پاسخ به تماس‌ها")},
+        {"numbers", "Phone numbers and lines", "Phone numbers",
+         QStringLiteral("شماره‌های تلفن"),
+         QStringLiteral("شماره‌های تلفن و خطوط")},
+        {"team", "Invite and remove people, and change what they can use", "Team", QStringLiteral("تیم"),
+         QStringLiteral("دعوت و حذف افراد، و تغییر آنچه "
+                        "می‌توانند استفاده کنند")},
+        {"takings", "See takings and money totals", "See takings", QStringLiteral("دیدن درآمد"),
+         QStringLiteral("دیدن درآمد و جمع مبالغ")},
+        {"payments", "Card payments: getting paid online, refunds and transactions", "Card payments",
+         QStringLiteral("پرداخت‌های کارتی"),
+         QStringLiteral("پرداخت‌های کارتی: دریافت "
+                        "آنلاین پول، بازپرداخت‌ها و "
+                        "تراکنش‌ها")},
+        {"billing", "The plan and billing (owners only)", "Billing", QStringLiteral("صورتحساب"),
+         QStringLiteral("طرح اشتراک و صورتحساب (فقط "
+                        "مالکان)")},
     };
     return catalogue;
+}
+
+const PermissionEntry* permissionEntry(const QString& key) {
+    for (const PermissionEntry& entry : permissionCatalogue()) {
+        if (entry.key == key)
+            return &entry;
+    }
+    return nullptr;
 }
 
 QSet<QString> roleDefaultPermissions(const QString& role, bool withSection) {

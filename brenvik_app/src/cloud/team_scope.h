@@ -11,14 +11,20 @@
 
 namespace brenvik {
 
-// A permission a workspace role can hold, with the sentence the team page shows for it.
+// A permission a workspace role can hold, with the sentence the team page shows for it (its description)
+// and its short label, each in English and Persian.
 struct PermissionEntry {
     QString key{};
     QString sentence{};
+    QString label{};
+    QString persianLabel{};
+    QString persianSentence{};
 };
 
 // Every permission key, in the order the team page lists them.
 const std::vector<PermissionEntry>& permissionCatalogue();
+// The catalogue's entry of a key; null for a key outside it.
+const PermissionEntry* permissionEntry(const QString& key);
 
 // The permissions a role holds when the service sent none; `withSection`: the person works in a section.
 QSet<QString> roleDefaultPermissions(const QString& role, bool withSection);

@@ -61,7 +61,7 @@ QString textOf(const Json& object, const char* key) {
     return platform::stringOf(member(object, key));
 }
 
-std::optional<QString> optionalText(const Json& object, const char* key) {
+std::optional<QString> optionalWebauthnText(const Json& object, const char* key) {
     const Json& value = member(object, key);
     if (!value.is_string())
         return std::nullopt;
@@ -111,24 +111,24 @@ std::optional<platform::PasskeyAuthenticatorSelection> selectionOf(const Json& o
     if (!given.is_object())
         return std::nullopt;
     platform::PasskeyAuthenticatorSelection selection;
-    selection.authenticatorAttachment = optionalText(given, "authenticatorAttachment");
+    selection.authenticatorAttachment = optionalWebauthnText(given, "authenticatorAttachment");
     selection.requireResidentKey =
         member(given, "requireResidentKey").is_boolean() && member(given, "requireResidentKey").get<bool>();
-    const std::optional<QString> residentKey = optionalText(given, "residentKey");
+    const std::optional<QString> residentKey = optionalWebauthnText(given, "residentKey");
     if (residentKey)
         selection.residentKey = *residentKey;
     else
         selection.residentKey =
             selection.requireResidentKey ? QStringLiteral("required") : QStringLiteral("discouraged");
     selection.userVerification =
-        optionalText(given, "userVerification").value_or(QStringLiteral("preferred"));
+        optionalWebauthnText(given, "userVerification").value_or(QStringLiteral("preferred"));
     return selection;
 }
 
 // "extensions" → "prf" → "eval" → "first", each level an object: the one extension passed on.
 std::optional<QString> prfFirstOf(const Json& options) {
     const Json& prf = member(member(options, "extensions"), "prf");
-    return optionalText(member(prf, "eval"), "first");
+    return optionalWebauthnText(member(prf, "eval"), "first");
 }
 
 } // namespace
@@ -147,7 +147,7 @@ platform::PasskeyRegistrationRequest registrationRequestFromJson(const Json& opt
     request.authenticatorSelection = selectionOf(options);
     request.pubKeyCredParams = parametersOf(options);
     request.timeoutMs = optionalWhole(options, "timeout");
-    request.attestation = optionalText(options, "attestation");
+    request.attestation = optionalWebauthnText(options, "attestation");
     request.prfFirst = prfFirstOf(options);
     return request;
 }
@@ -157,7 +157,7 @@ platform::PasskeyAssertionRequest assertionRequestFromJson(const Json& options, 
     request.challenge = textOf(options, "challenge");
     request.rpId = textOf(options, "rpId");
     request.timeoutMs = optionalWhole(options, "timeout");
-    request.userVerification = optionalText(options, "userVerification");
+    request.userVerification = optionalWebauthnText(options, "userVerification");
     request.allowCredentials = descriptorsOf(options, "allowCredentials");
     request.prfFirst = prfFirstOf(options);
     request.mediation =

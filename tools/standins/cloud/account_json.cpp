@@ -80,31 +80,62 @@ Json tenantJson(const MembershipRecord& membership) {
     return tenant;
 }
 
+namespace {
+
+// A flag of the account's own two-step changes; none when it never set it.
+std::optional<bool> twoStepFlag(const AccountRecord& account, const char* key) {
+    if (!account.twoStep.is_object() || !account.twoStep.contains(key) || !account.twoStep[key].is_boolean())
+        return std::nullopt;
+    return account.twoStep[key].get<bool>();
+}
+
+} // namespace
+
+bool stepUpOn(const AccountRecord& account) {
+    return twoStepFlag(account, "enabled").value_or(account.totpEnabled);
+}
+
+bool totpWay(const AccountRecord& account) {
+    return account.totpEnabled && twoStepFlag(account, "totp").value_or(true);
+}
+
+std::optional<QString> smsWayPhone(const AccountRecord& account) {
+    if (!account.phone || !twoStepFlag(account, "sms").value_or(true))
+        return std::nullopt;
+    return account.phone;
+}
+
+QStringList stepUpAreasOf(const AccountRecord& account) {
+    return account.stepUpAreas.value_or(protectedAreas());
+}
+
 QStringList stepUpMethods(const AccountRecord& account) {
     QStringList usable;
-    if (account.totpEnabled)
+    if (totpWay(account))
         usable.append(QStringLiteral("totp"));
-    if (account.phone)
+    if (smsWayPhone(account))
         usable.append(QStringLiteral("sms"));
     usable.append(QStringLiteral("email"));
     return usable;
 }
 
 Json stepUpJson(const AccountRecord& account, qint64 nowMs) {
-    const bool enabled = account.totpEnabled;
+    const bool enabled = stepUpOn(account);
     const QStringList usable = stepUpMethods(account);
+    const std::optional<QString> phone = smsWayPhone(account);
     Json methods = Json::object();
-    methods["totp"] = enabled;
-    methods["totpReady"] = enabled;
-    if (account.phone)
-        methods["sms"] = Json{{"phone", platform::toStdString(maskedPhone(*account.phone))}};
+    methods["totp"] = totpWay(account);
+    methods["totpReady"] = account.totpEnabled;
+    if (phone)
+        methods["sms"] = Json{{"phone", platform::toStdString(maskedPhone(*phone))}};
     methods["email"] = platform::toStdString(account.email);
     Json settings = Json::object();
     settings["enabled"] = enabled;
-    settings["areas"] = enabled ? textList(account.stepUpAreas.value_or(protectedAreas())) : Json::array();
+    settings["areas"] = enabled ? textList(stepUpAreasOf(account)) : Json::array();
     settings["usable"] = textList(usable);
     settings["methods"] = std::move(methods);
-    settings["smsAvailable"] = account.phone.has_value();
+    settings["smsAvailable"] =
+        account.phone.has_value() || twoStepFlag(account, "smsAvailable").value_or(false);
     settings["minutes"] = 10;
     settings["elevatedUntil"] = nullptr;
     if (account.elevatedUntilMs && *account.elevatedUntilMs > nowMs)

@@ -1,5 +1,6 @@
 #include "tools/standins/cloud/cloud_state.h"
 
+#include "tools/standins/cloud/routes/two_step_totp.h"
 #include "tools/standins/cloud/secrets.h"
 
 #include <QStringList>
@@ -30,7 +31,8 @@ CREATE TABLE IF NOT EXISTS accounts (
     phone_verified INTEGER NOT NULL DEFAULT 0,
     contact_ask INTEGER NOT NULL DEFAULT 0,
     apps TEXT,
-    app_terms TEXT
+    app_terms TEXT,
+    two_step TEXT
 );
 CREATE TABLE IF NOT EXISTS businesses (
     id TEXT PRIMARY KEY,
@@ -54,6 +56,8 @@ CREATE TABLE IF NOT EXISTS memberships (
     section_only INTEGER,
     permissions TEXT,
     tour_done INTEGER,
+    ring INTEGER,
+    custom_permissions INTEGER,
     PRIMARY KEY (account, business)
 );
 CREATE TABLE IF NOT EXISTS invites (
@@ -64,7 +68,9 @@ CREATE TABLE IF NOT EXISTS invites (
     section TEXT,
     token_hash TEXT UNIQUE,
     invited_by TEXT,
-    used_ms INTEGER
+    used_ms INTEGER,
+    status TEXT,
+    expires_ms INTEGER
 );
 CREATE INDEX IF NOT EXISTS invites_email ON invites (email);
 CREATE TABLE IF NOT EXISTS referrals (
@@ -150,6 +156,26 @@ CREATE TABLE IF NOT EXISTS market_notify (
     enabled INTEGER NOT NULL,
     PRIMARY KEY (account, business)
 );
+-- The person's pending change of sign-in address: one per account, until cancelled.
+CREATE TABLE IF NOT EXISTS email_changes (
+    account TEXT PRIMARY KEY REFERENCES accounts(id) ON DELETE CASCADE,
+    new_email TEXT NOT NULL,
+    status TEXT NOT NULL,
+    old_confirmed INTEGER NOT NULL DEFAULT 0,
+    new_confirmed INTEGER NOT NULL DEFAULT 0,
+    effective_ms INTEGER
+);
+-- A business's phone numbers in their order; "ring_to" is the JSON of whom the line rings, null for everyone
+-- who takes calls.
+CREATE TABLE IF NOT EXISTS phone_numbers (
+    id INTEGER PRIMARY KEY,
+    business TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+    number TEXT NOT NULL,
+    runtime_line_id TEXT,
+    answer_mode TEXT,
+    ring_to TEXT
+);
+CREATE INDEX IF NOT EXISTS phone_numbers_business ON phone_numbers (business);
 -- The growth events the apps reported, as sent.
 CREATE TABLE IF NOT EXISTS growth_events (
     id INTEGER PRIMARY KEY,
@@ -172,6 +198,7 @@ constexpr struct {
     {"accounts", "contact_ask", "INTEGER NOT NULL DEFAULT 0"},
     {"accounts", "apps", "TEXT"},
     {"accounts", "app_terms", "TEXT"},
+    {"accounts", "two_step", "TEXT"},
     {"businesses", "country", "TEXT"},
     {"businesses", "language", "TEXT"},
     {"businesses", "billing", "TEXT NOT NULL DEFAULT '{}'"},
@@ -180,6 +207,10 @@ constexpr struct {
     {"businesses", "details", "TEXT NOT NULL DEFAULT '{}'"},
     {"memberships", "tour_done", "INTEGER"},
     {"invites", "used_ms", "INTEGER"},
+    {"memberships", "ring", "INTEGER"},
+    {"memberships", "custom_permissions", "INTEGER"},
+    {"invites", "status", "TEXT"},
+    {"invites", "expires_ms", "INTEGER"},
 };
 
 void addMissingColumns(SqliteFile& db) {
@@ -234,7 +265,7 @@ std::optional<bool> columnFlag(const QVariant& value) {
 constexpr const char* kAccountColumns =
     "SELECT id, email, name, phone, avatar_url, email_verified, totp_enabled, status, market_demo_buyer, "
     "step_up_areas, elevated_until_ms, password_hash IS NOT NULL, phone_verified, contact_ask, apps, "
-    "app_terms FROM accounts ";
+    "app_terms, two_step FROM accounts ";
 
 AccountRecord accountOf(const QVariantList& row) {
     AccountRecord account;
@@ -254,6 +285,7 @@ AccountRecord accountOf(const QVariantList& row) {
     account.contactAsk = row[13].toLongLong() != 0;
     account.apps = columnList(row[14]);
     account.appTerms = columnJson(row[15], Json());
+    account.twoStep = columnJson(row[16], Json::object());
     return account;
 }
 
@@ -369,11 +401,11 @@ bool CloudState::empty() {
 void CloudState::reset() {
     _db.transaction([this] {
         for (const char* statement :
-             {"DELETE FROM market_notify", "DELETE FROM market_requests", "DELETE FROM growth_events",
-              "DELETE FROM campaigns", "DELETE FROM seen_releases", "DELETE FROM passkeys",
-              "DELETE FROM sent_codes", "DELETE FROM tokens", "DELETE FROM devices", "DELETE FROM referrals",
-              "DELETE FROM invites", "DELETE FROM memberships", "DELETE FROM businesses",
-              "DELETE FROM accounts"})
+             {"DELETE FROM phone_numbers", "DELETE FROM email_changes", "DELETE FROM market_notify",
+              "DELETE FROM market_requests", "DELETE FROM growth_events", "DELETE FROM campaigns",
+              "DELETE FROM seen_releases", "DELETE FROM passkeys", "DELETE FROM sent_codes",
+              "DELETE FROM tokens", "DELETE FROM devices", "DELETE FROM referrals", "DELETE FROM invites",
+              "DELETE FROM memberships", "DELETE FROM businesses", "DELETE FROM accounts"})
             _db.run(statement);
     });
 }
@@ -398,10 +430,15 @@ bool CloudState::passwordMatches(const QString& accountId, const QString& passwo
 
 bool CloudState::totpMatches(const QString& accountId, const QString& code) {
     const std::optional<QVariantList> row =
-        _db.row("SELECT totp_hash FROM accounts WHERE id = ? AND totp_enabled = 1", {accountId});
-    if (!row || row->at(0).isNull() || code.isEmpty())
+        _db.row("SELECT totp_hash, two_step FROM accounts WHERE id = ? AND totp_enabled = 1", {accountId});
+    if (!row || code.isEmpty())
         return false;
-    return secretHash(code.trimmed()) == row->at(0).toString();
+    // A fixture's fixed code, or the code of the authenticator app set up through the two-step routes.
+    if (!row->at(0).isNull() && secretHash(code.trimmed()) == row->at(0).toString())
+        return true;
+    const Json twoStep = columnJson(row->at(1), Json::object());
+    const Json secret = twoStep.is_object() ? twoStep.value("secret", Json()) : Json();
+    return secret.is_string() && totpCodeMatches(platform::stringOf(secret), code, nowMs());
 }
 
 std::optional<BusinessRecord> CloudState::business(const QString& idOrSlug) {

@@ -38,6 +38,10 @@ struct AccountRecord {
     // business app joined with the current terms.
     std::optional<QStringList> apps;
     Json appTerms;
+    // What the person changed of their two-step verification ("enabled", "totp", "sms" as the ways, the
+    // authenticator's "secret" and the set-up's "pending" one, "smsAvailable"); a key it lacks keeps the
+    // meaning the older columns give (account_json.h).
+    Json twoStep = Json::object();
 };
 
 // A business (a tenant of the cloud).

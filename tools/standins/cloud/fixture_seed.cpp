@@ -2,16 +2,20 @@
 //
 //     {"accounts": [{"id", "email", "name"?, "phone"?, "phoneVerified"?, "contactAsk"?, "avatarUrl"?,
 //                    "password"?, "totpCode"?, "emailVerified"?, "emailCode"?, "status"?, "marketDemoBuyer"?,
-//                    "stepUpAreas"?, "apps"? (texts), "appTerms"? ({app: version or null})}],
+//                    "stepUpAreas"?, "apps"? (texts), "appTerms"? ({app: version or null}),
+//                    "twoStep"? ({"smsAvailable"?}: text-message codes offered without a number yet)}],
 //      "businesses": [{"id", "slug"?, "name"?, "status"?, "plan"?, "country"?, "language"?,
 //                      "billing"? (members laid over the made-up billing answer),
 //                      "terms"? ({"accepted"?, "change"?})}],
 //      "memberships": [{"account", "business", "role", "section"?, "sections"?, "sectionOnly"?,
-//                       "permissions"?, "tourDone"?}],
-//      "invites": [{"email", "business", "role"?, "section"?, "token"?, "invitedBy"?}],
+//                       "permissions"?, "tourDone"?, "ring"?, "customPermissions"?}],
+//      "invites": [{"email", "business", "role"?, "section"?, "token"?, "invitedBy"?,
+//                   "status"? ("declined" or "expired"), "expiresAt"? (ISO date and time)}],
 //      "referrals": [{"code", "existingBusiness"?}],
 //      "campaigns": [{"business", "campaign" (any JSON value, answered as given)}],
-//      "marketRequests": [{"business", "request" (an object with an "id")}]}
+//      "marketRequests": [{"business", "request" (an object with an "id")}],
+//      "phoneNumbers": [{"business", "number", "runtimeLineId"?, "answerMode"?, "ringTo"? ({"roles",
+//      "users"})}]}
 //
 // Passwords, authenticator codes, e-mail codes and invitation tokens are plain test values in the fixture;
 // only their hashes are stored.
@@ -21,6 +25,7 @@
 
 #include "platform/json/json_fields.h"
 
+#include <QDateTime>
 #include <QSet>
 
 #include <initializer_list>
@@ -178,8 +183,8 @@ void CloudState::seed(const Json& fixture) {
     if (!fixture.is_object())
         unusable(QStringLiteral("The fixture must be a JSON object."));
     Entry(fixture, QStringLiteral("The fixture"))
-        .allowOnly(
-            {"accounts", "businesses", "memberships", "invites", "referrals", "campaigns", "marketRequests"});
+        .allowOnly({"accounts", "businesses", "memberships", "invites", "referrals", "campaigns",
+                    "marketRequests", "phoneNumbers"});
     const QStringList roles{QStringLiteral("owner"), QStringLiteral("admin"), QStringLiteral("member"),
                             QStringLiteral("viewer")};
 
@@ -189,7 +194,7 @@ void CloudState::seed(const Json& fixture) {
             const Entry entry(accounts[i], place("accounts", i));
             entry.allowOnly({"id", "email", "name", "phone", "phoneVerified", "contactAsk", "avatarUrl",
                              "password", "totpCode", "emailVerified", "emailCode", "status",
-                             "marketDemoBuyer", "stepUpAreas", "apps", "appTerms"});
+                             "marketDemoBuyer", "stepUpAreas", "apps", "appTerms", "twoStep"});
             const QString id = entry.required("id");
             const QString email = normalisedEmail(entry.required("email"));
             if (!email.contains(u'@'))
@@ -201,8 +206,8 @@ void CloudState::seed(const Json& fixture) {
             _db.run(
                 "INSERT INTO accounts (id, email, name, phone, avatar_url, password_hash, email_verified, "
                 "totp_enabled, totp_hash, status, market_demo_buyer, step_up_areas, email_code_hash, "
-                "phone_verified, contact_ask, apps, app_terms) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                "phone_verified, contact_ask, apps, app_terms, two_step) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 {id, email, entry.text("name").value_or(QString()), nullable(entry.text("phone")),
                  nullable(entry.text("avatarUrl")), password ? QVariant(hashPassword(*password)) : QVariant(),
                  entry.flag("emailVerified").value_or(true), totpCode.has_value(), hashed(totpCode),
@@ -211,7 +216,8 @@ void CloudState::seed(const Json& fixture) {
                  entry.flag("marketDemoBuyer").value_or(false), entry.list("stepUpAreas"),
                  hashed(entry.text("emailCode")), entry.flag("phoneVerified").value_or(false),
                  entry.flag("contactAsk").value_or(false), entry.list("apps"),
-                 appTermsOf(entry, place("accounts", i))});
+                 appTermsOf(entry, place("accounts", i)),
+                 platform::dumpJsonQ(entry.object("twoStep").value_or(Json::object()))});
         }
 
         const Json& businesses = listOf(fixture, "businesses");
@@ -241,7 +247,7 @@ void CloudState::seed(const Json& fixture) {
         for (size_t i = 0; i < memberships.size(); ++i) {
             const Entry entry(memberships[i], place("memberships", i));
             entry.allowOnly({"account", "business", "role", "section", "sections", "sectionOnly",
-                             "permissions", "tourDone"});
+                             "permissions", "tourDone", "ring", "customPermissions"});
             const std::optional<AccountRecord> person = account(entry.required("account"));
             const std::optional<BusinessRecord> firm = business(entry.required("business"));
             if (!person || !firm)
@@ -250,26 +256,39 @@ void CloudState::seed(const Json& fixture) {
             if (membership(person->id, firm->id))
                 unusable(place("memberships", i) + QStringLiteral(" repeats a membership."));
             _db.run("INSERT INTO memberships (account, business, role, section, sections, section_only, "
-                    "permissions, tour_done) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                    "permissions, tour_done, ring, custom_permissions) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                     {person->id, firm->id, entry.oneOf("role", roles, QString()),
                      nullable(entry.text("section")), entry.list("sections"),
                      nullable(entry.flag("sectionOnly")), entry.list("permissions"),
-                     nullable(entry.flag("tourDone"))});
+                     nullable(entry.flag("tourDone")), nullable(entry.flag("ring")),
+                     nullable(entry.flag("customPermissions"))});
         }
 
         const Json& invites = listOf(fixture, "invites");
         for (size_t i = 0; i < invites.size(); ++i) {
             const Entry entry(invites[i], place("invites", i));
-            entry.allowOnly({"email", "business", "role", "section", "token", "invitedBy"});
+            entry.allowOnly(
+                {"email", "business", "role", "section", "token", "invitedBy", "status", "expiresAt"});
             const std::optional<BusinessRecord> firm = business(entry.required("business"));
             if (!firm)
                 unusable(place("invites", i) + QStringLiteral(" names a business that isn't there."));
             const std::optional<QString> token = entry.text("token");
-            _db.run("INSERT INTO invites (email, business, role, section, token_hash, invited_by) "
-                    "VALUES (?, ?, ?, ?, ?, ?)",
+            const std::optional<QString> status = entry.text("status");
+            if (status && *status != QLatin1String("declined") && *status != QLatin1String("expired"))
+                unusable(place("invites", i) + QStringLiteral(": \"status\" must be declined or expired."));
+            QVariant expires;
+            if (const std::optional<QString> at = entry.text("expiresAt")) {
+                const QDateTime when = QDateTime::fromString(*at, Qt::ISODateWithMs);
+                if (!when.isValid())
+                    unusable(place("invites", i) + QStringLiteral(": \"expiresAt\" is not a date and time."));
+                expires = when.toMSecsSinceEpoch();
+            }
+            _db.run("INSERT INTO invites (email, business, role, section, token_hash, invited_by, status, "
+                    "expires_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                     {normalisedEmail(entry.required("email")), firm->id,
                      entry.oneOf("role", roles, QStringLiteral("member")), nullable(entry.text("section")),
-                     token ? QVariant(secretHash(*token)) : QVariant(), nullable(entry.text("invitedBy"))});
+                     token ? QVariant(secretHash(*token)) : QVariant(), nullable(entry.text("invitedBy")),
+                     nullable(status), expires});
         }
 
         const Json& referrals = listOf(fixture, "referrals");
@@ -307,6 +326,20 @@ void CloudState::seed(const Json& fixture) {
                          QStringLiteral(" needs a request object with an \"id\"."));
             _db.run("INSERT INTO market_requests (business, id, body) VALUES (?, ?, ?)",
                     {firm->id, platform::fields::textForm(request["id"]), platform::dumpJsonQ(request)});
+        }
+
+        const Json& numbers = listOf(fixture, "phoneNumbers");
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            const Entry entry(numbers[i], place("phoneNumbers", i));
+            entry.allowOnly({"business", "number", "runtimeLineId", "answerMode", "ringTo"});
+            const std::optional<BusinessRecord> firm = business(entry.required("business"));
+            if (!firm)
+                unusable(place("phoneNumbers", i) + QStringLiteral(" names a business that isn't there."));
+            const std::optional<Json> ringTo = entry.object("ringTo");
+            _db.run("INSERT INTO phone_numbers (business, number, runtime_line_id, answer_mode, ring_to) "
+                    "VALUES (?, ?, ?, ?, ?)",
+                    {firm->id, entry.required("number"), nullable(entry.text("runtimeLineId")),
+                     nullable(entry.text("answerMode")), ringTo ? platform::dumpJsonQ(*ringTo) : QVariant()});
         }
     });
 }

@@ -138,7 +138,7 @@ void requireRole(const Member& member, std::initializer_list<const char*> roles)
 }
 
 void requireStepUp(CloudState& state, const AccountRecord& account, const QString& area) {
-    if (!account.totpEnabled || !account.stepUpAreas || !account.stepUpAreas->contains(area))
+    if (!stepUpOn(account) || !account.stepUpAreas || !account.stepUpAreas->contains(area))
         return;
     if (account.elevatedUntilMs && *account.elevatedUntilMs > state.nowMs())
         return;

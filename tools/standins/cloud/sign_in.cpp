@@ -9,18 +9,31 @@ namespace cloud_standin {
 
 namespace {
 
-bool knowsTrustedDevice(CloudState& state, const QString& accountId, const QStringList& deviceTokens) {
+bool knowsTrustedDevice(CloudState& state, const QString& accountId, const DeviceFields& device) {
     const qint64 now = state.nowMs();
-    for (const QString& value : deviceTokens) {
-        const std::optional<TokenRecord> token = state.tokens().find(TokenKind::trustedDevice, value);
-        if (token && token->account == accountId && !token->revoked && !token->expiredAt(now))
+    for (const QString& value : device.deviceTokens) {
+        std::optional<TokenRecord> token = state.tokens().find(TokenKind::trustedDevice, value);
+        if (token && token->account == accountId && !token->revoked && !token->expiredAt(now)) {
+            // The trusted devices list shows when and from where each last vouched for a sign-in.
+            token->data["lastUsedMs"] = now;
+            if (!device.ip.isEmpty())
+                token->data["ip"] = platform::toStdString(device.ip);
+            state.file().run("UPDATE tokens SET data = ? WHERE id = ?",
+                             {platform::dumpJsonQ(token->data), token->id});
             return true;
+        }
     }
     return false;
 }
 
+QString addressText(const QHostAddress& from) {
+    bool v4 = false;
+    const quint32 plain = from.toIPv4Address(&v4);
+    return v4 ? QHostAddress(plain).toString() : from.toString();
+}
+
 void checkSecondFactor(CloudState& state, const AccountRecord& account, const DeviceFields& device) {
-    if (!account.totpEnabled || knowsTrustedDevice(state, account.id, device.deviceTokens))
+    if (!account.totpEnabled || knowsTrustedDevice(state, account.id, device))
         return;
     const QString code = device.totp.value_or(QString()).trimmed();
     if (code.isEmpty())
@@ -34,8 +47,10 @@ void checkSecondFactor(CloudState& state, const AccountRecord& account, const De
 
 } // namespace
 
-DeviceFields readDeviceFields(const Json& body) {
+DeviceFields readDeviceFields(const Json& body, const QHostAddress& from) {
     DeviceFields device;
+    if (!from.isNull())
+        device.ip = addressText(from);
     device.totp = optionalText(body, "totp");
     const std::optional<QString> first = optionalText(body, "deviceToken");
     device.deviceTokens = optionalTextList(body, "deviceTokens", kMaxDeviceTokens);
@@ -68,6 +83,8 @@ Json finishSignIn(CloudState& state, const TokenRecord& oneTime, const DeviceFie
             Json about = Json::object();
             about["deviceName"] = platform::toStdString(device.deviceName.value_or(QString()));
             about["platform"] = platform::toStdString(device.platform.value_or(QString()));
+            if (!device.ip.isEmpty())
+                about["ip"] = platform::toStdString(device.ip);
             const IssuedToken trusted = state.tokens().issue(
                 TokenKind::trustedDevice,
                 {.account = account.id, .lifetimeSeconds = kTrustedDeviceSeconds, .data = std::move(about)});

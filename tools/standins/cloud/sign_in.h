@@ -3,6 +3,7 @@
 #include "platform/json/json.h"
 #include "tools/standins/cloud/cloud_state.h"
 
+#include <QHostAddress>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,8 @@ struct DeviceFields {
     std::optional<QString> platform;
     std::optional<QString> side;
     std::optional<QString> totp;
+    // Where the sign-in came from, kept with a trusted device; empty when unknown.
+    QString ip;
 };
 
 // The most trusted-device tokens one request may present.
@@ -25,7 +28,8 @@ constexpr int kMaxDeviceTokens = 10;
 
 // Reads "totp", "deviceToken", "deviceTokens", "trustDevice", "deviceName", "platform" and "side"; a member
 // of the wrong type is refused with 400.
-DeviceFields readDeviceFields(const Json& body);
+// `from` is the caller's address.
+DeviceFields readDeviceFields(const Json& body, const QHostAddress& from = {});
 
 enum class AnswerKeys { camelCase, snakeCase };
 

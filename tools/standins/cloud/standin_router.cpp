@@ -43,6 +43,10 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addReleaseRoutes(routes, state);
     addGrowthRoutes(routes, state);
     addMarketRoutes(routes, state);
+    addAccountRoutes(routes, state, outbox);
+    addTwoStepRoutes(routes, state, outbox);
+    addTeamRoutes(routes, state);
+    addTrustedDeviceRoutes(routes, state);
     addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
     routes.finish();

@@ -45,20 +45,65 @@ QString word(const QString& name, const QString& locale) {
     return wordIn(words, name, locale);
 }
 
-QString areaName(const QString& area, const QString& locale) {
-    static const WordTable names{
-        {QStringLiteral("payments"), {u"Payments & payouts", u"پرداخت و تسویه"}},
-        {QStringLiteral("transactions"), {u"Transactions", u"تراکنشها"}},
-        {QStringLiteral("billing"), {u"Plan & billing", u"طرح و صورتحساب"}},
-        {QStringLiteral("team"), {u"Team & roles", u"تیم و نقشها"}},
-        {QStringLiteral("numbers"), {u"Phone numbers", u"شمارههای تلفن"}},
-        {QStringLiteral("ai"), {u"AI provider", u"ارائهدهندهٔ هوش مصنوعی"}},
-        {QStringLiteral("security"), {u"Account security", u"امنیت حساب"}},
-        {QStringLiteral("delete_workspace"), {u"Delete workspace", u"حذف فضای کاری"}},
+const QStringList& stepUpAreaCatalogue() {
+    static const QStringList areas{
+        QStringLiteral("payments"), QStringLiteral("transactions"),     QStringLiteral("billing"),
+        QStringLiteral("team"),     QStringLiteral("numbers"),          QStringLiteral("ai"),
+        QStringLiteral("security"), QStringLiteral("delete_workspace"),
     };
-    static const TwoWordings unknown{u"This", u"این بخش"};
-    const auto found = names.constFind(area);
-    return inWording(found == names.cend() ? unknown : *found, locale);
+    return areas;
+}
+
+StepUpAreaText stepUpAreaText(const QString& area, const QString& locale) {
+    struct Texts {
+        TwoWordings label;
+        TwoWordings description;
+    };
+    static const QHash<QString, Texts> texts{
+        {QStringLiteral("payments"),
+         {{u"Payments & payouts", u"پرداخت و تسویه"},
+          {u"Getting paid online: connecting Stripe, payouts, refunds, and how your website takes payment.",
+           u"پرداخت آنلاین: اتصال به استرایپ، تسویه، بازپرداخت و روش پرداخت "
+           u"وب‌سایت."}}},
+        {QStringLiteral("transactions"),
+         {{u"Transactions", u"تراکنش‌ها"},
+          {u"What you paid Brenvik, and what your website took.",
+           u"پرداخت‌هایتان به برنویک و دریافتی‌های "
+           u"وب‌سایتتان."}}},
+        {QStringLiteral("billing"),
+         {{u"Plan & billing", u"طرح و صورتحساب"},
+          {u"Changing your plan, the billing portal, and buying minutes, numbers or domains.",
+           u"تغییر طرح، بخش صورتحساب و خرید دقیقه، شماره یا دامنه."}}},
+        {QStringLiteral("team"),
+         {{u"Team & roles", u"تیم و نقش‌ها"},
+          {u"Inviting people, removing them, and changing their roles.",
+           u"دعوت اعضا، حذف آن‌ها و تغییر نقششان."}}},
+        {QStringLiteral("numbers"),
+         {{u"Phone numbers", u"شماره‌های تلفن"},
+          {u"Buying, renewing and releasing numbers, and connecting your own.",
+           u"خرید، تمدید و آزادکردن شماره‌ها و اتصال شمارهٔ "
+           u"خودتان."}}},
+        {QStringLiteral("ai"),
+         {{u"AI provider", u"ارائه‌دهندهٔ هوش مصنوعی"},
+          {u"Choosing the AI provider your assistant uses.",
+           u"انتخاب ارائه‌دهندهٔ هوش مصنوعی دستیار."}}},
+        {QStringLiteral("security"),
+         {{u"Account security", u"امنیت حساب"},
+          {u"Your password, your authenticator app and these settings. Always on.",
+           u"رمز عبور، برنامهٔ رمزساز و این تنظیمات؛ همیشه محافظت "
+           u"می‌شوند."}}},
+        {QStringLiteral("delete_workspace"),
+         {{u"Delete workspace", u"حذف فضای کاری"},
+          {u"Deleting your workspace and everything in it.", u"حذف فضای کاری و تمام اطلاعات آن."}}},
+    };
+    const auto found = texts.constFind(area);
+    if (found == texts.cend())
+        return {inWording(TwoWordings{u"This", u"این بخش"}, locale), QString()};
+    return {inWording(found->label, locale), inWording(found->description, locale)};
+}
+
+QString areaName(const QString& area, const QString& locale) {
+    return stepUpAreaText(area, locale).label;
 }
 
 QString protectedLine(const QString& area, const QString& locale) {

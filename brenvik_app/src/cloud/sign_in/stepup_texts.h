@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -11,7 +12,18 @@ namespace brenvik::stepup_texts {
 // "sending", "codeLabel", "lostPhone", "cancel", "confirm", "checking", "enterCode", "smsSent",
 // "emailSent") for `locale`; an unknown name gives the name itself.
 QString word(const QString& name, const QString& locale);
-// The name of a protected area ("Plan & billing" for "billing"); "This" for an area not known here.
+// The label and description of a protected area.
+struct StepUpAreaText {
+    QString label;
+    QString description;
+};
+
+// The eight protected areas in their fixed order: the order of every list of them shown or sent.
+const QStringList& stepUpAreaCatalogue();
+// The area's label and description for `locale`; "This" and no description for an area not in the
+// catalogue.
+StepUpAreaText stepUpAreaText(const QString& area, const QString& locale);
+// The label of a protected area ("Plan & billing" for "billing"), as stepUpAreaText gives it.
 QString areaName(const QString& area, const QString& locale);
 // "{area name} is protected by two-step verification. Enter a code to continue."
 QString protectedLine(const QString& area, const QString& locale);

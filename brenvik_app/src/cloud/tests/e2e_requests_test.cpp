@@ -221,7 +221,7 @@ TEST_F(StandinRequests, RefusalsCarryTheStandinsErrorObjectOrTheStatus) {
         {"method the route does not take",
          {},
          true,
-         "PATCH",
+         "PUT",
          "/api/me",
          Json::object(),
          405,

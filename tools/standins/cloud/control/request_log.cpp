@@ -38,6 +38,9 @@ bool isSecretName(const QString& name) {
     const QString lowered = name.toLower();
     if (lowered == u"authorization" || lowered == u"proxy-authorization" || lowered.contains(u"cookie"))
         return true;
+    // The two passwords of a password change.
+    if (lowered == u"current" || lowered == u"new")
+        return true;
     for (const QLatin1StringView part : parts) {
         if (lowered.contains(part))
             return true;

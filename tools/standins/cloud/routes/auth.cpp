@@ -158,7 +158,7 @@ Response authLogin(CloudState& state, WrongPasswords& wrong, const Request& requ
     const Json body = bodyObject(request);
     const QString email = requiredText(body, "email").trimmed();
     const QString password = requiredText(body, "password");
-    const DeviceFields device = readDeviceFields(body);
+    const DeviceFields device = readDeviceFields(body, request.remoteAddress());
     const std::optional<AccountRecord> account =
         plausibleAddress(email) ? state.account(email) : std::optional<AccountRecord>();
     if (!account || !account->hasPassword)
@@ -359,7 +359,15 @@ Response authRefresh(CloudState& state, const Request& request) {
 }
 
 Response authLogout(CloudState& state, const Request& request) {
-    (void)bodyObject(request);
+    // A refresh token alone ends only the renewals of its sign-in: the access token of a sign-in made just
+    // to prove the person again lives out its short time.
+    if (const std::optional<QString> refresh = optionalText(bodyObject(request), "refreshToken")) {
+        const std::optional<TokenRecord> token = state.tokens().find(TokenKind::refresh, *refresh);
+        if (!token || token->revoked)
+            throw unauthorized();
+        state.tokens().revoke(token->id);
+        return authOkAnswer();
+    }
     // An expired access token still names the sign-in to end.
     const Caller caller = requireBearer(state, request, ExpiredToken::allowed);
     state.tokens().revokeFamily(caller.token.family);
@@ -377,7 +385,7 @@ Response authOauthComplete(CloudState& state, const Request& request) {
     const Json body = bodyObject(request);
     const std::optional<QString> code = optionalText(body, "code");
     const std::optional<QString> verifier = optionalText(body, "verifier");
-    const DeviceFields device = readDeviceFields(body);
+    const DeviceFields device = readDeviceFields(body, request.remoteAddress());
     if (!code || code->isEmpty()) {
         if (verifier)
             throw badRequest(QStringLiteral("\"verifier\" comes only with \"code\"."), "verifier");
@@ -397,7 +405,7 @@ Response authLoginLinkConfirm(CloudState& state, const Request& request) {
     const std::optional<QString> token = optionalText(body, "token");
     if (optionalBool(body, "confirm") != true)
         throw badRequest(QStringLiteral("\"confirm\" must be true."), "confirm");
-    const DeviceFields device = readDeviceFields(body);
+    const DeviceFields device = readDeviceFields(body, request.remoteAddress());
     const TokenRecord link = token && !token->isEmpty()
                                  ? liveOneTimeToken(state, TokenKind::loginLink, *token)
                                  : authPendingBrowserSignIn(state, "link");
@@ -405,7 +413,7 @@ Response authLoginLinkConfirm(CloudState& state, const Request& request) {
 }
 
 Response authBusinessBrowserComplete(CloudState& state, const Request& request) {
-    const DeviceFields device = readDeviceFields(bodyObject(request));
+    const DeviceFields device = readDeviceFields(bodyObject(request), request.remoteAddress());
     return Response::json(
         finishSignIn(state, authPendingBrowserSignIn(state, "business"), device, AnswerKeys::camelCase));
 }

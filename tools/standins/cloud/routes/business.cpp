@@ -7,12 +7,12 @@
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/request_body.h"
 #include "tools/standins/cloud/routes/routes.h"
+#include "tools/standins/cloud/routes/two_step_totp.h"
 #include "tools/standins/cloud/secrets.h"
 #include "tools/standins/cloud/sessions.h"
 
 #include <QMap>
 #include <QPair>
-#include <QRandomGenerator>
 #include <QUrl>
 
 #include <memory>
@@ -150,24 +150,11 @@ Response transferOffersAnswer(CloudState& state, const Request& request) {
     return Response::json(Json{{"offers", std::move(offers)}});
 }
 
-Response emailChangeAnswer(CloudState& state, const Request& request) {
-    requireBearer(state, request);
-    return Response::json(Json{{"change", nullptr}});
-}
-
-// 20 random bytes in base32, as authenticator apps take a secret.
-QString authenticatorSecret() {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
-    QString secret;
-    for (int i = 0; i < 32; ++i)
-        secret += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(32)]);
-    return secret;
-}
-
-// The secret is made for this answer alone: it is neither stored nor printed.
+// The secret is kept for POST "/api/auth/totp/enable" to check the app's first code against; it is never
+// printed.
 Response totpSetupAnswer(CloudState& state, const Request& request) {
     const Caller caller = requireBearer(state, request);
-    const QString secret = authenticatorSecret();
+    const QString secret = issueTotpSecret(state, caller.account);
     const QString label =
         QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("Brenvik:") + caller.account.email));
     const QString uri = QStringLiteral("otpauth://totp/") + label + QStringLiteral("?secret=") + secret +
@@ -190,7 +177,6 @@ void addBusinessRoutes(CloudRoutes& routes, CloudState& state) {
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/transactions/brenvik", transactionsAnswer);
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/handovers/numbers", numberHandoversAnswer);
     addStateRoute(routes, state, "GET", "/api/me/transfers", transferOffersAnswer);
-    addStateRoute(routes, state, "GET", "/api/me/email-change", emailChangeAnswer);
     addStateRoute(routes, state, "POST", "/api/auth/totp/setup", totpSetupAnswer);
 }
 

@@ -72,7 +72,7 @@ Json plansAnswer();
 // first visit settles the business's billing as paying would.
 void addOnboardingRoutes(CloudRoutes& routes, CloudState& state);
 // A business's website design and level, refund policy, talk room, statement and number hand-overs, and
-// the account's transfer offers, e-mail change and authenticator set-up.
+// the account's transfer offers and authenticator set-up.
 void addBusinessRoutes(CloudRoutes& routes, CloudState& state);
 // A business's call credit "/api/t/{tenant}/call-credit" and the person's connector help
 // "/api/me/connectors".
@@ -95,6 +95,20 @@ void addMarketRoutes(CloudRoutes& routes, CloudState& state);
 // The control route "/_standin/market-request" ({"business", "request"}): a request made now. Added with
 // the control prefix only.
 void addMarketControlRoute(platform::http::Router& router, CloudState& state);
+// The signed-in person's own account: the name ("PATCH /api/me"), the password ("/api/auth/password"), the
+// identity re-check code ("/api/me/reauth/code") and the e-mail change ("/api/me/email-change" GET, POST,
+// DELETE). Codes it sends go to the outbox.
+void addAccountRoutes(CloudRoutes& routes, CloudState& state, std::shared_ptr<Outbox> outbox);
+// Two-step verification: the settings ("PUT /api/me/stepup"), the text-message and e-mail ways
+// ("/api/me/stepup/sms|email/start|verify") and turning the authenticator app on ("/api/auth/totp/enable").
+// Codes it sends go to the outbox.
+void addTwoStepRoutes(CloudRoutes& routes, CloudState& state, std::shared_ptr<Outbox> outbox);
+// A business's team under "/api/t/{tenant}": its members ("/members", "/{id}"), invitations ("/invites",
+// "/{id}"), phone numbers ("/phone/numbers") and whom each line rings ("/phone/lines/{line}/answer").
+void addTeamRoutes(CloudRoutes& routes, CloudState& state);
+// The person's trusted devices: "GET /api/me/trusted-devices" lists the live ones, "DELETE" removes them all,
+// "DELETE /api/me/trusted-devices/{id}" one of the caller's own.
+void addTrustedDeviceRoutes(CloudRoutes& routes, CloudState& state);
 // GET "/api/region": the region code "ir" and the wire names of the services it offers.
 void addRegionRoutes(CloudRoutes& routes, QStringList services);
 // The remote engine link: a WebSocket that only a signed-in member of the business may open, served as the

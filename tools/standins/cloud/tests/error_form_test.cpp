@@ -116,8 +116,8 @@ TEST_F(CloudStandinBodiesTest, UnknownAddressesAndMethodsAnswerInTheCloudsForm) 
     expectCloudError(wrongMethod, 405, "method_not_allowed", "GET of a POST route");
     EXPECT_EQ(wrongMethod.header("allow"), "POST");
     const Answer deleteMe = calls->call("DELETE", QStringLiteral("/api/me"));
-    expectCloudError(deleteMe, 405, "method_not_allowed", "DELETE of a GET route");
-    EXPECT_EQ(deleteMe.header("allow"), "GET, HEAD");
+    expectCloudError(deleteMe, 405, "method_not_allowed", "DELETE of a GET and PATCH route");
+    EXPECT_EQ(deleteMe.header("allow"), "GET, HEAD, PATCH");
 }
 
 } // namespace
@@ -147,7 +147,7 @@ TEST(CloudStandinProgramErrors, RefusalsFromEveryLayerKeepTheCloudsForm) {
         {"a spent or made-up refresh token", "POST", QStringLiteral("/api/auth/refresh"),
          R"({"refreshToken": "x"})", 401, "unauthorized"},
         {"an unknown address", "GET", QStringLiteral("/api/unknown"), {}, 404, "not_found"},
-        {"the wrong method", "PUT", QStringLiteral("/api/me/stepup"), "{}", 405, "method_not_allowed"},
+        {"the wrong method", "DELETE", QStringLiteral("/api/me/stepup"), "{}", 405, "method_not_allowed"},
     };
     for (const auto& c : cases) {
         expectCloudError(calls.raw(c.method, c.path, c.body), c.status, c.code, c.name);
