@@ -1,0 +1,13 @@
+#include "brenvik_app/src/cloud/account/account_words.h"
+
+#include "brenvik_app/src/views/wordmark.h"
+
+namespace brenvik {
+
+QString isolateLtrWhenRtl(const QString& text, const QString& wording) {
+    if (!persianWording(wording))
+        return text;
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
+} // namespace brenvik

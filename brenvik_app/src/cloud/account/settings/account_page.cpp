@@ -1,0 +1,134 @@
+#include "brenvik_app/src/cloud/account/settings/account_page.h"
+
+#include "brenvik_app/l10n/persian_digits.h"
+#include "brenvik_app/src/cloud/account/settings/settings_words.h"
+#include "brenvik_app/src/cloud/market_requests.h"
+#include "brenvik_app/src/cloud/printing/pages/page_calls.h"
+#include "brenvik_app/src/cloud/session.h"
+#include "brenvik_app/src/cloud/sign_in/code_step_texts.h"
+#include "brenvik_app/src/cloud/sign_in/onboarding_workspace.h"
+#include "brenvik_app/src/views/wordmark.h"
+#include "harlune_ui/ui/widgets/snack_messenger.h"
+
+#include "platform/async/start_guarded.h"
+
+namespace brenvik {
+
+AccountPageState::AccountPageState(QObject* parent)
+    : SessionView(parent) {}
+
+bool AccountPageState::hasMe() const {
+    return session() && session()->me();
+}
+
+QString AccountPageState::accountId() const {
+    return hasMe() ? session()->me()->account.id : QString();
+}
+
+QString AccountPageState::email() const {
+    return hasMe() ? session()->me()->account.email : QString();
+}
+
+bool AccountPageState::ownsBusiness() const {
+    return hasMe() && session()->me()->ownsBusiness;
+}
+
+bool AccountPageState::confirmEmailShown() const {
+    if (!hasMe())
+        return false;
+    const Account& account = session()->me()->account;
+    return account.hasEmail && !account.emailVerified;
+}
+
+bool AccountPageState::marketNotifyShown() const {
+    const CloudSession* on = session();
+    return on && on->workspace() && canSeeWebsiteOrders(&*on->workspace());
+}
+
+QString AccountPageState::workspaceName() const {
+    const CloudSession* on = session();
+    return on && on->workspace() ? on->workspace()->name : QString();
+}
+
+QString AccountPageState::roleText() const {
+    const CloudSession* on = session();
+    QString line;
+    if (on && on->workspace()) {
+        const Workspace& workspace = *on->workspace();
+        line = accountRoleLine(workspace.role, on->section() ? on->section() : workspace.section, wording());
+    }
+    return word(QStringLiteral("yourRole")) + line;
+}
+
+int AccountPageState::invitationCount() const {
+    const CloudSession* on = session();
+    return on ? brenvik::invitationCount(on->invites, on->inviteInfo) : 0;
+}
+
+QString AccountPageState::invitationsTitle() const {
+    const QString count = QString::number(invitationCount());
+    return inWording(wording(), QStringLiteral("دعوت‌ها (") + count + u')',
+                     QStringLiteral("Invitations (") + count + u')');
+}
+
+bool AccountPageState::createOwnShown() const {
+    return !ownsBusiness();
+}
+
+QString AccountPageState::supportLine() const {
+    const QString address = supportAddress();
+    if (!persianWording(wording()))
+        return word(QStringLiteral("supportQuestion")) + address;
+    // The address keeps its order and, under Persian digits, its Latin digits.
+    const QString kept = wording() == u"faDigits" ? latinSpan(address) : address;
+    return word(QStringLiteral("supportQuestion")) + QChar(0x2066) + kept + QChar(0x2069);
+}
+
+QString AccountPageState::language() const {
+    return persianWording(wording()) ? QStringLiteral("fa") : QStringLiteral("en");
+}
+
+QVariantMap AccountPageState::words() const {
+    return settingsWords(wording());
+}
+
+QString AccountPageState::word(const QString& name) const {
+    return settingsWord(name, wording());
+}
+
+void AccountPageState::showInvitations(QQuickItem* context) {
+    platform::startGuarded(this, _showInvitations(context));
+}
+
+QCoro::Task<void> AccountPageState::_showInvitations(QPointer<QQuickItem> context) {
+    const QPointer<CloudSession> on = session();
+    if (!on)
+        co_return;
+    QCoro::Task<bool> showing = [](QPointer<CloudSession> cloud) -> QCoro::Task<bool> {
+        if (!cloud)
+            co_return false;
+        QCoro::Task<void> call = cloud->showInvitations();
+        co_await std::move(call);
+        co_return true;
+    }(on);
+    QCoro::Task<std::optional<bool>> guarded =
+        runShowingError(std::move(showing), [context](const QString& text) {
+            if (context)
+                harlune::ui::showSnack(context, text);
+        });
+    co_await std::move(guarded);
+}
+
+void AccountPageState::startOwnBusiness() {
+    // The session's way to a business of one's own (a stored business referral's landing, else the
+    // add-business stage).
+    if (CloudSession* on = session())
+        on->openAddBusiness();
+}
+
+void AccountPageState::signOut() {
+    if (CloudSession* on = session())
+        platform::startGuarded(on, on->signOut());
+}
+
+} // namespace brenvik
