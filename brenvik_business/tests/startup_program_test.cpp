@@ -240,6 +240,36 @@ TEST(StartupProgram, ASignedInOwnerOpensOnTheOwnersFrameOverTheBusinessEngine) {
     program.shot(QStringLiteral("startup-cloud-owner-frame"));
 }
 
+TEST(StartupProgram, AnOwnerOpensTheSettingsAccountAndTeamTabs) {
+    testing::RemoteEngine remote;
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-settings")) != nullptr; }, 30s));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-settings")));
+    // The cloud's own Settings page, on the tab it was left at (General when the program starts).
+    ASSERT_TRUE(program->waitShown(QStringLiteral("cloud-settings")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("tab-account")));
+    EXPECT_NE(program->shown(QStringLiteral("settings-with-mode")), nullptr);
+    program->shot(QStringLiteral("startup-cloud-settings-general"));
+
+    QObject* frame = program->shown(QStringLiteral("owner-frame"))->property("frame").value<QObject*>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->property("accountTabOpen").toBool());
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("tab-account")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("account-page")));
+    EXPECT_TRUE(program->waitShown(QStringLiteral("sign-out")));
+    EXPECT_EQ(program->shown(QStringLiteral("create-own-business")), nullptr) << "the owner has a business";
+    // The frame knows the Account tab is open, and hides its menu button there.
+    EXPECT_TRUE(waitUntil([&] { return frame->property("accountTabOpen").toBool(); }));
+    program->shot(QStringLiteral("startup-cloud-settings-account"));
+
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("tab-team")));
+    EXPECT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("account-page")) == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return !frame->property("accountTabOpen").toBool(); }));
+    EXPECT_TRUE(program->waitShown(QStringLiteral("team-page")));
+    program->shot(QStringLiteral("startup-cloud-settings-team"));
+}
+
 // Types the stand-in owner's e-mail and password into the shown sign-in screen, as the person would.
 void signInAsOwner(StartedProgram& program) {
     harlune::ui::testing::typeInto(&program.window, program.shown(QStringLiteral("email")),

@@ -4,6 +4,7 @@ import Brenvik.SignIn
 import Brenvik.Modes
 import Brenvik.CloudMode
 import Brenvik.Accounts
+import Brenvik.Account
 
 // The business edition's home in cloud mode: the cloud root view over the mode's session with the sign-in
 // screen, the e-mail code of a new account, the workspace chooser and invitations, the referral and business
@@ -26,6 +27,7 @@ Item {
         home: Component {
             BusinessHome {
                 wayOut: modes
+                accountTabOpen: tabWatch.accountShown
             }
         }
         screens: ({
@@ -46,6 +48,34 @@ Item {
     }
     CloudModeSeams {
         app: cloud.appState
+    }
+    // The cloud side's own pages in the shell: the Settings page with its tabs, and the team page, which
+    // scrolls itself.
+    Component.onCompleted: {
+        const extras = cloud.appState.extras
+        const pages = extras.pages
+        pages["settings"] = settingsPage
+        pages["users"] = teamPage
+        extras.pages = pages
+        extras.fullHeightPages = extras.fullHeightPages.concat(["users"])
+    }
+    CloudTabWatch {
+        id: tabWatch
+        session: cloud.session
+    }
+    Component {
+        id: settingsPage
+        CloudSettings {
+            session: cloud.session
+            wording: cloud.appState.locale
+        }
+    }
+    Component {
+        id: teamPage
+        TeamPage {
+            session: cloud.session
+            wording: cloud.appState.locale
+        }
     }
     Component {
         id: signInScreen

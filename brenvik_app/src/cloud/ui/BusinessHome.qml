@@ -12,6 +12,8 @@ Item {
     property UiExtras extras: null
     property CloudAppState appState: null
     property Component wayOut: null
+    // The Settings page shows its Account tab: the owners' frame hides its menu button then.
+    property bool accountTabOpen: false
     objectName: "business-home"
 
     Loader {
@@ -27,6 +29,7 @@ Item {
             session: root.session
             extras: root.extras
             language: root.appState.locale
+            accountTabOpen: root.accountTabOpen
         }
     }
     Component {
