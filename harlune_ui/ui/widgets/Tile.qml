@@ -61,12 +61,14 @@ Item {
                     maximumLineCount: 2
                 }
             }
+            // Always laid out, narrowed to nothing while stacked: a slot that turned visible after the row's
+            // first layout stayed at the row's start when a row was made narrow and widened later.
             Item {
                 id: rowSlot
-                visible: root.trailing !== null && !root.stacked
-                Layout.leftMargin: 12
-                implicitWidth: trailingLoader.implicitWidth
-                implicitHeight: trailingLoader.implicitHeight
+                visible: root.trailing !== null
+                Layout.leftMargin: root.stacked ? 0 : 12
+                Layout.preferredWidth: root.stacked ? 0 : trailingLoader.implicitWidth
+                implicitHeight: root.stacked ? 0 : trailingLoader.implicitHeight
             }
         }
         Item {

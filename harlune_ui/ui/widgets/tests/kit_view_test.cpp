@@ -87,6 +87,35 @@ TEST(KitView, tileMovesItsTrailingViewUnderTheRowBelow520) {
     }
 }
 
+TEST(KitView, aTileLaidOutInAColumnKeepsItsTrailingViewAtTheEnd) {
+    ViewHarness view;
+    // Inside a layout a row is made narrow and gets its width later.
+    ASSERT_TRUE(view.load(QStringLiteral(R"(
+        ColumnLayout {
+            width: parent.width
+            Tile {
+                objectName: "tile"
+                Layout.fillWidth: true
+                title: "Title"
+                subtitle: "A subtitle"
+                leading: Component { Rectangle { implicitWidth: 38; implicitHeight: 38 } }
+                trailing: Component { Btn { objectName: "end"; label: "Delete"; small: true } }
+            }
+        }
+    )"),
+                          {760, 200}))
+        << view.errors().toStdString();
+    view.grab();
+    QQuickItem* tile = view.find("tile");
+    QQuickItem* end = view.find("end");
+    ASSERT_TRUE(tile && end);
+    ASSERT_FALSE(tile->property("stacked").toBool());
+    const qreal left = end->mapToItem(tile, QPointF(0, 0)).x();
+    const qreal right = end->mapToItem(tile, QPointF(end->width(), 0)).x();
+    EXPECT_GT(left, tile->width() / 2) << "the trailing view sits at the row's end, not over the texts";
+    EXPECT_LE(right, tile->width() + 0.5);
+}
+
 TEST(KitView, tileTapReachesTheModelOnlyWithAnAction) {
     ViewHarness view;
     FakeModel fake;
