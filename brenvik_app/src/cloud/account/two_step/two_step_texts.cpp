@@ -37,8 +37,9 @@ const WordTable& texts() {
           u"پرسیده می‌شود)."}},
         {QStringLiteral("totpOff"),
          {u"Google Authenticator, Microsoft Authenticator or similar. Works without signal.",
-          u"Google Authenticator، Microsoft "
-          u"Authenticator یا مشابه آن‌ها. بدون آنتن "
+          u"برنامه‌هایی مانند Google Authenticator، "
+          u"Microsoft Authenticator یا مشابه آن‌ها. "
+          u"بدون آنتن "
           u"هم کار می‌کند."}},
         {QStringLiteral("remove"), {u"Remove", u"حذف"}},
         {QStringLiteral("add"), {u"Add", u"افزودن"}},
@@ -140,7 +141,7 @@ const WordTable& texts() {
           u"است."}},
         {QStringLiteral("totpStep1"),
          {u"1. Open Google Authenticator, Microsoft Authenticator or a similar app.",
-          u"1. Google Authenticator، Microsoft "
+          u"1. برنامهٔ Google Authenticator، Microsoft "
           u"Authenticator یا برنامه‌ای مشابه را باز "
           u"کنید."}},
         {QStringLiteral("totpStep2"),
