@@ -10,4 +10,9 @@ QString isolateLtrWhenRtl(const QString& text, const QString& wording) {
     return QChar(0x2066) + text + QChar(0x2069);
 }
 
+QString genericFailureText(const QString& wording) {
+    return inWording(wording, QStringLiteral("انجام نشد. لطفاً دوباره تلاش کنید."),
+                     QStringLiteral("Could not complete that. Please try again."));
+}
+
 } // namespace brenvik

@@ -9,4 +9,8 @@ namespace brenvik {
 // unchanged otherwise.
 QString isolateLtrWhenRtl(const QString& text, const QString& wording);
 
+// "Could not complete that. Please try again." in the view wording: what the account pages show for a
+// failure the cloud did not explain.
+QString genericFailureText(const QString& wording);
+
 } // namespace brenvik

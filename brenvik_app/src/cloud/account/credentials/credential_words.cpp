@@ -102,8 +102,6 @@ const QHash<QString, Twin>& texts() {
         {QStringLiteral("confirmBoth"),
          {"Changing to {x}: confirm with the links we emailed to both addresses.",
           "برای تغییر ایمیل به {x}، لینکهای تأیید ارسالشده به هر دو ایمیل را باز کنید."}},
-        {QStringLiteral("failed"),
-         {"Could not complete that. Please try again.", "انجام نشد. لطفاً دوباره تلاش کنید."}},
     };
     return table;
 }
@@ -158,10 +156,6 @@ QString credentialText(const char* key, const QString& wording, const QList<Text
         text.replace(u'{' + QLatin1String(value.name) + u'}', shown);
     }
     return digits ? persianDigits(text) : text;
-}
-
-QString genericFailureText(const QString& wording) {
-    return credentialText("failed", wording);
 }
 
 } // namespace brenvik

@@ -26,7 +26,4 @@ struct TextValue {
 };
 QString credentialText(const char* key, const QString& wording, const QList<TextValue>& values);
 
-// "Could not complete that. Please try again." for failures the cloud did not explain.
-QString genericFailureText(const QString& wording);
-
 } // namespace brenvik

@@ -3,12 +3,12 @@
 #include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/src/cloud/account/settings/settings_words.h"
 #include "brenvik_app/src/cloud/market_requests.h"
-#include "brenvik_app/src/cloud/printing/pages/page_calls.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/sign_in/code_step_texts.h"
 #include "brenvik_app/src/cloud/sign_in/onboarding_workspace.h"
 #include "brenvik_app/src/views/wordmark.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
+#include "platform/async/run_showing_error.h"
 
 #include "platform/async/start_guarded.h"
 
@@ -112,7 +112,7 @@ QCoro::Task<void> AccountPageState::_showInvitations(QPointer<QQuickItem> contex
         co_return true;
     }(on);
     QCoro::Task<std::optional<bool>> guarded =
-        runShowingError(std::move(showing), [context](const QString& text) {
+        platform::runShowingError(std::move(showing), [context](const QString& text) {
             if (context)
                 harlune::ui::showSnack(context, text);
         });

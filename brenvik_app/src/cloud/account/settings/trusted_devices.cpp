@@ -5,11 +5,11 @@
 #include "brenvik_app/src/cloud/account_dates.h"
 #include "brenvik_app/src/cloud/answer_fields.h"
 #include "brenvik_app/src/cloud/api.h"
-#include "brenvik_app/src/cloud/printing/pages/page_calls.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/views/dialogs.h"
 #include "brenvik_app/src/views/wordmark.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
+#include "platform/async/run_showing_error.h"
 
 #include "platform/async/clock.h"
 #include "platform/async/start_guarded.h"
@@ -180,8 +180,7 @@ QCoro::Task<void> TrustedDevicesPanelState::_load() {
         failure = refused.message();
     } catch (...) {
         // An answer that cannot be read: the panel's own sentence, so "Try again" stays offered.
-        failure = inWording(wording(), QStringLiteral("انجام نشد. لطفاً دوباره تلاش کنید."),
-                            QStringLiteral("Could not complete that. Please try again."));
+        failure = genericFailureText(wording());
     }
     if (!self)
         co_return;
@@ -215,7 +214,7 @@ QCoro::Task<void> TrustedDevicesPanelState::_remove(std::optional<QString> id, Q
         co_await std::move(call);
         co_return true;
     }(on->api(), id);
-    QCoro::Task<std::optional<bool>> guarded = runShowingError(std::move(removing), show);
+    QCoro::Task<std::optional<bool>> guarded = platform::runShowingError(std::move(removing), show);
     const std::optional<bool> done = co_await std::move(guarded);
     if (!self)
         co_return;
@@ -261,7 +260,7 @@ QCoro::Task<void> TrustedDevicesPanelState::_signOutEverywhere(QPointer<QQuickIt
         co_await std::move(call);
         co_return true;
     }(on);
-    QCoro::Task<std::optional<bool>> guarded = runShowingError(std::move(signingOut), show);
+    QCoro::Task<std::optional<bool>> guarded = platform::runShowingError(std::move(signingOut), show);
     co_await std::move(guarded);
     if (!self)
         co_return;

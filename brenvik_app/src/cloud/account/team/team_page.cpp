@@ -5,11 +5,11 @@
 #include "brenvik_app/src/cloud/account/team/team_rules.h"
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/api_transport.h"
-#include "brenvik_app/src/cloud/printing/pages/page_calls.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/views/dialogs.h"
 #include "brenvik_app/src/views/wordmark.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
+#include "platform/async/run_showing_error.h"
 
 #include "platform/async/start_guarded.h"
 
@@ -343,7 +343,7 @@ void TeamPageModel::snack(const QString& text) const {
 QCoro::Task<bool> TeamPageModel::act(QCoro::Task<void> action, QString success) {
     const QPointer<TeamPageModel> self(this);
     const QPointer<QQuickItem> shown = page();
-    auto running = runShowingError<bool>(finished(std::move(action)), [shown](const QString& text) {
+    auto running = platform::runShowingError<bool>(finished(std::move(action)), [shown](const QString& text) {
         if (shown)
             harlune::ui::showSnack(shown, text);
     });

@@ -4,13 +4,13 @@
 #include "brenvik_app/src/cloud/account/two_step/two_step_requests.h"
 #include "brenvik_app/src/cloud/account/two_step/two_step_texts.h"
 #include "brenvik_app/src/cloud/account/two_step/two_step_wizard.h"
-#include "brenvik_app/src/cloud/printing/pages/page_calls.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/sign_in/six_digit_input.h"
 #include "brenvik_app/src/cloud/sign_in/stepup_texts.h"
 #include "brenvik_app/src/views/dialogs.h"
 #include "brenvik_environment/api_exception.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
+#include "platform/async/run_showing_error.h"
 #include "platform/async/start_guarded.h"
 
 #include <QQuickItem>
@@ -183,7 +183,7 @@ QCoro::Task<bool> TwoStepPanelModel::_save(std::function<QCoro::Task<StepUpSetti
     const QPointer<TwoStepPanelModel> self(this);
     const QPointer<QQuickItem> item = context();
     QCoro::Task<std::optional<StepUpSettings>> running =
-        runShowingError<StepUpSettings>(action(), [item](const QString& text) {
+        platform::runShowingError<StepUpSettings>(action(), [item](const QString& text) {
             if (item)
                 harlune::ui::showSnack(item, text);
         });
@@ -327,10 +327,11 @@ QCoro::Task<void> TwoStepPanelModel::_sendPhoneCode() {
         co_await std::move(start);
         co_return true;
     };
-    QCoro::Task<std::optional<bool>> running = runShowingError<bool>(sending(), [item](const QString& text) {
-        if (item)
-            harlune::ui::showSnack(item, text);
-    });
+    QCoro::Task<std::optional<bool>> running =
+        platform::runShowingError<bool>(sending(), [item](const QString& text) {
+            if (item)
+                harlune::ui::showSnack(item, text);
+        });
     const std::optional<bool> sent = co_await std::move(running);
     if (!self)
         co_return;

@@ -20,8 +20,6 @@ const WordTable& texts() {
         {QStringLiteral("saving"), {u"Saving\u2026", u"در حال ذخیره\u2026"}},
         {QStringLiteral("loading"), {u"Loading", u"در حال بارگیری"}},
         {QStringLiteral("retry"), {u"Try again", u"دوباره تلاش کنید"}},
-        {QStringLiteral("failed"),
-         {u"Could not complete that. Please try again.", u"انجام نشد. لطفاً دوباره تلاش کنید."}},
         {QStringLiteral("intro"),
          {u"Ask for a code before important changes, like payments, billing and your team. A code is good "
           u"for %1 minutes.",
@@ -241,7 +239,7 @@ QString failureText(const std::exception_ptr& failure, const QString& wording) {
     } catch (const ApiException& refused) {
         return refused.message();
     } catch (...) {
-        return word(QStringLiteral("failed"), wording);
+        return genericFailureText(wording);
     }
 }
 

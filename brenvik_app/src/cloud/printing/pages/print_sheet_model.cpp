@@ -1,9 +1,9 @@
 #include "brenvik_app/src/cloud/printing/pages/print_sheet_model.h"
 
 #include "brenvik_app/l10n/app_localizations.h"
-#include "brenvik_app/src/cloud/printing/pages/page_calls.h"
 #include "brenvik_app/src/cloud/printing/pages/ticket_preview_model.h"
 #include "brenvik_app/src/cloud/printing/print_station.h"
+#include "platform/async/run_showing_error.h"
 #include "platform/async/start_guarded.h"
 
 #include <QVariantMap>
@@ -206,7 +206,8 @@ QCoro::Task<void> PrintSheetModel::_restyle(TicketStyle style) {
         if (turn.model && turn.model->_opening == turn.opening)
             emit turn.model->snack(text);
     };
-    std::optional<Ticket> ticket = co_await runShowingError<Ticket>(std::move(call), std::move(show));
+    std::optional<Ticket> ticket =
+        co_await platform::runShowingError<Ticket>(std::move(call), std::move(show));
     // Only the answer of the latest choice is shown, so a slow earlier one never replaces it.
     if (!ticket || !turn.current() || asked != _styleAsked)
         co_return;
@@ -233,7 +234,8 @@ QCoro::Task<void> PrintSheetModel::_printOn(QString printerId) {
         if (turn.model && turn.model->_opening == turn.opening)
             emit turn.model->snack(text);
     };
-    const std::optional<Json> answer = co_await runShowingError<Json>(std::move(call), std::move(show));
+    const std::optional<Json> answer =
+        co_await platform::runShowingError<Json>(std::move(call), std::move(show));
     if (!turn.current())
         co_return;
     _busy.reset();

@@ -1,7 +1,6 @@
 #include "brenvik_app/src/cloud/printing/pages/printers_page_model.h"
 
 #include "brenvik_app/l10n/persian_digits.h"
-#include "brenvik_app/src/cloud/printing/pages/page_calls.h"
 #include "brenvik_app/src/cloud/printing/pages/page_prompt_model.h"
 #include "brenvik_app/src/cloud/printing/pages/printer_form_model.h"
 #include "brenvik_app/src/cloud/printing/pages/printer_search_model.h"
@@ -9,6 +8,7 @@
 #include "brenvik_app/src/cloud/printing/print_timers.h"
 #include "brenvik_app/src/cloud/printing/printer_drivers.h"
 #include "brenvik_app/src/cloud/printing/station_seams.h"
+#include "platform/async/run_showing_error.h"
 #include "platform/async/start_guarded.h"
 
 #include <QVariantMap>
@@ -342,7 +342,8 @@ QCoro::Task<void> PrintersPageModel::_save(std::optional<std::vector<PrinterSetu
         if (self)
             self->showSnack(text);
     };
-    std::optional<PrintSetup> saved = co_await runShowingError<PrintSetup>(std::move(call), std::move(show));
+    std::optional<PrintSetup> saved =
+        co_await platform::runShowingError<PrintSetup>(std::move(call), std::move(show));
     if (!self || !_shown)
         co_return;
     _busy = false;
@@ -449,7 +450,7 @@ QCoro::Task<void> PrintersPageModel::_test(PrinterSetup printer) {
         if (self)
             self->showSnack(text);
     };
-    std::optional<Json> sent = co_await runShowingError<Json>(std::move(call), std::move(show));
+    std::optional<Json> sent = co_await platform::runShowingError<Json>(std::move(call), std::move(show));
     if (!self || !sent)
         co_return;
     wakeStation();

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-namespace brenvik {
+namespace platform {
 
 // Runs a call of a page: its result, or nothing after `show` was given the failure's sentence (for the
 // page's snack bar).
@@ -23,8 +23,8 @@ QCoro::Task<std::optional<T>> runShowingError(QCoro::Task<T> action, std::functi
         failure = std::current_exception();
     }
     if (show)
-        show(platform::failureMessage(failure));
+        show(failureMessage(failure));
     co_return std::nullopt;
 }
 
-} // namespace brenvik
+} // namespace platform
