@@ -47,6 +47,12 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addTwoStepRoutes(routes, state, outbox);
     addTeamRoutes(routes, state);
     addTrustedDeviceRoutes(routes, state);
+    addVoiceRoutes(routes, state);
+    addAiSettingsRoutes(routes, state);
+    addBackupRoutes(routes, state);
+    addDeviceAccountRoutes(routes, state);
+    addConnectorRoutes(routes, state);
+    addSiteSettingsRoutes(routes, state);
     addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
     routes.finish();

@@ -109,6 +109,23 @@ void addTeamRoutes(CloudRoutes& routes, CloudState& state);
 // The person's trusted devices: "GET /api/me/trusted-devices" lists the live ones, "DELETE" removes them all,
 // "DELETE /api/me/trusted-devices/{id}" one of the caller's own.
 void addTrustedDeviceRoutes(CloudRoutes& routes, CloudState& state);
+// A business's call voice ("/api/t/{tenant}/voice", "/preview") and the voice catalogue
+// ("/api/voice-catalog", "/{id}/sample").
+void addVoiceRoutes(CloudRoutes& routes, CloudState& state);
+// A business's AI provider ("/api/t/{tenant}/ai") and its AI usage this month ("/api/t/{tenant}/billing/ai").
+void addAiSettingsRoutes(CloudRoutes& routes, CloudState& state);
+// A business's backups ("/api/t/{tenant}/backups", "/{id}/restore", "/{id}/download") and the one-time file
+// links they hand out.
+void addBackupRoutes(CloudRoutes& routes, CloudState& state);
+// A business's device accounts ("/api/t/{tenant}/device-accounts") and the page a device signs in on with its
+// setup link or code ("/device").
+void addDeviceAccountRoutes(CloudRoutes& routes, CloudState& state);
+// The business's AI connector switches ("/api/t/{tenant}/connectors") and the person's connections
+// ("/api/me/connectors/{id}").
+void addConnectorRoutes(CloudRoutes& routes, CloudState& state);
+// A member's notification mute ("/api/t/{tenant}/notifications"), website management links
+// ("/sites/{id}/manage-link"), domains ("/domains", "/{id}/move") and hand-overs ("/handovers/{id}").
+void addSiteSettingsRoutes(CloudRoutes& routes, CloudState& state);
 // GET "/api/region": the region code "ir" and the wire names of the services it offers.
 void addRegionRoutes(CloudRoutes& routes, QStringList services);
 // The remote engine link: a WebSocket that only a signed-in member of the business may open, served as the

@@ -1,6 +1,6 @@
 #include "brenvik_app/src/cloud/account/credentials/account_credentials.h"
 
-#include "brenvik_app/src/cloud/account/account_words.h"
+#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/cloud/account/credentials/credential_words.h"
 #include "brenvik_app/src/cloud/session.h"
 

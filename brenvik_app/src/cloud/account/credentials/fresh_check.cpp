@@ -1,6 +1,6 @@
 #include "brenvik_app/src/cloud/account/credentials/fresh_check.h"
 
-#include "brenvik_app/src/cloud/account/account_words.h"
+#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/cloud/account/credentials/credential_calls.h"
 #include "brenvik_app/src/cloud/account/credentials/credential_requests.h"
 #include "brenvik_app/src/cloud/account/credentials/credential_words.h"

@@ -1,6 +1,6 @@
 #include "brenvik_app/src/cloud/account/settings/trusted_devices.h"
 
-#include "brenvik_app/src/cloud/account/account_words.h"
+#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/cloud/account/settings/settings_words.h"
 #include "brenvik_app/src/cloud/account_dates.h"
 #include "brenvik_app/src/cloud/answer_fields.h"

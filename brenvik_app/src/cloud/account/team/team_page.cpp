@@ -1,6 +1,6 @@
 #include "brenvik_app/src/cloud/account/team/team_page.h"
 
-#include "brenvik_app/src/cloud/account/account_words.h"
+#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/cloud/account/team/team_dialogs.h"
 #include "brenvik_app/src/cloud/account/team/team_rules.h"
 #include "brenvik_app/src/cloud/api.h"

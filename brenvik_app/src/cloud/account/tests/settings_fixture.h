@@ -118,9 +118,9 @@ protected:
     void savePicture(const QString& name) {
         // Rows settle their trailing buttons on a later turn of the event loop.
         QTest::qWait(100);
-        QDir().mkpath(QStringLiteral(ACCOUNT_PNG_DIR));
+        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
         EXPECT_TRUE(
-            harness->grab().save(QStringLiteral(ACCOUNT_PNG_DIR "/") + name + QStringLiteral(".png")));
+            harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
     }
 
     std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(

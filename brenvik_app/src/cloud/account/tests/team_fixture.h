@@ -4,7 +4,7 @@
 // first and handed the session afterwards, so a test can set faults before the first load goes out.
 
 #include "brenvik_app/src/cloud/account/team/team_page.h"
-#include "brenvik_app/src/cloud/account/tests/account_view_fixture.h"
+#include "brenvik_app/src/cloud/ui/tests/account_view_fixture.h"
 
 #include <QCoreApplication>
 #include <QDir>

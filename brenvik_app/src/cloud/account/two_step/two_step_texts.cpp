@@ -4,7 +4,7 @@
 
 #include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/l10n/two_wordings.h"
-#include "brenvik_app/src/cloud/account/account_words.h"
+#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/views/wordmark.h"
 
 namespace brenvik::two_step_texts {

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the account pages' view tests share: a view inside a snack messenger over a real cloud session on the
-// stand-in, finding and driving its controls, pictures, and the check that no secret is left in the
-// stand-in's record, the logs or a property of any object of the window.
+// What the account and settings pages' view tests share: a view inside a snack messenger over a real cloud
+// session on the stand-in, finding and driving its controls, pictures, and the check that no secret is left
+// in the stand-in's record, the logs or a property of any object of the window. The test program defines
+// PAGE_QML_MODULE (the module of the views it shows) and PAGE_PNG_DIR (where pictures go).
 
 #include "brenvik_app/src/cloud/tests/session_fixture.h"
 #include "harlune_ui/testing/view_harness.h"
@@ -63,7 +64,7 @@ protected:
         cloud->clearRequests();
     }
 
-    // `view` (a type of the account module) inside a snack messenger, handed the session once loaded.
+    // `view` (a type of the page module) inside a snack messenger, handed the session once loaded.
     QQuickItem* show(const QString& view, const QString& wording, Look look, QSize size) {
         const QString body = QStringLiteral("SnackMessenger { objectName: \"snacks\"; width: parent.width; "
                                             "height: %1\n  %2 { objectName: \"view\"; width: parent.width; "
@@ -146,13 +147,13 @@ protected:
     }
 
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(ACCOUNT_PNG_DIR));
+        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
         EXPECT_TRUE(
-            harness->grab().save(QStringLiteral(ACCOUNT_PNG_DIR "/") + name + QStringLiteral(".png")));
+            harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
     }
 
     std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(
-        QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.Account")});
+        QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)});
 
 private:
     // Every object once: items are both children and child items of their parents.

@@ -1,4 +1,4 @@
-#include "brenvik_app/src/cloud/account/account_words.h"
+#include "brenvik_app/src/cloud/ui/account_words.h"
 
 #include <gtest/gtest.h>
 
