@@ -18,6 +18,7 @@
 #include "brenvik_observability/app_monitoring.h"
 #include "brenvik_remote_ui/testing/remote_engine.h"
 #include "harlune/testing/quiet_state_options.h"
+#include "harlune_ui/state/data_api.h"
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/pages/engine_pages.h"
 #include "platform/async/clock.h"
@@ -268,6 +269,46 @@ TEST(StartupProgram, AnOwnerOpensTheSettingsAccountAndTeamTabs) {
     EXPECT_TRUE(waitUntil([&] { return !frame->property("accountTabOpen").toBool(); }));
     EXPECT_TRUE(program->waitShown(QStringLiteral("team-page")));
     program->shot(QStringLiteral("startup-cloud-settings-team"));
+}
+
+TEST(StartupProgram, AnOwnerOpensTheGeneralAiAndBackupsTabsOverTheCloud) {
+    testing::RemoteEngine remote;
+    {
+        // The business's engine has the assistant that answers its calls.
+        std::unique_ptr<RemoteModel> engine = remote.makeModel();
+        ASSERT_TRUE(testing::RemoteEngine::waitReady(*engine));
+        platform::testing::runTask(engine->db().insert(QStringLiteral("agents"),
+                                                       Json{{"name", "Duz"},
+                                                            {"role", "Receptionist"},
+                                                            {"greeting", "Hi, this is Duz from the bakery."},
+                                                            {"instructions", "Answer the bakery's calls."},
+                                                            {"handles", "incoming"}}));
+    }
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-settings")) != nullptr; }, 30s));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-settings")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("cloud-settings")));
+    // General: the engine's settings, then the call voice loaded from the cloud with the assistant's name
+    // read from the business's engine.
+    ASSERT_TRUE(program->waitShown(QStringLiteral("call-voice")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("assistant-name")));
+    EXPECT_EQ(program->shown(QStringLiteral("assistant-name"))->property("text").toString(),
+              QStringLiteral("Duz"));
+    program->shot(QStringLiteral("startup-cloud-settings-voice"));
+
+    ASSERT_TRUE(program->waitShown(QStringLiteral("tab-ai")));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("tab-ai")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("ai-provider-page")));
+    EXPECT_TRUE(program->waitShown(QStringLiteral("ai-providers")));
+    EXPECT_EQ(program->shown(QStringLiteral("call-voice")), nullptr);
+    program->shot(QStringLiteral("startup-cloud-settings-ai"));
+
+    ASSERT_TRUE(program->waitShown(QStringLiteral("tab-backups")));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("tab-backups")));
+    EXPECT_TRUE(program->waitShown(QStringLiteral("backups-plan")));
+    EXPECT_EQ(program->shown(QStringLiteral("ai-provider-page")), nullptr);
+    program->shot(QStringLiteral("startup-cloud-settings-backups"));
 }
 
 // Types the stand-in owner's e-mail and password into the shown sign-in screen, as the person would.

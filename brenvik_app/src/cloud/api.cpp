@@ -79,14 +79,6 @@ QCoro::Task<ClientResponse> sendThroughTransport(HttpClient* client, PreparedReq
     co_return response;
 }
 
-QByteArray headerIn(const HeaderList& headers, const QByteArray& name) {
-    for (const auto& field : headers) {
-        if (field.first.compare(name, Qt::CaseInsensitive) == 0)
-            return field.second;
-    }
-    return {};
-}
-
 // The charset parameter of a content type; empty when it names none.
 QByteArray charsetOf(const QByteArray& contentType) {
     const QList<QByteArray> parts = contentType.split(';');
@@ -405,8 +397,8 @@ QCoro::Task<std::unique_ptr<ClientStream>> openCopy(HttpClient* client, Prepared
         stream = co_await std::move(opening);
     } catch (const platform::http::HttpStatusError& refused) {
         // An answer came: the cloud's refusal, not a transport failure; the transport passes it on as it is.
-        throw refusalOf(refused.status(),
-                        answerObject(refused.body(), headerIn(refused.headers(), "content-type")));
+        // Its body is read as UTF-8 whatever the type says.
+        throw refusalOf(refused.status(), answerObjectOfText(QString::fromUtf8(refused.body())));
     }
     co_return stream;
 }
@@ -414,18 +406,25 @@ QCoro::Task<std::unique_ptr<ClientStream>> openCopy(HttpClient* client, Prepared
 } // namespace
 
 QCoro::Task<std::unique_ptr<platform::http::ClientStream>>
-ControlApi::openEventStream(QByteArray method, QString path, RequestOptions options) {
+ControlApi::streamEvents(QByteArray method, QString path, bool retry) {
     PreparedRequest prepared;
     prepared.method = method;
-    prepared.url = _uri(path, options.query);
-    if (options.body)
-        prepared.body = QByteArray::fromStdString(platform::dumpJson(*options.body));
-    auto heading = requestHeaders(options.body.has_value(), options.signedIn);
-    prepared.headers = co_await std::move(heading);
+    prepared.url = _uri(path, std::nullopt);
+    prepared.headers.append({QByteArrayLiteral("x-brenvik-terms"), QByteArray(businessTermsVersion)});
+    const auto language = _languageHeader();
+    for (auto field = language.cbegin(); field != language.cend(); ++field)
+        prepared.headers.append({field.key(), field.value()});
+    prepared.headers.append({QByteArrayLiteral("accept"), QByteArrayLiteral("text/event-stream")});
+    auto asking = tokenFrom(tokenSource);
+    const std::optional<QString> token = co_await std::move(asking);
+    addBearer(prepared.headers, token);
     const bool mayResend = _isRetryable(prepared.method, prepared.url);
     HttpClient* const http = &client();
     const std::chrono::milliseconds timeout = _options.timeout;
-    std::function<QCoro::Task<std::unique_ptr<ClientStream>>()> attempt = [http, prepared, timeout] {
+    std::function<QCoro::Task<std::unique_ptr<ClientStream>>()> attempt = [http, alive = http->lifetime(),
+                                                                           prepared, timeout] {
+        if (alive.expired())
+            throw platform::CancelledError();
         return openCopy(http, prepared, timeout);
     };
     std::optional<ApiException> refused;
@@ -439,14 +438,16 @@ ControlApi::openEventStream(QByteArray method, QString path, RequestOptions opti
             throw;
         refused.emplace(error);
     }
-    auto deciding = repeatAfter(*refused, options);
-    const std::optional<RequestOptions> again = co_await std::move(deciding);
-    if (again) {
-        auto repeating = openEventStream(method, path, *again);
-        std::unique_ptr<ClientStream> stream = co_await std::move(repeating);
-        co_return stream;
+    if (retry && refused->status() == 401 && renewal) {
+        const auto renew = renewal;
+        auto renewing = renew();
+        const bool renewed = co_await std::move(renewing);
+        if (renewed) {
+            auto repeating = streamEvents(method, path, false);
+            std::unique_ptr<ClientStream> stream = co_await std::move(repeating);
+            co_return stream;
+        }
     }
-    tellHooks(*refused);
     throw *refused;
 }
 

@@ -157,10 +157,12 @@ public:
     // Uploads a recording (audio/mp4) with the longer audio time-out.
     QCoro::Task<Json> postAudio(QString path, QByteArray recording, QMap<QString, QString> query,
                                 bool retry = true);
-    // Returns once the response head is there (ApiException for a refused status or no answer); a refused
-    // status takes the same renewal, step-up and hooks as _request. Read the body through readApiStream.
-    QCoro::Task<std::unique_ptr<platform::http::ClientStream>>
-    openEventStream(QByteArray method, QString path, RequestOptions options = {});
+    // A request without body or query whose answer is read as a stream ("accept": "text/event-stream").
+    // Returns once the response head of a 2xx is there; any other status ends as the ApiException of the
+    // cloud's error, a 401 first renewing the tokens once (with `retry`) and repeating. Read the body
+    // through readApiStream.
+    QCoro::Task<std::unique_ptr<platform::http::ClientStream>> streamEvents(QByteArray method, QString path,
+                                                                            bool retry = true);
     // GET without an access token: start-up's region and capability reads.
     QCoro::Task<Json> getSignedOut(QString path);
 
@@ -250,7 +252,7 @@ private:
     Options _options;
 };
 
-// One read of a stream from ControlApi::openEventStream (nextChunk, nextEvent or nextJsonLine): a failure
+// One read of a stream from ControlApi::streamEvents (nextChunk, nextEvent or nextJsonLine): a failure
 // while the body streams comes out as the ApiException of a failed first attempt. The caller's own
 // cancel stays platform::CancelledError.
 //

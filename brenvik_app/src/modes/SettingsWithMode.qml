@@ -3,10 +3,12 @@ import QtQuick.Layouts
 import Harlune.Ui.Admin
 import Brenvik.Modes
 
-// The settings page of local mode: the engine UI's settings with the mode panel below them.
+// The settings page of local mode: the engine UI's settings with the mode panel below them. A host may put
+// one more view between the two (cloud mode's call voice).
 Item {
     id: root
     property var model: null
+    property Component betweenView: null
     objectName: "settings-with-mode"
     implicitHeight: column.implicitHeight
 
@@ -18,6 +20,14 @@ Item {
         SettingsPage {
             Layout.fillWidth: true
             model: root.model
+        }
+        Loader {
+            objectName: "settings-between"
+            Layout.fillWidth: true
+            Layout.topMargin: 22
+            active: root.betweenView !== null
+            visible: active
+            sourceComponent: root.betweenView
         }
         ModePanel {
             Layout.fillWidth: true

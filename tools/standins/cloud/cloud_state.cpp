@@ -176,6 +176,68 @@ CREATE TABLE IF NOT EXISTS phone_numbers (
     ring_to TEXT
 );
 CREATE INDEX IF NOT EXISTS phone_numbers_business ON phone_numbers (business);
+-- The AI assistants each person connected: "food" or "business" side, dates in ms, the granted levels by
+-- area as a JSON object.
+CREATE TABLE IF NOT EXISTS connector_connections (
+    id TEXT PRIMARY KEY,
+    account TEXT NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
+    client_name TEXT NOT NULL DEFAULT '',
+    audience TEXT NOT NULL DEFAULT 'business',
+    created_ms INTEGER NOT NULL,
+    last_used_ms INTEGER,
+    scopes TEXT NOT NULL DEFAULT '{}'
+);
+-- A business's device accounts; a device's pending setup keeps only the hashes of its link token and code.
+CREATE TABLE IF NOT EXISTS device_accounts (
+    id INTEGER PRIMARY KEY,
+    business TEXT NOT NULL,
+    name TEXT NOT NULL,
+    device_type TEXT NOT NULL,
+    app_id INTEGER NOT NULL,
+    email TEXT,
+    signed_in INTEGER NOT NULL DEFAULT 0,
+    last_seen_ms INTEGER,
+    setup_token_hash TEXT,
+    setup_code_hash TEXT,
+    setup_expires_ms INTEGER
+);
+-- Businesses the service offers no device accounts (set by a control route).
+CREATE TABLE IF NOT EXISTS device_accounts_off (
+    business TEXT PRIMARY KEY
+);
+-- A business's AI settings: the offered providers (JSON, as given), the code it chose (null: the service's
+-- pick) and its month's AI usage figures (a JSON object); no row: the defaults of routes/ai_settings.cpp.
+CREATE TABLE IF NOT EXISTS ai_settings (
+    business TEXT PRIMARY KEY REFERENCES businesses(id) ON DELETE CASCADE,
+    providers TEXT,
+    chosen TEXT,
+    usage TEXT
+);
+-- A business's backups; "data" is the JSON copy of the rows a backup keeps (null while it runs or failed).
+CREATE TABLE IF NOT EXISTS backups (
+    id TEXT PRIMARY KEY,
+    business TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+    kind TEXT NOT NULL,
+    state TEXT NOT NULL,
+    created_ms INTEGER NOT NULL,
+    expires_ms INTEGER NOT NULL,
+    data TEXT,
+    error TEXT
+);
+CREATE TABLE IF NOT EXISTS backup_restores (
+    id TEXT PRIMARY KEY,
+    business TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+    backup_id TEXT NOT NULL,
+    state TEXT NOT NULL,
+    created_ms INTEGER NOT NULL,
+    finished_ms INTEGER,
+    error TEXT
+);
+-- What a business's backups offer (entitlement, add-on, ...), as JSON.
+CREATE TABLE IF NOT EXISTS backup_settings (
+    business TEXT PRIMARY KEY REFERENCES businesses(id) ON DELETE CASCADE,
+    data TEXT NOT NULL
+);
 -- The growth events the apps reported, as sent.
 CREATE TABLE IF NOT EXISTS growth_events (
     id INTEGER PRIMARY KEY,
@@ -400,12 +462,26 @@ bool CloudState::empty() {
 
 void CloudState::reset() {
     _db.transaction([this] {
-        for (const char* statement :
-             {"DELETE FROM phone_numbers", "DELETE FROM email_changes", "DELETE FROM market_notify",
-              "DELETE FROM market_requests", "DELETE FROM growth_events", "DELETE FROM campaigns",
-              "DELETE FROM seen_releases", "DELETE FROM passkeys", "DELETE FROM sent_codes",
-              "DELETE FROM tokens", "DELETE FROM devices", "DELETE FROM referrals", "DELETE FROM invites",
-              "DELETE FROM memberships", "DELETE FROM businesses", "DELETE FROM accounts"})
+        for (const char* statement : {"DELETE FROM device_accounts",
+                                      "DELETE FROM device_accounts_off",
+                                      "DELETE FROM connector_connections",
+                                      "DELETE FROM ai_settings",
+                                      "DELETE FROM phone_numbers",
+                                      "DELETE FROM email_changes",
+                                      "DELETE FROM market_notify",
+                                      "DELETE FROM market_requests",
+                                      "DELETE FROM growth_events",
+                                      "DELETE FROM campaigns",
+                                      "DELETE FROM seen_releases",
+                                      "DELETE FROM passkeys",
+                                      "DELETE FROM sent_codes",
+                                      "DELETE FROM tokens",
+                                      "DELETE FROM devices",
+                                      "DELETE FROM referrals",
+                                      "DELETE FROM invites",
+                                      "DELETE FROM memberships",
+                                      "DELETE FROM businesses",
+                                      "DELETE FROM accounts"})
             _db.run(statement);
     });
 }

@@ -15,7 +15,11 @@
 //      "campaigns": [{"business", "campaign" (any JSON value, answered as given)}],
 //      "marketRequests": [{"business", "request" (an object with an "id")}],
 //      "phoneNumbers": [{"business", "number", "runtimeLineId"?, "answerMode"?, "ringTo"? ({"roles",
-//      "users"})}]}
+//      "users"})}],
+//      "aiSettings": [{"business", "providers"? (any JSON, answered as given), "chosen"?, "usage"? (the AI
+//                      usage figures, laid over the worked-out answer)}],
+//      "connections": [{"id", "account", "clientName"?, "audience"? ("food" or "business"), "createdAt"?,
+//                       "lastUsedAt"? (ISO dates and times), "scopes"? ({area: level})}]}
 //
 // Passwords, authenticator codes, e-mail codes and invitation tokens are plain test values in the fixture;
 // only their hashes are stored.
@@ -184,7 +188,7 @@ void CloudState::seed(const Json& fixture) {
         unusable(QStringLiteral("The fixture must be a JSON object."));
     Entry(fixture, QStringLiteral("The fixture"))
         .allowOnly({"accounts", "businesses", "memberships", "invites", "referrals", "campaigns",
-                    "marketRequests", "phoneNumbers"});
+                    "marketRequests", "phoneNumbers", "aiSettings", "connections"});
     const QStringList roles{QStringLiteral("owner"), QStringLiteral("admin"), QStringLiteral("member"),
                             QStringLiteral("viewer")};
 
@@ -340,6 +344,49 @@ void CloudState::seed(const Json& fixture) {
                     "VALUES (?, ?, ?, ?, ?)",
                     {firm->id, entry.required("number"), nullable(entry.text("runtimeLineId")),
                      nullable(entry.text("answerMode")), ringTo ? platform::dumpJsonQ(*ringTo) : QVariant()});
+        }
+
+        const Json& connections = listOf(fixture, "connections");
+        for (size_t i = 0; i < connections.size(); ++i) {
+            const Entry entry(connections[i], place("connections", i));
+            entry.allowOnly({"id", "account", "clientName", "audience", "createdAt", "lastUsedAt", "scopes"});
+            if (!account(entry.required("account")))
+                unusable(place("connections", i) + QStringLiteral(" names an account that isn't there."));
+            const auto msOf = [&](const char* key) -> QVariant {
+                const std::optional<QString> text = entry.text(key);
+                if (!text)
+                    return {};
+                const QDateTime at = QDateTime::fromString(*text, Qt::ISODateWithMs);
+                if (!at.isValid())
+                    unusable(place("connections", i) +
+                             QStringLiteral(": \"%1\" is not a date.").arg(QLatin1String(key)));
+                return at.toMSecsSinceEpoch();
+            };
+            const QVariant created = msOf("createdAt");
+            const std::optional<Json> scopes = entry.object("scopes");
+            _db.run("INSERT INTO connector_connections (id, account, client_name, audience, created_ms, "
+                    "last_used_ms, scopes) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                    {entry.required("id"), account(entry.required("account"))->id,
+                     entry.text("clientName").value_or(QString()),
+                     entry.text("audience").value_or(QStringLiteral("business")),
+                     created.isValid() ? created : QVariant(nowMs()), msOf("lastUsedAt"),
+                     platform::dumpJsonQ(scopes.value_or(Json::object()))});
+        }
+
+        // A later entry for the same business replaces the earlier one, so a test can change the figures.
+        const Json& aiSettings = listOf(fixture, "aiSettings");
+        for (size_t i = 0; i < aiSettings.size(); ++i) {
+            const Entry entry(aiSettings[i], place("aiSettings", i));
+            entry.allowOnly({"business", "providers", "chosen", "usage"});
+            const std::optional<BusinessRecord> firm = business(entry.required("business"));
+            if (!firm)
+                unusable(place("aiSettings", i) + QStringLiteral(" names a business that isn't there."));
+            const Json providers = aiSettings[i].value("providers", Json());
+            const std::optional<Json> usage = entry.object("usage");
+            _db.run(
+                "INSERT OR REPLACE INTO ai_settings (business, providers, chosen, usage) VALUES (?, ?, ?, ?)",
+                {firm->id, providers.is_null() ? QVariant() : QVariant(platform::dumpJsonQ(providers)),
+                 nullable(entry.text("chosen")), usage ? QVariant(platform::dumpJsonQ(*usage)) : QVariant()});
         }
     });
 }

@@ -22,6 +22,8 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addVerificationControlRoutes(router, state, outbox);
         addOAuthControlRoute(router, state, oauth);
         addMarketControlRoute(router, state);
+        addBackupControlRoute(router, state);
+        addDeviceAccountControlRoute(router, state);
     }
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.

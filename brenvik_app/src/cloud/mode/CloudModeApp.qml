@@ -5,6 +5,7 @@ import Brenvik.Modes
 import Brenvik.CloudMode
 import Brenvik.Accounts
 import Brenvik.Account
+import Brenvik.Settings
 
 // The business edition's home in cloud mode: the cloud root view over the mode's session with the sign-in
 // screen, the e-mail code of a new account, the workspace chooser and invitations, the referral and business
@@ -43,6 +44,7 @@ Item {
                 "joinInvite": joinInviteScreen
             })
         pagesBanner: deviceOffer
+        homeBanners: [aiLimitBanner]
         pagesCover: phoneOffer
         wayOut: modes
     }
@@ -69,6 +71,10 @@ Item {
             session: cloud.session
             wording: cloud.appState.locale
         }
+    }
+    Component {
+        id: aiLimitBanner
+        AiLimitBanner {}
     }
     Component {
         id: teamPage

@@ -707,40 +707,110 @@ TEST_F(ControlApiTest, SignedOutReadsFeedTheRegionCapabilities) {
     EXPECT_EQ(tokensGiven, 0);
 }
 
-TEST_F(ControlApiTest, EventStreamsReturnAtTheHeadAndAreRefusedLikeRequests) {
+TEST_F(ControlApiTest, EventStreamsReturnAtTheHeadWithTheirOwnHeadersAndNoBody) {
     std::vector<ApiDiagnostic> diagnostics;
     const DiagnosticSink previous = setDiagnosticSink(
         [&diagnostics](const ApiDiagnostic& diagnostic) { diagnostics.push_back(diagnostic); });
-    auto api = signedInApi();
+    ControlApi::Options options;
+    options.language = [] { return QStringLiteral("fa"); };
+    auto api = signedInApi(std::move(options));
 
     // A body that never ends: only the head can be waited for.
     peer.then(HttpPeer::endless("data: {\"n\":1}\n\n", std::chrono::milliseconds(20)));
-    RequestOptions options;
-    options.body = Json{{"voice", "ava"}};
     std::unique_ptr<platform::http::ClientStream> stream =
-        runTask(api->openEventStream("POST", QStringLiteral("/api/me/voice-preview"), options));
+        runTask(api->streamEvents("POST", QStringLiteral("/api/t/biz/voice/preview")));
     ASSERT_TRUE(stream);
     EXPECT_EQ(stream->status(), 200);
     const auto first = runTask(readApiStream(stream->nextEvent()));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->data, "{\"n\":1}");
-    EXPECT_EQ(peer.seen().back().header("authorization"), "Bearer token-1");
-    EXPECT_EQ(peer.seen().back().header("content-type"), "application/json");
-    EXPECT_EQ(peer.seen().back().body, "{\"voice\":\"ava\"}");
     stream.reset();
+    const HttpPeer::Seen& seen = peer.seen().back();
+    EXPECT_EQ(seen.method, "POST");
+    EXPECT_EQ(seen.target, "/api/t/biz/voice/preview");
+    const Headers expected = {{"x-brenvik-terms", "2026-10-26"},
+                              {"accept-language", "fa"},
+                              {"accept", "text/event-stream"},
+                              {"authorization", "Bearer token-1"}};
+    EXPECT_EQ(ownHeaders(seen), expected);
+    EXPECT_TRUE(seen.body.isEmpty());
 
-    // A refusal reads the cloud's error and renews like any request.
+    // Without a token there is no bearer at all.
+    api->tokenSource = [] { return yieldToken(std::nullopt); };
+    peer.then(HttpPeer::raw("RIFF", 200, "audio/wav"));
+    stream = runTask(api->streamEvents("GET", QStringLiteral("/api/voice-catalog/leo/sample")));
+    ASSERT_TRUE(stream);
+    EXPECT_FALSE(peer.seen().back().hasHeader("authorization"));
+    EXPECT_EQ(peer.seen().back().target, "/api/voice-catalog/leo/sample");
+    EXPECT_TRUE(diagnostics.empty());
+    setDiagnosticSink(previous);
+}
+
+TEST_F(ControlApiTest, EventStreamRefusalsRenewOnceAndReadTheCloudsError) {
+    auto api = signedInApi();
+    const QString path = QStringLiteral("/api/voice-catalog/leo/sample");
+
+    // A 401 renews and repeats with a fresh copy; a second 401 stands.
     peer.then(HttpPeer::json(Json::object(), 401));
     peer.then(
-        HttpPeer::json(Json{{"error", {{"code", "voice_unknown"}, {"message", "No such voice."}}}}, 404));
-    const ApiException refused =
-        refusal(api->openEventStream("POST", QStringLiteral("/api/me/voice-preview"), options));
-    EXPECT_EQ(refused.status(), 404);
-    EXPECT_EQ(refused.code(), "voice_unknown");
+        HttpPeer::json(Json{{"error", {{"code", "token_expired"}, {"message", "Sign in again."}}}}, 401));
+    const ApiException twice = refusal(api->streamEvents("GET", path));
+    EXPECT_EQ(twice.status(), 401);
+    EXPECT_EQ(twice.code(), "token_expired");
+    EXPECT_EQ(twice.message(), "Sign in again.");
     EXPECT_EQ(renewals, 1);
-    EXPECT_TRUE(diagnostics.empty());
+    ASSERT_EQ(peer.seen().size(), 2u);
+    EXPECT_EQ(peer.seen()[1].header("authorization"), "Bearer token-2");
 
-    setDiagnosticSink(previous);
+    // A renewal that finds no new token: the first refusal stands, nothing is repeated.
+    renewalAnswer = false;
+    peer.then(HttpPeer::json(Json::object(), 401));
+    EXPECT_EQ(refusal(api->streamEvents("GET", path)).code(), "http_401");
+    EXPECT_EQ(renewals, 2);
+    EXPECT_EQ(peer.seen().size(), 3u);
+    // Without retry no renewal is tried.
+    renewalAnswer = true;
+    peer.then(HttpPeer::json(Json::object(), 401));
+    EXPECT_EQ(refusal(api->streamEvents("GET", path, false)).status(), 401);
+    EXPECT_EQ(renewals, 2);
+
+    struct Case {
+        const char* name;
+        HttpPeer::Script answer;
+        int status;
+        QString code;
+        QString message;
+        Json details;
+    };
+    const Json unknown = {{"code", "voice_unknown"}, {"message", "No such voice."}, {"voice", "zz"}};
+    const std::vector<Case> cases = {
+        {"the cloud's error", HttpPeer::json(Json{{"error", unknown}}, 404), 404, "voice_unknown",
+         "No such voice.", unknown},
+        {"an error that is not an object", HttpPeer::json(Json{{"error", "nope"}}, 409), 409, "http_409",
+         "Something went wrong (409). Please try again.", Json::object()},
+        {"members of the wrong type", HttpPeer::json(Json{{"error", {{"code", 7}}}}, 422), 422, "http_422",
+         "Something went wrong (422). Please try again.", Json{{"code", 7}}},
+        {"a page that is not JSON", HttpPeer::raw("<h1>Bad gateway</h1>", 502, "text/html"), 502, "http_502",
+         "Something went wrong (502). Please try again.", Json::object()},
+        {"JSON under a charset it is not in",
+         HttpPeer::raw("{\"error\":{\"code\":\"x\",\"message\":\"\xc3\xa9\"}}", 400,
+                       "application/json; charset=latin1"),
+         400, "x", QStringLiteral("\u00e9"), Json{{"code", "x"}, {"message", "\u00e9"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.then(c.answer);
+        const ApiException error = refusal(api->streamEvents("GET", path));
+        EXPECT_EQ(error.status(), c.status);
+        EXPECT_EQ(error.code(), c.code);
+        EXPECT_EQ(error.message(), c.message);
+        EXPECT_EQ(error.details(), c.details);
+    }
+    // Refusals other than 401 never ask for a step-up or renew.
+    peer.then(HttpPeer::json(stepUpDemand(), 403));
+    EXPECT_EQ(refusal(api->streamEvents("GET", path)).code(), "stepup_required");
+    EXPECT_TRUE(challenges.empty());
+    EXPECT_EQ(renewals, 2);
 }
 
 QCoro::Task<int> readThat(std::exception_ptr failure) {

@@ -17,6 +17,8 @@ SnackHost {
     property QtObject hooks: null
     // The signed-in home, shown once the engine link is up.
     property Component home: null
+    // Banners at the top of the engine's home page, before the phone line's status (see HomeTop).
+    property list<Component> homeBanners
     // The screen of the add-business stage.
     property Component addBusiness: null
     // Stage screens by screen name ("signIn", "plans", ...); a missing one shows a plain placeholder.
@@ -56,6 +58,7 @@ SnackHost {
         HomeTop {
             session: root.session
             wording: cloud.locale
+            banners: root.homeBanners
         }
     }
     // The theme follows the engine model's mode, fading between the two looks.

@@ -2,15 +2,36 @@ import QtQuick
 import Brenvik.Cloud
 
 // The top of the engine's home page: the business's own banners, in their order. Of them this build has
-// the phone line's status, here without the credit line (the home page shows the minutes itself).
+// the banners the host hands in and then the phone line's status, here without the credit line (the home
+// page shows the minutes itself).
 Column {
     id: root
     property var session: null
     property string wording: ""
     // The page's engine model, which the slot hands in; not needed here.
     property QtObject model: null
+    // Views with the properties `session` and `wording`, shown first in this order; each takes its own
+    // height (0 while it has nothing to say).
+    property list<Component> banners
     objectName: "home-top"
     spacing: 12
+
+    Repeater {
+        model: root.banners
+        delegate: Loader {
+            id: banner
+            required property Component modelData
+            width: root.width
+            // A banner with nothing to say has no height, and takes no spacing then. (Not the item's own
+            // visible: an item inside a hidden loader reads as hidden too.)
+            visible: banner.item !== null && banner.item.implicitHeight > 0
+            sourceComponent: modelData
+            onLoaded: {
+                banner.item.session = Qt.binding(() => root.session)
+                banner.item.wording = Qt.binding(() => root.wording)
+            }
+        }
+    }
 
     CallCreditStatus {
         width: root.width

@@ -1,5 +1,6 @@
 #include "brenvik_app/src/views/figure_list.h"
 #include "brenvik_app/src/views/tests/small_views_fixture.h"
+#include "harlune_ui/testing/window_driver.h"
 
 using brenvik::FigureList;
 using brenvik::testing::SmallViewsFixture;

@@ -41,6 +41,10 @@ bool isSecretName(const QString& name) {
     // The two passwords of a password change.
     if (lowered == u"current" || lowered == u"new")
         return true;
+    // A device's one-time setup link ("setup_url", "setupUrl", "setup_link").
+    if (lowered.startsWith(u"setup_url") || lowered.startsWith(u"setupurl") ||
+        lowered.startsWith(u"setup_link"))
+        return true;
     for (const QLatin1StringView part : parts) {
         if (lowered.contains(part))
             return true;

@@ -3,6 +3,7 @@
 
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
+#include "tools/standins/cloud/routes/connectors.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/sessions.h"
 
@@ -20,13 +21,15 @@ Response tenantCallCredit(CloudState& state, const Request& request) {
     return Response::json(Json{{"metered", true}, {"line", true}, {"seconds", 3600}, {"stopped", nullptr}});
 }
 
-// The connector is not listed in the assistants' directories yet; one short video per kind of device.
+// The connector is not listed in the assistants' directories yet; one short video per kind of device;
+// then the person's own connections.
 Response meConnectors(CloudState& state, const Request& request) {
-    (void)requireBearer(state, request);
-    return Response::json(
-        Json{{"listed", false},
-             {"videos", Json{{"phone", "https://videos.brenvik.test/connect-phone.mp4"},
-                             {"desktop", "https://videos.brenvik.test/connect-desktop.mp4"}}}});
+    const Caller caller = requireBearer(state, request);
+    Json answer{{"listed", false},
+                {"videos", Json{{"phone", "https://videos.brenvik.test/connect-phone.mp4"},
+                                {"desktop", "https://videos.brenvik.test/connect-desktop.mp4"}}}};
+    answer.update(connectorConnectionsAnswer(state, caller.account.id));
+    return Response::json(std::move(answer));
 }
 
 } // namespace

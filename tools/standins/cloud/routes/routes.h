@@ -117,9 +117,15 @@ void addAiSettingsRoutes(CloudRoutes& routes, CloudState& state);
 // A business's backups ("/api/t/{tenant}/backups", "/{id}/restore", "/{id}/download") and the one-time file
 // links they hand out.
 void addBackupRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/backups" ({"business", ...}): what that business's backups offer and do.
+// Added with the control prefix only.
+void addBackupControlRoute(platform::http::Router& router, CloudState& state);
 // A business's device accounts ("/api/t/{tenant}/device-accounts") and the page a device signs in on with its
 // setup link or code ("/device").
 void addDeviceAccountRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/device-accounts" ({"business", "offered"}): whether the service offers that
+// business device accounts (a business it does not answers 404). Added with the control prefix only.
+void addDeviceAccountControlRoute(platform::http::Router& router, CloudState& state);
 // The business's AI connector switches ("/api/t/{tenant}/connectors") and the person's connections
 // ("/api/me/connectors/{id}").
 void addConnectorRoutes(CloudRoutes& routes, CloudState& state);

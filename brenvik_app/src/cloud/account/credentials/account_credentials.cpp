@@ -1,8 +1,8 @@
 #include "brenvik_app/src/cloud/account/credentials/account_credentials.h"
 
-#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/cloud/account/credentials/credential_words.h"
 #include "brenvik_app/src/cloud/session.h"
+#include "brenvik_app/src/cloud/ui/account_words.h"
 
 #include "platform/async/start_guarded.h"
 

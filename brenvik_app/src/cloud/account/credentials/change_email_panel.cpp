@@ -1,11 +1,11 @@
 #include "brenvik_app/src/cloud/account/credentials/change_email_panel.h"
 
-#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/cloud/account/credentials/account_text_dialog.h"
 #include "brenvik_app/src/cloud/account/credentials/credential_requests.h"
 #include "brenvik_app/src/cloud/account/credentials/credential_words.h"
 #include "brenvik_app/src/cloud/account_dates.h"
 #include "brenvik_app/src/cloud/session.h"
+#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/views/wordmark.h"
 
 #include "platform/async/start_guarded.h"

@@ -1,11 +1,11 @@
 #include "brenvik_app/src/cloud/account/credentials/fresh_check.h"
 
-#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/cloud/account/credentials/credential_calls.h"
 #include "brenvik_app/src/cloud/account/credentials/credential_requests.h"
 #include "brenvik_app/src/cloud/account/credentials/credential_words.h"
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/sign_in/oauth_window.h"
+#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "harlune_ui/ui/shared/overlay_dialog.h"
 
 #include "platform/async/start_guarded.h"

@@ -7,6 +7,7 @@
 #include "brenvik_app/src/cloud/sign_in/code_step_texts.h"
 #include "brenvik_app/src/cloud/sign_in/onboarding_workspace.h"
 #include "brenvik_app/src/views/wordmark.h"
+#include "harlune_ui/ui/shared/overlay_dialog.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 #include "platform/async/run_showing_error.h"
 
@@ -43,6 +44,11 @@ bool AccountPageState::confirmEmailShown() const {
 bool AccountPageState::marketNotifyShown() const {
     const CloudSession* on = session();
     return on && on->workspace() && canSeeWebsiteOrders(&*on->workspace());
+}
+
+bool AccountPageState::hasWorkspace() const {
+    const CloudSession* on = session();
+    return on && on->workspace();
 }
 
 QString AccountPageState::workspaceName() const {
@@ -94,6 +100,17 @@ QVariantMap AccountPageState::words() const {
 
 QString AccountPageState::word(const QString& name) const {
     return settingsWord(name, wording());
+}
+
+void AccountPageState::openConnectors(QQuickItem* context) {
+    if (!context)
+        return;
+    QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue<QObject*>(session())},
+                           {QStringLiteral("wording"), wording()}};
+    auto showing = harlune::ui::showOverlayDialog(
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Settings/ConnectedAppsScreen.qml")),
+        std::move(properties));
+    platform::startGuarded(this, std::move(showing));
 }
 
 void AccountPageState::showInvitations(QQuickItem* context) {

@@ -25,6 +25,8 @@ class AccountPageState : public SessionView {
     // The account has an address that is not confirmed yet.
     Q_PROPERTY(bool confirmEmailShown READ confirmEmailShown NOTIFY changed)
     Q_PROPERTY(bool marketNotifyShown READ marketNotifyShown NOTIFY changed)
+    // A workspace is open: its notification mute shows.
+    Q_PROPERTY(bool hasWorkspace READ hasWorkspace NOTIFY changed)
     Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
     // "Your role: " and the role line.
     Q_PROPERTY(QString roleText READ roleText NOTIFY changed)
@@ -45,6 +47,7 @@ public:
     bool ownsBusiness() const;
     bool confirmEmailShown() const;
     bool marketNotifyShown() const;
+    bool hasWorkspace() const;
     QString workspaceName() const;
     QString roleText() const;
     int invitationCount() const;
@@ -57,6 +60,8 @@ public:
     Q_INVOKABLE QString word(const QString& name) const;
     // CloudSession::showInvitations; a failure shows in the snack bar above `context`.
     Q_INVOKABLE void showInvitations(QQuickItem* context);
+    // The connected AI apps, as a page laid over the window above `context`.
+    Q_INVOKABLE void openConnectors(QQuickItem* context);
     Q_INVOKABLE void startOwnBusiness();
     Q_INVOKABLE void signOut();
 

@@ -1,11 +1,11 @@
 #include "brenvik_app/src/cloud/account/settings/trusted_devices.h"
 
-#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/cloud/account/settings/settings_words.h"
 #include "brenvik_app/src/cloud/account_dates.h"
 #include "brenvik_app/src/cloud/answer_fields.h"
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/session.h"
+#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/views/dialogs.h"
 #include "brenvik_app/src/views/wordmark.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"

@@ -1,7 +1,7 @@
 #include "brenvik_app/src/cloud/account/team/team_dialogs.h"
 
-#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/cloud/account/team/team_rules.h"
+#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/views/dialogs.h"
 #include "brenvik_app/src/views/wordmark.h"
 #include "harlune_ui/ui/shared/overlay_dialog.h"

@@ -1,11 +1,11 @@
 #include "brenvik_app/src/cloud/account/team/team_page.h"
 
-#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/cloud/account/team/team_dialogs.h"
 #include "brenvik_app/src/cloud/account/team/team_rules.h"
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/api_transport.h"
 #include "brenvik_app/src/cloud/session.h"
+#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/views/dialogs.h"
 #include "brenvik_app/src/views/wordmark.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"

@@ -1,8 +1,8 @@
 #include "brenvik_app/src/cloud/account/team/team_rules.h"
 
 #include "brenvik_app/l10n/persian_digits.h"
-#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/cloud/team_scope.h"
+#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/views/wordmark.h"
 
 #include <QRegularExpression>

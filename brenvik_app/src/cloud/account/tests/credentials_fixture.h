@@ -5,9 +5,9 @@
 
 #include "brenvik_app/src/cloud/account/credentials/account_credentials.h"
 #include "brenvik_app/src/cloud/account/credentials/change_email_panel.h"
-#include "brenvik_app/src/cloud/ui/tests/account_view_fixture.h"
 #include "brenvik_app/src/cloud/sign_in/oauth_window.h"
 #include "brenvik_app/src/cloud/sign_in/tests/oauth_window_fixture.h"
+#include "brenvik_app/src/cloud/ui/tests/account_view_fixture.h"
 #include "brenvik_environment/server_region.h"
 
 #include <QUrlQuery>

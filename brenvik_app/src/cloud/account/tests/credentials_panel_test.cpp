@@ -1,7 +1,7 @@
 #include "brenvik_app/src/cloud/account.h"
-#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/cloud/account/credentials/credential_words.h"
 #include "brenvik_app/src/cloud/account/tests/credentials_fixture.h"
+#include "brenvik_app/src/cloud/ui/account_words.h"
 
 #include <stdexcept>
 

@@ -119,8 +119,7 @@ protected:
         // Rows settle their trailing buttons on a later turn of the event loop.
         QTest::qWait(100);
         QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(
-            harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
     }
 
     std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(

@@ -145,10 +145,7 @@ TEST_F(SettingsPageTest, AForbiddenTabShowsTheAccountTabWhileTheProcessWideTabKe
 
     // Another page sends the person to a tab they may open: it shows at once.
     cloudTab().set(CloudTab::ai);
-    EXPECT_TRUE(waitShown(QStringLiteral("stage-placeholder")));
-    EXPECT_EQ(textOf(QStringLiteral("stage-name")), QStringLiteral("AI and your data"));
-    EXPECT_EQ(textOf(QStringLiteral("stage-not-available")),
-              QStringLiteral("This screen is not available yet."));
+    EXPECT_TRUE(waitShown(QStringLiteral("ai-provider-page")));
     EXPECT_TRUE(underlined(QStringLiteral("ai")));
     EXPECT_EQ(shown(QStringLiteral("account-page")), nullptr);
 }
@@ -219,7 +216,7 @@ TEST_F(SettingsPageTest, EachTabLooksItsPartInBothThemesAndRightToLeft) {
     }
     EXPECT_EQ(harness->property(QStringLiteral("tab-backups"), "objectName").toString(),
               QStringLiteral("tab-backups"));
-    EXPECT_EQ(textOf(QStringLiteral("stage-name")), QStringLiteral("پشتیبان‌ها"));
+    EXPECT_EQ(textOf(QStringLiteral("backups-title")), QStringLiteral("پشتیبان‌گیری"));
 }
 
 class SettingsStepUpTest : public SettingsPageTest {

@@ -4,9 +4,9 @@
 // wizard and the set-up dialog it opens, the codes the stand-in "sent", an authenticator's codes computed
 // from the secret read back out of the drawn QR code, and what the logs said for the secrets checks.
 
-#include "brenvik_app/src/cloud/ui/tests/account_view_fixture.h"
 #include "brenvik_app/src/cloud/account/two_step/two_step_panel.h"
 #include "brenvik_app/src/cloud/account/two_step/two_step_wizard.h"
+#include "brenvik_app/src/cloud/ui/tests/account_view_fixture.h"
 
 #include <QCryptographicHash>
 #include <QDir>

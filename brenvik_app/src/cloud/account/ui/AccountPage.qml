@@ -6,6 +6,7 @@ import Brenvik.Cloud
 import Brenvik.SignIn
 import Brenvik.Safety
 import Brenvik.Agreements
+import Brenvik.Settings
 import Brenvik.Account
 
 // The Account tab: the person's sign-in, their security panels, the open workspace with the invitations,
@@ -97,6 +98,42 @@ Item {
             Layout.fillWidth: true
             title: page.words.accountTitle
             subtitle: page.words.accountSubtitle
+        }
+        Panel {
+            Layout.fillWidth: true
+            hInset: 0
+            vInset: 0
+            Tile {
+                id: connectorsRow
+                objectName: "account-connectors"
+                width: parent ? parent.width : 0
+                noDivider: true
+                title: page.words.connectorsTitle
+                subtitle: page.words.connectorsSubtitle
+                leading: Component {
+                    Icon {
+                        name: "hub"
+                        size: 22
+                        color: Theme.colors.ink
+                    }
+                }
+                trailing: Component {
+                    Icon {
+                        name: "safety_chevron"
+                        size: 20
+                        color: Theme.colors.inkMuted
+                        // Points to the end of the reading direction.
+                        rotation: root.wording.startsWith("fa") ? 180 : 0
+                    }
+                }
+                tap: () => page.openConnectors(connectorsRow)
+            }
+        }
+        NotificationMute {
+            visible: page.hasWorkspace
+            Layout.fillWidth: true
+            session: root.session
+            wording: root.wording
         }
 
         Panel {

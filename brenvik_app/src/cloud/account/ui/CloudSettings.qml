@@ -4,6 +4,7 @@ import Harlune.Ui.Theme
 import Harlune.Ui
 import Brenvik.Cloud
 import Brenvik.Modes
+import Brenvik.Settings
 import Brenvik.Account
 
 // The cloud Settings page: the bar of the tabs the person may open, then the shown tab's content. A tab
@@ -117,6 +118,8 @@ Item {
                 sourceComponent: modelData === "account" ? accountTab
                                : modelData === "general" ? generalTab
                                : modelData === "team" ? teamTab
+                               : modelData === "ai" ? aiTab
+                               : modelData === "backups" ? backupsTab
                                : unbuiltTab
             }
         }
@@ -133,6 +136,26 @@ Item {
         id: generalTab
         SettingsWithMode {
             model: root.model
+            betweenView: Component {
+                CallVoiceSettings {
+                    session: root.session
+                    wording: root.wording
+                }
+            }
+        }
+    }
+    Component {
+        id: aiTab
+        AiProviderPage {
+            session: root.session
+            wording: root.wording
+        }
+    }
+    Component {
+        id: backupsTab
+        BackupsPage {
+            session: root.session
+            wording: root.wording
         }
     }
     Component {

@@ -148,8 +148,7 @@ protected:
 
     void savePicture(const QString& name) {
         QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(
-            harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
     }
 
     std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(

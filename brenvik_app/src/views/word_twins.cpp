@@ -1,0 +1,33 @@
+#include "brenvik_app/src/views/word_twins.h"
+
+#include "brenvik_app/src/views/wordmark.h"
+
+namespace brenvik {
+
+QString twinText(const WordTable& table, const QString& name, const QString& wording) {
+    return twinText(table, name, wording, name);
+}
+
+QString twinText(const WordTable& table, const QString& name, const QString& wording,
+                 const QString& unknown) {
+    const auto found = table.constFind(name);
+    if (found == table.cend())
+        return unknown;
+    return inWording(wording, QString::fromUtf16(found->persian), QString::fromUtf16(found->english));
+}
+
+QVariantMap twinWords(const WordTable& table, const QString& wording) {
+    QVariantMap words;
+    for (auto entry = table.cbegin(); entry != table.cend(); ++entry)
+        words.insert(entry.key(), twinText(table, entry.key(), wording));
+    return words;
+}
+
+QVariantMap twinWords(const WordTable& table, const QStringList& names, const QString& wording) {
+    QVariantMap words;
+    for (const QString& name : names)
+        words.insert(name, twinText(table, name, wording));
+    return words;
+}
+
+} // namespace brenvik

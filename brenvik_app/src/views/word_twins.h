@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace brenvik {
+
+/** @brief One text in English and in Persian. */
+struct WordTwin {
+    const char16_t* english;
+    const char16_t* persian;
+};
+
+/** @brief The texts of a page by name. */
+using WordTable = QHash<QString, WordTwin>;
+
+/** @brief The named text in the wording (see inWording); a name the table lacks comes back as it is. */
+QString twinText(const WordTable& table, const QString& name, const QString& wording);
+/** @brief As above, but a name the table lacks gives `unknown`. */
+QString twinText(const WordTable& table, const QString& name, const QString& wording, const QString& unknown);
+
+/** @brief Every text of the table in the wording, by name. */
+QVariantMap twinWords(const WordTable& table, const QString& wording);
+/** @brief The named texts in the wording, by name; a name the table lacks maps to itself. */
+QVariantMap twinWords(const WordTable& table, const QStringList& names, const QString& wording);
+
+} // namespace brenvik
