@@ -58,6 +58,9 @@ TEST_P(AccountPageRows, FollowThePersonAndTheirWorkspace) {
     EXPECT_FALSE(visible("account-invitations"));
     EXPECT_TRUE(visible("sign-out"));
     EXPECT_TRUE(visible("legal-links"));
+    EXPECT_TRUE(visible("account-connectors"));
+    // The business's notification mute, only with a workspace open.
+    EXPECT_EQ(visible("notification-mute"), c.ready);
     EXPECT_TRUE(textOf(QStringLiteral("account-support"))
                     .startsWith(QStringLiteral("Questions about your account? ")));
     EXPECT_TRUE(textOf(QStringLiteral("account-support")).contains(u'@'));
@@ -112,6 +115,31 @@ TEST_F(AccountPageTest, InvitationsCountTheListAndAPendingLinkForAnotherBusiness
     ASSERT_TRUE(show(QStringLiteral("AccountPage")));
     ASSERT_TRUE(click(QStringLiteral("show-invitations")));
     EXPECT_TRUE(waitUntil([&] { return session->stage() == CloudStage::joinInvite; }));
+}
+
+TEST_F(AccountPageTest, TheConnectorsRowOpensTheConnectedAppsOverThePageAndBackLeavesThem) {
+    readyAs(QStringLiteral("acct_owner"));
+    ASSERT_TRUE(show(QStringLiteral("AccountPage")));
+    EXPECT_EQ(titleOf("account-connectors"), QStringLiteral("Connectors"));
+    EXPECT_EQ(subtitleOf("account-connectors"),
+              QStringLiteral("Use Brenvik Business from ChatGPT, Claude and other AI"));
+    ASSERT_TRUE(click(QStringLiteral("account-connectors")));
+    const auto page = [&] {
+        return harlune::ui::testing::findShownItem(harness->window()->contentItem(),
+                                                   QStringLiteral("connected-apps"));
+    };
+    ASSERT_TRUE(waitUntil([&] { return page() != nullptr; }));
+    // The page loads the person's connections and, for the owner, the business's switches.
+    EXPECT_TRUE(
+        waitUntil([&] { return countOf("GET", QStringLiteral("/api/t/biz_bakery/connectors")) == 1; }));
+    EXPECT_EQ(countOf("GET", QStringLiteral("/api/me/connectors")), 1);
+    savePicture(QStringLiteral("account-page-connectors"));
+    QQuickItem* back =
+        harlune::ui::testing::findShownItem(harness->window()->contentItem(), QStringLiteral("page-back"));
+    ASSERT_NE(back, nullptr);
+    harlune::ui::testing::clickItem(harness->window(), back);
+    EXPECT_TRUE(waitUntil([&] { return page() == nullptr; }));
+    EXPECT_TRUE(visible("account-connectors"));
 }
 
 TEST_F(AccountPageTest, CreateLeadsToANewBusiness) {
