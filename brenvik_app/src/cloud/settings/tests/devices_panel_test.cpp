@@ -148,7 +148,11 @@ TEST_F(DevicesPanelTest, OtherFailuresShowTheirMessageAndTheNextLoadClearsIt) {
         session->api(), QStringLiteral("biz_bakery"),
         Json{{"action", "rename"}, {"id", state->devices()->at(0)["id"]}, {"name", odd.toStdString()}}));
     tick(*state, loads);
-    EXPECT_EQ(item(QStringLiteral("device-shared-0"))->property("title").toString(), odd);
+    // The row redraws once the view has had its turn.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem* row = item(QStringLiteral("device-shared-0"));
+        return row && row->property("title").toString() == odd;
+    }));
 }
 
 TEST_F(DevicesPanelTest, DevicesAreKeptAsTheyCameAndAnUnknownKindIsListedUnderNeither) {
