@@ -315,12 +315,15 @@ TEST_F(ConnectedAppsPageTest, DisconnectRemovesTheCardBeforeTheReloadEnds) {
     ASSERT_TRUE(showPage());
     ASSERT_TRUE(waitShown(QStringLiteral("connection-disconnect-") + oddId));
     cloud->fault(holdAnswers(mine, std::chrono::milliseconds(800)));
+    const size_t reads = sent("GET", mine).size() + 1;
     ASSERT_TRUE(press(QStringLiteral("connection-disconnect-") + oddId));
     ASSERT_TRUE(waitOn(*page, [this] { return page->loading(); }));
     EXPECT_TRUE(page->saving());
     EXPECT_EQ(titles(), QStringList{named("ChatGPT") + QStringLiteral(" \u00B7 Brenvik Food")});
+    // The reload may still be on its way to the stand-in; count it once it has arrived.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sent("GET", mine).size() == reads; }, 5000));
+    ASSERT_TRUE(page->saving());
     // A pull-down while the change is saved does nothing.
-    const size_t reads = sent("GET", mine).size();
     page->refresh();
     EXPECT_FALSE(item(QStringLiteral("connection-access-conn_food"))->isEnabled());
     ASSERT_TRUE(waitOn(*page, [this] { return !page->saving(); }));

@@ -74,7 +74,10 @@ protected:
             platform::testing::runTask(host->finishSetup(owner), std::chrono::seconds(60));
         }
         ASSERT_TRUE(waitUntil([&] { return made.hostServer() && made.hostServer()->listening(); }))
-            << "the main computer's host server did not start";
+            << "the main computer's host server did not start: "
+            << (made.hostServer() ? made.hostServer()->failure().value_or(QStringLiteral("no error"))
+                                  : QStringLiteral("none"))
+                   .toStdString();
     }
     // The main computer goes away: its state is destroyed and its port closes.
     void stopHost() { host.reset(); }
