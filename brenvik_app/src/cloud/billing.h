@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 #include <vector>
@@ -184,20 +185,39 @@ struct CheckoutResult {
     static CheckoutResult fromJson(const Json& json);
 };
 
-// The plan catalogue: the website plans and the card and VAT terms.
+// The plan catalogue: the business plans, the website plans and the card and VAT terms, from one answer.
 struct PlanCatalogue {
     std::vector<Plan> plans{};
+    std::vector<Plan> websitePlans{};
     std::optional<Terms> terms{};
 };
 
 class ControlApi;
 
 // The catalogue and the minute packs are public: both are asked for without the access token.
-// GET "/api/billing/plans": its "websitePlans".
+// GET "/api/billing/plans": its "plans", "websitePlans" and "terms".
 QCoro::Task<PlanCatalogue> plans(ControlApi& api);
 // GET "/api/billing/minute-packs": its "packs".
 QCoro::Task<std::vector<MinutePack>> minutePacks(ControlApi& api);
 // The result of a card checkout of the business; both ids are sent percent-encoded as path segments.
 QCoro::Task<CheckoutResult> checkoutResult(ControlApi& api, QString tenantId, QString checkoutId);
+// POST "/api/t/{tenant}/billing/cancel" {"what", "id"?}: the answer's "endsAt" in the device's time, or none
+// when it is missing or does not parse. "what" is "package", "website", "number" (with the number's id) or
+// "backups".
+QCoro::Task<std::optional<QDateTime>> cancelBilling(ControlApi& api, QString tenantId, QString what,
+                                                    std::optional<QString> id = std::nullopt);
+
+// What a purchase in the browser buys: a plan by its code, or a top-up of an asset.
+struct BrowserPurchase {
+    // "plan" or "topup".
+    QString kind{};
+    std::optional<QString> plan{};
+    std::optional<QString> asset{};
+    std::optional<qint64> quantity{};
+};
+// POST "/api/auth/purchase-browser" {"tenant", "kind", "plan"?, "asset"?, "quantity"?}: the answer's "url",
+// a page of the service's website on which the person is already signed in. The link is a secret of its
+// own: it is never logged.
+QCoro::Task<QUrl> purchaseInBrowser(ControlApi& api, QString tenantId, BrowserPurchase purchase);
 
 } // namespace brenvik

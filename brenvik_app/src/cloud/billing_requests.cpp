@@ -44,8 +44,10 @@ QCoro::Task<PlanCatalogue> plans(ControlApi& api) {
         api._request(QByteArrayLiteral("GET"), QStringLiteral("/api/billing/plans"), catalogueRequest());
     const Json answer = co_await std::move(request);
     PlanCatalogue catalogue;
-    for (const Json& plan : answer_fields::objectListOrNull(answer, "websitePlans"))
+    for (const Json& plan : answer_fields::objectListOrNull(answer, "plans"))
         catalogue.plans.push_back(Plan::fromJson(plan));
+    for (const Json& plan : answer_fields::objectListOrNull(answer, "websitePlans"))
+        catalogue.websitePlans.push_back(Plan::fromJson(plan));
     if (const Json& terms = answer_fields::objectOrNull(answer, "terms"); !terms.is_null())
         catalogue.terms = Terms::fromJson(terms);
     co_return catalogue;
@@ -67,6 +69,36 @@ QCoro::Task<CheckoutResult> checkoutResult(ControlApi& api, QString tenantId, QS
         billingTenantPath(tenantId, QStringLiteral("/billing/checkout/") + billingPathSegment(checkoutId)));
     const Json answer = co_await std::move(request);
     co_return CheckoutResult::fromJson(answer);
+}
+
+QCoro::Task<std::optional<QDateTime>> cancelBilling(ControlApi& api, QString tenantId, QString what,
+                                                    std::optional<QString> id) {
+    RequestOptions options;
+    Json body{{"what", platform::toStdString(what)}};
+    if (id)
+        body["id"] = platform::toStdString(*id);
+    options.body = std::move(body);
+    auto request =
+        api._request(QByteArrayLiteral("POST"),
+                     billingTenantPath(tenantId, QStringLiteral("/billing/cancel")), std::move(options));
+    const Json answer = co_await std::move(request);
+    co_return answer_fields::localDate(answer, "endsAt");
+}
+
+QCoro::Task<QUrl> purchaseInBrowser(ControlApi& api, QString tenantId, BrowserPurchase purchase) {
+    Json body{{"tenant", platform::toStdString(tenantId)}, {"kind", platform::toStdString(purchase.kind)}};
+    if (purchase.plan)
+        body["plan"] = platform::toStdString(*purchase.plan);
+    if (purchase.asset)
+        body["asset"] = platform::toStdString(*purchase.asset);
+    if (purchase.quantity)
+        body["quantity"] = *purchase.quantity;
+    RequestOptions options;
+    options.body = std::move(body);
+    auto request = api._request(QByteArrayLiteral("POST"), QStringLiteral("/api/auth/purchase-browser"),
+                                std::move(options));
+    const Json answer = co_await std::move(request);
+    co_return QUrl(answer_fields::textOr(answer, "url"), QUrl::StrictMode);
 }
 
 } // namespace brenvik

@@ -66,13 +66,16 @@ TEST_F(StandinBillingRequests, TheCatalogueAndPacksGoWithoutTheAccessToken) {
     auto api = apiOf(ownerId);
     const PlanCatalogue catalogue = runTask(plans(*api));
     EXPECT_EQ(clientHeaders(onlyGet(QStringLiteral("/api/billing/plans"))).count("authorization"), 0u);
-    // The website plans, not the plan list beside them.
-    ASSERT_EQ(catalogue.plans.size(), 2u);
-    EXPECT_EQ(catalogue.plans[0].code, "website");
-    ASSERT_TRUE(catalogue.plans[0].website);
-    EXPECT_FALSE(catalogue.plans[0].includedMinutes);
-    EXPECT_EQ(catalogue.plans[0].currency, "gbp");
-    EXPECT_FALSE(catalogue.plans[1].purchasable);
+    // The business plans and the website plans beside them, from the one answer.
+    ASSERT_EQ(catalogue.plans.size(), 3u);
+    EXPECT_EQ(catalogue.plans[0].code, "starter");
+    EXPECT_EQ(catalogue.plans[2].interval, "year");
+    ASSERT_EQ(catalogue.websitePlans.size(), 2u);
+    EXPECT_EQ(catalogue.websitePlans[0].code, "website");
+    ASSERT_TRUE(catalogue.websitePlans[0].website);
+    EXPECT_FALSE(catalogue.websitePlans[0].includedMinutes);
+    EXPECT_EQ(catalogue.websitePlans[0].currency, "gbp");
+    EXPECT_FALSE(catalogue.websitePlans[1].purchasable);
     EXPECT_TRUE(catalogue.terms);
 
     const std::vector<MinutePack> packs = runTask(minutePacks(*api));

@@ -52,17 +52,4 @@ QCoro::Task<QUrl> backupDownloadUrl(ControlApi& api, QString tenant, QString bac
     co_return api._uri(tail, std::nullopt);
 }
 
-QCoro::Task<std::optional<QDateTime>> cancelSubscription(ControlApi& api, QString tenant, QString what,
-                                                         std::optional<QString> id) {
-    RequestOptions options;
-    Json body{{"what", platform::toStdString(what)}};
-    if (id)
-        body["id"] = platform::toStdString(*id);
-    options.body = std::move(body);
-    QCoro::Task<Json> request = api._request(
-        QByteArrayLiteral("POST"), tenantPath(tenant, QStringLiteral("/billing/cancel")), std::move(options));
-    const Json answer = co_await std::move(request);
-    co_return answer_fields::localDate(answer, "endsAt");
-}
-
 } // namespace brenvik::backup_api

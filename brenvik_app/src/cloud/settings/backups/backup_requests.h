@@ -27,9 +27,6 @@ QCoro::Task<std::optional<BackupRestore>> restoreBackup(ControlApi& api, QString
 // POST "/api/t/{tenant}/backups/{id}/download": the answer's "url" when it is a non-empty text, else its
 // "path" (empty when missing) below the API's base address.
 QCoro::Task<QUrl> backupDownloadUrl(ControlApi& api, QString tenant, QString backupId);
-// POST "/api/t/{tenant}/billing/cancel" {"what", "id"?}: the answer's "endsAt" in the device's time, or none.
-QCoro::Task<std::optional<QDateTime>> cancelSubscription(ControlApi& api, QString tenant, QString what,
-                                                         std::optional<QString> id = std::nullopt);
 
 } // namespace backup_api
 

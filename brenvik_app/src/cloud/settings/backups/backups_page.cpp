@@ -499,7 +499,7 @@ QCoro::Task<void> BackupsPageState::_cancelDaily(QPointer<QQuickItem> context) {
     _busy = QStringLiteral("cancel");
     emit changed();
     QCoro::Task<std::optional<QDateTime>> cancelling =
-        backup_api::cancelSubscription(on->api(), on->workspace()->id, QStringLiteral("backups"));
+        cancelBilling(on->api(), on->workspace()->id, QStringLiteral("backups"));
     QCoro::Task<std::optional<std::optional<QDateTime>>> guarded = platform::runShowingError(
         std::move(cancelling), [context](const QString& text) { snack(context, text); });
     co_await std::move(guarded);

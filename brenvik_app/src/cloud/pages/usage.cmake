@@ -1,0 +1,2 @@
+# The usage report of a chosen period: figures, AI purposes and calls.
+list(APPEND money_qml UsageReportSection.qml)
