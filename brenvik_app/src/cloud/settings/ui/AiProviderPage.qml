@@ -69,24 +69,30 @@ Item {
             layout: Skeleton.Settings
             label: page.words.loading
         }
+        // One provider and a list of them sit in panels of their own: changing a panel's insets while its
+        // rows are being replaced makes Qt's layout rearrange over rows that are already gone.
+        Panel {
+            objectName: "ai-provider-single"
+            visible: page.phase === "single"
+            Layout.fillWidth: true
+            Muted {
+                objectName: "ai-single"
+                Layout.fillWidth: true
+                size: 13.5
+                text: page.words.single
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
+            }
+        }
         Panel {
             objectName: "ai-providers"
-            visible: page.phase === "single" || page.phase === "list"
+            visible: page.phase === "list"
             Layout.fillWidth: true
-            hInset: page.phase === "list" ? 0 : 20
-            vInset: page.phase === "list" ? 0 : 18
+            hInset: 0
+            vInset: 0
             ColumnLayout {
                 spacing: 0
-                Muted {
-                    objectName: "ai-single"
-                    visible: page.phase === "single"
-                    Layout.fillWidth: true
-                    size: 13.5
-                    text: page.words.single
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignLeft
-                }
                 Repeater {
                     model: page.phase === "list" ? page.rows : []
                     delegate: AiProviderRow {
@@ -99,7 +105,6 @@ Item {
                 }
                 Muted {
                     objectName: "ai-providers-footer"
-                    visible: page.phase === "list"
                     Layout.fillWidth: true
                     Layout.margins: 20
                     size: 13
