@@ -98,6 +98,11 @@ struct SignUpDetails {
     QString phone{};
 };
 
+// What this edition of the app offers inside it. Payment buttons are off: purchases happen on the website.
+struct Storefront {
+    bool inAppPayments = false;
+};
+
 // Makes the engine model of a workspace: its RPC address, the access-token source and the session's
 // sign-out. The session owns what it returns.
 using RemoteModelFactory = std::function<std::unique_ptr<RemoteModel>(
@@ -162,6 +167,15 @@ public:
     const std::optional<QString>& section() const { return _section; }
     QString sectionText() const { return _section.value_or(QString()); }
     const std::optional<Billing>& billing() const { return _billing; }
+    // Keeps a billing just loaded for the current workspace, without telling the listeners (the page that
+    // loaded it shows it itself).
+    void storeBilling(Billing billing) { _billing = std::move(billing); }
+    // GET the current workspace's billing again; kept and told to the listeners only while the session and
+    // its workspace are still the same (a late answer is dropped). Nothing without a workspace; request
+    // failures reach the caller.
+    QCoro::Task<void> refreshBilling();
+    const Storefront& storefront() const { return _storefront; }
+    void setStorefront(Storefront storefront) { _storefront = storefront; }
     // The engine model of the ready workspace; null otherwise.
     RemoteModel* model() const { return _model.get(); }
     const std::optional<QString>& notice() const { return _notice; }
@@ -331,6 +345,7 @@ private:
     std::optional<Workspace> _workspace{};
     std::optional<QString> _section{};
     std::optional<Billing> _billing{};
+    Storefront _storefront{};
     std::unique_ptr<RemoteModel> _model{};
     std::optional<QString> _notice{};
     bool _disposed = false;

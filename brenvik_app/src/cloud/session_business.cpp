@@ -195,6 +195,18 @@ QCoro::Task<void> CloudSession::confirmEmail(QString code) {
     notifyListeners();
 }
 
+QCoro::Task<void> CloudSession::refreshBilling() {
+    if (!_workspace)
+        co_return;
+    const Mark noted = mark(true);
+    auto request = _api->billing(_workspace->id);
+    Billing loaded = co_await std::move(request);
+    if (!isCurrent(noted))
+        co_return;
+    _billing = std::move(loaded);
+    notifyListeners();
+}
+
 QCoro::Task<bool> CloudSession::checkPayment() {
     if (!_workspace)
         co_return false;

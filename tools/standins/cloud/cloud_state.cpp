@@ -238,6 +238,28 @@ CREATE TABLE IF NOT EXISTS backup_settings (
     business TEXT PRIMARY KEY REFERENCES businesses(id) ON DELETE CASCADE,
     data TEXT NOT NULL
 );
+-- A business's money figures laid over the defaults of routes/money_state.cpp (usage, report, wallet,
+-- controls, alerts, activity, purchases), as one JSON object.
+CREATE TABLE IF NOT EXISTS money_state (
+    business TEXT PRIMARY KEY REFERENCES businesses(id) ON DELETE CASCADE,
+    data TEXT NOT NULL
+);
+-- The card checkouts the stand-in's payment page settles; "effect" (JSON) is what paying applies once and
+-- "answers" counts the result answers given since paying.
+CREATE TABLE IF NOT EXISTS checkouts (
+    id TEXT PRIMARY KEY,
+    business TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+    kind TEXT NOT NULL,
+    item TEXT NOT NULL,
+    amount_cents INTEGER NOT NULL,
+    currency TEXT NOT NULL,
+    effect TEXT NOT NULL,
+    state TEXT NOT NULL,
+    next TEXT NOT NULL,
+    answers INTEGER NOT NULL DEFAULT 0,
+    created_ms INTEGER NOT NULL,
+    settled_ms INTEGER
+);
 -- The growth events the apps reported, as sent.
 CREATE TABLE IF NOT EXISTS growth_events (
     id INTEGER PRIMARY KEY,

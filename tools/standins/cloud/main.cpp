@@ -7,7 +7,8 @@
 //     --port N       the port on 127.0.0.1; 0 (the default) takes a free one
 //     --seed FILE    a JSON fixture loaded when the state is empty
 //     --control      serves "/_standin/..." for tests: seed, clock, lifetimes, revocation, faults
-//     --tls          also listens with TLS (a self-signed certificate) on a second free port
+//     --tls          also listens with TLS (a self-signed certificate, written to DIR/tls-certificate.pem)
+//                    on a second free port
 //     --engine-data DIR   hosts a real engine in DIR behind the remote engine link
 //     --region-services LIST   the services GET /api/region lists (comma-separated wire names; none by
 //     default)
@@ -18,6 +19,7 @@
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/control/standin_gate.h"
 #include "tools/standins/cloud/control/tls_listener.h"
+#include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/rpc/rpc_switches.h"
 #include "tools/standins/cloud/standin_router.h"
 #include "tools/standins/cloud/state_control.h"
@@ -132,9 +134,12 @@ int main(int argc, char** argv) {
         }
         std::unique_ptr<platform::http::HttpServer> tls;
         if (parser.isSet(tlsOption)) {
-            tls = cloud_standin::listenWithTls(router);
+            tls = cloud_standin::listenWithTls(router, {},
+                                               QDir(dataDir).filePath(QStringLiteral("tls-certificate.pem")));
             if (!tls)
                 return 1;
+            // The payment pages are addressed on the TLS port, whichever port an API request came to.
+            cloud_standin::setCheckoutPagePort(tls->port());
         }
         std::printf("listening on 127.0.0.1:%u\n", unsigned(server.port()));
         if (tls)

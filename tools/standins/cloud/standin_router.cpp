@@ -24,6 +24,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addMarketControlRoute(router, state);
         addBackupControlRoute(router, state);
         addDeviceAccountControlRoute(router, state);
+        addMoneyControlRoutes(router, state);
     }
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
@@ -55,6 +56,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addDeviceAccountRoutes(routes, state);
     addConnectorRoutes(routes, state);
     addSiteSettingsRoutes(routes, state);
+    addMoneyRoutes(routes, state);
     addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
     routes.finish();

@@ -1,5 +1,7 @@
 #include "brenvik_app/src/cloud/mode/cloud_mode_seams.h"
 
+#include "brenvik_app/src/cloud/pages/billing/billing_hooks.h"
+#include "brenvik_app/src/cloud/purchase/result/purchase_hooks.h"
 #include "brenvik_app/src/cloud/sign_in/stepup.h"
 #include "brenvik_app/src/cloud/ui/cloud_app.h"
 
@@ -14,8 +16,11 @@ void CloudModeSeams::setAppObject(QObject* app) {
     if (_app == cloud)
         return;
     _app = cloud;
-    if (_app)
+    if (_app) {
         installStepUpDialog(*_app);
+        installPurchaseHooks(*_app);
+        installBillingHooks(*_app);
+    }
     Q_EMIT appChanged();
 }
 

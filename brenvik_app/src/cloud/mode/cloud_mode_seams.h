@@ -9,7 +9,8 @@ namespace brenvik {
 class CloudApp;
 
 // Fills the cloud root view's seams with the screens of this build that the root view cannot know itself:
-// the step-up dialog answers the session's demands for a fresh code.
+// the step-up dialog answers the session's demands for a fresh code, and coming back from a card checkout
+// opens its purchase result page.
 class CloudModeSeams : public QObject {
     Q_OBJECT
     QML_ELEMENT

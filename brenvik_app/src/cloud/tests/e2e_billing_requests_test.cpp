@@ -88,21 +88,38 @@ TEST_F(StandinBillingRequests, TheCatalogueAndPacksGoWithoutTheAccessToken) {
 
 TEST_F(StandinBillingRequests, ACheckoutIdIsOnePathSegmentWhateverItHolds) {
     auto api = apiOf(ownerId);
-    const CheckoutResult done =
-        runTask(checkoutResult(*api, QStringLiteral("biz_bakery"), QStringLiteral("cs_test_a1b2c3d4")));
+    // Checkouts made and settled through the control prefix, as the payment page would settle them.
+    const auto settled = [this](const char* kind, const char* item, const char* how) {
+        const Json made = cloud->control("POST", QStringLiteral("/_standin/checkouts"),
+                                         Json{{"business", "biz_bakery"},
+                                              {"kind", kind},
+                                              {"item", item},
+                                              {"amountCents", 500},
+                                              {"currency", "gbp"}});
+        cloud->control("POST", QStringLiteral("/_standin/checkouts"),
+                       Json{{"id", made["id"]}, {"settle", how}});
+        return platform::stringOf(made["id"]);
+    };
+    const QString paid = settled("minutes", "100 minutes", "pay");
+    const CheckoutResult done = runTask(checkoutResult(*api, QStringLiteral("biz_bakery"), paid));
     EXPECT_EQ(done.state, "complete");
     EXPECT_EQ(done.item, QString("100 minutes"));
-    onlyGet(QStringLiteral("/api/t/biz_bakery/billing/checkout/cs_test_a1b2c3d4"));
+    onlyGet(QStringLiteral("/api/t/biz_bakery/billing/checkout/") + paid);
 
-    // Sent unchanged, "/" and "?" would ask for another path with a query.
-    const CheckoutResult failed =
-        runTask(checkoutResult(*api, QStringLiteral("biz_bakery"), QStringLiteral("cs_test_failed/x?y=1#z")));
-    const Json seen = onlyGet(QStringLiteral("/api/t/biz_bakery/billing/checkout/cs_test_failed/x?y=1#z"));
-    EXPECT_EQ(seen.value("query", Json()), Json::object());
+    const CheckoutResult failed = runTask(
+        checkoutResult(*api, QStringLiteral("biz_bakery"), settled("number", "+44 20 7946 0000", "decline")));
     EXPECT_EQ(failed.state, "failed");
     EXPECT_TRUE(failed.refunded);
     EXPECT_EQ(failed.refundedCents, 500);
     EXPECT_EQ(failed.next, "numbers");
+
+    // Sent unchanged, "/" and "?" would ask for another path with a query: the stand-in gets the one
+    // segment, a checkout it does not know.
+    const ApiException odd = standinRefusal(
+        checkoutResult(*api, QStringLiteral("biz_bakery"), QStringLiteral("cs_test_failed/x?y=1#z")));
+    EXPECT_EQ(odd.status(), 404);
+    const Json seen = onlyGet(QStringLiteral("/api/t/biz_bakery/billing/checkout/cs_test_failed/x?y=1#z"));
+    EXPECT_EQ(seen.value("query", Json()), Json::object());
 
     // Dots are no id: "biz_bakery/billing/checkout/.." would be the billing itself.
     const std::size_t sent = cloud->requests().size();

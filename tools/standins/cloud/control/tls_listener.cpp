@@ -1,6 +1,7 @@
 #include "tools/standins/cloud/control/tls_listener.h"
 
 #include <QDateTime>
+#include <QSaveFile>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTextStream>
@@ -79,11 +80,20 @@ std::optional<QSslConfiguration> selfSignedTls() {
 }
 
 std::unique_ptr<platform::http::HttpServer> listenWithTls(platform::http::Router router,
-                                                          platform::http::ServerLimits limits) {
+                                                          platform::http::ServerLimits limits,
+                                                          const QString& certificateFile) {
     const std::optional<QSslConfiguration> tls = selfSignedTls();
     if (!tls) {
         QTextStream(stderr) << "could not make a TLS certificate" << Qt::endl;
         return nullptr;
+    }
+    if (!certificateFile.isEmpty()) {
+        QSaveFile file(certificateFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(tls->localCertificate().toPem()) < 0 ||
+            !file.commit()) {
+            QTextStream(stderr) << "could not write the TLS certificate to " << certificateFile << Qt::endl;
+            return nullptr;
+        }
     }
     auto server = std::make_unique<platform::http::HttpServer>(std::move(router), limits);
     server->setTlsConfiguration(*tls);

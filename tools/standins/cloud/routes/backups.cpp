@@ -346,17 +346,16 @@ Response visitFile(CloudState& state, FileLinks& links, const Request& request) 
     return response;
 }
 
-// Only the daily-backups add-on is cancelled here; it runs on until the end of the period paid for.
+// The daily-backups add-on is cancelled here; it runs on until the end of the period paid for.
 Response cancelAddon(CloudState& state, const Request& request) {
     const Member member = backupsMember(state, request, {"owner"});
     requireStepUp(state, member.caller.account, QStringLiteral("billing"));
     const Json body = bodyObject(request);
     const QString what = requiredText(body, "what");
     optionalText(body, "id");
+    // The package, the website and the numbers are the money state's.
     if (what != u"backups")
-        throw CloudError(400, QStringLiteral("invalid_request"),
-                         QStringLiteral("The stand-in cancels only the daily backups add-on (\"backups\")."),
-                         Json{{"field", "what"}});
+        return cancelBillingItem(state, member.business(), body);
     const QString business = member.business().id;
     Json settings = settingsOf(state, business);
     Json& addon = settings["addon"];

@@ -1,12 +1,8 @@
-// The plan catalogue, the call-minute packs, card checkout results and a business's wallet.
+// The plan catalogue and the call-minute packs (the checkouts and the wallet are in money.cpp).
 
-#include "tools/standins/cloud/cloud_error.h"
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/routes/routes.h"
-#include "tools/standins/cloud/sessions.h"
-
-#include <QDateTime>
 
 namespace cloud_standin {
 
@@ -36,6 +32,8 @@ Json catalogPlan(const char* code, const char* name, qint64 priceCents, qint64 m
                 {"management_included", true}};
 }
 
+} // namespace
+
 Json minutePacksAnswer() {
     const auto pack = [](const char* code, const char* name, qint64 minutes, qint64 priceCents) {
         return Json{{"code", code},       {"name", name},
@@ -45,71 +43,6 @@ Json minutePacksAnswer() {
     return Json{{"packs", Json::array({pack("minutes_100", "100 minutes", 100, 1500),
                                        pack("minutes_500", "500 minutes", 500, 6000)})}};
 }
-
-// The same protection as the billing answer: the owner or an admin, with a fresh confirmation where the
-// account's fixture asks for one.
-void requireBillingReader(CloudState& state, const Request& request) {
-    const Member member = requireMember(state, request);
-    requireRole(member, {"owner", "admin"});
-    requireStepUp(state, member.caller.account, QStringLiteral("billing"));
-}
-
-// Checkout ids are the payment provider's ("cs_test_..."); the stand-in keeps no checkouts and answers by
-// the word after the prefix, so a test picks the outcome with the id.
-Json checkoutAnswer(const QString& id) {
-    if (!id.startsWith(QStringLiteral("cs_test_")))
-        throw notFound();
-    const QString rest = id.mid(8);
-    if (rest.startsWith(QStringLiteral("pending")))
-        return Json{{"kind", "minutes"}, {"state", "pending"}, {"next", "billing"}};
-    if (rest.startsWith(QStringLiteral("cancelled")))
-        return Json{{"kind", "minutes"}, {"state", "cancelled"}, {"next", "billing"}};
-    if (rest.startsWith(QStringLiteral("failed")))
-        return Json{{"kind", "number"},           {"state", "failed"},
-                    {"item", "+44 20 7946 0000"}, {"reason", "The number was taken meanwhile."},
-                    {"refunded", true},           {"refunded_cents", 500},
-                    {"currency", "gbp"},          {"next", "numbers"}};
-    return Json{{"kind", "minutes"}, {"state", "complete"}, {"item", "100 minutes"}, {"next", "billing"}};
-}
-
-std::string isoTime(qint64 ms) {
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
-}
-
-Json walletAnswer(qint64 nowMs) {
-    constexpr qint64 day = 24LL * 3600 * 1000;
-    Json balances = Json::object();
-    balances["tokens"] =
-        Json{{"available", 1'500'000}, {"reserved", 2'000}, {"nextExpiry", isoTime(nowMs + 30 * day)}};
-    balances["minute_seconds"] = Json{{"available", 6000}, {"reserved", 0}, {"nextExpiry", nullptr}};
-    Json wallet = Json::object();
-    wallet["usage"] = Json{{"units", Json{{"tokens", 500'000}, {"minute_seconds", 1200}}}};
-    wallet["revision"] = 7;
-    wallet["asOf"] = isoTime(nowMs);
-    wallet["balances"] = std::move(balances);
-    wallet["gifts"] = Json::array({Json{{"asset", "minute_seconds"},
-                                        {"details", Json::object()},
-                                        {"remaining", 1800},
-                                        {"reserved", 0},
-                                        {"remaining_seconds", 1800},
-                                        {"expires_at", isoTime(nowMs + 14 * day)},
-                                        {"revoked_at", nullptr}}});
-    Json answer = Json::object();
-    answer["wallet"] = std::move(wallet);
-    answer["controls"] = Json{{"limits", Json{{"tokens", 3'000'000}}}};
-    answer["alerts"] =
-        Json::array({Json{{"asset", "tokens"}, {"kind", "usage_80"}, {"created_at", isoTime(nowMs - day)}}});
-    answer["activity"] = Json::array(
-        {Json{{"asset", "minute_seconds"},
-              {"kind", "added"},
-              {"source", "purchase"},
-              {"units", 6000},
-              {"day", isoTime(nowMs - 2 * day)}},
-         Json{{"asset", "tokens"}, {"kind", "used"}, {"units", -500'000}, {"day", isoTime(nowMs - day)}}});
-    return answer;
-}
-
-} // namespace
 
 Json plansAnswer() {
     Json plans = Json::array({catalogPlan("starter", "Starter", 1500, 100, "month"),
@@ -128,20 +61,12 @@ Json plansAnswer() {
 }
 
 void addBillingRoutes(CloudRoutes& routes, CloudState& state) {
-    CloudState* s = &state;
+    (void)state;
     // The catalogue is public: the plans screen shows it before a business has a plan.
     routes.add("GET", QStringLiteral("/api/billing/plans"),
                [](const Request&) { return Response::json(plansAnswer()); });
     routes.add("GET", QStringLiteral("/api/billing/minute-packs"),
                [](const Request&) { return Response::json(minutePacksAnswer()); });
-    routes.add("GET", QStringLiteral("/api/t/{tenant}/billing/checkout/{id}"), [s](const Request& request) {
-        requireBillingReader(*s, request);
-        return Response::json(checkoutAnswer(request.param(QStringLiteral("id"))));
-    });
-    routes.add("GET", QStringLiteral("/api/t/{tenant}/wallet"), [s](const Request& request) {
-        requireBillingReader(*s, request);
-        return Response::json(walletAnswer(s->nowMs()));
-    });
 }
 
 } // namespace cloud_standin

@@ -182,6 +182,11 @@ Response visitPage(CloudState& state, PayPages& pages, const Request& request) {
 
 } // namespace
 
+std::optional<BusinessRecord> payBilling(CloudState& state, const QString& business,
+                                         const std::optional<Json>& plan) {
+    return settle(state, PayPage{business, plan});
+}
+
 void addOnboardingRoutes(CloudRoutes& routes, CloudState& state) {
     CloudState* s = &state;
     // Each kind of page has its own tokens: a checkout's cannot settle the portal's way, nor the reverse.

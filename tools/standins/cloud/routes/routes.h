@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace platform::http {
 class Request;
@@ -14,6 +15,7 @@ class Router;
 
 namespace cloud_standin {
 
+struct BusinessRecord;
 class CloudRoutes;
 class CloudState;
 class OAuthScript;
@@ -67,6 +69,29 @@ void addStateRoute(CloudRoutes& routes, CloudState& state, const char* method, c
 void addBillingRoutes(CloudRoutes& routes, CloudState& state);
 // The plan catalogue as GET "/api/billing/plans" answers it ({"plans", "websitePlans", "terms"}).
 Json plansAnswer();
+// The call-minute packs as GET "/api/billing/minute-packs" answers them ({"packs"}).
+Json minutePacksAnswer();
+// A business's billing as GET "/api/t/{tenant}/billing" answers it: the defaults of its status and plan with
+// its stored "billing" members laid over them.
+Json billingAnswer(const BusinessRecord& business);
+// What paying does to a business's billing (as the first visit of a checkout page): active with nothing
+// owed, an archived business back in use, and the catalogue plan, when given, in force. nullopt for a
+// business that is not there.
+std::optional<BusinessRecord> payBilling(CloudState& state, const QString& business,
+                                         const std::optional<Json>& plan);
+// A business's money: usage ("/api/t/{tenant}/billing/usage", "/usage/report"), purchases, minute packs
+// ("/billing/minutes"), cancelling a package, website or number (through "/billing/cancel", which the
+// backups area serves), checkout results ("/billing/checkout/{id}"), the wallet ("/wallet",
+// "/wallet/controls"), the signed-in purchase link ("/api/auth/purchase-browser") and the stand-in's own
+// payment pages over TLS.
+void addMoneyRoutes(CloudRoutes& routes, CloudState& state);
+// POST "/billing/cancel" for every "what" but "backups": {"ok", "endsAt"?}; the member is the owner.
+platform::http::Response cancelBillingItem(CloudState& state, const BusinessRecord& business,
+                                           const Json& body);
+// The control routes "/_standin/money" and "/_standin/checkouts". Added with the control prefix only.
+void addMoneyControlRoutes(platform::http::Router& router, CloudState& state);
+// The TLS server's port, for the payment pages' addresses; money checkouts answer 503 until it is set.
+void setCheckoutPagePort(quint16 port);
 // Declining a listed invitation "/api/me/invites/{id}/decline", a business's plan checkout and billing
 // portal ("/api/t/{tenant}/billing/checkout", "/portal") and the stand-in's own pages they lead to, whose
 // first visit settles the business's billing as paying would.

@@ -193,6 +193,10 @@ Response tenantDeclineCall(CloudState& state, const Request& request) {
 
 } // namespace
 
+Json billingAnswer(const BusinessRecord& business) {
+    return billingJson(business);
+}
+
 void addTenantRoutes(CloudRoutes& routes, CloudState& state) {
     addStateRoute(routes, state, "POST", "/api/me/business", meCreateBusiness);
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/terms", tenantTermsStatus);

@@ -266,6 +266,8 @@ TEST_F(SettingsStepUpTest, TheMoneyAndTeamTabsOpenOnlyAfterTheAuthenticatorCode)
         EXPECT_EQ(countOf("POST", QStringLiteral("/api/auth/stepup/verify")), 1);
         if (tab == QStringLiteral("team"))
             EXPECT_TRUE(waitShown(QStringLiteral("team-page")));
+        else if (tab == QStringLiteral("billing"))
+            EXPECT_TRUE(waitShown(QStringLiteral("billing-refresh")));
         else
             EXPECT_TRUE(waitShown(QStringLiteral("stage-placeholder")));
 

@@ -5,6 +5,7 @@ import Harlune.Ui
 import Brenvik.Cloud
 import Brenvik.Modes
 import Brenvik.Settings
+import Brenvik.Money
 import Brenvik.Account
 
 // The cloud Settings page: the bar of the tabs the person may open, then the shown tab's content. A tab
@@ -120,6 +121,7 @@ Item {
                                : modelData === "team" ? teamTab
                                : modelData === "ai" ? aiTab
                                : modelData === "backups" ? backupsTab
+                               : modelData === "billing" ? billingTab
                                : unbuiltTab
             }
         }
@@ -142,6 +144,13 @@ Item {
                     wording: root.wording
                 }
             }
+        }
+    }
+    Component {
+        id: billingTab
+        BillingPage {
+            session: root.session
+            wording: root.wording
         }
     }
     Component {

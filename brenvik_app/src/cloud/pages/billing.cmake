@@ -1,0 +1,21 @@
+# The Plan & billing page: the business's package and its status, the month's usage, the website and the
+# numbers paid monthly with their cancellations, the plan chooser and minute packs bought in the browser,
+# the payment and terms banners, and the page's own screen; with their records, requests, texts and tests.
+list(APPEND money_sources
+    billing/usage.cpp billing/usage.h
+    billing/billing_requests.cpp billing/billing_requests.h
+    billing/billing_texts.cpp billing/billing_texts.h
+    billing/payment_banners.cpp billing/payment_banners.h
+    billing/billing_page.cpp billing/billing_page.h
+    billing/billing_hooks.cpp billing/billing_hooks.h)
+list(APPEND money_qml
+    BillingPage.qml BillingScreen.qml BillingPackagePanel.qml BillingUsagePanel.qml BillingRows.qml
+    BillingCancelDialog.qml PaymentProblemBanner.qml UnpaidPlanBanner.qml TermsChangeBanner.qml)
+list(APPEND money_tests
+    tests/billing_fixture.h
+    tests/billing_texts_test.cpp
+    tests/billing_page_test.cpp
+    tests/billing_banners_test.cpp
+    tests/billing_hooks_test.cpp)
+list(APPEND money_header_dirs billing)
+list(APPEND money_qml_imports Brenvik.Settings Brenvik.SignIn Brenvik.Skeleton)
