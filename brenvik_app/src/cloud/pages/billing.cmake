@@ -19,3 +19,10 @@ list(APPEND money_tests
     tests/billing_hooks_test.cpp)
 list(APPEND money_header_dirs billing)
 list(APPEND money_qml_imports Brenvik.Settings Brenvik.SignIn Brenvik.Skeleton)
+
+# The page of a current-catalogue business with its wallet of 1,000 activity rows: the time to its first
+# frame offscreen (goal: within 50 ms). Not run by the tests.
+find_package(Qt6 6.4 REQUIRED COMPONENTS QuickControls2 Test)
+brenvik_benchmark(brenvik_billing_page_bench
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench/billing_page_bench.cpp
+    DEPS brenvik_money_pages Qt6::QuickControls2 Qt6::Test)

@@ -263,6 +263,13 @@ QCoro::Task<void> BillingPageState::_load() {
     rebuild();
 }
 
+void BillingPageState::showLoaded(BillingPageData data) {
+    _loadError.clear();
+    _data = std::move(data);
+    _dataTenant = tenant();
+    rebuild();
+}
+
 void BillingPageState::cancel(const QString& kind, const QString& numberId, QQuickItem* context) {
     std::optional<QString> id;
     if (kind == u"number")

@@ -110,6 +110,8 @@ public:
     Q_INVOKABLE void choosePlan(const QString& code, QQuickItem* context);
     Q_INVOKABLE void purchaseHistory(QQuickItem* context);
 
+    // Shows a load's outcome at once, as a finished load does (benchmarks).
+    void showLoaded(BillingPageData data);
     // A new load (the page shows the newest) and one more reload.
     void _reload();
     QCoro::Task<void> _load();
