@@ -6,6 +6,8 @@
 #include "brenvik_app/src/accounts/accounts_controller.h"
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/auth.h"
+#include "brenvik_app/src/cloud/purchase/browser.h"
+#include "brenvik_app/src/cloud/purchase/checkout_return.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/ui/cloud_app.h"
 #include "brenvik_app/src/key_value_store.h"
@@ -31,6 +33,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJSValue>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -309,6 +312,68 @@ TEST(StartupProgram, AnOwnerOpensTheGeneralAiAndBackupsTabsOverTheCloud) {
     EXPECT_TRUE(program->waitShown(QStringLiteral("backups-plan")));
     EXPECT_EQ(program->shown(QStringLiteral("ai-provider-page")), nullptr);
     program->shot(QStringLiteral("startup-cloud-settings-backups"));
+}
+
+TEST(StartupProgram, AnOwnerBuysMinutesOnPlanAndBillingAndComingBackShowsTheResult) {
+    // The stand-in serves its checkout pages over TLS.
+    testing::RemoteEngine remote({.tls = true});
+    remote.cloud().control("POST", QStringLiteral("/_standin/money"),
+                           Json{{"business", "biz_bakery"},
+                                {"billing",
+                                 {{"onlinePayment", true},
+                                  {"plan",
+                                   {{"code", "growth"},
+                                    {"name", "Growth"},
+                                    {"currency", "gbp"},
+                                    {"interval", "month"},
+                                    {"priceCents", 4900},
+                                    {"includedMinutes", 500},
+                                    {"catalogVersion", 20261019}}}}}});
+    // The browser is the test's: it keeps the checkout link, and the person pays at the stand-in.
+    std::vector<QUrl> opened;
+    const platform::UrlOpener before = setBrowserOpener([&](const QUrl& link) {
+        opened.push_back(link);
+        return true;
+    });
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    // The region offers the payment provider, and its checkout pages are the stand-in's.
+    platform::testing::runTask(ServerCapabilities::load([](QString) -> QCoro::Task<Json> {
+        co_return Json{{"code", "ir"}, {"services", Json::array({"stripe"})}};
+    }));
+    setCheckoutDomain(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-settings")) != nullptr; }, 30s));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-settings")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("tab-billing")));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("tab-billing")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("billing-current")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("pack-buy-minutes_100")));
+    program->shot(QStringLiteral("startup-cloud-billing"));
+    // The packs are below the fold of the offscreen window, where a synthetic click does not reach: the
+    // button is pressed through its own action, as its click runs it.
+    QJSValue press =
+        program->shown(QStringLiteral("pack-buy-minutes_100"))->property("press").value<QJSValue>();
+    ASSERT_TRUE(press.isCallable());
+    press.call();
+    ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }, 20s));
+    const QString checkout = opened.back().path().section(u'/', -1);
+    ASSERT_TRUE(checkout.startsWith(QStringLiteral("cs_test_"))) << opened.back().toString().toStdString();
+    remote.cloud().control("POST", QStringLiteral("/_standin/checkouts"),
+                           Json{{"id", checkout.toStdString()}, {"settle", "pay"}});
+
+    // Back from the browser: the result page of that checkout over the window.
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QQuickItem* title = program->shown(QStringLiteral("purchase-title"));
+            // In the program's Persian wording, naming the minutes the stand-in sold.
+            return title && title->property("text").toString().contains(u"100 minutes");
+        },
+        30s));
+    program->shot(QStringLiteral("startup-cloud-purchase-result"));
+    setBrowserOpener(before);
+    setCheckoutDomain(QStringLiteral("checkout.stripe.com"));
 }
 
 // Types the stand-in owner's e-mail and password into the shown sign-in screen, as the person would.

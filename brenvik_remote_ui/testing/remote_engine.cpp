@@ -56,6 +56,7 @@ RemoteEngine::RemoteEngine(RemoteEngineOptions options)
         _options.seed.isEmpty() ? QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json") : _options.seed;
     standin.arguments = {QStringLiteral("--engine-data"), _engineDataDir};
     standin.startTimeout = _options.startTimeout;
+    standin.tls = _options.tls;
     _cloud = std::make_unique<platform::testing::CloudStandin>(standin);
 
     // The member signs in through an e-mail link, as plainly as a browser would.

@@ -30,6 +30,8 @@ struct RemoteEngineOptions {
     QString engineDataDir{};
     // The engine comes up before the stand-in listens.
     std::chrono::milliseconds startTimeout{60'000};
+    // Also serves the stand-in's routes and its payment pages over TLS.
+    bool tls = false;
 };
 
 // A remote model against the cloud stand-in hosting a real engine: starts the stand-in with a fresh
