@@ -7,22 +7,7 @@
 #include "brenvik_app/src/cloud/pages/bench/bench_wallet.h"
 #include "brenvik_app/src/cloud/pages/billing/billing_page.h"
 #include "brenvik_app/src/cloud/pages/wallet/business_wallet_section.h"
-#include "harlune_ui/theme/engine_setup.h"
-
-#include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickWindow>
-
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <memory>
-#include <stdexcept>
+#include "brenvik_app/src/cloud/ui/bench/first_frame_bench.h"
 
 namespace {
 
@@ -54,76 +39,25 @@ BillingPageData pageData() {
     return data;
 }
 
-struct ShownPage {
-    ShownPage() {
-        harlune::ui::setUpEngine(engine);
-        window.resize(1000, 1400);
-        window.show();
-    }
-
-    void show(const BillingPageData& data, const BusinessWallet& wallet) {
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Brenvik.Money\nItem { anchors.fill: parent; "
-                          "BillingPage { width: parent.width; wording: \"en\" } }",
-                          QUrl(QStringLiteral("qrc:/bench/BillingPageBench.qml")));
-        holder.reset(qobject_cast<QQuickItem*>(component.create()));
-        if (!holder)
-            throw std::runtime_error(component.errorString().toStdString());
-        holder->setParentItem(window.contentItem());
-        holder->setSize(window.size());
-        auto* page = holder->findChild<BillingPageState*>();
-        if (!page)
-            throw std::runtime_error("no billing page state");
-        page->showLoaded(data);
-        auto* section = holder->findChild<BusinessWalletSectionState*>();
-        if (!section)
-            throw std::runtime_error("no wallet section on the page");
-        section->showWallet(wallet);
-        window.grabWindow();
-    }
-
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> holder;
-};
-
 void firstFrame(benchmark::State& state) {
     const BillingPageData data = pageData();
     const BusinessWallet wallet = BusinessWallet::fromJson(money_bench::walletWithActivity(1000));
-    ShownPage page;
-    // The first showing also compiles the module's views; it is reported apart from the figure.
-    const auto coldStart = std::chrono::steady_clock::now();
-    page.show(data, wallet);
-    const double cold =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - coldStart).count();
-    page.holder.reset();
-    double slowest = 0;
-    for (auto _ : state) {
-        const auto before = std::chrono::steady_clock::now();
-        page.show(data, wallet);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
-        slowest = std::max(slowest, ms);
-        state.SetIterationTime(ms / 1000);
-        page.holder.reset();
-    }
-    state.counters["slowest_ms"] = slowest;
-    state.counters["cold_ms"] = cold;
-    std::printf("billing page with its wallet, 1000 activity rows: slowest first frame %.1f ms (goal 50 ms); "
-                "the first showing, views compiled with it, %.1f ms\n",
-                slowest, cold);
+    bench::OffscreenView view({1000, 1400});
+    bench::timeFirstFrames(
+        state, view,
+        [&] {
+            view.make("import QtQuick\nimport Brenvik.Money\nItem { anchors.fill: parent; "
+                      "BillingPage { width: parent.width; wording: \"en\" } }");
+            view.find<BillingPageState>("billing page state")->showLoaded(data);
+            view.find<BusinessWalletSectionState>("wallet section")->showWallet(wallet);
+            view.window.grabWindow();
+        },
+        "billing page with its wallet, 1000 activity rows");
 }
 BENCHMARK(firstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return brenvik::bench::runOffscreen(argc, argv);
 }

@@ -1,0 +1,101 @@
+#pragma once
+
+// What the page benchmarks share: a window on the offscreen platform to show a view in, the timing of its
+// first frames (the slowest of the timed runs, and apart from them the first, cold showing, whose views are
+// compiled with it) and the program's start.
+
+#include "harlune_ui/theme/engine_setup.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace brenvik::bench {
+
+struct OffscreenView {
+    explicit OffscreenView(QSize size) {
+        harlune::ui::setUpEngine(engine);
+        window.resize(size);
+        window.show();
+    }
+
+    // Makes `qml` (an Item filling the window) and returns it; throws with the component's errors.
+    QQuickItem* make(const QByteArray& qml) {
+        QQmlComponent component(&engine);
+        component.setData(qml, QUrl(QStringLiteral("qrc:/bench/FirstFrameBench.qml")));
+        holder.reset(qobject_cast<QQuickItem*>(component.create()));
+        if (!holder)
+            throw std::runtime_error(component.errorString().toStdString());
+        holder->setParentItem(window.contentItem());
+        holder->setSize(window.size());
+        return holder.get();
+    }
+
+    // The first object of type T inside the view; throws when there is none.
+    template <typename T>
+    T* find(const char* what) const {
+        T* found = holder ? holder->findChild<T*>() : nullptr;
+        if (!found)
+            throw std::runtime_error(std::string("no ") + what + " in the view");
+        return found;
+    }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> holder;
+};
+
+inline double millisecondsOf(const std::function<void()>& run) {
+    const auto before = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count();
+}
+
+// Times `show` (which must end on a grabbed frame) once cold and then over the benchmark's runs, dropping
+// the view after each; prints `what` with the figures against the 50 ms goal.
+inline void timeFirstFrames(benchmark::State& state, OffscreenView& view, const std::function<void()>& show,
+                            const char* what) {
+    const double cold = millisecondsOf(show);
+    view.holder.reset();
+    double slowest = 0;
+    for (auto _ : state) {
+        const double ms = millisecondsOf(show);
+        slowest = std::max(slowest, ms);
+        state.SetIterationTime(ms / 1000);
+        view.holder.reset();
+    }
+    state.counters["slowest_ms"] = slowest;
+    state.counters["cold_ms"] = cold;
+    std::printf(
+        "%s: slowest first frame %.1f ms (goal 50 ms); the first showing, views compiled with it, %.1f ms\n",
+        what, slowest, cold);
+}
+
+// The benchmarks' main: the offscreen platform with the software renderer and the basic style.
+inline int runOffscreen(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace brenvik::bench
