@@ -128,7 +128,8 @@ TEST_F(DevicesPanelTest, OtherFailuresShowTheirMessageAndTheNextLoadClearsIt) {
         cloud->fault(fault);
         tick(*state, loads);
         loads = listLoads();
-        EXPECT_FALSE(state->errorText().isEmpty());
+        // The stand-in has the request before the panel has its answer.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !state->errorText().isEmpty(); }, 10'000));
         EXPECT_FALSE(state->hidden());
         EXPECT_TRUE(state->refreshing());
         // The list stays as last loaded.
@@ -140,7 +141,7 @@ TEST_F(DevicesPanelTest, OtherFailuresShowTheirMessageAndTheNextLoadClearsIt) {
         cloud->clearFaults();
         tick(*state, loads);
         loads = listLoads();
-        EXPECT_EQ(state->errorText(), QString());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return state->errorText().isEmpty(); }, 10'000));
     }
     // Markup and direction marks from the cloud are shown as written.
     const QString odd = QStringLiteral("<b>Till</b> \u202Eevil");
