@@ -31,6 +31,7 @@ npm_peers=("$here/../harlune_core/tests/fixtures/mcp" "$here/../harlune_core/tes
            "$here/../harlune_apps/tests/fixtures/mcp"
            "$here/../harlune_core/services/companion/tests/peers"
            "$here/../brenvik_remote_ui/rpc/tests/peers"
+           "$here/../brenvik_app/src/cloud/pages/tests/peers"
            "$here/../harlune_ui/ui/menu_import/tests/peers")
 for folder in "${npm_peers[@]}"; do
   stamp="$folder/node_modules/.package-lock.json"

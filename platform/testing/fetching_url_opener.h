@@ -45,6 +45,11 @@ public:
     // The opener to hand to the code under test; it may outlive this object. It answers whether the
     // address was answered at all (any status), as a browser that could not show it would fail to start.
     UrlOpener opener() const;
+    // Presses the submit button with this id on a page a visit landed on, as a person would: its form is sent
+    // to the form's action (read against the page's address) by the form's method, following redirects,
+    // and the answer comes back as a visit of its own (not among visits()). Forms of buttons only: no field
+    // is sent. A page without that button is a visit with only an error.
+    Visit press(const Visit& page, const QString& buttonId) const;
     // Every visit so far, oldest first.
     QList<Visit> visits() const;
     // The addresses asked for, oldest first.

@@ -122,6 +122,51 @@ TEST(FetchingUrlOpener, WhatNothingAnswersIsRecordedAsNotOpened) {
     EXPECT_EQ(browser.opened()[0], refused);
 }
 
+TEST(FetchingUrlOpener, PressingAButtonSendsItsOwnFormToItsActionAndFollowsTheAnswer) {
+    PeerThread server;
+    QString base;
+    const QByteArray page = "<form method=\"post\" action=\"/c/1/pay\"><button id=\"pay\">Pay</button></form>"
+                            "<form method=\"POST\" action=\"decline?from=page&amp;n=1\">"
+                            "<button type=\"submit\" id=\"decline\">Decline</button></form>"
+                            "<p id=\"loose\">not in a form</p>";
+    server.onPeer([&] {
+        base = server.peer().url();
+        server.peer().then(HttpPeer::raw(page, 200, "text/html"));
+        server.peer().then([](platform::http::Request) -> QCoro::Task<platform::http::Response> {
+            platform::http::Response response(303);
+            response.setHeader("Location", "/c/1/declined");
+            co_return response;
+        });
+        server.peer().then(HttpPeer::raw("<h1>Declined</h1>", 200, "text/html"));
+    });
+    FetchingUrlOpener browser;
+    ASSERT_TRUE(browser.opener()(QUrl(base + QStringLiteral("/c/1/"))));
+    const FetchingUrlOpener::Visit shown = browser.visits()[0];
+
+    const FetchingUrlOpener::Visit pressed = browser.press(shown, QStringLiteral("decline"));
+    EXPECT_TRUE(pressed.error.isEmpty()) << pressed.error.toStdString();
+    EXPECT_EQ(pressed.address, QUrl(base + QStringLiteral("/c/1/decline?from=page&n=1")));
+    EXPECT_EQ(pressed.landed, QUrl(base + QStringLiteral("/c/1/declined")));
+    EXPECT_EQ(pressed.status, 200);
+    EXPECT_EQ(pressed.body, "<h1>Declined</h1>");
+    EXPECT_EQ(browser.visits().size(), 1);
+
+    // No such button, or one outside any form: nothing is sent.
+    for (const char* missing : {"cancel", "loose", "Pay"}) {
+        SCOPED_TRACE(missing);
+        const FetchingUrlOpener::Visit none = browser.press(shown, QString::fromLatin1(missing));
+        EXPECT_EQ(none.status, 0);
+        EXPECT_FALSE(none.error.isEmpty());
+    }
+    std::vector<QByteArray> targets;
+    server.onPeer([&] {
+        for (const HttpPeer::Seen& seen : server.peer().seen())
+            targets.push_back(seen.method + ' ' + seen.target);
+    });
+    EXPECT_EQ(targets,
+              (std::vector<QByteArray>{"GET /c/1/", "POST /c/1/decline?from=page&n=1", "GET /c/1/declined"}));
+}
+
 TEST(FetchingUrlOpener, TheOpenerOutlivesItsRecorder) {
     platform::UrlOpener open;
     {

@@ -16,7 +16,10 @@ list(APPEND money_tests
     tests/billing_texts_test.cpp
     tests/billing_page_test.cpp
     tests/billing_banners_test.cpp
-    tests/billing_hooks_test.cpp)
+    tests/billing_hooks_test.cpp
+    tests/purchase_flows_test.cpp)
+# One purchase is paid in headless Chromium, which takes several cores.
+list(APPEND money_test_locks "PurchaseInChromium*=chromium")
 list(APPEND money_header_dirs billing)
 list(APPEND money_qml_imports Brenvik.Settings Brenvik.SignIn Brenvik.Skeleton)
 

@@ -13,6 +13,7 @@
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,25 @@ protected:
     }
 
     void restore() { runTask(session->restore(), std::chrono::seconds(20)); }
+
+    // The stand-in again, now also serving its payment pages over TLS (buying needs them), with this test's
+    // clients trusting exactly its certificate, as a person's browser trusts the payment provider's. Call
+    // before signing in.
+    void serveCheckoutPages() {
+        auto secure = std::make_unique<CloudStandin>(standin_client::standinOptions(true));
+        auth.reset();
+        authApi = apiAt(secure->url());
+        cloud = std::move(secure);
+        auth = std::make_unique<Auth>(*authApi, prefs, secrets, clock, timers);
+        clock.setNowMs(cloud->now());
+        // Only this stand-in's: an earlier one's certificate names the same host.
+        static const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusted = original;
+        trusted.addCaCertificates(checkoutCertificate());
+        QSslConfiguration::setDefaultConfiguration(trusted);
+    }
+    // The certificate of the stand-in's TLS pages (PEM).
+    QString checkoutCertificate() const { return cloud->dataDir() + QStringLiteral("/tls-certificate.pem"); }
 
     // Draws a frame: the models dropped before it are disposed.
     void runFrames() {

@@ -11,7 +11,6 @@
 #include "platform/testing/fetching_url_opener.h"
 
 #include <QGuiApplication>
-#include <QSslConfiguration>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -55,13 +54,15 @@ inline Json earlierPlan() {
                 {"catalogVersion", 20250101}};
 }
 
-// A browser that fetches what it is asked to open, and keeps the links.
+// A browser that fetches what it is asked to open (unless told not to), and keeps the links.
 class RecordingBrowser {
 public:
     RecordingBrowser() {
         _previous = setBrowserOpener([this](const QUrl& link) {
             opened.push_back(link);
-            return refuse ? false : browser.opener()(link);
+            if (refuse)
+                return false;
+            return fetch ? browser.opener()(link) : true;
         });
     }
     ~RecordingBrowser() { setBrowserOpener(_previous); }
@@ -71,6 +72,8 @@ public:
     std::vector<QUrl> opened;
     platform::testing::FetchingUrlOpener browser;
     bool refuse = false;
+    // Off: the links are only kept, for another browser to take.
+    bool fetch = true;
 
 private:
     platform::UrlOpener _previous;
@@ -84,24 +87,6 @@ protected:
     }
 
     BillingPageState* page() const { return modelOf<BillingPageState>(_view); }
-
-    // The stand-in again, now also serving its checkout pages over TLS: buying needs them. Call before
-    // signing in.
-    void secureCloud() {
-        auto secure = std::make_unique<platform::testing::CloudStandin>(standin_client::standinOptions(true));
-        auto api = apiAt(secure->url());
-        auth = std::make_unique<Auth>(*api, prefs, secrets, clock, timers);
-        authApi = std::move(api);
-        cloud = std::move(secure);
-        clock.setNowMs(cloud->now());
-        // The test browser trusts exactly the stand-in's own certificate, as a person's browser trusts the
-        // payment provider's.
-        // Only this stand-in's: an earlier one's certificate names the same host.
-        static const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
-        QSslConfiguration trusted = original;
-        trusted.addCaCertificates(cloud->dataDir() + QStringLiteral("/tls-certificate.pem"));
-        QSslConfiguration::setDefaultConfiguration(trusted);
-    }
 
     // A session of the account in the bakery; the record starts empty.
     void signInToBakery(const QString& account) {

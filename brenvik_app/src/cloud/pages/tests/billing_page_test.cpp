@@ -456,7 +456,7 @@ TEST_F(BillingPage, RefreshBillingKeepsOnlyAnAnswerForTheSameWorkspaceAndSession
 }
 
 TEST_F(BillingPage, BuyingAPlanOpensTheSignedInPurchaseInTheBrowserAndReloads) {
-    secureCloud();
+    serveCheckoutPages();
     RecordingBrowser browser;
     signInToBakery(kOwner);
     money(Json{{"billing", Json{{"plan", currentPlan()}, {"onlinePayment", true}}}});
@@ -483,7 +483,7 @@ TEST_F(BillingPage, BuyingAPlanOpensTheSignedInPurchaseInTheBrowserAndReloads) {
 }
 
 TEST_F(BillingPage, BuyingMinutesWaitsForThemAndSaysWhenTheyArrive) {
-    secureCloud();
+    serveCheckoutPages();
     RecordingBrowser browser;
     signInToBakery(kOwner);
     money(Json{{"billing", Json{{"plan", currentPlan()}, {"onlinePayment", true}}}});
@@ -522,7 +522,7 @@ TEST_F(BillingPage, BuyingMinutesWaitsForThemAndSaysWhenTheyArrive) {
 }
 
 TEST_F(BillingPage, MinutesThatNeverArriveEndTheWaitSilentlyAfterTwentyChecks) {
-    secureCloud();
+    serveCheckoutPages();
     RecordingBrowser browser;
     signInToBakery(kOwner);
     money(Json{{"billing", Json{{"plan", currentPlan()}, {"onlinePayment", true}}}});

@@ -1,6 +1,6 @@
 #include "brenvik_app/src/cloud/pages/tests/wallet_fixture.h"
 
-#include <QProcess>
+#include "platform/testing/fetching_url_opener.h"
 
 #include <gtest/gtest.h>
 
@@ -8,41 +8,6 @@ namespace brenvik::wallet_testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A person in the browser: follows the signed-in purchase link to the checkout page over the stand-in's TLS
-// (trusting its certificate) and presses "Pay" there, before the app goes on.
-class PayingBrowser {
-public:
-    explicit PayingBrowser(QString certificate)
-        : _certificate(std::move(certificate)) {}
-
-    bool pay(const QUrl& link) {
-        QProcess follow;
-        follow.start(QStringLiteral("curl"),
-                     {QStringLiteral("-sS"), QStringLiteral("-L"), QStringLiteral("--cacert"), _certificate,
-                      QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
-                      QStringLiteral("%{url_effective}"), link.toString(QUrl::FullyEncoded)});
-        if (!follow.waitForFinished(15'000) || follow.exitCode() != 0)
-            return false;
-        checkoutPage = QUrl(QString::fromUtf8(follow.readAllStandardOutput()).trimmed());
-        QProcess pay;
-        pay.start(QStringLiteral("curl"),
-                  {QStringLiteral("-sS"), QStringLiteral("--cacert"), _certificate, QStringLiteral("-X"),
-                   QStringLiteral("POST"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                   QStringLiteral("-w"), QStringLiteral("%{http_code}"),
-                   checkoutPage.toString(QUrl::FullyEncoded) + QStringLiteral("/pay")});
-        if (!pay.waitForFinished(15'000) || pay.exitCode() != 0)
-            return false;
-        payStatus = QString::fromUtf8(pay.readAllStandardOutput()).trimmed();
-        return true;
-    }
-
-    QUrl checkoutPage;
-    QString payStatus;
-
-private:
-    QString _certificate;
-};
 
 class WalletActions : public WalletSectionTest {
 protected:
@@ -219,16 +184,26 @@ TEST_F(WalletActions, ATopUpOpensTheSignedInCheckoutInTheBrowserThenReloads) {
 
 TEST_F(WalletActions, PayingInTheBrowserAddsTheExactUnitsAndAPurchaseRow) {
     signInToBakery(kOwner);
-    PayingBrowser browser(cloud->dataDir() + QStringLiteral("/tls-certificate.pem"));
-    openerAnswer = [&](const QUrl& link) { return browser.pay(link); };
+    // A person in the browser: follows the signed-in purchase link to the checkout page and presses "Pay"
+    // there, before the app goes on.
+    platform::testing::FetchingUrlOpener browser;
+    platform::testing::FetchingUrlOpener::Visit paid;
+    openerAnswer = [&](const QUrl& link) {
+        if (!browser.opener()(link))
+            return false;
+        paid = browser.press(browser.visits().last(), QStringLiteral("pay"));
+        return true;
+    };
     BusinessWalletSectionState* state = showSection();
     ASSERT_TRUE(state);
     ASSERT_TRUE(press(QStringLiteral("tokens-5")));
     ASSERT_TRUE(waitUntil([&] { return walletLoads() == 2; }));
     ASSERT_TRUE(settled());
-    EXPECT_TRUE(browser.checkoutPage.path().startsWith(QStringLiteral("/pay/checkout/cs_test_")))
-        << browser.checkoutPage.toString().toStdString();
-    EXPECT_EQ(browser.payStatus, QStringLiteral("200"));
+    const QUrl checkoutPage = browser.visits().last().landed;
+    EXPECT_TRUE(checkoutPage.path().startsWith(QStringLiteral("/pay/checkout/cs_test_")))
+        << checkoutPage.toString().toStdString();
+    EXPECT_EQ(paid.status, 200) << paid.error.toStdString();
+    EXPECT_TRUE(paid.body.contains("Payment complete"));
     ASSERT_TRUE(state->wallet());
     EXPECT_EQ(state->wallet()->balance(QStringLiteral("tokens"))->available, 6'500'000);
     EXPECT_EQ(state->tiles()[0].toMap().value("value"), QStringLiteral("£6.50"));
@@ -244,6 +219,21 @@ TEST_F(WalletActions, PayingInTheBrowserAddsTheExactUnitsAndAPurchaseRow) {
     ASSERT_TRUE(settled());
     EXPECT_EQ(state->wallet()->balance(QStringLiteral("minute_seconds"))->available, 9000);
     EXPECT_EQ(state->wallet()->activity[0].units, 3000);
+
+    // Texts are counted one by one.
+    const auto texts = [&] {
+        const auto balance = state->wallet()->balance(QStringLiteral("sms_texts"));
+        return balance ? balance->available : 0;
+    };
+    const qint64 textsBefore = texts();
+    ASSERT_TRUE(press(QStringLiteral("texts-100")));
+    ASSERT_TRUE(waitUntil([&] { return walletLoads() == 4; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(texts(), textsBefore + 100);
+    EXPECT_EQ(state->wallet()->activity[0].asset, QStringLiteral("sms_texts"));
+    EXPECT_EQ(state->wallet()->activity[0].source, QStringLiteral("purchase"));
+    EXPECT_EQ(state->wallet()->activity[0].units, 100);
+    EXPECT_EQ(paid.status, 200);
 }
 
 TEST_F(WalletActions, ATopUpOverThePurchaseLimitShowsTheServicesMessage) {

@@ -32,11 +32,7 @@ class WalletSectionTest : public AccountViewTest {
 protected:
     WalletSectionTest() {
         // The purchase links lead to the stand-in's payment pages, which it serves over TLS only.
-        cloud = std::make_unique<platform::testing::CloudStandin>(standin_client::standinOptions(true));
-        clock.setNowMs(cloud->now());
-        auth.reset();
-        authApi = apiAt(cloud->url());
-        auth = std::make_unique<Auth>(*authApi, prefs, secrets, clock, timers);
+        serveCheckoutPages();
         _previousOpener = setBrowserOpener([this](const QUrl& link) {
             opened.push_back(link);
             return openerAnswer ? openerAnswer(link) : true;

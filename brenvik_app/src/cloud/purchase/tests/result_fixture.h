@@ -8,7 +8,11 @@
 #include "brenvik_app/src/cloud/ui/tests/account_view_fixture.h"
 #include "harlune_ui/state/testing/fake_app_model.h"
 
+#include "platform/testing/fetching_url_opener.h"
+
+#include <QHash>
 #include <QSignalSpy>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +31,11 @@ inline const QString kCheckouts = QStringLiteral("/api/t/biz_bakery/billing/chec
 
 class ResultPageTest : public AccountViewTest {
 protected:
-    ResultPageTest() { cloudTab().set(CloudTab::general); }
+    ResultPageTest() {
+        // Checkouts are settled on the stand-in's payment pages, which it serves over TLS only.
+        serveCheckoutPages();
+        cloudTab().set(CloudTab::general);
+    }
     ~ResultPageTest() override { cloudTab().set(CloudTab::general); }
 
     // The owner in the bakery, as chosen on an earlier run; the record starts empty.
@@ -75,12 +83,19 @@ protected:
                                               {"item", item},
                                               {"amountCents", amountCents},
                                               {"currency", currency}});
-        return platform::toQString(made.value("id", std::string()));
+        const QString id = platform::toQString(made.value("id", std::string()));
+        _pages.insert(id, QUrl(platform::toQString(made.value("url", std::string()))));
+        return id;
     }
-    // Settles it as its page would: "pay", "decline" or "cancel".
-    void settle(const QString& id, const char* how) {
-        cloud->control("POST", QStringLiteral("/_standin/checkouts"),
-                       Json{{"id", platform::toStdString(id)}, {"settle", how}});
+    // Settles it as a person would: opens its payment page in the browser and presses "pay", "decline" or
+    // "cancel" there.
+    void pressOnItsPage(const QString& id, const char* button) {
+        const QUrl page = _pages.value(id);
+        ASSERT_TRUE(page.isValid()) << id.toStdString();
+        ASSERT_TRUE(browser.opener()(page));
+        const platform::testing::FetchingUrlOpener::Visit pressed =
+            browser.press(browser.visits().last(), QString::fromLatin1(button));
+        ASSERT_EQ(pressed.status, 200) << pressed.error.toStdString();
     }
     // How many answers a paid checkout stays pending, then processing.
     void answerCounts(int pending, int processing) {
@@ -90,9 +105,11 @@ protected:
 
     harlune::ui::testing::FakeAppModel engine;
     std::unique_ptr<QSignalSpy> closes;
+    platform::testing::FetchingUrlOpener browser;
 
 private:
     QQuickItem* _view = nullptr;
+    QHash<QString, QUrl> _pages;
 };
 
 } // namespace brenvik::result_testing

@@ -140,7 +140,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Checkouts made through the stand-in's control prefix, settled as their pages would settle them.
+// Checkouts made through the stand-in's control prefix, settled by pressing their payment pages' buttons.
 TEST_F(ResultPageTest, OnTheStandInAPaidNumberIsPendingUntilSetUpAndThenDone) {
     signInToBakery();
     answerCounts(1, 0);
@@ -152,7 +152,7 @@ TEST_F(ResultPageTest, OnTheStandInAPaidNumberIsPendingUntilSetUpAndThenDone) {
     EXPECT_EQ(state->tries, 1);
     savePicture(QStringLiteral("result-pending-light"));
 
-    settle(id, "pay");
+    pressOnItsPage(id, "pay");
     // Paid, and still one pending answer while it is set up.
     advanceBoth(2s);
     ASSERT_TRUE(waitUntil([&] { return state->tries == 2 && !state->asking(); }));
@@ -178,7 +178,7 @@ TEST_F(ResultPageTest, OnTheStandInAPaymentTheBankStillClearsShowsProcessingAndS
     signInToBakery();
     answerCounts(0, 3);
     const QString id = makeCheckout("minutes", "100 minutes", 3000, "gbp");
-    settle(id, "pay");
+    pressOnItsPage(id, "pay");
     PurchaseResultPageState* state = showResult(id);
     ASSERT_TRUE(state && answered());
     harness->grab();
@@ -201,7 +201,7 @@ TEST_F(ResultPageTest, OnTheStandInADeclinedCardShowsTheRefundInItsCurrency) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.currency);
         const QString id = makeCheckout("domain", "bakery.test", 750, c.currency);
-        settle(id, "decline");
+        pressOnItsPage(id, "decline");
         PurchaseResultPageState* state = showResult(id);
         ASSERT_TRUE(state && answered());
         harness->grab();
@@ -219,7 +219,7 @@ TEST_F(ResultPageTest, OnTheStandInADeclinedCardShowsTheRefundInItsCurrency) {
 TEST_F(ResultPageTest, OnTheStandInACancelledCheckoutSaysNothingWasCharged) {
     signInToBakery();
     const QString id = makeCheckout("wallet_topup", "£20", 2000, "gbp");
-    settle(id, "cancel");
+    pressOnItsPage(id, "cancel");
     PurchaseResultPageState* state = showResult(id);
     ASSERT_TRUE(state && answered());
     harness->grab();
@@ -263,7 +263,7 @@ TEST_F(ResultPageTest, PicturesOfEachStateInDarkAndPersian) {
             answerCounts(0, 100);
         const QString id = makeCheckout(shot.kind, "+44 20 7946 0999", 900, "gbp");
         if (shot.settle)
-            settle(id, shot.settle);
+            pressOnItsPage(id, shot.settle);
         struct Look2 {
             const char* suffix;
             const char* wording;

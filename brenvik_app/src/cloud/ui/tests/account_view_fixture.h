@@ -66,14 +66,19 @@ protected:
 
     // `view` (a type of the page module) inside a snack messenger, handed the session once loaded.
     QQuickItem* show(const QString& view, const QString& wording, Look look, QSize size) {
+        return showIn(*harness, view, wording, look, size);
+    }
+    // The same in a window of its own, whose harness imports the view's module.
+    QQuickItem* showIn(ViewHarness& window, const QString& view, const QString& wording, Look look,
+                       QSize size) {
         const QString body = QStringLiteral("SnackMessenger { objectName: \"snacks\"; width: parent.width; "
                                             "height: %1\n  %2 { objectName: \"view\"; width: parent.width; "
                                             "wording: \"%3\" } }")
                                  .arg(size.height() - 40)
                                  .arg(view, wording);
-        QQuickItem* root = harness->load(body, size, look);
-        EXPECT_TRUE(root) << harness->errors().toStdString();
-        QQuickItem* shownView = harness->find(QStringLiteral("view"));
+        QQuickItem* root = window.load(body, size, look);
+        EXPECT_TRUE(root) << window.errors().toStdString();
+        QQuickItem* shownView = window.find(QStringLiteral("view"));
         if (shownView && session)
             shownView->setProperty("session", QVariant::fromValue<QObject*>(session.get()));
         return shownView;
