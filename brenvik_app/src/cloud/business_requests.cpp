@@ -78,6 +78,31 @@ QString BusinessTransfer::id() const {
     return platform::fields::textForm(platform::fields::member(offer, "id"));
 }
 
+QString BusinessTransfer::text(const char* key) const {
+    const Json& value = platform::fields::member(offer, key);
+    return value.is_null() ? QString() : platform::fields::textForm(value);
+}
+
+bool BusinessTransfer::flag(const char* key) const {
+    return platform::fields::member(offer, key) == Json(true);
+}
+
+std::optional<QDateTime> BusinessTransfer::date(const char* key) const {
+    const QDateTime at = QDateTime::fromString(text(key), Qt::ISODateWithMs);
+    if (!at.isValid())
+        return std::nullopt;
+    return at.toLocalTime();
+}
+
+bool BusinessTransfer::finished() const {
+    return flag("completed") || status() == u"done";
+}
+
+qint64 BusinessTransfer::staffHelpDays() const {
+    const Json& value = platform::fields::member(offer, "staffHelpDays");
+    return value.is_number_integer() ? value.get<qint64>() : 30;
+}
+
 SiteDesign SiteDesign::fromJson(const Json& json, const QUrl& base) {
     SiteDesign design;
     design.palette = business_fields::wholeNumberOrNone(json, "palette").value_or(design.palette);
@@ -100,6 +125,7 @@ TalkRoom TalkRoom::fromJson(const Json& json, const QString& askedMode) {
 Transaction Transaction::fromJson(const Json& json) {
     Transaction row;
     row.at = answer_fields::localDate(json, "at");
+    row.kind = answer_fields::textOr(json, "kind", row.kind);
     row.description = answer_fields::textOr(json, "description", {});
     row.currency = answer_fields::textOr(json, "currency", row.currency);
     row.status = answer_fields::textOr(json, "status", {});
@@ -115,6 +141,7 @@ Transaction Transaction::fromJson(const Json& json) {
     row.net = answer_fields::integerOrNone(json, "net");
     row.order = answer_fields::integerOrNone(json, "order");
     row.url = answer_fields::optionalString(json, "url");
+    row.pdf = answer_fields::optionalString(json, "pdf");
     row.number = answer_fields::optionalString(json, "number");
     row.feeLabel = answer_fields::optionalString(json, "feeLabel");
     row.feeBasis = answer_fields::optionalString(json, "feeBasis");
@@ -185,6 +212,20 @@ QCoro::Task<qint64> refundPolicy(ControlApi& api, QString tenantId) {
     co_return business_fields::wholeNumberOrNone(answer, "preparing_percent").value_or(0);
 }
 
+QCoro::Task<qint64> setRefundPolicy(ControlApi& api, QString tenantId, qint64 percent) {
+    RequestOptions options;
+    options.body = Json{{"preparing_percent", percent}};
+    auto request =
+        api._request(QByteArrayLiteral("PUT"), tenantPath(tenantId, QStringLiteral("/market/refund-policy")),
+                     std::move(options));
+    const Json answer = co_await std::move(request);
+    const std::optional<qint64> kept = business_fields::wholeNumberOrNone(answer, "preparing_percent");
+    // The share in force is the answer's: one without it is no answer.
+    if (!kept)
+        throw SignedIn::invalidAnswer();
+    co_return *kept;
+}
+
 QCoro::Task<TalkRoom> talk(ControlApi& api, QString tenantId, std::optional<QString> as,
                            std::optional<QString> callerNumber, QString mode) {
     Json body = Json::object();
@@ -203,7 +244,7 @@ QCoro::Task<TalkRoom> talk(ControlApi& api, QString tenantId, std::optional<QStr
     co_return TalkRoom::fromJson(answer, mode);
 }
 
-QCoro::Task<Transactions> transactions(ControlApi& api, QString tenantId, std::optional<QString> mode) {
+QCoro::Task<Transactions> platformStatement(ControlApi& api, QString tenantId, std::optional<QString> mode) {
     RequestOptions options;
     if (mode)
         options.query = QMap<QString, QString>{{QStringLiteral("mode"), *mode}};

@@ -61,6 +61,17 @@ struct BusinessTransfer {
 
     // The text of the offer's "id".
     QString id() const;
+    // The text of a key's value (a number as written); empty when absent or null.
+    QString text(const char* key) const;
+    QString status() const { return text("status"); }
+    // True only when the key holds exactly true.
+    bool flag(const char* key) const;
+    // A date-time key read as ISO 8601, in the device's time; none when absent or not a date.
+    std::optional<QDateTime> date(const char* key) const;
+    // "completed" exactly true, or the status "done".
+    bool finished() const;
+    // "staffHelpDays" when it is a whole number, else 30.
+    qint64 staffHelpDays() const;
 };
 
 // The design of one of the business's websites.
@@ -89,6 +100,7 @@ struct TalkRoom {
 // One money transaction of the business's statement with the service.
 struct Transaction {
     std::optional<QDateTime> at{};
+    QString kind = QStringLiteral("card");
     QString description{};
     QString currency = QStringLiteral("gbp");
     QString status{};
@@ -105,6 +117,7 @@ struct Transaction {
     std::optional<qint64> net{};
     std::optional<qint64> order{};
     std::optional<QString> url{};
+    std::optional<QString> pdf{};
     std::optional<QString> number{};
     std::optional<QString> feeLabel{};
     std::optional<QString> feeBasis{};
@@ -145,13 +158,18 @@ QCoro::Task<std::optional<EmailChange>> emailChange(ControlApi& api);
 QCoro::Task<QMap<QString, Handover>> numberHandovers(ControlApi& api, QString tenantId);
 // GET "/api/t/{tenant}/market/refund-policy": the whole-number "preparing_percent" (0 when absent).
 QCoro::Task<qint64> refundPolicy(ControlApi& api, QString tenantId);
+// PUT "/api/t/{tenant}/market/refund-policy" with {"preparing_percent"}: the whole-number share the answer
+// says is now in force.
+QCoro::Task<qint64> setRefundPolicy(ControlApi& api, QString tenantId, qint64 percent);
 // POST "/api/t/{tenant}/talk" with {"mode", "language": "auto", "as"?, "callerNumber"?}; a caller number
 // is sent trimmed, and not at all when nothing is left of it. A team talk asks the mode "staff" with an
 // "as" text.
 QCoro::Task<TalkRoom> talk(ControlApi& api, QString tenantId, std::optional<QString> as,
                            std::optional<QString> callerNumber, QString mode);
-// GET "/api/t/{tenant}/transactions/brenvik", with the query "mode" only when one is given.
-QCoro::Task<Transactions> transactions(ControlApi& api, QString tenantId, std::optional<QString> mode = {});
+// GET "/api/t/{tenant}/transactions/brenvik": the platform's own statement to the business, with the query
+// "mode" only when one is given.
+QCoro::Task<Transactions> platformStatement(ControlApi& api, QString tenantId,
+                                            std::optional<QString> mode = {});
 // GET "/api/me/transfers": the offers to this account, in the answer's order.
 QCoro::Task<std::vector<BusinessTransfer>> transferOffers(ControlApi& api);
 // POST "/api/auth/totp/setup".

@@ -260,6 +260,18 @@ CREATE TABLE IF NOT EXISTS checkouts (
     created_ms INTEGER NOT NULL,
     settled_ms INTEGER
 );
+-- Customers' card payments for website orders, as the payment provider settled them: whole pence of the
+-- currency, "refunded" what went back so far, "status" "paid", "part_refunded" or "refunded".
+CREATE TABLE IF NOT EXISTS card_payments (
+    id TEXT PRIMARY KEY,
+    business TEXT NOT NULL REFERENCES businesses(id) ON DELETE CASCADE,
+    order_number INTEGER NOT NULL,
+    amount INTEGER NOT NULL,
+    refunded INTEGER NOT NULL DEFAULT 0,
+    currency TEXT NOT NULL,
+    status TEXT NOT NULL,
+    paid_ms INTEGER NOT NULL
+);
 -- The growth events the apps reported, as sent.
 CREATE TABLE IF NOT EXISTS growth_events (
     id INTEGER PRIMARY KEY,

@@ -22,9 +22,12 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addVerificationControlRoutes(router, state, outbox);
         addOAuthControlRoute(router, state, oauth);
         addMarketControlRoute(router, state);
+        addMarketingControlRoute(router, state);
         addBackupControlRoute(router, state);
         addDeviceAccountControlRoute(router, state);
         addMoneyControlRoutes(router, state);
+        addTransactionsControlRoute(router, state);
+        addPaymentsControlRoute(router, state);
     }
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
@@ -46,6 +49,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addReleaseRoutes(routes, state);
     addGrowthRoutes(routes, state);
     addMarketRoutes(routes, state);
+    addMarketingRoutes(routes, state);
     addAccountRoutes(routes, state, outbox);
     addTwoStepRoutes(routes, state, outbox);
     addTeamRoutes(routes, state);
@@ -57,6 +61,9 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addConnectorRoutes(routes, state);
     addSiteSettingsRoutes(routes, state);
     addMoneyRoutes(routes, state);
+    addTransactionsRoutes(routes, state);
+    addPaymentsRoutes(routes, state);
+    addTransferRoutes(routes, state, outbox);
     addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
     routes.finish();

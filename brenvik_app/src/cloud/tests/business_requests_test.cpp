@@ -275,7 +275,11 @@ TEST(Transactions, ReadsRowsVatAndMinimum) {
     EXPECT_EQ(first.feeBasis, QStringLiteral("website"));
     EXPECT_EQ(first.paymentFeeLabel, QStringLiteral("Card"));
     EXPECT_EQ(first.paymentFeeRate, QStringLiteral("1.5%"));
+    EXPECT_EQ(first.kind, QStringLiteral("charge"));
+    EXPECT_EQ(first.pdf, QStringLiteral("x"));
     const Transaction& second = statement.rows[1];
+    EXPECT_EQ(second.kind, QStringLiteral("card"));
+    EXPECT_FALSE(second.pdf);
     EXPECT_EQ(second.currency, QStringLiteral("eur"));
     EXPECT_EQ(second.amount, std::numeric_limits<qint64>::max());
     EXPECT_FALSE(second.net);
@@ -293,10 +297,10 @@ TEST(Transactions, ReadsRowsVatAndMinimum) {
 }
 
 TEST(Transactions, RefusesRowsOfTheWrongKind) {
-    for (const char* text :
-         {R"({"transactions": {"0": {}}})", R"({"transactions": [{}, "row"]})", R"({"transactions": [null]})",
-          R"({"transactions": [{"amount": "12"}]})", R"({"transactions": [{"net": true}]})",
-          R"({"transactions": [{"url": 5}]})", R"({"vat": {"number": 123}})"}) {
+    for (const char* text : {R"({"transactions": {"0": {}}})", R"({"transactions": [{}, "row"]})",
+                             R"({"transactions": [null]})", R"({"transactions": [{"amount": "12"}]})",
+                             R"({"transactions": [{"net": true}]})", R"({"transactions": [{"url": 5}]})",
+                             R"({"transactions": [{"pdf": 5}]})", R"({"vat": {"number": 123}})"}) {
         SCOPED_TRACE(text);
         const Json json = parsedBusinessAnswer(text);
         EXPECT_TRUE(refusedAsUnreadableAnswer([&json] { Transactions::fromJson(json); }));
@@ -384,11 +388,11 @@ TEST_F(BusinessRequestCalls, TalkBodyKeysAndTrimmedCallerNumber) {
 
 TEST_F(BusinessRequestCalls, TenantIsOneEncodedSegmentAndModeOnlyWhenGiven) {
     answer(Json::object());
-    runTask(transactions(api, QStringLiteral("biz/x?y z#1")));
+    runTask(platformStatement(api, QStringLiteral("biz/x?y z#1")));
     EXPECT_EQ(lastSeen().target, "/api/t/biz%2Fx%3Fy%20z%231/transactions/brenvik");
 
     answer(Json::object());
-    runTask(transactions(api, QStringLiteral("biz"), QStringLiteral("live & test")));
+    runTask(platformStatement(api, QStringLiteral("biz"), QStringLiteral("live & test")));
     EXPECT_EQ(lastSeen().target, "/api/t/biz/transactions/brenvik?mode=live%20%26%20test");
 
     answer(Json{{"level", 3}});
@@ -421,6 +425,10 @@ TEST_F(BusinessRequestCalls, AnswersOfTheWrongShape) {
          [&] { return drop(siteLevel(api, QStringLiteral("biz"), 1)); }},
         {"percent as a real", parsedBusinessAnswer(R"({"preparing_percent": 50.0})"),
          [&] { return drop(refundPolicy(api, QStringLiteral("biz"))); }},
+        {"kept percent as text", Json{{"preparing_percent", "25"}},
+         [&] { return drop(setRefundPolicy(api, QStringLiteral("biz"), 25)); }},
+        {"no kept percent", Json::object(),
+         [&] { return drop(setRefundPolicy(api, QStringLiteral("biz"), 25)); }},
         {"offers not a list", Json{{"offers", Json::object()}}, [&] { return drop(transferOffers(api)); }},
         {"offer not an object", Json{{"offers", Json{Json{{"id", "a"}}, "b"}}},
          [&] { return drop(transferOffers(api)); }},

@@ -88,6 +88,8 @@ TEST_F(StandinBusinessRequests, EachFunctionOnTheWire) {
          tenantPath + "/sites/7/level", Json::object(), nullptr},
         {"refund policy", ignoringAnswer<qint64>([&] { return refundPolicy(api, oddTenantId); }), "GET",
          tenantPath + "/market/refund-policy", Json::object(), nullptr},
+        {"set refund policy", ignoringAnswer<qint64>([&] { return setRefundPolicy(api, oddTenantId, 25); }),
+         "PUT", tenantPath + "/market/refund-policy", Json::object(), Json{{"preparing_percent", 25}}},
         {"talk with every member", ignoringAnswer<TalkRoom>([&] {
              return talk(api, oddTenantId, QStringLiteral("Olivia"), QStringLiteral(" +447700900123 "),
                          QStringLiteral("staff"));
@@ -98,10 +100,10 @@ TEST_F(StandinBusinessRequests, EachFunctionOnTheWire) {
              return talk(api, oddTenantId, std::nullopt, QStringLiteral("  "), QStringLiteral("caller"));
          }),
          "POST", tenantPath + "/talk", Json::object(), Json{{"mode", "caller"}, {"language", "auto"}}},
-        {"transactions", ignoringAnswer<Transactions>([&] { return transactions(api, oddTenantId); }), "GET",
-         tenantPath + "/transactions/brenvik", Json::object(), nullptr},
+        {"transactions", ignoringAnswer<Transactions>([&] { return platformStatement(api, oddTenantId); }),
+         "GET", tenantPath + "/transactions/brenvik", Json::object(), nullptr},
         {"transactions of a mode", ignoringAnswer<Transactions>([&] {
-             return transactions(api, oddTenantId, QStringLiteral("live&all"));
+             return platformStatement(api, oddTenantId, QStringLiteral("live&all"));
          }),
          "GET", tenantPath + "/transactions/brenvik", Json{{"mode", "live&all"}}, nullptr},
         {"number hand-overs",
@@ -154,7 +156,7 @@ TEST_F(StandinBusinessRequests, AnswersReadAsTheClientNeedsThem) {
     EXPECT_FALSE(room.token.isEmpty());
     EXPECT_TRUE(room.url.startsWith(QStringLiteral("wss://")));
 
-    const Transactions statement = runBusiness(transactions(api, bakeryId));
+    const Transactions statement = runBusiness(platformStatement(api, bakeryId));
     EXPECT_TRUE(statement.complete);
     ASSERT_EQ(statement.rows.size(), 2u);
     EXPECT_EQ(statement.rows[0].amount, 2450);
@@ -175,12 +177,9 @@ TEST_F(StandinBusinessRequests, AnswersReadAsTheClientNeedsThem) {
 
     EXPECT_FALSE(runBusiness(emailChange(api)));
     EXPECT_TRUE(runBusiness(transferOffers(api)).empty());
-    // The admin of the bakeryId is offered it.
+    // Nobody is offered a business until its owner starts a transfer.
     auto admin = signedInApi(QStringLiteral("acct_admin"));
-    const std::vector<BusinessTransfer> offers = runBusiness(transferOffers(*admin));
-    ASSERT_EQ(offers.size(), 1u);
-    EXPECT_EQ(offers[0].id(), QStringLiteral("xfer_biz_bakery"));
-    EXPECT_EQ(offers[0].offer.value("tenant", std::string()), "biz_bakery");
+    EXPECT_TRUE(runBusiness(transferOffers(*admin)).empty());
 }
 
 TEST_F(StandinBusinessRequests, RefusalsReachTheCallerUnchanged) {
@@ -199,8 +198,9 @@ TEST_F(StandinBusinessRequests, RefusalsReachTheCallerUnchanged) {
         {"not a member",
          ignoringAnswer<qint64>([&] { return refundPolicy(*section, QStringLiteral("biz_cafe")); }), 403,
          "forbidden"},
-        {"no such business",
-         ignoringAnswer<Transactions>([&] { return transactions(*owner, QStringLiteral("biz_nowhere")); }),
+        {"no such business", ignoringAnswer<Transactions>([&] {
+             return platformStatement(*owner, QStringLiteral("biz_nowhere"));
+         }),
          404, "not_found"},
         {"a level the cloud refuses",
          ignoringAnswer<void>([&] { return setSiteLevel(*owner, bakeryId, 7, 9); }), 400, "invalid_request"},
@@ -220,9 +220,10 @@ TEST_F(StandinBusinessRequests, EveryRouteOfTheBusinessContractIsCalledAndKept) 
     runBusiness(setSiteLevel(api, bakeryId, 1, 2));
     runBusiness(siteLevel(api, bakeryId, 1));
     runBusiness(refundPolicy(api, bakeryId));
+    EXPECT_EQ(runBusiness(setRefundPolicy(api, bakeryId, 25)), 25);
     runBusiness(talk(api, bakeryId, QStringLiteral("Team"), QStringLiteral("+447700900999"),
                      QStringLiteral("staff")));
-    runBusiness(transactions(api, bakeryId, QStringLiteral("live")));
+    runBusiness(platformStatement(api, bakeryId, QStringLiteral("live")));
     runBusiness(numberHandovers(api, bakeryId));
     runBusiness(transferOffers(api));
     runBusiness(emailChange(api));

@@ -1,6 +1,6 @@
 // A business's smaller routes (website design and level, refund policy, talk room, statement, number
-// hand-overs) and the account's transfer offers, e-mail change and authenticator set-up. Site levels live
-// in the process's memory; everything else is made up from the state or fixed.
+// hand-overs) and the account's e-mail change and authenticator set-up. Site levels and
+// refund policies live in the process's memory; everything else is made up from the state or fixed.
 
 #include "tools/standins/cloud/cloud_error.h"
 #include "tools/standins/cloud/cloud_routes.h"
@@ -28,6 +28,8 @@ using platform::http::Response;
 struct BusinessMemory {
     // (business id, site) -> level.
     QMap<QPair<QString, qint64>, qint64> levels;
+    // business id -> refund in percent while an order is being prepared.
+    QMap<QString, qint64> refundPercents;
 };
 
 // A site id is written in decimal digits; anything else names no site.
@@ -68,9 +70,23 @@ Response setSiteLevelAnswer(CloudState& state, BusinessMemory& memory, const Req
     return Response::json(Json{{"ok", true}, {"level", level->get<qint64>()}});
 }
 
-Response refundPolicyAnswer(CloudState& state, const Request& request) {
-    requireMember(state, request);
-    return Response::json(Json{{"preparing_percent", 50}});
+Response refundPolicyAnswer(CloudState& state, BusinessMemory& memory, const Request& request) {
+    const Member member = requireMember(state, request);
+    return Response::json(Json{{"preparing_percent", memory.refundPercents.value(member.business().id, 50)}});
+}
+
+// Only the shares the panel offers are kept.
+Response setRefundPolicyAnswer(CloudState& state, BusinessMemory& memory, const Request& request) {
+    const Member member = requireMember(state, request);
+    requireRole(member, {"owner", "admin"});
+    const Json body = bodyObject(request);
+    const auto percent = body.find("preparing_percent");
+    if (percent == body.end() || !percent->is_number_integer() || percent->get<qint64>() < 0 ||
+        percent->get<qint64>() > 100 || percent->get<qint64>() % 25 != 0)
+        throw badRequest(QStringLiteral("\"preparing_percent\" must be 0, 25, 50, 75 or 100."),
+                         "preparing_percent");
+    memory.refundPercents.insert(member.business().id, percent->get<qint64>());
+    return Response::json(Json{{"preparing_percent", percent->get<qint64>()}});
 }
 
 Response talkAnswer(CloudState& state, const Request& request) {
@@ -135,21 +151,6 @@ Response numberHandoversAnswer(CloudState& state, const Request& request) {
     return Response::json(Json{{"numbers", Json{{"+447700900123", handover}}}});
 }
 
-// Each business the caller runs as an admin is offered to them by its owner.
-Response transferOffersAnswer(CloudState& state, const Request& request) {
-    const Caller caller = requireBearer(state, request);
-    Json offers = Json::array();
-    for (const MembershipRecord& membership : state.memberships(caller.account.id)) {
-        if (membership.role != QLatin1String("admin"))
-            continue;
-        offers.push_back(Json{{"id", ("xfer_" + membership.business.id).toStdString()},
-                              {"tenant", membership.business.id.toStdString()},
-                              {"name", membership.business.name.toStdString()},
-                              {"status", "offered"}});
-    }
-    return Response::json(Json{{"offers", std::move(offers)}});
-}
-
 // The secret is kept for POST "/api/auth/totp/enable" to check the app's first code against; it is never
 // printed.
 Response totpSetupAnswer(CloudState& state, const Request& request) {
@@ -172,11 +173,13 @@ void addBusinessRoutes(CloudRoutes& routes, CloudState& state) {
                [s, memory](const Request& request) { return siteLevelAnswer(*s, *memory, request); });
     routes.add("PUT", QStringLiteral("/api/t/{tenant}/sites/{site}/level"),
                [s, memory](const Request& request) { return setSiteLevelAnswer(*s, *memory, request); });
-    addStateRoute(routes, state, "GET", "/api/t/{tenant}/market/refund-policy", refundPolicyAnswer);
+    routes.add("GET", QStringLiteral("/api/t/{tenant}/market/refund-policy"),
+               [s, memory](const Request& request) { return refundPolicyAnswer(*s, *memory, request); });
+    routes.add("PUT", QStringLiteral("/api/t/{tenant}/market/refund-policy"),
+               [s, memory](const Request& request) { return setRefundPolicyAnswer(*s, *memory, request); });
     addStateRoute(routes, state, "POST", "/api/t/{tenant}/talk", talkAnswer);
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/transactions/brenvik", transactionsAnswer);
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/handovers/numbers", numberHandoversAnswer);
-    addStateRoute(routes, state, "GET", "/api/me/transfers", transferOffersAnswer);
     addStateRoute(routes, state, "POST", "/api/auth/totp/setup", totpSetupAnswer);
 }
 

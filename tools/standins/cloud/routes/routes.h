@@ -61,6 +61,11 @@ void addOAuthRoutes(CloudRoutes& routes, CloudState& state, std::shared_ptr<OAut
 void addOAuthControlRoute(platform::http::Router& router, CloudState& state,
                           std::shared_ptr<OAuthScript> script);
 
+// Handing a business to a new owner: "/api/t/{tenant}/transfer" (GET, POST, DELETE), the owner's e-mailed
+// confirmation "/api/transfers/{id}/confirm", and the offers "/api/me/transfers" with "/accept" and
+// "/decline". Its e-mails go to the outbox.
+void addTransferRoutes(CloudRoutes& routes, CloudState& state, std::shared_ptr<Outbox> outbox);
+
 // A route answered by a plain function of the state and the request.
 using StateAnswer = platform::http::Response (*)(CloudState&, const platform::http::Request&);
 void addStateRoute(CloudRoutes& routes, CloudState& state, const char* method, const char* path,
@@ -90,6 +95,11 @@ platform::http::Response cancelBillingItem(CloudState& state, const BusinessReco
                                            const Json& body);
 // The control routes "/_standin/money" and "/_standin/checkouts". Added with the control prefix only.
 void addMoneyControlRoutes(platform::http::Router& router, CloudState& state);
+// A business's card payments: "/api/t/{tenant}/payments" (+ "/connect", "/dashboard", "/website", "/list",
+// "/{id}/refund"), "/market/fees", "/market/links" and the provider's pages over TLS they lead to.
+void addPaymentsRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/payments". Added with the control prefix only.
+void addPaymentsControlRoute(platform::http::Router& router, CloudState& state);
 // The TLS server's port, for the payment pages' addresses; money checkouts answer 503 until it is set.
 void setCheckoutPagePort(quint16 port);
 // Declining a listed invitation "/api/me/invites/{id}/decline", a business's plan checkout and billing
@@ -120,6 +130,12 @@ void addMarketRoutes(CloudRoutes& routes, CloudState& state);
 // The control route "/_standin/market-request" ({"business", "request"}): a request made now. Added with
 // the control prefix only.
 void addMarketControlRoute(platform::http::Router& router, CloudState& state);
+// A business's sales summary: its places "/api/t/{tenant}/marketing", a place's summary "/insights" and
+// the person's own Monday e-mail "/insights-email".
+void addMarketingRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/marketing" ({"business", "places"?, "insights"?}). Added with the control
+// prefix only.
+void addMarketingControlRoute(platform::http::Router& router, CloudState& state);
 // The signed-in person's own account: the name ("PATCH /api/me"), the password ("/api/auth/password"), the
 // identity re-check code ("/api/me/reauth/code") and the e-mail change ("/api/me/email-change" GET, POST,
 // DELETE). Codes it sends go to the outbox.
@@ -161,6 +177,11 @@ void addSiteSettingsRoutes(CloudRoutes& routes, CloudState& state);
 void addRegionRoutes(CloudRoutes& routes, QStringList services);
 // The remote engine link: a WebSocket that only a signed-in member of the business may open, served as the
 // context says.
+// A month of a business's website card takings, paged: "/api/t/{tenant}/transactions/website".
+void addTransactionsRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/takings": payments at given times, the page size, mode and costs passed on.
+// Added with the control prefix only.
+void addTransactionsControlRoute(platform::http::Router& router, CloudState& state);
 void addRpcRoutes(platform::http::Router& router, CloudState& state, RpcLinkContext context);
 // Its HTTP side routes "/upload", "/file", "/table-setup" and "/menu-photos" (503 without a host).
 void addRpcSideRoutes(CloudRoutes& routes, CloudState& state, RpcHost* host);

@@ -1,0 +1,269 @@
+#include "brenvik_app/src/cloud/pages/payments/payments_requests.h"
+#include "brenvik_app/src/cloud/pages/tests/payments_fixture.h"
+
+#include <QQuickItem>
+
+namespace brenvik::payments_testing {
+namespace {
+
+using PaymentsPage = PaymentsPageTest;
+
+// The provider's page the last opened link led to.
+FetchingUrlOpener::Visit lastVisit(const FetchingUrlOpener& browser) {
+    const QList<FetchingUrlOpener::Visit> visits = browser.visits();
+    return visits.isEmpty() ? FetchingUrlOpener::Visit{} : visits.last();
+}
+
+TEST_F(PaymentsPage, SettingUpOnTheProvidersPagesShowsEachStateAfterRefresh) {
+    signInToBakery();
+    ASSERT_TRUE(showPage());
+    EXPECT_EQ(textOf(QStringLiteral("payments-badge")), "Not set up");
+    EXPECT_EQ(textOf(QStringLiteral("payments-connect")), "Set up payments");
+    EXPECT_FALSE(shownNow(QStringLiteral("payments-dashboard")));
+    EXPECT_FALSE(shownNow(QStringLiteral("payments-website")));
+    savePicture(QStringLiteral("payments-none"));
+    const struct {
+        const char* button;
+        const char* badge;
+        bool dashboard;
+    } cases[] = {{"more", "Waiting for Stripe", false},
+                 {"restrict", "Stopped by Stripe", true},
+                 {"finish", "Ready · off on your website", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const int visits = int(browser.visits().size());
+        ASSERT_TRUE(press(QStringLiteral("payments-connect")));
+        ASSERT_TRUE(idle());
+        ASSERT_EQ(int(browser.visits().size()), visits + 1);
+        const FetchingUrlOpener::Visit onboarding = lastVisit(browser);
+        ASSERT_EQ(onboarding.status, 200) << onboarding.error.toStdString();
+        EXPECT_FALSE(onboarding.body.contains("<input"));
+        EXPECT_EQ(browser.press(onboarding, QLatin1String(c.button)).status, 200);
+        // The page does not reload by itself after the browser opened.
+        EXPECT_EQ(textOf(QStringLiteral("payments-connect")).isEmpty(), false);
+        refresh();
+        EXPECT_EQ(textOf(QStringLiteral("payments-badge")), QString::fromUtf8(c.badge));
+        EXPECT_EQ(shownNow(QStringLiteral("payments-dashboard")), c.dashboard);
+    }
+    EXPECT_FALSE(shownNow(QStringLiteral("payments-connect")));
+    EXPECT_EQ(textOf(QStringLiteral("payout-to")), QString::fromUtf8("Every Monday to account ••••6789"));
+    EXPECT_TRUE(shownNow(QStringLiteral("payments-website")));
+
+    // The payouts page.
+    ASSERT_TRUE(press(QStringLiteral("payments-dashboard")));
+    ASSERT_TRUE(idle());
+    const FetchingUrlOpener::Visit payouts = lastVisit(browser);
+    EXPECT_EQ(payouts.status, 200);
+    EXPECT_TRUE(payouts.body.contains("Payouts and bank details"));
+}
+
+TEST_F(PaymentsPage, ATestOnlyConnectionAsksForALiveOne) {
+    signInToBakery();
+    control(Json{{"account", Json{{"state", "ready"}, {"requiresLiveConnection", true}}}});
+    ASSERT_TRUE(showPage());
+    EXPECT_EQ(textOf(QStringLiteral("payments-badge")).left(5), "Ready");
+    EXPECT_TRUE(textOf(QStringLiteral("payments-status-text"))
+                    .startsWith(QStringLiteral("Connect Stripe to take real card payments.")));
+    EXPECT_FALSE(shownNow(QStringLiteral("payments-connect")));
+
+    control(Json{{"account", Json{{"state", "none"}}}});
+    refresh();
+    EXPECT_EQ(textOf(QStringLiteral("payments-connect")), "Connect Stripe to take real card payments");
+    ASSERT_TRUE(press(QStringLiteral("payments-connect")));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(browser.press(lastVisit(browser), QStringLiteral("finish")).status, 200);
+    refresh();
+    EXPECT_EQ(textOf(QStringLiteral("payments-badge")), QString::fromUtf8("Ready · off on your website"));
+    EXPECT_FALSE(textOf(QStringLiteral("payments-status-text")).startsWith(QStringLiteral("Connect Stripe")));
+}
+
+TEST_F(PaymentsPage, TheWebsiteModeIsSavedAndReadBack) {
+    signInToBakery();
+    control(Json{{"account", Json{{"state", "ready"}}}});
+    ASSERT_TRUE(showPage());
+    EXPECT_EQ(textOf(QStringLiteral("payments-badge")), QString::fromUtf8("Ready · off on your website"));
+    EXPECT_TRUE(shownNow(QStringLiteral("payments-choose-mode")));
+    const QString website = tenantPath(kBakery, QStringLiteral("/payments/website"));
+    for (const char* mode : {"yes", "only", ""}) {
+        SCOPED_TRACE(mode);
+        const QString key = QStringLiteral("mode-") + (*mode ? QLatin1String(mode) : QLatin1String("off"));
+        ASSERT_TRUE(press(key));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return page()->modes() == QLatin1String(mode) && page()->busyKey().isEmpty(); }, 10'000));
+        EXPECT_EQ(runTask(loadWebsitePaymentMode(session->api(), kBakery)), QLatin1String(mode));
+        EXPECT_TRUE(item(key)->property("checked").toBool());
+    }
+    EXPECT_EQ(sent("PUT", website).size(), 3u);
+    // The mode in force again: nothing is sent.
+    ASSERT_TRUE(press(QStringLiteral("mode-off")));
+    QTest::qWait(50);
+    EXPECT_EQ(sent("PUT", website).size(), 3u);
+    refresh();
+    EXPECT_EQ(page()->modes(), QString());
+    EXPECT_TRUE(shownNow(QStringLiteral("payments-choose-mode")));
+}
+
+TEST_F(PaymentsPage, ARefusedModeLoadShowsItsMessageAndAReadyBadge) {
+    signInToBakery();
+    control(Json{{"account", Json{{"state", "ready"}}}});
+    CloudStandin::Fault refused;
+    refused.method = "GET";
+    refused.path = QStringLiteral("/api/t/biz_bakery/payments/website");
+    refused.kind = CloudStandin::FaultKind::answer;
+    refused.status = 403;
+    refused.body = QByteArrayLiteral(R"({"error":{"code":"forbidden","message":"Not for you."}})");
+    cloud->fault(refused);
+    ASSERT_TRUE(showPage());
+    EXPECT_EQ(textOf(QStringLiteral("payments-badge")), "Ready");
+    EXPECT_EQ(textOf(QStringLiteral("mode-error")), "Not for you.");
+    EXPECT_FALSE(shownNow(QStringLiteral("mode-off")));
+}
+
+// A refund asks, is sent once and the stand-in's balance falls by exactly what was left.
+TEST_F(PaymentsPage, AFullRefundAsksSendsOnceAndMovesTheBalanceByTheRest) {
+    signInToBakery();
+    control(Json{{"account", Json{{"state", "ready"}, {"websiteMode", "only"}}}});
+    const QString first = recordPayment(42, 1250);
+    recordPayment(42, 300);
+    ASSERT_TRUE(showPage());
+    ASSERT_EQ(page()->payments().size(), 2u);
+    const QString row = QStringLiteral("payment-title-") + first;
+    EXPECT_TRUE(textOf(row).startsWith(QStringLiteral("Order #42 · payment"))) << textOf(row).toStdString();
+    savePage(QStringLiteral("payments-ready-light"));
+    const qint64 before = balance();
+
+    // Cancelling sends nothing.
+    ASSERT_TRUE(press(QStringLiteral("refund-") + first));
+    ASSERT_TRUE(waitShown(QStringLiteral("confirm-no")));
+    EXPECT_EQ(
+        textOf(QStringLiteral("confirm-body-text")),
+        QString::fromUtf8("It goes back to the customer’s card for order #42, and comes out of your Stripe "
+                          "balance. This can’t be undone."));
+    ASSERT_TRUE(press(QStringLiteral("confirm-no")));
+    ASSERT_TRUE(waitGone(QStringLiteral("confirm-no")));
+    EXPECT_EQ(page()->busyKey(), "");
+    EXPECT_TRUE(sent("POST", refundPath(first)).empty());
+
+    ASSERT_TRUE(press(QStringLiteral("refund-") + first));
+    ASSERT_TRUE(waitShown(QStringLiteral("refund-confirm")));
+    savePicture(QStringLiteral("payments-refund-question"));
+    ASSERT_TRUE(press(QStringLiteral("refund-confirm")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page()->busyKey().isEmpty() && !shownNow(QStringLiteral("refund-") + first); }, 10'000));
+    EXPECT_EQ(sent("POST", refundPath(first)).size(), 1u);
+    EXPECT_EQ(before - balance(), 1250);
+    EXPECT_EQ(textOf(QStringLiteral("payment-pill-") + first), "Refunded");
+    EXPECT_EQ(textOf(QStringLiteral("payment-detail-") + first).right(15),
+              QString::fromUtf8("£12.50 refunded"));
+}
+
+TEST_F(PaymentsPage, ASecondRefundIsRefusedWithItsMessage) {
+    signInToBakery();
+    control(Json{{"account", Json{{"state", "ready"}, {"websiteMode", "yes"}}}});
+    const QString id = recordPayment(9, 800);
+    ASSERT_TRUE(showPage());
+    // Refunded elsewhere meanwhile: the page still offers it.
+    runTask(refundSitePayment(session->api(), kBakery, id));
+    const qint64 before = balance();
+    ASSERT_TRUE(press(QStringLiteral("refund-") + id));
+    ASSERT_TRUE(press(QStringLiteral("refund-confirm")));
+    EXPECT_TRUE(waitSnack(QStringLiteral("This payment has been refunded already.")));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(balance(), before);
+    // The list stays as it was and the button is usable again.
+    EXPECT_TRUE(item(QStringLiteral("refund-") + id)->isEnabled());
+}
+
+// The stand-in refunds, then the connection is reset before its answer: nothing is sent again and the
+// next load shows the payment refunded.
+TEST_F(PaymentsPage, ARefundWhoseAnswerIsLostIsNotSentAgain) {
+    signInToBakery();
+    control(Json{{"account", Json{{"state", "ready"}, {"websiteMode", "yes"}}}});
+    const QString id = recordPayment(11, 640);
+    ASSERT_TRUE(showPage());
+    control(Json{{"dropRefundAnswers", 1}});
+    const qint64 before = balance();
+    ASSERT_TRUE(press(QStringLiteral("refund-") + id));
+    ASSERT_TRUE(press(QStringLiteral("refund-confirm")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !snackText().isEmpty(); }, 15'000));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(sent("POST", refundPath(id)).size(), 1u);
+    EXPECT_EQ(before - balance(), 640);
+    refresh();
+    EXPECT_EQ(textOf(QStringLiteral("payment-pill-") + id), "Refunded");
+    EXPECT_FALSE(shownNow(QStringLiteral("refund-") + id));
+    EXPECT_EQ(sent("POST", refundPath(id)).size(), 1u);
+}
+
+TEST_F(PaymentsPage, TheCustomerLinkQrReadsBackAndCopies) {
+    signInToBakery();
+    ASSERT_TRUE(showPage());
+    ASSERT_TRUE(shownNow(QStringLiteral("payments-bring")));
+    const QString url = QStringLiteral("https://food.brenvik.test/r/olivias-bakery?via=link");
+    EXPECT_EQ(textOf(QStringLiteral("bring-link")), "food.brenvik.test/r/olivias-bakery");
+    const QString source = item(QStringLiteral("bring-qr"))->property("source").toUrl().toString();
+    ASSERT_TRUE(source.startsWith(QStringLiteral("data:image/png;base64,")));
+    const QImage qr =
+        QImage::fromData(QByteArray::fromBase64(source.mid(source.indexOf(u',') + 1).toLatin1()), "PNG");
+    EXPECT_EQ(readQr(qr), url);
+    // The view shows the same picture.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return item(QStringLiteral("bring-qr"))->property("status").toInt() == 1; }, 5'000))
+        << item(QStringLiteral("bring-qr"))->property("status").toInt();
+    ASSERT_TRUE(press(QStringLiteral("bring-copy")));
+    EXPECT_TRUE(waitSnack(QStringLiteral("Link copied")));
+    EXPECT_EQ(clipboard->copied, QStringList{url});
+    EXPECT_TRUE(shownNow(QStringLiteral("payments-fees")));
+    EXPECT_TRUE(shownNow(QStringLiteral("fee-own_collection")));
+}
+
+TEST_F(PaymentsPage, AFailedLoadOffersTryAgainAndNoLinksHideTheBringPanel) {
+    signInToBakery();
+    CloudStandin::Fault broken;
+    broken.method = "GET";
+    broken.path = QStringLiteral("/api/t/biz_bakery/payments");
+    broken.kind = CloudStandin::FaultKind::answer;
+    broken.status = 500;
+    broken.body = QByteArrayLiteral(R"({"error":{"code":"oops","message":"The payments service is down."}})");
+    broken.count = 1;
+    cloud->fault(broken);
+    CloudStandin::Fault noLinks = broken;
+    noLinks.path = QStringLiteral("/api/t/biz_bakery/market/links");
+    noLinks.count = std::nullopt;
+    cloud->fault(noLinks);
+    ASSERT_TRUE(showPage());
+    EXPECT_TRUE(shownNow(QStringLiteral("payments-failed")));
+    EXPECT_EQ(page()->loadError(), "The payments service is down.");
+    ASSERT_TRUE(press(QStringLiteral("payments-retry")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page()->account().has_value(); }, 10'000));
+    EXPECT_FALSE(shownNow(QStringLiteral("payments-failed")));
+    EXPECT_TRUE(shownNow(QStringLiteral("payments-status")));
+    EXPECT_FALSE(shownNow(QStringLiteral("payments-bring")));
+}
+
+TEST_F(PaymentsPage, AMemberWhoCannotManageSeesTheStatusOnly) {
+    signInToBakery(QStringLiteral("acct_viewer"));
+    control(Json{{"account", Json{{"state", "ready"}}}});
+    ASSERT_TRUE(showPage());
+    EXPECT_EQ(textOf(QStringLiteral("payments-badge")), "Ready");
+    EXPECT_TRUE(shownNow(QStringLiteral("payments-cannot-manage")));
+    EXPECT_FALSE(shownNow(QStringLiteral("payments-website")));
+    EXPECT_FALSE(shownNow(QStringLiteral("payments-list")));
+    EXPECT_FALSE(item(QStringLiteral("payments-dashboard"))->isEnabled());
+    EXPECT_TRUE(sent("GET", tenantPath(kBakery, QStringLiteral("/payments/list"))).empty());
+}
+
+TEST_F(PaymentsPage, PicturesInDarkAndPersian) {
+    signInToBakery();
+    control(Json{{"account", Json{{"state", "ready"}, {"websiteMode", "yes"}, {"payoutSchedule", "daily"}}}});
+    recordPayment(7, 1250);
+    recordPayment(8, 2400);
+    ASSERT_TRUE(showPage(QStringLiteral("en"), Look{true, false}));
+    savePage(QStringLiteral("payments-ready-dark"));
+    ASSERT_TRUE(showPage(QStringLiteral("faDigits"), Look{false, true}));
+    EXPECT_EQ(textOf(QStringLiteral("payments-badge")), QString::fromUtf8("آماده"));
+    savePage(QStringLiteral("payments-ready-persian"));
+}
+
+} // namespace
+} // namespace brenvik::payments_testing
