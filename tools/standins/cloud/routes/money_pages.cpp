@@ -5,6 +5,7 @@
 
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
+#include "tools/standins/cloud/routes/html_page.h"
 #include "tools/standins/cloud/routes/money_state.h"
 #include "tools/standins/cloud/secrets.h"
 
@@ -21,17 +22,8 @@ namespace {
 using platform::http::Request;
 using platform::http::Response;
 
-Response page(int status, const QString& title, const QString& body) {
-    const QString html = QStringLiteral("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
-                                        "<title>%1</title></head><body><h1>%1</h1>%2</body></html>")
-                             .arg(title.toHtmlEscaped(), body);
-    Response response(status, html.toUtf8(), "text/html; charset=utf-8");
-    response.setHeader("Cache-Control", "no-store");
-    return response;
-}
-
 Response textPage(int status, const QString& title, const QString& text) {
-    return page(status, title, QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()));
+    return htmlPage(status, title, QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()));
 }
 
 Response missingPage() {
@@ -71,8 +63,8 @@ Response checkoutPage(CloudState& state, const Request& request) {
     const QString what = QStringLiteral("<p id=\"item\">%1</p><p id=\"amount\">%2</p>")
                              .arg(found->item.toHtmlEscaped(), amountText(*found).toHtmlEscaped());
     if (found->state != u"open")
-        return page(200, QStringLiteral("Checkout"),
-                    what + QStringLiteral("<p>%1</p>").arg(settledText(*found).toHtmlEscaped()));
+        return htmlPage(200, QStringLiteral("Checkout"),
+                        what + QStringLiteral("<p>%1</p>").arg(settledText(*found).toHtmlEscaped()));
     const QString address = QStringLiteral("/pay/checkout/") + found->id;
     QString forms;
     for (const auto& [action, label] :
@@ -81,7 +73,7 @@ Response checkoutPage(CloudState& state, const Request& request) {
                                 "</button></form>")
                      .arg(address.toHtmlEscaped(), QLatin1String(action), QLatin1String(label));
     }
-    return page(200, QStringLiteral("Checkout"), what + forms);
+    return htmlPage(200, QStringLiteral("Checkout"), what + forms);
 }
 
 Response settlePage(CloudState& state, const Request& request, Settle how) {

@@ -7,6 +7,7 @@
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/routes/card_payments.h"
+#include "tools/standins/cloud/routes/html_page.h"
 #include "tools/standins/cloud/routes/money_state.h"
 #include "tools/standins/cloud/secrets.h"
 
@@ -25,17 +26,8 @@ namespace provider_pages {
 using platform::http::Request;
 using platform::http::Response;
 
-Response page(int status, const QString& title, const QString& body) {
-    const QString html = QStringLiteral("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
-                                        "<title>%1</title></head><body><h1>%1</h1>%2</body></html>")
-                             .arg(title.toHtmlEscaped(), body);
-    Response response(status, html.toUtf8(), "text/html; charset=utf-8");
-    response.setHeader("Cache-Control", "no-store");
-    return response;
-}
-
 Response textPage(int status, const QString& title, const QString& text) {
-    return page(status, title, QStringLiteral("<p id=\"outcome\">%1</p>").arg(text.toHtmlEscaped()));
+    return htmlPage(status, title, QStringLiteral("<p id=\"outcome\">%1</p>").arg(text.toHtmlEscaped()));
 }
 
 Response missingPage() {
@@ -72,7 +64,7 @@ Response onboardingPage(CloudState& state, Accounts& accounts, const Request& re
                                 "<button type=\"submit\" id=\"%1\">%3</button></form>")
                      .arg(QLatin1String(choice.id), formToken, QLatin1String(choice.label));
     }
-    return page(200, QStringLiteral("Set up payments"), forms);
+    return htmlPage(200, QStringLiteral("Set up payments"), forms);
 }
 
 Response choose(CloudState& state, Accounts& accounts, const Request& request, const Choice& choice) {
@@ -122,7 +114,7 @@ Response dashboardPage(CloudState& state, Accounts& accounts, const Request& req
     for (auto balance = balances.cbegin(); balance != balances.cend(); ++balance)
         body += QStringLiteral("<p class=\"balance\">Balance: %1</p>")
                     .arg(penceText(balance.value(), balance.key()).toHtmlEscaped());
-    return page(200, QStringLiteral("Payouts and bank details"), body);
+    return htmlPage(200, QStringLiteral("Payouts and bank details"), body);
 }
 
 bool isText(const Json& value) {
