@@ -1,6 +1,7 @@
 #include "brenvik_app/src/cloud/pages/payments/payments_page.h"
 
 #include "brenvik_app/src/cloud/api.h"
+#include "brenvik_app/src/cloud/business/payment_copy/payment_copy.h"
 #include "brenvik_app/src/cloud/connectors/connector_actions.h"
 #include "brenvik_app/src/cloud/pages/payments/payments_requests.h"
 #include "brenvik_app/src/cloud/pages/payments/payments_texts.h"
@@ -458,7 +459,7 @@ QVariantMap PaymentsPageState::feesView() const {
         const std::optional<QString> label = _fees->label(QLatin1String(key));
         if (!label && QLatin1String(key) == u"acquired_collection")
             continue;
-        const QString text = label.value_or(QString());
+        const QString text = PaymentCopy::persian(wording(), label.value_or(QString()));
         const qsizetype split = text.indexOf(QStringLiteral(": "));
         lines.append(QVariantMap{
             {QStringLiteral("key"), QStringLiteral("fee-") + QLatin1String(key)},
@@ -500,7 +501,9 @@ QVariantMap PaymentsPageState::feesView() const {
             {QStringLiteral("lines"), lines},
             {QStringLiteral("demo"), _fees->demo},
             {QStringLiteral("next"), next},
-            {QStringLiteral("install"), install}};
+            {QStringLiteral("install"), install},
+            {QStringLiteral("pitch"), payments_texts::feePitch(wording(), *_fees)},
+            {QStringLiteral("cardNote"), payments_texts::cardCostNote(wording())}};
 }
 
 QVariantMap PaymentsPageState::bringView() const {
@@ -508,35 +511,28 @@ QVariantMap PaymentsPageState::bringView() const {
         return {{QStringLiteral("shown"), false}};
     const QString url = _links->links.front().url;
     QString pitch;
+    // The pitch of the business's own customers stands out; the service's pitch reads as a note.
+    bool pitchBold = false;
     QString note;
+    QString count;
     if (_links->newCustomers) {
-        pitch = _links->pitch;
-        const qint64 counting = _links->newCustomers->counting;
-        QString count = counting == 1 ? QStringLiteral("1 new customer counts")
-                                      : QStringLiteral("%1 new customers count").arg(counting);
-        count += QStringLiteral(" for your 1% now");
-        if (!_links->newCustomers->ended.empty())
-            count += QStringLiteral(" · %1 stopped counting, latest on %2")
-                         .arg(_links->newCustomers->ended.size())
-                         .arg(_links->newCustomers->ended.front().day);
-        note = count;
+        pitch = PaymentCopy::persian(wording(), _links->pitch);
+        count = payments_texts::newCustomersCount(wording(), *_links->newCustomers);
     } else if (_links->ownCustomersFee) {
         pitch = payments_texts::pick(
             wording(), QStringLiteral("Customers you bring are yours — for good."),
             QStringLiteral("مشتری‌هایی که می‌آورید برای همیشه مال شما "
                            "هستند."));
-        note =
-            QStringLiteral("When someone opens your link or scans your QR code, they become your customer in "
-                           "Brenvik Food.\nTheir collection orders: ") +
-            _links->collectionOwnText +
-            QStringLiteral(" commission, every time.\nDeliveries, and customers Brenvik finds for you: ") +
-            payments_texts::percentText(_links->marketPercent) + u'.';
+        pitchBold = true;
+        note = payments_texts::ownCustomersNote(wording(), *_links);
     } else {
         note = words().value(QStringLiteral("bringShare")).toString();
     }
     return {{QStringLiteral("shown"), true},
             {QStringLiteral("pitch"), pitch},
+            {QStringLiteral("pitchBold"), pitchBold},
             {QStringLiteral("note"), note},
+            {QStringLiteral("count"), count},
             {QStringLiteral("link"), url.isEmpty() ? QString() : payments_texts::shortLink(url)},
             {QStringLiteral("qr"), qrDataUrl(url)},
             {QStringLiteral("counts"), payments_texts::customerCounts(wording(), *_links)}};

@@ -3,6 +3,7 @@
 #include "brenvik_app/l10n/local_dates.h"
 #include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/src/cloud/business/orders/order_words.h"
+#include "brenvik_app/src/cloud/business/payment_copy/payment_copy.h"
 #include "brenvik_app/src/cloud/money.h"
 
 #include <QLocale>
@@ -24,6 +25,17 @@ bool persian(const QString& wording) {
 // Money of a row or a question: Persian digits and separator in Persian.
 QString amount(const QString& wording, const QString& text) {
     return orderLineWords(wording, text);
+}
+
+// A text the page puts together around figures: the English as it is, the Persian with its percentages and
+// money isolated and Persian digits.
+QString composed(const QString& wording, const QString& english, const QString& persianText) {
+    return persian(wording) ? orderLineWords(wording, persianText) : english;
+}
+
+// Whether a count takes the singular: English only for 1; Persian also for 0, as its plural rule says.
+bool countsAsOne(const QString& wording, qint64 count) {
+    return persian(wording) ? count == 0 || count == 1 : count == 1;
 }
 
 } // namespace payments_wording
@@ -129,6 +141,8 @@ QVariantMap words(const QString& wording) {
            "را "
            "در "
            "برنویک پیدا کنند.")},
+        {QStringLiteral("feeDetails"),
+         w("How fees work", "کارمزدها چگونه حساب می‌شوند")},
         {QStringLiteral("copyLink"), w("Copy link", "کپی پیوند")},
         {QStringLiteral("linkCopied"), w("Link copied", "پیوند کپی شد")},
         {QStringLiteral("websiteNote"),
@@ -362,6 +376,141 @@ QString customerCounts(const QString& wording, const MarketLinks& links) {
                     "مشتری‌هایی که آوردید: %1 · پیداشده توسط برنویک: %2")
                     .arg(links.ownCustomers)
                     .arg(links.marketCustomers));
+}
+
+QString feePitch(const QString& wording, const MarketFees& fees) {
+    if (fees.stepsText.isEmpty())
+        return {};
+    const QString steps = PaymentCopy::persian(wording, fees.stepsText);
+    const QString own = PaymentCopy::persian(wording, fees.ownCollectionText);
+    if (fees.label(QStringLiteral("acquired_collection")))
+        return composed(
+            wording,
+            QStringLiteral("Customers we find for you: ") + steps +
+                QStringLiteral(". Orders in your restaurant: ") + own +
+                QStringLiteral(" commission (you choose in Settings). New customers who join through your QR "
+                               "code, link or website and keep you as their starred restaurant: 1% when they "
+                               "collect. Delivery uses the normal commission. AI and delivery are charged "
+                               "separately."),
+            QStringLiteral("مشتری‌هایی که برایتان پیدا می‌کنیم: ") + steps +
+                QStringLiteral(". سفارش‌های داخل رستوران شما: کارمزد ") + own +
+                QStringLiteral(" (در تنظیمات انتخاب می‌کنید). مشتری‌های "
+                               "تازه‌ای "
+                               "که "
+                               "با "
+                               "کد "
+                               "QR، "
+                               "پیوند "
+                               "یا "
+                               "وب‌سایت شما می‌پیوندند و شما را رستوران "
+                               "نشان‌دار "
+                               "خود "
+                               "نگه "
+                               "می‌دارند: "
+                               "1% هنگام "
+                               "تحویل حضوری. ارسال با کارمزد معمول است. هوش مصنوعی و ارسال جداگانه حساب "
+                               "می‌شوند."));
+    return composed(
+        wording,
+        QStringLiteral("Customers we find for you: ") + steps +
+            QStringLiteral(". Customers brought through your QR codes, links or website: ") + own +
+            QStringLiteral(" commission when they collect (you choose in Settings). Delivery uses the normal "
+                           "commission. AI and delivery are charged separately."),
+        QStringLiteral("مشتری‌هایی که برایتان پیدا می‌کنیم: ") + steps +
+            QStringLiteral(
+                ". مشتری‌هایی که از کدهای QR، پیوندها یا وب‌سایت "
+                "شما "
+                "آمده‌اند: "
+                "کارمزد ") +
+            own +
+            QStringLiteral(
+                " هنگام تحویل حضوری (در تنظیمات انتخاب می‌کنید). "
+                "ارسال "
+                "با "
+                "کارمزد "
+                "معمول "
+                "است. "
+                "هوش "
+                "مصنوعی و ارسال جداگانه حساب می‌شوند."));
+}
+
+QString cardCostNote(const QString& wording) {
+    return composed(
+        wording,
+        QString::fromUtf8(
+            "Card payments: UK cards 2.9% + 20p, European cards 3.5% + 20p, other cards 4.25% + "
+            "20p, plus 1% for Brenvik’s payment services (on tips and service charges too). Card "
+            "readers cost the same. If the card company charges less or more than this, your "
+            "next statement is adjusted."),
+        QStringLiteral(
+            "پرداخت با کارت: کارت‌های بریتانیا 2.9% + 20 پنس، "
+            "کارت‌های "
+            "اروپایی "
+            "3.5% "
+            "+ "
+            "20 "
+            "پنس، "
+            "کارت‌های دیگر 4.25% + 20 پنس، به‌علاوهٔ 1% برای خدمات "
+            "پرداخت "
+            "برنویک "
+            "(روی "
+            "انعام "
+            "و "
+            "هزینهٔ خدمات هم). کارت‌خوان‌ها هم همین هزینه را "
+            "دارند. "
+            "اگر "
+            "شرکت "
+            "کارت "
+            "کمتر "
+            "یا "
+            "بیشتر از "
+            "این بگیرد، صورت‌حساب بعدی شما اصلاح می‌شود."));
+}
+
+QString ownCustomersNote(const QString& wording, const MarketLinks& links) {
+    const QString own = PaymentCopy::persian(wording, links.collectionOwnText);
+    const QString market = percentText(links.marketPercent);
+    return composed(
+        wording,
+        QStringLiteral("When someone opens your link or scans your QR code, they become your customer in "
+                       "Brenvik Food.\nTheir collection orders: ") +
+            own +
+            QStringLiteral(" commission, every time.\nDeliveries, and customers Brenvik finds for you: ") +
+            market + u'.',
+        QStringLiteral(
+            "وقتی کسی پیوند شما را باز می‌کند یا کد QR شما را اسکن "
+            "می‌کند، "
+            "در "
+            "برنویک "
+            "فود "
+            "مشتری "
+            "شما می‌شود.\nسفارش‌های تحویل حضوری آن‌ها: کارمزد ") +
+            own +
+            QStringLiteral("، هر بار.\nارسال‌ها و مشتری‌هایی که برنویک "
+                           "برایتان "
+                           "پیدا "
+                           "می‌کند: ") +
+            market + u'.');
+}
+
+QString newCustomersCount(const QString& wording, const NewCustomers& counts) {
+    const QString count = QString::number(counts.counting);
+    const bool one = countsAsOne(wording, counts.counting);
+    QString english =
+        one ? count + QStringLiteral(" new customer counts") : count + QStringLiteral(" new customers count");
+    english += QStringLiteral(" for your 1% now");
+    QString persianText =
+        count +
+        (one ? QStringLiteral(" مشتری جدید اکنون برای 1% شما حساب می‌شود")
+             : QStringLiteral(" مشتری جدید اکنون برای 1% شما حساب می‌شوند"));
+    if (!counts.ended.empty()) {
+        const QString ended = QString::number(counts.ended.size());
+        const QString day = counts.ended.front().day;
+        english += QStringLiteral(" · ") + ended + QStringLiteral(" stopped counting, latest on ") + day;
+        persianText += QStringLiteral(" · ") + ended +
+                       QStringLiteral(" نفر دیگر حساب نمی‌شوند، آخرین در ") + day;
+    }
+    return composed(wording, english, persianText);
 }
 
 } // namespace brenvik::payments_texts

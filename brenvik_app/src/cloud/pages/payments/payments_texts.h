@@ -58,4 +58,17 @@ QString shortLink(const QString& url);
 // "Customers you brought: 3 · found by Brenvik: 5".
 QString customerCounts(const QString& wording, const MarketLinks& links);
 
+// What "How fees work" explains of the customers Brenvik finds (the fee terms' steps text) and of the
+// business's own customers; empty when the fee terms have no steps text. The service's texts in it pass
+// through PaymentCopy.
+QString feePitch(const QString& wording, const MarketFees& fees);
+// What card payments cost.
+QString cardCostNote(const QString& wording);
+// Under "Customers you bring are yours — for good.": how the business's own customers and the market's
+// are charged, on three lines.
+QString ownCustomersNote(const QString& wording, const MarketLinks& links);
+// "2 new customers count for your 1% now", + " · 1 stopped counting, latest on <day>" when some ended; one
+// customer or many by the plural rule of the wording's language.
+QString newCustomersCount(const QString& wording, const NewCustomers& counts);
+
 } // namespace brenvik::payments_texts

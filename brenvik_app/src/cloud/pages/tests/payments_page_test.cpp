@@ -265,5 +265,139 @@ TEST_F(PaymentsPage, PicturesInDarkAndPersian) {
     savePage(QStringLiteral("payments-ready-persian"));
 }
 
+// Fee terms whose every text holds phrases the Persian copy knows.
+Json serviceFees() {
+    return Json{
+        {"fees", Json{{"ownCollectionPercent", 2.5},
+                      {"labels", Json{{"own_collection",
+                                       "Orders in your restaurant (your tables, counter and kiosk) pay: "
+                                       "2.5% commission"},
+                                      {"acquired_collection", "New customer collection while starred: 1%"},
+                                      {"market", "Customers Brenvik found: 15% for your first 3 months"}}},
+                      {"stepsText", "15% for your first 3 months, then 10%"}}}};
+}
+
+TEST_F(PaymentsPage, HowFeesWorkIsClosedAtFirstAndOpensOnItsTitle) {
+    signInToBakery();
+    control(Json{{"fees", serviceFees()}});
+    ASSERT_TRUE(showPage());
+    ASSERT_TRUE(shownNow(QStringLiteral("fee-details")));
+    EXPECT_EQ(item(QStringLiteral("fee-pitch")), nullptr);
+    ASSERT_TRUE(press(QStringLiteral("fee-details")));
+    ASSERT_TRUE(waitShown(QStringLiteral("fee-pitch")));
+    EXPECT_EQ(
+        textOf(QStringLiteral("fee-pitch")),
+        QStringLiteral("Customers we find for you: 15% for your first 3 months, then 10%. Orders in your "
+                       "restaurant: 2.5% commission (you choose in Settings). New customers who join through "
+                       "your QR code, link or website and keep you as their starred restaurant: 1% when "
+                       "they collect. Delivery uses the normal commission. AI and delivery are charged "
+                       "separately."));
+    EXPECT_TRUE(
+        textOf(QStringLiteral("fee-card-costs")).startsWith(QStringLiteral("Card payments: UK cards 2.9%")));
+    savePage(QStringLiteral("payments-fees-open-light"));
+    ASSERT_TRUE(press(QStringLiteral("fee-details")));
+    EXPECT_TRUE(waitGone(QStringLiteral("fee-pitch")));
+
+    // Built again, the fold starts closed again.
+    ASSERT_TRUE(showPage(QStringLiteral("en"), Look{true, false}));
+    EXPECT_EQ(item(QStringLiteral("fee-pitch")), nullptr);
+    ASSERT_TRUE(press(QStringLiteral("fee-details")));
+    ASSERT_TRUE(waitShown(QStringLiteral("fee-card-costs")));
+    savePage(QStringLiteral("payments-fees-open-dark"));
+}
+
+TEST_F(PaymentsPage, InPersianTheServicesFeeTextsAreTranslated) {
+    signInToBakery();
+    control(Json{{"fees", serviceFees()}});
+    ASSERT_TRUE(showPage(QStringLiteral("faDigits"), Look{false, true}));
+    const QVariantList lines =
+        page()->view().value(QStringLiteral("fees")).toMap().value(QStringLiteral("lines")).toList();
+    ASSERT_EQ(lines.size(), 3);
+    const QVariantMap own = lines[0].toMap();
+    EXPECT_EQ(own.value(QStringLiteral("plain")).toString(),
+              QString::fromUtf8("کارمزد سفارشهای داخل رستوران (میزها، صندوق و کیوسک): "));
+    EXPECT_EQ(own.value(QStringLiteral("bold")).toString(),
+              QStringLiteral("\u2066") + QString::fromUtf8("۲٫۵٪") + QStringLiteral("\u2069") +
+                  QString::fromUtf8(" کارمزد"));
+    const QVariantMap market = lines[2].toMap();
+    EXPECT_EQ(market.value(QStringLiteral("plain")).toString(),
+              QString::fromUtf8("مشتریانی که برنویک جذب کرده: "));
+    EXPECT_TRUE(
+        market.value(QStringLiteral("bold")).toString().endsWith(QString::fromUtf8(" برای ۳ ماه نخست")));
+    ASSERT_TRUE(press(QStringLiteral("fee-details")));
+    ASSERT_TRUE(waitShown(QStringLiteral("fee-pitch")));
+    const QString pitch = textOf(QStringLiteral("fee-pitch"));
+    EXPECT_TRUE(pitch.contains(QString::fromUtf8(" برای ۳ ماه نخست, سپس "))) << pitch.toStdString();
+    EXPECT_FALSE(pitch.contains(QStringLiteral("for your first")));
+    savePage(QStringLiteral("payments-fees-open-persian"));
+}
+
+Json linksWith(Json extra) {
+    Json links{{"links", Json::array({Json{{"site", "olivias-bakery"},
+                                           {"url", "https://food.brenvik.test/r/olivias-bakery?via=link"}}})},
+               {"customers", Json{{"own", 3}, {"market", 5}}},
+               {"fees", Json{{"market_percent", 15}, {"collection_own_text", "20p per order"}}}};
+    for (auto& [key, value] : extra.items())
+        links[key] = value;
+    return links;
+}
+
+TEST_F(PaymentsPage, TheBringPanelShowsTheOwnCustomersLinesOrTheNewCustomersCount) {
+    signInToBakery();
+    control(Json{{"links", linksWith(Json::object())}});
+    ASSERT_TRUE(showPage());
+    EXPECT_EQ(textOf(QStringLiteral("bring-pitch")),
+              QString::fromUtf8("Customers you bring are yours — for good."));
+    EXPECT_EQ(
+        textOf(QStringLiteral("bring-note")),
+        QStringLiteral("When someone opens your link or scans your QR code, they become your customer in "
+                       "Brenvik Food.\nTheir collection orders: 20p per order commission, every "
+                       "time.\nDeliveries, and customers Brenvik finds for you: 15%."));
+    EXPECT_FALSE(shownNow(QStringLiteral("bring-new-customers")));
+
+    const struct {
+        const char* name;
+        Json extra;
+        const char* pitch;
+        const char* note;
+        const char* count;
+    } cases[] = {
+        {"not charged on own customers", Json{{"own_customers_fee", false}}, "",
+         "Share your link or QR code so your customers find you on Brenvik.", ""},
+        {"a new-customers record",
+         Json{{"pitch", "New customer collection while starred: 1%"},
+              {"new_customers", Json{{"counting", 1},
+                                     {"ended", Json::array({Json{{"day", "2026-03-01"}, {"reason", "moved"}},
+                                                            "skipped", Json{{"day", "2026-02-01"}}})}}}},
+         "New customer collection while starred: 1%", "",
+         "1 new customer counts for your 1% now · 2 stopped counting, latest on 2026-03-01"},
+        {"no one counting", Json{{"new_customers", Json{{"counting", 0}}}}, "", "",
+         "0 new customers count for your 1% now"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        control(Json{{"links", linksWith(c.extra)}});
+        refresh();
+        EXPECT_EQ(shownNow(QStringLiteral("bring-pitch")) ? textOf(QStringLiteral("bring-pitch")) : QString(),
+                  QString::fromUtf8(c.pitch));
+        EXPECT_EQ(shownNow(QStringLiteral("bring-note")) ? textOf(QStringLiteral("bring-note")) : QString(),
+                  QString::fromUtf8(c.note));
+        EXPECT_EQ(shownNow(QStringLiteral("bring-new-customers"))
+                      ? textOf(QStringLiteral("bring-new-customers"))
+                      : QString(),
+                  QString::fromUtf8(c.count));
+    }
+
+    // In Persian the service's pitch is translated and the count takes the Persian plural.
+    ASSERT_TRUE(showPage(QStringLiteral("fa"), Look{false, true}));
+    control(Json{{"links", linksWith(Json{{"pitch", "Customers Brenvik found: now"},
+                                          {"new_customers", Json{{"counting", 4}}}})}});
+    refresh();
+    EXPECT_EQ(textOf(QStringLiteral("bring-pitch")), QString::fromUtf8("مشتریانی که برنویک جذب کرده: اکنون"));
+    EXPECT_TRUE(textOf(QStringLiteral("bring-new-customers")).startsWith(QString::fromUtf8("۴ مشتری جدید")));
+    EXPECT_TRUE(textOf(QStringLiteral("bring-new-customers"))
+                    .endsWith(QString::fromUtf8("حساب می‌شوند")));
+}
+
 } // namespace
 } // namespace brenvik::payments_testing

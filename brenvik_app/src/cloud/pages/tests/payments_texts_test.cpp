@@ -194,5 +194,120 @@ TEST(PaymentsTexts, PersianWordsUsePersianDigitsOnlyUnderTheirWording) {
     EXPECT_EQ(digits.value(QStringLiteral("title")), persian.value(QStringLiteral("title")));
 }
 
+NewCustomers newCustomers(qint64 counting, std::vector<const char*> days = {}) {
+    NewCustomers counts;
+    counts.counting = counting;
+    for (const char* day : days)
+        counts.ended.push_back(EndedCustomer{QLatin1String(day), std::nullopt});
+    return counts;
+}
+
+TEST(PaymentsTexts, TheNewCustomersCountFollowsThePluralRuleOfTheWording) {
+    const QString lri = QStringLiteral("\u2066");
+    const QString pdi = QStringLiteral("\u2069");
+    const QString onePersian = QString::fromUtf8(" مشتری جدید اکنون برای ") + lri + QString::fromUtf8("۱٪") +
+                               pdi + QString::fromUtf8(" شما حساب می‌شود");
+    const QString manyPersian = QString::fromUtf8(" مشتری جدید اکنون برای ") + lri + QString::fromUtf8("۱٪") +
+                                pdi + QString::fromUtf8(" شما حساب می‌شوند");
+    const struct {
+        const char* name;
+        const char* wording;
+        NewCustomers counts;
+        QString expected;
+    } cases[] = {
+        {"english one", "en", newCustomers(1), QStringLiteral("1 new customer counts for your 1% now")},
+        {"english none is plural", "en", newCustomers(0),
+         QStringLiteral("0 new customers count for your 1% now")},
+        {"english many", "en", newCustomers(12), QStringLiteral("12 new customers count for your 1% now")},
+        {"english with ended entries, the first one's day as sent", "en",
+         newCustomers(1, {"2026-03-04", "2026-01-02"}),
+         QString::fromUtf8(
+             "1 new customer counts for your 1% now · 2 stopped counting, latest on 2026-03-04")},
+        {"persian one", "fa", newCustomers(1), QString::fromUtf8("۱") + onePersian},
+        {"persian none is singular", "faDigits", newCustomers(0), QString::fromUtf8("۰") + onePersian},
+        {"persian many", "fa", newCustomers(3), QString::fromUtf8("۳") + manyPersian},
+        {"persian with an ended entry", "fa", newCustomers(2, {"5 Mar"}),
+         QString::fromUtf8("۲") + manyPersian +
+             QString::fromUtf8(" ، ۱ نفر دیگر حساب نمی‌شوند، آخرین در ۵ Mar")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(payments_texts::newCustomersCount(QLatin1String(c.wording), c.counts), c.expected);
+    }
+}
+
+MarketFees feeTerms(const char* steps, const char* own, bool acquired) {
+    MarketFees fees;
+    fees.stepsText = QString::fromUtf8(steps);
+    fees.ownCollectionText = QString::fromUtf8(own);
+    fees.labels = {{QStringLiteral("own_collection"), QStringLiteral("Yours: 1%")}};
+    if (acquired)
+        fees.labels.emplace_back(QStringLiteral("acquired_collection"), QStringLiteral("New: 1%"));
+    return fees;
+}
+
+TEST(PaymentsTexts, TheFeePitchChoosesItsOwnCustomersClauseByTheLabels) {
+    const struct {
+        const char* name;
+        const char* wording;
+        MarketFees fees;
+        QString expected;
+    } cases[] = {
+        {"no steps text, no pitch", "en", feeTerms("", "2%", true), QString()},
+        {"with the acquired collection label", "en", feeTerms("15% of the order", "2%", true),
+         QStringLiteral(
+             "Customers we find for you: 15% of the order. Orders in your restaurant: 2% commission "
+             "(you choose in Settings). New customers who join through your QR code, link or website "
+             "and keep you as their starred restaurant: 1% when they collect. Delivery uses the normal "
+             "commission. AI and delivery are charged separately.")},
+        {"without it", "en", feeTerms("15% then 10%", "1%", false),
+         QStringLiteral(
+             "Customers we find for you: 15% then 10%. Customers brought through your QR codes, links "
+             "or website: 1% commission when they collect (you choose in Settings). Delivery uses the "
+             "normal commission. AI and delivery are charged separately.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(payments_texts::feePitch(QLatin1String(c.wording), c.fees), c.expected);
+    }
+    // In Persian the service's steps text is translated by the fee phrases and its figures isolated.
+    const QString persian =
+        payments_texts::feePitch(QStringLiteral("fa"), feeTerms("15% then 10%", "1%", false));
+    EXPECT_TRUE(persian.contains(QStringLiteral("\u2066") + QString::fromUtf8("۱۵٪") +
+                                 QStringLiteral("\u2069") + QString::fromUtf8(" سپس ")))
+        << persian.toStdString();
+    EXPECT_FALSE(persian.contains(QStringLiteral("then")));
+    EXPECT_FALSE(persian.contains(QStringLiteral("Customers")));
+}
+
+TEST(PaymentsTexts, TheCardCostsAndOwnCustomersNotes) {
+    EXPECT_EQ(
+        payments_texts::cardCostNote(QStringLiteral("en")),
+        QString::fromUtf8("Card payments: UK cards 2.9% + 20p, European cards 3.5% + 20p, other cards "
+                          "4.25% + 20p, plus 1% for Brenvik’s payment services (on tips and service "
+                          "charges too). Card readers cost the same. If the card company charges less or "
+                          "more than this, your next statement is adjusted."));
+    const QString persianCosts = payments_texts::cardCostNote(QStringLiteral("fa"));
+    EXPECT_TRUE(persianCosts.contains(QStringLiteral("\u2066") + QString::fromUtf8("۴٫۲۵٪") +
+                                      QStringLiteral("\u2069")))
+        << persianCosts.toStdString();
+
+    MarketLinks links;
+    links.collectionOwnText = QStringLiteral("20p per order");
+    links.marketPercent = 12.5;
+    EXPECT_EQ(
+        payments_texts::ownCustomersNote(QStringLiteral("en"), links),
+        QStringLiteral("When someone opens your link or scans your QR code, they become your customer in "
+                       "Brenvik Food.\nTheir collection orders: 20p per order commission, every "
+                       "time.\nDeliveries, and customers Brenvik finds for you: 12.5%."));
+    const QString persian = payments_texts::ownCustomersNote(QStringLiteral("fa"), links);
+    EXPECT_TRUE(persian.contains(QString::fromUtf8("کارمزد ۲۰ پنس برای هر سفارش، هر بار.")))
+        << persian.toStdString();
+    EXPECT_TRUE(
+        persian.endsWith(QStringLiteral("\u2066") + QString::fromUtf8("۱۲٫۵٪") + QStringLiteral("\u2069.")))
+        << persian.toStdString();
+    EXPECT_EQ(persian.count(u'\n'), 2);
+}
+
 } // namespace
 } // namespace brenvik

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Harlune.Ui.Theme
 import Harlune.Ui
 import Brenvik.Skeleton
+import Brenvik.Views
 import Brenvik.Money
 
 // The "Get paid online" page: the fee terms, the card payment account with its provider links, the customer
@@ -147,6 +148,24 @@ Item {
                 }
                 Note {
                     text: root.words.aiNote || ""
+                }
+                PanelFold {
+                    objectName: "fee-details-fold"
+                    Layout.fillWidth: true
+                    key: "fee-details"
+                    title: root.words.feeDetails || ""
+                    ColumnLayout {
+                        spacing: 8
+                        Note {
+                            objectName: "fee-pitch"
+                            visible: text !== ""
+                            text: root.fees.pitch || ""
+                        }
+                        Note {
+                            objectName: "fee-card-costs"
+                            text: root.fees.cardNote || ""
+                        }
+                    }
                 }
             }
         }
@@ -297,13 +316,27 @@ Item {
                         horizontalAlignment: Text.AlignLeft
                         color: Theme.colors.ink
                         font.family: Theme.plex
-                        font.weight: Font.DemiBold
-                        font.pointSize: 14 * Theme.pt
+                        font.weight: root.bring.pitchBold === true ? Font.DemiBold : Font.Normal
+                        font.pointSize: (root.bring.pitchBold === true ? 14 : 13.5) * Theme.pt
                         text: root.bring.pitch || ""
                     }
                     Note {
-                        objectName: "bring-new-customers"
+                        objectName: "bring-note"
+                        visible: text !== ""
                         text: root.bring.note || ""
+                    }
+                    Text {
+                        objectName: "bring-new-customers"
+                        visible: text !== ""
+                        Layout.fillWidth: true
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
+                        color: Theme.colors.ink
+                        font.family: Theme.plex
+                        font.weight: Font.DemiBold
+                        font.pointSize: 13.5 * Theme.pt
+                        text: root.bring.count || ""
                     }
                     Flow {
                         Layout.fillWidth: true
