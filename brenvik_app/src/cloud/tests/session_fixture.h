@@ -94,6 +94,20 @@ protected:
 
     void restore() { runTask(session->restore(), std::chrono::seconds(20)); }
 
+    // A session restored over the account's stored sign-in, in that workspace as chosen on an earlier run
+    // (past a pending invitation); the record starts empty.
+    void signInToWorkspace(const QString& account, const QString& tenant) {
+        storeSignIn(account);
+        runTask(prefs.setTenant(tenant));
+        makeSession();
+        restore();
+        if (!session->workspace())
+            runTask(session->skipPendingInvite());
+        ASSERT_TRUE(session->workspace().has_value()) << account.toStdString();
+        ASSERT_EQ(session->workspace()->id, tenant);
+        cloud->clearRequests();
+    }
+
     // The stand-in again, now also serving its payment pages over TLS (buying needs them), with this test's
     // clients trusting exactly its certificate, as a person's browser trusts the payment provider's. Call
     // before signing in.

@@ -60,15 +60,7 @@ protected:
     }
 
     void signInToBakery(const QString& account = QStringLiteral("acct_owner")) {
-        storeSignIn(account);
-        runTask(prefs.setTenant(kBakery));
-        makeSession();
-        restore();
-        if (!session->workspace())
-            runTask(session->skipPendingInvite());
-        ASSERT_TRUE(session->workspace().has_value());
-        ASSERT_EQ(session->workspace()->id, kBakery);
-        cloud->clearRequests();
+        signInToWorkspace(account, kBakery);
     }
 
     PaymentsPageState* page() const { return modelOf<PaymentsPageState>(_view); }

@@ -29,15 +29,7 @@ protected:
 
     // A session of the account in the workspace; the record starts empty.
     void signInTo(const QString& account, const QString& tenant = kBakery) {
-        storeSignIn(account);
-        runTask(prefs.setTenant(tenant));
-        makeSession();
-        restore();
-        if (!session->workspace())
-            runTask(session->skipPendingInvite());
-        ASSERT_TRUE(session->workspace().has_value()) << account.toStdString();
-        ASSERT_EQ(session->workspace()->id, tenant);
-        cloud->clearRequests();
+        signInToWorkspace(account, tenant);
     }
 
     // The panel over the session, once its load has ended (unless told not to wait).

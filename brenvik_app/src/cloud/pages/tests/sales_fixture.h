@@ -32,15 +32,7 @@ protected:
 
     // A session of the account in the workspace; the record starts empty.
     void signInTo(const QString& account, const QString& tenant = kBakery) {
-        storeSignIn(account);
-        runTask(prefs.setTenant(tenant));
-        makeSession();
-        restore();
-        if (!session->workspace())
-            runTask(session->skipPendingInvite());
-        ASSERT_TRUE(session->workspace().has_value()) << account.toStdString();
-        ASSERT_EQ(session->workspace()->id, tenant);
-        cloud->clearRequests();
+        signInToWorkspace(account, tenant);
     }
 
     // The page over the session, once its loads have ended (unless told not to wait).

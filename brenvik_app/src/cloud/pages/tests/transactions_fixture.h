@@ -51,15 +51,7 @@ protected:
 
     // A session of the account in the bakery; the record starts empty.
     void signInToBakery(const QString& account) {
-        storeSignIn(account);
-        runTask(prefs.setTenant(kBakery));
-        makeSession();
-        restore();
-        if (!session->workspace())
-            runTask(session->skipPendingInvite());
-        ASSERT_TRUE(session->workspace().has_value()) << account.toStdString();
-        ASSERT_EQ(session->workspace()->id, kBakery);
-        cloud->clearRequests();
+        signInToWorkspace(account, kBakery);
     }
 
     // The page over the signed-in session, once its first month load has ended (unless told not to wait).

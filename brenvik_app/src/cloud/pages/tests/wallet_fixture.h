@@ -44,15 +44,7 @@ protected:
 
     // A session of the account in the bakery; the record starts empty.
     void signInToBakery(const QString& account) {
-        storeSignIn(account);
-        runTask(prefs.setTenant(QStringLiteral("biz_bakery")));
-        makeSession();
-        restore();
-        if (!session->workspace())
-            runTask(session->skipPendingInvite());
-        ASSERT_TRUE(session->workspace().has_value()) << account.toStdString();
-        ASSERT_EQ(session->workspace()->id, QStringLiteral("biz_bakery"));
-        cloud->clearRequests();
+        signInToWorkspace(account, QStringLiteral("biz_bakery"));
     }
 
     // The section over the signed-in session, once its first load has ended.

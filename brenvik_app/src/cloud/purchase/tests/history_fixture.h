@@ -40,14 +40,7 @@ protected:
     ~HistoryPageTest() override { SystemConnectorActions::instance().setSeams(_seams); }
 
     void signInToBakery(const QString& account = QStringLiteral("acct_owner")) {
-        storeSignIn(account);
-        runTask(prefs.setTenant(QStringLiteral("biz_bakery")));
-        makeSession();
-        restore();
-        if (!session->workspace())
-            runTask(session->skipPendingInvite());
-        ASSERT_TRUE(session->workspace().has_value()) << account.toStdString();
-        cloud->clearRequests();
+        signInToWorkspace(account, QStringLiteral("biz_bakery"));
     }
 
     // The page over the session, once its load has ended.

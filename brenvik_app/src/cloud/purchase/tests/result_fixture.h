@@ -40,15 +40,7 @@ protected:
 
     // The owner in the bakery, as chosen on an earlier run; the record starts empty.
     void signInToBakery(const QString& account = QStringLiteral("acct_owner")) {
-        storeSignIn(account);
-        runTask(prefs.setTenant(kBakery));
-        makeSession();
-        restore();
-        if (!session->workspace())
-            runTask(session->skipPendingInvite());
-        ASSERT_TRUE(session->workspace().has_value()) << account.toStdString();
-        ASSERT_EQ(session->workspace()->id, kBakery);
-        cloud->clearRequests();
+        signInToWorkspace(account, kBakery);
     }
 
     // The page for the checkout over the session; it asks at once.
