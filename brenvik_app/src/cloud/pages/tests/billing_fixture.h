@@ -89,9 +89,7 @@ protected:
     BillingPageState* page() const { return modelOf<BillingPageState>(_view); }
 
     // A session of the account in the bakery; the record starts empty.
-    void signInToBakery(const QString& account) {
-        signInToWorkspace(account, kBakery);
-    }
+    void signInToBakery(const QString& account) { signInToWorkspace(account, kBakery); }
 
     // The page over the signed-in session, once its first load has ended (unless told not to wait).
     BillingPageState* showPage(const QString& wording = QStringLiteral("en"), Look look = {},

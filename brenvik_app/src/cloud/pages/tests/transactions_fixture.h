@@ -50,9 +50,7 @@ protected:
     TransactionsPageState* page() const { return modelOf<TransactionsPageState>(_view); }
 
     // A session of the account in the bakery; the record starts empty.
-    void signInToBakery(const QString& account) {
-        signInToWorkspace(account, kBakery);
-    }
+    void signInToBakery(const QString& account) { signInToWorkspace(account, kBakery); }
 
     // The page over the signed-in session, once its first month load has ended (unless told not to wait).
     TransactionsPageState* showPage(const QString& wording = QStringLiteral("en"), Look look = {},

@@ -43,9 +43,7 @@ protected:
     BusinessWalletSectionState* section() const { return modelOf<BusinessWalletSectionState>(_view); }
 
     // A session of the account in the bakery; the record starts empty.
-    void signInToBakery(const QString& account) {
-        signInToWorkspace(account, QStringLiteral("biz_bakery"));
-    }
+    void signInToBakery(const QString& account) { signInToWorkspace(account, QStringLiteral("biz_bakery")); }
 
     // The section over the signed-in session, once its first load has ended.
     BusinessWalletSectionState* showSection(const QString& wording = QStringLiteral("en"), Look look = {},
