@@ -376,6 +376,33 @@ TEST(StartupProgram, AnOwnerBuysMinutesOnPlanAndBillingAndComingBackShowsTheResu
     setCheckoutDomain(QStringLiteral("checkout.stripe.com"));
 }
 
+TEST(StartupProgram, AnOwnerOpensGetPaidOnlineTransactionsAndTheSalesSummary) {
+    testing::RemoteEngine remote;
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    // The region offers the payment provider.
+    platform::testing::runTask(ServerCapabilities::load([](QString) -> QCoro::Task<Json> {
+        co_return Json{{"code", "ir"}, {"services", Json::array({"stripe"})}};
+    }));
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-settings")) != nullptr; }, 30s));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-settings")));
+    struct Tab {
+        const char* key;
+        const char* content;
+        const char* shot;
+    };
+    for (const Tab& tab : {Tab{"tab-payments", "payments-status", "startup-cloud-payments"},
+                           Tab{"tab-transactions", "tx-website", "startup-cloud-transactions"},
+                           Tab{"tab-sales", "sales-head", "startup-cloud-sales"}}) {
+        SCOPED_TRACE(tab.key);
+        ASSERT_TRUE(program->waitShown(QString::fromLatin1(tab.key)));
+        harlune::ui::testing::clickItem(&program->window, program->shown(QString::fromLatin1(tab.key)));
+        EXPECT_TRUE(program->waitShown(QString::fromLatin1(tab.content)));
+        EXPECT_EQ(program->shown(QStringLiteral("stage-placeholder")), nullptr);
+        program->shot(QString::fromLatin1(tab.shot));
+    }
+}
+
 // Types the stand-in owner's e-mail and password into the shown sign-in screen, as the person would.
 void signInAsOwner(StartedProgram& program) {
     harlune::ui::testing::typeInto(&program.window, program.shown(QStringLiteral("email")),

@@ -7,6 +7,7 @@ list(APPEND account_sources
     credentials/account_credentials.cpp credentials/account_credentials.h
     credentials/account_text_dialog.cpp credentials/account_text_dialog.h
     credentials/fresh_check.cpp credentials/fresh_check.h
+    credentials/transfer_dialogs.cpp credentials/transfer_dialogs.h
     credentials/change_email_panel.cpp credentials/change_email_panel.h)
 list(APPEND account_qml
     AccountCredentials.qml

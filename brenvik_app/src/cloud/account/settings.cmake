@@ -10,6 +10,7 @@ list(APPEND account_tests
     tests/settings_words_test.cpp
     tests/settings_tabs_test.cpp
     tests/settings_account_page_test.cpp
+    tests/settings_account_transfer_test.cpp
     tests/settings_trusted_devices_test.cpp)
 # The general tab shows the local settings with the mode panel; the account page the legal links and the
 # skeleton while a panel loads.

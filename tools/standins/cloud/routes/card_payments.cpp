@@ -57,6 +57,11 @@ std::optional<CardPayment> find(CloudState& state, const QString& business, cons
     return paymentOf(*row);
 }
 
+void settle(CloudState& state, const QString& id, qint64 refunded, const QString& status) {
+    state.file().run("UPDATE card_payments SET refunded = ?, status = ? WHERE id = ?",
+                     {refunded, status, id});
+}
+
 std::optional<qint64> refundRest(CloudState& state, const QString& business, const QString& id) {
     const std::optional<CardPayment> found = find(state, business, id);
     if (!found || found->refunded >= found->amount)

@@ -41,6 +41,9 @@ std::optional<CardPayment> find(CloudState& state, const QString& business, cons
 // refunded already) or there is no such payment of the business.
 std::optional<qint64> refundRest(CloudState& state, const QString& business, const QString& id);
 
+// Lays what the provider reports of a payment since: pence refunded elsewhere and its status word.
+void settle(CloudState& state, const QString& id, qint64 refunded, const QString& status);
+
 // {"id", "order", "amount", "refunded", "currency", "status", "paidAt"}, the payment as the payments list
 // gives it.
 Json toJson(const CardPayment& payment);

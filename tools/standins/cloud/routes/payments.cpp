@@ -1,5 +1,5 @@
 // A business's card payments for its website orders: the payment account with the provider (set up on the
-// stand-in's own provider pages over TLS, payments_pages.cpp), how website customers pay, the recent card
+// stand-in's own provider pages over TLS, payments_state.cpp), how website customers pay, the recent card
 // payments and their refunds, and the market's fee terms and the business's customer links. Every member
 // reads the account; owners and admins manage it, in the protected area "payments".
 
@@ -200,12 +200,21 @@ Response controlPayments(CloudState& state, payments::Accounts& accounts, const 
         const Json currency = body.value("currency", Json("gbp"));
         if (!order)
             throw badControl("order", "a whole number");
-        if (!amount || *amount == 0)
+        if (!amount || *amount <= 0)
             throw badControl("amount", "a whole number of pence above 0");
         if (!currency.is_string() || currency.get<std::string>().size() != 3)
             throw badControl("currency", "a three-letter code");
-        answer["payment"] = platform::toStdString(card_payments::record(
-            state, business->id, *order, *amount, platform::stringOf(currency).toLower()));
+        const std::optional<qint64> refunded = wholeNumber(body.value("refunded", Json(0)));
+        if (!refunded || *refunded < 0 || *refunded > *amount)
+            throw badControl("refunded", "a whole number of pence from 0 to the amount");
+        const char* settled = *refunded == *amount ? "refunded" : *refunded > 0 ? "part_refunded" : "paid";
+        const Json status = body.value("status", Json(settled));
+        if (!status.is_string() || status.get<std::string>().empty())
+            throw badControl("status", "a status word");
+        const QString id = card_payments::record(state, business->id, *order, *amount,
+                                                 platform::stringOf(currency).toLower());
+        card_payments::settle(state, id, *refunded, platform::stringOf(status));
+        answer["payment"] = platform::toStdString(id);
     }
     payments::Account& account = accounts.of(business->id);
     if (body.contains("account")) {

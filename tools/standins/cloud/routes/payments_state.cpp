@@ -78,7 +78,8 @@ Response choose(CloudState& state, Accounts& accounts, const Request& request, c
     account.state = QLatin1String(choice.state);
     if (account.state == u"ready") {
         account.requiresLiveConnection = false;
-        if (account.payoutKind.isEmpty()) {
+        // The provider's page took a bank account; one laid by the test stays.
+        if (account.payoutLast4.isEmpty()) {
             account.payoutKind = QStringLiteral("bank_account");
             account.payoutLast4 = QStringLiteral("6789");
         }

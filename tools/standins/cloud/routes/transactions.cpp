@@ -149,8 +149,11 @@ Response websiteTakings(CloudState& state, const Request& request) {
     if (last < month.size())
         next = cursorOf(month[last - 1]);
     qint64 charges = 0;
-    for (const Json& charge : settings.charges)
-        charges += charge.value("amount", qint64(0));
+    // The costs are laid by tests as given; only whole amounts of entries count.
+    for (const Json& charge : settings.charges) {
+        if (charge.is_object() && charge.value("amount", Json()).is_number_integer())
+            charges += charge["amount"].get<qint64>();
+    }
 
     Json byBasis = Json::object();
     byBasis["website"] = Json{{"label", "Website"}, {"payments", payments}, {"taken", taken}, {"fees", fees}};

@@ -357,7 +357,8 @@ Response declineAnswer(TransferDesk& desk, const Request& request) {
     const Caller caller = requireBearer(desk.state, request);
     settle(desk.state);
     const TransferRow row = offerOf(desk, caller, request);
-    if (row.status != u"waiting" && row.status != u"accepted")
+    // Once taken, the offer is no longer the receiver's to decline.
+    if (row.status != u"waiting")
         throw CloudError(409, QStringLiteral("not_waiting"), QStringLiteral("This offer has ended."));
     desk.state.file().run("UPDATE business_transfers SET status = 'declined' WHERE id = ?", {row.id});
     return Response::json(Json{{"ok", true}});

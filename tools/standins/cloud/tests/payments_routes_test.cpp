@@ -225,6 +225,35 @@ TEST_F(CloudStandinPaymentsTest, ARefundReturnsTheRestOnceAndTheBalanceFollows) 
               404);
 }
 
+TEST_F(CloudStandinPaymentsTest, APaymentPartRefundedElsewhereRefundsOnlyItsRest) {
+    const QString owner = access("acct_owner");
+    control(Json{{"account", Json{{"state", "ready"}}}});
+    const QString part =
+        platform::stringOf(control(Json{{"order", 7}, {"amount", 1000}, {"refunded", 400}})["payment"]);
+    const QString checked =
+        platform::stringOf(control(Json{{"order", 8}, {"amount", 500}, {"status", "pending"}})["payment"]);
+    const Answer list = call("GET", kBakeryPayments + QStringLiteral("/list"), owner);
+    ASSERT_EQ(list.json["payments"].size(), 2u);
+    for (const Json& payment : list.json["payments"]) {
+        if (payment["id"] == part.toStdString()) {
+            EXPECT_EQ(payment["status"], "part_refunded");
+            EXPECT_EQ(payment["refunded"], 400);
+        } else {
+            EXPECT_EQ(payment["status"], "pending");
+            EXPECT_EQ(payment["refunded"], 0);
+        }
+    }
+    EXPECT_EQ(call("GET", kBakeryPayments, owner).json["balance"]["gbp"], 1100);
+
+    const Answer refunded =
+        call("POST", kBakeryPayments + u'/' + part + QStringLiteral("/refund"), owner, Json::object());
+    ASSERT_EQ(refunded.status, 200) << refunded.body.constData();
+    EXPECT_EQ(refunded.json["refunded"], 600);
+    EXPECT_EQ(refunded.json["payment"]["refunded"], 1000);
+    EXPECT_EQ(call("GET", kBakeryPayments, owner).json["balance"]["gbp"], 500);
+    EXPECT_FALSE(checked.isEmpty());
+}
+
 TEST_F(CloudStandinPaymentsTest, TheControlRouteRefusesBadShapes) {
     const struct {
         const char* name;
@@ -239,6 +268,9 @@ TEST_F(CloudStandinPaymentsTest, TheControlRouteRefusesBadShapes) {
         {"state not a text", Json{{"account", Json{{"state", 3}}}}},
         {"unknown account member", Json{{"account", Json{{"balance", 3}}}}},
         {"drop count too high", Json{{"dropRefundAnswers", 1000}}},
+        {"refunded above the amount", Json{{"order", 1}, {"amount", 100}, {"refunded", 101}}},
+        {"refunded below 0", Json{{"order", 1}, {"amount", 100}, {"refunded", -1}}},
+        {"empty status", Json{{"order", 1}, {"amount", 100}, {"status", ""}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

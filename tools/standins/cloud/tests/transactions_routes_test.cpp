@@ -94,15 +94,16 @@ TEST_F(CloudStandinTransactionsTest, PagesTheMonthNewestFirstWithTotalsAsInteger
 
 TEST_F(CloudStandinTransactionsTest, AnswersTheAskedModeAndTheControlsCharges) {
     const QString owner = access("acct_owner");
-    takings(
-        Json{{"mode", "test"},
-             {"charges", Json::array({Json{{"amount", 300}, {"status", "owed"}, {"description", "Fee"}}})}});
+    takings(Json{{"mode", "test"},
+                 // Only the whole amounts count; the entries the client must skip are passed on as laid.
+                 {"charges", Json::array({Json{{"amount", 300}, {"status", "owed"}, {"description", "Fee"}},
+                                          "Fee", Json{{"amount", "12"}}})}});
     Answer answer = get(QStringLiteral("from=2026-03-01&to=2026-03-31"), owner);
     ASSERT_EQ(answer.status, 200) << answer.body.constData();
     EXPECT_EQ(answer.json["mode"], "test");
     EXPECT_EQ(answer.json["totals"]["charges"], 300);
     EXPECT_EQ(answer.json["totals"]["net"], -300);
-    EXPECT_EQ(answer.json["charges"].size(), 1u);
+    EXPECT_EQ(answer.json["charges"].size(), 3u);
     answer = get(QStringLiteral("from=2026-03-01&to=2026-03-31&mode=live"), owner);
     EXPECT_EQ(answer.json["mode"], "live");
     takings(Json{{"mode", nullptr}});

@@ -111,6 +111,11 @@ TEST_F(CloudStandinTransferTest, AnAcceptedOfferChangesHandsOnItsDateOnTheStandi
     EXPECT_EQ(accepted.json["transfer"]["status"], "accepted");
     EXPECT_EQ(accepted.json["transfer"]["completed"], false);
     EXPECT_EQ(roleIn(admin, "biz_cafe"), "none");
+    // Taken, it is no longer the receiver's to decline.
+    const Answer late = calls.post(QStringLiteral("/api/me/transfers/") + id + QStringLiteral("/decline"),
+                                   Json::object(), admin);
+    EXPECT_EQ(late.status, 409);
+    EXPECT_EQ(late.code(), "not_waiting");
 
     // A day short of the date nothing moves; on it, the next read completes it.
     // (Access tokens do not live that long: each side signs in again.)

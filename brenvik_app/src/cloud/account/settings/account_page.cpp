@@ -1,6 +1,7 @@
 #include "brenvik_app/src/cloud/account/settings/account_page.h"
 
 #include "brenvik_app/l10n/persian_digits.h"
+#include "brenvik_app/src/cloud/account/credentials/transfer_dialogs.h"
 #include "brenvik_app/src/cloud/account/settings/settings_words.h"
 #include "brenvik_app/src/cloud/market_requests.h"
 #include "brenvik_app/src/cloud/session.h"
@@ -16,7 +17,10 @@
 namespace brenvik {
 
 AccountPageState::AccountPageState(QObject* parent)
-    : SessionView(parent) {}
+    : SessionView(parent) {
+    // The page holds the transfer panels, whose start asks through the account dialogs.
+    useAccountDialogsForTransfers();
+}
 
 bool AccountPageState::hasMe() const {
     return session() && session()->me();
@@ -64,6 +68,18 @@ QString AccountPageState::roleText() const {
         line = accountRoleLine(workspace.role, on->section() ? on->section() : workspace.section, wording());
     }
     return word(QStringLiteral("yourRole")) + line;
+}
+
+bool givesBusinessAway(const Workspace* workspace, const std::optional<QString>& workingSection) {
+    if (!workspace || workspace->role != u"owner")
+        return false;
+    const std::optional<QString>& section = workingSection ? workingSection : workspace->section;
+    return section.value_or(QString()) != u"driver";
+}
+
+bool AccountPageState::giveBusinessShown() const {
+    const CloudSession* on = session();
+    return on && on->workspace() && givesBusinessAway(&*on->workspace(), on->section());
 }
 
 int AccountPageState::invitationCount() const {

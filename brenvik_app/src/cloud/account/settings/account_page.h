@@ -9,7 +9,15 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace brenvik {
+
+struct Workspace;
+
+// Whether the owner's panel for giving the business away shows: for the owner, unless they work as a driver
+// (the section they chose, else the workspace's).
+bool givesBusinessAway(const Workspace* workspace, const std::optional<QString>& workingSection);
 
 // What the account page shows for the session: which of its panels and rows appear, the workspace row's
 // role line, the invitations row's count and the support line. Rebuilt whenever the session notifies.
@@ -30,6 +38,8 @@ class AccountPageState : public SessionView {
     Q_PROPERTY(QString workspaceName READ workspaceName NOTIFY changed)
     // "Your role: " and the role line.
     Q_PROPERTY(QString roleText READ roleText NOTIFY changed)
+    // The owner's panel for giving the business away: not while they work as a driver.
+    Q_PROPERTY(bool giveBusinessShown READ giveBusinessShown NOTIFY changed)
     Q_PROPERTY(int invitationCount READ invitationCount NOTIFY changed)
     Q_PROPERTY(QString invitationsTitle READ invitationsTitle NOTIFY changed)
     Q_PROPERTY(bool createOwnShown READ createOwnShown NOTIFY changed)
@@ -50,6 +60,7 @@ public:
     bool hasWorkspace() const;
     QString workspaceName() const;
     QString roleText() const;
+    bool giveBusinessShown() const;
     int invitationCount() const;
     QString invitationsTitle() const;
     bool createOwnShown() const;

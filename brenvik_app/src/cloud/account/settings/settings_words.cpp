@@ -29,6 +29,9 @@ const QHash<QString, Twin>& words() {
         {"tab.backups", {u"Backups", u"پشتیبان‌ها"}},
         {"tab.sales", {u"Sales summary", u"خلاصهٔ فروش"}},
         {"settingsPage", {u"Settings page", u"صفحهٔ تنظیمات"}},
+        {"salesSubtitle",
+         {u"Last week’s sales in short, and the same by email every Monday if you like.",
+          u"خلاصهٔ فروش هفتهٔ گذشته، و اگر بخواهید همین را هر دوشنبه با ایمیل."}},
         // The account page.
         {"accountTitle", {u"Account", u"حساب"}},
         {"accountSubtitle",

@@ -196,14 +196,18 @@ TEST_F(SettingsPageTest, EachTabLooksItsPartInBothThemesAndRightToLeft) {
         const char* name;
         Look look;
         const char* wording;
+        // Shown once the tab's content has loaded; none: drawn at once.
+        const char* content = nullptr;
     };
     const Shot shots[] = {
         {CloudTab::general, "settings-general", {}, "en"},
         {CloudTab::account, "settings-account", {}, "en"},
         {CloudTab::team, "settings-team", {}, "en"},
         {CloudTab::billing, "settings-billing", {}, "en"},
+        {CloudTab::payments, "settings-payments", {}, "en", "payments-status"},
+        {CloudTab::transactions, "settings-transactions-fa", {.rtl = true}, "fa", "tx-website"},
         {CloudTab::general, "settings-general-dark", {.dark = true}, "en"},
-        {CloudTab::sales, "settings-sales-dark", {.dark = true}, "en"},
+        {CloudTab::sales, "settings-sales-dark", {.dark = true}, "en", "sales-head"},
         {CloudTab::general, "settings-general-fa", {.rtl = true}, "fa"},
         {CloudTab::backups, "settings-backups-fa", {.rtl = true}, "faDigits"},
     };
@@ -212,6 +216,13 @@ TEST_F(SettingsPageTest, EachTabLooksItsPartInBothThemesAndRightToLeft) {
         ASSERT_TRUE(
             show(QStringLiteral("CloudSettings"), {900, 900}, s.look, QString::fromLatin1(s.wording)));
         EXPECT_TRUE(underlined(cloudTabName(s.tab))) << s.name << harness->errors().toStdString();
+        if (s.content) {
+            EXPECT_TRUE(waitShown(QString::fromLatin1(s.content))) << s.name;
+        }
+        if (s.tab == CloudTab::sales) {
+            EXPECT_EQ(harness->property(QStringLiteral("sales-head"), "title").toString(),
+                      QStringLiteral("Sales summary"));
+        }
         savePicture(QString::fromLatin1(s.name));
     }
     EXPECT_EQ(harness->property(QStringLiteral("tab-backups"), "objectName").toString(),
@@ -268,8 +279,10 @@ TEST_F(SettingsStepUpTest, TheMoneyAndTeamTabsOpenOnlyAfterTheAuthenticatorCode)
             EXPECT_TRUE(waitShown(QStringLiteral("team-page")));
         else if (tab == QStringLiteral("billing"))
             EXPECT_TRUE(waitShown(QStringLiteral("billing-refresh")));
+        else if (tab == QStringLiteral("payments"))
+            EXPECT_TRUE(waitShown(QStringLiteral("payments-refresh")));
         else
-            EXPECT_TRUE(waitShown(QStringLiteral("stage-placeholder")));
+            EXPECT_TRUE(waitShown(QStringLiteral("tx-title")));
 
         // Back to an unprotected tab, and past the confirmation's end before the next one.
         ASSERT_TRUE(click(QStringLiteral("tab-general")));

@@ -7,6 +7,7 @@ import Brenvik.SignIn
 import Brenvik.Safety
 import Brenvik.Agreements
 import Brenvik.Settings
+import Brenvik.Money
 import Brenvik.Account
 
 // The Account tab: the person's sign-in, their security panels, the open workspace with the invitations,
@@ -161,6 +162,13 @@ Item {
             session: root.session
             wording: root.wording
         }
+        TransferOffersPanel {
+            // Takes no gap of the column while it has nothing to show.
+            visible: implicitHeight > 0
+            Layout.fillWidth: true
+            session: root.session
+            wording: root.wording
+        }
         ChangeEmailPanel {
             Layout.fillWidth: true
             session: root.session
@@ -236,6 +244,13 @@ Item {
                     press: () => page.signOut()
                 }
             }
+        }
+
+        TransferGivePanel {
+            visible: page.giveBusinessShown && implicitHeight > 0
+            Layout.fillWidth: true
+            session: root.session
+            wording: root.wording
         }
 
         Section {

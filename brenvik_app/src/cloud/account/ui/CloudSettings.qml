@@ -122,6 +122,9 @@ Item {
                                : modelData === "ai" ? aiTab
                                : modelData === "backups" ? backupsTab
                                : modelData === "billing" ? billingTab
+                               : modelData === "payments" ? paymentsTab
+                               : modelData === "transactions" ? transactionsTab
+                               : modelData === "sales" ? salesTab
                                : unbuiltTab
             }
         }
@@ -151,6 +154,37 @@ Item {
         BillingPage {
             session: root.session
             wording: root.wording
+        }
+    }
+    Component {
+        id: paymentsTab
+        PaymentsPage {
+            session: root.session
+            wording: root.wording
+        }
+    }
+    Component {
+        id: transactionsTab
+        TransactionsPage {
+            session: root.session
+            wording: root.wording
+        }
+    }
+    Component {
+        id: salesTab
+        ColumnLayout {
+            spacing: 16
+            PageHead {
+                objectName: "sales-head"
+                Layout.fillWidth: true
+                title: settings.words["tab.sales"]
+                subtitle: settings.words.salesSubtitle
+            }
+            SalesSummaryPage {
+                Layout.fillWidth: true
+                session: root.session
+                wording: root.wording
+            }
         }
     }
     Component {

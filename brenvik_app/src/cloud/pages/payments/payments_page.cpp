@@ -5,6 +5,7 @@
 #include "brenvik_app/src/cloud/connectors/connector_actions.h"
 #include "brenvik_app/src/cloud/pages/payments/payments_requests.h"
 #include "brenvik_app/src/cloud/pages/payments/payments_texts.h"
+#include "brenvik_app/src/cloud/pages/scroll_into_view.h"
 #include "brenvik_app/src/cloud/purchase/browser.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/views/dialogs.h"
@@ -324,6 +325,11 @@ QCoro::Task<void> PaymentsPageState::_openLink(QString key,
     if (!self)
         co_return;
     setBusy(std::nullopt);
+}
+
+void PaymentsPageState::scrollIntoView(QQuickItem* section, QQuickItem* context) {
+    QQuickItem* target = section && section->isVisible() ? section : context;
+    brenvik::scrollIntoView(target, 250);
 }
 
 void PaymentsPageState::copyLink(QQuickItem* context) {

@@ -55,6 +55,9 @@ public:
     Q_INVOKABLE void openConnect(QQuickItem* context);
     Q_INVOKABLE void openDashboard(QQuickItem* context);
     Q_INVOKABLE void copyLink(QQuickItem* context);
+    // Brings "On your website" to the top of the scroller the page sits in, over 250 ms; the page itself
+    // (`context`) while the section is not shown. Works while an action runs.
+    Q_INVOKABLE void scrollIntoView(QQuickItem* section, QQuickItem* context);
 
     QCoro::Task<void> _load();
     QCoro::Task<void> _loadFees();

@@ -75,6 +75,36 @@ protected:
         return state;
     }
 
+    // The page inside a scroller ("scroller", `size` less the snack bar's room), with `before` and `after`
+    // pixels of other content above and below it and `properties` (QML) set on it, once its first load has
+    // ended.
+    PaymentsPageState* showInScroller(const QString& properties, int before, int after,
+                                      QSize size = {1000, 700}) {
+        const QString body =
+            QStringLiteral(
+                "SnackMessenger { objectName: \"snacks\"; width: parent.width; height: %1\n"
+                "  Flickable { objectName: \"scroller\"; width: parent.width; height: %1; clip: true; "
+                "contentHeight: inner.height\n"
+                "    Column { id: inner; width: parent.width\n"
+                "      Item { width: 10; height: %2 }\n"
+                "      PaymentsPage { objectName: \"view\"; width: parent.width; wording: \"en\"; %4 }\n"
+                "      Item { width: 10; height: %3 } } } }")
+                .arg(size.height() - 40)
+                .arg(before)
+                .arg(after)
+                .arg(properties);
+        QQuickItem* root = harness->load(body, size);
+        EXPECT_TRUE(root) << harness->errors().toStdString();
+        _view = harness->find(QStringLiteral("view"));
+        if (_view)
+            _view->setProperty("session", QVariant::fromValue<QObject*>(session.get()));
+        PaymentsPageState* state = page();
+        EXPECT_NE(state, nullptr);
+        EXPECT_TRUE(settled());
+        return state;
+    }
+    QQuickItem* pageItem() const { return _view; }
+
     bool settled() {
         PaymentsPageState* state = page();
         return state &&
@@ -94,8 +124,11 @@ protected:
         ASSERT_TRUE(idle());
     }
 
-    // Saves the page once its QR code is drawn.
+    // Saves the page once its QR code and its refund policy are drawn.
     void savePage(const QString& name) {
+        if (shownNow(QStringLiteral("payments-refund-policy"))) {
+            EXPECT_TRUE(waitShown(QStringLiteral("refund-policy")));
+        }
         QQuickItem* qr = item(QStringLiteral("bring-qr"));
         if (qr) {
             EXPECT_TRUE(QTest::qWaitFor([qr] { return qr->property("status").toInt() == 1; }, 5'000));

@@ -3,6 +3,9 @@
 
 #include <QQuickItem>
 
+#include <algorithm>
+#include <cmath>
+
 namespace brenvik::payments_testing {
 namespace {
 
@@ -155,6 +158,32 @@ TEST_F(PaymentsPage, AFullRefundAsksSendsOnceAndMovesTheBalanceByTheRest) {
     EXPECT_EQ(textOf(QStringLiteral("payment-pill-") + first), "Refunded");
     EXPECT_EQ(textOf(QStringLiteral("payment-detail-") + first).right(15),
               QString::fromUtf8("£12.50 refunded"));
+}
+
+TEST_F(PaymentsPage, APartRefundedPaymentRefundsItsRestAndOneBeingCheckedCannotBeRefunded) {
+    signInToBakery();
+    control(Json{{"account", Json{{"state", "ready"}, {"websiteMode", "yes"}}}});
+    const QString part =
+        platform::stringOf(control(Json{{"order", 7}, {"amount", 1000}, {"refunded", 400}})["payment"]);
+    const QString checked =
+        platform::stringOf(control(Json{{"order", 8}, {"amount", 500}, {"status", "pending"}})["payment"]);
+    ASSERT_TRUE(showPage());
+    ASSERT_EQ(page()->payments().size(), 2u);
+    EXPECT_EQ(textOf(QStringLiteral("payment-pill-") + part), "Part refunded");
+    EXPECT_EQ(textOf(QStringLiteral("payment-pill-") + checked), "Being checked");
+    EXPECT_FALSE(shownNow(QStringLiteral("refund-") + checked));
+    const qint64 before = balance();
+
+    ASSERT_TRUE(press(QStringLiteral("refund-") + part));
+    ASSERT_TRUE(waitShown(QStringLiteral("refund-confirm")));
+    EXPECT_EQ(textOf(QStringLiteral("dialog-title-text")), QString::fromUtf8("Refund £6?"));
+    ASSERT_TRUE(press(QStringLiteral("refund-confirm")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page()->busyKey().isEmpty() && !shownNow(QStringLiteral("refund-") + part); }, 10'000));
+    EXPECT_EQ(sent("POST", refundPath(part)).size(), 1u);
+    EXPECT_EQ(before - balance(), 600);
+    EXPECT_EQ(textOf(QStringLiteral("payment-pill-") + part), "Refunded");
+    EXPECT_TRUE(sent("POST", refundPath(checked)).empty());
 }
 
 TEST_F(PaymentsPage, ASecondRefundIsRefusedWithItsMessage) {
@@ -330,6 +359,148 @@ TEST_F(PaymentsPage, InPersianTheServicesFeeTextsAreTranslated) {
     EXPECT_TRUE(pitch.contains(QString::fromUtf8(" برای ۳ ماه نخست, سپس "))) << pitch.toStdString();
     EXPECT_FALSE(pitch.contains(QStringLiteral("for your first")));
     savePage(QStringLiteral("payments-fees-open-persian"));
+}
+
+// Where an item's top is in the scroller's content.
+qreal topIn(QQuickItem* scroller, QQuickItem* shown) {
+    auto* content = scroller->property("contentItem").value<QQuickItem*>();
+    return shown->mapToItem(content, QPointF(0, 0)).y();
+}
+
+// The scroller's contentY once it has stopped moving toward `target` (frames drive its animation).
+bool scrollsTo(harlune::ui::testing::ViewHarness& harness, QQuickItem* scroller, qreal target) {
+    return QTest::qWaitFor(
+        [&] {
+            harness.grab();
+            return std::abs(scroller->property("contentY").toReal() - target) < 0.5;
+        },
+        5'000);
+}
+
+TEST_F(PaymentsPage, ChooseHowCustomersPayScrollsOnYourWebsiteToTheTopAsFarAsThePageGoes) {
+    signInToBakery();
+    control(Json{{"account", Json{{"state", "ready"}}}});
+    const struct {
+        const char* name;
+        int after;
+        bool clamped;
+    } cases[] = {{"room below the page", 3000, false}, {"the page ends first", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(showInScroller(QString(), 0, c.after));
+        // Everything above the section is laid out before it moves.
+        ASSERT_TRUE(waitShown(QStringLiteral("refund-policy")));
+        harness->grab();
+        QQuickItem* scroller = harness->find(QStringLiteral("scroller"));
+        ASSERT_TRUE(scroller);
+        ASSERT_EQ(scroller->property("contentY").toReal(), 0);
+        const qreal section = topIn(scroller, item(QStringLiteral("payments-website")));
+        const qreal most = scroller->property("contentHeight").toReal() - scroller->height();
+        ASSERT_GT(section, 0);
+        ASSERT_EQ(most < section, c.clamped) << most << " " << section;
+        ASSERT_TRUE(press(QStringLiteral("payments-choose-mode")));
+        EXPECT_TRUE(scrollsTo(*harness, scroller, std::min(section, most)))
+            << scroller->property("contentY").toReal() << " " << section << " " << most;
+        // Stays there: nothing else moves it.
+        QTest::qWait(300);
+        harness->grab();
+        EXPECT_NEAR(scroller->property("contentY").toReal(), std::min(section, most), 0.5);
+        EXPECT_TRUE(page()->busyKey().isEmpty());
+    }
+}
+
+TEST_F(PaymentsPage, WithoutOnYourWebsiteThePageItselfIsScrolledToTheTop) {
+    signInToBakery(QStringLiteral("acct_viewer"));
+    control(Json{{"account", Json{{"state", "ready"}}}});
+    ASSERT_TRUE(showInScroller(QString(), 800, 3000));
+    ASSERT_FALSE(shownNow(QStringLiteral("payments-website")));
+    QQuickItem* scroller = harness->find(QStringLiteral("scroller"));
+    ASSERT_TRUE(scroller);
+    page()->scrollIntoView(item(QStringLiteral("payments-website")), pageItem());
+    EXPECT_TRUE(scrollsTo(*harness, scroller, 800)) << scroller->property("contentY").toReal();
+    // No section at all: the page again, from wherever the scroller is.
+    scroller->setProperty("contentY", 2000);
+    page()->scrollIntoView(nullptr, pageItem());
+    EXPECT_TRUE(scrollsTo(*harness, scroller, 800)) << scroller->property("contentY").toReal();
+}
+
+TEST_F(PaymentsPage, TheRefundPolicyAndAutomaticAcceptanceFollowTheCustomerLinkEighteenApart) {
+    signInToBakery();
+    control(Json{{"account", Json{{"state", "ready"}, {"websiteMode", "yes"}}}});
+    const struct {
+        const char* name;
+        const char* properties;
+        bool autoAccept;
+    } cases[] = {
+        {"with automatic acceptance",
+         "autoAcceptPanel: Component { Rectangle { objectName: \"auto-accept-probe\"; implicitHeight: 64; "
+         "color: \"teal\" } }",
+         true},
+        {"without", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(showInScroller(QString::fromLatin1(c.properties), 0, 0, {1000, 2200}));
+        ASSERT_TRUE(waitShown(QStringLiteral("refund-policy")));
+        harness->grab();
+        QQuickItem* scroller = harness->find(QStringLiteral("scroller"));
+        QQuickItem* bring = item(QStringLiteral("payments-bring"));
+        QQuickItem* refund = item(QStringLiteral("refund-policy"));
+        QQuickItem* website = item(QStringLiteral("payments-website"));
+        ASSERT_TRUE(scroller && bring && refund && website);
+        // The panel is the page's own, not one beside it.
+        EXPECT_TRUE(pageItem()->isAncestorOf(refund));
+        EXPECT_EQ(textOf(QStringLiteral("refund-choice-label")),
+                  QString::fromUtf8("Choose the refund while it’s being prepared"));
+        const qreal bringEnd = topIn(scroller, bring) + bring->height();
+        qreal refundAfter = bringEnd;
+        EXPECT_EQ(shownNow(QStringLiteral("payments-auto-accept")), c.autoAccept);
+        if (c.autoAccept) {
+            QQuickItem* probe = item(QStringLiteral("auto-accept-probe"));
+            ASSERT_TRUE(probe && probe->isVisible());
+            EXPECT_TRUE(pageItem()->isAncestorOf(probe));
+            EXPECT_NEAR(topIn(scroller, probe), bringEnd + 18, 0.5);
+            EXPECT_EQ(probe->height(), 64);
+            refundAfter = topIn(scroller, probe) + probe->height();
+        } else {
+            EXPECT_EQ(item(QStringLiteral("auto-accept-probe")), nullptr);
+        }
+        EXPECT_NEAR(topIn(scroller, refund), refundAfter + 18, 0.5);
+        EXPECT_NEAR(topIn(scroller, website), topIn(scroller, refund) + refund->height() + 18, 0.5);
+    }
+}
+
+TEST_F(PaymentsPage, WithoutCustomerLinksNeitherTheRefundPolicyNorAutomaticAcceptanceIsBuilt) {
+    signInToBakery();
+    const struct {
+        const char* name;
+        bool failed;
+    } cases[] = {{"no links", false}, {"the links failed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.failed) {
+            CloudStandin::Fault broken;
+            broken.method = "GET";
+            broken.path = QStringLiteral("/api/t/biz_bakery/market/links");
+            broken.kind = CloudStandin::FaultKind::answer;
+            broken.status = 500;
+            broken.body = QByteArrayLiteral(R"({"error":{"code":"oops","message":"Down."}})");
+            cloud->fault(broken);
+        } else {
+            control(Json{{"links", Json{{"links", Json::array()}}}});
+        }
+        cloud->clearRequests();
+        ASSERT_TRUE(showInScroller(
+            QStringLiteral("autoAcceptPanel: Component { Rectangle { objectName: \"auto-accept-probe\"; "
+                           "implicitHeight: 64 } }"),
+            0, 0));
+        ASSERT_TRUE(shownNow(QStringLiteral("payments-status")));
+        EXPECT_FALSE(shownNow(QStringLiteral("payments-bring")));
+        QTest::qWait(100);
+        EXPECT_EQ(item(QStringLiteral("refund-policy")), nullptr);
+        EXPECT_EQ(item(QStringLiteral("auto-accept-probe")), nullptr);
+        EXPECT_TRUE(sent("GET", tenantPath(kBakery, QStringLiteral("/market/refund-policy"))).empty());
+    }
 }
 
 Json linksWith(Json extra) {

@@ -4,8 +4,7 @@
 // with the account pages' text form and identity re-check installed as the account page installs them, and
 // a second client for the other side of a transfer.
 
-#include "brenvik_app/src/cloud/account/credentials/account_text_dialog.h"
-#include "brenvik_app/src/cloud/account/credentials/fresh_check.h"
+#include "brenvik_app/src/cloud/account/credentials/transfer_dialogs.h"
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/email_link.h"
 #include "brenvik_app/src/cloud/pages/transfer/give_business_panel.h"
@@ -39,32 +38,11 @@ inline const QString kLri = QStringLiteral("\u2066");
 inline const QString kPdi = QStringLiteral("\u2069");
 
 // The account pages' dialogs, as the account page hands them to the transfer panel.
-inline TransferAsks accountAsks() {
-    TransferAsks asks;
-    asks.askText = [](QQuickItem* context, QString title, QString text, QString goLabel,
-                      QList<QPair<QString, QString>> fields,
-                      std::function<bool(const QStringList&)> accepts) {
-        return askAccountText(context, std::move(title), std::move(text), std::move(goLabel),
-                              std::move(fields), std::move(accepts));
-    };
-    asks.freshCheck = [](QQuickItem* context, ControlApi& api, QString goLabel, QStringList methods,
-                         QString title) -> QCoro::Task<std::optional<TransferProof>> {
-        auto checking =
-            showFreshCheck(context, api, std::move(goLabel), false, std::move(methods), std::move(title));
-        std::optional<FreshCheck> proof = co_await std::move(checking);
-        if (!proof)
-            co_return std::nullopt;
-        co_return TransferProof{std::move(proof->code), std::move(proof->freshToken),
-                                std::move(proof->method), std::move(proof->password)};
-    };
-    return asks;
-}
-
 class TransferTest : public AccountViewTest {
 protected:
     TransferTest() {
         setCurrentRegion(ServerRegion::uk);
-        _previousAsks = setTransferAsks(accountAsks());
+        _previousAsks = setTransferAsks(accountTransferAsks());
         _previousOpener = setBrowserOpener([this](const QUrl& link) {
             opened.push_back(link);
             return true;

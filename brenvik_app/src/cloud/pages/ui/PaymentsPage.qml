@@ -7,8 +7,8 @@ import Brenvik.Views
 import Brenvik.Money
 
 // The "Get paid online" page: the fee terms, the card payment account with its provider links, the customer
-// link with its QR code, how website customers pay and the recent card payments with refunds. Everything it
-// shows comes from the page state's `view`.
+// link with its QR code followed by the automatic acceptance and refund policy panels, how website customers
+// pay and the recent card payments with refunds. Everything it shows comes from the page state's `view`.
 Item {
     id: root
     property QtObject session: null
@@ -26,6 +26,9 @@ Item {
     readonly property var bring: root.view.bring || ({})
     readonly property bool busy: root.view.busy === true
     readonly property bool rtl: root.wording !== "en"
+    // The automatic acceptance panel, shown between the customer link and the refund policy; none when
+    // null.
+    property Component autoAcceptPanel: null
     implicitHeight: column.implicitHeight
     LayoutMirroring.enabled: root.rtl
     LayoutMirroring.childrenInherit: true
@@ -280,7 +283,7 @@ Item {
                             kind: "primary"
                             iconName: "arrow_downward"
                             label: root.words.chooseMode || ""
-                            press: () => root.scrollRequested(website)
+                            press: () => page.scrollIntoView(website, root)
                         }
                         Btn {
                             objectName: "payments-dashboard"
@@ -384,6 +387,32 @@ Item {
                     Note {
                         text: root.words.websiteNote || ""
                     }
+                }
+            }
+
+            Gap {
+                visible: autoAccept.active
+            }
+            Loader {
+                id: autoAccept
+                objectName: "payments-auto-accept"
+                active: root.bring.shown === true && root.autoAcceptPanel !== null
+                visible: autoAccept.active
+                Layout.fillWidth: true
+                sourceComponent: root.autoAcceptPanel
+            }
+            Gap {
+                visible: refundPolicy.active
+            }
+            Loader {
+                id: refundPolicy
+                objectName: "payments-refund-policy"
+                active: root.bring.shown === true
+                visible: refundPolicy.active
+                Layout.fillWidth: true
+                sourceComponent: RefundPolicyPanel {
+                    session: root.session
+                    wording: root.wording
                 }
             }
 
@@ -501,9 +530,6 @@ Item {
             }
         }
     }
-
-    // Asks the host's scroller to bring the section into view; hosts without one ignore it.
-    signal scrollRequested(Item section)
 
     function escaped(text) {
         return (text || "").replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")

@@ -22,7 +22,9 @@ Item {
     readonly property var words: page.words
     readonly property bool rtl: root.wording !== "en"
     readonly property bool narrow: root.width < 600
-    implicitHeight: 800
+    // The list scrolls itself: as tall as the window, so that inside a scrolling page it needs no second
+    // scroll to reach its end.
+    implicitHeight: Math.max(480, root.Window.window ? root.Window.window.height : 800)
     LayoutMirroring.enabled: root.rtl
     LayoutMirroring.childrenInherit: true
 

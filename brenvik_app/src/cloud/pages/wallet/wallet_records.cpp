@@ -2,6 +2,7 @@
 
 #include "brenvik_app/src/cloud/answer_fields.h"
 #include "brenvik_app/src/cloud/signed_in.h"
+#include "brenvik_environment/api_exception.h"
 
 #include <QRegularExpression>
 

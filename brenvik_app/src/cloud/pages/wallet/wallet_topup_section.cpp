@@ -2,16 +2,12 @@
 
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/billing.h"
+#include "brenvik_app/src/cloud/pages/scroll_into_view.h"
 #include "brenvik_app/src/cloud/pages/wallet/wallet_texts.h"
 #include "brenvik_app/src/cloud/purchase/browser.h"
 #include "brenvik_app/src/cloud/session.h"
 
 #include "platform/async/start_guarded.h"
-
-#include <QEasingCurve>
-#include <QPropertyAnimation>
-
-#include <algorithm>
 
 namespace brenvik {
 
@@ -158,25 +154,10 @@ int WalletTopupSectionState::gridColumns(double width, int cells) const {
 void WalletTopupSectionState::scrollIntoViewOnce(QQuickItem* item) {
     if (_scrolled || _focusAsset.isEmpty() || !item || !item->isVisible())
         return;
-    QQuickItem* flickable = item->parentItem();
-    while (flickable && !flickable->inherits("QQuickFlickable"))
-        flickable = flickable->parentItem();
-    if (!flickable)
-        return;
-    auto* content = flickable->property("contentItem").value<QQuickItem*>();
-    if (!content)
+    if (!scrollIntoView(item, 300))
         return;
     _scrolled = true;
     emit changed();
-    const qreal originY = flickable->property("originY").toReal();
-    const qreal most =
-        originY + std::max<qreal>(0, flickable->property("contentHeight").toReal() - flickable->height());
-    const qreal target = std::clamp<qreal>(item->mapToItem(content, QPointF(0, 0)).y(), originY, most);
-    auto* animation = new QPropertyAnimation(flickable, "contentY", flickable);
-    animation->setDuration(300);
-    animation->setEasingCurve(QEasingCurve::OutCubic);
-    animation->setEndValue(target);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 } // namespace brenvik
