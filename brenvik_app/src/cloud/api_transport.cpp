@@ -167,12 +167,14 @@ DiagnosticSink setDiagnosticSink(DiagnosticSink sink) {
     return previous;
 }
 
-QString apiErrorText(const std::exception_ptr& failure) {
+QString apiErrorText(const std::exception_ptr& failure, const std::optional<QString>& fallback) {
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException& error) {
         return error.message();
     } catch (...) {
+        if (fallback)
+            return *fallback;
         return transportFailure(failure).message();
     }
 }

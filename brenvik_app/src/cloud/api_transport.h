@@ -36,8 +36,9 @@ DiagnosticSink setDiagnosticSink(DiagnosticSink sink);
 // unrecorded: it already is the caller's error. Never throws.
 ApiException transportFailure(std::exception_ptr failure, int attempt = 1);
 // The sentence of a failed request for the person: the service's own message (it already speaks the
-// person's language), else the transport's sentence for a failure that had no answer.
-QString apiErrorText(const std::exception_ptr& failure);
+// person's language); for any other failure the fallback when one is given, else the transport's sentence.
+QString apiErrorText(const std::exception_ptr& failure,
+                     const std::optional<QString>& fallback = std::nullopt);
 // The sentence for the person of a transport code ("timeout", "tls", "connection", "client_connection",
 // "client_error").
 QString transportMessage(const QString& code);

@@ -23,11 +23,14 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addOAuthControlRoute(router, state, oauth);
         addMarketControlRoute(router, state);
         addMarketingControlRoute(router, state);
+        addPagesControlRoute(router, state);
         addBackupControlRoute(router, state);
         addDeviceAccountControlRoute(router, state);
         addMoneyControlRoutes(router, state);
         addTransactionsControlRoute(router, state);
         addPaymentsControlRoute(router, state);
+        addReviewsControlRoute(router, state);
+        addPhoneControlRoute(router, state);
     }
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
@@ -50,6 +53,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addGrowthRoutes(routes, state);
     addMarketRoutes(routes, state);
     addMarketingRoutes(routes, state);
+    addPagesRoutes(routes, state);
     addAccountRoutes(routes, state, outbox);
     addTwoStepRoutes(routes, state, outbox);
     addTeamRoutes(routes, state);
@@ -64,6 +68,8 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addTransactionsRoutes(routes, state);
     addPaymentsRoutes(routes, state);
     addTransferRoutes(routes, state, outbox);
+    addReviewsRoutes(routes, state);
+    addPhoneRoutes(routes, state);
     addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
     routes.finish();

@@ -136,6 +136,10 @@ void addMarketingRoutes(CloudRoutes& routes, CloudState& state);
 // The control route "/_standin/marketing" ({"business", "places"?, "insights"?}). Added with the control
 // prefix only.
 void addMarketingControlRoute(platform::http::Router& router, CloudState& state);
+// The staff's section link "POST /api/t/{tenant}/section-link".
+void addPagesRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/section-link" ({"business", "answer"}). Added with the control prefix only.
+void addPagesControlRoute(platform::http::Router& router, CloudState& state);
 // The signed-in person's own account: the name ("PATCH /api/me"), the password ("/api/auth/password"), the
 // identity re-check code ("/api/me/reauth/code") and the e-mail change ("/api/me/email-change" GET, POST,
 // DELETE). Codes it sends go to the outbox.
@@ -182,6 +186,20 @@ void addTransactionsRoutes(CloudRoutes& routes, CloudState& state);
 // The control route "/_standin/takings": payments at given times, the page size, mode and costs passed on.
 // Added with the control prefix only.
 void addTransactionsControlRoute(platform::http::Router& router, CloudState& state);
+// A business's own reviews ("/api/t/{tenant}/market/reviews", "/{id}/reply") and its Google reviews
+// ("/google-profile/reviews", "/{id}/reply" PUT and DELETE, "/{id}/draft").
+void addReviewsRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/reviews": a business's reviews, the Google reply switch and suggested
+// replies. Added with the control prefix only.
+void addReviewsControlRoute(platform::http::Router& router, CloudState& state);
+// A business's numbers' records: "/api/t/{tenant}/phone/kept", "/phone/numbers/{id}/messages" (GET, POST)
+// and the website link "/api/auth/business-browser".
+void addPhoneRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/phone". Added with the control prefix only.
+void addPhoneControlRoute(platform::http::Router& router, CloudState& state);
+// The numbers "/_standin/phone" laid for the business, answered in place of its stored ones; none when
+// none were laid.
+std::optional<Json> laidPhoneNumbers(const QString& businessId);
 void addRpcRoutes(platform::http::Router& router, CloudState& state, RpcLinkContext context);
 // Its HTTP side routes "/upload", "/file", "/table-setup" and "/menu-photos" (503 without a host).
 void addRpcSideRoutes(CloudRoutes& routes, CloudState& state, RpcHost* host);

@@ -402,6 +402,8 @@ Member requireNumbers(CloudState& state, const Request& request) {
 
 Response listNumbers(CloudState& state, const Request& request) {
     const Member member = requireNumbers(state, request);
+    if (std::optional<Json> laid = laidPhoneNumbers(member.business().id))
+        return Response::json(Json{{"numbers", std::move(*laid)}});
     Json list = Json::array();
     for (const QVariantList& row : state.file().rows(
              "SELECT id, number, runtime_line_id, answer_mode, ring_to FROM phone_numbers WHERE business = ? "

@@ -242,9 +242,14 @@ QString monthLabel(const QString& wording, const QDate& month) {
                      QStringLiteral("%1-%2").arg(month.year()).arg(month.month(), 2, 10, QLatin1Char('0')));
 }
 
-QString listSeparator(const QString& wording) {
-    return persian(wording) ? QStringLiteral(" ، ") : QStringLiteral(" · ");
+namespace {
+
+// A separator with its blanks, between two values.
+QString spacedSeparator(const QString& wording) {
+    return u' ' + listSeparator(wording) + u' ';
 }
+
+} // namespace
 
 QString partsJoint(const QString& wording) {
     return persian(wording) ? QStringLiteral("، ") : QStringLiteral(" · ");
@@ -289,7 +294,7 @@ QString websiteRowKey(const Transaction& row) {
 
 QVariantMap websiteRow(const QString& wording, const Transaction& row) {
     const QString amount = amountText(wording, row.amount, row.currency);
-    const QString title = orderTitle(wording, row) + listSeparator(wording) + amount;
+    const QString title = orderTitle(wording, row) + spacedSeparator(wording) + amount;
     QString tips;
     if (row.staffTipPence > 0 || row.serviceChargePence > 0)
         tips = fill(QStringLiteral("tipsLine"), wording,
@@ -363,7 +368,7 @@ QString basisLine(const QString& wording, const WebsiteTakings::Basis& basis, co
 }
 
 QString chargeLine(const QString& wording, const WebsiteTakings::Charge& charge) {
-    const QString separator = listSeparator(wording);
+    const QString separator = spacedSeparator(wording);
     QString line = whenText(wording, charge.at) + separator + shortenIdentifiers(charge.description) +
                    separator + amountText(wording, charge.amount, charge.currency);
     if (charge.status == u"owed")

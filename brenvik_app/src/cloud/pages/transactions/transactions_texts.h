@@ -3,6 +3,7 @@
 #include "brenvik_app/src/cloud/billing.h"
 #include "brenvik_app/src/cloud/business_requests.h"
 #include "brenvik_app/src/cloud/pages/transactions/website_takings.h"
+#include "brenvik_app/src/cloud/ui/page_texts.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -40,8 +41,8 @@ QString shortenIdentifiers(const QString& text);
 QString minimumLine(const MinimumStatement& minimum);
 // "March 2025"; in Persian the month's Solar Hijri span.
 QString monthLabel(const QString& wording, const QDate& month);
-// " · ", or " ، " joined the Persian way ("، ") where a list of parts is written.
-QString listSeparator(const QString& wording);
+// " · " in English, "، " (joined the Persian way) where a list of parts is written; listSeparator of
+// page_texts.h between two values.
 QString partsJoint(const QString& wording);
 // The text with Persian digits in the Persian-digits wording; unchanged otherwise.
 QString localDigits(const QString& wording, const QString& text);

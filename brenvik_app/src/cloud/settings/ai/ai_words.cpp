@@ -60,12 +60,6 @@ QString pencePerUnitText(const QString& wording, double pence) {
     return isolateLtr(wording, amount);
 }
 
-QString isolateLtr(const QString& wording, const QString& text) {
-    if (!persianWording(wording))
-        return text;
-    return u'\u2066' + persianDigits(text) + u'\u2069';
-}
-
 QString aiListSeparator(const QString& wording) {
     return persianWording(wording) ? QStringLiteral("،") : QStringLiteral("·");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brenvik_app/src/cloud/settings/ai/ai_records.h"
+#include "brenvik_app/src/cloud/ui/page_texts.h"
 
 #include <QString>
 #include <QVariantList>
@@ -18,8 +19,7 @@ QString penceText(double pence);
 // right-to-left isolate.
 QString pencePerUnitText(const QString& wording, double pence);
 
-// In the Persian wordings the text with Persian digits between U+2066 and U+2069; otherwise unchanged.
-QString isolateLtr(const QString& wording, const QString& text);
+// isolateLtr (the Persian digits between U+2066 and U+2069 of the Persian wordings) is in page_texts.h.
 // "·", or "،" in the Persian wordings.
 QString aiListSeparator(const QString& wording);
 // The label of a "2026-03" month: "March 2026" in English; in Persian the month's span in Solar Hijri dates

@@ -1,0 +1,132 @@
+#include "tools/standins/cloud/tests/standin_calls.h"
+
+#include "platform/json/json_fields.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using cloud_standin::testing::accessTokenOf;
+using cloud_standin::testing::Answer;
+using cloud_standin::testing::StandinCalls;
+using platform::testing::CloudStandin;
+
+const QString kNumbers = QStringLiteral("/api/t/biz_bakery/phone/numbers");
+const QString kKept = QStringLiteral("/api/t/biz_bakery/phone/kept");
+
+class CloudStandinPhoneTest : public ::testing::Test {
+protected:
+    QString access(const char* account) { return accessTokenOf(cloud, calls, QLatin1String(account)); }
+    Json lay(Json body) {
+        body["business"] = "biz_bakery";
+        return cloud.control("POST", QStringLiteral("/_standin/phone"), body);
+    }
+    // The first stored number's texts path.
+    QString textsPath(const QString& bearer) {
+        const Answer numbers = calls.call("GET", kNumbers, std::nullopt, bearer);
+        EXPECT_EQ(numbers.status, 200);
+        return kNumbers + u'/' + platform::fields::textForm(numbers.json["numbers"][0]["id"]) +
+               QStringLiteral("/messages");
+    }
+    Answer send(const QString& path, const char* requestId, const char* to, const char* body,
+                const QString& bearer) {
+        return calls.post(path, Json{{"requestId", requestId}, {"to", to}, {"body", body}}, bearer);
+    }
+
+    CloudStandin cloud{cloud_standin::testing::seededStandin()};
+    StandinCalls calls{cloud.url()};
+};
+
+TEST_F(CloudStandinPhoneTest, ASendIsStoredOncePerRequestId) {
+    const QString owner = access("acct_owner");
+    const QString path = textsPath(owner);
+    EXPECT_EQ(send(path, "req-1", " +447700900777 ", " Your order is ready ", owner).status, 200);
+    EXPECT_EQ(send(path, "req-1", "+447700900777", "Your order is ready", owner).status, 200);
+    EXPECT_EQ(send(path, "req-2", "+447700900778", "Second", owner).status, 200);
+
+    const Answer texts = calls.call("GET", path, std::nullopt, owner);
+    ASSERT_EQ(texts.status, 200) << texts.body.constData();
+    ASSERT_EQ(texts.json["messages"].size(), 2u);
+    const Json& first = texts.json["messages"][0];
+    EXPECT_EQ(first["direction"], "outbound");
+    EXPECT_EQ(first["peer"], "+447700900777");
+    EXPECT_EQ(first["body"], "Your order is ready");
+    EXPECT_EQ(first["status"], "queued");
+    EXPECT_FALSE(first.contains("charged_pence"));
+    EXPECT_NE(first["id"], texts.json["messages"][1]["id"]);
+    EXPECT_EQ(texts.json["enabled"], true);
+    EXPECT_EQ(texts.json["creditPence"], 0);
+    EXPECT_FALSE(texts.json.contains("syncError"));
+}
+
+TEST_F(CloudStandinPhoneTest, RefusesEmptyMembersDisabledTextsAndOtherNumbers) {
+    const QString owner = access("acct_owner");
+    const QString path = textsPath(owner);
+    struct Case {
+        const char* name;
+        const char* to;
+        const char* body;
+        int status;
+    };
+    for (const Case& c :
+         {Case{"blank number", "  ", "Hi", 400}, Case{"blank body", "+447700900777", " ", 400}})
+        EXPECT_EQ(send(path, "req-x", c.to, c.body, owner).status, c.status) << c.name;
+
+    lay(Json{{"texts", Json{{"enabled", false}}}});
+    const Answer refused = send(path, "req-y", "+447700900777", "Hi", owner);
+    EXPECT_EQ(refused.status, 409);
+    EXPECT_EQ(refused.code(), QStringLiteral("sms_not_enabled"));
+    lay(Json{{"texts", Json{{"enabled", true}, {"writtenByBrenvik", true}}}});
+    EXPECT_EQ(send(path, "req-y", "+447700900777", "Hi", owner).status, 409);
+
+    EXPECT_EQ(calls.call("GET", kNumbers + QStringLiteral("/99999/messages"), std::nullopt, owner).status,
+              404);
+    EXPECT_EQ(calls
+                  .call("GET", QStringLiteral("/api/t/biz_cafe/phone/numbers/1/messages"), std::nullopt,
+                        access("acct_admin"))
+                  .status,
+              403);
+    EXPECT_EQ(calls.call("GET", path, std::nullopt, access("acct_viewer")).status, 403);
+    EXPECT_EQ(calls.call("GET", path).status, 401);
+}
+
+TEST_F(CloudStandinPhoneTest, LaidNumbersKeptNumbersAndTextsAnswerAsGiven) {
+    const QString owner = access("acct_owner");
+    const Json numbers =
+        Json::array({Json{{"id", "num_a"}, {"number", "+442071234567"}, {"status", "payment"}},
+                     Json{{"number", "+442071234568"}}});
+    const Json kept = Json::array({Json{{"id", "k1"}, {"number", "+447700900999"}, {"keep_until", "soon"}}});
+    const Json log = Json::array({Json{{"id", "m1"}, {"direction", "inbound"}, {"peer", "+447700900111"}}});
+    const Json laid = lay(Json{{"numbers", numbers},
+                               {"kept", kept},
+                               {"texts", Json{{"creditPence", 1234}, {"syncError", "Provider late"}}},
+                               {"messages", Json{{"num_a", log}}}});
+    EXPECT_EQ(laid["kept"], kept);
+
+    EXPECT_EQ(calls.call("GET", kNumbers, std::nullopt, owner).json["numbers"], numbers);
+    EXPECT_EQ(calls.call("GET", kKept, std::nullopt, owner).json["numbers"], kept);
+    const Answer texts = calls.call("GET", kNumbers + QStringLiteral("/num_a/messages"), std::nullopt, owner);
+    ASSERT_EQ(texts.status, 200);
+    EXPECT_EQ(texts.json["messages"], log);
+    EXPECT_EQ(texts.json["creditPence"], 1234);
+    EXPECT_EQ(texts.json["syncError"], "Provider late");
+    // The stored numbers are not among the laid ones.
+    EXPECT_EQ(calls.call("GET", kNumbers + QStringLiteral("/1/messages"), std::nullopt, owner).status, 404);
+
+    lay(Json{{"numbers", nullptr}, {"texts", Json{{"syncError", nullptr}}}});
+    EXPECT_EQ(calls.call("GET", kNumbers, std::nullopt, owner).json["numbers"].size(), 3u);
+}
+
+TEST_F(CloudStandinPhoneTest, BusinessBrowserLinkIsNewEachTimeAndNeedsSignIn) {
+    const QString owner = access("acct_owner");
+    const Answer first =
+        calls.call("POST", QStringLiteral("/api/auth/business-browser"), std::nullopt, owner);
+    const Answer second =
+        calls.call("POST", QStringLiteral("/api/auth/business-browser"), std::nullopt, owner);
+    ASSERT_EQ(first.status, 200);
+    EXPECT_TRUE(first.text("url").startsWith(QStringLiteral("https://")));
+    EXPECT_NE(first.text("url"), second.text("url"));
+    EXPECT_EQ(calls.call("POST", QStringLiteral("/api/auth/business-browser")).status, 401);
+}
+
+} // namespace
