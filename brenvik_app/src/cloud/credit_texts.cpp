@@ -111,6 +111,20 @@ CreditWording creditWordingOf(const AppLocalizations& localizations) {
     return CreditWording::fa;
 }
 
+QString shownWording(const QString& given, const QObject* context) {
+    if (!given.isEmpty())
+        return given;
+    switch (creditWordingOf(*AppLocalizations::of(context))) {
+    case CreditWording::en:
+        break;
+    case CreditWording::fa:
+        return QStringLiteral("fa");
+    case CreditWording::faDigits:
+        return QStringLiteral("faDigits");
+    }
+    return QStringLiteral("en");
+}
+
 CallStopTexts callStopTexts(CallStop stop, bool billingAllowed, CreditWording wording) {
     return CallStopTexts{stopTitle(stop, wording), stopBody(stop, billingAllowed, wording),
                          stopAction(stop, billingAllowed, wording)};

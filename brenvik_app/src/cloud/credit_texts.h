@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+class QObject;
+
 namespace brenvik {
 
 class AppLocalizations;
@@ -18,6 +20,9 @@ enum class CreditWording { en, fa, faDigits };
 CreditWording creditWordingNamed(const QString& name);
 // The wording of an installed localisation.
 CreditWording creditWordingOf(const AppLocalizations& localizations);
+// The wording a view shows: the one it was given, else "en", "fa" or "faDigits" by the localisation above
+// `context`.
+QString shownWording(const QString& given, const QObject* context);
 
 // What a stopped line shows, by stop and by whether the person may open billing.
 struct CallStopTexts {

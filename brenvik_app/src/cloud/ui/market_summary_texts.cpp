@@ -1,6 +1,5 @@
 #include "brenvik_app/src/cloud/ui/market_summary_texts.h"
 
-#include "brenvik_app/l10n/app_localizations.h"
 #include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/src/cloud/credit_texts.h"
 #include "brenvik_app/src/views/wordmark.h"
@@ -8,17 +7,7 @@
 namespace brenvik::market_summary {
 
 QString wordingFor(const QString& given, const QObject* context) {
-    if (!given.isEmpty())
-        return given;
-    switch (creditWordingOf(*AppLocalizations::of(context))) {
-    case CreditWording::en:
-        break;
-    case CreditWording::fa:
-        return QStringLiteral("fa");
-    case CreditWording::faDigits:
-        return QStringLiteral("faDigits");
-    }
-    return QStringLiteral("en");
+    return shownWording(given, context);
 }
 
 QString overviewTitle(const QString& wording) {

@@ -1,6 +1,5 @@
 #include "brenvik_app/src/cloud/account/credentials/credential_words.h"
 
-#include "brenvik_app/l10n/app_localizations.h"
 #include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/src/cloud/credit_texts.h"
 #include "brenvik_app/src/views/wordmark.h"
@@ -109,17 +108,7 @@ const QHash<QString, Twin>& texts() {
 } // namespace
 
 QString credentialWording(const QString& given, const QObject* context) {
-    if (!given.isEmpty())
-        return given;
-    switch (creditWordingOf(*AppLocalizations::of(context))) {
-    case CreditWording::en:
-        break;
-    case CreditWording::fa:
-        return QStringLiteral("fa");
-    case CreditWording::faDigits:
-        return QStringLiteral("faDigits");
-    }
-    return QStringLiteral("en");
+    return shownWording(given, context);
 }
 
 namespace {

@@ -1,6 +1,5 @@
 #include "brenvik_app/src/cloud/pages/transfer/transfer_texts.h"
 
-#include "brenvik_app/l10n/app_localizations.h"
 #include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/src/cloud/account_dates.h"
 #include "brenvik_app/src/cloud/credit_texts.h"
@@ -175,17 +174,7 @@ const QHash<QString, Twin>& texts() {
 } // namespace
 
 QString transferWording(const QString& given, const QObject* context) {
-    if (!given.isEmpty())
-        return given;
-    switch (creditWordingOf(*AppLocalizations::of(context))) {
-    case CreditWording::en:
-        break;
-    case CreditWording::fa:
-        return QStringLiteral("fa");
-    case CreditWording::faDigits:
-        return QStringLiteral("faDigits");
-    }
-    return QStringLiteral("en");
+    return shownWording(given, context);
 }
 
 QString transferText(const char* key, const QString& wording, const QList<TransferValue>& values) {
