@@ -14,6 +14,7 @@
 
 #include <QCoroSignal>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>

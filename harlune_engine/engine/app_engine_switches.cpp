@@ -7,6 +7,7 @@
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/page_hub.h"
 #include "harlune_engine/engine/start_settings.h"
+#include "platform/secure/secure_store.h"
 
 #include <QPointer>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "harlune_core/data/db_row.h"
 #include "harlune_ui/state/data_api.h"
 
 #include <functional>

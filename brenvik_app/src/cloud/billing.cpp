@@ -12,6 +12,7 @@ namespace {
 namespace billing_fields {
 
 using namespace answer_fields;
+using platform::fields::member;
 
 // Read for its type only.
 void checkNumber(const Json& object, const char* key) {

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "harlune_engine/engine/app_engine.h"
 #include <algorithm>
 #include <chrono>
 #include <memory>

@@ -51,7 +51,7 @@ TEST(LineAnswer, EachModeHasItsStoredValueAndLabel) {
     for (const Case& c : cases) {
         EXPECT_EQ(answerModeName(c.mode), QString::fromUtf8(c.stored));
         EXPECT_EQ(answerModeLabel(c.mode), QString::fromUtf8(c.label));
-        EXPECT_EQ(answerModeByName(QString::fromUtf8(c.stored)), c.mode);
+        EXPECT_EQ(harlune::answerModeByName(QString::fromUtf8(c.stored)), c.mode);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QQuickItem>
 
 namespace harlune::ui {
 

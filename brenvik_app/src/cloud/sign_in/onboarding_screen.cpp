@@ -8,6 +8,10 @@
 
 namespace brenvik {
 
+CloudSession* OnboardingScreen::session() const {
+    return _session.data();
+}
+
 QString onboardingFailureIn(const std::exception_ptr& failure, const QString& locale) {
     const QString text = onboardingFailureText(failure);
     if (locale == u"fa" && text == onboardingRetryText())

@@ -38,7 +38,7 @@ public:
 
     QObject* sessionObject() const;
     void setSessionObject(QObject* session);
-    CloudSession* session() const { return _session.data(); }
+    CloudSession* session() const; // out of line: the cast needs the whole session class
     void setSession(CloudSession* session);
     const QString& locale() const { return _locale; }
     void setLocale(const QString& locale);

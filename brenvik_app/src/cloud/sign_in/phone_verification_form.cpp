@@ -8,6 +8,10 @@
 
 namespace brenvik {
 
+CloudSession* PhoneVerificationForm::session() const {
+    return _session.data();
+}
+
 PhoneVerificationForm::PhoneVerificationForm(QObject* parent)
     : QObject(parent)
     , _numberInput(new harlune::ui::TextController(this)) {}

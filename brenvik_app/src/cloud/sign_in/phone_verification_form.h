@@ -74,7 +74,7 @@ protected:
     // The number to send: what the phone field reads, else the input's trimmed text.
     QString typedNumber() const;
     ControlApi* api() const { return _api; }
-    CloudSession* session() const { return _session.data(); }
+    CloudSession* session() const; // out of line: the cast needs the whole session class
 
     // The first run, once the view is built.
     virtual void begin() = 0;

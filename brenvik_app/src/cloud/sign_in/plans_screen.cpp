@@ -18,6 +18,10 @@
 #include <utility>
 
 namespace brenvik {
+
+CloudSession* PlansScreenState::session() const {
+    return _session.data();
+}
 namespace {
 
 // The service answered a checkout address the browser must not be given.

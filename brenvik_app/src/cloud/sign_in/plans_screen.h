@@ -64,7 +64,7 @@ public:
     QObject* sessionObject() const;
     void setSessionObject(QObject* session);
     void setSession(CloudSession* session);
-    CloudSession* session() const { return _session.data(); }
+    CloudSession* session() const; // out of line: the cast needs the whole session class
     QObject* appStateObject() const { return _appState.data(); }
     void setAppStateObject(QObject* appState);
     QQuickItem* area() const { return _area.data(); }

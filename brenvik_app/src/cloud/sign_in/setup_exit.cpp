@@ -10,6 +10,10 @@
 #include <utility>
 
 namespace brenvik {
+
+CloudSession* SetupExitState::session() const {
+    return _session;
+}
 namespace {
 
 const WordTable& exitWords() {

@@ -40,7 +40,7 @@ class SetupExitState : public QObject {
 public:
     explicit SetupExitState(QObject* parent = nullptr);
 
-    CloudSession* session() const { return _session; }
+    CloudSession* session() const; // out of line: the cast needs the whole session class
     void setSession(CloudSession* session);
     const QString& locale() const { return _locale; }
     void setLocale(const QString& locale);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/json/json.h"
 #include <memory>
 #include <optional>
 #include <vector>

@@ -9,6 +9,10 @@ SessionView::SessionView(QObject* parent)
 
 SessionView::~SessionView() = default;
 
+CloudSession* SessionView::session() const {
+    return _session;
+}
+
 QObject* SessionView::sessionObject() const {
     return _session;
 }

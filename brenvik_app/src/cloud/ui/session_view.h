@@ -23,7 +23,8 @@ public:
     ~SessionView() override;
 
     QObject* sessionObject() const;
-    CloudSession* session() const { return _session; }
+    // Out of line: the pointer's cast needs the whole session class.
+    CloudSession* session() const;
     void setSessionObject(QObject* session);
     const QString& wording() const { return _wording; }
     void setWording(const QString& wording);

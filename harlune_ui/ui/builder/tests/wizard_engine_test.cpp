@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace harlune::ui::testing {

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "harlune_engine/engine/ai_sources.h"
 #include <gtest/gtest.h>
 
 namespace harlune::ui::testing {

@@ -1,5 +1,6 @@
 #include "brenvik_app/src/cloud/money.h"
 #include "brenvik_app/src/cloud/pages/tests/transactions_fixture.h"
+#include "brenvik_app/src/cloud/pages/transactions/transactions_texts.h"
 #include "brenvik_app/src/cloud/purchase/browser.h"
 
 #include <QAbstractItemModelTester>

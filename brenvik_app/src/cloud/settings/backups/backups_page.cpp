@@ -9,12 +9,12 @@
 #include "brenvik_app/src/views/dialogs.h"
 #include "harlune_ui/ui/shared/overlay_dialog.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
-#include "platform/async/run_showing_error.h"
-
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
+#include "platform/async/run_showing_error.h"
 #include "platform/async/start_guarded.h"
 #include "platform/core/user_error.h"
+#include "platform/json/json_fields.h"
 
 #include <QLoggingCategory>
 

@@ -12,6 +12,7 @@
 namespace brenvik::voice_testing {
 namespace {
 
+using harlune::ui::testing::waitUntil;
 using testing::RemoteEngine;
 
 // One engine for the whole suite: starting one takes a while. Each test puts the agents back first.

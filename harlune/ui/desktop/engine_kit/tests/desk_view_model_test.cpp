@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 
+#include <QCoroTimer>
 #include <gtest/gtest.h>
 
 namespace harlune::desk {

@@ -1,5 +1,6 @@
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/auth/auth_service.h"
+#include "harlune_engine/engine/app_engine.h"
 #include "harlune_ui/state/auth_api.h"
 #include "harlune_ui/ui/pages/admin/tests/admin_fixture.h"
 #include "harlune_ui/ui/pages/admin/users_logic.h"

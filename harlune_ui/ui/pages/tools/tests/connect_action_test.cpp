@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <qcorotimer.h>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace harlune::ui::testing {

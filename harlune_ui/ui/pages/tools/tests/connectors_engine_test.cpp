@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <chrono>
 #include <memory>
 
