@@ -5,6 +5,25 @@
 
 namespace brenvik {
 
+QCoro::Task<Json> RpcMenuApi::availability(std::optional<QString> section, std::optional<qint64> app) {
+    Json named = Json::object();
+    if (app)
+        named["app"] = *app;
+    if (section)
+        named["section"] = platform::toStdString(*section);
+    const Json positional = Json::array();
+    auto task = _link.call(QStringLiteral("menu.availability"), positional, named);
+    const Json answer = co_await std::move(task);
+    co_return answers::object(answer);
+}
+
+QCoro::Task<Json> RpcMenuApi::autoAccept() {
+    const Json positional = Json::array();
+    auto task = _link.call(QStringLiteral("orders.autoAccept"), positional, Json::object());
+    const Json answer = co_await std::move(task);
+    co_return answers::object(answer);
+}
+
 QCoro::Task<Json> RpcMenuApi::setAvailability(qint64 app, std::optional<qint64> item,
                                               std::optional<QString> section, std::optional<QString> category,
                                               std::optional<QString> kind, std::optional<QString> until) {

@@ -19,6 +19,13 @@ public:
     explicit RpcMenuApi(RemoteLink& link)
         : _link(link) {}
 
+    // The dishes and categories of a business app with their holds, and the apps that have a menu; the
+    // engine picks the app when none is given. Only the given keys are sent.
+    [[nodiscard]] QCoro::Task<Json> availability(std::optional<QString> section = std::nullopt,
+                                                 std::optional<qint64> app = std::nullopt);
+    // Per business app that takes orders: its kinds, the automatically accepted ones, and whether sold-out
+    // dishes are hidden.
+    [[nodiscard]] QCoro::Task<Json> autoAccept();
     // Holds a dish (`item`) or a whole category: kind "today", "until" (with `until`) or "off"; no kind
     // clears the hold. Only the given keys are sent.
     [[nodiscard]] QCoro::Task<Json> setAvailability(qint64 app, std::optional<qint64> item = std::nullopt,

@@ -148,6 +148,13 @@ TEST(RemoteFacades, SendEachOperationWithItsArgumentsInOrder) {
          "callRooms.roomExists", R"(["pstn-in-1"])", "{}", "true"},
         {"endCall", [](Facades& f) { runTask(f.rooms.endCall(QStringLiteral("pstn-in-1"))); },
          "callRooms.endCall", R"(["pstn-in-1"])", "{}"},
+        {"availability, nothing given", [](Facades& f) { runTask(f.menu.availability()); },
+         "menu.availability", "[]", "{}", "{}"},
+        {"availability, section and app",
+         [](Facades& f) { runTask(f.menu.availability(QStringLiteral("kitchen"), 7)); }, "menu.availability",
+         "[]", R"({"app":7,"section":"kitchen"})", "{}"},
+        {"autoAccept", [](Facades& f) { runTask(f.menu.autoAccept()); }, "orders.autoAccept", "[]", "{}",
+         "{}"},
         {"setAvailability, app and item", [](Facades& f) { runTask(f.menu.setAvailability(7, 12)); },
          "menu.setAvailability", "[]", R"({"app":7,"item":12})", "{}"},
         {"setAvailability, a category until a time",
@@ -194,6 +201,8 @@ TEST(RemoteFacades, AnswersOfTheWrongTypeFailTheOperation) {
         {R"("yes")", [](Facades& f) { runTask(f.rooms.roomExists(QStringLiteral("r"))); }},
         {"[1]", [](Facades& f) { runTask(f.mcp.servers()); }},
         {"[]", [](Facades& f) { runTask(f.menu.setAutoAccept(1)); }},
+        {"null", [](Facades& f) { runTask(f.menu.availability()); }},
+        {R"("apps")", [](Facades& f) { runTask(f.menu.autoAccept()); }},
         {"[3]", [](Facades& f) { runTask(brenvik::teamPeople(f.link)); }},
     };
     for (const auto& [answer, run] : cases) {

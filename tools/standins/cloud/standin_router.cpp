@@ -31,6 +31,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addPaymentsControlRoute(router, state);
         addReviewsControlRoute(router, state);
         addPhoneControlRoute(router, state);
+        addTalkControlRoute(router);
     }
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
@@ -70,8 +71,10 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addTransferRoutes(routes, state, outbox);
     addReviewsRoutes(routes, state);
     addPhoneRoutes(routes, state);
+    addTalkRoutes(routes, state);
     addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
+    addInPersonRoutes(routes, state, host);
     routes.finish();
     return router;
 }

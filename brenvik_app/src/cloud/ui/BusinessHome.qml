@@ -1,9 +1,10 @@
 import QtQuick
 import Harlune.Ui.Extras
 import Brenvik.Cloud
+import Brenvik.Frame
 
-// The signed-in home: the owners' frame for the owners and admins of the open workspace. The pages of the
-// other roles are not part of this build yet; those people get a plain placeholder with the way out.
+// The signed-in home: publishes the roles the person may switch between and shows the owners' frame to
+// the owners and admins of the open business (and while none is open), the staff page to everybody else.
 Item {
     id: root
     // Handed down by the cloud root view.
@@ -12,14 +13,23 @@ Item {
     property UiExtras extras: null
     property CloudAppState appState: null
     property Component wayOut: null
+    // The page of the people who are neither owner nor admin of the business; until the host hands one
+    // in they get a plain placeholder with the way out.
+    property Component staffPage: null
     // The Settings page shows its Account tab: the owners' frame hides its menu button then.
     property bool accountTabOpen: false
+    readonly property BusinessHomeState home: BusinessHomeState {
+        session: root.session
+        context: root
+    }
     objectName: "business-home"
+    RoleScope.scope: root.home.roles
 
     Loader {
+        objectName: "business-home-frame"
         anchors.fill: parent
         active: root.appState !== null
-        sourceComponent: root.appState && root.appState.runsBusiness ? owners : others
+        sourceComponent: !root.home.staffOnly ? owners : root.staffPage !== null ? root.staffPage : others
     }
     Component {
         id: owners

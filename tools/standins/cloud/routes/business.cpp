@@ -1,6 +1,6 @@
-// A business's smaller routes (website design and level, refund policy, talk room, statement, number
-// hand-overs) and the account's e-mail change and authenticator set-up. Site levels and
-// refund policies live in the process's memory; everything else is made up from the state or fixed.
+// A business's smaller routes (website design and level, refund policy, statement, number hand-overs) and
+// the account's e-mail change and authenticator set-up. Site levels and refund policies live in the
+// process's memory; everything else is made up from the state or fixed.
 
 #include "tools/standins/cloud/cloud_error.h"
 #include "tools/standins/cloud/cloud_routes.h"
@@ -89,23 +89,6 @@ Response setRefundPolicyAnswer(CloudState& state, BusinessMemory& memory, const 
     return Response::json(Json{{"preparing_percent", percent->get<qint64>()}});
 }
 
-Response talkAnswer(CloudState& state, const Request& request) {
-    const Member member = requireMember(state, request);
-    const Json body = bodyObject(request);
-    const QString mode = requiredText(body, "mode");
-    optionalText(body, "language");
-    optionalText(body, "as");
-    optionalText(body, "callerNumber");
-    Json answer = Json::object();
-    answer["url"] = "wss://voice.standin.invalid";
-    answer["token"] = randomToken().toStdString();
-    answer["room"] =
-        (QStringLiteral("talk-") + member.business().slug + QLatin1Char('-') + randomId().left(8))
-            .toStdString();
-    answer["mode"] = mode.toStdString();
-    return Response::json(answer);
-}
-
 Json statementRow(const char* at, const char* description, qint64 amount, qint64 fee, qint64 order) {
     return Json{{"at", at},
                 {"description", description},
@@ -138,7 +121,9 @@ Response transactionsAnswer(CloudState& state, const Request& request) {
 }
 
 Response numberHandoversAnswer(CloudState& state, const Request& request) {
-    requireMember(state, request);
+    const Member member = requireMember(state, request);
+    if (std::optional<Json> moves = numberHandovers(member.business().id))
+        return Response::json(Json{{"numbers", std::move(*moves)}});
     const Json port{{"accountNumber", "ACC-0042"}, {"accountNumberDigits", "0042"}, {"pinNeeded", true}};
     const Json handover{{"id", "ho_1"},
                         {"refId", "num_1"},
@@ -177,7 +162,6 @@ void addBusinessRoutes(CloudRoutes& routes, CloudState& state) {
                [s, memory](const Request& request) { return refundPolicyAnswer(*s, *memory, request); });
     routes.add("PUT", QStringLiteral("/api/t/{tenant}/market/refund-policy"),
                [s, memory](const Request& request) { return setRefundPolicyAnswer(*s, *memory, request); });
-    addStateRoute(routes, state, "POST", "/api/t/{tenant}/talk", talkAnswer);
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/transactions/brenvik", transactionsAnswer);
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/handovers/numbers", numberHandoversAnswer);
     addStateRoute(routes, state, "POST", "/api/auth/totp/setup", totpSetupAnswer);

@@ -1,7 +1,10 @@
 // A business's phone numbers as its pages read them: the numbers the control route lays (in place of the
 // stored ones), the numbers kept from a deleted business, and each number's customer texts with the SMS
 // credit. A send is stored once per "requestId", so a client that repeats a send after a lost answer does
-// not text the customer twice.
+// not text the customer twice. Releasing, claiming a kept number, adding a number of the business's own
+// Twilio account and asking to move a number change the laid list (laid from the stored numbers first);
+// the moves' hand-overs are kept here and answered by "/handovers/numbers". The Twilio auth token is judged
+// and dropped: only whether an account is connected is kept.
 
 #include "platform/http/request.h"
 #include "platform/http/response.h"
@@ -18,6 +21,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
 
@@ -43,6 +47,11 @@ struct PhoneLaid {
     // number id + "\n" + request id of every send stored.
     QSet<QString> requests{};
     int sent = 0;
+    // Number id to the hand-over of its last move; none until a move was asked or hand-overs were laid.
+    std::optional<Json> handovers{};
+    // The Account SID of the connected Twilio account; none when not connected.
+    std::optional<QString> twilio{};
+    int nextId = 1;
 };
 
 QHash<QString, PhoneLaid>& phoneLaid() {
@@ -78,6 +87,187 @@ QString requireNumber(CloudState& state, const Member& member, const Request& re
     if (!numberIds(state, member.business().id).contains(id))
         throw notFound();
     return id;
+}
+
+std::string isoNow(const CloudState& state) {
+    return platform::toStdString(
+        QDateTime::fromMSecsSinceEpoch(state.nowMs(), Qt::UTC).toString(Qt::ISODateWithMs));
+}
+
+// The list a change works on: the laid one, else the stored numbers laid in their place.
+Json& changeableNumbers(CloudState& state, const QString& business) {
+    PhoneLaid& laid = phoneLaid()[business];
+    if (!laid.numbers) {
+        Json list = Json::array();
+        for (const QVariantList& row : state.file().rows(
+                 "SELECT id, number, runtime_line_id, answer_mode FROM phone_numbers WHERE business = ? "
+                 "ORDER BY id",
+                 {business})) {
+            Json number{{"id", platform::toStdString(row[0].toString())},
+                        {"number", platform::toStdString(row[1].toString())}};
+            if (!row[2].isNull())
+                number["runtime_line_id"] = platform::toStdString(row[2].toString());
+            if (!row[3].isNull())
+                number["answer_mode"] = platform::toStdString(row[3].toString());
+            list.push_back(std::move(number));
+        }
+        laid.numbers = std::move(list);
+    }
+    return *laid.numbers;
+}
+
+// The entry of the changeable list with that id; 404 when the business has none.
+Json& numberEntry(Json& numbers, const QString& id) {
+    for (Json& number : numbers) {
+        if (number.is_object() && number.contains("id") && !number.at("id").is_null() &&
+            platform::fields::textForm(number.at("id")) == id)
+            return number;
+    }
+    throw notFound();
+}
+
+bool openHandover(const Json& handover) {
+    const std::string status = handover.value("status", std::string("requested"));
+    return status == "requested" || status == "ready";
+}
+
+Response releaseNumber(CloudState& state, const Request& request) {
+    const Member member = requireManager(state, request);
+    const QString business = member.business().id;
+    Json& numbers = changeableNumbers(state, business);
+    const Json& found = numberEntry(numbers, request.param(QStringLiteral("id")));
+    Json kept = Json::array();
+    for (const Json& number : numbers) {
+        if (&number != &found)
+            kept.push_back(number);
+    }
+    numbers = std::move(kept);
+    return Response::json(Json{{"ok", true}});
+}
+
+// {"how": "port" or "twilio", "account"? (the receiving Account SID, for "twilio")}: an active number of
+// the service with no open move gets a hand-over, "requested".
+Response moveNumber(CloudState& state, const Request& request) {
+    static const QRegularExpression sid(QStringLiteral("^AC[0-9a-f]{32}$"));
+    const Member member = requireManager(state, request);
+    const QString business = member.business().id;
+    const QString id = request.param(QStringLiteral("id"));
+    const Json& number = numberEntry(changeableNumbers(state, business), id);
+    const Json body = bodyObject(request);
+    const QString how = requiredText(body, "how");
+    if (how != u"port" && how != u"twilio")
+        throw badRequest(QStringLiteral("\"how\" is \"port\" or \"twilio\"."), "how");
+    if (number.value("mode", std::string("platform")) != "platform" ||
+        number.value("status", std::string("active")) != "active")
+        throw CloudError(409, QStringLiteral("not_movable"),
+                         QStringLiteral("This number can't be moved now."));
+    PhoneLaid& laid = phoneLaid()[business];
+    if (!laid.handovers)
+        laid.handovers = Json::object();
+    const std::string key = platform::toStdString(id);
+    if (laid.handovers->contains(key) && openHandover(laid.handovers->at(key)))
+        throw CloudError(409, QStringLiteral("move_open"), QStringLiteral("A move is already asked for."));
+    Json handover{{"id", "ho_num_" + std::to_string(laid.nextId++)},
+                  {"target", number.value("number", std::string())},
+                  {"how", platform::toStdString(how)},
+                  {"status", "requested"},
+                  {"createdAt", isoNow(state)}};
+    if (how == u"twilio") {
+        const QString account = body.contains("account") && body.at("account").is_string()
+                                    ? platform::stringOf(body.at("account"))
+                                    : QString();
+        if (!sid.match(account).hasMatch())
+            throw badRequest(QStringLiteral("That isn't a Twilio Account SID."), "account");
+        handover["gainingAccount"] = platform::toStdString(account);
+    } else {
+        handover["port"] = Json{{"carrier", "Twilio"},
+                                {"accountNumber", "BRV-" + std::to_string(1000 + laid.nextId)},
+                                {"accountNumberDigits", std::to_string(1000 + laid.nextId)},
+                                {"pinNeeded", true}};
+    }
+    (*laid.handovers)[key] = handover;
+    return Response::json(handover);
+}
+
+// A kept number joins the business's numbers, paid until it was kept.
+Response claimKept(CloudState& state, const Request& request) {
+    const Member member = requireManager(state, request);
+    const QString business = member.business().id;
+    const QString id = request.param(QStringLiteral("id"));
+    Json& numbers = changeableNumbers(state, business);
+    PhoneLaid& laid = phoneLaid()[business];
+    Json rest = Json::array();
+    std::optional<Json> claimed;
+    for (const Json& kept : laid.kept) {
+        if (!claimed && kept.is_object() && kept.contains("id") &&
+            platform::fields::textForm(kept.at("id")) == id)
+            claimed = kept;
+        else
+            rest.push_back(kept);
+    }
+    if (!claimed)
+        throw notFound();
+    laid.kept = std::move(rest);
+    Json number{{"id", platform::toStdString(QStringLiteral("num_kept_") + id)},
+                {"number", claimed->value("number", Json(""))},
+                {"mode", "platform"},
+                {"status", "active"}};
+    if (claimed->contains("keep_until"))
+        number["paid_until"] = claimed->at("keep_until");
+    numbers.push_back(std::move(number));
+    return Response::json(Json{{"ok", true}});
+}
+
+// {"accountSid", "authToken"}: a well-formed SID and a token other than "refused-token" connect the account.
+Response connectTwilio(CloudState& state, const Request& request) {
+    static const QRegularExpression sid(QStringLiteral("^AC[0-9a-fA-F]{32}$"));
+    const Member member = requireManager(state, request);
+    const Json body = bodyObject(request);
+    const QString account = requiredText(body, "accountSid");
+    const QString token = requiredText(body, "authToken");
+    if (!sid.match(account).hasMatch())
+        throw badRequest(QStringLiteral("That isn't a Twilio Account SID."), "accountSid");
+    if (token.isEmpty() || token == u"refused-token")
+        throw CloudError(400, QStringLiteral("twilio_refused"),
+                         QStringLiteral("Twilio didn't accept that Account SID and auth token."));
+    phoneLaid()[member.business().id].twilio = account;
+    return Response::json(Json{{"ok", true}});
+}
+
+Response disconnectTwilio(CloudState& state, const Request& request) {
+    const Member member = requireManager(state, request);
+    PhoneLaid& laid = phoneLaid()[member.business().id];
+    if (!laid.twilio)
+        throw CloudError(409, QStringLiteral("twilio_not_connected"),
+                         QStringLiteral("No Twilio account is connected."));
+    laid.twilio.reset();
+    return Response::json(Json{{"ok", true}});
+}
+
+// {"number"}: a number in E.164 form joins the list as the account's own ("own", "active"). Numbers
+// beginning "+1500" are not in any account.
+Response addTwilioNumber(CloudState& state, const Request& request) {
+    static const QRegularExpression e164(QStringLiteral("^\\+[1-9][0-9]{7,14}$"));
+    const Member member = requireManager(state, request);
+    const QString business = member.business().id;
+    const QString text = requiredText(bodyObject(request), "number");
+    if (!phoneLaid().value(business).twilio)
+        throw CloudError(409, QStringLiteral("twilio_not_connected"),
+                         QStringLiteral("Connect your Twilio account first."));
+    if (!e164.match(text).hasMatch())
+        throw badRequest(QStringLiteral("Write the number in international form, like +14155550123."),
+                         "number");
+    if (text.startsWith(QStringLiteral("+1500")))
+        throw CloudError(404, QStringLiteral("not_in_account"),
+                         QStringLiteral("That number isn't in your Twilio account."));
+    Json& numbers = changeableNumbers(state, business);
+    PhoneLaid& laid = phoneLaid()[business];
+    Json number{{"id", "num_own_" + std::to_string(laid.nextId++)},
+                {"number", platform::toStdString(text)},
+                {"mode", "own"},
+                {"status", "active"}};
+    numbers.push_back(number);
+    return Response::json(number);
 }
 
 Json textsAnswer(const PhoneLaid& laid, const QString& number) {
@@ -157,7 +347,8 @@ Response businessBrowser(CloudState& state, const Request& request) {
 
 // POST "/_standin/phone" {"business", "numbers"? (a list answered in place of the stored numbers; null
 // brings them back), "kept"? (a list), "texts"? (members laid over the messages answer; null removes one),
-// "messages"? ({number id: list})}.
+// "messages"? ({number id: list}), "handovers"? ({number id: hand-over}, answered as given; null brings the
+// fixed answer back)}.
 Response controlPhone(CloudState& state, const Request& request) {
     const std::optional<Json> body = platform::parseJson(request.body());
     if (!body || !body->is_object() || !body->value("business", Json()).is_string())
@@ -200,6 +391,13 @@ Response controlPhone(CloudState& state, const Request& request) {
             laid.messages.insert(QString::fromStdString(entry.key()), entry.value());
         }
     }
+    if (body->contains("handovers")) {
+        const Json& handovers = (*body)["handovers"];
+        if (!handovers.is_null() && !handovers.is_object())
+            return standinError(400, QStringLiteral("bad_request"),
+                                QStringLiteral("\"handovers\" must be an object or null."));
+        laid.handovers = handovers.is_object() ? std::optional<Json>(handovers) : std::nullopt;
+    }
     phoneLaid().insert(business->id, laid);
     return Response::json(Json{{"business", platform::toStdString(business->id)},
                                {"numbers", laid.numbers.value_or(Json())},
@@ -226,8 +424,36 @@ std::optional<Json> laidPhoneNumbers(const QString& businessId) {
     return found->numbers;
 }
 
+std::optional<Json> numberHandovers(const QString& businessId) {
+    const auto found = phoneLaid().constFind(businessId);
+    if (found == phoneLaid().constEnd())
+        return std::nullopt;
+    return found->handovers;
+}
+
+bool withdrawNumberHandover(const QString& businessId, const QString& handoverId) {
+    const auto found = phoneLaid().find(businessId);
+    if (found == phoneLaid().end() || !found->handovers)
+        return false;
+    for (Json& handover : *found->handovers) {
+        if (!handover.is_object() || !openHandover(handover) ||
+            platform::fields::textForm(handover.value("id", Json())) != handoverId)
+            continue;
+        handover["status"] = "cancelled";
+        handover["note"] = "Withdrawn by you.";
+        return true;
+    }
+    return false;
+}
+
 void addPhoneRoutes(CloudRoutes& routes, CloudState& state) {
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/phone/kept", listKept);
+    addStateRoute(routes, state, "POST", "/api/t/{tenant}/phone/kept/{id}/claim", claimKept);
+    addStateRoute(routes, state, "DELETE", "/api/t/{tenant}/phone/numbers/{id}", releaseNumber);
+    addStateRoute(routes, state, "POST", "/api/t/{tenant}/phone/numbers/{id}/move", moveNumber);
+    addStateRoute(routes, state, "POST", "/api/t/{tenant}/phone/twilio", connectTwilio);
+    addStateRoute(routes, state, "DELETE", "/api/t/{tenant}/phone/twilio", disconnectTwilio);
+    addStateRoute(routes, state, "POST", "/api/t/{tenant}/phone/twilio/numbers", addTwilioNumber);
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/phone/numbers/{id}/messages", listTexts);
     addStateRoute(routes, state, "POST", "/api/t/{tenant}/phone/numbers/{id}/messages", sendText);
     addStateRoute(routes, state, "POST", "/api/auth/business-browser", businessBrowser);

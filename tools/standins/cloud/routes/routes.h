@@ -106,9 +106,14 @@ void setCheckoutPagePort(quint16 port);
 // portal ("/api/t/{tenant}/billing/checkout", "/portal") and the stand-in's own pages they lead to, whose
 // first visit settles the business's billing as paying would.
 void addOnboardingRoutes(CloudRoutes& routes, CloudState& state);
-// A business's website design and level, refund policy, talk room, statement and number hand-overs, and
-// the account's transfer offers and authenticator set-up.
+// A business's website design and level, refund policy, statement and number hand-overs, and the
+// account's transfer offers and authenticator set-up.
 void addBusinessRoutes(CloudRoutes& routes, CloudState& state);
+// A business's talk room "/api/t/{tenant}/talk": a room of the media-room stand-in with a join token.
+void addTalkRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/talk": where the media-room stand-in listens and its key. Added with the
+// control prefix only.
+void addTalkControlRoute(platform::http::Router& router);
 // A business's call credit "/api/t/{tenant}/call-credit" and the person's connector help
 // "/api/me/connectors".
 void addFrameRoutes(CloudRoutes& routes, CloudState& state);
@@ -192,16 +197,27 @@ void addReviewsRoutes(CloudRoutes& routes, CloudState& state);
 // The control route "/_standin/reviews": a business's reviews, the Google reply switch and suggested
 // replies. Added with the control prefix only.
 void addReviewsControlRoute(platform::http::Router& router, CloudState& state);
-// A business's numbers' records: "/api/t/{tenant}/phone/kept", "/phone/numbers/{id}/messages" (GET, POST)
-// and the website link "/api/auth/business-browser".
+// A business's numbers' records: "/api/t/{tenant}/phone/kept" (+ "/{id}/claim"), "/phone/numbers/{id}"
+// (DELETE, "/move", "/messages" GET and POST), the own Twilio account "/phone/twilio" (POST, DELETE,
+// "/numbers") and the website link "/api/auth/business-browser".
 void addPhoneRoutes(CloudRoutes& routes, CloudState& state);
 // The control route "/_standin/phone". Added with the control prefix only.
 void addPhoneControlRoute(platform::http::Router& router, CloudState& state);
 // The numbers "/_standin/phone" laid for the business, answered in place of its stored ones; none when
 // none were laid.
 std::optional<Json> laidPhoneNumbers(const QString& businessId);
+// The hand-overs of the business's numbers' moves (number id to hand-over), answered by
+// "/handovers/numbers" in place of its fixed answer once a move was asked or hand-overs were laid.
+std::optional<Json> numberHandovers(const QString& businessId);
+// Withdraws the open move of one of the business's numbers: it ends "cancelled", "Withdrawn by you.".
+// False when no open move has that id.
+bool withdrawNumberHandover(const QString& businessId, const QString& handoverId);
 void addRpcRoutes(platform::http::Router& router, CloudState& state, RpcLinkContext context);
 // Its HTTP side routes "/upload", "/file", "/table-setup" and "/menu-photos" (503 without a host).
 void addRpcSideRoutes(CloudRoutes& routes, CloudState& state, RpcHost* host);
+// In-person bills of orders "/api/t/{tenant}/in-person/bills" (+ "/{id}/cash", "/{id}/card-elsewhere"), their
+// amounts from the hosted engine when the client sends none, and the team's drivers
+// "/api/t/{tenant}/drivers".
+void addInPersonRoutes(CloudRoutes& routes, CloudState& state, RpcHost* host);
 
 } // namespace cloud_standin

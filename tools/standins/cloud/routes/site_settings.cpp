@@ -241,6 +241,8 @@ Response withdrawHandover(CloudState& state, SiteSettings& settings, const Reque
         handover.erase("code");
         return Response::json(Json{{"ok", true}});
     }
+    if (withdrawNumberHandover(member.business().id, QString::fromStdString(id)))
+        return Response::json(Json{{"ok", true}});
     throw notFound();
 }
 

@@ -342,6 +342,45 @@ harlune::BuiltApp appOf(harlune::AppsManager& apps, qint64 id) {
     return *app;
 }
 
+// The apps whose menu can be held, in the engine's order: [{"id", "name"}].
+Json menuApps(harlune::AppsManager& apps) {
+    Json list = Json::array();
+    for (const harlune::BuiltApp& app : apps.apps()) {
+        if (harlune::MarketCatalog::menuTable(app.spec()))
+            list.push_back(Json{{"id", app.id()}, {"name", app.name()}});
+    }
+    return list;
+}
+
+// The engine's view of one app's menu, with the apps a page may switch between.
+Json withMenuApps(Json view, harlune::AppsManager& apps) {
+    view["apps"] = menuApps(apps);
+    return view;
+}
+
+// The menu of "app", else of the first app with a menu; an engine without one answers empty lists.
+QCoro::Task<Json> menuAvailability(RpcCall& call) {
+    std::optional<qint64> appId = optNamedInt(call, "app");
+    // The section names who looks; the holds are the same for every section.
+    static_cast<void>(optNamedString(call, "section"));
+    harlune::AppsManager& apps = appsOf(call);
+    const Json listed = menuApps(apps);
+    if (!appId) {
+        if (listed.empty())
+            co_return Json{
+                {"app", nullptr}, {"apps", listed}, {"categories", Json::array()}, {"items", Json::array()}};
+        appId = listed.front()["id"].get<qint64>();
+    }
+    appOf(apps, *appId);
+    const std::shared_ptr<harlune::AppData> data = apps.dataOf(*appId);
+    if (!data)
+        throw platform::UserError(QStringLiteral("No such website."));
+    harlune::MenuAvailability availability(*data);
+    auto task = availability.view();
+    Json view = co_await std::move(task);
+    co_return withMenuApps(std::move(view), apps);
+}
+
 QCoro::Task<Json> menuSetAvailability(RpcCall& call) {
     const qint64 appId = namedInt(call, "app");
     const std::optional<qint64> item = optNamedInt(call, "item");
@@ -357,11 +396,13 @@ QCoro::Task<Json> menuSetAvailability(RpcCall& call) {
     const QString by = call.model.ownerName();
     if (item) {
         auto task = availability.dish(*item, by, kind, until);
-        co_return co_await std::move(task);
+        Json view = co_await std::move(task);
+        co_return withMenuApps(std::move(view), apps);
     }
     if (category) {
         auto task = availability.setCategory(*category, by, kind, until);
-        co_return co_await std::move(task);
+        Json view = co_await std::move(task);
+        co_return withMenuApps(std::move(view), apps);
     }
     throw platform::UserError(QStringLiteral("Say which dish or category to change."));
 }
@@ -384,6 +425,17 @@ Json autoAcceptEntry(const harlune::BuiltApp& app) {
                 {"kinds", kinds},
                 {"auto", automatic},
                 {"hide_unavailable", hide && *hide == "yes"}};
+}
+
+// {"apps"}: one entry per app that takes orders.
+Json autoAcceptAnswer(harlune::AppsManager& apps) {
+    Json list = Json::array();
+    for (const harlune::BuiltApp& app : apps.apps()) {
+        Json entry = autoAcceptEntry(app);
+        if (!entry["kinds"].empty())
+            list.push_back(std::move(entry));
+    }
+    return Json{{"apps", list}};
 }
 
 void setSiteValue(harlune::AppSpec& spec, const std::string& key, const std::optional<std::string>& value) {
@@ -425,14 +477,11 @@ QCoro::Task<Json> ordersSetAutoAccept(RpcCall& call) {
         setSiteValue(spec, "hide_unavailable", *hide ? std::optional<std::string>("yes") : std::nullopt);
     auto task = apps.saveSpec(appId, spec);
     co_await std::move(task);
-    // One entry per app that takes orders.
-    Json list = Json::array();
-    for (const harlune::BuiltApp& app : apps.apps()) {
-        Json entry = autoAcceptEntry(app);
-        if (!entry["kinds"].empty())
-            list.push_back(std::move(entry));
-    }
-    co_return Json{{"apps", list}};
+    co_return autoAcceptAnswer(apps);
+}
+
+QCoro::Task<Json> ordersAutoAccept(RpcCall& call) {
+    co_return autoAcceptAnswer(appsOf(call));
 }
 
 } // namespace data_rows
@@ -465,7 +514,9 @@ void addDataMethods(RpcMethods& methods) {
     methods[QStringLiteral("callRooms.sendAgent")] = data_rows::roomsSendAgent;
     methods[QStringLiteral("callRooms.roomExists")] = data_rows::roomsRoomExists;
     methods[QStringLiteral("callRooms.endCall")] = data_rows::roomsEndCall;
+    methods[QStringLiteral("menu.availability")] = data_rows::menuAvailability;
     methods[QStringLiteral("menu.setAvailability")] = data_rows::menuSetAvailability;
+    methods[QStringLiteral("orders.autoAccept")] = data_rows::ordersAutoAccept;
     methods[QStringLiteral("orders.setAutoAccept")] = data_rows::ordersSetAutoAccept;
     methods[QStringLiteral("team.people")] = data_rows::teamPeople;
 }

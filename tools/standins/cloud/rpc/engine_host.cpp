@@ -19,6 +19,15 @@ RpcMethods allRpcMethods() {
 #ifdef CLOUD_STANDIN_ROWS_DATA
     addDataMethods(methods);
 #endif
+#ifdef CLOUD_STANDIN_ROWS_TODAY
+    addTodayMethods(methods);
+#endif
+#ifdef CLOUD_STANDIN_ROWS_BUSINESS
+    addBusinessMethods(methods);
+#endif
+#ifdef CLOUD_STANDIN_ROWS_DELIVERIES
+    addDeliveriesMethods(methods);
+#endif
     addPrintMethods(methods);
     return methods;
 }

@@ -30,9 +30,15 @@ endmacro()
 # Method rows and their tests: one line per file set, added by the owner of the files.
 cloud_standin_method_rows(data data_methods.cpp query_guard.cpp query_guard.h)
 cloud_standin_engine_tests(query_guard_test.cpp)
+cloud_standin_engine_tests(menu_rows_test.cpp)
 cloud_standin_method_rows(engine engine_methods.cpp)
 cloud_standin_engine_tests(engine_methods_test.cpp)
 cloud_standin_method_rows(apps apps_methods.cpp)
+cloud_standin_method_rows(business business_methods.cpp)
+cloud_standin_method_rows(deliveries deliveries_methods.cpp)
+cloud_standin_engine_tests(order_rows_test.cpp)
+cloud_standin_method_rows(today today_methods.cpp)
+cloud_standin_engine_tests(today_methods_test.cpp)
 
 # The engine the stand-in hosts with --engine-data, once the engine test model is built.
 if(TARGET harlune_ui_state_testing)

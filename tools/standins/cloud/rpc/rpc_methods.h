@@ -83,6 +83,10 @@ void addAppsMethods(RpcMethods& methods);   // "apps."
 void addDataMethods(RpcMethods& methods);   // "db.", "auth.", "knowledge.", "mcp.", "callRooms.", "menu.",
                                             // "orders.", "team."
 void addPrintMethods(RpcMethods& methods);  // "print."
+void addTodayMethods(RpcMethods& methods);  // "business.today"
+void addBusinessMethods(
+    RpcMethods& methods); // "business.orders", "business.setOrderStatus", "business.answerOrder"
+void addDeliveriesMethods(RpcMethods& methods); // "deliveries."
 
 // Argument readers. Positional indexes count from 0; a missing argument, a null or a value of another
 // type fails with a UserError naming the argument ("Argument 2 must be text.", "\"id\" must be a whole

@@ -129,4 +129,114 @@ TEST_F(CloudStandinPhoneTest, BusinessBrowserLinkIsNewEachTimeAndNeedsSignIn) {
     EXPECT_EQ(calls.call("POST", QStringLiteral("/api/auth/business-browser")).status, 401);
 }
 
+TEST_F(CloudStandinPhoneTest, ReleaseAndClaimChangeTheList) {
+    const QString owner = access("acct_owner");
+    // Without a laid list the stored numbers are laid first.
+    EXPECT_EQ(calls.call("DELETE", kNumbers + QStringLiteral("/1"), std::nullopt, owner).status, 200);
+    EXPECT_EQ(calls.call("GET", kNumbers, std::nullopt, owner).json["numbers"].size(), 2u);
+    EXPECT_EQ(calls.call("DELETE", kNumbers + QStringLiteral("/1"), std::nullopt, owner).status, 404);
+    EXPECT_EQ(
+        calls.call("DELETE", kNumbers + QStringLiteral("/2"), std::nullopt, access("acct_viewer")).status,
+        403);
+
+    lay(Json{
+        {"numbers", Json::array({Json{{"id", "num_a"}, {"number", "+442071234567"}}})},
+        {"kept", Json::array({Json{
+                     {"id", "k1"}, {"number", "+447700900999"}, {"keep_until", "2027-01-31T00:00:00Z"}}})}});
+    const QString claim = QStringLiteral("/api/t/biz_bakery/phone/kept/k1/claim");
+    EXPECT_EQ(calls.call("POST", claim, std::nullopt, owner).status, 200);
+    EXPECT_EQ(calls.call("POST", claim, std::nullopt, owner).status, 404);
+    EXPECT_TRUE(calls.call("GET", kKept, std::nullopt, owner).json["numbers"].empty());
+    const Json numbers = calls.call("GET", kNumbers, std::nullopt, owner).json["numbers"];
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_EQ(numbers[1]["id"], "num_kept_k1");
+    EXPECT_EQ(numbers[1]["number"], "+447700900999");
+    EXPECT_EQ(numbers[1]["paid_until"], "2027-01-31T00:00:00Z");
+}
+
+TEST_F(CloudStandinPhoneTest, OwnTwilioAccountConnectsAddsAndDisconnects) {
+    const QString owner = access("acct_owner");
+    const QString twilio = QStringLiteral("/api/t/biz_bakery/phone/twilio");
+    const QString sid = QStringLiteral("AC0123456789abcdef0123456789ABCDEF");
+    lay(Json{{"numbers", Json::array()}});
+    EXPECT_EQ(calls.post(twilio + QStringLiteral("/numbers"), Json{{"number", "+14155550123"}}, owner).code(),
+              QStringLiteral("twilio_not_connected"));
+    struct Case {
+        const char* name;
+        QString sid;
+        const char* token;
+        int status;
+        const char* code;
+    };
+    for (const Case& c : {Case{"short SID", QStringLiteral("AC0123"), "tok-secret-1", 400, "invalid_request"},
+                          Case{"refused token", sid, "refused-token", 400, "twilio_refused"},
+                          Case{"connects", sid, "tok-secret-1", 200, ""}}) {
+        const Answer answer = calls.post(
+            twilio, Json{{"accountSid", platform::toStdString(c.sid)}, {"authToken", c.token}}, owner);
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        if (c.status != 200) {
+            EXPECT_EQ(answer.code(), QString::fromLatin1(c.code)) << c.name;
+        }
+    }
+    // The record keeps no token.
+    EXPECT_FALSE(QString::fromStdString(cloud.requests().dump()).contains(QStringLiteral("tok-secret-1")));
+
+    EXPECT_EQ(calls.post(twilio + QStringLiteral("/numbers"), Json{{"number", "+15005550006"}}, owner).status,
+              404);
+    EXPECT_EQ(calls.post(twilio + QStringLiteral("/numbers"), Json{{"number", "0207"}}, owner).status, 400);
+    const Answer added =
+        calls.post(twilio + QStringLiteral("/numbers"), Json{{"number", "+14155550123"}}, owner);
+    ASSERT_EQ(added.status, 200) << added.body.constData();
+    EXPECT_EQ(added.json["mode"], "own");
+    EXPECT_EQ(calls.call("GET", kNumbers, std::nullopt, owner).json["numbers"][0], added.json);
+
+    EXPECT_EQ(calls.call("DELETE", twilio, std::nullopt, owner).status, 200);
+    EXPECT_EQ(calls.call("DELETE", twilio, std::nullopt, owner).code(),
+              QStringLiteral("twilio_not_connected"));
+}
+
+TEST_F(CloudStandinPhoneTest, AMoveIsAHandOverUntilWithdrawn) {
+    const QString owner = access("acct_owner");
+    const QString handovers = QStringLiteral("/api/t/biz_bakery/handovers/numbers");
+    lay(Json{
+        {"numbers", Json::array({Json{{"id", "num_a"}, {"number", "+442071234567"}},
+                                 Json{{"id", "num_b"}, {"number", "+442071234568"}},
+                                 Json{{"id", "num_own"}, {"number", "+14155550123"}, {"mode", "own"}}})}});
+    const QString moveA = kNumbers + QStringLiteral("/num_a/move");
+    EXPECT_EQ(calls.post(moveA, Json{{"how", "twilio"}, {"account", "AC123"}}, owner).status, 400);
+    EXPECT_EQ(calls.post(moveA, Json{{"how", "fax"}}, owner).status, 400);
+    EXPECT_EQ(calls.post(kNumbers + QStringLiteral("/num_own/move"), Json{{"how", "port"}}, owner).code(),
+              QStringLiteral("not_movable"));
+    const Answer port = calls.post(moveA, Json{{"how", "port"}}, owner);
+    ASSERT_EQ(port.status, 200) << port.body.constData();
+    EXPECT_EQ(port.json["status"], "requested");
+    EXPECT_EQ(port.json["target"], "+442071234567");
+    EXPECT_EQ(port.json["port"]["pinNeeded"], true);
+    EXPECT_EQ(calls.post(moveA, Json{{"how", "port"}}, owner).code(), QStringLiteral("move_open"));
+    const std::string gaining = "AC0123456789abcdef0123456789abcdef";
+    const Answer twilio = calls.post(kNumbers + QStringLiteral("/num_b/move"),
+                                     Json{{"how", "twilio"}, {"account", gaining}}, owner);
+    ASSERT_EQ(twilio.status, 200) << twilio.body.constData();
+    EXPECT_EQ(twilio.json["gainingAccount"], gaining);
+    EXPECT_FALSE(twilio.json.contains("port"));
+
+    Json listed = calls.call("GET", handovers, std::nullopt, owner).json["numbers"];
+    EXPECT_EQ(listed["num_a"], port.json);
+    EXPECT_EQ(listed["num_b"], twilio.json);
+    const QString withdraw = QStringLiteral("/api/t/biz_bakery/handovers/") + port.text("id");
+    EXPECT_EQ(calls.call("DELETE", withdraw, std::nullopt, owner).status, 200);
+    EXPECT_EQ(calls.call("DELETE", withdraw, std::nullopt, owner).status, 404);
+    listed = calls.call("GET", handovers, std::nullopt, owner).json["numbers"];
+    EXPECT_EQ(listed["num_a"]["status"], "cancelled");
+    EXPECT_EQ(listed["num_a"]["note"], "Withdrawn by you.");
+    EXPECT_EQ(calls.post(moveA, Json{{"how", "port"}}, owner).status, 200);
+
+    const Json laid =
+        Json{{"num_b", Json{{"id", "ho_x"}, {"status", "cancelled"}, {"note", "Carrier refused"}}}};
+    lay(Json{{"handovers", laid}});
+    EXPECT_EQ(calls.call("GET", handovers, std::nullopt, owner).json["numbers"], laid);
+    lay(Json{{"handovers", nullptr}});
+    EXPECT_TRUE(calls.call("GET", handovers, std::nullopt, owner).json["numbers"].contains("+447700900123"));
+}
+
 } // namespace
