@@ -244,6 +244,33 @@ TEST(StartupProgram, ASignedInOwnerOpensOnTheOwnersFrameOverTheBusinessEngine) {
     program.shot(QStringLiteral("startup-cloud-owner-frame"));
 }
 
+TEST(StartupProgram, AnOwnerReachesTheBusinessHomeAndAKitchenMemberTheStaffWebsitePage) {
+    testing::RemoteEngine remote;
+    {
+        std::unique_ptr<StartedProgram> owner = signedInProgram(remote, QStringLiteral("acct_owner"));
+        ASSERT_TRUE(owner->started);
+        ASSERT_TRUE(waitUntil([&] { return owner->shown(QStringLiteral("owner-frame")) != nullptr; }, 30s));
+        EXPECT_NE(owner->shown(QStringLiteral("business-home")), nullptr);
+        EXPECT_EQ(owner->shown(QStringLiteral("staff-website")), nullptr);
+    }
+    // The browser is the test's: it keeps the section link the staff page opens.
+    std::vector<QUrl> opened;
+    const platform::UrlOpener before = setBrowserOpener([&](const QUrl& link) {
+        opened.push_back(link);
+        return true;
+    });
+    std::unique_ptr<StartedProgram> staff = signedInProgram(remote, QStringLiteral("acct_section"));
+    ASSERT_TRUE(staff->started);
+    ASSERT_TRUE(waitUntil([&] { return staff->shown(QStringLiteral("staff-website")) != nullptr; }, 30s));
+    EXPECT_EQ(staff->shown(QStringLiteral("owner-frame")), nullptr);
+    staff->shot(QStringLiteral("startup-cloud-staff-website"));
+    harlune::ui::testing::clickItem(&staff->window, staff->shown(QStringLiteral("staff-open-website")));
+    EXPECT_TRUE(waitUntil([&] { return !opened.empty(); }, 20s));
+    if (!opened.empty())
+        EXPECT_EQ(opened.front(), QUrl(QStringLiteral("https://olivias-bakery.brenvik.test/staff/kitchen")));
+    setBrowserOpener(before);
+}
+
 TEST(StartupProgram, AnOwnerOpensTheSettingsAccountAndTeamTabs) {
     testing::RemoteEngine remote;
     std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));

@@ -6,6 +6,8 @@ import Brenvik.CloudMode
 import Brenvik.Accounts
 import Brenvik.Account
 import Brenvik.Settings
+import Brenvik.Home
+import Brenvik.Talk
 
 // The business edition's home in cloud mode: the cloud root view over the mode's session with the sign-in
 // screen, the e-mail code of a new account, the workspace chooser and invitations, the referral and business
@@ -29,6 +31,7 @@ Item {
             BusinessHome {
                 wayOut: modes
                 accountTabOpen: tabWatch.accountShown
+                staffPage: staffWebsite
             }
         }
         screens: ({
@@ -51,11 +54,13 @@ Item {
     CloudModeSeams {
         app: cloud.appState
     }
-    // The cloud side's own pages in the shell: the Settings page with its tabs, and the team page, which
-    // scrolls itself.
+    // The cloud side's own pages in the shell: the business home, the talk with the assistant, the Settings
+    // page with its tabs, and the team page, which scrolls itself.
     Component.onCompleted: {
         const extras = cloud.appState.extras
         const pages = extras.pages
+        pages["home"] = homePage
+        pages["talk"] = talkPage
         pages["settings"] = settingsPage
         pages["users"] = teamPage
         extras.pages = pages
@@ -68,6 +73,37 @@ Item {
     Component {
         id: settingsPage
         CloudSettings {
+            session: cloud.session
+            wording: cloud.appState.locale
+        }
+    }
+    Component {
+        id: homePage
+        BusinessHomePage {
+            wording: cloud.appState.locale
+            homeToday: Component {
+                HomeToday {
+                    wording: cloud.appState.locale
+                }
+            }
+            phoneOrderingSetup: Component {
+                PhoneOrderingSetup {
+                    wording: cloud.appState.locale
+                }
+            }
+        }
+    }
+    Component {
+        id: talkPage
+        CloudTalkPage {
+            session: cloud.session
+            wording: cloud.appState.locale
+        }
+    }
+    // Staff of the business work on its website.
+    Component {
+        id: staffWebsite
+        StaffWebsitePage {
             session: cloud.session
             wording: cloud.appState.locale
         }

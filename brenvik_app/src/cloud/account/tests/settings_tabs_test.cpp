@@ -209,6 +209,8 @@ TEST_F(SettingsPageTest, EachTabLooksItsPartInBothThemesAndRightToLeft) {
         {CloudTab::general, "settings-general-dark", {.dark = true}, "en"},
         {CloudTab::sales, "settings-sales-dark", {.dark = true}, "en", "sales-head"},
         {CloudTab::general, "settings-general-fa", {.rtl = true}, "fa"},
+        {CloudTab::numbers, "settings-numbers-fa", {.rtl = true}, "fa", "numbers-section"},
+        // Last: the checks after the shots read the backups tab.
         {CloudTab::backups, "settings-backups-fa", {.rtl = true}, "faDigits"},
     };
     for (const Shot& s : shots) {

@@ -6,6 +6,8 @@ import Brenvik.Cloud
 import Brenvik.Modes
 import Brenvik.Settings
 import Brenvik.Money
+import Brenvik.Phone
+import Brenvik.Menu
 import Brenvik.Account
 
 // The cloud Settings page: the bar of the tabs the person may open, then the shown tab's content. A tab
@@ -125,6 +127,7 @@ Item {
                                : modelData === "payments" ? paymentsTab
                                : modelData === "transactions" ? transactionsTab
                                : modelData === "sales" ? salesTab
+                               : modelData === "numbers" ? numbersTab
                                : unbuiltTab
             }
         }
@@ -159,6 +162,19 @@ Item {
     Component {
         id: paymentsTab
         PaymentsPage {
+            session: root.session
+            wording: root.wording
+            autoAcceptPanel: Component {
+                AutoAcceptPanel {
+                    session: root.session
+                    wording: root.wording
+                }
+            }
+        }
+    }
+    Component {
+        id: numbersTab
+        NumbersPage {
             session: root.session
             wording: root.wording
         }
