@@ -48,6 +48,7 @@ Item {
             })
         pagesBanner: deviceOffer
         homeBanners: [aiLimitBanner]
+        homeLastBanners: [sectionCard]
         pagesCover: phoneOffer
         wayOut: modes
     }
@@ -107,6 +108,11 @@ Item {
             session: cloud.session
             wording: cloud.appState.locale
         }
+    }
+    // A staff member's way to their section of the website.
+    Component {
+        id: sectionCard
+        SectionCard {}
     }
     Component {
         id: aiLimitBanner

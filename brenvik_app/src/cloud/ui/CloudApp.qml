@@ -19,6 +19,8 @@ SnackHost {
     property Component home: null
     // Banners at the top of the engine's home page, before the phone line's status (see HomeTop).
     property list<Component> homeBanners
+    // Shown at the end of the home page's top.
+    property list<Component> homeLastBanners
     // The screen of the add-business stage.
     property Component addBusiness: null
     // Stage screens by screen name ("signIn", "plans", ...); a missing one shows a plain placeholder.
@@ -59,6 +61,7 @@ SnackHost {
             session: root.session
             wording: cloud.locale
             banners: root.homeBanners
+            lastBanners: root.homeLastBanners
         }
     }
     // The theme follows the engine model's mode, fading between the two looks.

@@ -13,12 +13,15 @@ Column {
     // Views with the properties `session` and `wording`, shown first in this order; each takes its own
     // height (0 while it has nothing to say).
     property list<Component> banners
+    // The same, shown last, after the phone line's status.
+    property list<Component> lastBanners
     objectName: "home-top"
     spacing: 12
 
-    Repeater {
-        model: root.banners
-        delegate: Loader {
+    // One shared delegate for both lists.
+    Component {
+        id: bannerView
+        Loader {
             id: banner
             required property Component modelData
             width: root.width
@@ -33,10 +36,19 @@ Column {
         }
     }
 
+    Repeater {
+        model: root.banners
+        delegate: bannerView
+    }
+
     CallCreditStatus {
         width: root.width
         session: root.session
         showCredit: false
         wording: root.wording
+    }
+    Repeater {
+        model: root.lastBanners
+        delegate: bannerView
     }
 }
