@@ -1,79 +1,15 @@
-#include "tools/standins/cloud/rpc/rpc_methods.h"
-
-#include "harlune_core/data/db.h"
-#include "harlune_model/apps/templates/app_template.h"
-#include "harlune_ui/state/apps_api.h"
-#include "harlune_ui/state/testing/engine_test_model.h"
-#include "platform/testing/run_task.h"
-
-#include <QTemporaryDir>
+#include "tools/standins/cloud/rpc/engine_rows_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <memory>
-
 namespace {
 
-using platform::testing::runTask;
-
-constexpr std::chrono::seconds kMenuRowsTime{30};
-
 // The menu and order-settings rows of the link over a hosted engine, called as a client sends them.
-class MenuRowsTest : public ::testing::Test {
+class MenuRowsTest : public cloud_standin::testing::EngineRowsFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        previousSupportDir = harlune::Db::supportDir;
-        harlune::ui::testing::EngineTestModelOptions options;
-        options.dataDir = folder.filePath(QStringLiteral("data"));
-        model = std::make_unique<harlune::ui::testing::EngineTestModel>(std::move(options));
-        ASSERT_NO_THROW(runTask(model->open(), kMenuRowsTime));
-        uploads = std::make_unique<cloud_standin::UploadStore>(folder.filePath(QStringLiteral("uploads")));
-        cloud_standin::addDataMethods(methods);
-    }
-    void TearDown() override {
-        if (model)
-            runTask(model->close(), kMenuRowsTime);
-        model.reset();
-        harlune::Db::supportDir = previousSupportDir;
-    }
+    void addMethods(cloud_standin::RpcMethods& rows) override { cloud_standin::addDataMethods(rows); }
 
-    qint64 makeCafe(const char* name) {
-        const harlune::AppTemplate* cafe = harlune::templateById("cafe");
-        EXPECT_NE(cafe, nullptr);
-        harlune::SetupAnswers details;
-        details.features = {{"duz", false}};
-        details.name = name;
-        details.examples = true;
-        return runTask(model->apps().createFromTemplate(*cafe, details), kMenuRowsTime);
-    }
-
-    Json call(const QString& method, Json n = Json::object()) {
-        cloud_standin::RpcCall request{*model,
-                                       Json::array(),
-                                       std::move(n),
-                                       [](QString, Json) {},
-                                       [](Json) -> QCoro::Task<bool> { co_return false; },
-                                       *uploads};
-        return runTask(methods.at(method)(request), kMenuRowsTime);
-    }
-    // The refusal's sentence; empty when the call went through.
-    QString refusal(const QString& method, Json n) {
-        try {
-            call(method, std::move(n));
-        } catch (const platform::UserError& error) {
-            return error.message();
-        }
-        return {};
-    }
-
-    QTemporaryDir folder;
-    std::function<QString()> previousSupportDir;
-    std::unique_ptr<harlune::ui::testing::EngineTestModel> model;
-    std::unique_ptr<cloud_standin::UploadStore> uploads;
-    cloud_standin::RpcMethods methods;
+    qint64 makeCafe(const char* name) { return makeApp("cafe", name, true); }
 };
 
 TEST_F(MenuRowsTest, AnEngineWithoutAMenuAnswersEmptyLists) {

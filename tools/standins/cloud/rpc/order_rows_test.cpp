@@ -1,57 +1,28 @@
-#include "tools/standins/cloud/rpc/rpc_methods.h"
+#include "tools/standins/cloud/rpc/engine_rows_fixture.h"
 
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/manager/apps_manager.h"
-#include "harlune_core/data/db.h"
-#include "harlune_model/apps/templates/app_template.h"
-#include "harlune_ui/state/apps_api.h"
-#include "harlune_ui/state/testing/engine_test_model.h"
 #include "platform/testing/run_task.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 
 namespace {
 
+using cloud_standin::testing::kEngineRowsTime;
 using platform::testing::runTask;
-
-constexpr std::chrono::seconds kOrderRowsTime{30};
 
 // The business front's order and delivery rows over a hosted engine with a restaurant that takes
 // orders (collection, delivery, dine-in) and reservations.
-class OrderRowsTest : public ::testing::Test {
+class OrderRowsTest : public cloud_standin::testing::EngineRowsFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        previousSupportDir = harlune::Db::supportDir;
-        harlune::ui::testing::EngineTestModelOptions options;
-        options.dataDir = folder.filePath(QStringLiteral("data"));
-        model = std::make_unique<harlune::ui::testing::EngineTestModel>(std::move(options));
-        ASSERT_NO_THROW(runTask(model->open(), kOrderRowsTime));
-        uploads = std::make_unique<cloud_standin::UploadStore>(folder.filePath(QStringLiteral("uploads")));
-        cloud_standin::addBusinessMethods(methods);
-        cloud_standin::addDeliveriesMethods(methods);
-    }
-    void TearDown() override {
-        if (model)
-            runTask(model->close(), kOrderRowsTime);
-        model.reset();
-        harlune::Db::supportDir = previousSupportDir;
+    void addMethods(cloud_standin::RpcMethods& rows) override {
+        cloud_standin::addBusinessMethods(rows);
+        cloud_standin::addDeliveriesMethods(rows);
     }
 
-    qint64 makeRestaurant() {
-        const harlune::AppTemplate* restaurant = harlune::templateById("restaurant");
-        EXPECT_NE(restaurant, nullptr);
-        harlune::SetupAnswers details;
-        details.features = {{"duz", false}};
-        details.name = "Olive";
-        return runTask(model->apps().createFromTemplate(*restaurant, details), kOrderRowsTime);
-    }
+    qint64 makeRestaurant() { return makeApp("restaurant", "Olive"); }
     qint64 addOrder(qint64 app, Json values) {
         std::shared_ptr<harlune::AppData> data = model->appsManager().dataOf(app);
         EXPECT_TRUE(data);
@@ -61,26 +32,9 @@ protected:
         options.via = QStringLiteral("seed");
         for (const char* field : {"items", "table", "address", "postcode", "ready_at", "phone"})
             options.optional.insert(QString::fromLatin1(field));
-        return runTask(data->add(QStringLiteral("orders"), std::move(values), options), kOrderRowsTime);
+        return runTask(data->add(QStringLiteral("orders"), std::move(values), options), kEngineRowsTime);
     }
 
-    Json call(const QString& method, Json n = Json::object()) {
-        cloud_standin::RpcCall request{*model,
-                                       Json::array(),
-                                       std::move(n),
-                                       [](QString, Json) {},
-                                       [](Json) -> QCoro::Task<bool> { co_return false; },
-                                       *uploads};
-        return runTask(methods.at(method)(request), kOrderRowsTime);
-    }
-    QString refusal(const QString& method, Json n) {
-        try {
-            call(method, std::move(n));
-        } catch (const platform::UserError& error) {
-            return error.message();
-        }
-        return {};
-    }
     static const Json* recordWithId(const Json& answer, qint64 id) {
         for (const Json& record : answer["orders"]) {
             if (record["id"] == Json(id))
@@ -88,12 +42,6 @@ protected:
         }
         return nullptr;
     }
-
-    QTemporaryDir folder;
-    std::function<QString()> previousSupportDir;
-    std::unique_ptr<harlune::ui::testing::EngineTestModel> model;
-    std::unique_ptr<cloud_standin::UploadStore> uploads;
-    cloud_standin::RpcMethods methods;
 };
 
 TEST_F(OrderRowsTest, AnEngineWithoutAnOrderingAppAnswersEmptyLists) {

@@ -1,61 +1,29 @@
-#include "tools/standins/cloud/rpc/rpc_methods.h"
+#include "tools/standins/cloud/rpc/engine_rows_fixture.h"
 
-#include "harlune_core/data/db.h"
-#include "harlune_model/apps/templates/app_template.h"
-#include "harlune_ui/state/apps_api.h"
 #include "harlune_ui/state/data_api.h"
-#include "harlune_ui/state/testing/engine_test_model.h"
 #include "platform/testing/run_task.h"
 #include "tools/standins/cloud/control/contracts.h"
 
 #include <QDateTime>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <memory>
-
 namespace {
 
+using cloud_standin::testing::kEngineRowsTime;
 using platform::testing::runTask;
 
-constexpr std::chrono::seconds kTodayTime{30};
-
 // Today's figures of a hosted engine, asked as the client asks them, over rows the test puts in its tables.
-class TodayRowsTest : public ::testing::Test {
+class TodayRowsTest : public cloud_standin::testing::EngineRowsFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(folder.isValid());
-        previousSupportDir = harlune::Db::supportDir;
-        harlune::ui::testing::EngineTestModelOptions options;
-        options.dataDir = folder.filePath(QStringLiteral("data"));
-        model = std::make_unique<harlune::ui::testing::EngineTestModel>(std::move(options));
-        ASSERT_NO_THROW(runTask(model->open(), kTodayTime));
-        uploads = std::make_unique<cloud_standin::UploadStore>(folder.filePath(QStringLiteral("uploads")));
-        cloud_standin::addTodayMethods(methods);
-    }
-    void TearDown() override {
-        if (model)
-            runTask(model->close(), kTodayTime);
-        model.reset();
-        harlune::Db::supportDir = previousSupportDir;
-    }
+    void addMethods(cloud_standin::RpcMethods& rows) override { cloud_standin::addTodayMethods(rows); }
 
     harlune::ui::DataApi& db() { return model->db(); }
     qint64 insert(const char* table, Json values) {
-        return runTask(db().insert(QString::fromLatin1(table), std::move(values)), kTodayTime);
+        return runTask(db().insert(QString::fromLatin1(table), std::move(values)), kEngineRowsTime);
     }
 
-    qint64 makeCafe() {
-        const harlune::AppTemplate* cafe = harlune::templateById("cafe");
-        EXPECT_NE(cafe, nullptr);
-        harlune::SetupAnswers details;
-        details.features = {{"duz", false}};
-        details.name = "Harbour Cafe";
-        return runTask(model->apps().createFromTemplate(*cafe, details), kTodayTime);
-    }
+    qint64 makeCafe() { return makeApp("cafe", "Harbour Cafe"); }
     // A skill of the app for that kind ("order:orders", "book:tables", "all").
     void skill(qint64 app, const char* kind, int enabled = 1) {
         insert("skills", Json{{"name", kind},
@@ -79,21 +47,7 @@ protected:
                              {"outcome", outcome}});
     }
 
-    Json today() {
-        cloud_standin::RpcCall request{*model,
-                                       Json::array(),
-                                       Json::object(),
-                                       [](QString, Json) {},
-                                       [](Json) -> QCoro::Task<bool> { co_return false; },
-                                       *uploads};
-        return runTask(methods.at(QStringLiteral("business.today"))(request), kTodayTime);
-    }
-
-    QTemporaryDir folder;
-    std::function<QString()> previousSupportDir;
-    std::unique_ptr<harlune::ui::testing::EngineTestModel> model;
-    std::unique_ptr<cloud_standin::UploadStore> uploads;
-    cloud_standin::RpcMethods methods;
+    Json today() { return call(QStringLiteral("business.today")); }
 };
 
 TEST_F(TodayRowsTest, AnEmptyEngineAnswersZeroesAndNoNextBooking) {

@@ -373,13 +373,15 @@ void SectionHomeState::loadEvidence(qint64 app, const QString& id) {
     platform::startGuarded(this, runEvidence(app, id));
 }
 
-QCoro::Task<void> SectionHomeState::changeStatus(qint64 app, Json record, QString status) {
+// The action's task is made only after the card is marked busy: tasks start at once, and the status
+// change may open the payment dialog before its first wait.
+QCoro::Task<void> SectionHomeState::runOrderAction(Json record, std::function<QCoro::Task<bool>()> action) {
     const QPointer<SectionHomeState> self(this);
     const int run = _run;
     _busyOrder = recordIdText(record);
     ++_inFlight;
     rebuild();
-    auto running = platform::runShowingError(setStatusCall(app, record, status), [self](QString text) {
+    auto running = platform::runShowingError(action(), [self](QString text) {
         if (self)
             self->showError(text);
     });
@@ -395,6 +397,10 @@ QCoro::Task<void> SectionHomeState::changeStatus(qint64 app, Json record, QStrin
     --_inFlight;
     _busyOrder.clear();
     rebuild();
+}
+
+QCoro::Task<void> SectionHomeState::changeStatus(qint64 app, Json record, QString status) {
+    return runOrderAction(record, [this, app, record, status] { return setStatusCall(app, record, status); });
 }
 
 QCoro::Task<bool> SectionHomeState::setStatusCall(qint64 app, Json record, QString status) {
@@ -559,27 +565,8 @@ void SectionHomeState::closePayDialog() {
 }
 
 QCoro::Task<void> SectionHomeState::answerOrder(Json record, bool accepted, QString reason) {
-    const QPointer<SectionHomeState> self(this);
-    const int run = _run;
-    _busyOrder = recordIdText(record);
-    ++_inFlight;
-    rebuild();
-    auto running = platform::runShowingError(answerCall(record, accepted, reason), [self](QString text) {
-        if (self)
-            self->showError(text);
-    });
-    co_await std::move(running);
-    if (!self)
-        co_return;
-    auto refreshing = _refresh();
-    co_await std::move(refreshing);
-    if (!self)
-        co_return;
-    if (run != _run)
-        co_return;
-    --_inFlight;
-    _busyOrder.clear();
-    rebuild();
+    return runOrderAction(record,
+                          [this, record, accepted, reason] { return answerCall(record, accepted, reason); });
 }
 
 QCoro::Task<bool> SectionHomeState::answerCall(Json record, bool accepted, QString reason) {
@@ -593,27 +580,7 @@ QCoro::Task<bool> SectionHomeState::answerCall(Json record, bool accepted, QStri
 }
 
 QCoro::Task<void> SectionHomeState::assignDriverTo(Json record) {
-    const QPointer<SectionHomeState> self(this);
-    const int run = _run;
-    _busyOrder = recordIdText(record);
-    ++_inFlight;
-    rebuild();
-    auto running = platform::runShowingError(assignCall(record), [self](QString text) {
-        if (self)
-            self->showError(text);
-    });
-    co_await std::move(running);
-    if (!self)
-        co_return;
-    auto refreshing = _refresh();
-    co_await std::move(refreshing);
-    if (!self)
-        co_return;
-    if (run != _run)
-        co_return;
-    --_inFlight;
-    _busyOrder.clear();
-    rebuild();
+    return runOrderAction(record, [this, record] { return assignCall(record); });
 }
 
 QCoro::Task<bool> SectionHomeState::assignCall(Json record) {

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -124,6 +125,8 @@ private:
     std::optional<Json> findRecord(qint64 app, const QString& table, const QString& id) const;
     QString tenant() const;
     harlune::ui::AppModel* model() const;
+    // Marks the record's card busy, runs the action (a failure goes to the snack bar), then refreshes.
+    QCoro::Task<void> runOrderAction(Json record, std::function<QCoro::Task<bool>()> action);
     QCoro::Task<bool> setStatusCall(qint64 app, Json record, QString status);
     QCoro::Task<bool> answerCall(Json record, bool accepted, QString reason);
     QCoro::Task<bool> assignCall(Json record);
