@@ -76,6 +76,29 @@ MenuAvailabilityAnswer MenuAvailabilityAnswer::fromJson(const Json& answer) {
     return out;
 }
 
+std::optional<QString> sectionOrNone(const QString& section) {
+    return section.isEmpty() ? std::nullopt : std::optional<QString>(section);
+}
+
+QCoro::Task<MenuAvailabilityAnswer> loadMenuAvailability(harlune::ui::AppModel* engine, QString section,
+                                                         std::optional<qint64> app) {
+    std::unique_ptr<RpcMenuApi> api = makeMenuApi(engine);
+    auto asking = api->availability(sectionOrNone(section), app);
+    const Json answer = co_await std::move(asking);
+    co_return MenuAvailabilityAnswer::fromJson(answer);
+}
+
+QCoro::Task<MenuAvailabilityAnswer> changeMenuAvailability(harlune::ui::AppModel* engine, QString section,
+                                                           qint64 app, MenuHoldTarget target,
+                                                           std::optional<QString> kind,
+                                                           std::optional<QString> until) {
+    std::unique_ptr<RpcMenuApi> api = makeMenuApi(engine);
+    auto asking = api->setAvailability(app, target.item, sectionOrNone(section), target.category,
+                                       std::move(kind), std::move(until));
+    const Json answer = co_await std::move(asking);
+    co_return MenuAvailabilityAnswer::fromJson(answer);
+}
+
 MenuAvailabilityPageState::MenuAvailabilityPageState(QObject* parent)
     : SessionView(parent) {
     connect(this, &SessionView::changed, this, [this] { rebuild(); });
@@ -110,10 +133,6 @@ void MenuAvailabilityPageState::useClock(const platform::Clock* clock) {
 
 harlune::ui::AppModel* MenuAvailabilityPageState::model() const {
     return engineModelOf(_engine, session());
-}
-
-std::optional<QString> MenuAvailabilityPageState::sectionOrNone() const {
-    return _section.isEmpty() ? std::nullopt : std::optional<QString>(_section);
 }
 
 void MenuAvailabilityPageState::sessionMoved() {
@@ -168,10 +187,8 @@ QCoro::Task<void> MenuAvailabilityPageState::_load() {
     std::optional<MenuAvailabilityAnswer> loaded;
     std::exception_ptr failure;
     try {
-        std::unique_ptr<RpcMenuApi> api = makeMenuApi(_attached);
-        auto asking = api->availability(sectionOrNone(), _app);
-        const Json answer = co_await std::move(asking);
-        loaded = MenuAvailabilityAnswer::fromJson(answer);
+        auto asking = loadMenuAvailability(_attached, _section, _app);
+        loaded = co_await std::move(asking);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -244,10 +261,8 @@ QCoro::Task<void> MenuAvailabilityPageState::_setAvailability(QString keyBase, Q
         // Without a known app the change fails like any other.
         if (!_app)
             throw platform::UserError(words::word(wording(), QStringLiteral("noApp")));
-        std::unique_ptr<RpcMenuApi> api = makeMenuApi(_attached);
-        auto asking = api->setAvailability(*_app, target.item, sectionOrNone(), target.category, kind, until);
-        const Json answer = co_await std::move(asking);
-        changed = MenuAvailabilityAnswer::fromJson(answer);
+        auto asking = changeMenuAvailability(_attached, _section, *_app, target, kind, until);
+        changed = co_await std::move(asking);
     } catch (...) {
         failure = std::current_exception();
     }

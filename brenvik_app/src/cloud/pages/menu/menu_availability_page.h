@@ -70,6 +70,17 @@ struct MenuHoldTarget {
     QString name{};
 };
 
+// The staff section as the engine calls take it: none for an empty one.
+std::optional<QString> sectionOrNone(const QString& section);
+// The menu of the engine for the staff section and the app (the engine picks one when none is given).
+QCoro::Task<MenuAvailabilityAnswer> loadMenuAvailability(harlune::ui::AppModel* engine, QString section,
+                                                         std::optional<qint64> app);
+// Holds the target for `kind` (no kind puts it back on) and answers the menu after the change.
+QCoro::Task<MenuAvailabilityAnswer> changeMenuAvailability(harlune::ui::AppModel* engine, QString section,
+                                                           qint64 app, MenuHoldTarget target,
+                                                           std::optional<QString> kind = std::nullopt,
+                                                           std::optional<QString> until = std::nullopt);
+
 // "Menu today": every dish by category with its state, and the controls that take dishes or whole
 // categories off for a while and put them back, through the engine's remote link. Loads when it first
 // finds the engine model and on refresh; a later answer wins. One change at a time: the busy key disables
@@ -136,7 +147,6 @@ protected:
 
 private:
     harlune::ui::AppModel* model() const;
-    std::optional<QString> sectionOrNone() const;
     void attach();
     void change(const QString& keyBase, std::optional<QString> kind, std::optional<QString> until,
                 QQuickItem* context);

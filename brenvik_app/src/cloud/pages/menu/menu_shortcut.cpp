@@ -44,13 +44,9 @@ harlune::ui::AppModel* MenuShortcutState::model() const {
     return engineModelOf(_engine, session());
 }
 
-std::optional<QString> MenuShortcutState::sectionOrNone() const {
-    return _section.isEmpty() ? std::nullopt : std::optional<QString>(_section);
-}
-
 bool MenuShortcutState::allowed() const {
     const CloudSession* on = session();
-    return canChangeMenu(on && on->workspace() ? &*on->workspace() : nullptr, sectionOrNone());
+    return canChangeMenu(on && on->workspace() ? &*on->workspace() : nullptr, sectionOrNone(_section));
 }
 
 void MenuShortcutState::sessionMoved() {
@@ -80,10 +76,8 @@ QCoro::Task<void> MenuShortcutState::_load() {
     ++_loads;
     std::optional<MenuAvailabilityAnswer> loaded;
     try {
-        std::unique_ptr<RpcMenuApi> api = makeMenuApi(_attached);
-        auto asking = api->availability(sectionOrNone(), std::nullopt);
-        const Json answer = co_await std::move(asking);
-        loaded = MenuAvailabilityAnswer::fromJson(answer);
+        auto asking = loadMenuAvailability(_attached, _section, std::nullopt);
+        loaded = co_await std::move(asking);
     } catch (...) {
         // The card stays as it was.
     }
@@ -115,10 +109,8 @@ QCoro::Task<void> MenuShortcutState::_backOn(qint64 id, QPointer<QQuickItem> con
     std::optional<MenuAvailabilityAnswer> changed;
     std::exception_ptr failure;
     try {
-        std::unique_ptr<RpcMenuApi> api = makeMenuApi(_attached);
-        auto asking = api->setAvailability(app, id, sectionOrNone());
-        const Json answer = co_await std::move(asking);
-        changed = MenuAvailabilityAnswer::fromJson(answer);
+        auto asking = changeMenuAvailability(_attached, _section, app, MenuHoldTarget{id, std::nullopt, {}});
+        changed = co_await std::move(asking);
     } catch (...) {
         failure = std::current_exception();
     }

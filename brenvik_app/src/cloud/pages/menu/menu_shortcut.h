@@ -62,7 +62,6 @@ protected:
 
 private:
     harlune::ui::AppModel* model() const;
-    std::optional<QString> sectionOrNone() const;
     void attach();
     void rebuild();
     QVariantMap buildView() const;

@@ -12,7 +12,6 @@
 
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
-#include "platform/async/run_showing_error.h"
 #include "platform/async/start_guarded.h"
 
 #include <QCoreApplication>
@@ -85,15 +84,8 @@ void NumbersPageState::useTimers(platform::ClockTimers* timers) {
     const bool armed = _paymentTimer != 0;
     stopPaymentWatch();
     _timers = timers;
-    if (armed) {
-        const QPointer<NumbersPageState> self(this);
-        _paymentTimer = this->timers().start(kPaymentWatch, [self] {
-            if (!self)
-                return;
-            self->_paymentTimer = 0;
-            self->reload();
-        });
-    }
+    if (armed)
+        armPaymentWatch();
 }
 
 platform::ClockTimers& NumbersPageState::timers() {
@@ -261,8 +253,11 @@ void NumbersPageState::watchPayments(const std::vector<PhoneNumber>& numbers) {
                                 numberWords::displayNumber(wording(), paid->number)));
     _awaitingPayment = std::move(waiting);
     stopPaymentWatch();
-    if (_awaitingPayment.isEmpty())
-        return;
+    if (!_awaitingPayment.isEmpty())
+        armPaymentWatch();
+}
+
+void NumbersPageState::armPaymentWatch() {
     const QPointer<NumbersPageState> self(this);
     _paymentTimer = timers().start(kPaymentWatch, [self] {
         if (!self)
@@ -290,18 +285,9 @@ QCoro::Task<void> NumbersPageState::_setAnswerMode(QString lineId, QString mode)
     if (!on || !on->workspace())
         co_return;
     const int run = _run;
-    ++_inFlight;
-    auto show = [self](const QString& text) {
-        if (self)
-            self->snack(text);
-    };
-    auto guarded =
-        platform::runShowingError(setLineAnswerMode(on->api(), on->workspace()->id, lineId, mode), show);
-    const std::optional<bool> done = co_await std::move(guarded);
-    if (!self)
-        co_return;
-    --_inFlight;
-    if (done && run == _run)
+    auto sending = send(setLineAnswerMode(on->api(), on->workspace()->id, lineId, mode));
+    const std::optional<bool> done = co_await std::move(sending);
+    if (self && done && run == _run)
         reload();
 }
 
@@ -331,26 +317,15 @@ QCoro::Task<void> NumbersPageState::_release(QString numberId) {
     if (!yes || !self || run != _run || _releasing || !on || !on->workspace())
         co_return;
     _releasing = numberId;
-    ++_inFlight;
     rebuild();
-    auto show = [self](const QString& text) {
-        if (self)
-            self->snack(text);
-    };
-    auto guarded =
-        platform::runShowingError(releasePhoneNumber(on->api(), on->workspace()->id, numberId), show);
-    const std::optional<bool> done = co_await std::move(guarded);
-    if (!self)
-        co_return;
-    --_inFlight;
-    if (run != _run)
+    auto sending = send(releasePhoneNumber(on->api(), on->workspace()->id, numberId));
+    const std::optional<bool> done = co_await std::move(sending);
+    if (!self || run != _run)
         co_return;
     _releasing.reset();
     rebuild();
-    if (!done)
-        co_return;
-    snack(numberWords::fill(wording(), QStringLiteral("released"), shown));
-    reload();
+    if (done)
+        doneSaying(numberWords::fill(wording(), QStringLiteral("released"), shown));
 }
 
 void NumbersPageState::claimKept(const QString& keptId) {
@@ -380,25 +355,15 @@ QCoro::Task<void> NumbersPageState::_claimKept(QString keptId) {
     if (!yes || !self || run != _run || _claiming || !on || !on->workspace())
         co_return;
     _claiming = keptId;
-    ++_inFlight;
     rebuild();
-    auto show = [self](const QString& text) {
-        if (self)
-            self->snack(text);
-    };
-    auto guarded = platform::runShowingError(claimKeptNumber(on->api(), on->workspace()->id, keptId), show);
-    const std::optional<bool> done = co_await std::move(guarded);
-    if (!self)
-        co_return;
-    --_inFlight;
-    if (run != _run)
+    auto sending = send(claimKeptNumber(on->api(), on->workspace()->id, keptId));
+    const std::optional<bool> done = co_await std::move(sending);
+    if (!self || run != _run)
         co_return;
     _claiming.reset();
     rebuild();
-    if (!done)
-        co_return;
-    snack(numberWords::fill(wording(), QStringLiteral("claimed"), shown));
-    reload();
+    if (done)
+        doneSaying(numberWords::fill(wording(), QStringLiteral("claimed"), shown));
 }
 
 void NumbersPageState::openMessages(const QString& numberId) {
@@ -472,19 +437,10 @@ QCoro::Task<void> NumbersPageState::_move(QString numberId, QString how, std::op
     const QString numberText = number->number;
     const int run = _run;
     _moving = numberId;
-    ++_inFlight;
     rebuild();
-    auto show = [self](const QString& text) {
-        if (self)
-            self->snack(text);
-    };
-    auto guarded = platform::runShowingError(
-        askNumberMove(on->api(), on->workspace()->id, numberId, how, account), show);
-    const std::optional<Handover> handover = co_await std::move(guarded);
-    if (!self)
-        co_return;
-    --_inFlight;
-    if (run != _run)
+    auto sending = send(askNumberMove(on->api(), on->workspace()->id, numberId, how, account));
+    const std::optional<Handover> handover = co_await std::move(sending);
+    if (!self || run != _run)
         co_return;
     _moving.reset();
     if (handover)
@@ -527,21 +483,15 @@ QCoro::Task<void> NumbersPageState::_withdraw(QString numberId) {
     CloudSession* on = self ? session() : nullptr;
     if (!yes || !self || run != _run || !on || !on->workspace())
         co_return;
-    ++_inFlight;
-    auto show = [self](const QString& text) {
-        if (self)
-            self->snack(text);
-    };
-    auto guarded =
-        platform::runShowingError(withdrawNumberMove(on->api(), on->workspace()->id, handover.id), show);
-    const std::optional<bool> done = co_await std::move(guarded);
-    if (!self)
-        co_return;
-    --_inFlight;
+    auto sending = send(withdrawNumberMove(on->api(), on->workspace()->id, handover.id));
+    const std::optional<bool> done = co_await std::move(sending);
     // A failed withdrawal leaves the move as it was.
-    if (!done || run != _run)
-        co_return;
-    snack(numberWords::word(wording(), QStringLiteral("withdrawn")));
+    if (self && done && run == _run)
+        doneSaying(numberWords::word(wording(), QStringLiteral("withdrawn")));
+}
+
+void NumbersPageState::doneSaying(const QString& text) {
+    snack(text);
     reload();
 }
 

@@ -4,6 +4,7 @@
 #include "brenvik_app/src/cloud/phone_numbers.h"
 #include "brenvik_app/src/cloud/ui/session_view.h"
 #include "harlune_ui/ui/widgets/text_controller.h"
+#include "platform/async/run_showing_error.h"
 
 #include <QCoroTask>
 #include <QMap>
@@ -118,8 +119,15 @@ private:
     const PhoneNumber* numberOf(const QString& id) const;
     bool handoverOpenFor(const QString& numberId) const;
     void snack(const QString& text);
+    // One of the page's requests, counted as on its way while it runs; a failure goes to the snack bar.
+    // Empty when it failed.
+    template <typename T>
+    QCoro::Task<std::optional<T>> send(QCoro::Task<T> request);
+    // A change went through: says so and reads the numbers again.
+    void doneSaying(const QString& text);
     QCoro::Task<bool> confirm(QString title, QString body, QString yes, bool danger);
     void watchPayments(const std::vector<PhoneNumber>& numbers);
+    void armPaymentWatch();
     void stopPaymentWatch();
     void rebuild();
     QVariantMap buildView() const;
@@ -166,5 +174,19 @@ private:
     QPointer<platform::ClockTimers> _timers{};
     QVariantMap _view{};
 };
+
+template <typename T>
+QCoro::Task<std::optional<T>> NumbersPageState::send(QCoro::Task<T> request) {
+    const QPointer<NumbersPageState> self(this);
+    ++_inFlight;
+    auto guarded = platform::runShowingError(std::move(request), [self](const QString& text) {
+        if (self)
+            self->snack(text);
+    });
+    std::optional<T> answer = co_await std::move(guarded);
+    if (self)
+        --_inFlight;
+    co_return answer;
+}
 
 } // namespace brenvik

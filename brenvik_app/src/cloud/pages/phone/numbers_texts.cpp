@@ -18,23 +18,17 @@ namespace {
 // 30 days: a renewal this close reads "(renew soon)".
 constexpr qint64 kSoonMs = 30LL * 24 * 3600 * 1000;
 
+// The formatter measures Persian text wrongly and would cut these strings into a word a line.
+// clang-format off
 const WordTable& texts() {
     static const WordTable table{
         {"head", {u"Phone numbers", u"شماره‌های تلفن"}},
         {"subtitle",
          {u"The numbers callers dial to reach your assistant.",
-          u"شماره‌هایی که تماس‌گیرندگان برای رسیدن "
-          u"به دستیارتان "
-          u"می‌گیرند."}},
+          u"شماره‌هایی که تماس‌گیرندگان برای رسیدن به دستیارتان می‌گیرند."}},
         {"onlyManagers",
          {u"Only workspace owners and admins can get, release or connect numbers.",
-          u"فقط مالکان و مدیران فضای کار می‌توانند شماره "
-          u"بگیرند، "
-          u"رها "
-          u"کنند "
-          u"یا "
-          u"وصل "
-          u"کنند."}},
+          u"فقط مالکان و مدیران فضای کار می‌توانند شماره بگیرند، رها کنند یا وصل کنند."}},
         {"loading", {u"Loading", u"در حال بارگیری"}},
         {"refresh", {u"Refresh", u"تازه‌سازی"}},
         {"yourNumbers", {u"Your numbers", u"شماره‌های شما"}},
@@ -45,38 +39,18 @@ const WordTable& texts() {
         {"soonText",
          {u"For now, keep taking calls on your existing business number. When Brenvik numbers become "
           u"available, you can get one here and forward calls to it.",
-          u"فعلاً تماس‌ها را با همان شمارهٔ کسب‌وکارتان جواب "
-          u"دهید. "
-          u"وقتی "
-          u"شماره‌های "
-          u"برنویک "
-          u"در "
-          u"دسترس "
-          u"شد، "
-          u"می‌توانید اینجا یکی بگیرید و تماس‌ها را به آن "
-          u"بفرستید."}},
+          u"فعلاً تماس‌ها را با همان شمارهٔ کسب‌وکارتان جواب دهید. وقتی شماره‌های برنویک در دسترس شد، "
+          u"می‌توانید اینجا یکی بگیرید و تماس‌ها را به آن بفرستید."}},
         {"noneTitle", {u"No numbers yet", u"هنوز شماره‌ای ندارید"}},
         {"noneCompact",
-         {u"Get a number for your assistant to answer.", u"یک شماره بگیرید تا دستیارتان جواب دهد."}},
+         {u"Get a number for your assistant to answer.",
+          u"یک شماره بگیرید تا دستیارتان جواب دهد."}},
         {"noneText",
          {u"Pick one of the numbers for sale below, or connect one from your own Twilio account.",
-          u"یکی از شماره‌های فروشی پایین را انتخاب کنید، یا "
-          u"شماره‌ای "
-          u"از "
-          u"حساب "
-          u"Twilio "
-          u"خودتان "
-          u"وصل "
-          u"کنید."}},
+          u"یکی از شماره‌های فروشی پایین را انتخاب کنید، یا شماره‌ای از حساب Twilio خودتان وصل کنید."}},
         {"unavailable",
          {u"New phone numbers aren't available yet. You can keep using numbers you already own.",
-          u"شماره‌های تلفن تازه هنوز در دسترس نیست. می‌توانید "
-          u"از "
-          u"شماره‌هایی "
-          u"که "
-          u"دارید "
-          u"استفاده "
-          u"کنید."}},
+          u"شماره‌های تلفن تازه هنوز در دسترس نیست. می‌توانید از شماره‌هایی که دارید استفاده کنید."}},
         {"purchaseHistory", {u"Purchase history", u"سابقهٔ خرید"}},
         {"pill.active", {u"Active", u"فعال"}},
         {"pill.problem", {u"Problem", u"مشکل"}},
@@ -85,10 +59,8 @@ const WordTable& texts() {
         {"pill.moving", {u"Moving away", u"در حال انتقال"}},
         {"ownLine", {u"From your own Twilio account", u"از حساب Twilio خودتان"}},
         {"paymentLine",
-         {u"Held for you while you pay. Refresh once it’s paid.", u"تا پرداخت کنید برایتان نگه داشته "
-                                                                  u"می‌شود. پس از پرداخت "
-                                                                  u"تازه‌سازی "
-                                                                  u"کنید."}},
+         {u"Held for you while you pay. Refresh once it’s paid.",
+          u"تا پرداخت کنید برایتان نگه داشته می‌شود. پس از پرداخت تازه‌سازی کنید."}},
         {"brenvikNumber", {u"Brenvik number", u"شمارهٔ برنویک"}},
         {"perMonth", {u"%1 / month", u"ماهی %1"}},
         {"renewsMonthly", {u"renews monthly", u"ماهانه تمدید می‌شود"}},
@@ -105,12 +77,11 @@ const WordTable& texts() {
         {"answer.ring_then_ai", {u"Ring team, then AI", u"اول تیم، بعد هوش مصنوعی"}},
         {"answer.off", {u"Answering off", u"پاسخ‌گویی خاموش"}},
         {"usage", {u"Usage, credit and messages", u"مصرف، اعتبار و پیامک‌ها"}},
-        {"movingPort",
-         {u"Moving to another provider",
-          u"در حال انتقال به ارائه‌دهندهٔ دیگر"}},
+        {"movingPort", {u"Moving to another provider", u"در حال انتقال به ارائه‌دهندهٔ دیگر"}},
         {"movingTwilio", {u"Moving to your own Twilio account", u"در حال انتقال به حساب Twilio خودتان"}},
         {"stopped",
-         {u"Your last request to move it was stopped: %1", u"آخرین درخواست انتقال آن متوقف شد: %1"}},
+         {u"Your last request to move it was stopped: %1",
+          u"آخرین درخواست انتقال آن متوقف شد: %1"}},
         {"withdraw", {u"Withdraw", u"پس گرفتن"}},
         {"takeElsewhere", {u"Take elsewhere", u"بردن به جای دیگر"}},
         {"asking", {u"Asking…", u"در حال درخواست…"}},
@@ -120,61 +91,26 @@ const WordTable& texts() {
         {"keptText",
          {u"It’s yours from a business you deleted, kept until %1. Add it to this business and calls to it "
           u"reach your assistant again. Nothing more to pay until then.",
-          u"از کسب‌وکاری که حذف کردید برایتان مانده و تا %1 نگه "
-          u"داشته "
-          u"می‌شود. "
-          u"آن "
-          u"را "
-          u"به "
-          u"این "
-          u"کسب‌وکار "
-          u"اضافه "
-          u"کنید تا تماس‌هایش دوباره به دستیارتان برسد. تا آن "
-          u"موقع "
-          u"پرداخت "
-          u"دیگری "
-          u"لازم "
-          u"نیست."}},
+          u"از کسب‌وکاری که حذف کردید برایتان مانده و تا %1 نگه داشته می‌شود. آن را به این کسب‌وکار اضافه "
+          u"کنید تا تماس‌هایش دوباره به دستیارتان برسد. تا آن موقع پرداخت دیگری لازم نیست."}},
         {"keptClaim", {u"Add to this business", u"افزودن به این کسب‌وکار"}},
-        {"claimTitle",
-         {u"Add %1 to this business?", u"%1 به این کسب‌وکار اضافه شود؟"}},
+        {"claimTitle", {u"Add %1 to this business?", u"%1 به این کسب‌وکار اضافه شود؟"}},
         {"claimBody",
          {u"Calls to it will reach this business’s assistant. It stays paid until %1; then it renews like "
           u"your other numbers.",
-          u"تماس‌هایش به دستیار این کسب‌وکار می‌رسد. تا %1 "
-          u"پرداخت‌شده "
-          u"می‌ماند؛ "
-          u"بعد "
-          u"مثل "
-          u"شماره‌های "
-          u"دیگرتان "
+          u"تماس‌هایش به دستیار این کسب‌وکار می‌رسد. تا %1 پرداخت‌شده می‌ماند؛ بعد مثل شماره‌های دیگرتان "
           u"تمدید می‌شود."}},
         {"claimYes", {u"Add it", u"اضافه شود"}},
         {"claimed", {u"%1 is in this business now.", u"%1 اکنون در این کسب‌وکار است."}},
         {"releaseTitle", {u"Release %1?", u"%1 رها شود؟"}},
         {"releaseOwnBody",
          {u"Callers won’t reach your assistant on this number any more. It stays in your own Twilio account.",
-          u"تماس‌گیرندگان دیگر با این شماره به دستیارتان "
-          u"نمی‌رسند. "
-          u"شماره "
-          u"در "
-          u"حساب "
-          u"Twilio "
-          u"خودتان "
-          u"می‌ماند."}},
+          u"تماس‌گیرندگان دیگر با این شماره به دستیارتان نمی‌رسند. شماره در حساب Twilio خودتان می‌ماند."}},
         {"releaseBody",
          {u"Callers won’t reach you on this number any more. You’ll lose %1; it may not be possible to get "
           u"it back.",
-          u"تماس‌گیرندگان دیگر با این شماره به شما نمی‌رسند. %1 "
-          u"را "
-          u"از "
-          u"دست "
-          u"می‌دهید؛ "
-          u"شاید "
-          u"نتوان "
-          u"آن "
-          u"را "
-          u"پس گرفت."}},
+          u"تماس‌گیرندگان دیگر با این شماره به شما نمی‌رسند. %1 را از دست می‌دهید؛ شاید نتوان آن را پس "
+          u"گرفت."}},
         {"releaseYes", {u"Release", u"رها شود"}},
         {"released", {u"%1 was released.", u"%1 رها شد."}},
         {"paid",
@@ -184,16 +120,11 @@ const WordTable& texts() {
         // The own Twilio account.
         {"twilioTitle", {u"Your own Twilio account", u"حساب Twilio خودتان"}},
         {"twilioOpen",
-         {u"Already have numbers at Twilio? Connect them", u"در Twilio شماره دارید؟ وصلشان کنید"}},
+         {u"Already have numbers at Twilio? Connect them",
+          u"در Twilio شماره دارید؟ وصلشان کنید"}},
         {"twilioNote",
          {u"Connect the account and Brenvik answers its numbers. The auth token is stored encrypted.",
-          u"حساب را وصل کنید تا برنویک به شماره‌هایش جواب دهد. "
-          u"توکن "
-          u"احراز "
-          u"هویت "
-          u"رمزگذاری‌شده "
-          u"نگه "
-          u"داشته "
+          u"حساب را وصل کنید تا برنویک به شماره‌هایش جواب دهد. توکن احراز هویت رمزگذاری‌شده نگه داشته "
           u"می‌شود."}},
         {"sidLabel", {u"Account SID", u"Account SID"}},
         {"tokenLabel", {u"Auth token", u"توکن احراز هویت"}},
@@ -207,8 +138,7 @@ const WordTable& texts() {
           u"شناسهٔ Account SID و توکن حساب Twilio را وارد کنید."}},
         {"connected",
          {u"Your Twilio account is connected. Add one of its numbers below.",
-          u"حساب Twilio شما وصل شد. یکی از شماره‌هایش را پایین اضافه "
-          u"کنید."}},
+          u"حساب Twilio شما وصل شد. یکی از شماره‌هایش را پایین اضافه کنید."}},
         {"needNumber",
          {u"Enter the number from your Twilio account, like +14155550123.",
           u"شماره را از حساب Twilio خودتان وارد کنید، مثل \u200E+14155550123\u200E."}},
@@ -224,71 +154,35 @@ const WordTable& texts() {
         {"moveLead",
          {u"%1 is yours to take. Where should it go?",
           u"%1 مال شماست و می‌توانید ببریدش. کجا برود؟"}},
-        {"how.port",
-         {u"Another phone provider (port it)",
-          u"ارائه‌دهندهٔ تلفن دیگر (انتقال شماره)"}},
+        {"how.port", {u"Another phone provider (port it)", u"ارائه‌دهندهٔ تلفن دیگر (انتقال شماره)"}},
         {"how.portSub",
          {u"Your new provider asks for it. We show you the details to give them.",
-          u"ارائه‌دهندهٔ تازه درخواستش را می‌دهد. جزئیاتی را که "
-          u"باید "
-          u"به "
-          u"آن‌ها "
-          u"بدهید "
-          u"نشانتان "
-          u"می‌دهیم."}},
+          u"ارائه‌دهندهٔ تازه درخواستش را می‌دهد. جزئیاتی را که باید به آن‌ها بدهید نشانتان می‌دهیم."}},
         {"how.twilio", {u"My own Twilio account", u"حساب Twilio خودم"}},
         {"how.twilioSub",
          {u"We ask Twilio to move it to your account. This usually takes a few working days.",
-          u"از Twilio می‌خواهیم آن را به حسابتان ببرد. معمولاً چند "
-          u"روز "
-          u"کاری "
-          u"طول "
-          u"می‌کشد."}},
+          u"از Twilio می‌خواهیم آن را به حسابتان ببرد. معمولاً چند روز کاری طول می‌کشد."}},
         {"moveSid", {u"Your Twilio Account SID", u"شناسهٔ Account SID حساب Twilio شما"}},
         {"moveSidHint", {u"AC…", u"AC…"}},
         {"moveNote",
          {u"Calls keep coming to Brenvik until it has moved. Then Brenvik stops charging for it. Anything "
           u"owed is paid first.",
-          u"تا انتقال تمام نشده تماس‌ها به برنویک می‌آید. بعد "
-          u"برنویک "
-          u"دیگر "
-          u"هزینه‌ای "
-          u"برایش "
-          u"نمی‌گیرد. "
-          u"هر "
+          u"تا انتقال تمام نشده تماس‌ها به برنویک می‌آید. بعد برنویک دیگر هزینه‌ای برایش نمی‌گیرد. هر "
           u"بدهی اول پرداخت می‌شود."}},
         {"continue", {u"Continue", u"ادامه"}},
         {"sidError",
          {u"Write your Twilio Account SID: it starts with AC and has 34 characters (Twilio Console → Account "
           u"info).",
-          u"شناسهٔ Account SID حساب Twilio را بنویسید: با AC شروع می‌شود و "
-          u"۳۴ "
-          u"نویسه "
-          u"دارد "
-          u"(Twilio "
-          u"Console "
-          u"← "
-          u"Account info)."}},
+          u"شناسهٔ Account SID حساب Twilio را بنویسید: با AC شروع می‌شود و ۳۴ نویسه دارد (Twilio Console "
+          u"← Account info)."}},
         {"askedTwilio",
          {u"Asked. We’ll ask Twilio to move %1 to your account; this usually takes a few working days.",
-          u"درخواست شد. از Twilio می‌خواهیم %1 را به حسابتان ببرد؛ "
-          u"معمولاً "
-          u"چند "
-          u"روز "
-          u"کاری "
-          u"طول "
-          u"می‌کشد."}},
+          u"درخواست شد. از Twilio می‌خواهیم %1 را به حسابتان ببرد؛ معمولاً چند روز کاری طول می‌کشد."}},
         {"portTitle", {u"Moving %1", u"انتقال %1"}},
         {"done", {u"Done", u"تمام"}},
         {"portAsk",
          {u"Ask your new provider to port it, and give them these details.",
-          u"از ارائه‌دهندهٔ تازه بخواهید "
-          u"شماره را منتقل کند و این "
-          u"جزئیات "
-          u"را "
-          u"به "
-          u"او "
-          u"بدهید."}},
+          u"از ارائه‌دهندهٔ تازه بخواهید شماره را منتقل کند و این جزئیات را به او بدهید."}},
         {"askedOn", {u"Asked on %1.", u"درخواست در %1."}},
         {"kv.number", {u"Number", u"شماره"}},
         {"kv.carrier", {u"Current provider", u"ارائه‌دهندهٔ فعلی"}},
@@ -301,75 +195,38 @@ const WordTable& texts() {
         {"businessName", {u"Your business name", u"نام کسب‌وکارتان"}},
         {"portNote",
          {u"Calls keep coming to Brenvik until the move is done. Then Brenvik stops charging for the number.",
-          u"تا انتقال تمام نشده تماس‌ها به برنویک می‌آید. بعد "
-          u"برنویک "
-          u"دیگر "
-          u"برای "
-          u"شماره "
-          u"هزینه‌ای "
-          u"نمی‌گیرد."}},
+          u"تا انتقال تمام نشده تماس‌ها به برنویک می‌آید. بعد برنویک دیگر برای شماره هزینه‌ای نمی‌گیرد."}},
         {"twilio.ready",
          {u"Twilio is moving it to your own Twilio account. This usually takes a few working days.",
-          u"اکنون Twilio دارد آن را به حساب Twilio خودتان می‌برد. "
-          u"معمولاً "
-          u"چند "
-          u"روز "
-          u"کاری "
-          u"طول "
-          u"می‌کشد."}},
+          u"اکنون Twilio دارد آن را به حساب Twilio خودتان می‌برد. معمولاً چند روز کاری طول می‌کشد."}},
         {"twilio.asking",
          {u"We’re asking Twilio to move it to your own Twilio account. This usually takes a few working "
           u"days.",
-          u"داریم از Twilio می‌خواهیم آن را به حساب Twilio خودتان ببرد. "
-          u"معمولاً "
-          u"چند "
-          u"روز "
-          u"کاری "
-          u"طول "
-          u"می‌کشد."}},
+          u"داریم از Twilio می‌خواهیم آن را به حساب Twilio خودتان ببرد. معمولاً چند روز کاری طول می‌کشد."}},
         {"twilio.readyTo",
          {u"Twilio is moving it to your own Twilio account (%1). This usually takes a few working days.",
-          u"اکنون Twilio دارد آن را به حساب Twilio خودتان (%1) می‌برد. "
-          u"معمولاً "
-          u"چند "
-          u"روز "
-          u"کاری "
-          u"طول "
-          u"می‌کشد."}},
+          u"اکنون Twilio دارد آن را به حساب Twilio خودتان (%1) می‌برد. معمولاً چند روز کاری طول می‌کشد."}},
         {"twilio.askingTo",
          {u"We’re asking Twilio to move it to your own Twilio account (%1). This usually takes a few working "
           u"days.",
-          u"داریم از Twilio می‌خواهیم آن را به حساب Twilio خودتان (%1) "
-          u"ببرد. "
-          u"معمولاً "
-          u"چند "
-          u"روز "
-          u"کاری "
-          u"طول "
+          u"داریم از Twilio می‌خواهیم آن را به حساب Twilio خودتان (%1) ببرد. معمولاً چند روز کاری طول "
           u"می‌کشد."}},
         {"twilioMoveNote",
          {u"Calls keep coming to Brenvik until it has moved. Then Brenvik stops charging for it. Once it "
           u"arrives, set it up in your Twilio account: its settings don’t move with it.",
-          u"تا انتقال تمام نشده تماس‌ها به برنویک می‌آید. بعد "
-          u"برنویک "
-          u"دیگر "
-          u"هزینه‌ای "
-          u"برایش "
-          u"نمی‌گیرد. "
-          u"وقتی "
-          u"رسید، آن را در حساب Twilio خودتان تنظیم کنید: تنظیماتش با آن منتقل "
-          u"نمی‌شود."}},
+          u"تا انتقال تمام نشده تماس‌ها به برنویک می‌آید. بعد برنویک دیگر هزینه‌ای برایش نمی‌گیرد. وقتی "
+          u"رسید، آن را در حساب Twilio خودتان تنظیم کنید: تنظیماتش با آن منتقل نمی‌شود."}},
         {"withdrawTitle", {u"Withdraw this request?", u"این درخواست پس گرفته شود؟"}},
         {"withdrawBody", {u"We stop moving %1.", u"انتقال %1 را متوقف می‌کنیم."}},
         {"keepRequest", {u"Keep the request", u"درخواست بماند"}},
-        {"withdrawn",
-         {u"Withdrawn. Nothing changes.", u"پس گرفته شد. چیزی تغییر نمی‌کند."}},
+        {"withdrawn", {u"Withdrawn. Nothing changes.", u"پس گرفته شد. چیزی تغییر نمی‌کند."}},
         {"withdrawStays",
          {u"It stays with Brenvik and keeps answering as before.",
           u"نزد برنویک می‌ماند و مثل قبل جواب می‌دهد."}},
     };
     return table;
 }
+// clang-format on
 
 const AppLocalizations& datesIn(const QString& wording) {
     static const AppLocalizationsEn english(QStringLiteral("en"));
@@ -427,21 +284,19 @@ StatusChip statusChip(const QString& wording, const QString& status) {
 }
 
 QString renewalText(const QString& wording, const PhoneNumber& number, const QDateTime& now) {
-    const QString soon = u' ' + word(wording, QStringLiteral("renewSoon"));
-    if (number.paidUntil) {
-        const qint64 left = now.msecsTo(*number.paidUntil);
-        const QString date = numberDate(wording, *number.paidUntil);
+    // The line of a dated end: `past` once it went by, else `ahead` with the soon mark in its last 30 days.
+    const auto dated = [&](const QDateTime& end, const QString& past, const QString& ahead) {
+        const qint64 left = now.msecsTo(end);
+        const QString date = numberDate(wording, end);
         if (left <= 0)
-            return fill(wording, QStringLiteral("ranOut"), date);
-        return fill(wording, QStringLiteral("paidUntil"), date) + (left <= kSoonMs ? soon : QString());
-    }
-    if (number.renewsMonthly && number.periodEnd) {
-        const qint64 left = now.msecsTo(*number.periodEnd);
-        const QString date = numberDate(wording, *number.periodEnd);
-        if (left <= 0)
-            return fill(wording, QStringLiteral("overdue"), date);
-        return fill(wording, QStringLiteral("renewsOn"), date) + (left <= kSoonMs ? soon : QString());
-    }
+            return fill(wording, past, date);
+        return fill(wording, ahead, date) +
+               (left <= kSoonMs ? u' ' + word(wording, QStringLiteral("renewSoon")) : QString());
+    };
+    if (number.paidUntil)
+        return dated(*number.paidUntil, QStringLiteral("ranOut"), QStringLiteral("paidUntil"));
+    if (number.renewsMonthly && number.periodEnd)
+        return dated(*number.periodEnd, QStringLiteral("overdue"), QStringLiteral("renewsOn"));
     QStringList parts{word(wording, QStringLiteral("brenvikNumber"))};
     if (number.priceCents && number.currency)
         parts << fill(wording, QStringLiteral("perMonth"),

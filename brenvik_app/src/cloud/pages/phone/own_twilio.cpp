@@ -7,7 +7,6 @@
 #include "brenvik_app/src/cloud/pages/phone/numbers_texts.h"
 #include "brenvik_app/src/cloud/session.h"
 
-#include "platform/async/run_showing_error.h"
 #include "platform/async/start_guarded.h"
 
 namespace brenvik {
@@ -51,19 +50,10 @@ QCoro::Task<void> NumbersPageState::_connectOwn() {
     }
     const int run = _run;
     _connecting = true;
-    ++_inFlight;
     rebuild();
-    auto show = [self](const QString& text) {
-        if (self)
-            self->snack(text);
-    };
-    auto guarded =
-        platform::runShowingError(connectOwnTwilio(on->api(), on->workspace()->id, sid, token), show);
-    const std::optional<bool> done = co_await std::move(guarded);
-    if (!self)
-        co_return;
-    --_inFlight;
-    if (run != _run)
+    auto sending = send(connectOwnTwilio(on->api(), on->workspace()->id, sid, token));
+    const std::optional<bool> done = co_await std::move(sending);
+    if (!self || run != _run)
         co_return;
     _connecting = false;
     if (done) {
@@ -86,28 +76,18 @@ QCoro::Task<void> NumbersPageState::_addOwn() {
     const int run = _run;
     // A second press while the first request runs would add the number twice.
     _adding = true;
-    ++_inFlight;
     rebuild();
-    auto show = [self](const QString& text) {
-        if (self)
-            self->snack(text);
-    };
-    auto guarded =
-        platform::runShowingError(addOwnTwilioNumber(on->api(), on->workspace()->id, number), show);
-    const std::optional<PhoneNumber> added = co_await std::move(guarded);
-    if (!self)
-        co_return;
-    --_inFlight;
-    if (run != _run)
+    auto sending = send(addOwnTwilioNumber(on->api(), on->workspace()->id, number));
+    const std::optional<PhoneNumber> added = co_await std::move(sending);
+    if (!self || run != _run)
         co_return;
     _adding = false;
     rebuild();
     if (!added)
         co_return;
     _ownNumber.setText(QString());
-    snack(numberWords::fill(wording(), QStringLiteral("ownConnected"),
-                            numberWords::displayNumber(wording(), added->number)));
-    reload();
+    doneSaying(numberWords::fill(wording(), QStringLiteral("ownConnected"),
+                                 numberWords::displayNumber(wording(), added->number)));
 }
 
 QCoro::Task<void> NumbersPageState::_disconnectOwn() {
@@ -128,24 +108,14 @@ QCoro::Task<void> NumbersPageState::_disconnectOwn() {
         rebuild();
         co_return;
     }
-    ++_inFlight;
-    auto show = [self](const QString& text) {
-        if (self)
-            self->snack(text);
-    };
-    auto guarded = platform::runShowingError(disconnectOwnTwilio(on->api(), on->workspace()->id), show);
-    const std::optional<bool> done = co_await std::move(guarded);
-    if (!self)
-        co_return;
-    --_inFlight;
-    if (run != _run)
+    auto sending = send(disconnectOwnTwilio(on->api(), on->workspace()->id));
+    const std::optional<bool> done = co_await std::move(sending);
+    if (!self || run != _run)
         co_return;
     _disconnecting = false;
     rebuild();
-    if (!done)
-        co_return;
-    snack(numberWords::word(wording(), QStringLiteral("disconnected")));
-    reload();
+    if (done)
+        doneSaying(numberWords::word(wording(), QStringLiteral("disconnected")));
 }
 
 } // namespace brenvik

@@ -31,6 +31,11 @@ protected:
         harness->grab();
         return page;
     }
+    // The bakery's owner opens the page.
+    MenuAvailabilityPageState* showAsOwner(const QString& section = {}) {
+        signInToWorkspace(QStringLiteral("acct_owner"), kBakery);
+        return showPage(QStringLiteral("en"), {}, section);
+    }
     bool settled(MenuAvailabilityPageState& page) {
         return QTest::qWaitFor(
             [&] { return !page.loading() && !page.changing() && (page.answer() || page.error()); }, 20'000);
@@ -64,8 +69,7 @@ TEST_F(MenuPageTest, EveryDishByCategoryWithItsStateInLightDarkAndPersian) {
     const std::vector<qint64> apps = makeApps({"cafe"});
     ASSERT_EQ(apps.size(), 1u);
     const qint64 white = dishNamed(apps[0], QStringLiteral("Flat white"));
-    signInToWorkspace(QStringLiteral("acct_owner"), kBakery);
-    MenuAvailabilityPageState* page = showPage();
+    MenuAvailabilityPageState* page = showAsOwner();
     ASSERT_TRUE(page);
     EXPECT_EQ(textOf(QStringLiteral("menu-title")), QStringLiteral("Menu today"));
     EXPECT_EQ(textOf(QStringLiteral("menu-hint")),
@@ -105,8 +109,7 @@ TEST_F(MenuPageTest, EachHoldIsSentWithItsNamedParametersInOrderAndConfirmed) {
     ASSERT_EQ(apps.size(), 1u);
     const qint64 app = apps[0];
     const qint64 white = dishNamed(app, QStringLiteral("Flat white"));
-    signInToWorkspace(QStringLiteral("acct_owner"), kBakery);
-    MenuAvailabilityPageState* page = showPage(QStringLiteral("en"), {}, QStringLiteral("kitchen"));
+    MenuAvailabilityPageState* page = showAsOwner(QStringLiteral("kitchen"));
     ASSERT_TRUE(page);
     EXPECT_EQ(sentNamed("menu.availability", 0), QStringLiteral(R"({"section":"kitchen"})"));
     const QString pickedHour = QStringLiteral("%1").arg((QDateTime::currentDateTime().time().hour() + 2) % 24,
@@ -125,41 +128,36 @@ TEST_F(MenuPageTest, EachHoldIsSentWithItsNamedParametersInOrderAndConfirmed) {
         QString snack;
         bool offAfter;
     };
-    const QString base = QStringLiteral(R"({"app":%1,"item":%2,)").arg(app).arg(white);
+    // What the engine is sent for the dish: its kind and end, if any, between the app and the section.
+    const auto sent = [&](const QString& hold) {
+        return QStringLiteral(R"({"app":%1,"item":%2,)").arg(app).arg(white) + hold +
+               QStringLiteral(R"("section":"kitchen"})");
+    };
+    const auto said = [](const QString& tail) { return isolated(QStringLiteral("Flat white")) + tail; };
+    const QString on = key("on-item-", white);
+    const QString more = key("more-item-", white);
     const Step steps[] = {
         {"sold out today",
          {key("out-item-", white)},
-         base + QStringLiteral(R"("kind":"today","section":"kitchen"})"),
-         isolated(QStringLiteral("Flat white")) + QStringLiteral(": sold out today"),
+         sent(QStringLiteral(R"("kind":"today",)")),
+         said(QStringLiteral(": sold out today")),
          true},
-        {"back on",
-         {key("on-item-", white)},
-         base + QStringLiteral(R"("section":"kitchen"})"),
-         isolated(QStringLiteral("Flat white")) + QStringLiteral(" is back on"),
-         false},
+        {"back on", {on}, sent({}), said(QStringLiteral(" is back on")), false},
         {"until I turn it back on",
-         {key("more-item-", white), QStringLiteral("off-off")},
-         base + QStringLiteral(R"("kind":"off","section":"kitchen"})"),
-         isolated(QStringLiteral("Flat white")) + QStringLiteral(": off until you turn it back on"),
+         {more, QStringLiteral("off-off")},
+         sent(QStringLiteral(R"("kind":"off",)")),
+         said(QStringLiteral(": off until you turn it back on")),
          true},
-        {"back on again",
-         {key("on-item-", white)},
-         base + QStringLiteral(R"("section":"kitchen"})"),
-         isolated(QStringLiteral("Flat white")) + QStringLiteral(" is back on"),
-         false},
+        {"back on again", {on}, sent({}), said(QStringLiteral(" is back on")), false},
         {"until a day",
-         {key("more-item-", white), QStringLiteral("off-date"), QStringLiteral("menu-date-pick")},
-         base + QStringLiteral(R"("kind":"until","until":"%1","section":"kitchen"})").arg(tomorrow),
+         {more, QStringLiteral("off-date"), QStringLiteral("menu-date-pick")},
+         sent(QStringLiteral(R"("kind":"until","until":"%1",)").arg(tomorrow)),
          QString(),
          true},
-        {"back on after the day",
-         {key("on-item-", white)},
-         base + QStringLiteral(R"("section":"kitchen"})"),
-         QString(),
-         false},
+        {"back on after the day", {on}, sent({}), QString(), false},
         {"until a time",
-         {key("more-item-", white), QStringLiteral("off-time"), QStringLiteral("menu-time-pick")},
-         base + QStringLiteral(R"("kind":"until","until":"%1:00","section":"kitchen"})").arg(pickedHour),
+         {more, QStringLiteral("off-time"), QStringLiteral("menu-time-pick")},
+         sent(QStringLiteral(R"("kind":"until","until":"%1:00",)").arg(pickedHour)),
          QString(),
          false},
     };
@@ -194,8 +192,7 @@ TEST_F(MenuPageTest, EachHoldIsSentWithItsNamedParametersInOrderAndConfirmed) {
 TEST_F(MenuPageTest, AWholeCategoryHoldShowsItsLineAndTheTimePickerStartsTwoHoursOn) {
     const std::vector<qint64> apps = makeApps({"cafe"});
     ASSERT_EQ(apps.size(), 1u);
-    signInToWorkspace(QStringLiteral("acct_owner"), kBakery);
-    MenuAvailabilityPageState* page = showPage();
+    MenuAvailabilityPageState* page = showAsOwner();
     ASSERT_TRUE(page);
     ASSERT_TRUE(press(QStringLiteral("out-cat-Coffee")));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -224,8 +221,7 @@ TEST_F(MenuPageTest, TheSearchKeepsMatchingDishesAndHidesTheWholeCategoryButtons
     const std::vector<qint64> apps = makeApps({"cafe"});
     ASSERT_EQ(apps.size(), 1u);
     const qint64 latte = dishNamed(apps[0], QStringLiteral("Iced latte"));
-    signInToWorkspace(QStringLiteral("acct_owner"), kBakery);
-    MenuAvailabilityPageState* page = showPage();
+    MenuAvailabilityPageState* page = showAsOwner();
     ASSERT_TRUE(page);
     const int all = int(page->answer()->items.size());
     struct Case {
@@ -262,8 +258,7 @@ TEST_F(MenuPageTest, TheSearchKeepsMatchingDishesAndHidesTheWholeCategoryButtons
 TEST_F(MenuPageTest, TwoAppsOfferTheWebsiteChooserAndTheChosenAppIsSentBack) {
     const std::vector<qint64> apps = makeApps({"cafe", "takeaway"});
     ASSERT_EQ(apps.size(), 2u);
-    signInToWorkspace(QStringLiteral("acct_owner"), kBakery);
-    MenuAvailabilityPageState* page = showPage();
+    MenuAvailabilityPageState* page = showAsOwner();
     ASSERT_TRUE(page);
     EXPECT_TRUE(shownNow(QStringLiteral("menu-app")));
     const std::vector<qint64> order = listed();
@@ -297,8 +292,7 @@ TEST_F(MenuPageTest, NamesWithMarkupDirectionMarksOrTenThousandCharactersShowAsP
         Json{{"name", "Off the menu"}, {"price", 2}, {"available", true}},
     };
     EXPECT_EQ(runTask(model->apps().addRows(apps[0], QStringLiteral("menu_items"), rows), kEngineTime), 4);
-    signInToWorkspace(QStringLiteral("acct_owner"), kBakery);
-    MenuAvailabilityPageState* page = showPage();
+    MenuAvailabilityPageState* page = showAsOwner();
     ASSERT_TRUE(page);
     // Whatever the engine kept of the names (it drops direction marks and cuts long names) shows as sent,
     // markup as text.
@@ -344,8 +338,7 @@ TEST_F(MenuPageTest, FailuresShowTheirSentenceAndKeepTheControlsUsable) {
     const std::vector<qint64> apps = makeApps({"cafe"});
     ASSERT_EQ(apps.size(), 1u);
     const qint64 white = dishNamed(apps[0], QStringLiteral("Flat white"));
-    signInToWorkspace(QStringLiteral("acct_owner"), kBakery);
-    MenuAvailabilityPageState* page = showPage();
+    MenuAvailabilityPageState* page = showAsOwner();
     ASSERT_TRUE(page);
     // A change the engine refuses: the snack tells why and the dish stays as it was.
     runTask(model->apps().deleteApp(apps[0]), kEngineTime);
