@@ -247,11 +247,22 @@ TEST(StartupProgram, ASignedInOwnerOpensOnTheOwnersFrameOverTheBusinessEngine) {
 TEST(StartupProgram, AnOwnerReachesTheBusinessHomeAndAKitchenMemberTheStaffWebsitePage) {
     testing::RemoteEngine remote;
     {
+        // A failed plan payment: its banner tops the home page.
+        remote.cloud().control(
+            "POST", QStringLiteral("/_standin/money"),
+            Json{{"business", "biz_bakery"},
+                 {"billing", Json{{"paymentProblem", Json{{"since", "2026-12-01T00:00:00Z"}}}}}});
         std::unique_ptr<StartedProgram> owner = signedInProgram(remote, QStringLiteral("acct_owner"));
         ASSERT_TRUE(owner->started);
         ASSERT_TRUE(waitUntil([&] { return owner->shown(QStringLiteral("owner-frame")) != nullptr; }, 30s));
         EXPECT_NE(owner->shown(QStringLiteral("business-home")), nullptr);
         EXPECT_EQ(owner->shown(QStringLiteral("staff-website")), nullptr);
+        EXPECT_TRUE(
+            waitUntil([&] { return owner->shown(QStringLiteral("business-home-page")) != nullptr; }, 20s));
+        EXPECT_TRUE(waitUntil([&] { return owner->shown(QStringLiteral("home-today")) != nullptr; }, 20s));
+        EXPECT_TRUE(
+            waitUntil([&] { return owner->shown(QStringLiteral("payment-problem")) != nullptr; }, 20s));
+        owner->shot(QStringLiteral("startup-cloud-business-home"));
     }
     // The browser is the test's: it keeps the section link the staff page opens.
     std::vector<QUrl> opened;

@@ -7,6 +7,7 @@ import Brenvik.Accounts
 import Brenvik.Account
 import Brenvik.Settings
 import Brenvik.Home
+import Brenvik.Money
 import Brenvik.Talk
 
 // The business edition's home in cloud mode: the cloud root view over the mode's session with the sign-in
@@ -47,7 +48,7 @@ Item {
                 "joinInvite": joinInviteScreen
             })
         pagesBanner: deviceOffer
-        homeBanners: [aiLimitBanner]
+        homeBanners: [paymentProblem, unpaidPlan, termsChange, aiLimitBanner]
         homeLastBanners: [sectionCard]
         pagesCover: phoneOffer
         wayOut: modes
@@ -108,6 +109,19 @@ Item {
             session: cloud.session
             wording: cloud.appState.locale
         }
+    }
+    // What the business owes or must accept, at the top of the home page.
+    Component {
+        id: paymentProblem
+        PaymentProblemBanner {}
+    }
+    Component {
+        id: unpaidPlan
+        UnpaidPlanBanner {}
+    }
+    Component {
+        id: termsChange
+        TermsChangeBanner {}
     }
     // A staff member's way to their section of the website.
     Component {
