@@ -277,8 +277,9 @@ TEST(StartupProgram, AnOwnerReachesTheBusinessHomeAndAKitchenMemberTheStaffWebsi
     staff->shot(QStringLiteral("startup-cloud-staff-website"));
     harlune::ui::testing::clickItem(&staff->window, staff->shown(QStringLiteral("staff-open-website")));
     EXPECT_TRUE(waitUntil([&] { return !opened.empty(); }, 20s));
-    if (!opened.empty())
+    if (!opened.empty()) {
         EXPECT_EQ(opened.front(), QUrl(QStringLiteral("https://olivias-bakery.brenvik.test/staff/kitchen")));
+    }
     setBrowserOpener(before);
 }
 
