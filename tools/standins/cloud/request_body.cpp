@@ -1,6 +1,7 @@
 #include "tools/standins/cloud/request_body.h"
 
 #include "tools/standins/cloud/cloud_error.h"
+#include "tools/standins/cloud/cloud_state.h"
 
 namespace cloud_standin {
 
@@ -68,6 +69,14 @@ QStringList optionalTextList(const Json& body, const char* key, int maxItems) {
         texts.append(platform::toQString(item.get<std::string>()));
     }
     return texts;
+}
+
+BusinessRecord controlBusiness(CloudState& state, const Json& body) {
+    const QString name = requiredText(body, "business");
+    const std::optional<BusinessRecord> business = state.business(name);
+    if (!business)
+        throw CloudError(404, QStringLiteral("not_found"), QStringLiteral("No business \"%1\".").arg(name));
+    return *business;
 }
 
 } // namespace cloud_standin

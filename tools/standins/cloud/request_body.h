@@ -10,6 +10,9 @@
 
 namespace cloud_standin {
 
+struct BusinessRecord;
+class CloudState;
+
 // The largest request body any route takes; more gets 413.
 constexpr qint64 kMaxBodyBytes = 1024 * 1024;
 
@@ -24,5 +27,9 @@ QString requiredText(const Json& body, const char* key);
 std::optional<bool> optionalBool(const Json& body, const char* key);
 // A list of texts with at most maxItems entries.
 QStringList optionalTextList(const Json& body, const char* key, int maxItems);
+
+// The business a control route's body names by "business" (id or slug): 400 without one, 404 for an
+// unknown name.
+BusinessRecord controlBusiness(CloudState& state, const Json& body);
 
 } // namespace cloud_standin

@@ -32,6 +32,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addReviewsControlRoute(router, state);
         addPhoneControlRoute(router, state);
         addTalkControlRoute(router);
+        addHubControlRoute(router, state);
     }
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
@@ -75,6 +76,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
     addInPersonRoutes(routes, state, host);
+    addHubRoutes(routes, state);
     routes.finish();
     return router;
 }

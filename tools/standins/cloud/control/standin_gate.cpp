@@ -1,6 +1,7 @@
 #include "tools/standins/cloud/control/standin_gate.h"
 
 #include "platform/http/http_error.h"
+#include "tools/standins/cloud/cloud_error.h"
 
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -10,6 +11,14 @@ namespace cloud_standin {
 platform::http::Response standinError(int status, const QString& code, const QString& message) {
     return platform::http::Response::json(
         Json{{"error", {{"code", code.toStdString()}, {"message", message.toStdString()}}}}, status);
+}
+
+platform::http::Response controlAnswer(const std::function<platform::http::Response()>& work) {
+    try {
+        return work();
+    } catch (const CloudError& error) {
+        return standinError(error.status(), error.code(), error.message());
+    }
 }
 
 StandinGate::StandinGate(ControlTarget& target, Options options)

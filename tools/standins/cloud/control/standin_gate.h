@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace cloud_standin {
@@ -61,5 +62,7 @@ private:
 
 // An answer in the cloud's error form: {"error": {"code": code, "message": message}}.
 platform::http::Response standinError(int status, const QString& code, const QString& message);
+// A control route's answer: what the work answers, or a CloudError it throws in that error form.
+platform::http::Response controlAnswer(const std::function<platform::http::Response()>& work);
 
 } // namespace cloud_standin

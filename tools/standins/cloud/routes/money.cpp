@@ -222,33 +222,6 @@ Response checkoutResult(CloudState& state, const Request& request) {
 }
 
 // Control routes answer their refusals in the cloud's error form too.
-template <typename Work>
-Response controlAnswer(Work work) {
-    try {
-        return work();
-    } catch (const CloudError& error) {
-        return standinError(error.status(), error.code(), error.message());
-    }
-}
-
-Json controlBody(const Request& request) {
-    const std::optional<Json> body = platform::parseJson(request.body());
-    if (!body || !body->is_object())
-        throw CloudError(400, QStringLiteral("bad_request"),
-                         QStringLiteral("The body must be a JSON object."));
-    return *body;
-}
-
-BusinessRecord controlBusiness(CloudState& state, const Json& body) {
-    if (!body.value("business", Json()).is_string())
-        throw CloudError(400, QStringLiteral("bad_request"), QStringLiteral("\"business\" is required."));
-    const QString name = platform::stringOf(body["business"]);
-    const std::optional<BusinessRecord> business = state.business(name);
-    if (!business)
-        throw CloudError(404, QStringLiteral("not_found"), QStringLiteral("No business \"%1\".").arg(name));
-    return *business;
-}
-
 CloudError badControl(const char* key, const char* shape) {
     return CloudError(400, QStringLiteral("bad_request"),
                       QStringLiteral("\"%1\" must be %2.").arg(QLatin1String(key), QLatin1String(shape)));
@@ -268,7 +241,7 @@ void layOver(Json& into, const Json& over) {
 
 // POST "/_standin/money": the given members over the business's money state (and its billing answer).
 Response layMoney(CloudState& state, const Request& request) {
-    const Json body = controlBody(request);
+    const Json body = bodyObject(request);
     const BusinessRecord business = controlBusiness(state, body);
     for (const char* key : {"billing", "usage", "report", "wallet", "controls"}) {
         if (body.contains(key) && !body[key].is_object())
@@ -355,7 +328,7 @@ Response makeByControl(CloudState& state, const Json& body) {
 // POST "/_standin/checkouts": settles one ({"id", "settle"}), makes one ({"business", ...}) or sets how
 // many answers a paid checkout stays pending and processing.
 Response controlCheckouts(CloudState& state, const Request& request) {
-    const Json body = controlBody(request);
+    const Json body = bodyObject(request);
     if (body.contains("settle"))
         return settleByControl(state, body);
     if (body.contains("business"))

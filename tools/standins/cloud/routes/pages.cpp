@@ -10,6 +10,7 @@
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/control/standin_gate.h"
+#include "tools/standins/cloud/request_body.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/sessions.h"
 #include "tools/standins/cloud/sqlite_file.h"
@@ -72,34 +73,23 @@ Response sectionLink(CloudState& state, const Request& request) {
 // POST "/_standin/section-link" {"business", "answer"}: the object answered as given from then on (an
 // answer without "url", or with a "url" that is no https link); null brings back the made-up link.
 Response laySectionLink(CloudState& state, const Request& request) {
-    const std::optional<Json> body = platform::parseJson(request.body());
-    if (!body || !body->is_object() || !body->value("business", Json()).is_string())
-        throw CloudError(400, QStringLiteral("bad_request"), QStringLiteral("\"business\" is required."));
-    const QString name = platform::stringOf((*body)["business"]);
-    const std::optional<BusinessRecord> business = state.business(name);
-    if (!business)
-        throw CloudError(404, QStringLiteral("not_found"), QStringLiteral("No business \"%1\".").arg(name));
-    const Json answer = body->value("answer", Json());
+    const Json body = bodyObject(request);
+    const BusinessRecord business = controlBusiness(state, body);
+    const Json answer = body.value("answer", Json());
     if (!answer.is_null() && !answer.is_object())
         throw CloudError(400, QStringLiteral("bad_request"),
                          QStringLiteral("\"answer\" must be an object or null."));
     ensureSectionLinkTable(state);
     if (answer.is_null())
-        state.file().run("DELETE FROM section_link_answers WHERE business = ?", {business->id});
+        state.file().run("DELETE FROM section_link_answers WHERE business = ?", {business.id});
     else
         state.file().run("INSERT OR REPLACE INTO section_link_answers (business, answer) VALUES (?, ?)",
-                         {business->id, platform::dumpJsonQ(answer)});
-    return Response::json(Json{{"business", platform::toStdString(business->id)}, {"answer", answer}});
+                         {business.id, platform::dumpJsonQ(answer)});
+    return Response::json(Json{{"business", platform::toStdString(business.id)}, {"answer", answer}});
 }
 
 QCoro::Task<Response> controlSectionLink(CloudState* state, Request request) {
-    Response answer;
-    try {
-        answer = laySectionLink(*state, request);
-    } catch (const CloudError& error) {
-        answer = standinError(error.status(), error.code(), error.message());
-    }
-    co_return answer;
+    co_return controlAnswer([&] { return laySectionLink(*state, request); });
 }
 
 } // namespace

@@ -161,14 +161,6 @@ Response refund(CloudState& state, payments::Accounts& accounts, const Request& 
                                {"refunded", *refunded}});
 }
 
-Response controlAnswer(const std::function<Response()>& work) {
-    try {
-        return work();
-    } catch (const CloudError& error) {
-        return standinError(error.status(), error.code(), error.message());
-    }
-}
-
 CloudError badControl(const char* key, const char* shape) {
     return CloudError(400, QStringLiteral("bad_request"),
                       QStringLiteral("\"%1\" must be %2.").arg(QLatin1String(key), QLatin1String(shape)));

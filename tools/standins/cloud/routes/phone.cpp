@@ -350,37 +350,31 @@ Response businessBrowser(CloudState& state, const Request& request) {
 // "messages"? ({number id: list}), "handovers"? ({number id: hand-over}, answered as given; null brings the
 // fixed answer back)}.
 Response controlPhone(CloudState& state, const Request& request) {
-    const std::optional<Json> body = platform::parseJson(request.body());
-    if (!body || !body->is_object() || !body->value("business", Json()).is_string())
-        return standinError(400, QStringLiteral("bad_request"), QStringLiteral("\"business\" is required."));
-    const QString name = platform::stringOf((*body)["business"]);
-    const std::optional<BusinessRecord> business = state.business(name);
-    if (!business)
-        return standinError(404, QStringLiteral("not_found"),
-                            QStringLiteral("No business \"%1\".").arg(name));
-    PhoneLaid laid = phoneLaid().value(business->id);
-    if (body->contains("numbers")) {
-        const Json& numbers = (*body)["numbers"];
+    const Json body = bodyObject(request);
+    const BusinessRecord business = controlBusiness(state, body);
+    PhoneLaid laid = phoneLaid().value(business.id);
+    if (body.contains("numbers")) {
+        const Json& numbers = body["numbers"];
         if (!numbers.is_null() && !numbers.is_array())
             return standinError(400, QStringLiteral("bad_request"),
                                 QStringLiteral("\"numbers\" must be a list or null."));
         laid.numbers = numbers.is_array() ? std::optional<Json>(numbers) : std::nullopt;
     }
-    if (body->contains("kept")) {
-        if (!(*body)["kept"].is_array())
+    if (body.contains("kept")) {
+        if (!body["kept"].is_array())
             return standinError(400, QStringLiteral("bad_request"),
                                 QStringLiteral("\"kept\" must be a list."));
-        laid.kept = (*body)["kept"];
+        laid.kept = body["kept"];
     }
-    if (body->contains("texts")) {
-        if (!(*body)["texts"].is_object())
+    if (body.contains("texts")) {
+        if (!body["texts"].is_object())
             return standinError(400, QStringLiteral("bad_request"),
                                 QStringLiteral("\"texts\" must be an object."));
-        for (auto member = (*body)["texts"].begin(); member != (*body)["texts"].end(); ++member)
+        for (auto member = body["texts"].begin(); member != body["texts"].end(); ++member)
             laid.texts[member.key()] = member.value();
     }
-    if (body->contains("messages")) {
-        const Json& messages = (*body)["messages"];
+    if (body.contains("messages")) {
+        const Json& messages = body["messages"];
         if (!messages.is_object())
             return standinError(400, QStringLiteral("bad_request"),
                                 QStringLiteral("\"messages\" must be an object of lists."));
@@ -391,28 +385,21 @@ Response controlPhone(CloudState& state, const Request& request) {
             laid.messages.insert(QString::fromStdString(entry.key()), entry.value());
         }
     }
-    if (body->contains("handovers")) {
-        const Json& handovers = (*body)["handovers"];
+    if (body.contains("handovers")) {
+        const Json& handovers = body["handovers"];
         if (!handovers.is_null() && !handovers.is_object())
             return standinError(400, QStringLiteral("bad_request"),
                                 QStringLiteral("\"handovers\" must be an object or null."));
         laid.handovers = handovers.is_object() ? std::optional<Json>(handovers) : std::nullopt;
     }
-    phoneLaid().insert(business->id, laid);
-    return Response::json(Json{{"business", platform::toStdString(business->id)},
+    phoneLaid().insert(business.id, laid);
+    return Response::json(Json{{"business", platform::toStdString(business.id)},
                                {"numbers", laid.numbers.value_or(Json())},
                                {"kept", laid.kept}});
 }
 
 QCoro::Task<Response> controlPhoneRoute(CloudState* state, Request request) {
-    Response answer = [&] {
-        try {
-            return controlPhone(*state, request);
-        } catch (const CloudError& error) {
-            return standinError(error.status(), error.code(), error.message());
-        }
-    }();
-    co_return answer;
+    co_return controlAnswer([&] { return controlPhone(*state, request); });
 }
 
 } // namespace

@@ -219,5 +219,9 @@ void addRpcSideRoutes(CloudRoutes& routes, CloudState& state, RpcHost* host);
 // amounts from the hosted engine when the client sends none, and the team's drivers
 // "/api/t/{tenant}/drivers".
 void addInPersonRoutes(CloudRoutes& routes, CloudState& state, RpcHost* host);
+// The business hub's card readers "/api/t/{tenant}/card-readers" and stamp cards
+// "/api/t/{tenant}/growth/stamp-cards", and the control route "/_standin/hub" that lays their answers.
+void addHubRoutes(CloudRoutes& routes, CloudState& state);
+void addHubControlRoute(platform::http::Router& router, CloudState& state);
 
 } // namespace cloud_standin

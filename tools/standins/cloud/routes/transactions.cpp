@@ -13,6 +13,7 @@
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/control/standin_gate.h"
+#include "tools/standins/cloud/request_body.h"
 #include "tools/standins/cloud/routes/card_payments.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/sessions.h"
@@ -177,42 +178,32 @@ Response websiteTakings(CloudState& state, const Request& request) {
     return Response::json(answer);
 }
 
-Response controlFailure(const CloudError& error) {
-    return standinError(error.status(), error.code(), error.message());
-}
-
 // POST "/_standin/takings" {"business", "payments"? [{"order", "amount", "currency"?, "at"}], "pageSize"?,
 // "mode"? (text or null), "charges"? (list)}: records the payments at their times; {"business", "ids"}.
 Response controlTakings(CloudState& state, const Request& request) {
-    const std::optional<Json> body = platform::parseJson(request.body());
-    if (!body || !body->is_object() || !body->value("business", Json()).is_string())
-        return standinError(400, QStringLiteral("bad_request"), QStringLiteral("\"business\" is required."));
-    const QString name = platform::stringOf((*body)["business"]);
-    const std::optional<BusinessRecord> business = state.business(name);
-    if (!business)
-        return standinError(404, QStringLiteral("not_found"),
-                            QStringLiteral("No business \"%1\".").arg(name));
-    TakingsSettings settings = takingsSettings().value(business->id);
-    if (const Json& size = body->value("pageSize", Json()); !size.is_null()) {
+    const Json body = bodyObject(request);
+    const BusinessRecord business = controlBusiness(state, body);
+    TakingsSettings settings = takingsSettings().value(business.id);
+    if (const Json& size = body.value("pageSize", Json()); !size.is_null()) {
         if (!size.is_number_integer() || size.get<qint64>() < 1)
             return standinError(400, QStringLiteral("bad_request"),
                                 QStringLiteral("\"pageSize\" must be a whole number above 0."));
         settings.pageSize = size.get<qint64>();
     }
-    if (body->contains("mode")) {
-        const Json& mode = (*body)["mode"];
+    if (body.contains("mode")) {
+        const Json& mode = body["mode"];
         if (!mode.is_null() && !mode.is_string())
             return standinError(400, QStringLiteral("bad_request"),
                                 QStringLiteral("\"mode\" must be text or null."));
         settings.mode = mode.is_string() ? std::optional<QString>(platform::stringOf(mode)) : std::nullopt;
     }
-    if (body->contains("charges")) {
-        if (!(*body)["charges"].is_array())
+    if (body.contains("charges")) {
+        if (!body["charges"].is_array())
             return standinError(400, QStringLiteral("bad_request"),
                                 QStringLiteral("\"charges\" must be a list."));
-        settings.charges = (*body)["charges"];
+        settings.charges = body["charges"];
     }
-    const Json payments = body->value("payments", Json::array());
+    const Json payments = body.value("payments", Json::array());
     if (!payments.is_array())
         return standinError(400, QStringLiteral("bad_request"),
                             QStringLiteral("\"payments\" must be a list."));
@@ -243,21 +234,14 @@ Response controlTakings(CloudState& state, const Request& request) {
     state.file().transaction([&] {
         for (const Paid& one : paid)
             ids.push_back(platform::toStdString(
-                card_payments::recordAt(state, business->id, one.order, one.amount, one.currency, one.atMs)));
+                card_payments::recordAt(state, business.id, one.order, one.amount, one.currency, one.atMs)));
     });
-    takingsSettings().insert(business->id, settings);
-    return Response::json(Json{{"business", platform::toStdString(business->id)}, {"ids", std::move(ids)}});
+    takingsSettings().insert(business.id, settings);
+    return Response::json(Json{{"business", platform::toStdString(business.id)}, {"ids", std::move(ids)}});
 }
 
 QCoro::Task<Response> controlTakingsRoute(CloudState* state, Request request) {
-    Response answer = [&] {
-        try {
-            return controlTakings(*state, request);
-        } catch (const CloudError& error) {
-            return controlFailure(error);
-        }
-    }();
-    co_return answer;
+    co_return controlAnswer([&] { return controlTakings(*state, request); });
 }
 
 } // namespace

@@ -136,7 +136,7 @@ Json recordOf(const harlune::TableSpec& table, const Json& view, bool orders, co
     record["id"] = fields::member(view, "id");
     record["table"] = table.id;
     const QString name = textOf(view, "name");
-    const Json& number = fields::member(view, "_no");
+    const Json& number = fields::member(view, "order_no");
     if (number.is_number_integer())
         record["title"] = ("#" + QString::number(number.get<qint64>()) +
                            (name.isEmpty() ? QString() : QStringLiteral(" · ") + name))

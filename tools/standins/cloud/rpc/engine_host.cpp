@@ -28,6 +28,18 @@ RpcMethods allRpcMethods() {
 #ifdef CLOUD_STANDIN_ROWS_DELIVERIES
     addDeliveriesMethods(methods);
 #endif
+#ifdef CLOUD_STANDIN_ROWS_HUB
+    addHubMethods(methods);
+#endif
+#ifdef CLOUD_STANDIN_ROWS_HISTORY
+    addHistoryMethods(methods);
+#endif
+#ifdef CLOUD_STANDIN_ROWS_OFFERS
+    addOffersMethods(methods);
+#endif
+#ifdef CLOUD_STANDIN_ROWS_CUSTOMERS
+    addCustomersMethods(methods);
+#endif
     addPrintMethods(methods);
     return methods;
 }

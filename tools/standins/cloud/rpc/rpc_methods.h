@@ -87,6 +87,13 @@ void addTodayMethods(RpcMethods& methods);  // "business.today"
 void addBusinessMethods(
     RpcMethods& methods); // "business.orders", "business.setOrderStatus", "business.answerOrder"
 void addDeliveriesMethods(RpcMethods& methods); // "deliveries."
+// The business hub's rows: the overview and set-up marks; the order history and receipt photos; offers,
+// loyalty and the business menu; website members and their points.
+void addHubMethods(RpcMethods& methods);     // "business.overview", "business.markSetup"
+void addHistoryMethods(RpcMethods& methods); // "business.orderHistory", "receipts.photo"
+void addOffersMethods(RpcMethods& methods);  // "business.offers", "business.menu", "business.saveOffer", ...
+void addCustomersMethods(
+    RpcMethods& methods); // "business.customers", "business.points", "business.adjustPoints"
 
 // Argument readers. Positional indexes count from 0; a missing argument, a null or a value of another
 // type fails with a UserError naming the argument ("Argument 2 must be text.", "\"id\" must be a whole
