@@ -5,14 +5,15 @@
 namespace brenvik {
 
 QList<QRectF> EqualHeightFlow::cells(const QList<qreal>& heights, qreal width, int columns, qreal gap,
-                                     bool mirrored) {
+                                     bool mirrored, bool spreadLastRow) {
     const qsizetype perRow = std::max(columns, 1);
     QList<QRectF> out;
     out.reserve(heights.size());
     qreal y = 0;
     for (qsizetype first = 0; first < heights.size(); first += perRow) {
         const qsizetype count = std::min(perRow, heights.size() - first);
-        const qreal cellWidth = std::max<qreal>(0, (width - gap * qreal(count - 1)) / qreal(count));
+        const qsizetype shared = spreadLastRow ? count : perRow;
+        const qreal cellWidth = std::max<qreal>(0, (width - gap * qreal(shared - 1)) / qreal(shared));
         const qreal rowHeight = *std::max_element(heights.begin() + first, heights.begin() + first + count);
         for (qsizetype i = 0; i < count; ++i) {
             qreal x = qreal(i) * (cellWidth + gap);

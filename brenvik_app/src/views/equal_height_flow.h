@@ -25,10 +25,11 @@ public:
 
     /**
      * @brief Where each child goes, in the grid's coordinates, for children whose natural heights are
-     * `heights` in a grid `width` wide; fewer than one column counts as one.
+     * `heights` in a grid `width` wide; fewer than one column counts as one. With `spreadLastRow` off, a
+     * last row that is not full keeps its empty cells, so its cells stay as wide as the others.
      */
     static QList<QRectF> cells(const QList<qreal>& heights, qreal width, int columns, qreal gap,
-                               bool mirrored);
+                               bool mirrored, bool spreadLastRow = true);
 
 protected:
     void layout() override;

@@ -1,6 +1,23 @@
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 
+#include <utility>
+
 namespace harlune::ui {
+
+SnackController::SnackController(const QString& text, const QString& actionLabel,
+                                 std::function<void()> action, QObject* parent)
+    : QObject(parent)
+    , _text(text)
+    , _actionLabel(actionLabel)
+    , _action(std::move(action)) {}
+
+void SnackController::act() {
+    // Taken first: the action may show the next bar, and this one is gone once closed.
+    std::function<void()> action = std::exchange(_action, {});
+    close();
+    if (action)
+        action();
+}
 
 SnackMessenger::SnackMessenger(QQuickItem* parent)
     : QQuickItem(parent) {
@@ -20,19 +37,41 @@ void SnackMessenger::setDuration(int ms) {
 }
 
 SnackController* SnackMessenger::show(const QString& text) {
+    return put(new SnackController(text, this));
+}
+
+SnackController* SnackMessenger::show(const QString& text, const QString& actionLabel,
+                                      std::function<void()> action) {
+    return put(new SnackController(text, actionLabel, std::move(action), this));
+}
+
+void SnackMessenger::act() {
+    if (_current)
+        _current->act();
+}
+
+void SnackMessenger::dismiss() {
+    if (_current)
+        _current->close();
+}
+
+SnackController* SnackMessenger::put(SnackController* snack) {
     if (_current) {
         SnackController* old = _current;
         _current = nullptr;
         old->deleteLater();
     }
-    auto* snack = new SnackController(text, this);
     connect(snack, &SnackController::closed, this, [this, snack] {
         if (_current != snack)
             return;
         closeCurrent();
     });
     _current = snack;
-    _timer.start();
+    // A bar with an action waits for the person.
+    if (snack->actionLabel().isEmpty())
+        _timer.start();
+    else
+        _timer.stop();
     Q_EMIT snackChanged();
     return snack;
 }
@@ -45,12 +84,17 @@ void SnackMessenger::closeCurrent() {
     Q_EMIT snackChanged();
 }
 
-SnackController* showSnack(QQuickItem* page, const QString& text) {
-    for (QQuickItem* item = page; item; item = item->parentItem()) {
+SnackMessenger* snackMessengerAbove(QQuickItem* item) {
+    for (; item; item = item->parentItem()) {
         if (auto* messenger = qobject_cast<SnackMessenger*>(item))
-            return messenger->show(text);
+            return messenger;
     }
     return nullptr;
+}
+
+SnackController* showSnack(QQuickItem* page, const QString& text) {
+    SnackMessenger* messenger = snackMessengerAbove(page);
+    return messenger ? messenger->show(text) : nullptr;
 }
 
 } // namespace harlune::ui

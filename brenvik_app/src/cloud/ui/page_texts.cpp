@@ -3,8 +3,20 @@
 #include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/src/cloud/ui/session_view.h"
 #include "brenvik_app/src/views/wordmark.h"
+#include "platform/core/user_error.h"
 
 namespace brenvik {
+
+QString failureSentence(const std::exception_ptr& failure) {
+    std::optional<QString> own;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const platform::UserError& error) {
+        own = error.message();
+    } catch (...) {
+    }
+    return apiErrorText(failure, own);
+}
 
 QString listSeparator(const QString& wording) {
     return persianWording(wording) ? QStringLiteral("\u060C") : QStringLiteral("\u00B7");

@@ -9,12 +9,18 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <exception>
+
 namespace brenvik {
 
 class SessionView;
 
 // apiErrorText(failure, fallback) comes from api_transport.h: the service's message of an ApiException,
 // else the fallback when given, else the transport's sentence.
+
+// The sentence of a failure: the cloud's message of an ApiException, the sentence of any other error that
+// carries one for the person (the engine's refusals), else the transport's sentence.
+QString failureSentence(const std::exception_ptr& failure);
 
 // "،" in the Persian wordings, else "·"; lists put a blank on each side of it.
 QString listSeparator(const QString& wording);

@@ -4,6 +4,7 @@
 #include "brenvik_app/src/cloud/pages/menu/menu_api.h"
 #include "brenvik_app/src/cloud/pages/menu/menu_texts.h"
 #include "brenvik_app/src/cloud/session.h"
+#include "brenvik_app/src/cloud/ui/page_texts.h"
 #include "harlune_ui/state/app_model.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 #include "platform/async/start_guarded.h"

@@ -3,10 +3,9 @@
 #include "brenvik_app/l10n/local_dates.h"
 #include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/l10n/two_wordings.h"
-#include "brenvik_app/src/cloud/api_transport.h"
 #include "brenvik_app/src/cloud/business/orders/order_words.h"
+#include "brenvik_app/src/cloud/ui/page_texts.h"
 #include "brenvik_app/src/workspace.h"
-#include "platform/core/user_error.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -160,17 +159,6 @@ QString shownName(const QString& wording, const QString& name) {
 } // namespace menu_texts
 
 namespace words = menu_texts;
-
-QString failureSentence(const std::exception_ptr& failure) {
-    std::optional<QString> own;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const platform::UserError& error) {
-        own = error.message();
-    } catch (...) {
-    }
-    return apiErrorText(failure, own);
-}
 
 QString menuErrorText(const std::exception_ptr& failure) {
     static const QRegularExpression leadingKind(QStringLiteral("^[A-Za-z]+Error: "));

@@ -28,10 +28,7 @@ QString digits(const QString& wording, const QString& text);
 
 } // namespace menu_texts
 
-// The sentence of a failure: the cloud's message of an ApiException, the sentence of any other error that
-// carries one for the person (the engine's refusals), else the transport's sentence.
-QString failureSentence(const std::exception_ptr& failure);
-// failureSentence without one leading "SomethingError: " that an engine's exception may carry.
+// failureSentence (page_texts.h) without one leading "SomethingError: " that an engine's exception may carry.
 QString menuErrorText(const std::exception_ptr& failure);
 
 // The engine's English hold label as the wording shows it: in Persian the known labels in Persian, and

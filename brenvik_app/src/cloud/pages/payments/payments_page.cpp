@@ -7,6 +7,7 @@
 #include "brenvik_app/src/cloud/pages/payments/payments_texts.h"
 #include "brenvik_app/src/cloud/pages/scroll_into_view.h"
 #include "brenvik_app/src/cloud/purchase/browser.h"
+#include "brenvik_app/src/cloud/purchase/link_texts.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/views/dialogs.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
@@ -539,7 +540,7 @@ QVariantMap PaymentsPageState::bringView() const {
             {QStringLiteral("pitchBold"), pitchBold},
             {QStringLiteral("note"), note},
             {QStringLiteral("count"), count},
-            {QStringLiteral("link"), url.isEmpty() ? QString() : payments_texts::shortLink(url)},
+            {QStringLiteral("link"), url.isEmpty() ? QString() : shortLink(url)},
             {QStringLiteral("qr"), qrDataUrl(url)},
             {QStringLiteral("counts"), payments_texts::customerCounts(wording(), *_links)}};
 }

@@ -7,7 +7,6 @@
 #include "brenvik_app/src/cloud/money.h"
 
 #include <QLocale>
-#include <QUrl>
 
 #include <cmath>
 #include <map>
@@ -357,14 +356,6 @@ QString refundBody(const QString& wording, const SitePayment& payment) {
                 " برمی‌گردد و از موجودی Stripe شما کم می‌شود. این کار "
                 "برگشت‌پذیر "
                 "نیست."));
-}
-
-QString shortLink(const QString& url) {
-    const QUrl parsed(url, QUrl::StrictMode);
-    if (!parsed.isValid() || parsed.host().isEmpty())
-        return url;
-    const QString path = parsed.path();
-    return parsed.host() + (path == u"/" ? QString() : path);
 }
 
 QString customerCounts(const QString& wording, const MarketLinks& links) {

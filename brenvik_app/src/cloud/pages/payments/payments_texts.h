@@ -53,8 +53,6 @@ StatusRow paymentPill(const QString& wording, const QString& status);
 QString refundTitle(const QString& wording, const SitePayment& payment);
 QString refundBody(const QString& wording, const SitePayment& payment);
 
-// The link shown short: host and path (without a "/" path); the URL itself when it has no host.
-QString shortLink(const QString& url);
 // "Customers you brought: 3 · found by Brenvik: 5".
 QString customerCounts(const QString& wording, const MarketLinks& links);
 

@@ -1,4 +1,5 @@
 #include "brenvik_app/src/cloud/pages/payments/payments_texts.h"
+#include "brenvik_app/src/cloud/purchase/link_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,7 @@ TEST(PaymentsTexts, LinksAreShownShort) {
         {"", ""},
     };
     for (const auto& [url, shown] : cases)
-        EXPECT_EQ(payments_texts::shortLink(QLatin1String(url)), QLatin1String(shown)) << url;
+        EXPECT_EQ(shortLink(QLatin1String(url)), QLatin1String(shown)) << url;
 }
 
 TEST(PaymentsTexts, PersianWordsUsePersianDigitsOnlyUnderTheirWording) {
