@@ -234,9 +234,9 @@ TEST(StartupProgram, ASignedInOwnerOpensOnTheOwnersFrameOverTheBusinessEngine) {
          }});
     ASSERT_TRUE(program.started);
     ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("owner-frame")) != nullptr; }, 30s));
-    // My business joins once its page is part of the build; My assistant once the business has a number.
-    for (const QString& item :
-         {QStringLiteral("nav-home"), QStringLiteral("nav-calls"), QStringLiteral("nav-settings")})
+    // My assistant joins once the business has a number.
+    for (const QString& item : {QStringLiteral("nav-home"), QStringLiteral("nav-management"),
+                                QStringLiteral("nav-calls"), QStringLiteral("nav-settings")})
         EXPECT_NE(program.shown(item), nullptr) << item.toStdString();
     EXPECT_NE(program.shown(QStringLiteral("frame-page-area")), nullptr);
     EXPECT_TRUE(program.waitShown(QStringLiteral("call-credit-warning")));
@@ -281,6 +281,22 @@ TEST(StartupProgram, AnOwnerReachesTheBusinessHomeAndAKitchenMemberTheStaffWebsi
         EXPECT_EQ(opened.front(), QUrl(QStringLiteral("https://olivias-bakery.brenvik.test/staff/kitchen")));
     }
     setBrowserOpener(before);
+}
+
+TEST(StartupProgram, AnOwnerOpensMyBusinessOnTheHubOverTheBusinessEngine) {
+    testing::RemoteEngine remote;
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-management")) != nullptr; }, 30s));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-management")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("business-hub")));
+    QObject* hub = program->shown(QStringLiteral("business-hub"))->property("hubState").value<QObject*>();
+    ASSERT_NE(hub, nullptr);
+    // The overview comes from the business's own engine behind the link.
+    EXPECT_TRUE(waitUntil([&] { return hub->property("overviewLoaded").toBool(); }, 20s));
+    EXPECT_EQ(hub->property("error").toString(), QString());
+    EXPECT_FALSE(hub->property("gridSections").toList().isEmpty());
+    program->shot(QStringLiteral("startup-cloud-business-hub"));
 }
 
 TEST(StartupProgram, AnOwnerOpensTheSettingsAccountAndTeamTabs) {

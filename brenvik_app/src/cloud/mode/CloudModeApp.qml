@@ -9,6 +9,7 @@ import Brenvik.Settings
 import Brenvik.Home
 import Brenvik.Money
 import Brenvik.Talk
+import Brenvik.Hub
 
 // The business edition's home in cloud mode: the cloud root view over the mode's session with the sign-in
 // screen, the e-mail code of a new account, the workspace chooser and invitations, the referral and business
@@ -56,17 +57,18 @@ Item {
     CloudModeSeams {
         app: cloud.appState
     }
-    // The cloud side's own pages in the shell: the business home, the talk with the assistant, the Settings
-    // page with its tabs, and the team page, which scrolls itself.
+    // The cloud side's own pages in the shell: the business home, "My business", the talk with the assistant,
+    // the Settings page with its tabs, and the team page; "My business" and the team page scroll themselves.
     Component.onCompleted: {
         const extras = cloud.appState.extras
         const pages = extras.pages
         pages["home"] = homePage
+        pages["management"] = managementPage
         pages["talk"] = talkPage
         pages["settings"] = settingsPage
         pages["users"] = teamPage
         extras.pages = pages
-        extras.fullHeightPages = extras.fullHeightPages.concat(["users"])
+        extras.fullHeightPages = extras.fullHeightPages.concat(["users", "management"])
     }
     CloudTabWatch {
         id: tabWatch
@@ -93,6 +95,15 @@ Item {
                     wording: cloud.appState.locale
                 }
             }
+        }
+    }
+    Component {
+        id: managementPage
+        ManagementHost {
+            session: cloud.session
+            extras: cloud.appState.extras
+            printStation: cloud.appState.printStation
+            wording: cloud.appState.locale
         }
     }
     Component {

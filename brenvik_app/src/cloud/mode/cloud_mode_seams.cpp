@@ -1,9 +1,11 @@
 #include "brenvik_app/src/cloud/mode/cloud_mode_seams.h"
 
+#include "brenvik_app/src/cloud/business/hub/phone_availability.h"
 #include "brenvik_app/src/cloud/pages/billing/billing_hooks.h"
 #include "brenvik_app/src/cloud/purchase/result/purchase_hooks.h"
 #include "brenvik_app/src/cloud/sign_in/stepup.h"
 #include "brenvik_app/src/cloud/ui/cloud_app.h"
+#include "brenvik_app/src/cloud/ui/owner_frame.h"
 
 namespace brenvik {
 
@@ -20,6 +22,10 @@ void CloudModeSeams::setAppObject(QObject* app) {
         installStepUpDialog(*_app);
         installPurchaseHooks(*_app);
         installBillingHooks(*_app);
+        // The frame offers "My assistant" once the hub's phone check finds a number ready for calls.
+        OwnerFrame::setPhoneAvailability([](CloudSession& session, harlune::ui::AppModel& model) {
+            return PhoneAvailability::ready(&session, &model);
+        });
     }
     Q_EMIT appChanged();
 }

@@ -10,7 +10,7 @@ class CloudApp;
 
 // Fills the cloud root view's seams with the screens of this build that the root view cannot know itself:
 // the step-up dialog answers the session's demands for a fresh code, and coming back from a card checkout
-// opens its purchase result page.
+// opens its purchase result page; the owners' frame asks the hub's phone check.
 class CloudModeSeams : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -5,7 +5,7 @@ list(APPEND home_sources
     home_today_texts.cpp home_today_texts.h
     home_today.cpp home_today.h
     phone_ordering_setup.cpp phone_ordering_setup.h)
-list(APPEND home_qml HubStatusTile.qml HomeToday.qml PhoneOrderingSetup.qml)
+list(APPEND home_qml HubBadge.qml HubStatusTile.qml HomeToday.qml PhoneOrderingSetup.qml)
 list(APPEND home_tests
     tests/today_fixture.h
     tests/home_today_test.cpp

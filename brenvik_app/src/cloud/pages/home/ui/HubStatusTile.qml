@@ -4,22 +4,28 @@ import QtQuick.Templates as T
 import Harlune.Ui.Theme
 import Harlune.Ui
 
-// A status tile: an icon badge with an arrow, the title in bold 15 and the value in muted 12.5, at least
-// 120 high, with a line-colour border. While busy a grey bar stands in for the value. Tapping it, or Space
-// or Enter while it has focus, runs `press`.
+// A status tile: a card at least 120 high with a line-colour border. Ordinarily an icon badge and a chevron
+// head it, then the title in bold 15 and the text in muted 12.5; the status layout puts the amber icon
+// beside the title and keeps room for a taller text. While busy a bar in the line colour stands in for the
+// text, labelled for screen readers with `busyLabel`. With a `press` action the whole card reacts to a tap,
+// or to Space or Enter while it has focus.
 T.AbstractButton {
     id: root
     property string iconName: ""
     property string title: ""
     property string value: ""
-    property bool busy: false
-    property string busyLabel: ""
     property var press: null
-    focusPolicy: Qt.StrongFocus
-    implicitHeight: Math.max(120, column.implicitHeight + 2 * 16)
-    Accessible.role: Accessible.Button
+    property bool busy: false
+    property bool statusLayout: false
+    // "Loading {title}" in the view's wording.
+    property string busyLabel: ""
+    readonly property bool hasAction: typeof root.press === "function"
+    enabled: root.hasAction
+    focusPolicy: root.hasAction ? Qt.StrongFocus : Qt.NoFocus
+    implicitHeight: Math.max(120, column.implicitHeight + 2 * 14)
+    Accessible.role: root.hasAction ? Accessible.Button : Accessible.StaticText
     Accessible.name: root.busy ? root.busyLabel : root.title + ". " + root.value
-    onClicked: if (typeof root.press === "function") root.press()
+    onClicked: if (root.hasAction) root.press()
     Keys.onReturnPressed: root.clicked()
     Keys.onEnterPressed: root.clicked()
 
@@ -32,65 +38,87 @@ T.AbstractButton {
     contentItem: Item {
         ColumnLayout {
             id: column
-            anchors.fill: parent
-            anchors.margins: 16
-            spacing: 8
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 14
+            spacing: 0
+
+            // Ordinary layout: the badge at the start, the chevron at the end.
             RowLayout {
+                visible: !root.statusLayout
                 Layout.fillWidth: true
-                Rectangle {
-                    implicitWidth: 34
-                    implicitHeight: 34
-                    radius: 8
-                    color: Theme.colors.amberSoft
-                    Icon {
-                        objectName: root.objectName + "-icon"
-                        anchors.centerIn: parent
-                        name: root.iconName
-                        size: 20
-                        color: Theme.colors.amberInk
-                    }
+                Layout.bottomMargin: 10
+                HubBadge {
+                    objectName: root.objectName !== "" ? root.objectName + "-badge" : ""
+                    iconName: root.iconName
                 }
                 Item { Layout.fillWidth: true }
                 Icon {
-                    name: "arrow_forward"
-                    size: 16
+                    objectName: root.objectName !== "" ? root.objectName + "-chevron" : ""
+                    name: "expand"
+                    size: 18
                     color: Theme.colors.inkMuted
                     // Points to the end of the line in right-to-left text too.
-                    rotation: root.LayoutMirroring.enabled ? 180 : 0
+                    rotation: root.LayoutMirroring.enabled ? 90 : -90
                 }
             }
-            Text {
-                objectName: root.objectName + "-title"
+            // The title, in the status layout after the amber icon in a row at least 48 high.
+            RowLayout {
                 Layout.fillWidth: true
-                text: root.title
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-                horizontalAlignment: Text.AlignLeft
-                color: Theme.colors.ink
-                font.family: Theme.plex
-                font.pointSize: 15 * Theme.pt
-                font.weight: Font.Bold
+                Layout.minimumHeight: root.statusLayout ? 48 : 0
+                spacing: 8
+                Icon {
+                    objectName: root.objectName !== "" ? root.objectName + "-icon" : ""
+                    visible: root.statusLayout
+                    Layout.alignment: Qt.AlignVCenter
+                    name: root.iconName
+                    size: 20
+                    color: Theme.amber
+                }
+                Text {
+                    objectName: root.objectName + "-title"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
+                    text: root.title
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft
+                    color: Theme.colors.ink
+                    font.family: Theme.plex
+                    font.pointSize: 15 * Theme.pt
+                    font.weight: Font.Bold
+                }
             }
-            Muted {
-                objectName: root.objectName + "-value"
-                visible: !root.busy
+            Item {
                 Layout.fillWidth: true
-                text: root.value
-                size: 12.5
-                maximumLineCount: 3
-                horizontalAlignment: Text.AlignLeft
-            }
-            Rectangle {
-                objectName: root.objectName + "-loading"
-                visible: root.busy
-                Layout.preferredWidth: Math.min(140, column.width)
-                implicitHeight: 10
-                radius: 5
-                color: Theme.alpha(Theme.grey, 0.35)
-                Accessible.role: Accessible.ProgressBar
-                Accessible.name: root.busyLabel
+                Layout.topMargin: 2
+                Layout.minimumHeight: root.statusLayout ? 108 : 0
+                implicitHeight: root.busy ? bar.implicitHeight : valueText.implicitHeight
+                Muted {
+                    id: valueText
+                    objectName: root.objectName + "-value"
+                    visible: !root.busy
+                    width: parent.width
+                    text: root.value
+                    size: 12.5
+                    maximumLineCount: 3
+                    horizontalAlignment: Text.AlignLeft
+                }
+                Rectangle {
+                    id: bar
+                    objectName: root.objectName + "-loading"
+                    visible: root.busy
+                    width: parent.width
+                    implicitHeight: root.statusLayout ? 108 : 30
+                    height: implicitHeight
+                    radius: 4
+                    color: Theme.colors.lineColor
+                    Accessible.role: Accessible.ProgressBar
+                    Accessible.name: root.busyLabel
+                }
             }
         }
     }

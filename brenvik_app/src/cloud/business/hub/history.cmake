@@ -1,0 +1,25 @@
+# The order history screen (its request, paging state, rows and words, the source kinds) and the waiting
+# card, with their views, tests and the paging benchmark.
+list(APPEND hub_sources
+    order_source_kind.cpp order_source_kind.h
+    order_history_words.cpp order_history_words.h
+    order_history.cpp order_history.h
+    order_history_list.cpp order_history_list.h
+    order_history_screen.cpp order_history_screen.h
+    waiting_card.cpp waiting_card.h)
+list(APPEND hub_qml OrderHistoryScreen.qml WaitingCard.qml)
+list(APPEND hub_tests
+    tests/history_fixture.h
+    tests/order_history_words_test.cpp
+    tests/order_history_screen_test.cpp
+    tests/order_history_view_test.cpp
+    tests/waiting_card_test.cpp)
+
+# The library is made in ui/ after the fragments, so the benchmark is added once the folder is read.
+set(history_bench_source ${CMAKE_CURRENT_LIST_DIR}/bench/order_history_bench.cpp)
+function(history_add_bench)
+    brenvik_benchmark(brenvik_order_history_bench
+        SOURCES ${history_bench_source}
+        DEPS brenvik_hub Qt6::Test)
+endfunction()
+cmake_language(DEFER CALL history_add_bench)

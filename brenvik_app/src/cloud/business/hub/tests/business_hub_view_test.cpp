@@ -1,0 +1,228 @@
+// The hub screen offscreen over a real session on the stand-in: what it shows while the overview loads, with
+// the set-up still to do and without an engine link, in light, dark and Persian right to left (pictures into
+// PAGE_PNG_DIR); its labels, the order Tab walks, and a section opened as a page and closed again.
+
+#include "brenvik_app/src/cloud/business/hub/tests/hub_state_fixture.h"
+
+#include "harlune_ui/state/testing/fake_app_model.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace brenvik::hub_testing {
+namespace {
+
+using harlune::ui::testing::Look;
+
+const QString kOwner = QStringLiteral("olivia.owen@example.test");
+
+struct Shown {
+    const char* name;
+    const char* wording;
+    Look look;
+};
+
+const Shown kLooks[] = {
+    {"light", "en", Look{}},
+    {"dark", "en", Look{.dark = true}},
+    {"fa_rtl", "fa", Look{.rtl = true}},
+};
+
+class BusinessHubView : public HubStateTest {
+protected:
+    // The hub screen, its state given the test's session, clock, trail and requests, then started.
+    BusinessHubState* showHub(const QString& wording, Look look, QSize size = {960, 1500}) {
+        const QString body =
+            QStringLiteral("BusinessHub { objectName: \"view\"; width: parent.width; height: %1; "
+                           "autoStart: false; wording: \"%2\" }")
+                .arg(size.height() - 40)
+                .arg(wording);
+        QQuickItem* root = harness->load(body, size, look);
+        EXPECT_TRUE(root) << harness->errors().toStdString();
+        QQuickItem* view = harness->find(QStringLiteral("view"));
+        if (!view)
+            return nullptr;
+        if (session)
+            view->setProperty("session", QVariant::fromValue<QObject*>(session.get()));
+        if (fakeEngine)
+            view->setProperty("engine", QVariant::fromValue<QObject*>(fakeEngine.get()));
+        auto* state = view->property("hubState").value<BusinessHubState*>();
+        EXPECT_TRUE(state);
+        if (!state)
+            return nullptr;
+        configure(*state);
+        state->start();
+        // The view hears of the hub's changes once per turn of the event loop.
+        QCoreApplication::processEvents();
+        harness->grab();
+        return state;
+    }
+
+    QQuickItem* shownItem(const QString& name) {
+        return harlune::ui::testing::findShownItem(harness->window()->contentItem(), name);
+    }
+    bool waitShown(const QString& name) {
+        return waitUntil([&] { return shownItem(name) != nullptr; });
+    }
+    QString accessibleName(const QString& name) {
+        QQuickItem* found = item(name);
+        QAccessibleInterface* face = found ? QAccessible::queryAccessibleInterface(found) : nullptr;
+        return face ? face->text(QAccessible::Name) : QString();
+    }
+    QString focused() const {
+        QQuickItem* focus = harness->window()->activeFocusItem();
+        return focus ? focus->objectName() : QString();
+    }
+
+    std::unique_ptr<harlune::ui::testing::FakeAppModel> fakeEngine;
+};
+
+TEST_F(BusinessHubView, WhileTheOverviewLoadsOnlyTheNameTheTaglineAndTheSectionsThatNeedNoneShow) {
+    signInAs(kOwner);
+    for (const Shown& shown : kLooks) {
+        SCOPED_TRACE(shown.name);
+        overviews.reset();
+        overviews.hold = true;
+        overviews.answers[1] = overviewNamed("Olive");
+        BusinessHubState* state = showHub(QString::fromLatin1(shown.wording), shown.look);
+        ASSERT_TRUE(state);
+        ASSERT_TRUE(waitShown(QStringLiteral("hub-loading")));
+        EXPECT_EQ(textOf(QStringLiteral("hub-name")), "Olivia's Bakery");
+        EXPECT_EQ(textOf(QStringLiteral("hub-tagline")), state->tagline());
+        EXPECT_EQ(shownItem(QStringLiteral("hub-pills")), nullptr);
+        EXPECT_EQ(shownItem(QStringLiteral("hub-setup")), nullptr);
+        EXPECT_EQ(shownItem(QStringLiteral("management-error")), nullptr);
+        // Reports and Staff need no overview; this build has no menu page, so Menu is never offered.
+        EXPECT_TRUE(shownItem(QStringLiteral("hub-sales")));
+        EXPECT_TRUE(shownItem(QStringLiteral("hub-team")));
+        EXPECT_EQ(item(QStringLiteral("hub-menu")), nullptr);
+        EXPECT_TRUE(shownItem(QStringLiteral("hub-more")));
+        savePicture(QStringLiteral("business_hub_loading_") + QString::fromLatin1(shown.name));
+        overviews.release(1);
+        ASSERT_TRUE(waitUntil([&] { return state->overviewLoaded(); }));
+        EXPECT_TRUE(waitUntil([&] { return shownItem(QStringLiteral("hub-loading")) == nullptr; }));
+        EXPECT_EQ(textOf(QStringLiteral("hub-name")), "Olive");
+    }
+}
+
+TEST_F(BusinessHubView, WithTheSetUpToDoItShowsThePillsAndTheSetUpCard) {
+    signInAs(kOwner);
+    for (const Shown& shown : kLooks) {
+        SCOPED_TRACE(shown.name);
+        overviews.reset();
+        BusinessOverview overview = overviewNamed("Olive Kitchen");
+        overview.listed = true;
+        overview.open = QStringLiteral("paused");
+        overviews.answers[1] = overview;
+        const bool persian = QString::fromLatin1(shown.wording) == u"fa";
+        BusinessHubState* state = showHub(QString::fromLatin1(shown.wording), shown.look);
+        ASSERT_TRUE(state);
+        ASSERT_TRUE(waitShown(QStringLiteral("hub-setup")));
+        EXPECT_EQ(textOf(QStringLiteral("hub-name")), "Olive Kitchen");
+        EXPECT_EQ(accessibleName(QStringLiteral("hub-pill-listed")),
+                  persian ? QStringLiteral("در برنویک") : QStringLiteral("On Brenvik"));
+        EXPECT_EQ(accessibleName(QStringLiteral("hub-pill-paused")),
+                  persian ? QStringLiteral("متوقف") : QStringLiteral("Paused"));
+        EXPECT_EQ(accessibleName(QStringLiteral("hub-pill-website")),
+                  persian ? QStringLiteral("صفحه رایگان فعال") : QStringLiteral("Free page on"));
+        EXPECT_TRUE(shownItem(QStringLiteral("hub-setup-continue")));
+        // The tile says what the section is and what it holds now.
+        const QVariantMap sales = state->sectionInfo(QStringLiteral("hub-sales"));
+        EXPECT_EQ(accessibleName(QStringLiteral("hub-sales")),
+                  sales.value("title").toString() + ". " + sales.value("subtitle").toString());
+        if (persian) {
+            EXPECT_EQ(sales.value("title").toString(), QStringLiteral("گزارش‌ها"));
+        }
+        // Persian reads from the right.
+        EXPECT_EQ(item(QStringLiteral("hub-name"))->property("effectiveHorizontalAlignment").toInt(),
+                  persian ? int(Qt::AlignRight) : int(Qt::AlignLeft));
+        savePicture(QStringLiteral("business_hub_setup_") + QString::fromLatin1(shown.name));
+    }
+}
+
+TEST_F(BusinessHubView, WithoutAnEngineLinkItSaysSoAndTryAgainAsksAgain) {
+    signInAs(kOwner);
+    fakeEngine = std::make_unique<harlune::ui::testing::FakeAppModel>();
+    realOverview = true;
+    for (const Shown& shown : kLooks) {
+        SCOPED_TRACE(shown.name);
+        BusinessHubState* state = showHub(QString::fromLatin1(shown.wording), shown.look);
+        ASSERT_TRUE(state);
+        ASSERT_TRUE(waitShown(QStringLiteral("management-error")));
+        EXPECT_EQ(textOf(QStringLiteral("management-error")), BusinessNotConnected().message());
+        EXPECT_EQ(textOf(QStringLiteral("hub-retry")), state->retryLabel());
+        EXPECT_EQ(accessibleName(QStringLiteral("hub-retry")), state->retryLabel());
+        EXPECT_EQ(shownItem(QStringLiteral("hub-loading")), nullptr);
+        EXPECT_EQ(shownItem(QStringLiteral("hub-pills")), nullptr);
+        savePicture(QStringLiteral("business_hub_not_connected_") + QString::fromLatin1(shown.name));
+        const int before = state->overviewLoads();
+        ASSERT_TRUE(shownItem(QStringLiteral("hub-retry")));
+        harness->click(shownItem(QStringLiteral("hub-retry")));
+        ASSERT_TRUE(waitUntil([&] { return state->overviewLoads() == before + 1; }));
+        EXPECT_EQ(textOf(QStringLiteral("management-error")), BusinessNotConnected().message());
+        if (QString::fromLatin1(shown.wording) == u"fa") {
+            EXPECT_EQ(state->retryLabel(), QStringLiteral("تلاش دوباره"));
+        }
+    }
+}
+
+TEST_F(BusinessHubView, TabWalksTheColumnTopToBottom) {
+    signInAs(kOwner);
+    overviews.answers[1] = overviewNamed("Olive");
+    BusinessHubState* state = showHub(QStringLiteral("en"), Look{});
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(waitShown(QStringLiteral("hub-setup-hide")));
+    shownItem(QStringLiteral("hub-setup-hide"))->forceActiveFocus(Qt::TabFocusReason);
+    QStringList order{focused()};
+    for (int i = 0; i < 40 && !order.contains(QStringLiteral("hub-more")); ++i) {
+        QTest::keyClick(harness->window(), Qt::Key_Tab);
+        order << focused();
+    }
+    // The set-up card's buttons, the dashboard's refresh, then the tiles in table order, then "More".
+    QStringList expected = {QStringLiteral("hub-setup-hide"), QStringLiteral("hub-setup-continue"),
+                            QStringLiteral("today-refresh")};
+    for (const QVariant& tile : state->gridSections())
+        expected << tile.toMap().value(QStringLiteral("id")).toString();
+    expected << QStringLiteral("hub-more");
+    QStringList seen;
+    for (const QString& name : order) {
+        if (expected.contains(name) && !seen.contains(name))
+            seen << name;
+    }
+    EXPECT_EQ(seen, expected) << order.join(u' ').toStdString();
+}
+
+TEST_F(BusinessHubView, ATileOpensItsSectionAsAPageAndClosingItReloadsTheHub) {
+    signInAs(kOwner);
+    overviews.answers[1] = overviewNamed("Olive");
+    overviews.answers[2] = overviewNamed("Olive");
+    BusinessHubState* state = showHub(QStringLiteral("en"), Look{});
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(waitShown(QStringLiteral("hub-sales")));
+    harness->click(shownItem(QStringLiteral("hub-sales")));
+    ASSERT_TRUE(waitShown(QStringLiteral("hub-page-title")));
+    EXPECT_EQ(textOf(QStringLiteral("hub-page-title")), "Reports");
+    EXPECT_EQ(state->opening(), "hub-sales");
+    EXPECT_EQ(overviews.asked, 1);
+    harness->click(shownItem(QStringLiteral("hub-page-back")));
+    ASSERT_TRUE(waitUntil([&] { return overviews.asked == 2 && state->opening().isEmpty(); }));
+    EXPECT_TRUE(waitShown(QStringLiteral("hub-sales")));
+
+    // Today's orders open the section home with the auto-accept and refund policy panels under them.
+    overviews.answers[3] = overviewNamed("Olive");
+    ASSERT_TRUE(waitShown(QStringLiteral("today-card-hub-orders")));
+    harness->click(shownItem(QStringLiteral("today-card-hub-orders")));
+    ASSERT_TRUE(waitShown(QStringLiteral("hub-page-title")));
+    EXPECT_EQ(textOf(QStringLiteral("hub-page-title")), "Orders");
+    EXPECT_EQ(state->opening(), "hub-orders");
+    EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("auto-accept")) != nullptr; }));
+    harness->click(shownItem(QStringLiteral("hub-page-back")));
+    ASSERT_TRUE(waitUntil([&] { return overviews.asked == 3 && state->opening().isEmpty(); }));
+}
+
+} // namespace
+} // namespace brenvik::hub_testing

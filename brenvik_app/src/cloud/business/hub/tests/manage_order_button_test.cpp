@@ -1,0 +1,140 @@
+#include "brenvik_app/src/cloud/business/hub/manage_order_button.h"
+
+#include "brenvik_app/src/cloud/business/hub/tests/hub_views_fixture.h"
+#include "brenvik_app/src/cloud/settings/website/management_page.h"
+#include "brenvik_app/src/cloud/ui/tests/account_view_fixture.h"
+#include "brenvik_app/src/workspace.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace brenvik {
+namespace {
+
+using State = ManageOrderButtonState;
+
+QVariantMap order(QVariant id, QVariant app, QString table) {
+    return QVariantMap{{QStringLiteral("id"), std::move(id)},
+                       {QStringLiteral("app_id"), std::move(app)},
+                       {QStringLiteral("table"), std::move(table)}};
+}
+
+Workspace memberWith(QSet<QString> permissions) {
+    Workspace workspace;
+    workspace.role = QStringLiteral("member");
+    workspace.permissions = std::move(permissions);
+    return workspace;
+}
+
+TEST(ManageOrderButton, ThePartTakesAWholeNumberIdAndEncodesTheTable) {
+    struct Case {
+        const char* name;
+        QVariant id;
+        QString table;
+        std::optional<QString> part;
+    };
+    const std::vector<Case> cases = {
+        {"a number", 17, QStringLiteral("orders"), QStringLiteral("order:orders:17")},
+        {"a numeric text", QStringLiteral(" 42 "), QStringLiteral("orders"),
+         QStringLiteral("order:orders:42")},
+        {"a table with separators", 5, QStringLiteral("a:b/c?d#e f"),
+         QStringLiteral("order:a%3Ab%2Fc%3Fd%23e%20f:5")},
+        {"a text id", QStringLiteral("A12"), QStringLiteral("orders"), std::nullopt},
+        {"an id with a part", QStringLiteral("12:t:settings"), QStringLiteral("orders"), std::nullopt},
+        {"a fraction", 4.5, QStringLiteral("orders"), std::nullopt},
+        {"no id", QVariant(), QStringLiteral("orders"), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(State::managementPart(order(c.id, 3, c.table)), c.part) << c.name;
+    EXPECT_EQ(State::managementTitle(QStringLiteral("en"), 17), QStringLiteral("Order 17"));
+    EXPECT_EQ(State::managementTitle(QStringLiteral("faDigits"), 17), QString::fromUtf8("سفارش ۱۷"));
+}
+
+TEST(ManageOrderButton, ShowsOnlyToWebsiteManagersOfAnOrderWithAnAppAndAReadableId) {
+    const Workspace manager = memberWith({QStringLiteral("website_manage")});
+    const Workspace ordersOnly = memberWith({QStringLiteral("website_orders")});
+    const Workspace neither = memberWith({QStringLiteral("payments")});
+    struct Case {
+        const char* name;
+        const Workspace* workspace;
+        QVariantMap order;
+        bool row;
+        bool manage;
+    };
+    const std::vector<Case> cases = {
+        {"a manager", &manager, order(17, 3, QStringLiteral("orders")), true, true},
+        {"a manager, id A12", &manager, order(QStringLiteral("A12"), 3, QStringLiteral("orders")), true,
+         false},
+        {"website orders only", &ordersOnly, order(17, 3, QStringLiteral("orders")), true, false},
+        {"neither permission", &neither, order(17, 3, QStringLiteral("orders")), false, false},
+        {"an app id that is text", &manager, order(17, QStringLiteral("3"), QStringLiteral("orders")), false,
+         false},
+        {"no workspace", nullptr, order(17, 3, QStringLiteral("orders")), false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(State::rowShown(c.workspace, c.order), c.row) << c.name;
+        EXPECT_EQ(State::manageShownFor(c.workspace, c.order), c.manage) << c.name;
+    }
+}
+
+class ManageOrderButtonView : public hub_testing::HubViewsTest {};
+
+TEST_F(ManageOrderButtonView, WithoutASessionTheRowTakesNoRoom) {
+    ASSERT_TRUE(load(QStringLiteral("Item { ManageOrderButton { objectName: \"row\"; width: 300\n"
+                                    "  order: ({id: 17, app_id: 3, table: \"orders\"}) } }"),
+                     {320, 80}));
+    EXPECT_FALSE(valueOf(QStringLiteral("row"), "visible").toBool());
+    EXPECT_EQ(valueOf(QStringLiteral("row"), "height").toReal(), 0);
+    EXPECT_EQ(shown(QStringLiteral("manage-order-17")), nullptr);
+}
+
+// The row under an order for a signed-in website manager of the bakery (whose site 7 the cloud knows).
+class ManageOrderButtonSession : public account_testing::AccountViewTest {
+protected:
+    void SetUp() override {
+        _opener = ManagementPage::open;
+        ManagementPage::open = [this](QPointer<QQuickItem>, QString link, QString title,
+                                      ManagementPage::Relink) -> QCoro::Task<void> {
+            opened.emplace_back(std::move(title), std::move(link));
+            co_return;
+        };
+    }
+    void TearDown() override {
+        ManagementPage::open = std::move(_opener);
+        AccountViewTest::TearDown();
+    }
+
+    std::vector<std::pair<QString, QString>> opened;
+
+private:
+    ManagementPage::Opener _opener;
+};
+
+TEST_F(ManageOrderButtonSession, ManageOrderOpensTheOrdersPlaceWithItsTableEncoded) {
+    signInToWorkspace(QStringLiteral("acct_owner"), QStringLiteral("biz_bakery"));
+    QQuickItem* view = show(QStringLiteral("ManageOrderButton"), QStringLiteral("en"), {}, {420, 120});
+    ASSERT_NE(view, nullptr);
+    view->setProperty("order", QVariantMap{{QStringLiteral("id"), QStringLiteral("17")},
+                                           {QStringLiteral("app_id"), 7.0},
+                                           {QStringLiteral("table"), QStringLiteral("a:b")}});
+    ASSERT_TRUE(press(QStringLiteral("manage-order-17")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !opened.empty(); }, 10'000)) << snackText().toStdString();
+    EXPECT_EQ(opened.front().first, QStringLiteral("Order 17"));
+    // The whole place is encoded into the fragment once more, so the table's own colon stays inside it.
+    EXPECT_TRUE(opened.front().second.endsWith(QStringLiteral("#order%3Aa%253Ab%3A17")))
+        << opened.front().second.toStdString();
+
+    // An order id that is no whole number leaves the button out.
+    view->setProperty("order", QVariantMap{{QStringLiteral("id"), QStringLiteral("A12")},
+                                           {QStringLiteral("app_id"), 7.0},
+                                           {QStringLiteral("table"), QStringLiteral("orders")}});
+    EXPECT_FALSE(shownNow(QStringLiteral("manage-order-A12")));
+    EXPECT_FALSE(shownNow(QStringLiteral("manage-order-17")));
+}
+
+} // namespace
+} // namespace brenvik

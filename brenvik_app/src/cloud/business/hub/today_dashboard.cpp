@@ -1,0 +1,170 @@
+#include "brenvik_app/src/cloud/business/hub/today_dashboard.h"
+
+#include "brenvik_app/l10n/persian_digits.h"
+#include "brenvik_app/src/cloud/business/hub/business_hub.h"
+#include "brenvik_app/src/cloud/business/hub/hub_sections.h"
+#include "platform/async/start_guarded.h"
+
+#include <QVariantMap>
+
+#include <utility>
+
+namespace brenvik {
+
+TodayDashboardState::TodayDashboardState(QObject* parent)
+    : QObject(parent) {}
+
+QObject* TodayDashboardState::hubObject() const {
+    return _hub.data();
+}
+
+void TodayDashboardState::setHubObject(QObject* hub) {
+    auto* given = qobject_cast<BusinessHubState*>(hub);
+    if (given == _hub)
+        return;
+    if (_hub)
+        disconnect(_hub, nullptr, this, nullptr);
+    _hub = given;
+    if (_hub)
+        connect(_hub, &BusinessHubState::changed, this, &TodayDashboardState::hubChanged);
+    hubChanged();
+}
+
+void TodayDashboardState::hubChanged() {
+    if (!_hub) {
+        emit changed();
+        return;
+    }
+    setScope(_hub->scope());
+}
+
+bool TodayDashboardState::opens(const QString& section) const {
+    return !_hub || _hub->offered(section);
+}
+
+void TodayDashboardState::setWording(const QString& wording) {
+    if (_wording == wording)
+        return;
+    _wording = wording;
+    emit changed();
+}
+
+void TodayDashboardState::setScope(HubScope scope) {
+    // The first scope, and a scope over another engine (the hub's link came after the view), load anew.
+    const bool fresh = !_hasScope || scope.businessApi.model() != _scope.businessApi.model();
+    _scope = std::move(scope);
+    _hasScope = true;
+    if (fresh)
+        load();
+    emit changed();
+}
+
+QVariantList TodayDashboardState::tiles() const {
+    if (!_hasScope)
+        return {};
+    QVariantList maps =
+        overviewTileMaps(overviewTiles(_scope, OverviewFacts::of(_scope), _today, _busy, _wording), _wording);
+    for (QVariant& tile : maps) {
+        QVariantMap map = tile.toMap();
+        map.insert(QStringLiteral("opens"), opens(map.value(QStringLiteral("section")).toString()));
+        tile = map;
+    }
+    return maps;
+}
+
+QVariantList TodayDashboardState::cards() const {
+    QVariantList cards;
+    if (!_hasScope)
+        return cards;
+    for (const HubSection& section : hubSections()) {
+        if (!section.onToday || !sectionOffered(section, _scope))
+            continue;
+        // The hub's own filter too (sections this build cannot open).
+        if (!opens(section.id))
+            continue;
+        cards.append(QVariantMap{
+            {QStringLiteral("id"), section.id},
+            {QStringLiteral("title"), section.title ? section.title(_wording) : QString()},
+            {QStringLiteral("subtitle"), section.subtitle ? section.subtitle(_wording, _scope) : QString()},
+            {QStringLiteral("icon"), section.icon}});
+    }
+    return cards;
+}
+
+QString TodayDashboardState::refreshLabel() const {
+    if (_wording == u"faDigits")
+        return persianDigits(QStringLiteral("تازه‌سازی"));
+    if (_wording == u"fa")
+        return QStringLiteral("تازه‌سازی");
+    return QStringLiteral("Refresh");
+}
+
+void TodayDashboardState::open(const QString& section) {
+    if (section.isEmpty() || !opens(section))
+        return;
+    if (!_hub) {
+        emit openRequested(section);
+        return;
+    }
+    platform::startGuarded(this, _open(section));
+}
+
+QCoro::Task<void> TodayDashboardState::_open(QString section) {
+    const QPointer<TodayDashboardState> self(this);
+    QCoro::Task<void> opening = _hub->_open(section);
+    co_await std::move(opening);
+    if (self)
+        load();
+}
+
+void TodayDashboardState::openTile(const QString& tileId) {
+    if (!_hasScope)
+        return;
+    for (const OverviewTile& tile :
+         overviewTiles(_scope, OverviewFacts::of(_scope), _today, _busy, _wording)) {
+        if (tile.id != tileId)
+            continue;
+        if (!opens(tile.section))
+            return;
+        if (tile.id == u"online-visibility" && _scope.overview && _scope.overview->app) {
+            emit visibilityRequested(*_scope.overview->app, _scope.overview->address.value_or(QString()));
+            return;
+        }
+        open(tile.section);
+        return;
+    }
+}
+
+void TodayDashboardState::refresh() {
+    if (_hub)
+        _hub->load();
+    load();
+}
+
+void TodayDashboardState::load() {
+    const int started = ++_loadsStarted;
+    _busy = true;
+    emit changed();
+    platform::startGuarded(this, _load(started));
+}
+
+QCoro::Task<void> TodayDashboardState::_load(int load) {
+    const QPointer<TodayDashboardState> self(this);
+    std::optional<OverviewToday> answer;
+    try {
+        auto asking = fetchOverviewToday(_scope.businessApi);
+        answer = co_await std::move(asking);
+    } catch (...) {
+        // A background refresh: a failure changes nothing shown but the busy mark.
+        answer.reset();
+    }
+    if (!self || load != _loadsStarted)
+        co_return;
+    _failed = !answer;
+    if (answer)
+        _today = std::move(answer);
+    _busy = false;
+    emit changed();
+}
+
+} // namespace brenvik

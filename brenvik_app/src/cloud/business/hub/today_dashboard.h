@@ -1,0 +1,92 @@
+#pragma once
+
+#include "brenvik_app/src/cloud/business/hub/hub_scope.h"
+#include "brenvik_app/src/cloud/business/hub/overview_tiles.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace brenvik {
+
+class BusinessHubState;
+
+// The hub's today view: the overview tiles over today's numbers ("business.today") and one card for each
+// of the sections marked for today that the hub offers. Tiles and cards open their section through the
+// hub; once the section's page is closed today's numbers load again. A newer load drops the answers of
+// older ones; a failed load keeps the figures shown.
+class TodayDashboardState : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(TodayDashboardState)
+    // The hub (a BusinessHubState): its scope feeds the view, its open and load are the actions.
+    Q_PROPERTY(QObject* hub READ hubObject WRITE setHubObject NOTIFY changed)
+    // "en", "fa" or "faDigits".
+    Q_PROPERTY(QString wording READ wording WRITE setWording NOTIFY changed)
+    // {"id", "section", "icon", "title", "text", "busy", "busyLabel", "opens"} of each overview tile, in
+    // order; "opens" is false for a tile whose section the hub cannot open.
+    Q_PROPERTY(QVariantList tiles READ tiles NOTIFY changed)
+    // {"id", "title", "subtitle", "icon"} of each today section.
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString refreshLabel READ refreshLabel NOTIFY changed)
+
+public:
+    explicit TodayDashboardState(QObject* parent = nullptr);
+
+    QObject* hubObject() const;
+    void setHubObject(QObject* hub);
+    const QString& wording() const { return _wording; }
+    void setWording(const QString& wording);
+    // The scope without a hub (tests, benches); the first one, and one over another engine, start a load.
+    void setScope(HubScope scope);
+    const HubScope& scope() const { return _scope; }
+
+    QVariantList tiles() const;
+    QVariantList cards() const;
+    bool busy() const { return _busy; }
+    QString refreshLabel() const;
+    const std::optional<OverviewToday>& today() const { return _today; }
+    int loadsStarted() const { return _loadsStarted; }
+    // The last load failed (the figures of the one before stay).
+    bool failed() const { return _failed; }
+
+    // Opens a section through the hub; today's numbers load again once its page is closed.
+    Q_INVOKABLE void open(const QString& section);
+    // A tile's tap: its section, or the website visibility page for "online-visibility".
+    Q_INVOKABLE void openTile(const QString& tileId);
+    // The refresh action: the hub loads again, and so do today's numbers.
+    Q_INVOKABLE void refresh();
+    // Today's numbers again.
+    Q_INVOKABLE void load();
+
+    QCoro::Task<void> _load(int load);
+    QCoro::Task<void> _open(QString section);
+
+signals:
+    void changed();
+    // Without a hub: a section to open.
+    void openRequested(const QString& section);
+    // The "online-visibility" tile: the website visibility page of the app at the address.
+    void visibilityRequested(qint64 app, const QString& address);
+
+private:
+    void hubChanged();
+    // The hub offers the section (always without a hub).
+    bool opens(const QString& section) const;
+
+    QPointer<BusinessHubState> _hub{};
+    HubScope _scope{};
+    bool _hasScope = false;
+    QString _wording = QStringLiteral("en");
+    std::optional<OverviewToday> _today{};
+    bool _busy = false;
+    bool _failed = false;
+    int _loadsStarted = 0;
+};
+
+} // namespace brenvik

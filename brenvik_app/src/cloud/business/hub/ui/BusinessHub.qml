@@ -1,0 +1,303 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Harlune.Ui.Theme
+import Harlune.Ui
+import Brenvik.Sections
+import Brenvik.Reviews
+import Brenvik.Money
+import Brenvik.Menu
+import Brenvik.Account
+import Brenvik.Hub
+
+// "My business": the business's name, tagline and status pills, the error row with "Try again", the waiting
+// orders, the set-up card, the today dashboard, the tile grid and the folded "More" list, all in one
+// scrolling column; the sections open as hub pages over it. Everything it shows comes from `hubState`.
+FocusScope {
+    id: root
+    objectName: "business-hub"
+    // The CloudSession of the signed-in person.
+    property QtObject session: null
+    // The business's engine model (an AppModel); null: the session's.
+    property var engine: null
+    // The host's record of pages and gates (UiExtras); null: none.
+    property var extras: null
+    // The print station running above the hub on this device; null: none.
+    property var printStation: null
+    // "en", "fa" or "faDigits".
+    property string wording: "en"
+    // Off: the hub starts only when hubState.start() is called (a bench or test that sets its seams first).
+    property alias autoStart: hubData.autoStart
+    readonly property alias hubState: hubData
+    readonly property alias pageHost: host
+    // The frame asks before it leaves: an open hub page or sheet closes first.
+    readonly property bool takesBack: host.takesBack
+    function back() { return host.back() }
+
+    LayoutMirroring.enabled: root.wording !== "en"
+    LayoutMirroring.childrenInherit: true
+
+    // Each section this build can open: the screen, what it is given, its width and whether it carries its
+    // own heading. The others are never offered.
+    readonly property var screens: ({
+        "hub-orders": {body: sectionHome, props: () => ({session: root.session, section: "manager",
+                                                          bookingsOnly: false, footer: ordersFooter})},
+        "hub-bookings": {body: sectionHome, props: () => ({session: root.session, section: "manager",
+                                                            bookingsOnly: true})},
+        "hub-offers": {body: offersScreen, props: () => ({model: hubData.engineModel})},
+        "hub-history": {body: historyScreen, props: () => ({engine: hubData.engineModel, session: root.session,
+                                                             station: root.printStation, initialSearch: ""})},
+        "hub-customers": {body: customersScreen, props: () => ({model: hubData.engineModel})},
+        "hub-calls": {body: callsScreen, props: () => ({session: root.session, model: hubData.engineModel,
+                                                         initialTab: 0})},
+        "hub-reviews": {body: reviewsPage, props: () => ({session: root.session})},
+        "hub-sales": {body: salesPage, props: () => ({session: root.session})},
+        "hub-billing": {body: billingPage, props: () => ({session: root.session}), ownHeading: true},
+        "hub-team": {body: teamPage, props: () => ({session: root.session}), ownHeading: true},
+        "hub-devices": {body: devicesScreen, props: () => ({scope: hubData.scope, printStation: root.printStation})}
+    })
+
+    // Pushes the section's page; the hub learns when it is gone.
+    function openSection(id) {
+        const screen = root.screens[id]
+        if (!screen) {
+            hubData.pageClosed(id)
+            return
+        }
+        const props = screen.props()
+        props.wording = root.wording
+        const info = hubData.sectionInfo(id)
+        host.openHubPage(info.title || "", screen.body, props, screen.width || 0, () => hubData.pageClosed(id),
+                         screen.ownHeading === true)
+    }
+
+    BusinessHubState {
+        id: hubData
+        session: root.session
+        engine: root.engine
+        extras: root.extras
+        wording: root.wording
+        openable: Object.keys(root.screens)
+        onPageWanted: section => root.openSection(section)
+    }
+
+    HubPages {
+        id: host
+        objectName: "hub-pages"
+        anchors.fill: parent
+        focus: true
+        home: homePage
+    }
+
+    Component {
+        id: homePage
+        Flickable {
+            id: scroll
+            objectName: "hub-scroll"
+            clip: true
+            contentWidth: width
+            contentHeight: column.implicitHeight + 40
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            ColumnLayout {
+                id: column
+                x: 16 + (scroll.width - 32 - width) / 2
+                y: 16
+                width: Math.max(0, Math.min(scroll.width - 32, 960))
+                spacing: 0
+
+                Text {
+                    objectName: "hub-name"
+                    Layout.fillWidth: true
+                    text: hubData.title
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignLeft
+                    color: Theme.colors.ink
+                    font: Theme.titleFont(26)
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: hubData.title
+                }
+                Muted {
+                    objectName: "hub-tagline"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 2
+                    text: hubData.tagline
+                    size: 12.5
+                    horizontalAlignment: Text.AlignLeft
+                }
+                Item { implicitHeight: 8 }
+
+                Flow {
+                    objectName: "hub-pills"
+                    visible: hubData.pills.length > 0
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Repeater {
+                        model: hubData.pills
+                        Pill {
+                            required property var modelData
+                            objectName: modelData.key
+                            label: modelData.label
+                            tone: modelData.tone
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: modelData.label
+                        }
+                    }
+                }
+
+                Spinner {
+                    objectName: "hub-loading"
+                    visible: !hubData.overviewLoaded && hubData.error === ""
+                    Layout.topMargin: 8
+                    size: 20
+                    Accessible.role: Accessible.ProgressBar
+                    Accessible.name: HubViews.loadingLabel(root.wording, hubData.title)
+                }
+
+                RowLayout {
+                    objectName: "hub-error-row"
+                    visible: hubData.error !== ""
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    spacing: 8
+                    Text {
+                        objectName: "management-error"
+                        Layout.fillWidth: true
+                        text: hubData.error
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
+                        color: Theme.colors.redInk
+                        font.family: Theme.plex
+                        font.pointSize: 13 * Theme.pt
+                    }
+                    Btn {
+                        objectName: "hub-retry"
+                        kind: "ghost"
+                        small: true
+                        label: hubData.retryLabel
+                        press: () => hubData.retry()
+                    }
+                }
+
+                Item { implicitHeight: 14 }
+
+                Loader {
+                    objectName: "hub-waiting"
+                    Layout.fillWidth: true
+                    active: hubData.showWaiting
+                    visible: active
+                    sourceComponent: WaitingCard {
+                        width: parent ? parent.width : 0
+                        engine: hubData.engineModel
+                        wording: root.wording
+                        interval: 20000
+                    }
+                }
+
+                HubSetupCard {
+                    visible: hubData.showSetup
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 16
+                    steps: hubData.steps
+                    setup: hubData.setup
+                    wording: root.wording
+                    hide: () => hubData.hideSetup()
+                    resume: () => hubData.resumeSetup()
+                }
+
+                TodayDashboard {
+                    objectName: "hub-today"
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 16
+                    hub: hubData
+                    wording: root.wording
+                }
+
+                HubTileGrid {
+                    objectName: "hub-grid"
+                    Layout.fillWidth: true
+                    Repeater {
+                        model: hubData.gridSections
+                        HubSectionTile {
+                            required property var modelData
+                            section: modelData
+                            subtitle: modelData.subtitle
+                            press: () => hubData.open(modelData.id)
+                        }
+                    }
+                }
+
+                HubMore {
+                    visible: hubData.moreSections.length > 0
+                    Layout.fillWidth: true
+                    Layout.topMargin: 12
+                    sections: hubData.moreSections
+                    wording: root.wording
+                    openSection: section => hubData.open(section.id)
+                }
+            }
+        }
+    }
+
+    Component {
+        id: sectionHome
+        SectionHome {}
+    }
+    // Under today's orders: whether they are taken without asking, and the refund policy.
+    Component {
+        id: ordersFooter
+        Column {
+            spacing: 12
+            AutoAcceptPanel {
+                width: parent.width
+                session: root.session
+                engine: hubData.engineModel
+                wording: root.wording
+            }
+            RefundPolicyPanel {
+                width: parent.width
+                session: root.session
+                wording: root.wording
+            }
+        }
+    }
+    Component {
+        id: offersScreen
+        OffersScreen {}
+    }
+    Component {
+        id: historyScreen
+        OrderHistoryScreen {}
+    }
+    Component {
+        id: customersScreen
+        CustomersScreen {}
+    }
+    Component {
+        id: callsScreen
+        CallsScreen {}
+    }
+    Component {
+        id: reviewsPage
+        BusinessReviewsPage {}
+    }
+    Component {
+        id: salesPage
+        SalesSummaryPage {}
+    }
+    Component {
+        id: billingPage
+        BillingPage {}
+    }
+    Component {
+        id: teamPage
+        TeamPage {}
+    }
+    Component {
+        id: devicesScreen
+        DevicesScreen {}
+    }
+}

@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Layouts
+import Harlune.Ui.Theme
+import Harlune.Ui
+import Brenvik.Home
+import Brenvik.Settings
+import Brenvik.Printing
+import Brenvik.Hub
+
+// The business's shared devices: device accounts, printers, card readers, this device's rewards scanner and
+// the dining-room screen, each group only where DevicesScreenState says it applies.
+Item {
+    id: root
+    // The hub's page host (openHubPage, openSheet).
+    property var pages: null
+    // The hub's HubScope, as a value.
+    property var scope
+    // The print station running above the hub on this device; null: none.
+    property var printStation: null
+    // "en", "fa" or "faDigits".
+    property string wording: "en"
+    readonly property DevicesScreenState state: DevicesScreenState {
+        id: st
+        printStation: root.printStation
+        wording: root.wording
+        scope: root.scope
+    }
+    readonly property var words: st.words
+    objectName: "devices-page"
+    implicitHeight: column.implicitHeight
+    LayoutMirroring.enabled: root.wording !== "en"
+    LayoutMirroring.childrenInherit: true
+
+    function openPrinters() {
+        const page = st.makePrintersPage()
+        if (!root.pages || !page)
+            return
+        root.pages.openHubPage(root.words.printers, printersBody, {"pageModel": page}, 0,
+                               () => st.dropPrintersPage(page))
+    }
+
+    Component {
+        id: printersBody
+        Item {
+            id: printersHolder
+            property var pageModel: null
+            property var hubPage: null
+            implicitHeight: 900
+            PrintersPage {
+                anchors.fill: parent
+                pageModel: printersHolder.pageModel
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        width: root.width
+        spacing: 14
+
+        DeviceAccountsPanel {
+            Layout.fillWidth: true
+            visible: st.accountsShown && !model.hidden
+            session: st.session
+            wording: root.wording
+            refreshEvery: 15000
+        }
+        Section {
+            objectName: "devices-printers-group"
+            Layout.fillWidth: true
+            visible: st.printersShown
+            title: root.words.printers
+            Tile {
+                objectName: "devices-printers"
+                title: root.words.printersRow
+                subtitle: root.words.printersLine
+                noDivider: true
+                tap: () => root.openPrinters()
+                leading: Component { HubBadge { iconName: "receipt_long" } }
+            }
+        }
+        // The card readers page and the dining-room screen sheet are not part of this build, so the card
+        // payments and screens groups, whose rows only open them, are left out.
+        Section {
+            objectName: "devices-scanners-group"
+            Layout.fillWidth: true
+            visible: st.scannerShown
+            title: root.words.scanners
+            // The business rewards page is not part of this build: the row tells how this device scans, and
+            // opens nothing.
+            Tile {
+                objectName: "devices-scanner"
+                title: root.words.scannerRow
+                subtitle: st.scannerText
+                noDivider: true
+                leading: Component { HubBadge { iconName: "photo_camera" } }
+            }
+        }
+    }
+}

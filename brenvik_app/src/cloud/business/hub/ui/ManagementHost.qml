@@ -1,0 +1,53 @@
+import QtQuick
+import Brenvik.Settings
+import Brenvik.Hub
+
+// The frame's "My business" page: the hub for a person who may manage the website of a business whose
+// engine is linked, otherwise the short page with the customers row and the websites' management screens.
+// Both scroll here, as the hub scrolls itself.
+Item {
+    id: root
+    objectName: "management-host"
+    // The CloudSession of the signed-in person.
+    property QtObject session: null
+    // The host's record of pages and gates (UiExtras); null: none.
+    property var extras: null
+    // The print station running on this device; null: none.
+    property var printStation: null
+    // "en", "fa" or "faDigits".
+    property string wording: "en"
+    readonly property alias showsHub: choice.showsHub
+
+    ManagementChoice {
+        id: choice
+        session: root.session
+        wording: root.wording
+    }
+    Loader {
+        id: shown
+        anchors.fill: parent
+        sourceComponent: choice.showsHub ? hub : simple
+    }
+    Component {
+        id: hub
+        BusinessHub {
+            session: root.session
+            extras: root.extras
+            printStation: root.printStation
+            wording: root.wording
+        }
+    }
+    Component {
+        id: simple
+        Flickable {
+            contentHeight: shortPage.implicitHeight
+            clip: true
+            ManagementPage {
+                id: shortPage
+                width: parent.width
+                session: root.session
+                wording: root.wording
+            }
+        }
+    }
+}
