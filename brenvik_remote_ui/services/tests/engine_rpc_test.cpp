@@ -1,7 +1,6 @@
 #include "brenvik_remote_ui/services/engine_rpc.h"
 #include "brenvik_remote_ui/services/rpc_business_api.h"
-#include "brenvik_remote_ui/services/tests/fake_link.h"
-#include "harlune_ui/state/testing/fake_app_model.h"
+#include "brenvik_remote_ui/services/tests/linked_model.h"
 #include "platform/testing/run_task.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +8,8 @@
 namespace {
 
 using brenvik::EngineRpc;
+using brenvik::testing::LinkedModel;
 using platform::testing::runTask;
-
-class LinkedModel : public harlune::ui::testing::FakeAppModel, public brenvik::testing::FakeLink {};
 
 TEST(EngineRpc, SendsTheParametersAsNamedArguments) {
     LinkedModel model;

@@ -1,6 +1,5 @@
 #include "brenvik_remote_ui/services/rpc_business_api.h"
-#include "brenvik_remote_ui/services/tests/fake_link.h"
-#include "harlune_ui/state/testing/fake_app_model.h"
+#include "brenvik_remote_ui/services/tests/linked_model.h"
 #include "platform/testing/run_task.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +8,8 @@ namespace {
 
 using brenvik::BusinessNotConnected;
 using brenvik::RpcBusinessApi;
+using brenvik::testing::LinkedModel;
 using platform::testing::runTask;
-
-// A model that is also the link, as the remote engine model is.
-class LinkedModel : public harlune::ui::testing::FakeAppModel, public brenvik::testing::FakeLink {};
 
 TEST(RpcBusinessApi, SendsOnlyNamedArgumentsOverTheLink) {
     LinkedModel model;
