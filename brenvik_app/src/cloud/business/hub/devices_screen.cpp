@@ -20,13 +20,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDevices, "brenvik.hub")
 
-struct Words {
+struct DeviceWords {
     const char* key;
     const char* english;
     const char* persian;
 };
 
-constexpr Words kWords[] = {
+constexpr DeviceWords kDeviceWords[] = {
     {"title", "Devices", "دستگاهها"},
     {"printers", "Printers", "چاپگرها"},
     {"printersRow", "Receipt and kitchen printers", "چاپگرهای رسید و آشپزخانه"},
@@ -50,7 +50,7 @@ constexpr Words kWords[] = {
 };
 
 QString sayIn(const QString& wording, const char* key) {
-    for (const Words& words : kWords) {
+    for (const DeviceWords& words : kDeviceWords) {
         if (std::strcmp(words.key, key) != 0)
             continue;
         if (wording == u"en")
@@ -194,7 +194,7 @@ QString DevicesScreen::say(const char* key) const {
 
 QVariantMap DevicesScreen::words() const {
     QVariantMap map;
-    for (const Words& words : kWords)
+    for (const DeviceWords& words : kDeviceWords)
         map.insert(QString::fromLatin1(words.key), say(words.key));
     return map;
 }

@@ -61,6 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"TooLongForAWholeNumber", "99999999999999999999", "99999999999999999999", 1e20,
                    std::nullopt},
         NumberCase{"Infinity", "inf", "inf", std::nullopt, std::nullopt}),
-    [](const testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<NumberCase>& named) { return std::string(named.param.name); });
 
 } // namespace
