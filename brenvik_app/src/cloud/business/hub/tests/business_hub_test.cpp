@@ -14,7 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kOwner = QStringLiteral("olivia.owen@example.test");
 // Counter staff with their section's defaults ("website_orders", "receipts"): no deliveries, phone or rewards
 // checks.
 const QString kCounter = QStringLiteral("stan.staff@example.test");

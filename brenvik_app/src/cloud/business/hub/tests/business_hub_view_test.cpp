@@ -18,7 +18,6 @@ namespace {
 
 using harlune::ui::testing::Look;
 
-const QString kOwner = QStringLiteral("olivia.owen@example.test");
 
 struct Shown {
     const char* name;

@@ -28,6 +28,8 @@ using harlune::ui::testing::waitUntil;
 using platform::testing::runTask;
 
 inline const QString kTenant = QStringLiteral("biz_bakery");
+// The seeded bakery's owner.
+inline const QString kOwner = QStringLiteral("olivia.owen@example.test");
 
 // Values kept in memory, as the device place keeps them in preferences.
 class MemoryPlace : public WebPlace {
