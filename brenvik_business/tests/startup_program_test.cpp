@@ -289,7 +289,13 @@ TEST(StartupProgram, AnOwnerOpensMyBusinessOnTheHubOverTheBusinessEngine) {
     ASSERT_TRUE(program->started);
     ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-management")) != nullptr; }, 30s));
     harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-management")));
-    ASSERT_TRUE(program->waitShown(QStringLiteral("business-hub")));
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("management-host")) != nullptr; }, 30s));
+    // An owner of a linked business gets the hub, not the short page.
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("business-hub")) != nullptr; }, 30s))
+        << "showsHub: " << [&] {
+               const QQuickItem* host = program->shown(QStringLiteral("management-host"));
+               return host ? host->property("showsHub").toString().toStdString() : std::string("no page");
+           }();
     QObject* hub = program->shown(QStringLiteral("business-hub"))->property("hubState").value<QObject*>();
     ASSERT_NE(hub, nullptr);
     // The overview comes from the business's own engine behind the link.

@@ -18,7 +18,6 @@ namespace {
 
 using harlune::ui::testing::Look;
 
-
 struct Shown {
     const char* name;
     const char* wording;
