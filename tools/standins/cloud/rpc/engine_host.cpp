@@ -40,6 +40,15 @@ RpcMethods allRpcMethods() {
 #ifdef CLOUD_STANDIN_ROWS_CUSTOMERS
     addCustomersMethods(methods);
 #endif
+#ifdef CLOUD_STANDIN_ROWS_MENU
+    addMenuMethods(methods);
+#endif
+#ifdef CLOUD_STANDIN_ROWS_DETAILS
+    addDetailsMethods(methods);
+#endif
+#ifdef CLOUD_STANDIN_ROWS_PHOTOS
+    addPhotosMethods(methods);
+#endif
     addPrintMethods(methods);
     return methods;
 }

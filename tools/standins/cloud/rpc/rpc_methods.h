@@ -94,6 +94,16 @@ void addHistoryMethods(RpcMethods& methods); // "business.orderHistory", "receip
 void addOffersMethods(RpcMethods& methods);  // "business.offers", "business.menu", "business.saveOffer", ...
 void addCustomersMethods(
     RpcMethods& methods); // "business.customers", "business.points", "business.adjustPoints"
+// The menu's dish rows; completes the offers rows' "business.menu", so it is added after them.
+void addMenuMethods(RpcMethods& methods); // "business.saveItem", "business.deleteItem", "business.itemPhoto",
+                                          // "apps.app", "standin.seedMenu"
+// The business's details, opening hours and ordering settings, read and saved panel by panel.
+void addDetailsMethods(RpcMethods& methods); // "business.details", "business.hours", "business.ordering",
+                                             // "business.saveDetails", "business.saveHours", ...
+
+// The AI picture step, business pictures, the AI picture gallery and receipts read on a device.
+void addPhotosMethods(RpcMethods& methods); // "business.improvePhoto", "business.setPicture",
+                                            // "business.gallery", "business.galleryPhoto", "receipts.save"
 
 // Argument readers. Positional indexes count from 0; a missing argument, a null or a value of another
 // type fails with a UserError naming the argument ("Argument 2 must be text.", "\"id\" must be a whole

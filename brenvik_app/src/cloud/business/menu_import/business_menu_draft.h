@@ -1,0 +1,96 @@
+#pragma once
+
+#include "harlune_model/apps/menu/menu_reading.h"
+#include "harlune_model/apps/menu_dish.h"
+#include "platform/core/notifier.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace harlune::ui {
+class AppModel;
+}
+
+namespace brenvik {
+
+// Reads page pictures (base64) or a menu text into dishes: `first` is the number (from 1) of the first page
+// among `total`; a text alone comes with no pages, first 1 and total 0. Fails with harlune::NoVision when no
+// model can read pictures.
+using MenuReading = std::function<QCoro::Task<std::vector<harlune::MenuDish>>(QStringList pages, QString text,
+                                                                              int first, int total)>;
+
+// The reading of an AppModel: the engine's "apps.readMenu".
+MenuReading menuReadingFor(harlune::ui::AppModel& model);
+
+// The page pictures in order, at most 3 pages and 6,000,000 characters a batch; a larger page goes alone.
+std::vector<QStringList> menuPageBatches(const QStringList& pictures);
+
+// A menu being imported in the cloud client: pages, text, dishes read and the owner's edits, the reading
+// with its progress and errors, and the checks before saving. Texts follow `wording` ("en", "fa",
+// "faDigits").
+class BusinessMenuDraft : public platform::Notifier {
+    Q_OBJECT
+public:
+    enum class Phase { Choose, Reading, Review };
+    Q_ENUM(Phase)
+
+    static constexpr int batchPages = 3;
+    static constexpr qsizetype batchCharacters = 6'000'000;
+
+    explicit BusinessMenuDraft(QObject* parent = nullptr);
+
+    Phase phase() const { return _phase; }
+    void setPhase(Phase phase);
+    std::vector<harlune::MenuPage>& pages() { return _pages; }
+    const std::vector<harlune::MenuPage>& pages() const { return _pages; }
+    QString text() const { return _text; }
+    void setText(const QString& text);
+    std::vector<harlune::MenuDish>& dishes() { return _dishes; }
+    const std::vector<harlune::MenuDish>& dishes() const { return _dishes; }
+    QString status() const { return _status; }
+    double progress() const { return _progress; }
+    const QStringList& errors() const { return _errors; }
+    bool approved() const { return _approved; }
+    void setApproved(bool approved);
+    int readRun() const { return _readRun; }
+    QString wording() const { return _wording; }
+    void setWording(const QString& wording) { _wording = wording; }
+    bool disposed() const { return _disposed; }
+
+    std::vector<harlune::MenuDish> picked() const;
+    bool hasInput() const;
+    // Why the picked dishes cannot be saved yet; none when they can.
+    std::optional<QString> problems() const;
+    // "3 dishes · 2 categories".
+    QString summary() const;
+
+    // After every edit of dishes, categories or pages: clears the approval and tells listeners.
+    virtual void changed();
+    // Stops the reading under way; its late answers are dropped.
+    void cancel();
+    // Reads the pages in batches and then the text; never fails.
+    QCoro::Task<void> read(MenuReading reader);
+
+protected:
+    void notify();
+    bool _disposed = false;
+
+private:
+    Phase _phase = Phase::Choose;
+    std::vector<harlune::MenuPage> _pages;
+    QString _text;
+    std::vector<harlune::MenuDish> _dishes;
+    QString _status;
+    double _progress = 0;
+    QStringList _errors;
+    bool _approved = false;
+    int _readRun = 0;
+    QString _wording = QStringLiteral("en");
+};
+
+} // namespace brenvik

@@ -1,0 +1,18 @@
+# The menu import: stored menu photos and their list, the drafts that read pages into dishes, and the words.
+list(APPEND business_pages_sources
+    menu_import/menu_photo_api.cpp menu_import/menu_photo_api.h
+    menu_import/menu_import_words.cpp menu_import/menu_import_words.h
+    menu_import/menu_photo_list.cpp menu_import/menu_photo_list.h
+    menu_import/business_menu_draft.cpp menu_import/business_menu_draft.h
+    menu_import/saved_menu_draft.cpp menu_import/saved_menu_draft.h
+    menu_import/saved_menu_import_page.cpp menu_import/saved_menu_import_page.h)
+list(APPEND business_pages_qml MenuPhotoList.qml SavedMenuImportPage.qml)
+list(APPEND business_pages_tests
+    menu_import/tests/menu_photo_api_test.cpp
+    menu_import/tests/menu_photo_list_test.cpp
+    menu_import/tests/menu_draft_test.cpp
+    menu_import/tests/saved_menu_import_test.cpp)
+# The PDF pages and the photo preparation of the engine's own menu import.
+list(APPEND business_pages_deps harlune_ui_menu_import)
+# The engine pages' stand-in model, for the check that only the remote model has menu photos.
+list(APPEND business_pages_test_deps harlune_ui_state_testing)

@@ -1,0 +1,447 @@
+// The page "Add your menu" over the stand-in's hosted engine: reading typed text, ticking dishes, and the
+// add-or-replace save that lands the ticked dishes in the engine's menu.
+
+#include "brenvik_app/src/cloud/business/menu_import/saved_menu_draft.h"
+#include "brenvik_app/src/cloud/business/menu_import/saved_menu_import_page.h"
+#include "brenvik_remote_ui/testing/remote_engine.h"
+#include "harlune_ui/testing/view_harness.h"
+#include "harlune_ui/testing/view_tasks.h"
+#include "harlune_ui/testing/window_driver.h"
+#include "harlune_ui/ui/widgets/snack_messenger.h"
+#include "platform/testing/run_task.h"
+
+#include <QBuffer>
+#include <QCoroTimer>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+namespace brenvik {
+namespace {
+
+using harlune::MenuDish;
+using harlune::ui::testing::Look;
+using harlune::ui::testing::ViewHarness;
+using harlune::ui::testing::waitUntil;
+using platform::testing::runTask;
+
+MenuDish dish(const char* name, std::optional<std::int64_t> price, const char* category = "Mains") {
+    MenuDish made;
+    made.name = name;
+    made.price = price;
+    made.category = category;
+    return made;
+}
+
+// A PDF of `pages` pages: those in `textPages` carry a line of menu text, the others only a drawn box.
+QByteArray menuPdf(int pages, const std::set<int>& textPages) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0)
+            writer.newPage();
+        if (textPages.count(i))
+            painter.drawText(
+                QRect(40, 40, 500, 400), Qt::TextWordWrap,
+                QStringLiteral("Page %1 starters: garlic bread 4.50, tomato soup 5.00, olives 3.25")
+                    .arg(i + 1));
+        else
+            painter.fillRect(QRect(60 + 10 * i, 60, 200, 120), Qt::darkRed);
+    }
+    painter.end();
+    return bytes;
+}
+
+QByteArray pngBytes(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+class SavedMenuImportView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        remote = std::make_unique<testing::RemoteEngine>();
+        model = remote->makeModel();
+        ASSERT_TRUE(testing::RemoteEngine::waitReady(*model));
+    }
+    void TearDown() override {
+        harness.reset();
+        if (model)
+            model->dispose();
+    }
+    qint64 restaurant(bool examples) {
+        return runTask(model->call(QStringLiteral("apps.createFromTemplate"), Json::array({"restaurant"}),
+                                   Json{{"name", "Olive"}, {"duz", false}, {"examples", examples}}),
+                       std::chrono::seconds(60))
+            .get<qint64>();
+    }
+    SavedMenuImportPageState* show(qint64 app, const QString& wording = QStringLiteral("en"), Look look = {},
+                                   const QString& readHash = {}) {
+        const QString body = QStringLiteral(R"(SnackMessenger {
+    objectName: "snacks"; width: parent.width; height: 900
+    property bool closed: false
+    SavedMenuImportPage {
+        objectName: "view"; anchors.fill: parent
+        model: engineModel; appId: %1; wording: "%2"; readHash: "%3"
+        closePage: function() { parent.closed = true }
+    }
+})")
+                                 .arg(app)
+                                 .arg(wording)
+                                 .arg(readHash);
+        QVariantMap context{{QStringLiteral("engineModel"), QVariant::fromValue<QObject*>(model.get())}};
+        QQuickItem* root = harness->load(body, {760, 940}, look, context);
+        EXPECT_TRUE(root) << harness->errors().toStdString();
+        if (!root)
+            return nullptr;
+        model->setMessenger(harness->findAs<harlune::ui::SnackMessenger>(QStringLiteral("snacks")));
+        auto* page =
+            harness->find(QStringLiteral("view"))->property("pageState").value<SavedMenuImportPageState*>();
+        if (page)
+            page->setReading(reader);
+        return page;
+    }
+    QString snackText() const { return harness->property(QStringLiteral("snacks"), "text").toString(); }
+    bool closed() const { return harness->property(QStringLiteral("snacks"), "closed").toBool(); }
+    bool press(const QString& name) { return harlune::ui::testing::press(*harness, name); }
+    QQuickItem* shown(const QString& name) { return harlune::ui::testing::shown(*harness, name); }
+    QStringList menuNames() {
+        const Json menu =
+            runTask(model->call(QStringLiteral("business.menu"), Json::array()), std::chrono::seconds(30));
+        QStringList names;
+        for (const Json& item : menu.value("items", Json::array()))
+            names.append(platform::toQString(item.value("name", std::string())));
+        return names;
+    }
+    // Reads "Soup", "Cake" and "Tea" from whatever text it is given, after a short pause.
+    void readThreeDishes(SavedMenuImportPageState* page) {
+        harness->type(QStringLiteral("menu-text"), QStringLiteral("Soup 4.50\nCake 3\nTea 2"));
+        EXPECT_TRUE(page->hasInput());
+        ASSERT_TRUE(press(QStringLiteral("menu-read")));
+        ASSERT_TRUE(waitUntil([&] { return page->phase() == QStringLiteral("review"); }));
+    }
+    void savePicture(const QString& name) {
+        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
+        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+    }
+
+    int readerCalls = 0;
+    bool holdReading = false;
+    MenuReading reader = [this](QStringList, QString, int, int) -> QCoro::Task<std::vector<MenuDish>> {
+        ++readerCalls;
+        while (holdReading)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+        co_return std::vector<MenuDish>{dish("Soup", 450), dish("Cake", 300, "Desserts"),
+                                        dish("Tea", 200, "Drinks")};
+    };
+    std::unique_ptr<testing::RemoteEngine> remote;
+    std::unique_ptr<RemoteModel> model;
+    std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(
+        QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)});
+};
+
+TEST_F(SavedMenuImportView, ReplacingLandsTheTickedDishesInTheMenu) {
+    const qint64 app = restaurant(true);
+    ASSERT_FALSE(menuNames().isEmpty());
+    SavedMenuImportPageState* page = show(app);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)))
+        << page->error().toStdString();
+    readThreeDishes(page);
+    ASSERT_TRUE(shown(QStringLiteral("keep-Tea")));
+    harlune::ui::testing::clickItem(harness->window(), shown(QStringLiteral("keep-Tea")));
+    ASSERT_TRUE(waitUntil([&] { return page->pickedCount() == 2; }));
+    EXPECT_EQ(page->saveLabel(), QStringLiteral("Approve and save 2"));
+    ASSERT_TRUE(press(QStringLiteral("menu-save")));
+    ASSERT_TRUE(waitUntil([&] { return page->asking(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(page->askText().startsWith(QStringLiteral("Current dishes: ")));
+    EXPECT_TRUE(page->askText().endsWith(
+        QStringLiteral(". Dishes to import: 2. Add them or replace the current menu?")));
+    ASSERT_TRUE(press(QStringLiteral("menu-replace")));
+    ASSERT_TRUE(waitUntil([&] { return closed(); }, std::chrono::seconds(30))) << snackText().toStdString();
+    EXPECT_EQ(snackText(), QStringLiteral("Your menu now has 2 dishes."));
+    QStringList names = menuNames();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Cake"), QStringLiteral("Soup")}));
+}
+
+TEST_F(SavedMenuImportView, AnEmptyMenuIsAddedToWithoutAsking) {
+    const qint64 app = restaurant(false);
+    SavedMenuImportPageState* page = show(app);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
+    readThreeDishes(page);
+    for (const char* name : {"keep-Cake", "keep-Tea"})
+        harlune::ui::testing::clickItem(harness->window(), shown(QString::fromUtf8(name)));
+    ASSERT_TRUE(waitUntil([&] { return page->pickedCount() == 1; }));
+    ASSERT_TRUE(press(QStringLiteral("menu-save")));
+    ASSERT_TRUE(waitUntil([&] { return closed(); }, std::chrono::seconds(30))) << snackText().toStdString();
+    EXPECT_FALSE(page->asking());
+    EXPECT_EQ(snackText(), QStringLiteral("Added 1 dish to your menu."));
+    EXPECT_TRUE(menuNames().contains(QStringLiteral("Soup")));
+}
+
+TEST_F(SavedMenuImportView, CancellingTheQuestionSavesNothing) {
+    const qint64 app = restaurant(true);
+    const QStringList before = menuNames();
+    SavedMenuImportPageState* page = show(app);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
+    readThreeDishes(page);
+    ASSERT_TRUE(press(QStringLiteral("menu-save")));
+    ASSERT_TRUE(waitUntil([&] { return page->asking(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(press(QStringLiteral("menu-ask-cancel")));
+    ASSERT_TRUE(waitUntil([&] { return !page->saving(); }));
+    EXPECT_TRUE(page->canSave());
+    EXPECT_FALSE(closed());
+    EXPECT_EQ(menuNames(), before);
+}
+
+TEST_F(SavedMenuImportView, ATickedDishWithoutAPriceBlocksTheSave) {
+    const qint64 app = restaurant(false);
+    SavedMenuImportPageState* page = show(app);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
+    readThreeDishes(page);
+    page->setPrice(0, QStringLiteral("abc"));
+    EXPECT_FALSE(page->canSave());
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("menu-blocked")) != nullptr; }));
+    EXPECT_EQ(page->problem(),
+              QStringLiteral("Selected dishes without a price: 1. Enter prices or untick them."));
+    // Persian digits with the Arabic decimal separator read as a price again.
+    page->setPrice(0, QStringLiteral("۱۲٫۵"));
+    EXPECT_TRUE(page->canSave());
+    EXPECT_EQ(page->dishes()[0].toMap()[QStringLiteral("price")], QStringLiteral("12.50"));
+}
+
+TEST_F(SavedMenuImportView, StoredPhotosAreListedAndAMatchingHashIsReadAtOnce) {
+    const qint64 app = restaurant(false);
+    const QString data = QString::fromLatin1(QByteArray("not a picture").toBase64());
+    const QString hash = menuPhotoHash(data);
+    runTask(makeMenuPhotoApi(*model).call(
+                app, QStringLiteral("keep"),
+                Json{{"hash", hash.toStdString()}, {"name", "menu.jpg"}, {"base64", data.toStdString()}}),
+            std::chrono::seconds(30));
+    {
+        // A hash that names no stored photo opens the page without reading.
+        SavedMenuImportPageState* page = show(app, QStringLiteral("en"), {}, QStringLiteral("0000"));
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
+        EXPECT_TRUE(shown(QStringLiteral("saved-menu-photo-") + hash));
+        EXPECT_EQ(page->pageCount(), 1);
+        QTest::qWait(200);
+        EXPECT_EQ(page->phase(), QStringLiteral("choose"));
+        EXPECT_TRUE(page->errors().isEmpty());
+    }
+    harness = std::make_unique<ViewHarness>(
+        QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)});
+    // The stored photo's hash starts its reading on the engine, which cannot read these bytes.
+    SavedMenuImportPageState* page = show(app, QStringLiteral("en"), {}, hash);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return !page->errors().isEmpty(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(page->phase(), QStringLiteral("choose"));
+    EXPECT_EQ(readerCalls, 0);
+}
+
+TEST_F(SavedMenuImportView, CategoriesRenameMergeAndTakeNewDishes) {
+    const qint64 app = restaurant(false);
+    SavedMenuImportPageState* page = show(app);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
+    readThreeDishes(page);
+    const auto categories = [&] {
+        QStringList names;
+        for (const QVariant& group : page->groups())
+            names.append(group.toMap()[QStringLiteral("category")].toString());
+        return names;
+    };
+    EXPECT_EQ(categories(),
+              (QStringList{QStringLiteral("Mains"), QStringLiteral("Desserts"), QStringLiteral("Drinks")}));
+    ASSERT_TRUE(shown(QStringLiteral("cat-Desserts")));
+    // "Add a dish" in a middle category lands right after that category's last dish.
+    ASSERT_TRUE(press(QStringLiteral("add-dish-Desserts")));
+    ASSERT_EQ(page->draft()->dishes().size(), 4u);
+    EXPECT_EQ(page->draft()->dishes()[2].category, "Desserts");
+    EXPECT_TRUE(page->draft()->dishes()[2].name.empty());
+    EXPECT_EQ(page->pricelessCount(), 1);
+    // The filter keeps every head but lists only the ticked dishes without a price.
+    page->setOnlyPriceless(true);
+    int rows = 0;
+    for (const QVariant& group : page->groups())
+        rows += static_cast<int>(group.toMap()[QStringLiteral("dishes")].toList().size());
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(page->groups().size(), 3);
+    page->setOnlyPriceless(false);
+    // Renaming a category to another's name merges them under one head.
+    page->renameCategory(QStringLiteral("Drinks"), QStringLiteral("  Desserts "));
+    EXPECT_EQ(categories(), (QStringList{QStringLiteral("Mains"), QStringLiteral("Desserts")}));
+    EXPECT_EQ(page->groups()[1].toMap()[QStringLiteral("count")], QStringLiteral("3"));
+    // The empty category is named "No category" in the other dishes' move entries.
+    page->moveDish(0, QString());
+    ASSERT_EQ(categories(), (QStringList{QString(), QStringLiteral("Desserts")}));
+    EXPECT_EQ(page->groups()[0].toMap()[QStringLiteral("label")], QStringLiteral("No category"));
+    const QVariantList moves = page->groups()[1].toMap()[QStringLiteral("moves")].toList();
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves[0].toMap()[QStringLiteral("label")], QStringLiteral("Move to No category"));
+    page->setDescription(1, QStringLiteral("With cream "));
+    page->setAllergens(1, QStringLiteral(" milk, eggs "));
+    EXPECT_EQ(page->draft()->dishes()[1].description, "With cream ");
+    EXPECT_EQ(page->draft()->dishes()[1].allergens, "milk, eggs");
+    page->toggleFlag(1, QStringLiteral("gluten_free"));
+    EXPECT_TRUE(page->draft()->dishes()[1].glutenFree);
+    page->deleteDish(2);
+    EXPECT_EQ(page->draft()->dishes().size(), 3u);
+    EXPECT_EQ(page->pricelessCount(), 0);
+    // A blank new category adds nothing; a named one appends an empty ticked dish.
+    page->addCategory(QStringLiteral("   "));
+    page->addCategory(QStringLiteral(" Sides "));
+    ASSERT_EQ(page->draft()->dishes().size(), 4u);
+    EXPECT_EQ(page->draft()->dishes().back().category, "Sides");
+    EXPECT_TRUE(page->draft()->dishes().back().keep);
+}
+
+TEST_F(SavedMenuImportView, AHugePhotoThatCannotBeStoredSaysWhy) {
+    const qint64 app = restaurant(false);
+    SavedMenuImportPageState* page = show(app);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
+    const QList<harlune::ui::PickedPhoto> huge{
+        {QByteArray(30 * 1024 * 1024, '\xff'), QStringLiteral("huge.jpg")}};
+    runTask(page->addPhotos(huge), std::chrono::seconds(60));
+    ASSERT_EQ(page->pageCount(), 1);
+    runTask(page->draft()->kept(), std::chrono::seconds(120));
+    EXPECT_TRUE(page->photoErrorText().startsWith(QStringLiteral("Your menu photos could not be saved: ")))
+        << page->photoErrorText().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("menu-photo-error")) != nullptr; }));
+    // Reading waits for the photos to be stored, so nothing is read.
+    harness->type(QStringLiteral("menu-text"), QStringLiteral("Soup 4.50"));
+    runTask(page->draft()->read(reader), std::chrono::seconds(30));
+    EXPECT_EQ(readerCalls, 0);
+}
+
+TEST_F(SavedMenuImportView, PdfsGiveAtMostTwelvePicturesAndTheirText) {
+    const qint64 app = restaurant(false);
+    SavedMenuImportPageState* page = show(app);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
+    const QByteArray pdf = menuPdf(15, {0, 14});
+    runTask(page->addPdf(pdf, QStringLiteral("menu.pdf")), std::chrono::seconds(60));
+    // Page 15 lies beyond the first twelve: pages 2 to 12 give pictures, page 1 its text.
+    ASSERT_EQ(page->pageCount(), 11);
+    EXPECT_EQ(page->draft()->pages()[0].name, "menu.pdf · 1");
+    EXPECT_EQ(page->draft()->pages()[10].name, "menu.pdf · 11");
+    const QImage first =
+        QImage::fromData(QByteArray::fromBase64(page->draft()->pages()[0].content.toLatin1()));
+    EXPECT_EQ(first.width(), 1400);
+    EXPECT_TRUE(page->text().contains(QStringLiteral("garlic bread 4.50")));
+    EXPECT_FALSE(page->text().contains(QStringLiteral("Page 15")));
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        QTemporaryFile file;
+        ASSERT_TRUE(file.open());
+        file.write(pdf);
+        file.flush();
+        QProcess poppler;
+        poppler.start(QStringLiteral("pdftotext"),
+                      {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                       file.fileName(), QStringLiteral("-")});
+        ASSERT_TRUE(poppler.waitForFinished(10'000));
+        const QString expected = QString::fromUtf8(poppler.readAllStandardOutput()).simplified();
+        EXPECT_EQ(page->text().simplified(), expected);
+    }
+    // The pages wait to be stored on the engine, once each.
+    runTask(page->draft()->kept(), std::chrono::seconds(60));
+    EXPECT_EQ(page->draft()->photos().size(), 11u);
+    // One more PDF adds only one picture, but all of its text.
+    runTask(page->addPdf(menuPdf(3, {2}), QStringLiteral("more.pdf")), std::chrono::seconds(60));
+    EXPECT_EQ(page->pageCount(), 12);
+    EXPECT_TRUE(page->text().contains(QStringLiteral("Page 3 starters")));
+}
+
+TEST_F(SavedMenuImportView, BrokenPdfsAndPageLimitsSayWhy) {
+    const qint64 app = restaurant(false);
+    SavedMenuImportPageState* page = show(app);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    QByteArray cut = menuPdf(2, {0});
+    cut.truncate(cut.size() / 3);
+    for (const Case& entry :
+         {Case{"not a pdf", QByteArrayLiteral("{\"menu\": true}")}, Case{"cut short", cut}}) {
+        SCOPED_TRACE(entry.what);
+        runTask(page->addPdf(entry.bytes, QStringLiteral("menu.pdf")), std::chrono::seconds(30));
+        EXPECT_EQ(snackText(),
+                  QStringLiteral("That PDF could not be opened. Take photos of the menu or paste its text."));
+        EXPECT_EQ(page->pageCount(), 0);
+    }
+    // Eleven pages leave room for one of three photos; with twelve the photos are refused.
+    for (int i = 0; i < 11; ++i)
+        page->addPages({harlune::MenuPage{"p", QString::fromLatin1(pngBytes(10 + i, 10).toBase64())}});
+    const QList<harlune::ui::PickedPhoto> three{{pngBytes(30, 40), QStringLiteral("a.png")},
+                                                {pngBytes(31, 40), QStringLiteral("b.png")},
+                                                {pngBytes(32, 40), QStringLiteral("c.png")}};
+    runTask(page->addPhotos(three), std::chrono::seconds(30));
+    ASSERT_EQ(page->pageCount(), 12);
+    EXPECT_EQ(page->draft()->pages()[11].name, "a.png");
+    runTask(page->addPhotos(three), std::chrono::seconds(30));
+    EXPECT_EQ(page->pageCount(), 12);
+    EXPECT_EQ(snackText(), QStringLiteral("Up to 12 pages. Read these before adding more."));
+}
+
+TEST_F(SavedMenuImportView, PicturesOfTheImportPhases) {
+    const qint64 app = restaurant(false);
+    struct Shot {
+        const char* name;
+        Look look;
+        const char* wording;
+    };
+    for (const Shot& shot : {Shot{"light", Look{}, "en"}, Shot{"dark", Look{true, false}, "en"},
+                             Shot{"persian_rtl", Look{false, true}, "faDigits"}}) {
+        SCOPED_TRACE(shot.name);
+        harness = std::make_unique<ViewHarness>(
+            QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)});
+        SavedMenuImportPageState* page = show(app, QString::fromUtf8(shot.wording), shot.look);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
+        const QString prefix = QStringLiteral("menu_import_") + QString::fromUtf8(shot.name);
+        harness->type(QStringLiteral("menu-text"), QStringLiteral("Soup 4.50\nCake 3\nTea 2"));
+        page->addPages(
+            {harlune::MenuPage{"page.png", QString::fromLatin1(pngBytes(70, 90).toBase64())},
+             harlune::MenuPage{"notes.txt", QString::fromLatin1(QByteArray("no picture").toBase64())}});
+        QTest::qWait(100);
+        EXPECT_TRUE(page->pagePictures()[0].startsWith(QStringLiteral("data:image/png")));
+        EXPECT_TRUE(page->pagePictures()[1].isEmpty());
+        savePicture(prefix + QStringLiteral("_choose"));
+        holdReading = true;
+        ASSERT_TRUE(press(QStringLiteral("menu-read")));
+        ASSERT_TRUE(waitUntil([&] { return page->phase() == QStringLiteral("reading"); }));
+        savePicture(prefix + QStringLiteral("_reading"));
+        holdReading = false;
+        ASSERT_TRUE(waitUntil([&] { return page->phase() == QStringLiteral("review"); }));
+        savePicture(prefix + QStringLiteral("_review"));
+    }
+}
+
+} // namespace
+} // namespace brenvik

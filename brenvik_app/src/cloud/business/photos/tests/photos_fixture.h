@@ -1,0 +1,104 @@
+#pragma once
+
+// The picture pages over a real engine: the cloud stand-in hosts a fresh engine with a restaurant behind its
+// remote link, whose picture step, gallery and orders the pages use.
+
+#include "brenvik_remote_ui/testing/remote_engine.h"
+#include "harlune_ui/testing/view_harness.h"
+#include "harlune_ui/testing/view_tasks.h"
+#include "harlune_ui/testing/window_driver.h"
+#include "harlune_ui/ui/widgets/snack_messenger.h"
+#include "platform/json/json.h"
+#include "platform/testing/run_task.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace brenvik::photos_testing {
+
+using harlune::ui::testing::Look;
+using harlune::ui::testing::ViewHarness;
+using harlune::ui::testing::waitUntil;
+using platform::testing::runTask;
+
+// A plain picture of one colour in `format` ("JPEG", "PNG").
+inline QByteArray picture(int width, int height, const char* format, QColor colour = QColor(120, 80, 40)) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+class PhotosEngineTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        harness.reset();
+        model.reset();
+        remote.reset();
+    }
+
+    void startEngine(bool withRestaurant = true) {
+        remote = std::make_unique<testing::RemoteEngine>();
+        model = remote->makeModel();
+        ASSERT_TRUE(testing::RemoteEngine::waitReady(*model));
+        if (withRestaurant)
+            engineCall(QStringLiteral("apps.createFromTemplate"), Json::array({"restaurant"}),
+                       Json{{"name", "Olive"}, {"duz", false}, {"examples", false}});
+    }
+    Json engineCall(const QString& method, Json args, Json named = Json::object()) {
+        return runTask(model->call(method, std::move(args), std::move(named)), std::chrono::seconds(60));
+    }
+
+    // `body` inside a snack bar host, with the engine model as `engineModel`.
+    QQuickItem* show(const QString& body, QSize size = {620, 760}, Look look = {}) {
+        const QString page =
+            QStringLiteral("SnackMessenger { objectName: \"snacks\"; width: parent.width; height: %1\n %2 }")
+                .arg(size.height() - 32)
+                .arg(body);
+        QVariantMap context{{QStringLiteral("engineModel"), QVariant::fromValue<QObject*>(model.get())}};
+        QQuickItem* root = harness->load(page, size, look, context);
+        EXPECT_TRUE(root) << harness->errors().toStdString();
+        if (model)
+            model->setMessenger(harness->findAs<harlune::ui::SnackMessenger>(QStringLiteral("snacks")));
+        return root;
+    }
+    QString snackText() const { return harness->property(QStringLiteral("snacks"), "text").toString(); }
+    QQuickItem* item(const QString& name) {
+        return harlune::ui::testing::findItem(harness->window()->contentItem(), name);
+    }
+    QQuickItem* shown(const QString& name) { return harlune::ui::testing::shown(*harness, name); }
+    bool press(const QString& name) { return harlune::ui::testing::press(*harness, name); }
+    void savePicture(const QString& name) {
+        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
+        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+    }
+
+    std::unique_ptr<testing::RemoteEngine> remote;
+    std::unique_ptr<RemoteModel> model;
+    std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(
+        QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.BusinessPages")});
+};
+
+// The three looks every page is pictured in: light, dark, and Persian right to left.
+struct PageLook {
+    const char* suffix;
+    const char* wording;
+    Look look;
+};
+inline const PageLook kPageLooks[] = {
+    {"light", "en", Look{false, false}},
+    {"dark", "en", Look{true, false}},
+    {"fa-rtl", "faDigits", Look{false, true}},
+};
+
+} // namespace brenvik::photos_testing
