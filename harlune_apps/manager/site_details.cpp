@@ -343,9 +343,13 @@ QCoro::Task<QStringList> AppsManager::fillDetails(qint64 id, BusinessDetails det
             AddOptions asManager;
             asManager.manager = true;
             asManager.dedupe = false;
-            co_await rows.add(table, record, std::move(asManager));
-            for (const Json& old : earlier)
-                co_await rows.remove(table, old.at("id").get<qint64>());
+            const qint64 added = co_await rows.add(table, record, std::move(asManager));
+            // A one-record table is written in place: its record keeps its id and must stay.
+            for (const Json& old : earlier) {
+                const qint64 oldId = old.at("id").get<qint64>();
+                if (oldId != added)
+                    co_await rows.remove(table, oldId);
+            }
         };
         co_await data->inTransaction(std::move(replace));
         said.append(QStringLiteral("Opening hours: ") + hours + QLatin1Char('.'));

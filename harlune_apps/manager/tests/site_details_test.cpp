@@ -242,6 +242,30 @@ TEST_F(SiteDetailsTest, HoursReplaceTheOpeningHoursRecord) {
     }
 }
 
+TEST_F(SiteDetailsTest, HoursReplaceTheOneRecordOfASingleHoursTable) {
+    // Business templates keep their hours as one record, which a new one overwrites in place.
+    AppSpec spec = stored();
+    for (TableSpec& table : spec.tables) {
+        if (table.id == "opening_hours")
+            table.single = true;
+    }
+    runTask(manager->saveSpec(id, spec));
+    const struct {
+        const char* typed;
+        const char* days;
+    } cases[] = {{"Mon to Fri, 6 to 11pm", "Mon to Fri"}, {"Every day 9am-5pm", "Every day"}};
+    // Written twice: the second save finds the first one's record and must keep it.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        BusinessDetails details = same();
+        details.hours = QString::fromUtf8(c.typed);
+        fill(details);
+        const std::vector<Json> hours = records("opening_hours");
+        ASSERT_EQ(hours.size(), 1u);
+        EXPECT_EQ(textOf(at(hours[0], "days")), c.days);
+    }
+}
+
 TEST_F(SiteDetailsTest, RefusedHoursKeepTheOldOnes) {
     BusinessDetails details = same();
     details.name = QStringLiteral("Not saved");
