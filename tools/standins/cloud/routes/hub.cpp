@@ -106,7 +106,8 @@ Response controlHub(CloudState& state, const Request& request) {
 }
 
 QCoro::Task<Response> controlHubRoute(CloudState* state, Request request) {
-    co_return controlAnswer([&] { return controlHub(*state, request); });
+    const auto work = [&] { return controlHub(*state, request); };
+    co_return controlAnswer(work);
 }
 
 } // namespace hub_routes

@@ -89,7 +89,8 @@ Response laySectionLink(CloudState& state, const Request& request) {
 }
 
 QCoro::Task<Response> controlSectionLink(CloudState* state, Request request) {
-    co_return controlAnswer([&] { return laySectionLink(*state, request); });
+    const auto work = [&] { return laySectionLink(*state, request); };
+    co_return controlAnswer(work);
 }
 
 } // namespace

@@ -399,7 +399,8 @@ Response controlPhone(CloudState& state, const Request& request) {
 }
 
 QCoro::Task<Response> controlPhoneRoute(CloudState* state, Request request) {
-    co_return controlAnswer([&] { return controlPhone(*state, request); });
+    const auto work = [&] { return controlPhone(*state, request); };
+    co_return controlAnswer(work);
 }
 
 } // namespace

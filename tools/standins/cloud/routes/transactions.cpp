@@ -241,7 +241,8 @@ Response controlTakings(CloudState& state, const Request& request) {
 }
 
 QCoro::Task<Response> controlTakingsRoute(CloudState* state, Request request) {
-    co_return controlAnswer([&] { return controlTakings(*state, request); });
+    const auto work = [&] { return controlTakings(*state, request); };
+    co_return controlAnswer(work);
 }
 
 } // namespace

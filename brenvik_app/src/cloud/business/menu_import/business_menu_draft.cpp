@@ -2,10 +2,12 @@
 
 #include "brenvik_app/src/cloud/business/menu_import/menu_import_words.h"
 #include "brenvik_app/src/cloud/ui/page_texts.h"
+#include "brenvik_app/src/modes/business_edition.h"
 #include "harlune_apps/app_server/no_vision.h"
 #include "harlune_model/apps/menu_reader.h"
 #include "harlune_ui/state/app_model.h"
 #include "harlune_ui/state/apps_api.h"
+#include "platform/core/user_error.h"
 
 #include <QPointer>
 
@@ -13,18 +15,55 @@ namespace brenvik {
 
 using harlune::MenuDish;
 
+namespace {
+
+// The device's model reads the pages and the text itself; its answer is merged as the engine's is.
+QCoro::Task<std::vector<MenuDish>> readOnDevice(DeviceChat chat, QStringList pages, QString text, int first,
+                                                int total) {
+    const QString device = QStringLiteral("device");
+    harlune::AskFunction ask = [chat](QList<harlune::ChatMessage> messages, bool json,
+                                      std::optional<QString> model) {
+        return chat(std::vector<harlune::ChatMessage>(messages.begin(), messages.end()), json,
+                    model.value_or(QStringLiteral("device")));
+    };
+    std::vector<MenuDish> dishes;
+    if (!pages.isEmpty())
+        dishes = co_await harlune::MenuReader::readPhotos(ask, std::move(pages), first, device, total);
+    const QString trimmed = text.trimmed();
+    if (!trimmed.isEmpty()) {
+        const std::vector<MenuDish> typed =
+            co_await harlune::MenuReader::readText(ask, trimmed.toStdString(), device);
+        dishes.insert(dishes.end(), typed.begin(), typed.end());
+    }
+    co_return harlune::MenuReader::mergeSameDishes(dishes);
+}
+
+} // namespace
+
 MenuReading menuReadingFor(harlune::ui::AppModel& model) {
-    harlune::ui::AppsApi* apps = &model.apps();
-    return
-        [apps](QStringList pages, QString text, int first, int total) -> QCoro::Task<std::vector<MenuDish>> {
-            auto reading = apps->readMenu(first, std::move(pages), std::move(text), total);
-            const std::vector<Json> answer = co_await std::move(reading);
-            std::vector<MenuDish> dishes;
-            dishes.reserve(answer.size());
-            for (const Json& dish : answer)
-                dishes.push_back(MenuDish::fromJson(dish));
-            co_return dishes;
-        };
+    return menuReadingFor(model, BusinessEdition::menuReader());
+}
+
+MenuReading menuReadingFor(harlune::ui::AppModel& model, DeviceMenuHook onDevice) {
+    // The screen may close, and its model go, while the hook looks for a device model.
+    QPointer<harlune::ui::AppModel> owner(&model);
+    return [owner, onDevice](QStringList pages, QString text, int first,
+                             int total) -> QCoro::Task<std::vector<MenuDish>> {
+        std::optional<DeviceChat> chat;
+        if (onDevice)
+            chat = co_await onDevice();
+        if (chat)
+            co_return co_await readOnDevice(*chat, std::move(pages), std::move(text), first, total);
+        if (!owner)
+            throw platform::UserError(QStringLiteral("The business isn’t connected."));
+        auto reading = owner->apps().readMenu(first, std::move(pages), std::move(text), total);
+        const std::vector<Json> answer = co_await std::move(reading);
+        std::vector<MenuDish> dishes;
+        dishes.reserve(answer.size());
+        for (const Json& dish : answer)
+            dishes.push_back(MenuDish::fromJson(dish));
+        co_return dishes;
+    };
 }
 
 std::vector<QStringList> menuPageBatches(const QStringList& pictures) {

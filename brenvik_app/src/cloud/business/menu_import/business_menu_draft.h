@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brenvik_app/src/local_ai/menu_on_device.h"
 #include "harlune_model/apps/menu/menu_reading.h"
 #include "harlune_model/apps/menu_dish.h"
 #include "platform/core/notifier.h"
@@ -24,8 +25,14 @@ namespace brenvik {
 using MenuReading = std::function<QCoro::Task<std::vector<harlune::MenuDish>>(QStringList pages, QString text,
                                                                               int first, int total)>;
 
-// The reading of an AppModel: the engine's "apps.readMenu".
+// Where a reading may run on this device: a chat function on the device's own model, or none.
+using DeviceMenuHook = std::function<QCoro::Task<std::optional<DeviceChat>>()>;
+
+// The reading of an AppModel: on this device when the start-up's on-device hook gives a chat function,
+// else the engine's "apps.readMenu".
 MenuReading menuReadingFor(harlune::ui::AppModel& model);
+// The same with the on-device hook given; a null hook always asks the engine.
+MenuReading menuReadingFor(harlune::ui::AppModel& model, DeviceMenuHook onDevice);
 
 // The page pictures in order, at most 3 pages and 6,000,000 characters a batch; a larger page goes alone.
 std::vector<QStringList> menuPageBatches(const QStringList& pictures);

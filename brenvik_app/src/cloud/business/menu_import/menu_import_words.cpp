@@ -83,6 +83,7 @@ const QHash<QString, QString>& persianTexts() {
         {QStringLiteral("Read more pages"), QStringLiteral("خواندن صفحههای بیشتر")},
         {QStringLiteral("Dish"), QStringLiteral("نام غذا")},
         {QStringLiteral("Price"), QStringLiteral("قیمت")},
+        {QStringLiteral("Large"), QStringLiteral("بزرگ")},
         {QStringLiteral("No price"), QStringLiteral("بدون قیمت")},
         {QStringLiteral("No category"), QStringLiteral("بدون دسته")},
         {QStringLiteral("Add a category"), QStringLiteral("افزودن دسته")},

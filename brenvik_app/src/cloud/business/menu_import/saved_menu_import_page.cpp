@@ -4,6 +4,7 @@
 #include "brenvik_app/src/cloud/business/menu_import/menu_photo_list.h"
 #include "brenvik_app/src/cloud/business/menu_import/saved_menu_draft.h"
 #include "brenvik_app/src/cloud/business/numbers/business_number_input.h"
+#include "brenvik_app/src/cloud/business/photos/business_photo_pick.h"
 #include "brenvik_app/src/cloud/ui/page_texts.h"
 #include "harlune_model/apps/app_spec.h"
 #include "harlune_model/apps/built_app.h"
@@ -173,6 +174,7 @@ QVariantMap dishRow(const MenuDish& dish, int index) {
         {QStringLiteral("index"), index},
         {QStringLiteral("name"), QString::fromStdString(dish.name)},
         {QStringLiteral("price"), priceText(dish.price)},
+        {QStringLiteral("priceLarge"), priceText(dish.priceLarge)},
         {QStringLiteral("category"), QString::fromStdString(dish.category).trimmed()},
         {QStringLiteral("keep"), dish.keep},
         {QStringLiteral("missingPrice"), dish.keep && !dish.price},
@@ -184,6 +186,14 @@ QVariantMap dishRow(const MenuDish& dish, int index) {
         {QStringLiteral("allergens"), QString::fromStdString(dish.allergens)},
         {QStringLiteral("sizes"), QString::fromStdString(dish.sizes)},
     };
+}
+
+// A typed price in hundredths; none when it is no positive amount below 100,000.
+std::optional<std::int64_t> typedPrice(const QString& text) {
+    const std::optional<double> amount = BusinessNumberInput::parseNumber(text);
+    if (amount && *amount > 0 && *amount < 100000)
+        return std::llround(*amount * 100);
+    return std::nullopt;
 }
 
 MenuDish emptyDish(const QString& category) {
@@ -285,34 +295,39 @@ void SavedMenuImportPageState::addCategory(const QString& name) {
 }
 
 void SavedMenuImportPageState::moveDish(int index, const QString& category) {
-    if (!_draft || index < 0 || static_cast<std::size_t>(index) >= _draft->dishes().size())
+    MenuDish* dish = dishAt(index);
+    if (!dish)
         return;
-    _draft->dishes()[static_cast<std::size_t>(index)].category = category.trimmed().toStdString();
+    dish->category = category.trimmed().toStdString();
     _draft->changed();
 }
 
 void SavedMenuImportPageState::deleteDish(int index) {
-    if (!_draft || index < 0 || static_cast<std::size_t>(index) >= _draft->dishes().size())
+    if (!dishAt(index))
         return;
     _draft->dishes().erase(_draft->dishes().begin() + index);
     _draft->changed();
 }
 
 void SavedMenuImportPageState::toggleFlag(int index, const QString& flag) {
-    if (!_draft || index < 0 || static_cast<std::size_t>(index) >= _draft->dishes().size())
+    MenuDish* dish = dishAt(index);
+    if (!dish)
         return;
-    MenuDish& dish = _draft->dishes()[static_cast<std::size_t>(index)];
     if (flag == QStringLiteral("vegetarian"))
-        dish.vegetarian = !dish.vegetarian;
+        dish->vegetarian = !dish->vegetarian;
     else if (flag == QStringLiteral("vegan"))
-        dish.vegan = !dish.vegan;
+        dish->vegan = !dish->vegan;
     else if (flag == QStringLiteral("gluten_free"))
-        dish.glutenFree = !dish.glutenFree;
+        dish->glutenFree = !dish->glutenFree;
     else if (flag == QStringLiteral("spicy"))
-        dish.spicy = !dish.spicy;
+        dish->spicy = !dish->spicy;
     else
         return;
     _draft->changed();
+}
+
+bool SavedMenuImportPageState::approved() const {
+    return _draft && _draft->approved();
 }
 
 bool SavedMenuImportPageState::canSave() const {
@@ -352,6 +367,7 @@ QVariantMap SavedMenuImportPageState::texts() const {
           QStringLiteral("Read more pages"),
           QStringLiteral("Dish"),
           QStringLiteral("Price"),
+          QStringLiteral("Large"),
           QStringLiteral("No price"),
           QStringLiteral("No category"),
           QStringLiteral("Add a category"),
@@ -444,8 +460,11 @@ QCoro::Task<void> SavedMenuImportPageState::restore() {
         if (harlune::ui::AppModel* model = appModel(); model && self && !_hasMenuTable) {
             auto finding = model->apps().app(_appId);
             const std::optional<harlune::BuiltApp> app = co_await std::move(finding);
-            if (self)
-                _hasMenuTable = app && harlune::MenuReader::menuTable(app->spec()) != nullptr;
+            if (self) {
+                const harlune::TableSpec* table = app ? harlune::MenuReader::menuTable(app->spec()) : nullptr;
+                _hasMenuTable = table != nullptr;
+                _showLargePrice = !table || table->fieldNamed("price_large") != nullptr;
+            }
         }
     } catch (...) {
         failure = failureSentence(std::current_exception());
@@ -491,42 +510,57 @@ void SavedMenuImportPageState::retryPhotos() {
         _draft->changed();
 }
 
-void SavedMenuImportPageState::setKeep(int index, bool keep) {
+MenuDish* SavedMenuImportPageState::dishAt(int index) const {
     if (!_draft || index < 0 || static_cast<std::size_t>(index) >= _draft->dishes().size())
+        return nullptr;
+    return &_draft->dishes()[static_cast<std::size_t>(index)];
+}
+
+void SavedMenuImportPageState::setKeep(int index, bool keep) {
+    MenuDish* dish = dishAt(index);
+    if (!dish)
         return;
-    _draft->dishes()[static_cast<std::size_t>(index)].keep = keep;
+    dish->keep = keep;
     _draft->changed();
 }
 
 void SavedMenuImportPageState::setName(int index, const QString& name) {
-    if (!_draft || index < 0 || static_cast<std::size_t>(index) >= _draft->dishes().size())
+    MenuDish* dish = dishAt(index);
+    if (!dish)
         return;
-    _draft->dishes()[static_cast<std::size_t>(index)].name = name.toStdString();
+    dish->name = name.toStdString();
     _draft->changed();
 }
 
 void SavedMenuImportPageState::setPrice(int index, const QString& price) {
-    if (!_draft || index < 0 || static_cast<std::size_t>(index) >= _draft->dishes().size())
+    MenuDish* dish = dishAt(index);
+    if (!dish)
         return;
-    const std::optional<double> amount = BusinessNumberInput::parseNumber(price);
-    std::optional<std::int64_t> hundredths;
-    if (amount && *amount > 0 && *amount < 100000)
-        hundredths = std::llround(*amount * 100);
-    _draft->dishes()[static_cast<std::size_t>(index)].price = hundredths;
+    dish->price = typedPrice(price);
+    _draft->changed();
+}
+
+void SavedMenuImportPageState::setPriceLarge(int index, const QString& price) {
+    MenuDish* dish = dishAt(index);
+    if (!dish)
+        return;
+    dish->priceLarge = typedPrice(price);
     _draft->changed();
 }
 
 void SavedMenuImportPageState::setDescription(int index, const QString& description) {
-    if (!_draft || index < 0 || static_cast<std::size_t>(index) >= _draft->dishes().size())
+    MenuDish* dish = dishAt(index);
+    if (!dish)
         return;
-    _draft->dishes()[static_cast<std::size_t>(index)].description = description.toStdString();
+    dish->description = description.toStdString();
     _draft->changed();
 }
 
 void SavedMenuImportPageState::setAllergens(int index, const QString& allergens) {
-    if (!_draft || index < 0 || static_cast<std::size_t>(index) >= _draft->dishes().size())
+    MenuDish* dish = dishAt(index);
+    if (!dish)
         return;
-    _draft->dishes()[static_cast<std::size_t>(index)].allergens = allergens.trimmed().toStdString();
+    dish->allergens = allergens.trimmed().toStdString();
     _draft->changed();
 }
 
@@ -566,24 +600,16 @@ void SavedMenuImportPageState::choosePhotos(QQuickItem* context) {
     QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
     if (!engine)
         return;
-    auto picking = [](QPointer<SavedMenuImportPageState> self, QQmlEngine* on,
-                      QPointer<QQuickItem> over) -> QCoro::Task<void> {
-        harlune::ui::QuickFilePicker picker(*on, over);
-        harlune::ui::PickOptions options;
-        options.many = true;
-        options.max = kMaxPages;
-        QList<harlune::ui::PickedPhoto> photos;
-        try {
-            photos = co_await harlune::ui::pickPhotos(picker, options);
-        } catch (...) {
-            if (self)
-                self->toast(failureSentence(std::current_exception()));
-            co_return;
-        }
-        if (self)
+    auto picking = [](QPointer<SavedMenuImportPageState> self, QQmlEngine* on, QPointer<QQuickItem> over,
+                      harlune::ui::FilePicker* given) -> QCoro::Task<void> {
+        // Failures of the dialog or of a file are told by the picking itself, above the page.
+        harlune::ui::QuickFilePicker dialog(*on, over);
+        auto choosing = pickBusinessPhotos(given ? *given : dialog, over, true);
+        QList<harlune::ui::PickedPhoto> photos = co_await std::move(choosing);
+        if (self && !photos.isEmpty())
             co_await self->addPhotos(std::move(photos));
     };
-    QCoro::connect(picking(this, engine, context), this, [] {});
+    QCoro::connect(picking(this, engine, context, _picker), this, [] {});
 }
 
 void SavedMenuImportPageState::choosePdf(QQuickItem* context) {

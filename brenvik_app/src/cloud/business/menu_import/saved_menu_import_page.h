@@ -51,7 +51,8 @@ class SavedMenuImportPageState : public QObject {
     Q_PROPERTY(QStringList pageNumbers READ pageNumbers NOTIFY changed)
     Q_PROPERTY(bool hasInput READ hasInput NOTIFY changed)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
-    // Each dish: "index", "name", "price" (text, two decimals), "category", "keep", "missingPrice".
+    // Each dish: "index", "name", "price" and "priceLarge" (texts, two decimals), "category", "keep",
+    // "missingPrice".
     Q_PROPERTY(QVariantList dishes READ dishes NOTIFY changed)
     // The review by category (distinct trimmed categories in order, the empty one included): "category",
     // "label" ("No category" for the empty one), "count", "dishes" (rows as above; only ticked dishes without
@@ -65,6 +66,10 @@ class SavedMenuImportPageState : public QObject {
     Q_PROPERTY(bool asking READ asking NOTIFY changed)
     Q_PROPERTY(QString askText READ askText NOTIFY changed)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
+    // The draft's dishes were approved as they stand; any change clears it.
+    Q_PROPERTY(bool approved READ approved NOTIFY changed)
+    // The large price is asked for: the menu has a "price_large" field, or there is no menu table.
+    Q_PROPERTY(bool showLargePrice READ showLargePrice NOTIFY changed)
     Q_PROPERTY(MenuPhotoListState* photoList READ photoList CONSTANT)
 
 public:
@@ -107,11 +112,15 @@ public:
     bool asking() const { return _asking; }
     QString askText() const { return _askText; }
     QVariantMap texts() const;
+    bool approved() const;
+    bool showLargePrice() const { return _showLargePrice; }
     MenuPhotoListState* photoList() const { return _photoList; }
 
     SavedMenuDraft* draft() const { return _draft.get(); }
     // Replaces the engine's reading (tests).
     void setReading(MenuReading reading) { _reading = std::move(reading); }
+    // Replaces the photo dialog (tests); the page does not own it.
+    void setPicker(harlune::ui::FilePicker* picker) { _picker = picker; }
 
     // Makes the draft once the model and app are set, and loads it.
     Q_INVOKABLE void start();
@@ -124,6 +133,7 @@ public:
     Q_INVOKABLE void setKeep(int index, bool keep);
     Q_INVOKABLE void setName(int index, const QString& name);
     Q_INVOKABLE void setPrice(int index, const QString& price);
+    Q_INVOKABLE void setPriceLarge(int index, const QString& price);
     Q_INVOKABLE void setDescription(int index, const QString& description);
     Q_INVOKABLE void setAllergens(int index, const QString& allergens);
     Q_INVOKABLE void removePage(int index);
@@ -165,6 +175,8 @@ private:
     harlune::ui::AppModel* appModel() const;
     void toast(const QString& text);
     MenuReading reading();
+    // The draft's dish at a row index; none without a draft or out of range.
+    harlune::MenuDish* dishAt(int index) const;
 
     QPointer<QObject> _model;
     qint64 _appId = 0;
@@ -178,9 +190,11 @@ private:
     bool _closed = false;
     bool _onlyPriceless = false;
     std::optional<bool> _hasMenuTable;
+    bool _showLargePrice = true;
     std::unique_ptr<SavedMenuDraft> _draft;
     MenuPhotoListState* _photoList = nullptr;
     MenuReading _reading;
+    harlune::ui::FilePicker* _picker = nullptr;
 };
 
 } // namespace brenvik

@@ -290,20 +290,31 @@ Item {
                         Layout.fillWidth: true
                         spacing: 8
                         Rectangle {
+                            objectName: "menu-notice"
                             Layout.fillWidth: true
-                            implicitHeight: notice.implicitHeight + 20
+                            implicitHeight: noticeRow.implicitHeight + 20
                             radius: 8
-                            color: Qt.rgba(0.96, 0.65, 0.14, 0.16)
-                            Text {
-                                id: notice
-                                objectName: "menu-summary"
+                            color: page.approved ? Theme.colors.greenSoft : Theme.colors.amberSoft
+                            RowLayout {
+                                id: noticeRow
                                 anchors.fill: parent
                                 anchors.margins: 10
-                                text: page.texts["notice"] || ""
-                                wrapMode: Text.Wrap
-                                horizontalAlignment: Text.AlignLeft
-                                color: Theme.colors.ink
-                                font.family: Theme.plex
+                                spacing: 10
+                                Icon {
+                                    objectName: "menu-notice-icon"
+                                    name: page.approved ? "check_circle" : "receipt_long"
+                                    color: page.approved ? Theme.colors.greenInk : Theme.colors.amberInk
+                                }
+                                Text {
+                                    id: notice
+                                    objectName: "menu-summary"
+                                    Layout.fillWidth: true
+                                    text: page.texts["notice"] || ""
+                                    wrapMode: Text.Wrap
+                                    horizontalAlignment: Text.AlignLeft
+                                    color: Theme.colors.ink
+                                    font.family: Theme.plex
+                                }
                             }
                         }
                         Flow {
@@ -401,6 +412,18 @@ Item {
                                                     validator: RegularExpressionValidator { regularExpression: /[0-9۰-۹٠-٩.,٫٬]*/ }
                                                     font.strikeout: !dishRow.modelData.keep
                                                     onEditingFinished: if (text !== dishRow.modelData.price) page.setPrice(dishRow.modelData.index, text)
+                                                }
+                                                TextInputField {
+                                                    objectName: "dish-price-large"
+                                                    visible: page.showLargePrice
+                                                    Layout.preferredWidth: 120
+                                                    LayoutMirroring.enabled: false
+                                                    placeholderText: page.texts["Large"]
+                                                    text: dishRow.modelData.priceLarge
+                                                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                                    validator: RegularExpressionValidator { regularExpression: /[0-9۰-۹٠-٩.,٫٬]*/ }
+                                                    font.strikeout: !dishRow.modelData.keep
+                                                    onEditingFinished: if (text !== dishRow.modelData.priceLarge) page.setPriceLarge(dishRow.modelData.index, text)
                                                 }
                                                 AbstractButton {
                                                     id: more

@@ -13,11 +13,13 @@
 #include <QBuffer>
 #include <QCoroTimer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -35,7 +37,7 @@ using harlune::ui::testing::ViewHarness;
 using harlune::ui::testing::waitUntil;
 using platform::testing::runTask;
 
-MenuDish dish(const char* name, std::optional<std::int64_t> price, const char* category = "Mains") {
+MenuDish draftDish(const char* name, std::optional<std::int64_t> price, const char* category = "Mains") {
     MenuDish made;
     made.name = name;
     made.price = price;
@@ -75,6 +77,18 @@ QByteArray pngBytes(int width, int height) {
     picture.save(&buffer, "PNG");
     return bytes;
 }
+
+// Answers the paths it was given; records whether several files were asked for.
+class ScriptedPicker : public harlune::ui::FilePicker {
+public:
+    QStringList paths;
+    std::optional<bool> many;
+    QCoro::Task<QStringList> choose(QString, QStringList, bool several) override {
+        many = several;
+        QStringList answer = paths;
+        co_return answer;
+    }
+};
 
 class SavedMenuImportView : public ::testing::Test {
 protected:
@@ -150,8 +164,8 @@ protected:
         ++readerCalls;
         while (holdReading)
             co_await QCoro::sleepFor(std::chrono::milliseconds(10));
-        co_return std::vector<MenuDish>{dish("Soup", 450), dish("Cake", 300, "Desserts"),
-                                        dish("Tea", 200, "Drinks")};
+        co_return std::vector<MenuDish>{draftDish("Soup", 450), draftDish("Cake", 300, "Desserts"),
+                                        draftDish("Tea", 200, "Drinks")};
     };
     std::unique_ptr<testing::RemoteEngine> remote;
     std::unique_ptr<RemoteModel> model;
@@ -182,6 +196,112 @@ TEST_F(SavedMenuImportView, ReplacingLandsTheTickedDishesInTheMenu) {
     QStringList names = menuNames();
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("Cake"), QStringLiteral("Soup")}));
+}
+
+TEST_F(SavedMenuImportView, ChosenPhotosBecomePagesAndAnUnreadableOneIsTold) {
+    const qint64 app = restaurant(false);
+    SavedMenuImportPageState* page = show(app);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
+    QTemporaryDir folder;
+    const QString photo = folder.filePath(QStringLiteral("starters.png"));
+    {
+        QFile file(photo);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pngBytes(80, 60));
+    }
+    ScriptedPicker picker;
+    // The second file is gone by the time it is read: the first is kept and the owner is told.
+    picker.paths = {photo, folder.filePath(QStringLiteral("gone.png"))};
+    page->setPicker(&picker);
+    ASSERT_TRUE(press(QStringLiteral("menu-photos")));
+    ASSERT_TRUE(waitUntil([&] { return page->pageCount() == 1; }, std::chrono::seconds(10)))
+        << snackText().toStdString();
+    EXPECT_EQ(picker.many, true);
+    EXPECT_TRUE(snackText().startsWith(QStringLiteral("That photo couldn’t be read.")))
+        << snackText().toStdString();
+    ASSERT_EQ(page->pagePictures().size(), 1);
+    EXPECT_TRUE(page->pagePictures()[0].startsWith(QStringLiteral("data:image")))
+        << page->pagePictures()[0].left(40).toStdString();
+
+    // Cancelling the dialog adds nothing.
+    picker.paths.clear();
+    ASSERT_TRUE(press(QStringLiteral("menu-photos")));
+    QTest::qWait(100);
+    EXPECT_EQ(page->pageCount(), 1);
+}
+
+TEST_F(SavedMenuImportView, AnApprovedDraftTurnsTheNoticeGreenUntilTheNextEdit) {
+    const qint64 app = restaurant(false);
+    SavedMenuImportPageState* page = show(app);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
+    readThreeDishes(page);
+    const QString checking = QStringLiteral(
+        "Check every dish. Correct mistakes and untick dishes you do not want on your website.");
+    EXPECT_TRUE(harness->property(QStringLiteral("menu-summary"), "text").toString().endsWith(checking));
+    const QVariant amber = harness->property(QStringLiteral("menu-notice"), "color");
+    EXPECT_EQ(harness->property(QStringLiteral("menu-notice-icon"), "name").toString(),
+              QStringLiteral("receipt_long"));
+
+    page->draft()->setApproved(true);
+    ASSERT_TRUE(waitUntil([&] { return page->approved(); }));
+    EXPECT_EQ(harness->property(QStringLiteral("menu-summary"), "text").toString(),
+              QStringLiteral("3 dishes · 3 categories. Approved."));
+    EXPECT_EQ(harness->property(QStringLiteral("menu-notice-icon"), "name").toString(),
+              QStringLiteral("check_circle"));
+    EXPECT_NE(harness->property(QStringLiteral("menu-notice"), "color"), amber);
+
+    // Any edit takes the approval back.
+    page->setKeep(0, false);
+    EXPECT_FALSE(page->approved());
+    EXPECT_TRUE(harness->property(QStringLiteral("menu-summary"), "text").toString().endsWith(checking));
+    EXPECT_EQ(harness->property(QStringLiteral("menu-notice"), "color"), amber);
+}
+
+TEST_F(SavedMenuImportView, TheLargePriceIsAskedOnlyWhenTheMenuHasOne) {
+    struct Case {
+        const char* kind;
+        bool large;
+    };
+    for (const Case& each : {Case{"restaurant", false}, Case{"pizza", true}}) {
+        SCOPED_TRACE(each.kind);
+        const qint64 app =
+            runTask(model->call(QStringLiteral("apps.createFromTemplate"), Json::array({each.kind}),
+                                Json{{"name", "Olive"}, {"duz", false}, {"examples", false}}),
+                    std::chrono::seconds(60))
+                .get<qint64>();
+        harness = std::make_unique<ViewHarness>(
+            QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)});
+        SavedMenuImportPageState* page = show(app);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
+        EXPECT_EQ(page->showLargePrice(), each.large);
+        readThreeDishes(page);
+        QQuickItem* large = harness->find(QStringLiteral("dish-price-large"));
+        ASSERT_TRUE(large);
+        EXPECT_EQ(large->isVisible(), each.large);
+        if (!each.large)
+            continue;
+        // Persian digits and a comma are read as the amount; a nonsense amount clears it again.
+        page->setPriceLarge(0, QStringLiteral("۷,۵"));
+        EXPECT_EQ(page->dishes()[0].toMap()[QStringLiteral("priceLarge")], QStringLiteral("7.50"));
+        page->setPriceLarge(0, QStringLiteral("0"));
+        EXPECT_EQ(page->dishes()[0].toMap()[QStringLiteral("priceLarge")], QString());
+        page->setPriceLarge(0, QStringLiteral("12.5"));
+        ASSERT_TRUE(press(QStringLiteral("menu-save")));
+        ASSERT_TRUE(waitUntil([&] { return closed(); }, std::chrono::seconds(30)))
+            << snackText().toStdString();
+        const Json menu =
+            runTask(model->call(QStringLiteral("business.menu"), Json::array()), std::chrono::seconds(30));
+        bool found = false;
+        for (const Json& item : menu.value("items", Json::array()))
+            if (item.value("name", std::string()) == "Soup") {
+                found = true;
+                EXPECT_EQ(item.value("price_large", Json()), Json(12.5)) << item.dump();
+            }
+        EXPECT_TRUE(found) << menu.dump();
+    }
 }
 
 TEST_F(SavedMenuImportView, AnEmptyMenuIsAddedToWithoutAsking) {
