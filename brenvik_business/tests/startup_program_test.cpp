@@ -31,6 +31,7 @@
 #include "platform/testing/software_passkey_authenticator.h"
 #include "platform/testing/test_biometric_check.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJSValue>
@@ -39,6 +40,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace brenvik {
@@ -303,6 +305,109 @@ TEST(StartupProgram, AnOwnerOpensMyBusinessOnTheHubOverTheBusinessEngine) {
     EXPECT_EQ(hub->property("error").toString(), QString());
     EXPECT_FALSE(hub->property("gridSections").toList().isEmpty());
     program->shot(QStringLiteral("startup-cloud-business-hub"));
+}
+
+// A shown item whose text is `text` under `root`; null when none is.
+QQuickItem* shownText(QQuickItem* root, const QString& text) {
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->property("text").toString() == text)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = shownText(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// Scrolls the flickables around `item` so that it is in sight, as a person would before pressing it.
+void scrollIntoView(QQuickItem* item) {
+    for (QQuickItem* up = item ? item->parentItem() : nullptr; up; up = up->parentItem()) {
+        auto* content = up->property("contentItem").value<QQuickItem*>();
+        if (!content || !up->property("contentY").isValid() || content->parentItem() != up)
+            continue;
+        const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+        const qreal lowest = std::max(0.0, up->property("contentHeight").toReal() - up->height());
+        up->setProperty("contentY", std::clamp(top - 80.0, 0.0, lowest));
+    }
+    QCoreApplication::processEvents();
+}
+
+TEST(StartupProgram, AnOwnerAddsADishOnTheMenuOfMyBusiness) {
+    testing::RemoteEngine remote;
+    {
+        // A café whose menu holds two dishes.
+        std::unique_ptr<RemoteModel> engine = remote.makeModel();
+        ASSERT_TRUE(testing::RemoteEngine::waitReady(*engine));
+        platform::testing::runTask(engine->call(QStringLiteral("apps.createFromTemplate"),
+                                                Json::array({"cafe"}),
+                                                Json{{"name", "Bean"}, {"duz", false}, {"examples", false}}),
+                                   60s);
+        platform::testing::runTask(
+            engine->call(QStringLiteral("standin.seedMenu"), Json::array(), Json{{"count", 2}}), 60s);
+    }
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-management")) != nullptr; }, 30s));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-management")));
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("hub-menu")) != nullptr; }, 30s));
+    // The tile grid sits below the fold.
+    QQuickItem* tile = program->shown(QStringLiteral("hub-menu"));
+    scrollIntoView(tile);
+    harlune::ui::testing::clickItem(&program->window, tile);
+    ASSERT_TRUE(program->waitShown(QStringLiteral("menu-screen")));
+    // The seeded dishes are listed once the menu is read from the business's engine.
+    ASSERT_TRUE(waitUntil(
+        [&] { return shownText(program->window.contentItem(), QStringLiteral("Lamb kofta 1")); }, 30s));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("menu-add")));
+    program->shot(QStringLiteral("startup-cloud-business-menu"));
+
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("menu-add")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("dish-editor")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("dish-name")));
+    // Typed key by key: the editor's rebuild after each key must keep the field and its focus.
+    harlune::ui::testing::typeInto(&program->window, program->shown(QStringLiteral("dish-name")),
+                                   QStringLiteral("Saffron rice"));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("dish-price")));
+    harlune::ui::testing::typeInto(&program->window, program->shown(QStringLiteral("dish-price")),
+                                   QStringLiteral("7.50"));
+    // A new dish is saved only with its allergens answered.
+    for (const char* chip : {"allergen-milk", "diet-vegetarian"}) {
+        QQuickItem* choice = program->shown(QString::fromLatin1(chip));
+        ASSERT_NE(choice, nullptr) << chip;
+        scrollIntoView(choice);
+        harlune::ui::testing::clickItem(&program->window, choice);
+    }
+    program->shot(QStringLiteral("startup-cloud-business-dish-editor"));
+    QQuickItem* save = program->shown(QStringLiteral("dish-save"));
+    ASSERT_NE(save, nullptr);
+    scrollIntoView(save);
+    harlune::ui::testing::clickItem(&program->window, save);
+    // The editor closes on the save and the menu, read again, lists the new dish.
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("dish-editor")) == nullptr; }, 30s))
+        << [&] {
+               const QQuickItem* error = program->shown(QStringLiteral("dish-error"));
+               return error ? error->property("text").toString().toStdString() : std::string();
+           }();
+    EXPECT_TRUE(waitUntil(
+        [&] { return shownText(program->window.contentItem(), QStringLiteral("Saffron rice")); }, 30s));
+    EXPECT_NE(shownText(program->window.contentItem(), QStringLiteral("Lamb kofta 1")), nullptr);
+    program->shot(QStringLiteral("startup-cloud-business-menu-added"));
+
+    std::unique_ptr<RemoteModel> engine = remote.makeModel();
+    ASSERT_TRUE(testing::RemoteEngine::waitReady(*engine));
+    const Json menu =
+        platform::testing::runTask(engine->call(QStringLiteral("business.menu"), Json::array()), 60s);
+    bool saved = false;
+    for (const Json& dish : menu["items"]) {
+        if (dish["name"] == "Saffron rice") {
+            saved = true;
+            EXPECT_EQ(dish["price"], 7.5);
+            EXPECT_EQ(dish["allergy"]["contains"], Json::array({"milk"}));
+            EXPECT_EQ(dish["diets"], Json::array({"vegetarian"}));
+        }
+    }
+    EXPECT_TRUE(saved) << menu.dump();
 }
 
 TEST(StartupProgram, AnOwnerOpensTheSettingsAccountAndTeamTabs) {

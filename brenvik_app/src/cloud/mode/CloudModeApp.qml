@@ -10,6 +10,7 @@ import Brenvik.Home
 import Brenvik.Money
 import Brenvik.Talk
 import Brenvik.Hub
+import Brenvik.BusinessPages
 
 // The business edition's home in cloud mode: the cloud root view over the mode's session with the sign-in
 // screen, the e-mail code of a new account, the workspace chooser and invitations, the referral and business
@@ -104,7 +105,17 @@ Item {
             extras: cloud.appState.extras
             printStation: cloud.appState.printStation
             wording: cloud.appState.locale
+            moreScreens: ({
+                    "hub-menu": {body: menuScreen, ownHeading: true,
+                                 props: hub => ({pages: hub.pageHost, model: hub.hubState.engineModel,
+                                                 address: hub.hubState.overview.address || ""})}
+                })
         }
+    }
+    // The owner's menu; its dish editor and fix list open as pages of the hub that opened it.
+    Component {
+        id: menuScreen
+        MenuScreen {}
     }
     Component {
         id: talkPage

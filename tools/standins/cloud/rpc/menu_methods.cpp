@@ -18,8 +18,6 @@
 #include "platform/json/json_fields.h"
 #include "tools/standins/cloud/rpc/rpc_methods.h"
 
-#include <QCryptographicHash>
-
 #include <cmath>
 
 namespace cloud_standin {
@@ -230,11 +228,13 @@ QCoro::Task<Json> itemPhoto(RpcCall& call) {
         throw platform::UserError(QStringLiteral("That picture is too large."));
     if (!looksLikePicture(bytes))
         throw platform::UserError(QStringLiteral("That file isn’t a picture."));
-    const QString name =
-        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(24)) +
-        (bytes.startsWith("\x89PNG") ? QStringLiteral(".png") : QStringLiteral(".jpg"));
-    const QString ref = call.uploads.put(name, bytes);
-    co_return Json(QStringLiteral("/files/dishes/%1").arg(ref).toStdString());
+    // Kept by the business's own photo store: the menu table takes only references of that store, and
+    // drops any other one without a word.
+    const MenuTable menu = requireMenu(call);
+    const harlune::SavedPhoto saved = appsOf(call).savePhoto(menu.app, bytes);
+    if (!saved.reference)
+        throw platform::UserError(saved.error.value_or(QStringLiteral("The picture couldn’t be kept.")));
+    co_return Json(saved.reference->toStdString());
 }
 
 // The dishes with the facts under the keys the business pages read, and the allergy check of their category.

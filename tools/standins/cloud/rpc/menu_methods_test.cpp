@@ -2,6 +2,9 @@
 
 #include "tools/standins/cloud/control/contracts.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,13 +136,34 @@ TEST_F(MenuMethodsTest, RefusesWrongTypedAndUnreadableInput) {
               QStringLiteral("\"allergy_check_category_excluded\" must be true or false."));
 }
 
+QByteArray pictureOf(Qt::GlobalColor colour, const char* format) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 TEST_F(MenuMethodsTest, APictureGetsAReferenceAndTheSeedFillsTheMenu) {
     makeApp("cafe", "Bean", true);
-    const QByteArray png("\x89PNG\r\n\x1A\nrest", 12);
+    const QByteArray png = pictureOf(Qt::darkGreen, "PNG");
     const Json ref =
         call(QStringLiteral("business.itemPhoto"), Json{{"photo", png.toBase64().toStdString()}});
     ASSERT_TRUE(ref.is_string());
     EXPECT_TRUE(QString::fromStdString(ref.get<std::string>()).startsWith(QStringLiteral("/files/")));
+    // The reference is one the menu table keeps, on a new dish and on a changed one.
+    const std::string picture = firstFieldOfType("image");
+    ASSERT_FALSE(picture.empty());
+    const qint64 id = save(Json{{firstFieldOfType("text"), "Tea"}, {"price", 2}, {picture, ref}});
+    const auto photoOf = [&](qint64 saved) { return dish(saved).value(picture, Json(nullptr)); };
+    EXPECT_EQ(photoOf(id), ref);
+    const Json other = call(QStringLiteral("business.itemPhoto"),
+                            Json{{"photo", pictureOf(Qt::darkBlue, "JPEG").toBase64().toStdString()}});
+    EXPECT_NE(other, ref);
+    save(Json{{picture, other}}, id);
+    EXPECT_EQ(photoOf(id), other);
 
     const size_t before = menu()["items"].size();
     EXPECT_EQ(call(QStringLiteral("standin.seedMenu"))["count"], 60);

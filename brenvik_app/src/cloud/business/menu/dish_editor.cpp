@@ -3,11 +3,16 @@
 #include "brenvik_app/src/cloud/business/menu/dish_facts_editors.h"
 #include "brenvik_app/src/cloud/business/menu/menu_table.h"
 #include "brenvik_app/src/cloud/business/menu/menu_words.h"
+#include "brenvik_app/src/cloud/business/photos/business_photo_pick.h"
+#include "brenvik_app/src/cloud/business/photos/photo_improver.h"
+#include "brenvik_app/src/cloud/purchase/external_link.h"
 #include "brenvik_app/src/cloud/ui/page_texts.h"
+#include "brenvik_environment/server_region.h"
 #include "harlune_ui/state/app_model.h"
 #include "platform/async/start_guarded.h"
 #include "platform/json/json_fields.h"
 
+#include <QQuickItem>
 #include <QVariantList>
 
 namespace brenvik {
@@ -65,7 +70,7 @@ void DishEditorState::build() {
     std::optional<Json> dish = parsed(_dishText);
     _dish = dish && dish->is_object() ? *dish : Json(nullptr);
     _values = _dish.is_object() ? _dish : Json::object();
-    _id = _dish.is_object() ? dishId(_dish) : std::nullopt;
+    _dishId = _dish.is_object() ? dishId(_dish) : std::nullopt;
     _read = harlune::DishDietary::fromJson(_values);
     _allergy = _read.allergy;
     _diets = _read.diets;
@@ -270,6 +275,19 @@ QString DishEditorState::word(const QString& english) const {
     return menuWord(_wording, english);
 }
 
+QString DishEditorState::allergyTermsAddress() const {
+    return regionUrl(currentRegion().value_or(ServerRegion::uk)) +
+           QStringLiteral("/partner-terms/#allergens");
+}
+
+void DishEditorState::openAllergyTerms() const {
+    try {
+        openExternalLink(allergyTermsAddress());
+    } catch (const std::exception&) {
+        // The address is built here and always a web link; nothing else can be refused.
+    }
+}
+
 RpcBusinessApi DishEditorState::api() const {
     return RpcBusinessApi(qobject_cast<harlune::ui::AppModel*>(_engine.data()));
 }
@@ -295,49 +313,149 @@ QCoro::Task<void> DishEditorState::_save() {
     rebuild();
     std::optional<QString> failed;
     try {
-        auto saving = saveMenuItem(api(), _id, std::move(built.values));
+        auto saving = saveMenuItem(api(), _dishId, std::move(built.values));
         const qint64 id = co_await std::move(saving);
         if (!self)
             co_return;
-        _id = id;
+        _dishId = id;
+        if (_afterSave) {
+            std::function<void(qint64)> after = std::move(_afterSave);
+            _afterSave = {};
+            after(id);
+        }
     } catch (...) {
         failed = failureSentence(std::current_exception());
     }
-    if (!self)
-        co_return;
-    _saving = false;
-    _error = failed;
-    rebuild();
-    if (!failed)
-        emit finished();
+    if (self)
+        settle(std::move(failed));
 }
 
 void DishEditorState::remove() {
-    if (_saving || !_id)
+    if (_saving || !_dishId)
         return;
     platform::startGuarded(this, _remove());
 }
 
 QCoro::Task<void> DishEditorState::_remove() {
-    if (!_id || _saving)
+    if (!_dishId || _saving)
         co_return;
     const QPointer<DishEditorState> self(this);
     _saving = true;
     rebuild();
     std::optional<QString> failed;
     try {
-        auto removing = deleteMenuItem(api(), *_id);
+        auto removing = deleteMenuItem(api(), *_dishId);
         co_await std::move(removing);
     } catch (...) {
         failed = failureSentence(std::current_exception());
     }
-    if (!self)
-        co_return;
+    if (self)
+        settle(std::move(failed));
+}
+
+void DishEditorState::settle(std::optional<QString> failed) {
     _saving = false;
-    _error = failed;
+    _error = std::move(failed);
     rebuild();
-    if (!failed)
+    if (!_error)
         emit finished();
+}
+
+QQuickItem* DishEditorState::context() const {
+    return _context;
+}
+
+void DishEditorState::setContext(QQuickItem* context) {
+    if (_context == context)
+        return;
+    _context = context;
+    emit engineChanged();
+}
+
+void DishEditorState::pickPicture(const QString& field) {
+    if (_saving)
+        return;
+    platform::startGuarded(this, _pickPicture(field));
+}
+
+QCoro::Task<void> DishEditorState::_pickPicture(QString field) {
+    const QPointer<DishEditorState> self(this);
+    const QPointer<QQuickItem> context = _context;
+    QList<harlune::ui::PickedPhoto> photos;
+    if (_picker) {
+        auto picking = _picker(context);
+        photos = co_await std::move(picking);
+    } else {
+        auto picking = pickBusinessPhotos(context, false);
+        photos = co_await std::move(picking);
+    }
+    if (!self || photos.isEmpty() || _saving)
+        co_return;
+    const QByteArray bytes = photos.front().bytes;
+    // A new picture replaces whatever improvement waited for the first save.
+    _afterSave = {};
+    _saving = true;
+    rebuild();
+    try {
+        auto uploading = uploadItemPhoto(api(), bytes);
+        const QString reference = co_await std::move(uploading);
+        if (!self)
+            co_return;
+        _values[field.toStdString()] = reference.toStdString();
+    } catch (...) {
+        const QString sentence = failureSentence(std::current_exception());
+        if (self) {
+            _error = sentence;
+            _saving = false;
+            rebuild();
+        }
+        co_return;
+    }
+    _saving = false;
+    rebuild();
+    bool wanted = false;
+    const QPointer<QQuickItem> asked = _context;
+    if (_asker) {
+        auto asking = _asker(asked);
+        wanted = co_await std::move(asking);
+    } else {
+        auto asking = askToImprove(asked, true);
+        wanted = co_await std::move(asking);
+    }
+    if (!self || !wanted || !_menu)
+        co_return;
+    const QString name = _typed.value(MenuRoles::of(*_menu).nameKey).trimmed();
+    if (_dishId) {
+        startImprovement(field, bytes, name, _dishId);
+        co_return;
+    }
+    _afterSave = [self, field, bytes, name](qint64 id) {
+        if (self)
+            self->startImprovement(field, bytes, name, id);
+    };
+}
+
+void DishEditorState::startImprovement(QString field, QByteArray picked, QString name,
+                                       std::optional<qint64> id) {
+    PhotoImprover* improver = PhotoImprover::of(_engine);
+    if (!improver)
+        return;
+    const RpcBusinessApi front = api();
+    const QPointer<DishEditorState> self(this);
+    // The job outlives the editor: using the better picture later still saves it into the dish.
+    auto onUse = [front, field, id, self](QByteArray improved) -> QCoro::Task<void> {
+        auto uploading = uploadItemPhoto(front, improved);
+        const QString reference = co_await std::move(uploading);
+        if (id) {
+            auto saving = saveMenuItem(front, id, Json{{field.toStdString(), reference.toStdString()}});
+            co_await std::move(saving);
+        }
+        if (self)
+            self->setPicture(field, reference);
+    };
+    const QString title = name.isEmpty() ? menuWord(_wording, QStringLiteral("Dish photo")) : name;
+    improver->start(std::move(onUse), title, std::move(picked), QStringLiteral("dish"), name,
+                    id ? std::optional<QString>(QString::number(*id)) : std::nullopt);
 }
 
 void DishEditorState::rebuild() {
@@ -348,7 +466,7 @@ void DishEditorState::rebuild() {
     view[QStringLiteral("ready")] = _menu.has_value();
     view[QStringLiteral("title")] = dishEditorTitle(_wording, existing, step);
     // A dish without an id cannot be taken off, so it shows no delete button.
-    view[QStringLiteral("canDelete")] = existing && _id.has_value();
+    view[QStringLiteral("canDelete")] = existing && _dishId.has_value();
     view[QStringLiteral("saving")] = _saving;
     view[QStringLiteral("error")] = _error.value_or(QString());
     const bool confirming = _menu && existing && dishConfirming(*_menu, _dish, _typed, _allergy, _diets);

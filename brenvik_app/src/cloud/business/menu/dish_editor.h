@@ -13,7 +13,14 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
+
+class QQuickItem;
+
+namespace harlune::ui {
+struct PickedPhoto;
+}
 
 namespace brenvik {
 
@@ -34,8 +41,13 @@ class DishEditorState : public QObject {
     Q_PROPERTY(int stepCount MEMBER _stepCount NOTIFY viewChanged)
     Q_PROPERTY(QString address MEMBER _address NOTIFY viewChanged)
     Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
+    // The editor's view: photos are picked and the improvement is asked over its window.
+    Q_PROPERTY(QQuickItem* context READ context WRITE setContext NOTIFY engineChanged)
 
 public:
+    using Picker = std::function<QCoro::Task<QList<harlune::ui::PickedPhoto>>(QPointer<QQuickItem> context)>;
+    using Asker = std::function<QCoro::Task<bool>(QPointer<QQuickItem> context)>;
+
     explicit DishEditorState(QObject* parent = nullptr);
 
     QObject* engine() const { return _engine; }
@@ -47,10 +59,16 @@ public:
     const QString& dishJson() const { return _dishText; }
     void setDishJson(const QString& json);
     QVariantMap view() const { return _view; }
+    QQuickItem* context() const;
+    void setContext(QQuickItem* context);
+    // Where photos are picked (the device's dialog over the context unless set).
+    void setPicker(Picker picker) { _picker = std::move(picker); }
+    // Who answers the improvement question (the sheet over the context unless set).
+    void setAsker(Asker asker) { _asker = std::move(asker); }
 
     const Json& values() const { return _values; }
     const Json& optionGroups() const { return _groups; }
-    std::optional<qint64> id() const { return _id; }
+    std::optional<qint64> id() const { return _dishId; }
 
     // Field editors.
     Q_INVOKABLE void setText(const QString& field, const QString& text);
@@ -77,8 +95,13 @@ public:
     Q_INVOKABLE void removeLeaveOut(const QString& name);
     // A picture reference placed in the picture field (after an upload).
     Q_INVOKABLE void setPicture(const QString& field, const QString& reference);
+    // Tapping a picture box: pick, upload into `field`, then offer the improvement.
+    Q_INVOKABLE void pickPicture(const QString& field);
 
     Q_INVOKABLE QString word(const QString& english) const;
+    // The partner terms at their allergen section, in the region this app signs in to.
+    Q_INVOKABLE QString allergyTermsAddress() const;
+    Q_INVOKABLE void openAllergyTerms() const;
 
     Q_INVOKABLE void save();
     // Takes the dish off once the owner has said yes; nothing for a dish without an id.
@@ -86,6 +109,7 @@ public:
 
     QCoro::Task<void> _save();
     QCoro::Task<void> _remove();
+    QCoro::Task<void> _pickPicture(QString field);
 
 signals:
     void engineChanged();
@@ -99,6 +123,8 @@ private:
     Json* group(int position);
     QStringList leaveOuts() const;
     RpcBusinessApi api() const;
+    void settle(std::optional<QString> failed);
+    void startImprovement(QString field, QByteArray picked, QString name, std::optional<qint64> id);
 
     QPointer<QObject> _engine{};
     QString _wording = QStringLiteral("en");
@@ -110,7 +136,7 @@ private:
     std::optional<BusinessMenu> _menu{};
     Json _dish = nullptr;
     Json _values = Json::object();
-    std::optional<qint64> _id{};
+    std::optional<qint64> _dishId{};
     harlune::DishDietary _read{};
     harlune::AllergyInfo _allergy{};
     harlune::DietInfo _diets{};
@@ -121,6 +147,11 @@ private:
     bool _saving = false;
     std::optional<QString> _error{};
     QVariantMap _view{};
+    QPointer<QQuickItem> _context{};
+    Picker _picker{};
+    Asker _asker{};
+    // An improvement of a new dish's picture, started once the first save gives the dish its id.
+    std::function<void(qint64 id)> _afterSave{};
 };
 
 } // namespace brenvik

@@ -6,8 +6,10 @@
 #include "brenvik_app/src/cloud/business/menu_import/menu_photo_api.h"
 #include "brenvik_app/src/cloud/business/photos/photo_improver.h"
 #include "brenvik_app/src/cloud/ui/page_texts.h"
+#include "brenvik_remote_ui/model/remote_model.h"
 #include "harlune_model/apps/dietary.h"
 #include "harlune_ui/state/app_model.h"
+#include "harlune_ui/ui/widgets/snack_messenger.h"
 #include "platform/async/start_guarded.h"
 #include "platform/json/json_fields.h"
 
@@ -248,6 +250,45 @@ QVariantList MenuScreenState::photos() const {
     for (const Json& photo : _photos)
         list.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(photo.dump())).toVariant());
     return list;
+}
+
+void MenuScreenState::fromPhotos(const QString& hash) {
+    platform::startGuarded(this, _fromPhotos(hash, qobject_cast<QQuickItem*>(parent())));
+}
+
+QCoro::Task<void> MenuScreenState::_fromPhotos(QString hash, QPointer<QQuickItem> context) {
+    const QPointer<MenuScreenState> self(this);
+    const RpcBusinessApi engine = api();
+    std::optional<qint64> app;
+    bool found = false;
+    std::optional<QString> failed;
+    try {
+        auto overview = fetchOverview(engine);
+        const BusinessOverview business = co_await std::move(overview);
+        // The apps facade over the engine link: "apps.app" takes the id as its one positional argument.
+        auto* remote = qobject_cast<RemoteModel*>(engine.model());
+        if (business.app && remote) {
+            auto asking = remote->call(QStringLiteral("apps.app"), Json::array({*business.app}));
+            const Json record = co_await std::move(asking);
+            found = record.is_object();
+            app = business.app;
+        }
+    } catch (...) {
+        failed = failureSentence(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (failed || !found) {
+        if (context) {
+            harlune::ui::showSnack(
+                context,
+                failed.value_or(menuWord(_wording, QStringLiteral("Your menu can be read from photos "
+                                                                  "once your business has its menu (My "
+                                                                  "business)."))));
+        }
+        co_return;
+    }
+    emit importAsked(*app, hash);
 }
 
 RpcBusinessApi MenuScreenState::api() const {

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -126,8 +127,12 @@ public:
     Q_INVOKABLE QVariantList dishesToFix() const;
     // The ids of the dishes waiting for confirmation, in menu order, taken once for the walk.
     Q_INVOKABLE QVariantList waitingDishes() const;
+    // Reading dishes from photos (`hash`: one saved photo read again): asks `importAsked` to open the saved
+    // menu import page for the engine's menu app, or says in the snack bar above `context` why not.
+    Q_INVOKABLE void fromPhotos(const QString& hash = {});
 
     QCoro::Task<void> _load();
+    QCoro::Task<void> _fromPhotos(QString hash, QPointer<QQuickItem> context);
     QCoro::Task<void> _setCategoryCheck(QString key, bool on);
 
 signals:
@@ -136,6 +141,8 @@ signals:
     void addressChanged();
     void searchChanged();
     void viewChanged();
+    // The app record exists: open the saved menu import page on it, then reload.
+    void importAsked(qint64 app, const QString& hash);
 
 private:
     RpcBusinessApi api() const;

@@ -36,6 +36,7 @@ ColumnLayout {
         stepCount: root.stepCount
         menuJson: root.menuJson
         dishJson: root.dishJson
+        context: root
         onFinished: {
             if (root.onSaved)
                 root.onSaved()
@@ -87,11 +88,19 @@ ColumnLayout {
         }
     }
 
+    PhotoJobsBar {
+        Layout.fillWidth: true
+        model: root.model
+        wording: root.wording
+    }
+
+    // The rows repeat by count, so a view rebuilt after each key keeps its rows and the typed-in field its focus.
     Repeater {
-        model: root.view.fields || []
+        model: (root.view.fields || []).length
         delegate: ColumnLayout {
             id: fieldRow
-            required property var modelData
+            required property int index
+            readonly property var modelData: (root.view.fields || [])[index] || ({})
             Layout.fillWidth: true
             spacing: 6
             // The picture box.
@@ -109,6 +118,13 @@ ColumnLayout {
                     source: fieldRow.modelData.photo || ""
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: fieldRow.modelData.kind === "image" && !(root.view && root.view.saving)
+                    cursorShape: Qt.PointingHandCursor
+                    // Later: the pick rebuilds the fields, this box among them.
+                    onClicked: Qt.callLater(editor.pickPicture, fieldRow.modelData.id)
                 }
                 Column {
                     anchors.centerIn: parent
@@ -250,10 +266,11 @@ ColumnLayout {
     // Option groups.
     Heading { text: root.w("Dish options") }
     Repeater {
-        model: root.view.groups || []
+        model: (root.view.groups || []).length
         delegate: Panel {
             id: groupCard
-            required property var modelData
+            required property int index
+            readonly property var modelData: (root.view.groups || [])[index] || ({})
             Layout.fillWidth: true
             ColumnLayout {
                 spacing: 8
@@ -301,11 +318,11 @@ ColumnLayout {
                     }
                 }
                 Repeater {
-                    model: groupCard.modelData.choices
+                    model: (groupCard.modelData.choices || []).length
                     delegate: RowLayout {
                         id: choiceRow
-                        required property var modelData
                         required property int index
+                        readonly property var modelData: (groupCard.modelData.choices || [])[index] || ({})
                         Layout.fillWidth: true
                         TextInputField {
                             objectName: choiceRow.modelData.nameKey
@@ -368,6 +385,20 @@ ColumnLayout {
             objectName: "allergy-responsibility"
             Layout.fillWidth: true
             text: root.w("You're responsible for this allergy information. Check it's correct and keep it up to date.")
+        }
+        Text {
+            objectName: "allergy-terms"
+            text: root.w("Partner terms: allergen information")
+            textFormat: Text.PlainText
+            color: Theme.colors.blueInk
+            font.family: Theme.plex
+            font.pointSize: 13 * Theme.pt
+            font.underline: true
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: editor.openAllergyTerms()
+            }
         }
         Text {
             Layout.fillWidth: true

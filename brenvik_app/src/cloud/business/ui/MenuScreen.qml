@@ -84,13 +84,51 @@ Item {
     function openFixList() {
         if (!root.pages)
             return
+        // The list opens the editor on the same page host.
         root.pages.openHubPage(root.w("Needs fixing"), fixComponent, {
+            "pages": root.pages,
             "model": root.model,
             "wording": root.wording,
             "address": root.address
         }, 760, function () { screen.load() })
     }
 
+    // The saved menu import page for the engine's menu app; the menu loads again when it closes.
+    Connections {
+        target: screen
+        function onImportAsked(app, hash) {
+            if (!root.pages)
+                return
+            let page = null
+            page = root.pages.openHubPage("", importComponent, {
+                "model": root.model,
+                "wording": root.wording,
+                "appId": app,
+                "readHash": hash,
+                "closePage": () => { if (page && page.hubPage) page.hubPage.close() }
+            }, 760, function () { screen.load() })
+        }
+    }
+    // The business's AI pictures; nothing on the menu changes, so no reload follows.
+    function openGallery() {
+        if (root.pages)
+            root.pages.openHubPage(root.w("AI picture gallery"), galleryComponent, {
+                "model": root.model,
+                "wording": root.wording
+            }, 760, null)
+    }
+    Component {
+        id: galleryComponent
+        PictureGallery {
+            property var hubPage: null
+        }
+    }
+    Component {
+        id: importComponent
+        SavedMenuImportPage {
+            property var hubPage: null
+        }
+    }
     Component {
         id: editorComponent
         DishEditor {}
@@ -129,6 +167,15 @@ Item {
                         font.weight: Font.Bold
                     }
                     Btn {
+                        objectName: "menu-gallery"
+                        kind: "ghost"
+                        small: true
+                        iconName: "image_outline"
+                        ToolTip.visible: hovered
+                        ToolTip.text: root.w("AI picture gallery")
+                        press: () => root.openGallery()
+                    }
+                    Btn {
                         objectName: "menu-add"
                         visible: root.view.loaded === true
                         kind: "primary"
@@ -137,6 +184,14 @@ Item {
                         label: root.w("Add a dish")
                         press: () => root.openEditor(null, null, null)
                     }
+                }
+                Btn {
+                    objectName: "menu-from-photos"
+                    Layout.fillWidth: true
+                    kind: "normal"
+                    iconName: "document_scanner"
+                    label: root.w("Add dishes from photos of your menu")
+                    press: () => screen.fromPhotos("")
                 }
                 MenuPhotoList {
                     Layout.fillWidth: true

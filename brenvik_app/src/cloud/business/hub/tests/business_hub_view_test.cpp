@@ -33,12 +33,14 @@ const Shown kLooks[] = {
 class BusinessHubView : public HubStateTest {
 protected:
     // The hub screen, its state given the test's session, clock, trail and requests, then started.
-    BusinessHubState* showHub(const QString& wording, Look look, QSize size = {960, 1500}) {
+    // `more`: further QML inside the hub (its host's `moreScreens` and what they open).
+    BusinessHubState* showHub(const QString& wording, Look look, QSize size = {960, 1500},
+                              const QString& more = {}) {
         const QString body =
             QStringLiteral("BusinessHub { objectName: \"view\"; width: parent.width; height: %1; "
-                           "autoStart: false; wording: \"%2\" }")
+                           "autoStart: false; wording: \"%2\"; %3 }")
                 .arg(size.height() - 40)
-                .arg(wording);
+                .arg(wording, more);
         QQuickItem* root = harness->load(body, size, look);
         EXPECT_TRUE(root) << harness->errors().toStdString();
         QQuickItem* view = harness->find(QStringLiteral("view"));
@@ -220,6 +222,43 @@ TEST_F(BusinessHubView, ATileOpensItsSectionAsAPageAndClosingItReloadsTheHub) {
     EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("auto-accept")) != nullptr; }));
     harness->click(shownItem(QStringLiteral("hub-page-back")));
     ASSERT_TRUE(waitUntil([&] { return overviews.asked == 3 && state->opening().isEmpty(); }));
+}
+
+// The menu lives in a library over the hub; the host hands it in. With the host's screen the tile opens it as
+// a page, given the hub itself; without it the section stays off the hub.
+const char kGivenMenu[] =
+    "moreScreens: ({\"hub-menu\": {body: stub, ownHeading: true, props: hub => ({name: "
+    "hub.hubState.title})}}); "
+    "Component { id: stub; Item { objectName: \"menu-stub\"; property string name; property string wording; "
+    "implicitHeight: 40 } }";
+
+TEST_F(BusinessHubView, AScreenTheHostGivesIsOfferedAndOpensAsAPage) {
+    signInAs(kOwner);
+    overviews.answers[1] = overviewNamed("Olive");
+    overviews.answers[2] = overviewNamed("Olive");
+    BusinessHubState* state =
+        showHub(QStringLiteral("fa"), Look{}, {960, 1500}, QString::fromLatin1(kGivenMenu));
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(waitShown(QStringLiteral("hub-menu")));
+    EXPECT_TRUE(state->openable().contains(QStringLiteral("hub-menu")));
+    EXPECT_TRUE(state->openable().contains(QStringLiteral("hub-sales")));
+    harness->click(shownItem(QStringLiteral("hub-menu")));
+    ASSERT_TRUE(waitShown(QStringLiteral("menu-stub")));
+    EXPECT_EQ(state->opening(), "hub-menu");
+    EXPECT_EQ(item(QStringLiteral("menu-stub"))->property("name").toString(), "Olive");
+    EXPECT_EQ(item(QStringLiteral("menu-stub"))->property("wording").toString(), "fa");
+    harness->click(shownItem(QStringLiteral("hub-page-back")));
+    EXPECT_TRUE(waitUntil([&] { return overviews.asked == 2 && state->opening().isEmpty(); }));
+}
+
+TEST_F(BusinessHubView, WithoutTheHostsScreenTheMenuIsNotOffered) {
+    signInAs(kOwner);
+    overviews.answers[1] = overviewNamed("Olive");
+    BusinessHubState* state = showHub(QStringLiteral("en"), Look{});
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(waitShown(QStringLiteral("hub-sales")));
+    EXPECT_FALSE(state->openable().contains(QStringLiteral("hub-menu")));
+    EXPECT_EQ(item(QStringLiteral("hub-menu")), nullptr);
 }
 
 } // namespace

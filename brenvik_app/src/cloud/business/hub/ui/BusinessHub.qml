@@ -57,14 +57,19 @@ FocusScope {
         "hub-devices": {body: devicesScreen, props: () => ({scope: hubData.scope, printStation: root.printStation})}
     })
 
+    // Further sections the host can open, in the shape of `screens`, for screens that live in libraries
+    // built over this one; their `props` is given the hub. The hub's own entries win over them.
+    property var moreScreens: ({})
+    readonly property var offered: Object.assign({}, root.moreScreens, root.screens)
+
     // Pushes the section's page; the hub learns when it is gone.
     function openSection(id) {
-        const screen = root.screens[id]
+        const screen = root.offered[id]
         if (!screen) {
             hubData.pageClosed(id)
             return
         }
-        const props = screen.props()
+        const props = screen.props(root)
         props.wording = root.wording
         const info = hubData.sectionInfo(id)
         host.openHubPage(info.title || "", screen.body, props, screen.width || 0, () => hubData.pageClosed(id),
@@ -77,7 +82,7 @@ FocusScope {
         engine: root.engine
         extras: root.extras
         wording: root.wording
-        openable: Object.keys(root.screens)
+        openable: Object.keys(root.offered)
         onPageWanted: section => root.openSection(section)
     }
 

@@ -16,6 +16,8 @@ Item {
     property var printStation: null
     // "en", "fa" or "faDigits".
     property string wording: "en"
+    // Further sections for the hub, in the shape of BusinessHub's `screens`.
+    property var moreScreens: ({})
     readonly property alias showsHub: choice.showsHub
 
     ManagementChoice {
@@ -35,6 +37,7 @@ Item {
             extras: root.extras
             printStation: root.printStation
             wording: root.wording
+            moreScreens: root.moreScreens
         }
     }
     Component {

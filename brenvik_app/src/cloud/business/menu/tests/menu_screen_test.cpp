@@ -1,14 +1,20 @@
 #include "brenvik_app/src/cloud/business/menu/dish_editor.h"
 #include "brenvik_app/src/cloud/business/menu/menu_screen.h"
+#include "brenvik_app/src/cloud/business/photos/business_photo_pick.h"
+#include "brenvik_app/src/cloud/business/photos/photo_improver.h"
+#include "brenvik_app/src/cloud/purchase/external_link.h"
 #include "brenvik_remote_ui/model/remote_model.h"
 #include "brenvik_remote_ui/testing/remote_engine.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "harlune_ui/ui/widgets/snack_messenger.h"
 #include "platform/json/json.h"
 #include "platform/testing/run_task.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QQuickItem>
 #include <QTest>
 
@@ -71,9 +77,13 @@ protected:
             if (done) done()
         }
     }
-    MenuScreen {
-        id: view; objectName: "view"; anchors.fill: parent; visible: pages.page === null
-        pages: pages; model: engineModel; wording: "%1"
+    SnackHost {
+        objectName: "snacks"
+        anchors.fill: parent
+        MenuScreen {
+            id: view; objectName: "view"; anchors.fill: parent; visible: pages.page === null
+            pages: pages; model: engineModel; wording: "%1"
+        }
     }
     Rectangle {
         anchors.fill: parent
@@ -113,6 +123,10 @@ protected:
     void savePicture(const QString& name) {
         QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
         EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+    }
+    QString snack() {
+        auto* host = harness->findAs<harlune::ui::SnackMessenger>(QStringLiteral("snacks"));
+        return host ? host->text() : QString();
     }
     qint64 firstDishId() { return engineMenu()["items"][0]["id"].get<qint64>(); }
 
@@ -294,6 +308,18 @@ TEST_F(MenuScreenTest, FixThemListsTheDishesThatLackFactsWithTheirGaps) {
     const qint64 second = items[1]["id"].get<qint64>();
     EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("fix-%1").arg(second)); }));
     EXPECT_FALSE(shown(QStringLiteral("nothing-to-fix")));
+
+    // A row opens the editor on its own dish, and what is saved there reaches the engine.
+    ASSERT_TRUE(press(QStringLiteral("fix-%1").arg(second)));
+    ASSERT_TRUE(waitUntil([&] { return editor() != nullptr; }));
+    EXPECT_EQ(editor()->id(), second);
+    EXPECT_EQ(editor()->view().value(QStringLiteral("title")).toString(), QStringLiteral("Change the dish"));
+    editor()->setAllergen(QStringLiteral("celery"), true);
+    editor()->setDietNone(true);
+    ASSERT_TRUE(press(QStringLiteral("dish-save")));
+    ASSERT_TRUE(waitUntil([&] { return openPage() == nullptr; }, std::chrono::seconds(30)))
+        << (editor() ? editor()->view().value("error").toString().toStdString() : "");
+    EXPECT_EQ(engineMenu()["items"][1]["allergy"]["contains"], Json::parse(R"(["celery"])"));
 }
 
 TEST_F(MenuScreenTest, TheConfirmationWalkGoesDishByDishAndStopsAtAClose) {
@@ -367,6 +393,237 @@ TEST_F(MenuScreenTest, EditorTabOrderFollowsTheFormAndFieldsCarryTheirLabels) {
         EXPECT_GT(at, last) << key.toStdString() << " in " << order.join(u' ').toStdString();
         last = at;
     }
+}
+
+// Reading from photos opens the saved menu import page on the engine's menu app and reloads after it;
+// without a menu app the snack bar says why instead.
+TEST_F(MenuScreenTest, AddingDishesFromPhotosOpensTheImportForTheMenuApp) {
+    startEngine();
+    ASSERT_TRUE(showScreen());
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("menu-from-photos")); }));
+    ASSERT_TRUE(press(QStringLiteral("menu-from-photos")));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return snack() ==
+                   QStringLiteral(
+                       "Your menu can be read from photos once your business has its menu (My business).");
+        },
+        std::chrono::seconds(30)));
+    EXPECT_EQ(openPage(), nullptr);
+
+    makeCafe(1);
+    const Json overview = engineCall(QStringLiteral("business.overview"), Json::array());
+    ASSERT_TRUE(overview.contains("app"));
+    const int applied = screen()->loadsApplied();
+    ASSERT_TRUE(press(QStringLiteral("menu-from-photos")));
+    ASSERT_TRUE(waitUntil([&] { return openPage() != nullptr; }, std::chrono::seconds(30)))
+        << snack().toStdString();
+    EXPECT_EQ(openPage()->property("appId").toLongLong(), overview["app"].get<qint64>());
+    EXPECT_EQ(openPage()->property("readHash").toString(), QString());
+    QTest::qWait(100);
+    QMetaObject::invokeMethod(harness->root()->findChild<QObject*>(QStringLiteral("page-frame")), "close");
+    ASSERT_TRUE(waitUntil([&] { return openPage() == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return screen()->loadsApplied() > applied; }, std::chrono::seconds(30)));
+}
+
+// The allergen section links to the partner terms at their allergen part, through the outside-link opener.
+TEST_F(MenuScreenTest, TheAllergenTermsLinkOpensThePartnerTerms) {
+    startEngine();
+    makeCafe(1);
+    ASSERT_TRUE(showScreen());
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(press(QStringLiteral("menu-add")));
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("allergy-terms")); }));
+    QList<QUrl> opened;
+    const platform::UrlOpener kept = setExternalLinkOpener([&opened](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    const bool pressed = press(QStringLiteral("allergy-terms"));
+    setExternalLinkOpener(kept);
+    ASSERT_TRUE(pressed);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front().scheme(), QStringLiteral("https"));
+    EXPECT_EQ(opened.front().path(), QStringLiteral("/partner-terms/"));
+    EXPECT_EQ(opened.front().fragment(), QStringLiteral("allergens"));
+}
+
+// The gallery opens as a page of its own; closing it loads nothing again.
+TEST_F(MenuScreenTest, TheGalleryButtonOpensThePictureGallery) {
+    startEngine();
+    makeCafe(1);
+    ASSERT_TRUE(showScreen());
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(press(QStringLiteral("menu-gallery")));
+    ASSERT_TRUE(waitUntil([&] { return openPage() != nullptr; }));
+    EXPECT_TRUE(openPage()->property("galleryState").value<QObject*>());
+    const int applied = screen()->loadsApplied();
+    QTest::qWait(100);
+    QMetaObject::invokeMethod(harness->root()->findChild<QObject*>(QStringLiteral("page-frame")), "close");
+    ASSERT_TRUE(waitUntil([&] { return openPage() == nullptr; }));
+    QTest::qWait(100);
+    EXPECT_EQ(screen()->loadsApplied(), applied);
+}
+
+QByteArray pngOf(Qt::GlobalColor colour) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The id of the table's picture field.
+QString pictureField(const Json& menu) {
+    for (const Json& field : menu["fields"]) {
+        if (field.value("type", "") == "image")
+            return QString::fromStdString(field.value("id", ""));
+    }
+    return {};
+}
+
+// The picture of an existing dish goes into the editor only; the improvement of that picture names the
+// dish and, used after the editor closed, still saves into the dish.
+TEST_F(MenuScreenTest, APictureOfAnExistingDishIsImprovedForThatDish) {
+    startEngine();
+    makeCafe(1);
+    const QString field = pictureField(engineMenu());
+    ASSERT_FALSE(field.isEmpty());
+    const Json stored = engineMenu()["items"][0].value(field.toStdString(), Json(nullptr));
+    ASSERT_TRUE(showScreen());
+    ASSERT_TRUE(waitLoaded());
+    const qint64 id = firstDishId();
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("dish-%1").arg(id)); }));
+    ASSERT_TRUE(press(QStringLiteral("dish-%1").arg(id)));
+    ASSERT_TRUE(waitUntil([&] { return editor() != nullptr; }));
+    const QByteArray photo = pngOf(Qt::darkRed);
+    int asked = 0;
+    editor()->setPicker([photo](QPointer<QQuickItem>) -> QCoro::Task<QList<harlune::ui::PickedPhoto>> {
+        co_return QList<harlune::ui::PickedPhoto>{{photo, QStringLiteral("dish.png")}};
+    });
+    editor()->setAsker([&asked](QPointer<QQuickItem>) -> QCoro::Task<bool> {
+        ++asked;
+        co_return true;
+    });
+    editor()->setText(QStringLiteral("name"), QStringLiteral("  Shakshuka "));
+    PhotoImprover* improver = PhotoImprover::of(model.get());
+    ASSERT_TRUE(improver);
+    ASSERT_TRUE(press(QStringLiteral("dish-") + field));
+    ASSERT_TRUE(waitUntil([&] { return improver->jobCount() == 1; }, std::chrono::seconds(30)))
+        << editor()->view().value(QStringLiteral("error")).toString().toStdString();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(editor()->view().value(QStringLiteral("saving")).toBool());
+    const QString uploaded = QString::fromStdString(editor()->values().value(field.toStdString(), ""));
+    EXPECT_FALSE(uploaded.isEmpty());
+    const PhotoJobPtr job = improver->jobs().front();
+    EXPECT_EQ(job->subject, QStringLiteral("dish"));
+    EXPECT_EQ(job->about, QStringLiteral("Shakshuka"));
+    EXPECT_EQ(job->title, QStringLiteral("Shakshuka"));
+    EXPECT_EQ(job->item, QString::number(id));
+    EXPECT_EQ(job->picked, photo);
+
+    // Closed without saving: the dish keeps its stored picture.
+    QTest::qWait(200);
+    QMetaObject::invokeMethod(harness->root()->findChild<QObject*>(QStringLiteral("page-frame")), "close");
+    ASSERT_TRUE(waitUntil([&] { return openPage() == nullptr; }));
+    EXPECT_EQ(engineMenu()["items"][0].value(field.toStdString(), Json(nullptr)), stored);
+
+    ASSERT_TRUE(waitUntil([&] { return job->ready() || job->failed(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(job->ready()) << job->error.value_or(QString()).toStdString();
+    runTask(improver->finish(job, true), std::chrono::seconds(30));
+    EXPECT_EQ(improver->jobCount(), 0);
+    const Json saved = engineMenu()["items"][0].value(field.toStdString(), Json(nullptr));
+    ASSERT_TRUE(saved.is_string());
+    EXPECT_NE(saved, stored);
+    EXPECT_NE(QString::fromStdString(saved.get<std::string>()), uploaded);
+    // The job left the bar: the screen reloads and shows the dish with its new picture.
+    ASSERT_TRUE(waitUntil(
+        [&] { return screen()->dishJson(id).contains(QString::fromStdString(saved.get<std::string>())); }));
+}
+
+// A new dish has no id to improve for until its first save; the improvement starts right after it.
+TEST_F(MenuScreenTest, ANewDishsPictureIsImprovedOnlyAfterItsFirstSave) {
+    startEngine();
+    makeCafe(1);
+    const QString field = pictureField(engineMenu());
+    ASSERT_FALSE(field.isEmpty());
+    ASSERT_TRUE(showScreen());
+    ASSERT_TRUE(waitLoaded());
+    ASSERT_TRUE(press(QStringLiteral("menu-add")));
+    ASSERT_TRUE(waitUntil([&] { return editor() != nullptr; }));
+    editor()->setPicker([](QPointer<QQuickItem>) -> QCoro::Task<QList<harlune::ui::PickedPhoto>> {
+        co_return QList<harlune::ui::PickedPhoto>{{pngOf(Qt::darkYellow), QStringLiteral("new.png")}};
+    });
+    editor()->setAsker([](QPointer<QQuickItem>) -> QCoro::Task<bool> { co_return true; });
+    PhotoImprover* improver = PhotoImprover::of(model.get());
+    ASSERT_TRUE(improver);
+    const int before = improver->jobCount();
+    editor()->setText(QStringLiteral("name"), QStringLiteral("Halloumi"));
+    editor()->pickPicture(field);
+    ASSERT_TRUE(waitUntil([&] { return editor()->values().contains(field.toStdString()); },
+                          std::chrono::seconds(30)));
+    QTest::qWait(50);
+    EXPECT_EQ(improver->jobCount(), before);
+    editor()->setText(QStringLiteral("price"), QStringLiteral("6"));
+    editor()->setAllergyNone(true);
+    editor()->setDietNone(true);
+    ASSERT_TRUE(press(QStringLiteral("dish-save")));
+    ASSERT_TRUE(waitUntil([&] { return openPage() == nullptr; }, std::chrono::seconds(30)))
+        << (editor() ? editor()->view().value("error").toString().toStdString() : "");
+    ASSERT_EQ(improver->jobCount(), before + 1);
+    const Json items = engineMenu()["items"];
+    ASSERT_EQ(items.size(), 2u);
+    const qint64 added = items[1]["id"].get<qint64>();
+    EXPECT_EQ(improver->jobs().back()->item, QString::number(added));
+    EXPECT_EQ(improver->jobs().back()->about, QStringLiteral("Halloumi"));
+    EXPECT_TRUE(items[1].value(field.toStdString(), Json(nullptr)).is_string());
+}
+
+// Nothing picked, or an upload the engine refuses: nothing is offered and the editor stays usable.
+TEST_F(MenuScreenTest, APictureThatIsNotPickedOrNotAPictureOffersNoImprovement) {
+    startEngine();
+    makeCafe(1);
+    const QString field = pictureField(engineMenu());
+    ASSERT_TRUE(showScreen());
+    ASSERT_TRUE(waitLoaded());
+    const qint64 id = firstDishId();
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("dish-%1").arg(id)); }));
+    ASSERT_TRUE(press(QStringLiteral("dish-%1").arg(id)));
+    ASSERT_TRUE(waitUntil([&] { return editor() != nullptr; }));
+    struct Case {
+        const char* name;
+        QList<harlune::ui::PickedPhoto> picked;
+        QString error;
+    };
+    const Case cases[] = {
+        {"nothing picked", {}, QString()},
+        {"not a picture",
+         {{QByteArray("hello"), QStringLiteral("a.png")}},
+         QStringLiteral("That file isn’t a picture.")},
+    };
+    int asked = 0;
+    editor()->setAsker([&asked](QPointer<QQuickItem>) -> QCoro::Task<bool> {
+        ++asked;
+        co_return true;
+    });
+    const Json before = editor()->values();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<harlune::ui::PickedPhoto> picked = c.picked;
+        editor()->setPicker([picked](QPointer<QQuickItem>) -> QCoro::Task<QList<harlune::ui::PickedPhoto>> {
+            co_return picked;
+        });
+        editor()->pickPicture(field);
+        ASSERT_TRUE(waitUntil([&] { return !editor()->view().value(QStringLiteral("saving")).toBool(); },
+                              std::chrono::seconds(30)));
+        QTest::qWait(50);
+        EXPECT_EQ(editor()->view().value(QStringLiteral("error")).toString(), c.error);
+        EXPECT_EQ(editor()->values(), before);
+    }
+    EXPECT_EQ(asked, 0);
 }
 
 TEST_F(MenuScreenTest, PicturesOfTheMenuAndTheEditor) {
