@@ -107,7 +107,7 @@ Item {
             wording: cloud.appState.locale
             moreScreens: ({
                     "hub-menu": {body: menuScreen, ownHeading: true,
-                                 props: hub => ({pages: hub.pageHost, model: hub.hubState.engineModel,
+                                 props: hub => ({pages: hub.pageHost, model: hub.hubState.engineModel, session: cloud.session,
                                                  address: hub.hubState.overview.address || ""})}
                 })
         }

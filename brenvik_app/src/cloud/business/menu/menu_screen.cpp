@@ -259,6 +259,7 @@ void MenuScreenState::fromPhotos(const QString& hash) {
 QCoro::Task<void> MenuScreenState::_fromPhotos(QString hash, QPointer<QQuickItem> context) {
     const QPointer<MenuScreenState> self(this);
     const RpcBusinessApi engine = api();
+    const QPointer<RemoteModel> remote = qobject_cast<RemoteModel*>(engine.model());
     std::optional<qint64> app;
     bool found = false;
     std::optional<QString> failed;
@@ -266,7 +267,6 @@ QCoro::Task<void> MenuScreenState::_fromPhotos(QString hash, QPointer<QQuickItem
         auto overview = fetchOverview(engine);
         const BusinessOverview business = co_await std::move(overview);
         // The apps facade over the engine link: "apps.app" takes the id as its one positional argument.
-        auto* remote = qobject_cast<RemoteModel*>(engine.model());
         if (business.app && remote) {
             auto asking = remote->call(QStringLiteral("apps.app"), Json::array({*business.app}));
             const Json record = co_await std::move(asking);
@@ -317,6 +317,8 @@ QCoro::Task<void> MenuScreenState::_load() {
     const QPointer<MenuScreenState> self(this);
     const int number = ++_loads;
     const RpcBusinessApi engine = api();
+    // The screen or the engine client may go while an answer is awaited: both are checked after each one.
+    const QPointer<harlune::ui::AppModel> model = engine.model();
     std::optional<BusinessMenu> loaded;
     std::optional<QString> failed;
     try {
@@ -328,15 +330,16 @@ QCoro::Task<void> MenuScreenState::_load() {
     std::optional<std::vector<Json>> photos;
     std::optional<QString> photoFailed;
     std::optional<qint64> app;
-    harlune::ui::AppModel* model = engine.model();
     if (self && model && model->inherits("brenvik::RemoteModel")) {
         try {
-            MenuPhotoApi photoApi = makeMenuPhotoApi(*model);
             auto overview = fetchOverview(engine);
             const BusinessOverview business = co_await std::move(overview);
+            if (!self || !model)
+                co_return;
             app = business.app;
             std::vector<Json> list;
             if (business.app) {
+                MenuPhotoApi photoApi = makeMenuPhotoApi(*model);
                 auto listing = photoApi.call(*business.app, QStringLiteral("list"));
                 const Json answer = co_await std::move(listing);
                 if (answer.is_array()) {

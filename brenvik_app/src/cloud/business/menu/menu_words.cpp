@@ -17,6 +17,7 @@ const QHash<QString, QString>& persianWords() {
         {QStringLiteral("Menu"), QStringLiteral("منو")},
         {QStringLiteral("AI picture gallery"), QStringLiteral("گالری عکسهای هوشمند")},
         {QStringLiteral("Sold out?"), QStringLiteral("تمام شده؟")},
+        {QStringLiteral("Sold out?"), QStringLiteral("تمام شده؟")},
         {QStringLiteral("Add a dish"), QStringLiteral("افزودن غذا")},
         {QStringLiteral("Add dishes from photos of your menu"), QStringLiteral("افزودن غذا از عکس منو")},
         {QStringLiteral("Your menu photos could not be loaded: "),

@@ -346,7 +346,7 @@ ColumnLayout {
                         Btn {
                             small: true
                             kind: "ghost"
-                            iconName: "remove_circle_outline"
+                            iconName: "remove"
                             Accessible.name: root.w("Remove choice")
                             ToolTip.text: root.w("Remove choice")
                             ToolTip.visible: hovered

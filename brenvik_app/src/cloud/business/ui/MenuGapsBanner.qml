@@ -37,7 +37,7 @@ Panel {
             objectName: "menu-gaps-fix"
             Layout.topMargin: 10
             kind: "amber"
-            iconName: "checklist"
+            iconName: "receipt_long"
             label: root.fixLabel
             press: () => { if (root.onFix) root.onFix() }
         }

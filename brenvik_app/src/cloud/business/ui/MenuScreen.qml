@@ -5,6 +5,7 @@ import Harlune.Ui.Theme
 import Harlune.Ui
 import Brenvik.Skeleton
 import Brenvik.BusinessPages
+import Brenvik.Menu
 
 // The owner's menu: dishes by category with their tags and what they lack, the dishes waiting for
 // confirmation, the gaps banner and the category allergy switches. The dish editor opens as a hub page;
@@ -15,6 +16,8 @@ Item {
     // The hub's page host: openHubPage(title, body, properties, maxWidth, closed).
     property var pages: null
     property var model: null
+    // The CloudSession of the signed-in person, for the menu-today page "Sold out?" opens.
+    property QtObject session: null
     property string wording: "en"
     // The business's address, the base of "/files/" pictures.
     property string address: ""
@@ -117,6 +120,21 @@ Item {
                 "wording": root.wording
             }, 760, null)
     }
+    // Menu today, for no staff section; the menu is not read again afterwards.
+    function openAvailability() {
+        if (root.pages)
+            root.pages.openHubPage("", availabilityComponent, {
+                "session": root.session,
+                "engine": root.model,
+                "wording": root.wording
+            }, 760, null, true)
+    }
+    Component {
+        id: availabilityComponent
+        MenuAvailabilityPage {
+            property var hubPage: null
+        }
+    }
     Component {
         id: galleryComponent
         PictureGallery {
@@ -176,6 +194,14 @@ Item {
                         press: () => root.openGallery()
                     }
                     Btn {
+                        objectName: "menu-availability"
+                        kind: "ghost"
+                        small: true
+                        iconName: "timer"
+                        label: root.w("Sold out?")
+                        press: () => root.openAvailability()
+                    }
+                    Btn {
                         objectName: "menu-add"
                         visible: root.view.loaded === true
                         kind: "primary"
@@ -189,7 +215,7 @@ Item {
                     objectName: "menu-from-photos"
                     Layout.fillWidth: true
                     kind: "normal"
-                    iconName: "document_scanner"
+                    iconName: "photo_camera"
                     label: root.w("Add dishes from photos of your menu")
                     press: () => screen.fromPhotos("")
                 }
@@ -229,8 +255,8 @@ Item {
                     Layout.fillWidth: true
                     title: root.view.waitingTitle || ""
                     subtitle: root.w("Check and confirm the suggested allergy and diet information for each dish.")
-                    leading: Component { Icon { name: "warning"; size: 20; color: Theme.colors.amberInk } }
-                    trailing: Component { Icon { name: "chevron_right"; size: 20; color: Theme.colors.inkMuted } }
+                    leading: Component { Icon { name: "error"; size: 20; color: Theme.colors.amberInk } }
+                    trailing: Component { Icon { name: "arrow_forward"; size: 20; color: Theme.colors.inkMuted } }
                     tap: () => root.confirmMenu()
                 }
                 MenuGapsBanner {

@@ -103,7 +103,7 @@ ColumnLayout {
                     subtitle: modelData.gaps
                     noDivider: index === root.dishes.length - 1
                     leading: Component { DishThumb { size: 40; source: modelData.photo } }
-                    trailing: Component { Icon { name: "chevron_right"; size: 20; color: Theme.colors.inkMuted } }
+                    trailing: Component { Icon { name: "arrow_forward"; size: 20; color: Theme.colors.inkMuted } }
                     tap: () => root.openEditor(modelData.id)
                 }
             }

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace brenvik {
 namespace {
 
@@ -450,20 +452,37 @@ TEST_F(MenuScreenTest, TheAllergenTermsLinkOpensThePartnerTerms) {
 }
 
 // The gallery opens as a page of its own; closing it loads nothing again.
-TEST_F(MenuScreenTest, TheGalleryButtonOpensThePictureGallery) {
+TEST_F(MenuScreenTest, TheGalleryAndSoldOutButtonsOpenTheirPagesWithoutReloadingTheMenu) {
+    const struct {
+        const char* button;
+        std::function<bool(QObject*)> opened;
+    } cases[] = {
+        {"menu-gallery", [](QObject* page) { return page->property("galleryState").value<QObject*>(); }},
+        // Menu today, read from the same engine, for no staff section.
+        {"menu-availability",
+         [](QObject* page) {
+             return page->property("view").toMap().value(QStringLiteral("title")).toString() ==
+                        QStringLiteral("Menu today") &&
+                    page->property("section").toString().isEmpty();
+         }},
+    };
     startEngine();
     makeCafe(1);
     ASSERT_TRUE(showScreen());
     ASSERT_TRUE(waitLoaded());
-    ASSERT_TRUE(press(QStringLiteral("menu-gallery")));
-    ASSERT_TRUE(waitUntil([&] { return openPage() != nullptr; }));
-    EXPECT_TRUE(openPage()->property("galleryState").value<QObject*>());
-    const int applied = screen()->loadsApplied();
-    QTest::qWait(100);
-    QMetaObject::invokeMethod(harness->root()->findChild<QObject*>(QStringLiteral("page-frame")), "close");
-    ASSERT_TRUE(waitUntil([&] { return openPage() == nullptr; }));
-    QTest::qWait(100);
-    EXPECT_EQ(screen()->loadsApplied(), applied);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(press(QString::fromLatin1(c.button)));
+        ASSERT_TRUE(waitUntil([&] { return openPage() != nullptr; }));
+        EXPECT_TRUE(waitUntil([&] { return openPage() && c.opened(openPage()); }));
+        const int applied = screen()->loadsApplied();
+        QTest::qWait(100);
+        QMetaObject::invokeMethod(harness->root()->findChild<QObject*>(QStringLiteral("page-frame")),
+                                  "close");
+        ASSERT_TRUE(waitUntil([&] { return openPage() == nullptr; }));
+        QTest::qWait(100);
+        EXPECT_EQ(screen()->loadsApplied(), applied);
+    }
 }
 
 QByteArray pngOf(Qt::GlobalColor colour) {
