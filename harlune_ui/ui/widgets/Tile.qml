@@ -9,6 +9,10 @@ Item {
     property Component leading: null
     property string title: ""
     property string subtitle: ""
+    // Lines the title may wrap to before it is cut.
+    property int titleLines: 1
+    // Shown under the subtitle, e.g. a line in its own colour.
+    property Component below: null
     property Component trailing: null
     property var tap: null
     property bool noDivider: false
@@ -47,18 +51,28 @@ Item {
                     Layout.fillWidth: true
                     text: root.title
                     textFormat: Text.PlainText
+                    // Set, so that it follows a right-to-left layout whatever the script of the title.
+                    horizontalAlignment: Text.AlignLeft
                     color: Theme.colors.ink
                     font.family: Theme.plex
                     font.pointSize: 14 * Theme.pt
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
-                    maximumLineCount: 1
+                    wrapMode: root.titleLines > 1 ? Text.Wrap : Text.NoWrap
+                    maximumLineCount: root.titleLines
                 }
                 Muted {
                     Layout.fillWidth: true
                     visible: root.subtitle !== ""
                     text: root.subtitle
+                    horizontalAlignment: Text.AlignLeft
                     maximumLineCount: 2
+                }
+                Loader {
+                    Layout.fillWidth: true
+                    active: root.below !== null
+                    visible: active
+                    sourceComponent: root.below
                 }
             }
             // Always laid out, narrowed to nothing while stacked: a slot that turned visible after the row's

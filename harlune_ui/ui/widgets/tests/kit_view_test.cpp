@@ -74,6 +74,28 @@ TEST(KitView, longLabelsAreCutNotOverflowing) {
     EXPECT_TRUE(view.find("tile")->findChild<QQuickItem*>("tile-title")->property("truncated").toBool());
 }
 
+TEST(KitView, aTileTitleWrapsToItsLinesAndItsBelowViewFollowsTheSubtitle) {
+    ViewHarness view;
+    const QString longText = QString("Very long label ").repeated(40);
+    ASSERT_TRUE(view.load(QStringLiteral(R"(
+        Tile {
+            objectName: "tile"; width: parent.width; title: "%1"; titleLines: 4; subtitle: "Sub"
+            below: Component { Text { objectName: "below"; text: "Below" } }
+        }
+    )")
+                              .arg(longText)))
+        << view.errors().toStdString();
+    QQuickItem* title = view.find("tile")->findChild<QQuickItem*>("tile-title");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("lineCount").toInt(), 4);
+    EXPECT_TRUE(title->property("truncated").toBool());
+    QQuickItem* below = view.find("below");
+    ASSERT_TRUE(below);
+    EXPECT_TRUE(below->isVisible());
+    EXPECT_GE(below->mapToItem(view.find("tile"), QPointF(0, 0)).y(),
+              title->mapToItem(view.find("tile"), QPointF(0, title->height())).y());
+}
+
 TEST(KitView, tileMovesItsTrailingViewUnderTheRowBelow520) {
     ViewHarness view;
     for (int width : {519 + 40, 520 + 40}) {

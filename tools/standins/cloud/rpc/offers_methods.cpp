@@ -297,7 +297,6 @@ void addOffersMethods(RpcMethods& methods) {
     methods[QStringLiteral("business.saveOffer")] = offers_rows::saveOffer;
     methods[QStringLiteral("business.deleteOffer")] = offers_rows::deleteOffer;
     methods[QStringLiteral("business.saveLoyalty")] = offers_rows::saveLoyalty;
-    methods[QStringLiteral("business.menu")] = offers_rows::businessMenu;
 }
 
 } // namespace cloud_standin

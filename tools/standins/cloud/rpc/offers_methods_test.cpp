@@ -9,7 +9,10 @@ namespace {
 // The offers, programme and menu rows over a hosted engine, called as the client calls them.
 class OffersRowsTest : public cloud_standin::testing::EngineRowsFixture {
 protected:
-    void addMethods(cloud_standin::RpcMethods& rows) override { cloud_standin::addOffersMethods(rows); }
+    void addMethods(cloud_standin::RpcMethods& rows) override {
+        cloud_standin::addOffersMethods(rows);
+        cloud_standin::addMenuMethods(rows);
+    }
 
     Json offers() { return call(QStringLiteral("business.offers")); }
     Json save(Json offer) {

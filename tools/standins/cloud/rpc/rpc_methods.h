@@ -91,12 +91,12 @@ void addDeliveriesMethods(RpcMethods& methods); // "deliveries."
 // loyalty and the business menu; website members and their points.
 void addHubMethods(RpcMethods& methods);     // "business.overview", "business.markSetup"
 void addHistoryMethods(RpcMethods& methods); // "business.orderHistory", "receipts.photo"
-void addOffersMethods(RpcMethods& methods);  // "business.offers", "business.menu", "business.saveOffer", ...
+void addOffersMethods(RpcMethods& methods);  // "business.offers", "business.saveOffer", ...
 void addCustomersMethods(
     RpcMethods& methods); // "business.customers", "business.points", "business.adjustPoints"
-// The menu's dish rows; completes the offers rows' "business.menu", so it is added after them.
-void addMenuMethods(RpcMethods& methods); // "business.saveItem", "business.deleteItem", "business.itemPhoto",
-                                          // "apps.app", "standin.seedMenu"
+// The menu's dish rows and "business.menu", the offers rows' menu reading completed with the dishes' facts.
+void addMenuMethods(RpcMethods& methods); // "business.menu", "business.saveItem", "business.deleteItem",
+                                          // "business.itemPhoto", "apps.app", "standin.seedMenu"
 // The business's details, opening hours and ordering settings, read and saved panel by panel.
 void addDetailsMethods(RpcMethods& methods); // "business.details", "business.hours", "business.ordering",
                                              // "business.saveDetails", "business.saveHours", ...

@@ -8,7 +8,7 @@ list(APPEND hub_sources
     business_language_switch.cpp business_language_switch.h)
 list(APPEND hub_qml
     HubTileGrid.qml HubSectionTile.qml HubMore.qml HubSetupCard.qml BusinessLanguageSwitch.qml
-    HubPage.qml HubSheet.qml HubPages.qml)
+    HubPage.qml HubSheet.qml HubDialog.qml HubPages.qml)
 list(APPEND hub_tests
     tests/hub_views_fixture.h
     tests/hub_views_texts_test.cpp

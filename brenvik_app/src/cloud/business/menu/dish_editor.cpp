@@ -596,7 +596,8 @@ void DishEditorState::rebuild() {
                     QVariantMap{{QStringLiteral("name"), fields::textForm(fields::member(choice, "name"))},
                                 {QStringLiteral("price"), DishOptionsEdit::priceText(choice)},
                                 {QStringLiteral("nameKey"), choiceId + QStringLiteral("-name")},
-                                {QStringLiteral("priceKey"), choiceId + QStringLiteral("-price")}});
+                                {QStringLiteral("priceKey"), choiceId + QStringLiteral("-price")},
+                                {QStringLiteral("removeKey"), choiceId + QStringLiteral("-remove")}});
             }
         }
         groups.push_back(
@@ -607,6 +608,8 @@ void DishEditorState::rebuild() {
                         {QStringLiteral("nameKey"), id + QStringLiteral("-name")},
                         {QStringLiteral("minKey"), id + QStringLiteral("-min")},
                         {QStringLiteral("maxKey"), id + QStringLiteral("-max")},
+                        {QStringLiteral("addChoiceKey"), id + QStringLiteral("-add-choice")},
+                        {QStringLiteral("removeKey"), id + QStringLiteral("-remove")},
                         {QStringLiteral("choices"), choices}});
     }
     view[QStringLiteral("groups")] = groups;

@@ -9,7 +9,7 @@ list(APPEND business_pages_sources
 list(APPEND business_pages_tests
     menu/tests/menu_rules_test.cpp
     menu/tests/menu_screen_test.cpp)
-list(APPEND business_pages_qml MenuScreen.qml DishEditor.qml DishThumb.qml MenuGapsBanner.qml NeedsFixingScreen.qml)
+list(APPEND business_pages_qml MenuScreen.qml DishEditor.qml DishEditorOpener.qml DishThumb.qml MenuGapsBanner.qml NeedsFixingScreen.qml)
 # The benchmark is added once the library exists.
 set(menu_bench_source ${CMAKE_CURRENT_LIST_DIR}/bench/menu_screen_bench.cpp)
 function(menu_add_bench)

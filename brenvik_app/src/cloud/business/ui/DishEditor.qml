@@ -344,6 +344,7 @@ ColumnLayout {
                             onTextEdited: editor.setChoicePrice(groupCard.modelData.position, choiceRow.index, text)
                         }
                         Btn {
+                            objectName: choiceRow.modelData.removeKey
                             small: true
                             kind: "ghost"
                             iconName: "remove"
@@ -355,8 +356,20 @@ ColumnLayout {
                     }
                 }
                 RowLayout {
-                    Btn { small: true; iconName: "add"; label: root.w("Add choice"); press: () => editor.addChoice(groupCard.modelData.position) }
-                    Btn { small: true; kind: "ghost"; label: root.w("Remove group"); press: () => editor.removeGroup(groupCard.modelData.position) }
+                    Btn {
+                        objectName: groupCard.modelData.addChoiceKey
+                        small: true
+                        iconName: "add"
+                        label: root.w("Add choice")
+                        press: () => editor.addChoice(groupCard.modelData.position)
+                    }
+                    Btn {
+                        objectName: groupCard.modelData.removeKey
+                        small: true
+                        kind: "ghost"
+                        label: root.w("Remove group")
+                        press: () => editor.removeGroup(groupCard.modelData.position)
+                    }
                 }
             }
         }

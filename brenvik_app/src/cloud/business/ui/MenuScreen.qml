@@ -42,28 +42,28 @@ Item {
         return root.view ? screen.word(english) : ""
     }
 
-    // Opens the editor on a dish (or a new one); `done(saved)` follows its close.
+    // Opens the editor on a dish (or a new one); `done(saved)` follows its close, else a saved dish reloads.
     function openEditor(dishId, step, done) {
         if (!root.pages || !root.view.loaded)
-            return
-        const dish = dishId === undefined || dishId === null ? "" : screen.dishJson(dishId)
-        let saved = false
-        const page = root.pages.openHubPage("", editorComponent, {
+            return null
+        return editorOpener.open(root.pages, {
             "model": root.model,
             "wording": root.wording,
             "address": root.address,
             "menuJson": screen.menuJson(),
-            "dishJson": dish,
+            "dishJson": dishId === undefined || dishId === null ? "" : screen.dishJson(dishId),
             "stepPosition": step ? step[0] : 0,
-            "stepCount": step ? step[1] : 0,
-            "onSaved": () => saved = true
-        }, 560, function () {
+            "stepCount": step ? step[1] : 0
+        }, saved => {
             if (done)
                 done(saved)
             else if (saved)
                 screen.load()
-        }, true)
-        return page
+        })
+    }
+    DishEditorOpener {
+        id: editorOpener
+        screen: root
     }
     // The waiting dishes one after the other, until one is closed without saving; then one reload.
     function confirmMenu() {
@@ -148,10 +148,6 @@ Item {
         }
     }
     Component {
-        id: editorComponent
-        DishEditor {}
-    }
-    Component {
         id: fixComponent
         NeedsFixingScreen {}
     }
@@ -166,7 +162,9 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         model: screen.rows
         clip: true
-        boundsBehavior: Flickable.StopAtBounds
+        boundsBehavior: Flickable.DragOverBounds
+        // Pulling the list down past its top loads the menu again.
+        onDragEnded: if (list.verticalOvershoot < -64) screen.load()
         header: ColumnLayout {
             id: column
             width: list.width
@@ -368,8 +366,33 @@ delegate: Loader {
                     objectName: "dish-" + row.dishId
                     width: row.width
                     title: row.title
-                    subtitle: row.tags + (row.tags !== "" && row.gaps !== "" ? "\n" : "") + row.gaps
+                    titleLines: 4
                     noDivider: row.last
+                    below: Component {
+                        ColumnLayout {
+                            spacing: 2
+                            Muted {
+                                objectName: "dish-tags-" + row.dishId
+                                Layout.fillWidth: true
+                                visible: row.tags !== ""
+                                size: 12
+                                horizontalAlignment: Text.AlignLeft
+                                text: row.tags
+                            }
+                            Text {
+                                objectName: "dish-gaps-" + row.dishId
+                                Layout.fillWidth: true
+                                visible: row.gaps !== ""
+                                text: row.gaps
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignLeft
+                                wrapMode: Text.Wrap
+                                color: Theme.colors.amberInk
+                                font.family: Theme.plex
+                                font.pointSize: 12 * Theme.pt
+                            }
+                        }
+                    }
                     leading: Component { DishThumb { size: 48; source: row.photo } }
                     trailing: Component {
                         Text {

@@ -37,20 +37,17 @@ ColumnLayout {
     function openEditor(dishId) {
         if (!root.pages || !root.view.loaded)
             return
-        let saved = false
-        root.pages.openHubPage("", editorComponent, {
+        editorOpener.open(root.pages, {
             "model": root.model,
             "wording": root.wording,
             "address": root.address,
             "menuJson": screen.menuJson(),
-            "dishJson": screen.dishJson(dishId),
-            "onSaved": () => saved = true
-        }, 560, function () { if (saved) screen.load() }, true)
+            "dishJson": screen.dishJson(dishId)
+        }, saved => { if (saved) screen.load() })
     }
-
-    Component {
-        id: editorComponent
-        DishEditor {}
+    DishEditorOpener {
+        id: editorOpener
+        screen: root
     }
 
     Text {

@@ -5,7 +5,7 @@
 
 #include "brenvik_app/src/cloud/business/details/details_screen.h"
 #include "brenvik_app/src/cloud/business/details/ordering_screen.h"
-#include "brenvik_remote_ui/testing/remote_engine.h"
+#include "brenvik_remote_ui/testing/remote_engine_test.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
@@ -30,26 +30,12 @@ using harlune::ui::testing::ViewHarness;
 using harlune::ui::testing::waitUntil;
 using platform::testing::runTask;
 
-class DetailsEngineTest : public ::testing::Test {
+class DetailsEngineTest : public testing::RemoteEngineTest {
 protected:
-    void TearDown() override {
-        harness.reset();
-        model.reset();
-        remote.reset();
-    }
-
-    void startEngine() {
-        remote = std::make_unique<testing::RemoteEngine>();
-        model = remote->makeModel();
-        ASSERT_TRUE(testing::RemoteEngine::waitReady(*model));
-    }
-    Json engineCall(const QString& method, Json named = Json::object(), Json args = Json::array()) {
-        return runTask(model->call(method, std::move(args), std::move(named)), std::chrono::seconds(60));
-    }
     // A restaurant made from the template, with nothing of the owner's yet.
     void makeRestaurant() {
-        engineCall(QStringLiteral("apps.createFromTemplate"),
-                   Json{{"name", "Olive"}, {"duz", false}, {"examples", false}}, Json::array({"restaurant"}));
+        engineCall(QStringLiteral("apps.createFromTemplate"), Json::array({"restaurant"}),
+                   Json{{"name", "Olive"}, {"duz", false}, {"examples", false}});
     }
     Json details() { return engineCall(QStringLiteral("business.details")); }
 
@@ -133,8 +119,6 @@ protected:
         EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
     }
 
-    std::unique_ptr<testing::RemoteEngine> remote;
-    std::unique_ptr<RemoteModel> model;
     std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(
         QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)});
 };

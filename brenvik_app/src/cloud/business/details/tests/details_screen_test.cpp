@@ -12,7 +12,8 @@ protected:
         makeRestaurant();
     }
     void storeDetails(Json fields) {
-        engineCall(QStringLiteral("business.saveDetails"), Json{{"details", std::move(fields)}});
+        engineCall(QStringLiteral("business.saveDetails"), Json::array(),
+                   Json{{"details", std::move(fields)}});
     }
     Json sentDetails(int nth) {
         return remote->sent(QStringLiteral("business.saveDetails"), nth)["n"]["details"];
@@ -21,7 +22,7 @@ protected:
 
 TEST_F(DetailsScreenTest, EachPanelSavesOnlyItsFields) {
     storeDetails(Json{{"cuisine", "Grill"}, {"phone", "0113 496 0000"}, {"address", "1 High St"}});
-    engineCall(QStringLiteral("business.saveHours"),
+    engineCall(QStringLiteral("business.saveHours"), Json::array(),
                Json{{"days", Json::array({1, 2})}, {"opens", "09:00"}, {"closes", "17:00"}});
     ASSERT_TRUE(show(QStringLiteral("DetailsScreen")));
     ASSERT_TRUE(waitDetails());
@@ -79,7 +80,7 @@ TEST_F(DetailsScreenTest, OneSaveAtATime) {
 }
 
 TEST_F(DetailsScreenTest, IncompleteHoursShowAndSaveEveryDay) {
-    engineCall(QStringLiteral("business.saveHours"),
+    engineCall(QStringLiteral("business.saveHours"), Json::array(),
                Json{{"days", Json::array()}, {"opens", "09:00"}, {"closes", "17:00"}});
     ASSERT_TRUE(show(QStringLiteral("DetailsScreen")));
     ASSERT_TRUE(waitDetails());

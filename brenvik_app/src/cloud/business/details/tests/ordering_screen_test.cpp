@@ -14,10 +14,11 @@ protected:
 };
 
 TEST_F(OrderingScreenTest, SavesEverySettingAsTypedAndTrimmed) {
-    engineCall(QStringLiteral("business.saveOrdering"), Json{{"collection", true},
-                                                             {"delivery", true},
-                                                             {"collection_time", "15–20"},
-                                                             {"delivery_fee", "1.99"}});
+    engineCall(QStringLiteral("business.saveOrdering"), Json::array(),
+               Json{{"collection", true},
+                    {"delivery", true},
+                    {"collection_time", "15–20"},
+                    {"delivery_fee", "1.99"}});
     ASSERT_TRUE(show(QStringLiteral("OrderingScreen")));
     ASSERT_TRUE(waitOrdering());
     ASSERT_EQ(orderingScreen()->state(), QStringLiteral("ready"));
@@ -67,14 +68,15 @@ TEST_F(OrderingScreenTest, WithoutTheEngineTheLoadFails) {
 }
 
 TEST_F(OrderingScreenTest, Pictures) {
-    engineCall(QStringLiteral("business.saveOrdering"), Json{{"collection", true},
-                                                             {"delivery", true},
-                                                             {"collection_time", "15–20"},
-                                                             {"delivery_fee", "2.50"},
-                                                             {"min_order", "12"},
-                                                             {"delivery_time", "30–45"},
-                                                             {"delivery_radius_km", "5"},
-                                                             {"delivery_area", "LS1–LS6"}});
+    engineCall(QStringLiteral("business.saveOrdering"), Json::array(),
+               Json{{"collection", true},
+                    {"delivery", true},
+                    {"collection_time", "15–20"},
+                    {"delivery_fee", "2.50"},
+                    {"min_order", "12"},
+                    {"delivery_time", "30–45"},
+                    {"delivery_radius_km", "5"},
+                    {"delivery_area", "LS1–LS6"}});
     const struct {
         const char* name;
         const char* wording;

@@ -4,7 +4,7 @@
 // stand-in (a RemoteModel on its link), or over requests the test answers itself when the order in which
 // answers come is what is tested.
 
-#include "brenvik_remote_ui/testing/remote_engine.h"
+#include "brenvik_remote_ui/testing/remote_engine_test.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
@@ -68,24 +68,12 @@ inline QCoro::Task<Json> heldAnswer(std::shared_ptr<Held> held) {
 }
 
 // A window over the hub module's views; the model's toasts go to its snack messenger.
-class HubViewTest : public ::testing::Test {
+class HubViewTest : public testing::RemoteEngineTest {
 protected:
     void TearDown() override {
         if (model)
             model->setMessenger(nullptr);
         harness.reset();
-        model.reset();
-        remote.reset();
-    }
-
-    // A hosted engine with one model on its link.
-    void startEngine() {
-        remote = std::make_unique<testing::RemoteEngine>();
-        model = remote->makeModel();
-        ASSERT_TRUE(testing::RemoteEngine::waitReady(*model));
-    }
-    Json engineCall(const QString& method, Json args, Json named = Json::object()) {
-        return runTask(model->call(method, std::move(args), std::move(named)), std::chrono::seconds(60));
     }
 
     // `element` (with `engine: engineModel` when there is a model) inside a snack messenger.
@@ -117,8 +105,6 @@ protected:
 
     platform::ManualClock clock;
     platform::ClockTimers timers{clock};
-    std::unique_ptr<testing::RemoteEngine> remote;
-    std::unique_ptr<RemoteModel> model;
     std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(
         QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.Hub")});
 };

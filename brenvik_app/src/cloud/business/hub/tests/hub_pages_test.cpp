@@ -31,6 +31,10 @@ Item {
         return pagesHost.openSheet(sheetBody, {question: "Which one?"},
                                    result => rec.results = rec.results.concat([result === undefined ? "none" : result]))
     }
+    function openDialog() {
+        return pagesHost.openHubDialog(bodyPage, {note: "dialog"}, 0, 0,
+                                       () => rec.closes = rec.closes.concat(["dialog"]))
+    }
     function back() { return pagesHost.back() }
     function reset() { pagesHost.reset() }
     function depth() { return pagesHost.pageCount }
@@ -269,6 +273,53 @@ TEST_F(HubPagesTest, ASheetGivesItsResultOnceAndBackClosesItWithNone) {
               (QStringList{QStringLiteral("second"), QStringLiteral("none")}));
     EXPECT_EQ(depth(), 2);
     EXPECT_TRUE(closes().isEmpty());
+}
+
+TEST_F(HubPagesTest, ADialogIsCentredWithinItsLimitsAndReportsItsCloseOnce) {
+    ASSERT_TRUE(showHost());
+    call(QStringLiteral("rec"), "openOrders", 0);
+    const auto openDialog = [&] {
+        call(QStringLiteral("rec"), "openDialog");
+        return waitUntil([&] { return shown(QStringLiteral("body-dialog")) != nullptr; });
+    };
+    ASSERT_TRUE(openDialog());
+    auto* dialog = qobject_cast<QQuickItem*>(item(QStringLiteral("hub-dialog-body")));
+    ASSERT_TRUE(dialog);
+    QQuickItem* frame = item(QStringLiteral("hub-dialog-frame"));
+    ASSERT_TRUE(frame);
+    // 560 wide at most, centred; the 620-high body is taller than the window allows, so the dialog keeps 16
+    // free above and below and its body scrolls.
+    EXPECT_DOUBLE_EQ(frame->width(), 560);
+    EXPECT_DOUBLE_EQ(frame->height(), 640 - 32);
+    const QPointF at = frame->mapToScene(QPointF(0, 0));
+    EXPECT_DOUBLE_EQ(at.x(), (932 - 560) / 2);
+    EXPECT_DOUBLE_EQ(at.y(), 16);
+    QQuickItem* scroll = item(QStringLiteral("hub-dialog-scroll"));
+    ASSERT_TRUE(scroll);
+    EXPECT_GT(scroll->property("contentHeight").toReal(), scroll->height());
+    EXPECT_TRUE(valueOf(QStringLiteral("pages"), "takesBack").toBool());
+    savePicture(QStringLiteral("hub-dialog"));
+
+    // The body closes the dialog through its handle, as an editor does after a save; the page below stays.
+    QQuickItem* body = item(QStringLiteral("body-dialog"));
+    QObject* handle = qvariant_cast<QObject*>(body->property("hubPage"));
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(qvariant_cast<QObject*>(body->property("pages")), item(QStringLiteral("pages")));
+    ASSERT_TRUE(QMetaObject::invokeMethod(handle, "close"));
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("hub-dialog-body")) == nullptr; }));
+    EXPECT_EQ(closes(), QStringList{QStringLiteral("dialog")});
+    EXPECT_EQ(depth(), 2);
+
+    // Back and Escape close it too, each reporting once.
+    ASSERT_TRUE(openDialog());
+    EXPECT_TRUE(call(QStringLiteral("rec"), "back").toBool());
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("hub-dialog-body")) == nullptr; }));
+    ASSERT_TRUE(openDialog());
+    QTest::keyClick(harness->window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("hub-dialog-body")) == nullptr; }));
+    EXPECT_EQ(closes(),
+              (QStringList{QStringLiteral("dialog"), QStringLiteral("dialog"), QStringLiteral("dialog")}));
+    EXPECT_EQ(depth(), 2);
 }
 
 TEST_F(HubPagesTest, PicturesInTheDarkAndInPersianRightToLeft) {

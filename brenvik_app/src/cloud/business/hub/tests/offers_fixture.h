@@ -6,7 +6,7 @@
 #include "brenvik_app/src/cloud/business/hub/loyalty_editor.h"
 #include "brenvik_app/src/cloud/business/hub/offer_editor.h"
 #include "brenvik_app/src/cloud/business/hub/offers_screen.h"
-#include "brenvik_remote_ui/testing/remote_engine.h"
+#include "brenvik_remote_ui/testing/remote_engine_test.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
@@ -29,23 +29,9 @@ using harlune::ui::testing::ViewHarness;
 using harlune::ui::testing::waitUntil;
 using platform::testing::runTask;
 
-class OffersEngineTest : public ::testing::Test {
+class OffersEngineTest : public testing::RemoteEngineTest {
 protected:
-    void TearDown() override {
-        harness.reset();
-        model.reset();
-        remote.reset();
-    }
-
-    void startEngine() {
-        remote = std::make_unique<testing::RemoteEngine>();
-        model = remote->makeModel();
-        ASSERT_TRUE(testing::RemoteEngine::waitReady(*model));
-    }
     EngineRpc rpc() const { return EngineRpc(model.get()); }
-    Json engineCall(const QString& method, Json args, Json named = Json::object()) {
-        return runTask(model->call(method, std::move(args), std::move(named)), std::chrono::seconds(60));
-    }
     // An offer stored in the engine as the editor would send it; its id.
     QString storeOffer(Json offer) {
         offer.emplace("id", nullptr);
@@ -188,8 +174,6 @@ protected:
         EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
     }
 
-    std::unique_ptr<testing::RemoteEngine> remote;
-    std::unique_ptr<RemoteModel> model;
     std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(
         QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.Hub")});
 };

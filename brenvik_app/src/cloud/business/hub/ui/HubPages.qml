@@ -3,9 +3,10 @@ import Brenvik.Views
 import Brenvik.Hub
 
 // The page host of the hub's screens: the frame's stack of content pages, whose first page is `home`, on
-// which every hub screen opens its sub-pages (openHubPage) and bottom sheets (openSheet). Back closes an open
-// sheet, then the top page while more than the home page is open, and otherwise passes on to the frame. The
-// home page gets this host as its `pages` when it has that property.
+// which every hub screen opens its sub-pages (openHubPage), bottom sheets (openSheet) and dialogs
+// (openHubDialog). Back closes an open sheet or dialog, then the top page while more than the home page is
+// open, and otherwise passes on to the frame. The home page gets this host as its `pages` when it has that
+// property.
 FocusScope {
     id: root
     property Component home: null
@@ -53,6 +54,31 @@ FocusScope {
         return sheet
     }
 
+    // Opens a centred modal dialog, at most `maxWidth` by `maxHeight` (0 or none: 560 by 760), holding a body
+    // made from `bodyComponent` with `properties`; a body with `hubPage` closes it through that handle.
+    // `closed` (a function or null) is called once, when it goes. Back closes it as it closes a sheet.
+    function openHubDialog(bodyComponent, properties, maxWidth, maxHeight, closed) {
+        const dialog = dialogFrame.createObject(root, {
+            body: bodyComponent,
+            bodyProperties: properties || {},
+            maxWidth: maxWidth > 0 ? maxWidth : 560,
+            maxHeight: maxHeight > 0 ? maxHeight : 760,
+            pages: root,
+            rtl: root.LayoutMirroring.enabled,
+            whenClosed: typeof closed === "function" ? closed : null
+        })
+        if (!dialog)
+            return null
+        dialog._make()
+        root._sheets = root._sheets.concat([dialog])
+        dialog.done.connect(() => {
+            root._sheets = root._sheets.filter(open => open !== dialog)
+            dialog.destroy()
+        })
+        dialog.open()
+        return dialog
+    }
+
     // Back to the home page alone.
     function reset() {
         content.reset()
@@ -97,5 +123,10 @@ FocusScope {
     Component {
         id: sheetFrame
         HubSheet {}
+    }
+
+    Component {
+        id: dialogFrame
+        HubDialog {}
     }
 }

@@ -4,7 +4,7 @@
 #include "brenvik_app/src/cloud/business/photos/photo_improver.h"
 #include "brenvik_app/src/cloud/purchase/external_link.h"
 #include "brenvik_remote_ui/model/remote_model.h"
-#include "brenvik_remote_ui/testing/remote_engine.h"
+#include "brenvik_remote_ui/testing/remote_engine_test.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
@@ -31,21 +31,8 @@ using harlune::ui::testing::waitUntil;
 using platform::testing::runTask;
 
 // The menu screen and the dish editor over a real engine behind the cloud stand-in's remote link.
-class MenuScreenTest : public ::testing::Test {
+class MenuScreenTest : public testing::RemoteEngineTest {
 protected:
-    void TearDown() override {
-        harness.reset();
-        model.reset();
-        remote.reset();
-    }
-    void startEngine() {
-        remote = std::make_unique<testing::RemoteEngine>();
-        model = remote->makeModel();
-        ASSERT_TRUE(testing::RemoteEngine::waitReady(*model));
-    }
-    Json engineCall(const QString& method, Json args, Json named = Json::object()) {
-        return runTask(model->call(method, std::move(args), std::move(named)), std::chrono::seconds(60));
-    }
     // A café whose menu holds `dishes` seeded dishes and none of the template's.
     void makeCafe(qint64 dishes) {
         engineCall(QStringLiteral("apps.createFromTemplate"), Json::array({"cafe"}),
@@ -54,7 +41,7 @@ protected:
     }
     Json engineMenu() { return engineCall(QStringLiteral("business.menu"), Json::array()); }
 
-    QQuickItem* showScreen(const QString& wording = QStringLiteral("en"), Look look = {}) {
+    QQuickItem* showScreen(const QString& wording = QStringLiteral("en"), Look look = {}, int width = 760) {
         const QString body = QStringLiteral(R"(Item {
     width: parent.width; height: 1148
     QtObject {
@@ -62,6 +49,11 @@ protected:
         objectName: "pages"
         property var page: null
         property var pageClosed: null
+        property var dialogs: []
+        function openHubDialog(body, properties, maxWidth, maxHeight, closed) {
+            dialogs = dialogs.concat([maxWidth + "x" + maxHeight])
+            return openHubPage("", body, properties, maxWidth, closed)
+        }
         function openHubPage(title, body, properties, maxWidth, closed) {
             pageClosed = closed
             page = body.createObject(pageBody, Object.assign({"hubPage": pageFrame}, properties))
@@ -98,7 +90,7 @@ protected:
 })")
                                  .arg(wording);
         QVariantMap context{{QStringLiteral("engineModel"), QVariant::fromValue<QObject*>(model.get())}};
-        QQuickItem* root = harness->load(body, QSize(760, 1180), look, context);
+        QQuickItem* root = harness->load(body, QSize(width, 1180), look, context);
         EXPECT_TRUE(root) << harness->errors().toStdString();
         return root ? harness->find(QStringLiteral("view")) : nullptr;
     }
@@ -132,8 +124,6 @@ protected:
     }
     qint64 firstDishId() { return engineMenu()["items"][0]["id"].get<qint64>(); }
 
-    std::unique_ptr<testing::RemoteEngine> remote;
-    std::unique_ptr<RemoteModel> model;
     std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(
         QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.BusinessPages")});
 };
@@ -261,6 +251,120 @@ TEST_F(MenuScreenTest, TheEditorSavesOnlyTheTableFieldsAndFactsAndReadsBackEqual
     // The screen reloaded after the editor closed.
     ASSERT_TRUE(
         waitUntil([&] { return screen()->dishJson(id).contains(QStringLiteral("Lamb kofta wrap")); }));
+}
+
+TEST_F(MenuScreenTest, TheEditorTakesTheWholePageOnANarrowWindowAndIsADialogOtherwise) {
+    startEngine();
+    makeCafe(1);
+    struct Case {
+        int width;
+        QStringList dialogs;
+    };
+    for (const Case& c : {Case{600, {}}, Case{760, {QStringLiteral("560x760")}}}) {
+        SCOPED_TRACE(c.width);
+        harness = std::make_unique<ViewHarness>(
+            QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.BusinessPages")});
+        ASSERT_TRUE(showScreen(QStringLiteral("en"), {}, c.width));
+        ASSERT_TRUE(waitLoaded());
+        ASSERT_TRUE(press(QStringLiteral("menu-add")));
+        ASSERT_TRUE(waitUntil([&] { return editor() != nullptr; }));
+        QObject* pages = harness->root()->findChild<QObject*>(QStringLiteral("pages"));
+        EXPECT_EQ(pages->property("dialogs").toStringList(), c.dialogs);
+    }
+}
+
+TEST_F(MenuScreenTest, ARowShowsItsGapsInAmberAndPullingTheListDownLoadsAgain) {
+    startEngine();
+    makeCafe(3);
+    ASSERT_TRUE(showScreen());
+    ASSERT_TRUE(waitLoaded());
+    const qint64 second = engineMenu()["items"][1]["id"].get<qint64>();
+    ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("dish-gaps-%1").arg(second)); }));
+    QQuickItem* gaps = item(QStringLiteral("dish-gaps-%1").arg(second));
+    EXPECT_EQ(gaps->property("text").toString(),
+              QStringLiteral("No allergy info · No diet info · No picture"));
+    EXPECT_EQ(gaps->property("color").value<QColor>(), harness->theme()->colors().amberInk);
+
+    // A dish added elsewhere shows once the list is pulled down past its top and let go.
+    engineCall(QStringLiteral("standin.seedMenu"), Json::array(), Json{{"count", 4}});
+    const qint64 added = engineMenu()["items"][3]["id"].get<qint64>();
+    QQuickItem* list = item(QStringLiteral("menu-list"));
+    ASSERT_TRUE(list);
+    const QPoint top = list->mapToScene(QPointF(list->width() / 2, 40)).toPoint();
+    QTest::mousePress(harness->window(), Qt::LeftButton, {}, top);
+    for (int step = 1; step <= 20; ++step)
+        QTest::mouseMove(harness->window(), top + QPoint(0, step * 15), 10);
+    QTest::mouseRelease(harness->window(), Qt::LeftButton, {}, top + QPoint(0, 300), 10);
+    EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("dish-%1").arg(added)); }));
+}
+
+TEST_F(MenuScreenTest, OptionGroupsAreBuiltAndTakenOffByTheirButtons) {
+    startEngine();
+    makeCafe(1);
+    ASSERT_TRUE(showScreen());
+    ASSERT_TRUE(waitLoaded());
+    const qint64 id = firstDishId();
+    const auto openDish = [&] {
+        EXPECT_TRUE(waitUntil([&] { return shown(QStringLiteral("dish-%1").arg(id)); }));
+        EXPECT_TRUE(press(QStringLiteral("dish-%1").arg(id)));
+        return waitUntil([&] { return editor() != nullptr; });
+    };
+    const auto group = [&] {
+        return editor()->view().value(QStringLiteral("groups")).toList().value(0).toMap();
+    };
+    const auto choice = [&](int at) {
+        return group().value(QStringLiteral("choices")).toList().value(at).toMap();
+    };
+    const auto typeInto = [&](const QString& name, const QString& text) {
+        QQuickItem* field = harlune::ui::testing::shown(*harness, name);
+        ASSERT_TRUE(field) << name.toStdString();
+        harlune::ui::testing::typeInto(harness->window(), field, text);
+    };
+    const auto saveAndWait = [&] {
+        ASSERT_TRUE(press(QStringLiteral("dish-save")));
+        ASSERT_TRUE(waitUntil([&] { return openPage() == nullptr; }, std::chrono::seconds(30)))
+            << (editor() ? editor()->view().value("error").toString().toStdString() : "");
+    };
+
+    ASSERT_TRUE(openDish());
+    ASSERT_TRUE(press(QStringLiteral("dish-add-group")));
+    ASSERT_TRUE(waitUntil([&] { return !group().isEmpty(); }));
+    typeInto(group().value(QStringLiteral("nameKey")).toString(), QStringLiteral("Size"));
+    const QString addChoice = group().value(QStringLiteral("addChoiceKey")).toString();
+    ASSERT_TRUE(press(addChoice));
+    ASSERT_TRUE(press(addChoice));
+    ASSERT_TRUE(waitUntil([&] { return !choice(1).isEmpty(); }));
+    typeInto(choice(0).value(QStringLiteral("nameKey")).toString(), QStringLiteral("Small"));
+    typeInto(choice(1).value(QStringLiteral("nameKey")).toString(), QStringLiteral("Large"));
+    // The price field starts at 0.00: the owner selects it all and types over it.
+    const QString price = choice(1).value(QStringLiteral("priceKey")).toString();
+    harlune::ui::testing::clickItem(harness->window(), harlune::ui::testing::shown(*harness, price));
+    QTest::keyClick(harness->window(), Qt::Key_A, Qt::ControlModifier);
+    typeInto(price, QStringLiteral("1.50"));
+    // The first choice goes; the second keeps what was typed into it.
+    ASSERT_TRUE(press(choice(0).value(QStringLiteral("removeKey")).toString()));
+    ASSERT_TRUE(waitUntil([&] { return choice(1).isEmpty(); }));
+    EXPECT_EQ(choice(0).value(QStringLiteral("name")).toString(), QStringLiteral("Large"));
+    saveAndWait();
+    const Json saved = engineMenu()["items"][0]["option_groups"];
+    Json sizes;
+    for (const Json& entry : saved)
+        if (entry["name"] == "Size")
+            sizes = entry;
+    ASSERT_TRUE(sizes.is_object()) << saved.dump();
+    ASSERT_EQ(sizes["choices"].size(), 1u);
+    EXPECT_EQ(sizes["choices"][0]["name"], "Large");
+    EXPECT_EQ(sizes["choices"][0]["price_delta_pence"], 150);
+
+    // "Remove group" takes it off again, once the screen has read the dish back.
+    ASSERT_TRUE(waitUntil([&] { return screen()->dishJson(id).contains(QStringLiteral("Size")); }));
+    ASSERT_TRUE(openDish());
+    ASSERT_TRUE(waitUntil([&] { return group().value(QStringLiteral("name")).toString() == u"Size"; }));
+    ASSERT_TRUE(press(group().value(QStringLiteral("removeKey")).toString()));
+    ASSERT_TRUE(waitUntil([&] { return group().isEmpty(); }));
+    saveAndWait();
+    for (const Json& entry : engineMenu()["items"][0]["option_groups"])
+        EXPECT_NE(entry["name"], "Size");
 }
 
 TEST_F(MenuScreenTest, ANewDishHasNoDeleteAndATakenOffDishLeavesTheMenu) {

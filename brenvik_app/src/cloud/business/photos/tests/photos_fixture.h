@@ -3,7 +3,7 @@
 // The picture pages over a real engine: the cloud stand-in hosts a fresh engine with a restaurant behind its
 // remote link, whose picture step, gallery and orders the pages use.
 
-#include "brenvik_remote_ui/testing/remote_engine.h"
+#include "brenvik_remote_ui/testing/remote_engine_test.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
@@ -39,24 +39,13 @@ inline QByteArray picture(int width, int height, const char* format, QColor colo
     return bytes;
 }
 
-class PhotosEngineTest : public ::testing::Test {
+class PhotosEngineTest : public testing::RemoteEngineTest {
 protected:
-    void TearDown() override {
-        harness.reset();
-        model.reset();
-        remote.reset();
-    }
-
     void startEngine(bool withRestaurant = true) {
-        remote = std::make_unique<testing::RemoteEngine>();
-        model = remote->makeModel();
-        ASSERT_TRUE(testing::RemoteEngine::waitReady(*model));
+        RemoteEngineTest::startEngine();
         if (withRestaurant)
             engineCall(QStringLiteral("apps.createFromTemplate"), Json::array({"restaurant"}),
                        Json{{"name", "Olive"}, {"duz", false}, {"examples", false}});
-    }
-    Json engineCall(const QString& method, Json args, Json named = Json::object()) {
-        return runTask(model->call(method, std::move(args), std::move(named)), std::chrono::seconds(60));
     }
 
     // `body` inside a snack bar host, with the engine model as `engineModel`.
@@ -83,8 +72,6 @@ protected:
         EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
     }
 
-    std::unique_ptr<testing::RemoteEngine> remote;
-    std::unique_ptr<RemoteModel> model;
     std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(
         QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.BusinessPages")});
 };
