@@ -162,6 +162,8 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         model: screen.rows
         clip: true
+        // Room below the last row, so the floating button never covers it.
+        footer: Item { width: list.width; height: 80 }
         boundsBehavior: Flickable.DragOverBounds
         // Pulling the list down past its top loads the menu again.
         onDragEnded: if (list.verticalOvershoot < -64) screen.load()
@@ -199,15 +201,6 @@ Item {
                         label: root.w("Sold out?")
                         press: () => root.openAvailability()
                     }
-                    Btn {
-                        objectName: "menu-add"
-                        visible: root.view.loaded === true
-                        kind: "primary"
-                        small: true
-                        iconName: "add"
-                        label: root.w("Add a dish")
-                        press: () => root.openEditor(null, null, null)
-                    }
                 }
                 Btn {
                     objectName: "menu-from-photos"
@@ -216,6 +209,28 @@ Item {
                     iconName: "photo_camera"
                     label: root.w("Add dishes from photos of your menu")
                     press: () => screen.fromPhotos("")
+                }
+                RowLayout {
+                    visible: (root.view.photoError || "") !== ""
+                    Layout.fillWidth: true
+                    Text {
+                        objectName: "menu-photo-error"
+                        Layout.fillWidth: true
+                        text: root.view.photoError || ""
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignLeft
+                        wrapMode: Text.Wrap
+                        color: Theme.colors.redInk
+                        font.family: Theme.plex
+                        font.pointSize: 13 * Theme.pt
+                    }
+                    Btn {
+                        objectName: "menu-photo-retry"
+                        kind: "ghost"
+                        small: true
+                        label: root.w("Retry")
+                        press: () => screen.load()
+                    }
                 }
                 MenuPhotoList {
                     Layout.fillWidth: true
@@ -226,26 +241,6 @@ Item {
                     Layout.fillWidth: true
                     model: root.model
                     wording: root.wording
-                }
-                Btn {
-                    objectName: "menu-photo-retry"
-                    visible: (root.view.photoError || "") !== ""
-                    kind: "ghost"
-                    small: true
-                    label: root.w("Retry")
-                    press: () => screen.load()
-                }
-                Text {
-                    objectName: "menu-photo-error"
-                    visible: (root.view.photoError || "") !== ""
-                    Layout.fillWidth: true
-                    text: root.view.photoError || ""
-                    textFormat: Text.PlainText
-                    horizontalAlignment: Text.AlignLeft
-                    wrapMode: Text.Wrap
-                    color: Theme.colors.redInk
-                    font.family: Theme.plex
-                    font.pointSize: 13 * Theme.pt
                 }
                 Tile {
                     objectName: "confirm-imported-menu"
@@ -411,5 +406,19 @@ delegate: Loader {
                 }
             }
         }
+    }
+
+    // Floats over the list's end corner once the menu is loaded.
+    Btn {
+        objectName: "menu-add"
+        visible: root.view.loaded === true
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        z: 1
+        kind: "primary"
+        iconName: "add"
+        label: root.w("Add a dish")
+        press: () => root.openEditor(null, null, null)
     }
 }
