@@ -1,8 +1,6 @@
 # Two-step verification: the panel of the account page, the authenticator set-up dialog and the set-up
-# wizard, their requests and texts, and the QR code of an authenticator's key (libqrencode; the tests read it
-# back with ZXing-cpp).
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+# wizard, their requests and texts, and the QR code of an authenticator's key (the tests read it back with
+# ZXing-cpp).
 list(APPEND account_sources
     two_step/two_step_requests.cpp two_step/two_step_requests.h
     two_step/two_step_texts.cpp two_step/two_step_texts.h
@@ -11,7 +9,6 @@ list(APPEND account_sources
     two_step/two_step_panel.cpp two_step/two_step_panel.h
     two_step/two_step_wizard.cpp two_step/two_step_wizard.h)
 list(APPEND account_qml TwoStepPanel.qml TotpSetupDialog.qml TwoStepWizard.qml)
-list(APPEND account_deps PkgConfig::QRENCODE)
 list(APPEND account_tests
     tests/two_step_fixture.h
     tests/two_step_requests_test.cpp

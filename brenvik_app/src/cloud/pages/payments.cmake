@@ -18,10 +18,7 @@ if(NOT brenvik_cloud_business IN_LIST money_deps)
     list(APPEND money_deps brenvik_cloud_business)
 endif()
 list(APPEND money_header_dirs payments)
-# The customer link's QR code (libqrencode); the tests read it back with ZXing-cpp.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
-list(APPEND money_deps PkgConfig::QRENCODE)
+# The customer link's QR code; the tests read it back with ZXing-cpp.
 if(NOT harlune_qr_cards_test_readers IN_LIST money_test_deps)
     list(APPEND money_test_deps harlune_qr_cards_test_readers)
 endif()

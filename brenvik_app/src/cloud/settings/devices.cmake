@@ -1,8 +1,6 @@
 # Device accounts: the panel of the business's shared devices and self-service kiosks, its add and rename
-# dialogs, and the setup dialog with the QR code of a device's one-time link (libqrencode; the tests read it
-# back with ZXing-cpp).
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+# dialogs, and the setup dialog with the QR code of a device's one-time link (the tests read it back with
+# ZXing-cpp).
 list(APPEND settings_sources
     devices/device_words.cpp devices/device_words.h
     devices/device_requests.cpp devices/device_requests.h
@@ -17,5 +15,4 @@ list(APPEND settings_tests
     tests/devices_panel_test.cpp
     tests/devices_setup_test.cpp)
 list(APPEND settings_header_dirs devices)
-list(APPEND settings_deps PkgConfig::QRENCODE)
 list(APPEND settings_test_deps harlune_qr_cards_test_readers)

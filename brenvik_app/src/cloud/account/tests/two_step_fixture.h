@@ -7,6 +7,7 @@
 #include "brenvik_app/src/cloud/account/two_step/two_step_panel.h"
 #include "brenvik_app/src/cloud/account/two_step/two_step_wizard.h"
 #include "brenvik_app/src/cloud/ui/tests/account_view_fixture.h"
+#include "brenvik_app/src/views/testing/read_qr.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -69,16 +69,7 @@ inline QString authenticatorCode(const QString& secret, qint64 unixSeconds) {
     return QStringLiteral("%1").arg(value % 1'000'000, 6, 10, QLatin1Char('0'));
 }
 
-// What ZXing-cpp reads in a picture; empty when it finds no QR code.
-inline QString readQr(const QImage& picture) {
-    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                static_cast<int>(grey.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    return result.isValid() ? QString::fromStdString(result.text()) : QString();
-}
+using brenvik::testing::readQr;
 
 class TwoStepTest : public account_testing::AccountViewTest {
 protected:

@@ -1,12 +1,12 @@
 #include "brenvik_app/src/cloud/account/two_step/totp_key.h"
 
+#include "brenvik_app/src/views/qr_code.h"
+
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
-
-#include <qrencode.h>
 
 #include <memory>
 
@@ -36,28 +36,17 @@ bool TotpKey::copySecret() const {
 }
 
 QImage totpQrImage(const QString& text, int side, int margin) {
-    const QByteArray bytes = text.toUtf8();
-    if (bytes.isEmpty() || side <= 2 * margin)
-        return {};
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-                          QR_ECLEVEL_M),
-        &QRcode_free);
-    if (!code)
+    const QImage symbol = qrModules(text, QrLevel::M);
+    if (symbol.isNull() || side <= 2 * margin)
         return {};
     QImage image(side, side, QImage::Format_RGB32);
     image.fill(Qt::white);
-    const int modules = code->width;
+    const int modules = symbol.width();
     // Whole pixels per module keep the symbol crisp; what is left widens the white margin.
     const int unit = std::max(1, (side - 2 * margin) / modules);
     const int offset = (side - unit * modules) / 2;
     QPainter painter(&image);
-    for (int row = 0; row < modules; ++row) {
-        for (int column = 0; column < modules; ++column) {
-            if (code->data[row * modules + column] & 1)
-                painter.fillRect(offset + column * unit, offset + row * unit, unit, unit, Qt::black);
-        }
-    }
+    painter.drawImage(QRect(offset, offset, unit * modules, unit * modules), symbol);
     return image;
 }
 

@@ -10,6 +10,7 @@
 #include "brenvik_app/src/cloud/purchase/link_texts.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/views/dialogs.h"
+#include "brenvik_app/src/views/qr_code.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 #include "platform/async/run_showing_error.h"
 
@@ -19,8 +20,6 @@
 #include <QBuffer>
 #include <QLocale>
 #include <QPainter>
-
-#include <qrencode.h>
 
 #include <memory>
 
@@ -55,27 +54,16 @@ QString qrDataUrl(const QString& text) {
 using namespace payments_page_parts;
 
 QImage paymentsQrImage(const QString& text, int scale) {
-    const QByteArray bytes = text.toUtf8();
-    if (bytes.isEmpty() || scale < 1)
-        return {};
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-                          QR_ECLEVEL_M),
-        &QRcode_free);
-    if (!code)
+    const QImage symbol = qrModules(text, QrLevel::M);
+    if (symbol.isNull() || scale < 1)
         return {};
     constexpr int quiet = 4;
-    const int modules = code->width;
+    const int modules = symbol.width();
     const int side = (modules + 2 * quiet) * scale;
     QImage image(side, side, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    for (int row = 0; row < modules; ++row) {
-        for (int column = 0; column < modules; ++column) {
-            if (code->data[row * modules + column] & 1)
-                painter.fillRect((column + quiet) * scale, (row + quiet) * scale, scale, scale, Qt::black);
-        }
-    }
+    painter.drawImage(QRect(quiet * scale, quiet * scale, modules * scale, modules * scale), symbol);
     return image;
 }
 

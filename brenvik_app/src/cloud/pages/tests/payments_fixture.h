@@ -8,13 +8,13 @@
 #include "brenvik_app/src/cloud/pages/payments/payments_page.h"
 #include "brenvik_app/src/cloud/purchase/browser.h"
 #include "brenvik_app/src/cloud/ui/tests/account_view_fixture.h"
+#include "brenvik_app/src/views/testing/read_qr.h"
 
 #include "platform/testing/fetching_url_opener.h"
 
 #include <QImage>
 #include <QUrl>
 
-#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
 namespace brenvik::payments_testing {
@@ -27,16 +27,7 @@ using platform::testing::runTask;
 
 inline const QString kBakery = QStringLiteral("biz_bakery");
 
-// What ZXing-cpp reads in a picture; empty when it finds no QR code.
-inline QString readQr(const QImage& picture) {
-    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                static_cast<int>(grey.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    return result.isValid() ? QString::fromStdString(result.text()) : QString();
-}
+using brenvik::testing::readQr;
 
 class PaymentsClipboard : public ClipboardSeam {
 public:

@@ -2,6 +2,7 @@
 
 #include "brenvik_app/src/cloud/settings/devices/device_words.h"
 #include "brenvik_app/src/views/dialogs.h"
+#include "brenvik_app/src/views/qr_code.h"
 #include "brenvik_app/src/views/share_sheet.h"
 #include "harlune_ui/ui/shared/overlay_dialog.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
@@ -12,8 +13,6 @@
 #include <QPainter>
 #include <QQuickItem>
 #include <QUrl>
-
-#include <qrencode.h>
 
 #include <algorithm>
 #include <cmath>
@@ -37,23 +36,7 @@ QString answerText(const Json& answer, const char* key) {
 } // namespace
 
 QImage deviceQrSymbol(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    if (bytes.isEmpty())
-        return {};
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-                          QR_ECLEVEL_M),
-        &QRcode_free);
-    if (!code)
-        return {};
-    const int modules = code->width;
-    QImage symbol(modules, modules, QImage::Format_RGB32);
-    for (int row = 0; row < modules; ++row) {
-        auto* line = reinterpret_cast<QRgb*>(symbol.scanLine(row));
-        for (int column = 0; column < modules; ++column)
-            line[column] = (code->data[row * modules + column] & 1) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-    }
-    return symbol;
+    return qrModules(text, QrLevel::M);
 }
 
 QByteArray qrPng(const QString& text) {

@@ -10,6 +10,7 @@
 #include "brenvik_app/src/cloud/ui/tests/account_view_fixture.h"
 #include "brenvik_app/src/views/share_sheet.h"
 #include "brenvik_app/src/views/share_target.h"
+#include "brenvik_app/src/views/testing/read_qr.h"
 #include "platform/http/http_client.h"
 
 #include <QImage>
@@ -17,7 +18,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -32,16 +32,7 @@ using platform::testing::runTask;
 
 inline const QString devicesPath = QStringLiteral("/api/t/biz_bakery/device-accounts");
 
-// What ZXing-cpp reads in a picture; empty when it finds no QR code.
-inline QString readQr(const QImage& picture) {
-    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                static_cast<int>(grey.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    return result.isValid() ? QString::fromStdString(result.text()) : QString();
-}
+using brenvik::testing::readQr;
 
 // A share sheet that keeps the files it is given, in place of the desktop's.
 struct RecordingShareTarget : ShareTarget {
