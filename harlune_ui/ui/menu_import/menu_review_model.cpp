@@ -23,7 +23,7 @@ bool missingPrice(const MenuDish& dish) {
 } // namespace
 
 MenuReviewModel::MenuReviewModel(QObject* parent)
-    : QAbstractListModel(parent) {}
+    : KeyedListModel(parent) {}
 
 void MenuReviewModel::setDraft(MenuDraft* draft) {
     if (_draft == draft)
@@ -73,51 +73,12 @@ std::vector<MenuReviewModel::Row> MenuReviewModel::build() const {
     return rows;
 }
 
-// Only the span between the unchanged start and end of the list is removed and inserted; rows that stay
-// but changed are reported one by one.
 void MenuReviewModel::sync() {
-    std::vector<Row> next = build();
-    const std::size_t oldSize = _rows.size();
-    const std::size_t newSize = next.size();
-    std::size_t prefix = 0;
-    while (prefix < oldSize && prefix < newSize && _rows[prefix].key == next[prefix].key)
-        ++prefix;
-    std::size_t suffix = 0;
-    while (suffix < oldSize - prefix && suffix < newSize - prefix &&
-           _rows[oldSize - 1 - suffix].key == next[newSize - 1 - suffix].key)
-        ++suffix;
     const auto changed = [](const Row& a, const Row& b) {
         return a.revision != b.revision || a.count != b.count || a.dish != b.dish || a.category != b.category;
     };
-    std::vector<int> touched;
-    for (std::size_t i = 0; i < prefix; ++i)
-        if (changed(_rows[i], next[i]))
-            touched.push_back(static_cast<int>(i));
-    std::vector<int> touchedEnd;
-    for (std::size_t j = 0; j < suffix; ++j)
-        if (changed(_rows[oldSize - 1 - j], next[newSize - 1 - j]))
-            touchedEnd.push_back(static_cast<int>(newSize - 1 - j));
-
-    const std::size_t oldMiddle = oldSize - prefix - suffix;
-    const std::size_t newMiddle = newSize - prefix - suffix;
-    if (oldMiddle > 0) {
-        beginRemoveRows(QModelIndex(), static_cast<int>(prefix), static_cast<int>(prefix + oldMiddle - 1));
-        _rows.erase(_rows.begin() + static_cast<std::ptrdiff_t>(prefix),
-                    _rows.begin() + static_cast<std::ptrdiff_t>(prefix + oldMiddle));
-        endRemoveRows();
-    }
-    if (newMiddle > 0) {
-        beginInsertRows(QModelIndex(), static_cast<int>(prefix), static_cast<int>(prefix + newMiddle - 1));
-        _rows.insert(_rows.begin() + static_cast<std::ptrdiff_t>(prefix),
-                     next.begin() + static_cast<std::ptrdiff_t>(prefix),
-                     next.begin() + static_cast<std::ptrdiff_t>(prefix + newMiddle));
-        endInsertRows();
-    }
-    _rows = std::move(next);
-    for (int row : touched)
-        Q_EMIT dataChanged(index(row), index(row));
-    for (int row : touchedEnd)
-        Q_EMIT dataChanged(index(row), index(row));
+    syncRows(
+        _rows, build(), [](const Row& row) { return row.key; }, changed);
 
     // Typed texts of dishes that are gone are dropped.
     if (_draft) {

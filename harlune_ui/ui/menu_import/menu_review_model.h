@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "harlune_ui/ui/shared/keyed_list_model.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QString>
@@ -20,7 +21,7 @@ class MenuDraft;
  * only the rows that changed: an edit of one dish touches that row (and its head's count), never the whole
  * list. The texts typed into a row stay as typed ("12,50" stays, the dish holds 12.50).
  */
-class MenuReviewModel : public QAbstractListModel {
+class MenuReviewModel : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the menu import.")

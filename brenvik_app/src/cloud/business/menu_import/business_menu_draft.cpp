@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace brenvik {
 
 using harlune::MenuDish;
@@ -110,6 +112,65 @@ void BusinessMenuDraft::setText(const QString& text) {
 void BusinessMenuDraft::setApproved(bool approved) {
     _approved = approved;
     notify();
+}
+
+const std::vector<quint64>& BusinessMenuDraft::dishKeys() const {
+    if (_keys.size() != _dishes.size()) {
+        _keys.clear();
+        for (std::size_t i = 0; i < _dishes.size(); ++i)
+            _keys.push_back(_nextKey++);
+    }
+    return _keys;
+}
+
+quint64 BusinessMenuDraft::dishKey(int index) const {
+    const std::vector<quint64>& keys = dishKeys();
+    if (index < 0 || static_cast<std::size_t>(index) >= keys.size())
+        return 0;
+    return keys[static_cast<std::size_t>(index)];
+}
+
+int BusinessMenuDraft::indexOfKey(quint64 key) const {
+    const std::vector<quint64>& keys = dishKeys();
+    const auto found = std::find(keys.begin(), keys.end(), key);
+    return found == keys.end() || key == 0 ? -1 : static_cast<int>(found - keys.begin());
+}
+
+void BusinessMenuDraft::replaceDishes(std::vector<MenuDish> dishes) {
+    _dishes = std::move(dishes);
+    _keys.clear();
+    dishKeys();
+}
+
+void BusinessMenuDraft::setDishes(std::vector<MenuDish> dishes) {
+    replaceDishes(std::move(dishes));
+    changed();
+}
+
+quint64 BusinessMenuDraft::insertDish(int index, MenuDish dish) {
+    dishKeys();
+    const auto at = static_cast<std::ptrdiff_t>(std::clamp(index, 0, static_cast<int>(_dishes.size())));
+    const quint64 key = _nextKey++;
+    _dishes.insert(_dishes.begin() + at, std::move(dish));
+    _keys.insert(_keys.begin() + at, key);
+    changed();
+    return key;
+}
+
+void BusinessMenuDraft::removeDish(int index) {
+    dishKeys();
+    if (index < 0 || static_cast<std::size_t>(index) >= _dishes.size())
+        return;
+    _dishes.erase(_dishes.begin() + index);
+    _keys.erase(_keys.begin() + index);
+    changed();
+}
+
+void BusinessMenuDraft::editDish(int index, const std::function<void(MenuDish&)>& edit) {
+    if (index < 0 || static_cast<std::size_t>(index) >= _dishes.size())
+        return;
+    edit(_dishes[static_cast<std::size_t>(index)]);
+    changed();
 }
 
 std::vector<MenuDish> BusinessMenuDraft::picked() const {
@@ -244,7 +305,7 @@ QCoro::Task<void> BusinessMenuDraft::read(MenuReading reader) {
     }
     std::vector<MenuDish> all = _dishes;
     all.insert(all.end(), found.begin(), found.end());
-    _dishes = harlune::MenuReader::mergeSameDishes(all);
+    replaceDishes(harlune::MenuReader::mergeSameDishes(all));
     if (!found.empty()) {
         _pages.clear();
         _text.clear();

@@ -57,8 +57,25 @@ public:
     const std::vector<harlune::MenuPage>& pages() const { return _pages; }
     QString text() const { return _text; }
     void setText(const QString& text);
+    // Changing the dishes through this vector loses their keys when their number changes; the mutators
+    // below keep them.
     std::vector<harlune::MenuDish>& dishes() { return _dishes; }
     const std::vector<harlune::MenuDish>& dishes() const { return _dishes; }
+    // The key of each dish in order: a key is never given twice in one draft and stays with its dish
+    // through the mutators below.
+    const std::vector<quint64>& dishKeys() const;
+    // The key of the dish at `index`; 0 (no dish's key) out of range.
+    quint64 dishKey(int index) const;
+    // The index of the dish with that key, or -1.
+    int indexOfKey(quint64 key) const;
+    // Every dish replaced, each with a fresh key; then changed().
+    void setDishes(std::vector<harlune::MenuDish> dishes);
+    // The dish at `index` (clamped to the list) with a fresh key; then changed(). Answers its key.
+    quint64 insertDish(int index, harlune::MenuDish dish);
+    // Nothing out of range; else the dish goes, then changed().
+    void removeDish(int index);
+    // Changes the dish in place (nothing out of range), then changed().
+    void editDish(int index, const std::function<void(harlune::MenuDish&)>& edit);
     QString status() const { return _status; }
     double progress() const { return _progress; }
     const QStringList& errors() const { return _errors; }
@@ -85,6 +102,8 @@ public:
 
 protected:
     void notify();
+    // Dishes from a reading or a load: the list is new, so are the keys.
+    void replaceDishes(std::vector<harlune::MenuDish> dishes);
     bool _disposed = false;
 
 private:
@@ -92,6 +111,9 @@ private:
     std::vector<harlune::MenuPage> _pages;
     QString _text;
     std::vector<harlune::MenuDish> _dishes;
+    // Kept as long as the dishes; renewed whole when a caller changed the vector's size directly.
+    mutable std::vector<quint64> _keys;
+    mutable quint64 _nextKey = 1;
     QString _status;
     double _progress = 0;
     QStringList _errors;

@@ -1,12 +1,15 @@
-# The menu import: stored menu photos and their list, the drafts that read pages into dishes, and the words.
+# The menu import: stored menu photos and their list, the drafts that read pages into dishes, the review's
+# rows, and the words.
 list(APPEND business_pages_sources
     menu_import/menu_photo_api.cpp menu_import/menu_photo_api.h
     menu_import/menu_import_words.cpp menu_import/menu_import_words.h
     menu_import/menu_photo_list.cpp menu_import/menu_photo_list.h
     menu_import/business_menu_draft.cpp menu_import/business_menu_draft.h
     menu_import/saved_menu_draft.cpp menu_import/saved_menu_draft.h
+    menu_import/saved_menu_review_model.cpp menu_import/saved_menu_review_model.h
     menu_import/saved_menu_import_page.cpp menu_import/saved_menu_import_page.h)
-list(APPEND business_pages_qml MenuPhotoList.qml SavedMenuImportPage.qml)
+list(APPEND business_pages_qml MenuPhotoList.qml SavedMenuImportPage.qml SavedMenuReviewRow.qml
+    SavedMenuColumns.qml)
 list(APPEND business_pages_tests
     menu_import/tests/menu_photo_api_test.cpp
     menu_import/tests/menu_photo_list_test.cpp

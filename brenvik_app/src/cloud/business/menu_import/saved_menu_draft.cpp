@@ -67,7 +67,7 @@ QCoro::Task<void> SavedMenuDraft::load() {
         const std::vector<MenuDish> read = recordDishes(platform::fields::member(record, "dishes"));
         all.insert(all.end(), read.begin(), read.end());
     }
-    dishes() = harlune::MenuReader::mergeSameDishes(all);
+    replaceDishes(harlune::MenuReader::mergeSameDishes(all));
     setPhase(dishes().empty() ? Phase::Choose : Phase::Review);
 }
 

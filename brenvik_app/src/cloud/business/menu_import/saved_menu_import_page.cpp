@@ -33,17 +33,12 @@ QString pdfRefused() {
     return QStringLiteral("That PDF could not be opened. Take photos of the menu or paste its text.");
 }
 
-QString priceText(const std::optional<std::int64_t>& hundredths) {
-    if (!hundredths)
-        return {};
-    return QString::number(static_cast<double>(*hundredths) / 100.0, 'f', 2);
-}
-
 } // namespace
 
 SavedMenuImportPageState::SavedMenuImportPageState(QObject* parent)
     : QObject(parent)
-    , _photoList(new MenuPhotoListState(this)) {
+    , _photoList(new MenuPhotoListState(this))
+    , _review(new SavedMenuReviewModel(this)) {
     connect(_photoList, &platform::Notifier::changed, this, [] {});
 }
 
@@ -83,6 +78,7 @@ void SavedMenuImportPageState::setWording(const QString& wording) {
         return;
     _wording = wording;
     _photoList->setWording(wording);
+    _review->setWording(wording);
     if (_draft)
         _draft->setWording(wording);
     emit changed();
@@ -169,22 +165,15 @@ void SavedMenuImportPageState::setText(const QString& text) {
 
 namespace {
 
-QVariantMap dishRow(const MenuDish& dish, int index) {
+QVariantMap dishRow(const MenuDish& dish, quint64 key) {
     return QVariantMap{
-        {QStringLiteral("index"), index},
+        {QStringLiteral("key"), QString::number(key)},
         {QStringLiteral("name"), QString::fromStdString(dish.name)},
-        {QStringLiteral("price"), priceText(dish.price)},
-        {QStringLiteral("priceLarge"), priceText(dish.priceLarge)},
+        {QStringLiteral("price"), menuPriceText(dish.price)},
+        {QStringLiteral("priceLarge"), menuPriceText(dish.priceLarge)},
         {QStringLiteral("category"), QString::fromStdString(dish.category).trimmed()},
         {QStringLiteral("keep"), dish.keep},
         {QStringLiteral("missingPrice"), dish.keep && !dish.price},
-        {QStringLiteral("vegetarian"), dish.vegetarian},
-        {QStringLiteral("vegan"), dish.vegan},
-        {QStringLiteral("gluten_free"), dish.glutenFree},
-        {QStringLiteral("spicy"), dish.spicy},
-        {QStringLiteral("description"), QString::fromStdString(dish.description)},
-        {QStringLiteral("allergens"), QString::fromStdString(dish.allergens)},
-        {QStringLiteral("sizes"), QString::fromStdString(dish.sizes)},
     };
 }
 
@@ -208,47 +197,10 @@ QVariantList SavedMenuImportPageState::dishes() const {
     QVariantList rows;
     if (!_draft)
         return rows;
-    int index = 0;
-    for (const MenuDish& dish : _draft->dishes())
-        rows.append(dishRow(dish, index++));
+    const std::vector<quint64>& keys = _draft->dishKeys();
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        rows.append(dishRow(_draft->dishes()[i], keys[i]));
     return rows;
-}
-
-QVariantList SavedMenuImportPageState::groups() const {
-    QVariantList groups;
-    if (!_draft)
-        return groups;
-    const std::vector<std::string> categories = harlune::MenuReader::distinctTrimmed(_draft->dishes());
-    const auto label = [this](const std::string& category) {
-        return category.empty() ? importWord(_wording, QStringLiteral("No category"))
-                                : QString::fromStdString(category);
-    };
-    for (const std::string& category : categories) {
-        QVariantList rows;
-        int count = 0;
-        int index = 0;
-        for (const MenuDish& dish : _draft->dishes()) {
-            if (QString::fromStdString(dish.category).trimmed().toStdString() == category) {
-                ++count;
-                if (!_onlyPriceless || (dish.keep && !dish.price))
-                    rows.append(dishRow(dish, index));
-            }
-            ++index;
-        }
-        QVariantList moves;
-        for (const std::string& other : categories)
-            if (other != category)
-                moves.append(QVariantMap{
-                    {QStringLiteral("category"), QString::fromStdString(other)},
-                    {QStringLiteral("label"),
-                     importWord(_wording, QStringLiteral("Move to {category}"), {label(other)})}});
-        groups.append(QVariantMap{{QStringLiteral("category"), QString::fromStdString(category)},
-                                  {QStringLiteral("label"), label(category)},
-                                  {QStringLiteral("count"), importNumber(_wording, count)},
-                                  {QStringLiteral("dishes"), rows},
-                                  {QStringLiteral("moves"), moves}});
-    }
-    return groups;
 }
 
 int SavedMenuImportPageState::pricelessCount() const {
@@ -263,6 +215,7 @@ void SavedMenuImportPageState::setOnlyPriceless(bool on) {
     if (on == _onlyPriceless)
         return;
     _onlyPriceless = on;
+    _review->setOnlyPriceless(on);
     emit changed();
 }
 
@@ -278,52 +231,41 @@ void SavedMenuImportPageState::renameCategory(const QString& from, const QString
 void SavedMenuImportPageState::addDishTo(const QString& category) {
     if (!_draft)
         return;
-    std::vector<MenuDish>& dishes = _draft->dishes();
-    auto at = dishes.end();
-    for (auto it = dishes.begin(); it != dishes.end(); ++it)
-        if (QString::fromStdString(it->category).trimmed() == category.trimmed())
-            at = it + 1;
-    dishes.insert(at, emptyDish(category));
-    _draft->changed();
+    const std::vector<MenuDish>& dishes = _draft->dishes();
+    auto at = static_cast<int>(dishes.size());
+    for (std::size_t i = 0; i < dishes.size(); ++i)
+        if (QString::fromStdString(dishes[i].category).trimmed() == category.trimmed())
+            at = static_cast<int>(i) + 1;
+    _draft->insertDish(at, emptyDish(category));
 }
 
 void SavedMenuImportPageState::addCategory(const QString& name) {
     if (!_draft || name.trimmed().isEmpty())
         return;
-    _draft->dishes().push_back(emptyDish(name));
-    _draft->changed();
+    _draft->insertDish(static_cast<int>(_draft->dishes().size()), emptyDish(name));
 }
 
-void SavedMenuImportPageState::moveDish(int index, const QString& category) {
-    MenuDish* dish = dishAt(index);
-    if (!dish)
-        return;
-    dish->category = category.trimmed().toStdString();
-    _draft->changed();
+void SavedMenuImportPageState::moveDish(const QString& key, const QString& category) {
+    editDish(key, [&category](MenuDish& dish) { dish.category = category.trimmed().toStdString(); });
 }
 
-void SavedMenuImportPageState::deleteDish(int index) {
-    if (!dishAt(index))
-        return;
-    _draft->dishes().erase(_draft->dishes().begin() + index);
-    _draft->changed();
+void SavedMenuImportPageState::deleteDish(const QString& key) {
+    if (const int index = dishIndex(key); index >= 0)
+        _draft->removeDish(index);
 }
 
-void SavedMenuImportPageState::toggleFlag(int index, const QString& flag) {
-    MenuDish* dish = dishAt(index);
-    if (!dish)
-        return;
+void SavedMenuImportPageState::toggleFlag(const QString& key, const QString& flag) {
+    bool MenuDish::*field = nullptr;
     if (flag == QStringLiteral("vegetarian"))
-        dish->vegetarian = !dish->vegetarian;
+        field = &MenuDish::vegetarian;
     else if (flag == QStringLiteral("vegan"))
-        dish->vegan = !dish->vegan;
+        field = &MenuDish::vegan;
     else if (flag == QStringLiteral("gluten_free"))
-        dish->glutenFree = !dish->glutenFree;
+        field = &MenuDish::glutenFree;
     else if (flag == QStringLiteral("spicy"))
-        dish->spicy = !dish->spicy;
-    else
-        return;
-    _draft->changed();
+        field = &MenuDish::spicy;
+    if (field)
+        editDish(key, [field](MenuDish& dish) { dish.*field = !(dish.*field); });
 }
 
 bool SavedMenuImportPageState::approved() const {
@@ -382,7 +324,11 @@ QVariantMap SavedMenuImportPageState::texts() const {
           QStringLiteral("e.g. Desserts"),
           QStringLiteral("Add"),
           QStringLiteral("Description"),
-          QStringLiteral("Allergens")})
+          QStringLiteral("Allergens"),
+          QStringLiteral("Diet"),
+          QStringLiteral("Photo"),
+          QStringLiteral("Add a photo"),
+          QStringLiteral("Remove")})
         texts.insert(english, importWord(_wording, english));
     texts.insert(QStringLiteral("sizes"), importWord(_wording, QStringLiteral("Sizes as printed: {sizes}")));
     texts.insert(QStringLiteral("withoutPrice"), importWord(_wording, QStringLiteral("Without a price ({n})"),
@@ -426,6 +372,8 @@ void SavedMenuImportPageState::start() {
     }
     _draft = std::make_unique<SavedMenuDraft>(makeMenuPhotoApi(*model), _appId);
     _draft->setWording(_wording);
+    // The rows follow the draft before the page tells its views.
+    _review->setDraft(_draft.get());
     connect(_draft.get(), &platform::Notifier::changed, this, [this] {
         std::vector<Json> photos = _draft->photos();
         _photoList->setPhotos(std::move(photos));
@@ -461,9 +409,13 @@ QCoro::Task<void> SavedMenuImportPageState::restore() {
             auto finding = model->apps().app(_appId);
             const std::optional<harlune::BuiltApp> app = co_await std::move(finding);
             if (self) {
-                const harlune::TableSpec* table = app ? harlune::MenuReader::menuTable(app->spec()) : nullptr;
+                const harlune::AppSpec spec = app ? app->spec() : harlune::AppSpec();
+                const harlune::TableSpec* table = app ? harlune::MenuReader::menuTable(spec) : nullptr;
                 _hasMenuTable = table != nullptr;
-                _showLargePrice = !table || table->fieldNamed("price_large") != nullptr;
+                _columns = harlune::ui::menuColumnsOf(table);
+                const std::string* currency = app ? spec.siteValue("currency") : nullptr;
+                _currency =
+                    currency && !currency->empty() ? QString::fromStdString(*currency) : QStringLiteral("£");
             }
         }
     } catch (...) {
@@ -510,58 +462,82 @@ void SavedMenuImportPageState::retryPhotos() {
         _draft->changed();
 }
 
-MenuDish* SavedMenuImportPageState::dishAt(int index) const {
-    if (!_draft || index < 0 || static_cast<std::size_t>(index) >= _draft->dishes().size())
-        return nullptr;
-    return &_draft->dishes()[static_cast<std::size_t>(index)];
+void SavedMenuImportPageState::setColumns(harlune::ui::MenuColumns columns) {
+    _columns = columns;
+    emit changed();
 }
 
-void SavedMenuImportPageState::setKeep(int index, bool keep) {
-    MenuDish* dish = dishAt(index);
-    if (!dish)
-        return;
-    dish->keep = keep;
-    _draft->changed();
+int SavedMenuImportPageState::dishIndex(const QString& key) const {
+    bool number = false;
+    const quint64 value = key.toULongLong(&number);
+    return _draft && number ? _draft->indexOfKey(value) : -1;
 }
 
-void SavedMenuImportPageState::setName(int index, const QString& name) {
-    MenuDish* dish = dishAt(index);
-    if (!dish)
-        return;
-    dish->name = name.toStdString();
-    _draft->changed();
+void SavedMenuImportPageState::editDish(const QString& key, const std::function<void(MenuDish&)>& edit) {
+    if (const int index = dishIndex(key); index >= 0)
+        _draft->editDish(index, edit);
 }
 
-void SavedMenuImportPageState::setPrice(int index, const QString& price) {
-    MenuDish* dish = dishAt(index);
-    if (!dish)
+void SavedMenuImportPageState::editTyped(const QString& key, SavedMenuReviewModel::Role field,
+                                         const QString& text, const std::function<void(MenuDish&)>& edit) {
+    const int index = dishIndex(key);
+    if (index < 0)
         return;
-    dish->price = typedPrice(price);
-    _draft->changed();
+    _review->keepTyped(_draft->dishKey(index), field, text);
+    _draft->editDish(index, edit);
 }
 
-void SavedMenuImportPageState::setPriceLarge(int index, const QString& price) {
-    MenuDish* dish = dishAt(index);
-    if (!dish)
-        return;
-    dish->priceLarge = typedPrice(price);
-    _draft->changed();
+void SavedMenuImportPageState::setKeep(const QString& key, bool keep) {
+    editDish(key, [keep](MenuDish& dish) { dish.keep = keep; });
 }
 
-void SavedMenuImportPageState::setDescription(int index, const QString& description) {
-    MenuDish* dish = dishAt(index);
-    if (!dish)
-        return;
-    dish->description = description.toStdString();
-    _draft->changed();
+void SavedMenuImportPageState::setName(const QString& key, const QString& name) {
+    editTyped(key, SavedMenuReviewModel::NameRole, name,
+              [&name](MenuDish& dish) { dish.name = name.toStdString(); });
 }
 
-void SavedMenuImportPageState::setAllergens(int index, const QString& allergens) {
-    MenuDish* dish = dishAt(index);
-    if (!dish)
+void SavedMenuImportPageState::setPrice(const QString& key, const QString& price) {
+    editTyped(key, SavedMenuReviewModel::PriceRole, price,
+              [&price](MenuDish& dish) { dish.price = typedPrice(price); });
+}
+
+void SavedMenuImportPageState::setPriceLarge(const QString& key, const QString& price) {
+    editTyped(key, SavedMenuReviewModel::LargeRole, price,
+              [&price](MenuDish& dish) { dish.priceLarge = typedPrice(price); });
+}
+
+void SavedMenuImportPageState::setDescription(const QString& key, const QString& description) {
+    editTyped(key, SavedMenuReviewModel::DescriptionRole, description,
+              [&description](MenuDish& dish) { dish.description = description.toStdString(); });
+}
+
+void SavedMenuImportPageState::setAllergens(const QString& key, const QString& allergens) {
+    editTyped(key, SavedMenuReviewModel::AllergensRole, allergens,
+              [&allergens](MenuDish& dish) { dish.allergens = allergens.trimmed().toStdString(); });
+}
+
+void SavedMenuImportPageState::setDishPhoto(const QString& key, const QString& photo) {
+    editDish(key, [&photo](MenuDish& dish) { dish.photo = photo.toStdString(); });
+}
+
+void SavedMenuImportPageState::pickDishPhoto(const QString& key, QQuickItem* context) {
+    QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
+    if (!engine || dishIndex(key) < 0)
         return;
-    dish->allergens = allergens.trimmed().toStdString();
-    _draft->changed();
+    auto picking = [](QPointer<SavedMenuImportPageState> self, QQmlEngine* on, QPointer<QQuickItem> over,
+                      harlune::ui::FilePicker* given, QString dish) -> QCoro::Task<void> {
+        harlune::ui::QuickFilePicker dialog(*on, over);
+        auto choosing = pickBusinessPhotos(given ? *given : dialog, over, false);
+        const QList<harlune::ui::PickedPhoto> photos = co_await std::move(choosing);
+        if (!self || photos.isEmpty())
+            co_return;
+        auto preparing = harlune::ui::photoForUpload(photos.first().bytes, 1280);
+        const QString photo = co_await std::move(preparing);
+        // The dish is found again by its key: it may have moved or gone meanwhile.
+        if (self && !self->_closed)
+            self->setDishPhoto(dish, photo);
+    };
+    QCoro::connect(picking(this, engine, context, _picker, key), this, [] {});
 }
 
 void SavedMenuImportPageState::removePage(int index) {

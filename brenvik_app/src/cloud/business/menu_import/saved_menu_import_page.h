@@ -1,6 +1,8 @@
 #pragma once
 
 #include "brenvik_app/src/cloud/business/menu_import/business_menu_draft.h"
+#include "brenvik_app/src/cloud/business/menu_import/saved_menu_review_model.h"
+#include "harlune_ui/ui/menu_import/menu_import_model.h"
 #include "harlune_ui/ui/shared/photo_pick.h"
 
 #include <QObject>
@@ -11,6 +13,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,13 +54,11 @@ class SavedMenuImportPageState : public QObject {
     Q_PROPERTY(QStringList pageNumbers READ pageNumbers NOTIFY changed)
     Q_PROPERTY(bool hasInput READ hasInput NOTIFY changed)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
-    // Each dish: "index", "name", "price" and "priceLarge" (texts, two decimals), "category", "keep",
+    // Each dish: "key", "name", "price" and "priceLarge" (texts, two decimals), "category", "keep",
     // "missingPrice".
     Q_PROPERTY(QVariantList dishes READ dishes NOTIFY changed)
-    // The review by category (distinct trimmed categories in order, the empty one included): "category",
-    // "label" ("No category" for the empty one), "count", "dishes" (rows as above; only ticked dishes without
-    // a price while `onlyPriceless`), "moves" (the other categories' labels and names).
-    Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
+    // The review's category heads and dish rows (only ticked dishes without a price while `onlyPriceless`).
+    Q_PROPERTY(SavedMenuReviewModel* review READ review CONSTANT)
     Q_PROPERTY(int pricelessCount READ pricelessCount NOTIFY changed)
     Q_PROPERTY(bool onlyPriceless READ onlyPriceless WRITE setOnlyPriceless NOTIFY changed)
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
@@ -70,6 +71,12 @@ class SavedMenuImportPageState : public QObject {
     Q_PROPERTY(bool approved READ approved NOTIFY changed)
     // The large price is asked for: the menu has a "price_large" field, or there is no menu table.
     Q_PROPERTY(bool showLargePrice READ showLargePrice NOTIFY changed)
+    // The sign shown before prices: the app's site setting "currency", "£" when it has none.
+    Q_PROPERTY(QString currency READ currency NOTIFY changed)
+    // The allergens are asked for: the menu has an "allergens" field, or there is no menu table.
+    Q_PROPERTY(bool showAllergens READ showAllergens NOTIFY changed)
+    // Dishes get photos: a field of the menu is a picture not limited to managers, or there is no menu table.
+    Q_PROPERTY(bool showPhotos READ showPhotos NOTIFY changed)
     Q_PROPERTY(MenuPhotoListState* photoList READ photoList CONSTANT)
 
 public:
@@ -103,7 +110,7 @@ public:
     QString text() const;
     void setText(const QString& text);
     QVariantList dishes() const;
-    QVariantList groups() const;
+    SavedMenuReviewModel* review() const { return _review; }
     int pricelessCount() const;
     bool onlyPriceless() const { return _onlyPriceless; }
     void setOnlyPriceless(bool on);
@@ -113,7 +120,12 @@ public:
     QString askText() const { return _askText; }
     QVariantMap texts() const;
     bool approved() const;
-    bool showLargePrice() const { return _showLargePrice; }
+    bool showLargePrice() const { return _columns.large; }
+    QString currency() const { return _currency; }
+    bool showAllergens() const { return _columns.allergens; }
+    bool showPhotos() const { return _columns.photo; }
+    // Replaces what the menu table decided (tests).
+    void setColumns(harlune::ui::MenuColumns columns);
     MenuPhotoListState* photoList() const { return _photoList; }
 
     SavedMenuDraft* draft() const { return _draft.get(); }
@@ -130,12 +142,18 @@ public:
     Q_INVOKABLE void showDishes();
     Q_INVOKABLE void readMorePages();
     Q_INVOKABLE void retryPhotos();
-    Q_INVOKABLE void setKeep(int index, bool keep);
-    Q_INVOKABLE void setName(int index, const QString& name);
-    Q_INVOKABLE void setPrice(int index, const QString& price);
-    Q_INVOKABLE void setPriceLarge(int index, const QString& price);
-    Q_INVOKABLE void setDescription(int index, const QString& description);
-    Q_INVOKABLE void setAllergens(int index, const QString& allergens);
+    // Dish edits by the dish's key (a review row's "rowKey"); nothing for a key of no dish. The texts stay
+    // in the dish's row as typed.
+    Q_INVOKABLE void setKeep(const QString& key, bool keep);
+    Q_INVOKABLE void setName(const QString& key, const QString& name);
+    Q_INVOKABLE void setPrice(const QString& key, const QString& price);
+    Q_INVOKABLE void setPriceLarge(const QString& key, const QString& price);
+    Q_INVOKABLE void setDescription(const QString& key, const QString& description);
+    Q_INVOKABLE void setAllergens(const QString& key, const QString& allergens);
+    // One photo picked over `context` becomes the dish's photo (made fit for sending).
+    Q_INVOKABLE void pickDishPhoto(const QString& key, QQuickItem* context);
+    // The photo as sent (base64); empty clears it.
+    Q_INVOKABLE void setDishPhoto(const QString& key, const QString& photo);
     Q_INVOKABLE void removePage(int index);
     // Every dish of category `from` gets `to` trimmed, so two categories may merge.
     Q_INVOKABLE void renameCategory(const QString& from, const QString& to);
@@ -143,10 +161,10 @@ public:
     Q_INVOKABLE void addDishTo(const QString& category);
     // A new empty ticked dish of the category `name` trimmed at the end; nothing for a blank name.
     Q_INVOKABLE void addCategory(const QString& name);
-    Q_INVOKABLE void moveDish(int index, const QString& category);
-    Q_INVOKABLE void deleteDish(int index);
+    Q_INVOKABLE void moveDish(const QString& key, const QString& category);
+    Q_INVOKABLE void deleteDish(const QString& key);
     // "vegetarian", "vegan", "gluten_free" or "spicy".
-    Q_INVOKABLE void toggleFlag(int index, const QString& flag);
+    Q_INVOKABLE void toggleFlag(const QString& key, const QString& flag);
     // The file dialogs over `context`: photos (several) and one PDF.
     Q_INVOKABLE void choosePhotos(QQuickItem* context);
     Q_INVOKABLE void choosePdf(QQuickItem* context);
@@ -175,8 +193,12 @@ private:
     harlune::ui::AppModel* appModel() const;
     void toast(const QString& text);
     MenuReading reading();
-    // The draft's dish at a row index; none without a draft or out of range.
-    harlune::MenuDish* dishAt(int index) const;
+    // The draft's index of the dish with that key; -1 for none.
+    int dishIndex(const QString& key) const;
+    void editDish(const QString& key, const std::function<void(harlune::MenuDish&)>& edit);
+    // Keeps the typed text in the row, then edits the dish.
+    void editTyped(const QString& key, SavedMenuReviewModel::Role field, const QString& text,
+                   const std::function<void(harlune::MenuDish&)>& edit);
 
     QPointer<QObject> _model;
     qint64 _appId = 0;
@@ -190,9 +212,11 @@ private:
     bool _closed = false;
     bool _onlyPriceless = false;
     std::optional<bool> _hasMenuTable;
-    bool _showLargePrice = true;
+    harlune::ui::MenuColumns _columns;
+    QString _currency = QStringLiteral("£");
     std::unique_ptr<SavedMenuDraft> _draft;
     MenuPhotoListState* _photoList = nullptr;
+    SavedMenuReviewModel* _review = nullptr;
     MenuReading _reading;
     harlune::ui::FilePicker* _picker = nullptr;
 };

@@ -16,6 +16,15 @@ Item {
     // Closes the page; the host sets it.
     property var closePage: null
     readonly property alias pageState: page
+    // Dishes as lines of columns under a header on a wide screen, as cards otherwise.
+    readonly property bool wide: root.width >= 1200
+    // One column share of the wide lines: the body less the tick box (and photo) at the start, the menu at
+    // the end and the gaps between the columns.
+    readonly property real columnUnit: {
+        const shares = 12 + (page.showLargePrice ? 2 : 0) + (page.showAllergens ? 3 : 0)
+        const gaps = 4 + (page.showLargePrice ? 1 : 0) + (page.showAllergens ? 1 : 0)
+        return Math.max(0, (body.width - (page.showPhotos ? 116 : 44) - 44 - gaps * 8) / shares)
+    }
     LayoutMirroring.enabled: root.wording.indexOf("fa") === 0
     LayoutMirroring.childrenInherit: true
 
@@ -49,6 +58,7 @@ Item {
         }
         Flickable {
             id: scroller
+            objectName: "menu-scroller"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
@@ -343,163 +353,18 @@ Item {
                                 press: function() { page.onlyPriceless = !page.onlyPriceless }
                             }
                         }
+                        SavedMenuColumns {
+                            visible: root.wide
+                            Layout.fillWidth: true
+                            page: root.pageState
+                            unit: root.columnUnit
+                        }
                         Repeater {
-                            model: page.groups
-                            ColumnLayout {
-                                id: group
-                                required property var modelData
-                                Layout.fillWidth: true
-                                spacing: 6
-                                RowLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 8
-                                    Icon { name: "menu_book"; size: 18; color: Theme.colors.inkMuted }
-                                    TextInputField {
-                                        objectName: "cat-" + group.modelData.category
-                                        Layout.fillWidth: true
-                                        text: group.modelData.category
-                                        placeholderText: page.texts["No category"]
-                                        font.weight: Font.DemiBold
-                                        onEditingFinished: page.renameCategory(group.modelData.category, text)
-                                    }
-                                    Muted { text: group.modelData.count }
-                                    Btn {
-                                        objectName: "add-dish-" + group.modelData.category
-                                        small: true
-                                        iconName: "add"
-                                        label: page.texts["Add a dish"]
-                                        press: function() { page.addDishTo(group.modelData.category) }
-                                    }
-                                }
-                                Repeater {
-                                    model: group.modelData.dishes
-                                    Rectangle {
-                                        id: dishRow
-                                        required property var modelData
-                                        Layout.fillWidth: true
-                                        implicitHeight: dishColumn.implicitHeight + 16
-                                        radius: 8
-                                        color: dishRow.modelData.keep ? Theme.colors.surface : Qt.rgba(0.5, 0.5, 0.5, 0.08)
-                                        border.color: dishRow.modelData.missingPrice ? "#E5484D" : Theme.colors.lineColor
-                                        ColumnLayout {
-                                            id: dishColumn
-                                            anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
-                                            anchors.margins: 8
-                                            spacing: 6
-                                            RowLayout {
-                                                Layout.fillWidth: true
-                                                spacing: 8
-                                                CheckBox {
-                                                    objectName: "keep-" + dishRow.modelData.name
-                                                    checked: dishRow.modelData.keep
-                                                    onToggled: page.setKeep(dishRow.modelData.index, checked)
-                                                }
-                                                TextInputField {
-                                                    objectName: "dish-name"
-                                                    Layout.fillWidth: true
-                                                    placeholderText: page.texts["Dish"]
-                                                    text: dishRow.modelData.name
-                                                    font.strikeout: !dishRow.modelData.keep
-                                                    onEditingFinished: if (text !== dishRow.modelData.name) page.setName(dishRow.modelData.index, text)
-                                                }
-                                                TextInputField {
-                                                    objectName: "dish-price"
-                                                    Layout.preferredWidth: 120
-                                                    LayoutMirroring.enabled: false
-                                                    placeholderText: page.texts["Price"]
-                                                    text: dishRow.modelData.price
-                                                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                                    validator: RegularExpressionValidator { regularExpression: /[0-9۰-۹٠-٩.,٫٬]*/ }
-                                                    font.strikeout: !dishRow.modelData.keep
-                                                    onEditingFinished: if (text !== dishRow.modelData.price) page.setPrice(dishRow.modelData.index, text)
-                                                }
-                                                TextInputField {
-                                                    objectName: "dish-price-large"
-                                                    visible: page.showLargePrice
-                                                    Layout.preferredWidth: 120
-                                                    LayoutMirroring.enabled: false
-                                                    placeholderText: page.texts["Large"]
-                                                    text: dishRow.modelData.priceLarge
-                                                    inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                                    validator: RegularExpressionValidator { regularExpression: /[0-9۰-۹٠-٩.,٫٬]*/ }
-                                                    font.strikeout: !dishRow.modelData.keep
-                                                    onEditingFinished: if (text !== dishRow.modelData.priceLarge) page.setPriceLarge(dishRow.modelData.index, text)
-                                                }
-                                                AbstractButton {
-                                                    id: more
-                                                    objectName: "dish-more"
-                                                    implicitWidth: 32; implicitHeight: 32
-                                                    ToolTip.visible: hovered
-                                                    ToolTip.text: page.texts["More"]
-                                                    onClicked: moreMenu.open()
-                                                    contentItem: Icon { name: "more_vert"; size: 20; color: Theme.colors.inkMuted }
-                                                    Menu {
-                                                        id: moreMenu
-                                                        Repeater {
-                                                            model: group.modelData.moves
-                                                            MenuItem {
-                                                                required property var modelData
-                                                                text: modelData.label
-                                                                onTriggered: page.moveDish(dishRow.modelData.index, modelData.category)
-                                                            }
-                                                        }
-                                                        MenuItem {
-                                                            objectName: "dish-delete"
-                                                            text: page.texts["Delete this dish"]
-                                                            onTriggered: page.deleteDish(dishRow.modelData.index)
-                                                        }
-                                                    }
-                                                }
-                                            }
-                                            TextInputField {
-                                                objectName: "dish-description"
-                                                Layout.fillWidth: true
-                                                placeholderText: page.texts["Description"]
-                                                text: dishRow.modelData.description
-                                                font.strikeout: !dishRow.modelData.keep
-                                                onEditingFinished: if (text !== dishRow.modelData.description) page.setDescription(dishRow.modelData.index, text)
-                                            }
-                                            Muted {
-                                                Layout.fillWidth: true
-                                                visible: dishRow.modelData.sizes !== ""
-                                                horizontalAlignment: Text.AlignLeft
-                                                size: 11.5
-                                                text: (page.texts["sizes"] || "").replace("{sizes}", dishRow.modelData.sizes)
-                                            }
-                                            TextInputField {
-                                                objectName: "dish-allergens"
-                                                Layout.fillWidth: true
-                                                placeholderText: page.texts["Allergens"]
-                                                text: dishRow.modelData.allergens
-                                                font.strikeout: !dishRow.modelData.keep
-                                                onEditingFinished: if (text !== dishRow.modelData.allergens) page.setAllergens(dishRow.modelData.index, text)
-                                            }
-                                            Flow {
-                                                Layout.fillWidth: true
-                                                spacing: 6
-                                                Repeater {
-                                                    model: [["Vegetarian", "vegetarian"], ["Vegan", "vegan"], ["Gluten-free", "gluten_free"], ["Spicy", "spicy"]]
-                                                    Btn {
-                                                        required property var modelData
-                                                        objectName: "flag-" + modelData[0] + "-" + dishRow.modelData.index
-                                                        small: true
-                                                        kind: dishRow.modelData[modelData[1]] ? "primary" : "normal"
-                                                        label: page.texts[modelData[0]]
-                                                        ToolTip.visible: hovered
-                                                        ToolTip.text: page.texts[modelData[0]]
-                                                        press: function() { page.toggleFlag(dishRow.modelData.index, modelData[1]) }
-                                                    }
-                                                }
-                                                Text {
-                                                    visible: dishRow.modelData.missingPrice
-                                                    text: page.texts["No price"]
-                                                    color: "#E5484D"
-                                                    font.family: Theme.plex
-                                                }
-                                            }
-                                        }
-                                    }
-                                }
+                            model: page.review
+                            SavedMenuReviewRow {
+                                page: root.pageState
+                                wide: root.wide
+                                unit: root.columnUnit
                             }
                         }
                         Text {

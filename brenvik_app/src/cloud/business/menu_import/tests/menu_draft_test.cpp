@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 namespace brenvik {
 namespace {
@@ -223,6 +224,56 @@ TEST(MenuDraftReading, ANewerReadingSupersedesTheOlder) {
     runTask(std::move(*older));
     ASSERT_EQ(draft.dishes().size(), 1u);
     EXPECT_EQ(draft.dishes()[0].name, "New soup");
+}
+
+TEST(MenuDraftKeys, FollowTheirDishesThroughTheMutators) {
+    BusinessMenuDraft draft;
+    draft.setApproved(true);
+    draft.setDishes({dish("Soup", 450), dish("Cake", 300), dish("Tea", 200)});
+    EXPECT_FALSE(draft.approved()) << "replacing the dishes is a change";
+    const std::vector<quint64> first = draft.dishKeys();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(std::set<quint64>(first.begin(), first.end()).size(), 3u);
+    EXPECT_EQ(std::count(first.begin(), first.end(), 0u), 0) << "0 is no dish's key";
+
+    const quint64 bread = draft.insertDish(1, dish("Bread", 200));
+    EXPECT_EQ(draft.dishKeys(), (std::vector<quint64>{first[0], bread, first[1], first[2]}));
+    draft.editDish(2, [](MenuDish& edited) { edited.name = "Tart"; });
+    EXPECT_EQ(draft.dishes()[2].name, "Tart");
+    EXPECT_EQ(draft.indexOfKey(first[1]), 2);
+    draft.removeDish(0);
+    EXPECT_EQ(draft.dishKeys(), (std::vector<quint64>{bread, first[1], first[2]}));
+    EXPECT_EQ(draft.indexOfKey(first[0]), -1) << "a removed dish's key finds nothing";
+    // Out of range does nothing; an index past the end inserts at the end.
+    draft.removeDish(7);
+    draft.editDish(-1, [](MenuDish& edited) { edited.name = "never"; });
+    const quint64 last = draft.insertDish(99, dish("Water", 100));
+    EXPECT_EQ(draft.dishKeys().back(), last);
+    EXPECT_EQ(draft.dishKey(4), 0u);
+    EXPECT_EQ(draft.dishKey(-1), 0u);
+
+    // Replaced dishes get keys never given before.
+    draft.setDishes({dish("Soup", 450)});
+    EXPECT_EQ(std::count(first.begin(), first.end(), draft.dishKey(0)), 0);
+    EXPECT_NE(draft.dishKey(0), bread);
+}
+
+TEST(MenuDraftKeys, StayInRangeWhenTheVectorIsChangedDirectly) {
+    BusinessMenuDraft draft;
+    draft.setDishes({dish("Soup", 450)});
+    const quint64 soup = draft.dishKey(0);
+    // Changing a dish in place keeps its key; adding one renews them all.
+    draft.dishes()[0].name = "Broth";
+    EXPECT_EQ(draft.dishKey(0), soup);
+    draft.dishes().push_back(dish("Cake", 300));
+    ASSERT_EQ(draft.dishKeys().size(), 2u);
+    EXPECT_NE(draft.dishKey(1), 0u);
+    EXPECT_NE(draft.dishKey(0), draft.dishKey(1));
+    EXPECT_EQ(draft.indexOfKey(soup), -1);
+    draft.dishes().clear();
+    EXPECT_TRUE(draft.dishKeys().empty());
+    EXPECT_EQ(draft.dishKey(0), 0u);
+    draft.removeDish(0);
 }
 
 TEST(MenuDraftChecks, ProblemsAndSummary) {

@@ -239,9 +239,7 @@ TEST_F(MenuReadingEngine, ThePageReadsAPhotoAndTextAndSavesTheTickedDishes) {
     EXPECT_EQ(pictureRequests(), 1);
     EXPECT_EQ(page->pickedCount(), 3);
 
-    QQuickItem* bread = harlune::ui::testing::shown(*harness, QStringLiteral("keep-Garlic bread"));
-    ASSERT_TRUE(bread);
-    harlune::ui::testing::clickItem(harness->window(), bread);
+    ASSERT_TRUE(harlune::ui::testing::press(*harness, QStringLiteral("keep-Garlic bread")));
     ASSERT_TRUE(waitUntil([&] { return page->pickedCount() == 2; }));
     ASSERT_TRUE(harlune::ui::testing::press(*harness, QStringLiteral("menu-save")));
     ASSERT_TRUE(waitUntil([&] { return page->asking(); }, std::chrono::seconds(30)));

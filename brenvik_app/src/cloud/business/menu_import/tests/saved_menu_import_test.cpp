@@ -1,4 +1,5 @@
-// The page "Add your menu" over the stand-in's hosted engine: reading typed text, ticking dishes, and the
+// The page "Add your menu" over the stand-in's hosted engine: reading typed text, ticking dishes, the review
+// rows that keep their fields while other dishes change, the wide and narrow layouts, dish photos, and the
 // add-or-replace save that lands the ticked dishes in the engine's menu.
 
 #include "brenvik_app/src/cloud/business/menu_import/saved_menu_draft.h"
@@ -25,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -123,7 +126,7 @@ protected:
                                  .arg(wording)
                                  .arg(readHash);
         QVariantMap context{{QStringLiteral("engineModel"), QVariant::fromValue<QObject*>(model.get())}};
-        QQuickItem* root = harness->load(body, {760, 940}, look, context);
+        QQuickItem* root = harness->load(body, windowSize, look, context);
         EXPECT_TRUE(root) << harness->errors().toStdString();
         if (!root)
             return nullptr;
@@ -133,6 +136,43 @@ protected:
         if (page)
             page->setReading(reader);
         return page;
+    }
+    // The key of the draft's dish at `index`, as its row and the page's edits take it.
+    static QString keyAt(SavedMenuImportPageState* page, int index) {
+        return QString::number(page->draft()->dishKey(index));
+    }
+    static const MenuDish& dishOf(SavedMenuImportPageState* page, const QString& key) {
+        return page->draft()->dishes().at(
+            static_cast<std::size_t>(page->draft()->indexOfKey(key.toULongLong())));
+    }
+    QQuickItem* rowOf(const QString& key) const { return harness->find(QStringLiteral("dish-row-") + key); }
+    QQuickItem* inRow(const QString& key, const QString& name) const {
+        QQuickItem* row = rowOf(key);
+        return row ? harlune::ui::testing::findItem(row, name) : nullptr;
+    }
+    // Scrolls the page so that `item` is in view, for clicks.
+    QQuickItem* reveal(QQuickItem* item) const {
+        QQuickItem* scroller = harness->find(QStringLiteral("menu-scroller"));
+        auto* content = scroller ? scroller->property("contentItem").value<QQuickItem*>() : nullptr;
+        if (item && content) {
+            const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+            scroller->setProperty("contentY", std::max<qreal>(0, top - 40));
+            harness->grab();
+        }
+        return item;
+    }
+    // A role of the review row with that key; invalid when there is none.
+    static QVariant reviewed(SavedMenuImportPageState* page, const QString& rowKey, int role) {
+        const SavedMenuReviewModel* review = page->review();
+        const int row = static_cast<int>(review->keys().indexOf(rowKey));
+        return row < 0 ? QVariant() : review->data(review->index(row), role);
+    }
+    static QStringList categories(SavedMenuImportPageState* page) {
+        QStringList names;
+        for (const QString& key : page->review()->keys())
+            if (key.startsWith(QStringLiteral("cat-")))
+                names.append(key.mid(4));
+        return names;
     }
     QString snackText() const { return harness->property(QStringLiteral("snacks"), "text").toString(); }
     bool closed() const { return harness->property(QStringLiteral("snacks"), "closed").toBool(); }
@@ -167,6 +207,7 @@ protected:
         co_return std::vector<MenuDish>{draftDish("Soup", 450), draftDish("Cake", 300, "Desserts"),
                                         draftDish("Tea", 200, "Drinks")};
     };
+    QSize windowSize{760, 940};
     std::unique_ptr<testing::RemoteEngine> remote;
     std::unique_ptr<RemoteModel> model;
     std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(
@@ -181,8 +222,7 @@ TEST_F(SavedMenuImportView, ReplacingLandsTheTickedDishesInTheMenu) {
     ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)))
         << page->error().toStdString();
     readThreeDishes(page);
-    ASSERT_TRUE(shown(QStringLiteral("keep-Tea")));
-    harlune::ui::testing::clickItem(harness->window(), shown(QStringLiteral("keep-Tea")));
+    ASSERT_TRUE(press(QStringLiteral("keep-Tea")));
     ASSERT_TRUE(waitUntil([&] { return page->pickedCount() == 2; }));
     EXPECT_EQ(page->saveLabel(), QStringLiteral("Approve and save 2"));
     ASSERT_TRUE(press(QStringLiteral("menu-save")));
@@ -253,7 +293,7 @@ TEST_F(SavedMenuImportView, AnApprovedDraftTurnsTheNoticeGreenUntilTheNextEdit) 
     EXPECT_NE(harness->property(QStringLiteral("menu-notice"), "color"), amber);
 
     // Any edit takes the approval back.
-    page->setKeep(0, false);
+    page->setKeep(keyAt(page, 0), false);
     EXPECT_FALSE(page->approved());
     EXPECT_TRUE(harness->property(QStringLiteral("menu-summary"), "text").toString().endsWith(checking));
     EXPECT_EQ(harness->property(QStringLiteral("menu-notice"), "color"), amber);
@@ -281,14 +321,23 @@ TEST_F(SavedMenuImportView, TheLargePriceIsAskedOnlyWhenTheMenuHasOne) {
         QQuickItem* large = harness->find(QStringLiteral("dish-price-large"));
         ASSERT_TRUE(large);
         EXPECT_EQ(large->isVisible(), each.large);
+        // Prices carry the menu's currency, "£" when the site names none; other fields carry none.
+        EXPECT_EQ(page->currency(), QStringLiteral("£"));
+        // The name field holds a hidden sign too: the first one shown is the price's.
+        QQuickItem* sign = harlune::ui::testing::findShownItem(harness->window()->contentItem(),
+                                                               QStringLiteral("dish-currency"));
+        ASSERT_TRUE(sign);
+        EXPECT_EQ(sign->property("text").toString(), QStringLiteral("£"));
+        EXPECT_EQ(sign->parentItem()->objectName(), QStringLiteral("dish-price"));
         if (!each.large)
             continue;
         // Persian digits and a comma are read as the amount; a nonsense amount clears it again.
-        page->setPriceLarge(0, QStringLiteral("۷,۵"));
+        const QString soup = keyAt(page, 0);
+        page->setPriceLarge(soup, QStringLiteral("۷,۵"));
         EXPECT_EQ(page->dishes()[0].toMap()[QStringLiteral("priceLarge")], QStringLiteral("7.50"));
-        page->setPriceLarge(0, QStringLiteral("0"));
+        page->setPriceLarge(soup, QStringLiteral("0"));
         EXPECT_EQ(page->dishes()[0].toMap()[QStringLiteral("priceLarge")], QString());
-        page->setPriceLarge(0, QStringLiteral("12.5"));
+        page->setPriceLarge(soup, QStringLiteral("12.5"));
         ASSERT_TRUE(press(QStringLiteral("menu-save")));
         ASSERT_TRUE(waitUntil([&] { return closed(); }, std::chrono::seconds(30)))
             << snackText().toStdString();
@@ -311,7 +360,7 @@ TEST_F(SavedMenuImportView, AnEmptyMenuIsAddedToWithoutAsking) {
     ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
     readThreeDishes(page);
     for (const char* name : {"keep-Cake", "keep-Tea"})
-        harlune::ui::testing::clickItem(harness->window(), shown(QString::fromUtf8(name)));
+        ASSERT_TRUE(press(QString::fromUtf8(name)));
     ASSERT_TRUE(waitUntil([&] { return page->pickedCount() == 1; }));
     ASSERT_TRUE(press(QStringLiteral("menu-save")));
     ASSERT_TRUE(waitUntil([&] { return closed(); }, std::chrono::seconds(30))) << snackText().toStdString();
@@ -342,15 +391,18 @@ TEST_F(SavedMenuImportView, ATickedDishWithoutAPriceBlocksTheSave) {
     ASSERT_TRUE(page);
     ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
     readThreeDishes(page);
-    page->setPrice(0, QStringLiteral("abc"));
+    const QString soup = keyAt(page, 0);
+    page->setPrice(soup, QStringLiteral("abc"));
     EXPECT_FALSE(page->canSave());
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("menu-blocked")) != nullptr; }));
     EXPECT_EQ(page->problem(),
               QStringLiteral("Selected dishes without a price: 1. Enter prices or untick them."));
     // Persian digits with the Arabic decimal separator read as a price again.
-    page->setPrice(0, QStringLiteral("۱۲٫۵"));
+    page->setPrice(soup, QStringLiteral("۱۲٫۵"));
     EXPECT_TRUE(page->canSave());
     EXPECT_EQ(page->dishes()[0].toMap()[QStringLiteral("price")], QStringLiteral("12.50"));
+    // The row keeps the text as typed.
+    EXPECT_EQ(reviewed(page, soup, SavedMenuReviewModel::PriceRole), QStringLiteral("۱۲٫۵"));
 }
 
 TEST_F(SavedMenuImportView, StoredPhotosAreListedAndAMatchingHashIsReadAtOnce) {
@@ -388,13 +440,7 @@ TEST_F(SavedMenuImportView, CategoriesRenameMergeAndTakeNewDishes) {
     ASSERT_TRUE(page);
     ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
     readThreeDishes(page);
-    const auto categories = [&] {
-        QStringList names;
-        for (const QVariant& group : page->groups())
-            names.append(group.toMap()[QStringLiteral("category")].toString());
-        return names;
-    };
-    EXPECT_EQ(categories(),
+    EXPECT_EQ(categories(page),
               (QStringList{QStringLiteral("Mains"), QStringLiteral("Desserts"), QStringLiteral("Drinks")}));
     ASSERT_TRUE(shown(QStringLiteral("cat-Desserts")));
     // "Add a dish" in a middle category lands right after that category's last dish.
@@ -405,32 +451,38 @@ TEST_F(SavedMenuImportView, CategoriesRenameMergeAndTakeNewDishes) {
     EXPECT_EQ(page->pricelessCount(), 1);
     // The filter keeps every head but lists only the ticked dishes without a price.
     page->setOnlyPriceless(true);
-    int rows = 0;
-    for (const QVariant& group : page->groups())
-        rows += static_cast<int>(group.toMap()[QStringLiteral("dishes")].toList().size());
-    EXPECT_EQ(rows, 1);
-    EXPECT_EQ(page->groups().size(), 3);
+    EXPECT_EQ(page->review()->keys(),
+              (QStringList{QStringLiteral("cat-Mains"), QStringLiteral("cat-Desserts"), keyAt(page, 2),
+                           QStringLiteral("cat-Drinks")}));
     page->setOnlyPriceless(false);
     // Renaming a category to another's name merges them under one head.
     page->renameCategory(QStringLiteral("Drinks"), QStringLiteral("  Desserts "));
-    EXPECT_EQ(categories(), (QStringList{QStringLiteral("Mains"), QStringLiteral("Desserts")}));
-    EXPECT_EQ(page->groups()[1].toMap()[QStringLiteral("count")], QStringLiteral("3"));
+    EXPECT_EQ(categories(page), (QStringList{QStringLiteral("Mains"), QStringLiteral("Desserts")}));
+    EXPECT_EQ(reviewed(page, QStringLiteral("cat-Desserts"), SavedMenuReviewModel::CountRole),
+              QStringLiteral("3"));
     // The empty category is named "No category" in the other dishes' move entries.
-    page->moveDish(0, QString());
-    ASSERT_EQ(categories(), (QStringList{QString(), QStringLiteral("Desserts")}));
-    EXPECT_EQ(page->groups()[0].toMap()[QStringLiteral("label")], QStringLiteral("No category"));
-    const QVariantList moves = page->groups()[1].toMap()[QStringLiteral("moves")].toList();
+    page->moveDish(keyAt(page, 0), QString());
+    ASSERT_EQ(categories(page), (QStringList{QString(), QStringLiteral("Desserts")}));
+    EXPECT_EQ(reviewed(page, QStringLiteral("cat-"), SavedMenuReviewModel::LabelRole),
+              QStringLiteral("No category"));
+    const QVariantList moves = reviewed(page, keyAt(page, 1), SavedMenuReviewModel::MovesRole).toList();
     ASSERT_EQ(moves.size(), 1);
     EXPECT_EQ(moves[0].toMap()[QStringLiteral("label")], QStringLiteral("Move to No category"));
-    page->setDescription(1, QStringLiteral("With cream "));
-    page->setAllergens(1, QStringLiteral(" milk, eggs "));
+    page->setDescription(keyAt(page, 1), QStringLiteral("With cream "));
+    page->setAllergens(keyAt(page, 1), QStringLiteral(" milk, eggs "));
     EXPECT_EQ(page->draft()->dishes()[1].description, "With cream ");
     EXPECT_EQ(page->draft()->dishes()[1].allergens, "milk, eggs");
-    page->toggleFlag(1, QStringLiteral("gluten_free"));
+    EXPECT_EQ(reviewed(page, keyAt(page, 1), SavedMenuReviewModel::AllergensRole),
+              QStringLiteral(" milk, eggs "));
+    page->toggleFlag(keyAt(page, 1), QStringLiteral("gluten_free"));
     EXPECT_TRUE(page->draft()->dishes()[1].glutenFree);
-    page->deleteDish(2);
+    page->deleteDish(keyAt(page, 2));
     EXPECT_EQ(page->draft()->dishes().size(), 3u);
     EXPECT_EQ(page->pricelessCount(), 0);
+    // A key of no dish changes nothing.
+    page->deleteDish(QStringLiteral("999999"));
+    page->deleteDish(QStringLiteral("cat-Desserts"));
+    EXPECT_EQ(page->draft()->dishes().size(), 3u);
     // A blank new category adds nothing; a named one appends an empty ticked dish.
     page->addCategory(QStringLiteral("   "));
     page->addCategory(QStringLiteral(" Sides "));
@@ -535,10 +587,14 @@ TEST_F(SavedMenuImportView, PicturesOfTheImportPhases) {
         const char* name;
         Look look;
         const char* wording;
+        QSize size;
     };
-    for (const Shot& shot : {Shot{"light", Look{}, "en"}, Shot{"dark", Look{true, false}, "en"},
-                             Shot{"persian_rtl", Look{false, true}, "faDigits"}}) {
+    for (const Shot& shot :
+         {Shot{"light", Look{}, "en", {760, 940}}, Shot{"dark", Look{true, false}, "en", {760, 940}},
+          Shot{"persian_rtl", Look{false, true}, "faDigits", {760, 940}},
+          Shot{"wide", Look{}, "en", {1300, 940}}}) {
         SCOPED_TRACE(shot.name);
+        windowSize = shot.size;
         harness = std::make_unique<ViewHarness>(
             QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)});
         SavedMenuImportPageState* page = show(app, QString::fromUtf8(shot.wording), shot.look);
@@ -561,6 +617,215 @@ TEST_F(SavedMenuImportView, PicturesOfTheImportPhases) {
         ASSERT_TRUE(waitUntil([&] { return page->phase() == QStringLiteral("review"); }));
         savePicture(prefix + QStringLiteral("_review"));
     }
+}
+
+TEST_F(SavedMenuImportView, ARowKeepsItsTypedTextAndFocusWhileOtherDishesChange) {
+    const qint64 app = restaurant(false);
+    SavedMenuImportPageState* page = show(app);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
+    readThreeDishes(page);
+    const QString soup = keyAt(page, 0);
+    const QString cake = keyAt(page, 1);
+    const QString tea = keyAt(page, 2);
+    QQuickItem* row = rowOf(cake);
+    QQuickItem* price = inRow(cake, QStringLiteral("dish-price"));
+    ASSERT_TRUE(row && price);
+    QMetaObject::invokeMethod(price, "selectAll");
+    harlune::ui::testing::typeInto(harness->window(), price, QStringLiteral("4,5"));
+    EXPECT_EQ(page->draft()->dishes()[1].price, 450);
+    ASSERT_TRUE(price->hasActiveFocus());
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a dish is added before it", [&] { page->addDishTo(QStringLiteral("Mains")); }},
+        {"a dish before it moves after it", [&] { page->moveDish(soup, QStringLiteral("Drinks")); }},
+        {"another dish is unticked", [&] { page->setKeep(soup, false); }},
+        {"its category is renamed",
+         [&] { page->renameCategory(QStringLiteral("Desserts"), QStringLiteral("Sweets")); }},
+        {"another dish is deleted", [&] { page->deleteDish(tea); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.apply();
+        QTest::qWait(50);
+        EXPECT_EQ(rowOf(cake), row) << "the row is the same delegate";
+        EXPECT_EQ(inRow(cake, QStringLiteral("dish-price")), price);
+        EXPECT_EQ(price->property("text").toString(), QStringLiteral("4,5"));
+        EXPECT_TRUE(price->hasActiveFocus());
+        EXPECT_EQ(dishOf(page, cake).price, 450);
+    }
+    // Typing goes on in the same field.
+    harlune::ui::testing::typeInto(harness->window(), price, QStringLiteral("0"));
+    EXPECT_EQ(dishOf(page, cake).price, 450);
+    EXPECT_EQ(price->property("text").toString(), QStringLiteral("4,50"));
+}
+
+TEST_F(SavedMenuImportView, TabGoesFromTheNameToThePriceOfTheSameRow) {
+    const qint64 app = restaurant(false);
+    for (const int width : {760, 1300}) {
+        SCOPED_TRACE(width);
+        windowSize = {width, 940};
+        harness = std::make_unique<ViewHarness>(
+            QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)});
+        SavedMenuImportPageState* page = show(app);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
+        readThreeDishes(page);
+        const QString cake = keyAt(page, 1);
+        QQuickItem* name = inRow(cake, QStringLiteral("dish-name"));
+        ASSERT_TRUE(name);
+        harlune::ui::testing::typeInto(harness->window(), name, QStringLiteral(" tart"));
+        harlune::ui::testing::pressKey(harness->window(), Qt::Key_Tab);
+        EXPECT_EQ(harness->window()->activeFocusItem(), inRow(cake, QStringLiteral("dish-description")));
+        harlune::ui::testing::pressKey(harness->window(), Qt::Key_Tab);
+        EXPECT_EQ(harness->window()->activeFocusItem(), inRow(cake, QStringLiteral("dish-price")));
+        EXPECT_EQ(page->draft()->dishes()[1].name, "Cake tart");
+        EXPECT_EQ(inRow(cake, QStringLiteral("dish-name"))->property("text").toString(),
+                  QStringLiteral("Cake tart"));
+    }
+}
+
+TEST_F(SavedMenuImportView, WideScreensShowColumnsAndNarrowOnesCards) {
+    struct Case {
+        const char* what;
+        int width;
+        const char* kind;
+        std::optional<harlune::ui::MenuColumns> columns;
+        bool wide;
+        bool large;
+        bool allergens;
+        bool photos;
+    };
+    const Case cases[] = {
+        {"narrow", 800, "restaurant", std::nullopt, false, false, true, true},
+        {"wide, no large price on the menu", 1300, "restaurant", std::nullopt, true, false, true, true},
+        {"wide, a large price on the menu", 1300, "pizza", std::nullopt, true, true, true, true},
+        {"wide, neither allergens nor photos", 1300, "pizza", harlune::ui::MenuColumns{true, false, false},
+         true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 app =
+            runTask(model->call(QStringLiteral("apps.createFromTemplate"), Json::array({c.kind}),
+                                Json{{"name", "Olive"}, {"duz", false}, {"examples", false}}),
+                    std::chrono::seconds(60))
+                .get<qint64>();
+        windowSize = {c.width, 940};
+        harness = std::make_unique<ViewHarness>(
+            QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)});
+        SavedMenuImportPageState* page = show(app);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
+        if (c.columns)
+            page->setColumns(*c.columns);
+        EXPECT_EQ(page->showLargePrice(), c.large);
+        EXPECT_EQ(page->showAllergens(), c.allergens);
+        EXPECT_EQ(page->showPhotos(), c.photos);
+        readThreeDishes(page);
+        QTest::qWait(50);
+        const QString soup = keyAt(page, 0);
+        EXPECT_EQ(shown(QStringLiteral("menu-columns")) != nullptr, c.wide);
+        EXPECT_EQ(inRow(soup, QStringLiteral("dish-line")) != nullptr, c.wide);
+        EXPECT_EQ(inRow(soup, QStringLiteral("dish-card")) != nullptr, !c.wide);
+        const auto visible = [&](const QString& name) {
+            QQuickItem* item = inRow(soup, name);
+            return item && item->isVisible();
+        };
+        EXPECT_EQ(visible(QStringLiteral("dish-price-large")), c.large);
+        EXPECT_EQ(visible(QStringLiteral("dish-allergens")), c.allergens);
+        EXPECT_EQ(visible(QStringLiteral("dish-photo-Soup")), c.photos);
+        EXPECT_TRUE(inRow(soup, QStringLiteral("flag-Vegan-") + soup));
+        if (!c.wide)
+            continue;
+        EXPECT_EQ(shown(QStringLiteral("column-Large")) != nullptr, c.large);
+        EXPECT_EQ(shown(QStringLiteral("column-Allergens")) != nullptr, c.allergens);
+        // Each title stands over its column.
+        const auto left = [](QQuickItem* item) { return item ? item->mapToScene(QPointF(0, 0)).x() : -1.0; };
+        for (const auto& [title, field] :
+             {std::pair{"column-Dish", "dish-name"}, std::pair{"column-Description", "dish-description"},
+              std::pair{"column-Price", "dish-price"}}) {
+            SCOPED_TRACE(title);
+            EXPECT_NEAR(left(shown(QString::fromUtf8(title))), left(inRow(soup, QString::fromUtf8(field))),
+                        1.0);
+        }
+        if (c.allergens) {
+            EXPECT_NEAR(left(shown(QStringLiteral("column-Allergens"))),
+                        left(inRow(soup, QStringLiteral("dish-allergens"))), 1.0);
+        }
+        // A missing price marks the line without words.
+        page->setPrice(soup, QString());
+        QTest::qWait(50);
+        QQuickItem* lineItem = inRow(soup, QStringLiteral("dish-line"));
+        ASSERT_TRUE(lineItem);
+        EXPECT_NE(lineItem->property("color").value<QColor>().alpha(), 0);
+    }
+}
+
+TEST_F(SavedMenuImportView, ThePhotoTilePicksAndRemovesTheDishPhotoThatIsSaved) {
+    const qint64 app = restaurant(false);
+    SavedMenuImportPageState* page = show(app);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(page->showPhotos());
+    readThreeDishes(page);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("cake.png"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(pngBytes(120, 90));
+    }
+    ScriptedPicker picker;
+    picker.paths = {file};
+    page->setPicker(&picker);
+    const QString cake = keyAt(page, 1);
+    const QString tea = keyAt(page, 2);
+    for (const QString& key : {cake, tea}) {
+        const std::size_t index = static_cast<std::size_t>(page->draft()->indexOfKey(key.toULongLong()));
+        const QString tile =
+            QStringLiteral("dish-photo-") + QString::fromStdString(page->draft()->dishes()[index].name);
+        harlune::ui::testing::clickItem(harness->window(), reveal(inRow(key, tile)));
+        ASSERT_TRUE(waitUntil([&] { return !page->draft()->dishes()[index].photo.empty(); },
+                              std::chrono::seconds(10)))
+            << snackText().toStdString();
+    }
+    EXPECT_EQ(picker.many, false);
+    QQuickItem* picture = inRow(cake, QStringLiteral("dish-photo-picture"));
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->property("source").toString().startsWith(QStringLiteral("data:image/")));
+    QQuickItem* remove = inRow(tea, QStringLiteral("dish-photo-remove"));
+    ASSERT_TRUE(remove && remove->isVisible());
+    harlune::ui::testing::clickItem(harness->window(), reveal(remove));
+    ASSERT_TRUE(waitUntil([&] { return page->draft()->dishes()[2].photo.empty(); }));
+    EXPECT_FALSE(inRow(tea, QStringLiteral("dish-photo-remove"))->isVisible());
+    const std::vector<MenuDish> picked = page->draft()->picked();
+    ASSERT_EQ(picked.size(), 3u);
+    EXPECT_FALSE(picked[1].photo.empty());
+    EXPECT_TRUE(picked[2].photo.empty());
+    ASSERT_TRUE(press(QStringLiteral("menu-save")));
+    ASSERT_TRUE(waitUntil([&] { return closed(); }, std::chrono::seconds(30))) << snackText().toStdString();
+    const Json menu =
+        runTask(model->call(QStringLiteral("business.menu"), Json::array()), std::chrono::seconds(30));
+    std::map<std::string, std::string> photos;
+    for (const Json& item : menu.value("items", Json::array()))
+        photos[item.value("name", std::string())] =
+            item.value("photo", Json()).is_string() ? item.value("photo", std::string()) : std::string();
+    EXPECT_FALSE(photos["Cake"].empty()) << menu.dump().substr(0, 400);
+    EXPECT_TRUE(photos["Tea"].empty());
+
+    // Without photos on the menu there is no tile.
+    harness = std::make_unique<ViewHarness>(
+        QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)});
+    SavedMenuImportPageState* plain = show(app);
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(waitUntil([&] { return !plain->loading(); }, std::chrono::seconds(30)));
+    plain->setColumns(harlune::ui::MenuColumns{false, true, false});
+    readThreeDishes(plain);
+    QQuickItem* tile = inRow(keyAt(plain, 1), QStringLiteral("dish-photo-Cake"));
+    EXPECT_TRUE(!tile || !tile->isVisible());
 }
 
 } // namespace
