@@ -128,7 +128,7 @@ TEST(Conversation, OneLabelledLinePerTurn) {
     const QList<Turn> turns = {turn("ai", "AI", "Hello"), turn("caller", "Caller", "A table\nfor two"),
                                turn("note", "Note", "Ended")};
     EXPECT_EQ(conversationText(turns), QStringLiteral("AI: Hello\nCaller: A table\nfor two\nNote: Ended"));
-    EXPECT_EQ(conversationText({}), QString());
+    EXPECT_EQ(conversationText(QList<Turn>{}), QString());
 }
 
 TEST(CallDetail, TitleFallsBackOnlyForANullNameAndMetaJoinsLineAndTime) {

@@ -231,7 +231,7 @@ TEST(LiveConversation, CopiedTextSkipsBlankLinesAndTrims) {
                                    line("ai", "Done."), line("caller", "   \t ")};
     EXPECT_EQ(conversationText(lines), QStringLiteral("Note: Call started\nJo: two pizzas\nAI: Done."));
     EXPECT_EQ(conversationText({line("caller", "hi")}), QStringLiteral("Caller: hi"));
-    EXPECT_EQ(conversationText({}), QString());
+    EXPECT_EQ(conversationText(QList<LiveLine>{}), QString());
 }
 
 TEST(VoiceTestAnswerer, TheDemoBusinessPicksItsReceptionist) {
