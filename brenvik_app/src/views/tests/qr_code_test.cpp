@@ -16,7 +16,8 @@ using testing::readQr;
 // The symbol at `scale` pixels a module inside the standard four modules of white.
 QImage printed(const QImage& symbol, int scale) {
     const int quiet = 4 * scale;
-    QImage page(symbol.width() * scale + 2 * quiet, symbol.height() * scale + 2 * quiet, QImage::Format_RGB32);
+    QImage page(symbol.width() * scale + 2 * quiet, symbol.height() * scale + 2 * quiet,
+                QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
     painter.drawImage(QRect(quiet, quiet, symbol.width() * scale, symbol.height() * scale), symbol);
