@@ -24,7 +24,9 @@ Item {
     readonly property alias screenState: screen
     readonly property var view: screen.view
     implicitWidth: 640
-    implicitHeight: 1000
+    // No height of its own: a page host gives it the height in sight, so its list scrolls and the floating
+    // button stays at the bottom of the window.
+    implicitHeight: 0
     LayoutMirroring.enabled: root.wording !== "en"
     LayoutMirroring.childrenInherit: true
 
