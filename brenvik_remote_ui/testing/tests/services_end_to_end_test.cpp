@@ -586,10 +586,12 @@ TEST_F(RemoteServicesEndToEndTest, OrderSettingsChangeTheEnginesApp) {
               QStringLiteral(R"({"app":%1,"kinds":["delivery","collection"],"hide":true})").arg(app));
     std::optional<harlune::BuiltApp> stored = runTask(model->apps().app(app), kServicesCallTime);
     ASSERT_TRUE(stored.has_value());
-    const std::string* hide = stored->spec().siteValue("hide_unavailable");
+    // The site values point into the spec, so it is kept while they are read.
+    const harlune::AppSpec spec = stored->spec();
+    const std::string* hide = spec.siteValue("hide_unavailable");
     ASSERT_NE(hide, nullptr);
     EXPECT_EQ(*hide, "yes");
-    EXPECT_NE(stored->spec().siteValue("auto_accept"), nullptr);
+    EXPECT_NE(spec.siteValue("auto_accept"), nullptr);
 
     // Only the keys given change: the kinds stay, the hiding goes.
     runTask(model->menu().setAutoAccept(app, false), kServicesCallTime);

@@ -91,7 +91,11 @@ TEST_F(ChangeBoxTest, ALookChangeSendsThePictureAndKeepsTheText) {
                           Case{"undecodable", broken, false}}) {
         SCOPED_TRACE(c.name);
         apps.changes.clear();
-        box.setPicturePick([&]() -> QCoro::Task<std::optional<QByteArray>> { co_return c.picked; });
+        // The coroutine takes the bytes as its parameter: a capture would end with the lambda that made it.
+        box.setPicturePick([picked = c.picked] {
+            return
+                [](QByteArray bytes) -> QCoro::Task<std::optional<QByteArray>> { co_return bytes; }(picked);
+        });
         box.text()->setText(QString());
         runTask(box.lookLikePictureTask());
         ASSERT_EQ(apps.changes.size(), 1);

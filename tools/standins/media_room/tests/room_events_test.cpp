@@ -23,7 +23,10 @@ TEST_F(MediaRoomTest, TwoClientsSeeEachOthersAttributesAndData) {
     EXPECT_EQ(ben->heard.attributes[0], (QMap<QString, QString>{{"role", "host"}, {"mood", "calm"}}));
     EXPECT_EQ(ben->heard.attributes[1], (QMap<QString, QString>{{"role", "host"}, {"seat", "3"}}));
 
-    const QByteArray bytes("\x00\x01binary\xff", 10);
+    // Split, so that "b" is not read as a third hex digit of "\x01".
+    const QByteArray bytes("\x00\x01"
+                           "binary\xff",
+                           9);
     runTask(ben->room->sendData(bytes, "chat", true));
     ASSERT_TRUE(anna->heard.waitFor(1));
     EXPECT_EQ(anna->heard.lines, QStringList{"data chat"});
