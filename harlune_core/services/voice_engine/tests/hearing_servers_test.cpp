@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_F(HearingServersTest, WhisperRunsOnTheBaseModelWithHalfTheProcessors) {
-    launchWhisper();
+    ASSERT_NO_FATAL_FAILURE(launchWhisper());
     const QString port = QString::number(engine.hearingPorts().whisper);
     EXPECT_EQ(commandLine(engine.process(EnginePart::whisper)->pid()),
               (QStringList{"-m", dir.filePath("models/stt/ggml-base.bin"), "--host", "127.0.0.1", "--port",
@@ -74,7 +74,7 @@ TEST_F(HearingServersTest, WhisperRunsOnTheBaseModelWithHalfTheProcessors) {
 
 TEST_F(HearingServersTest, ExtraServersFollowTheLinesAndOnlyAnsweringOnesAreHandedOn) {
     engine.setLines(10);
-    launchWhisper();
+    ASSERT_NO_FATAL_FAILURE(launchWhisper());
     startExtra();
 
     ASSERT_EQ(extraPorts(), (QList<quint16>{extra(1), extra(2), extra(3), extra(4)}));
@@ -100,7 +100,7 @@ TEST_F(HearingServersTest, ExtraServersFollowTheLinesAndOnlyAnsweringOnesAreHand
 
 TEST_F(HearingServersTest, ADeadExtraServerLeavesTheCountAndIsReplacedAtTheNextStart) {
     engine.setLines(2);
-    launchWhisper();
+    ASSERT_NO_FATAL_FAILURE(launchWhisper());
     qputenv("WHISPER_STANDIN_FAULT", "crash-later");
     startExtra();
     qunsetenv("WHISPER_STANDIN_FAULT");
@@ -117,7 +117,7 @@ TEST_F(HearingServersTest, ADeadExtraServerLeavesTheCountAndIsReplacedAtTheNextS
 
 TEST_F(HearingServersTest, ASilentExtraServerIsEndedAndNotHandedOn) {
     engine.setLines(2);
-    launchWhisper();
+    ASSERT_NO_FATAL_FAILURE(launchWhisper());
     qputenv("WHISPER_STANDIN_FAULT", "hang");
     realGap = 10ms;
     startExtra();
@@ -139,7 +139,7 @@ TEST_F(HearingServersTest, NoExtraServerWithoutARunningWhisperOrOnAForeignPort) 
 
     QTcpServer foreign;
     ASSERT_TRUE(foreign.listen(QHostAddress::AnyIPv4, extra(1)));
-    launchWhisper();
+    ASSERT_NO_FATAL_FAILURE(launchWhisper());
     startExtra();
     EXPECT_TRUE(engine.extraHearing().empty());
     EXPECT_TRUE(logHas(QStringLiteral("[whisper] port %1 is in use by another program.").arg(extra(1))));
