@@ -3,6 +3,10 @@
 #include "tools/standins/cloud/cloud_error.h"
 #include "tools/standins/cloud/cloud_state.h"
 
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
 namespace cloud_standin {
 
 namespace {
@@ -77,6 +81,21 @@ BusinessRecord controlBusiness(CloudState& state, const Json& body) {
     if (!business)
         throw CloudError(404, QStringLiteral("not_found"), QStringLiteral("No business \"%1\".").arg(name));
     return *business;
+}
+
+QString loopbackPageAddress(const platform::http::Request& request, const char* path, const QString& token) {
+    static const QRegularExpression loopback(
+        QStringLiteral("^(127\\.0\\.0\\.1|localhost|\\[::1\\]):[0-9]{1,5}$"));
+    const QString host = QString::fromLatin1(request.header("host"));
+    if (!loopback.match(host).hasMatch())
+        throw badRequest(QStringLiteral("The stand-in answers on its loopback address only."));
+    QUrl address(QStringLiteral("%1://%2%3")
+                     .arg(request.isSecure() ? QStringLiteral("https") : QStringLiteral("http"), host,
+                          QLatin1String(path)));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("token"), token);
+    address.setQuery(query);
+    return address.toString(QUrl::FullyEncoded);
 }
 
 } // namespace cloud_standin

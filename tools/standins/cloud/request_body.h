@@ -32,4 +32,9 @@ QStringList optionalTextList(const Json& body, const char* key, int maxItems);
 // unknown name.
 BusinessRecord controlBusiness(CloudState& state, const Json& body);
 
+// The address of one of the stand-in's own pages, `path` with "?token=" `token`, on the loopback host the
+// client reached it by and in the request's scheme. A request that came by any other host is refused with
+// 400, so no page link ever names an outside host.
+QString loopbackPageAddress(const platform::http::Request& request, const char* path, const QString& token);
+
 } // namespace cloud_standin

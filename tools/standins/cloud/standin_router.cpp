@@ -24,15 +24,18 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addMarketControlRoute(router, state);
         addMarketingControlRoute(router, state);
         addPagesControlRoute(router, state);
+        addGrowthControlRoute(router, state);
         addBackupControlRoute(router, state);
         addDeviceAccountControlRoute(router, state);
         addMoneyControlRoutes(router, state);
         addTransactionsControlRoute(router, state);
         addPaymentsControlRoute(router, state);
         addReviewsControlRoute(router, state);
+        addGoogleControlRoute(router, state);
         addPhoneControlRoute(router, state);
         addTalkControlRoute(router);
         addHubControlRoute(router, state);
+        addHubSettingsControlRoute(router, state);
     }
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
@@ -71,12 +74,14 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addPaymentsRoutes(routes, state);
     addTransferRoutes(routes, state, outbox);
     addReviewsRoutes(routes, state);
+    addGoogleRoutes(routes, state);
     addPhoneRoutes(routes, state);
     addTalkRoutes(routes, state);
     addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
     addInPersonRoutes(routes, state, host);
     addHubRoutes(routes, state);
+    addHubSettingsRoutes(routes, state);
     routes.finish();
     return router;
 }

@@ -20,9 +20,7 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QRegularExpression>
 #include <QUrl>
-#include <QUrlQuery>
 
 #include <memory>
 #include <optional>
@@ -289,22 +287,6 @@ private:
     QHash<QString, FileLink> _links;
 };
 
-// The file page's address on the loopback host the client reached the stand-in by.
-QString fileAddress(const Request& request, const QString& token) {
-    static const QRegularExpression loopback(
-        QStringLiteral("^(127\\.0\\.0\\.1|localhost|\\[::1\\]):[0-9]{1,5}$"));
-    const QString host = QString::fromLatin1(request.header("host"));
-    if (!loopback.match(host).hasMatch())
-        throw badRequest(QStringLiteral("The stand-in answers on its loopback address only."));
-    QUrl address(QStringLiteral("%1://%2%3")
-                     .arg(request.isSecure() ? QStringLiteral("https") : QStringLiteral("http"), host,
-                          QLatin1String(kFilePage)));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("token"), token);
-    address.setQuery(query);
-    return address.toString(QUrl::FullyEncoded);
-}
-
 Response downloadLink(CloudState& state, FileLinks& links, const Request& request) {
     const Member member = backupsMember(state, request, {"owner", "admin"});
     const QString business = member.business().id;
@@ -318,7 +300,8 @@ Response downloadLink(CloudState& state, FileLinks& links, const Request& reques
                          QStringLiteral("Only a stored backup can be downloaded."));
     const QString token =
         links.add(FileLink{business, backup->at(0).toString(), state.nowMs() + kFileLinkMs});
-    return Response::json(Json{{"url", platform::toStdString(fileAddress(request, token))}});
+    return Response::json(
+        Json{{"url", platform::toStdString(loopbackPageAddress(request, kFilePage, token))}});
 }
 
 Response plainPage(int status, const QString& text) {

@@ -1,8 +1,11 @@
-// A business's growth campaigns and the growth events the apps report.
+// A business's growth campaigns, its kit of places with their tracked links, its growth metrics, and the
+// growth events the apps report; the control route "/_standin/growth" lays another kit or metrics answer for
+// a business. Laid answers are kept in the state file, in a table of this area made on first use.
 
 #include "tools/standins/cloud/cloud_error.h"
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
+#include "tools/standins/cloud/control/standin_gate.h"
 #include "tools/standins/cloud/request_body.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/sessions.h"
@@ -10,6 +13,11 @@
 
 #include "platform/http/request.h"
 #include "platform/http/response.h"
+#include "platform/http/router.h"
+
+#include <QUrl>
+
+#include <optional>
 
 namespace cloud_standin {
 
@@ -20,6 +28,127 @@ using platform::http::Response;
 
 // An event larger than this is no click report.
 constexpr qsizetype kLargestEvent = 16 * 1024;
+
+// The channels a place's tracked links are made for.
+constexpr const char* kChannels[] = {"flyer",    "counter", "table",   "packaging", "social",
+                                     "whatsapp", "sms",     "website", "direct"};
+
+void ensureGrowthTable(CloudState& state) {
+    state.file().run("CREATE TABLE IF NOT EXISTS growth_answers (business TEXT NOT NULL, kind TEXT NOT NULL, "
+                     "answer TEXT NOT NULL, PRIMARY KEY (business, kind))");
+}
+
+std::optional<Json> laidAnswer(CloudState& state, const QString& business, const char* kind) {
+    ensureGrowthTable(state);
+    const std::optional<QVariantList> row =
+        state.file().row("SELECT answer FROM growth_answers WHERE business = ? AND kind = ?",
+                         {business, QString::fromLatin1(kind)});
+    if (!row)
+        return std::nullopt;
+    return platform::parseJson(row->at(0).toString());
+}
+
+std::string orderLink(const BusinessRecord& business, const QString& channel = {}) {
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(QStringLiteral("order.brenvik.test"));
+    url.setPath(QStringLiteral("/r/") + business.slug);
+    if (!channel.isEmpty())
+        url.setQuery(QStringLiteral("ch=") + channel);
+    return platform::toStdString(url.toString(QUrl::FullyEncoded));
+}
+
+// The business as its one place, with a link per channel and its app page; nobody has added it yet.
+Json seededKit(const BusinessRecord& business) {
+    Json links = Json::object();
+    for (const char* channel : kChannels)
+        links[channel] = orderLink(business, QString::fromLatin1(channel));
+    const std::string name = platform::toStdString(business.name);
+    const std::string code = platform::toStdString(business.slug.left(6).toUpper());
+    return Json{
+        {"places", Json::array({Json{
+                       {"place_id", platform::toStdString(business.id)},
+                       {"name", name},
+                       {"code", code},
+                       {"link", orderLink(business)},
+                       {"links", links},
+                       {"share_text", "Order from " + name + " on Brenvik: " + orderLink(business)},
+                       {"referral_conditions", ""},
+                       {"app_link", "https://food.brenvik.test/p/" + platform::toStdString(business.slug)},
+                       {"app_added", 0},
+                   }})}};
+}
+
+// A quiet month with every figure the page reads.
+Json seededMetrics() {
+    return Json{{"funnel",
+                 {{"qr_scans", 42},
+                  {"unique_visitors", 120},
+                  {"installs_verified", 9},
+                  {"registrations", 18},
+                  {"first_orders", 11},
+                  {"repeat_orders", 5}}},
+                {"rates", {{"registration_rate", 0.15}, {"repeat_rate", 0.3125}}},
+                {"confirmed",
+                 {{"orders", 16},
+                  {"gmv_pence", 38450},
+                  {"fees_pence", 2310},
+                  {"discounts_restaurant_pence", 1200},
+                  {"liabilities_restaurant_pence", 300},
+                  {"net_revenue_restaurant_pence", 34940}}},
+                {"estimates", {{"cac_restaurant_pence", 109}}},
+                {"loyalty", {{"stamps", 24}, {"vouchers", 3}, {"used", 2}, {"cost_pence", 600}}},
+                {"fee_reductions", Json::array()},
+                {"notes", Json::array()}};
+}
+
+Response kit(CloudState& state, const Request& request) {
+    const Member member = requireMember(state, request);
+    if (std::optional<Json> laid = laidAnswer(state, member.business().id, "kit"))
+        return Response::json(*laid);
+    return Response::json(seededKit(member.business()));
+}
+
+Response metrics(CloudState& state, const Request& request) {
+    const Member member = requireMember(state, request);
+    if (std::optional<Json> laid = laidAnswer(state, member.business().id, "metrics"))
+        return Response::json(*laid);
+    return Response::json(seededMetrics());
+}
+
+// POST "/_standin/growth" {"business", "kit"?, "metrics"?}: each given object is answered as it is from then
+// on (places of any shape); null brings back the made-up answer.
+Response layGrowth(CloudState& state, const Request& request) {
+    const Json body = bodyObject(request);
+    const BusinessRecord business = controlBusiness(state, body);
+    ensureGrowthTable(state);
+    Json laid = Json::object();
+    for (const char* kind : {"kit", "metrics"}) {
+        if (!body.contains(kind))
+            continue;
+        const Json& answer = body[kind];
+        if (!answer.is_null() && !answer.is_object())
+            throw CloudError(
+                400, QStringLiteral("bad_request"),
+                QStringLiteral("\"%1\" must be an object or null.").arg(QString::fromLatin1(kind)));
+        if (answer.is_null())
+            state.file().run("DELETE FROM growth_answers WHERE business = ? AND kind = ?",
+                             {business.id, QString::fromLatin1(kind)});
+        else
+            state.file().run(
+                "INSERT OR REPLACE INTO growth_answers (business, kind, answer) VALUES (?, ?, ?)",
+                {business.id, QString::fromLatin1(kind), platform::dumpJsonQ(answer)});
+    }
+    laid["business"] = platform::toStdString(business.id);
+    laid["kit"] = laidAnswer(state, business.id, "kit").value_or(seededKit(business));
+    laid["metrics"] = laidAnswer(state, business.id, "metrics").value_or(seededMetrics());
+    return Response::json(laid);
+}
+
+QCoro::Task<Response> controlGrowth(CloudState* state, Request request) {
+    const auto work = [&] { return layGrowth(*state, request); };
+    co_return controlAnswer(work);
+}
 
 Response campaigns(CloudState& state, const Request& request) {
     const Member member = requireMember(state, request);
@@ -46,7 +175,15 @@ Response growthEvent(CloudState& state, const Request& request) {
 
 void addGrowthRoutes(CloudRoutes& routes, CloudState& state) {
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/growth/campaigns", campaigns);
+    addStateRoute(routes, state, "GET", "/api/t/{tenant}/growth/kit", kit);
+    addStateRoute(routes, state, "GET", "/api/t/{tenant}/growth/metrics", metrics);
     addStateRoute(routes, state, "POST", "/api/market/growth/events", growthEvent);
+}
+
+void addGrowthControlRoute(platform::http::Router& router, CloudState& state) {
+    CloudState* s = &state;
+    router.post(QStringLiteral("/_standin/growth"),
+                [s](Request request) { return controlGrowth(s, std::move(request)); });
 }
 
 } // namespace cloud_standin

@@ -14,9 +14,7 @@
 #include "tools/standins/cloud/sessions.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QUrl>
-#include <QUrlQuery>
 
 #include <memory>
 #include <optional>
@@ -106,21 +104,10 @@ Json offeredPlan(const QString& code) {
                      Json{{"field", "plan"}});
 }
 
-// The page's address on the host the client reached the stand-in by. Only a loopback host is taken, so a
-// forged Host field cannot point the visit anywhere else.
+// The page's address on the loopback host the client reached the stand-in by, so a forged Host field cannot
+// point the visit anywhere else.
 Json pageAnswer(const Request& request, const char* path, const QString& token) {
-    static const QRegularExpression loopback(
-        QStringLiteral("^(127\\.0\\.0\\.1|localhost|\\[::1\\]):[0-9]{1,5}$"));
-    const QString host = QString::fromLatin1(request.header("host"));
-    if (!loopback.match(host).hasMatch())
-        throw badRequest(QStringLiteral("The stand-in answers on its loopback address only."));
-    QUrl address(QStringLiteral("%1://%2%3")
-                     .arg(request.isSecure() ? QStringLiteral("https") : QStringLiteral("http"), host,
-                          QLatin1String(path)));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("token"), token);
-    address.setQuery(query);
-    return Json{{"url", platform::toStdString(address.toString(QUrl::FullyEncoded))}};
+    return Json{{"url", platform::toStdString(loopbackPageAddress(request, path, token))}};
 }
 
 // What paying does to the business: its billing active with nothing owed, an archived business back in use,

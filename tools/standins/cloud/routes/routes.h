@@ -125,9 +125,11 @@ void addSafetyRoutes(CloudRoutes& routes, CloudState& state);
 void addAgreementRoutes(CloudRoutes& routes, CloudState& state);
 // The release notes of an app "/api/releases/{app}" and the person's seen report ".../seen".
 void addReleaseRoutes(CloudRoutes& routes, CloudState& state);
-// A business's growth campaigns "/api/t/{tenant}/growth/campaigns" (as seeded) and the apps' growth events
-// "/api/market/growth/events", which are kept.
+// A business's growth campaigns "/api/t/{tenant}/growth/campaigns" (as seeded), its kit "/growth/kit" and
+// metrics "/growth/metrics", and the apps' growth events "/api/market/growth/events", which are kept.
 void addGrowthRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/growth": a business's kit and metrics answers.
+void addGrowthControlRoute(platform::http::Router& router, CloudState& state);
 // A business's market requests "/api/t/{tenant}/market/requests" (as seeded or made by the control route),
 // their "/decision", a cancellation's two-step "/market/orders/{order}/cancellation/{id}", an accepted
 // order's "/market/orders/{id}/preparing" and the member's own "/market/notify".
@@ -197,6 +199,11 @@ void addReviewsRoutes(CloudRoutes& routes, CloudState& state);
 // The control route "/_standin/reviews": a business's reviews, the Google reply switch and suggested
 // replies. Added with the control prefix only.
 void addReviewsControlRoute(platform::http::Router& router, CloudState& state);
+// A business's Google Business Profile connection ("/api/t/{tenant}/google-profile" with "/analysis",
+// "/listings", "/connect", "/manager", "/listing", "/publish", "/review-link") and its consent page.
+void addGoogleRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/google": a business's profile, listings and analysis, and the manager wait.
+void addGoogleControlRoute(platform::http::Router& router, CloudState& state);
 // A business's numbers' records: "/api/t/{tenant}/phone/kept" (+ "/{id}/claim"), "/phone/numbers/{id}"
 // (DELETE, "/move", "/messages" GET and POST), the own Twilio account "/phone/twilio" (POST, DELETE,
 // "/numbers") and the website link "/api/auth/business-browser".
@@ -223,5 +230,10 @@ void addInPersonRoutes(CloudRoutes& routes, CloudState& state, RpcHost* host);
 // "/api/t/{tenant}/growth/stamp-cards", and the control route "/_standin/hub" that lays their answers.
 void addHubRoutes(CloudRoutes& routes, CloudState& state);
 void addHubControlRoute(platform::http::Router& router, CloudState& state);
+// The Instagram account of a business app "/api/t/{tenant}/social/{app}/instagram" (GET, PUT, DELETE), the
+// actions on a visibility recommendation "/api/t/{tenant}/visibility/recommendations/{id}/{action}", and the
+// control route "/_standin/social" that lays an account's feed and trouble.
+void addHubSettingsRoutes(CloudRoutes& routes, CloudState& state);
+void addHubSettingsControlRoute(platform::http::Router& router, CloudState& state);
 
 } // namespace cloud_standin

@@ -31,6 +31,9 @@ RpcMethods allRpcMethods() {
 #ifdef CLOUD_STANDIN_ROWS_HUB
     addHubMethods(methods);
 #endif
+#ifdef CLOUD_STANDIN_ROWS_WEBSITE
+    addWebsiteMethods(methods);
+#endif
 #ifdef CLOUD_STANDIN_ROWS_HISTORY
     addHistoryMethods(methods);
 #endif

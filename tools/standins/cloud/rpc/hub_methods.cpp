@@ -145,6 +145,11 @@ QCoro::Task<Json> overview(RpcCall& call) {
             break;
         }
     }
+    auto websiteTask = db.setting(kWebsiteSettingKey);
+    const std::optional<QString> website = co_await std::move(websiteTask);
+    answer["website"] = website == QStringLiteral("1");
+    if (answer["website"] == true)
+        answer["websiteUrl"] = "https://bakery.brenvik.example/";
     answer["steps"] = std::move(steps);
     answer["setup"] = std::move(setup);
     co_return answer;

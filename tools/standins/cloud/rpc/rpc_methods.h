@@ -105,6 +105,10 @@ void addDetailsMethods(RpcMethods& methods); // "business.details", "business.ho
 void addPhotosMethods(RpcMethods& methods); // "business.improvePhoto", "business.setPicture",
                                             // "business.gallery", "business.galleryPhoto", "receipts.save"
 
+// The public website switch; the hub's overview reads the flag from this settings row ("1" when on).
+void addWebsiteMethods(RpcMethods& methods); // "business.setWebsite"
+inline const QString kWebsiteSettingKey = QStringLiteral("standin.hub.website");
+
 // Argument readers. Positional indexes count from 0; a missing argument, a null or a value of another
 // type fails with a UserError naming the argument ("Argument 2 must be text.", "\"id\" must be a whole
 // number."). The opt* forms give none for a missing or null argument and fail only on a wrong type.

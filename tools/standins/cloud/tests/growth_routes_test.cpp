@@ -17,6 +17,8 @@ using platform::testing::CloudStandin;
 
 const QString bakeryCampaigns = QStringLiteral("/api/t/biz_bakery/growth/campaigns");
 const QString eventsPath = QStringLiteral("/api/market/growth/events");
+const QString bakeryKit = QStringLiteral("/api/t/biz_bakery/growth/kit");
+const QString bakeryMetrics = QStringLiteral("/api/t/biz_bakery/growth/metrics");
 
 // A link click as the apps report it.
 Json clickEvent() {
@@ -83,6 +85,81 @@ TEST(CloudStandinGrowth, ACampaignOfAnUnknownBusinessMakesTheFixtureUnusable) {
                                                                  {"campaign", Json::object()}}})}},
                             false),
                  std::runtime_error);
+}
+
+TEST(CloudStandinGrowth, TheKitIsTheBusinessAsOnePlaceWithALinkPerChannel) {
+    CloudStandin cloud{cloud_standin::testing::seededStandin()};
+    StandinCalls calls{cloud.url()};
+    const Answer kit = calls.call("GET", bakeryKit, std::nullopt, accessTokenOf(cloud, calls, "acct_owner"));
+    ASSERT_EQ(kit.status, 200) << kit.body.constData();
+    ASSERT_EQ(kit.json["places"].size(), 1u);
+    const Json& place = kit.json["places"][0];
+    EXPECT_EQ(place["place_id"], "biz_bakery");
+    EXPECT_EQ(place["link"], "https://order.brenvik.test/r/olivias-bakery");
+    EXPECT_EQ(place["app_link"], "https://food.brenvik.test/p/olivias-bakery");
+    EXPECT_EQ(place["app_added"], 0);
+    ASSERT_EQ(place["links"].size(), 9u);
+    EXPECT_EQ(place["links"]["sms"], "https://order.brenvik.test/r/olivias-bakery?ch=sms");
+    EXPECT_FALSE(place["code"].get<std::string>().empty());
+}
+
+TEST(CloudStandinGrowth, LaidKitAndMetricsAreAnsweredUntilTakenBack) {
+    CloudStandin cloud{cloud_standin::testing::seededStandin()};
+    StandinCalls calls{cloud.url()};
+    const QString owner = accessTokenOf(cloud, calls, "acct_owner");
+    const Answer seeded = calls.call("GET", bakeryMetrics, std::nullopt, owner);
+    ASSERT_EQ(seeded.status, 200) << seeded.body.constData();
+    for (const char* member :
+         {"funnel", "rates", "confirmed", "estimates", "loyalty", "fee_reductions", "notes"})
+        EXPECT_TRUE(seeded.json.contains(member)) << member;
+
+    const Json kit{
+        {"places",
+         Json::array({Json{{"place_id", "p1"}, {"links", Json{{"sms", "https://s.test"}}}}, "not a place"})}};
+    const Json metrics{
+        {"funnel", Json::object()}, {"rates", {{"repeat_rate", "high"}}}, {"confirmed", nullptr}};
+    const Json laid = cloud.control("POST", QStringLiteral("/_standin/growth"),
+                                    Json{{"business", "biz_bakery"}, {"kit", kit}, {"metrics", metrics}});
+    EXPECT_EQ(laid["kit"], kit);
+    EXPECT_EQ(laid["metrics"], metrics);
+    EXPECT_EQ(calls.call("GET", bakeryKit, std::nullopt, owner).json, kit);
+    EXPECT_EQ(calls.call("GET", bakeryMetrics, std::nullopt, owner).json, metrics);
+
+    // Another business keeps its own answers.
+    const Answer cafe = calls.call("GET", QStringLiteral("/api/t/biz_overdue/growth/kit"), std::nullopt,
+                                   accessTokenOf(cloud, calls, "acct_lapsed"));
+    ASSERT_EQ(cafe.status, 200) << cafe.body.constData();
+    EXPECT_EQ(cafe.json["places"][0]["place_id"], "biz_overdue");
+
+    // Laying only the metrics back leaves the kit as laid.
+    cloud.control("POST", QStringLiteral("/_standin/growth"),
+                  Json{{"business", "biz_bakery"}, {"metrics", nullptr}});
+    EXPECT_EQ(calls.call("GET", bakeryMetrics, std::nullopt, owner).json, seeded.json);
+    EXPECT_EQ(calls.call("GET", bakeryKit, std::nullopt, owner).json, kit);
+
+    const Json refused[] = {Json{{"kit", kit}}, Json{{"business", "biz_nowhere"}, {"kit", kit}},
+                            Json{{"business", "biz_bakery"}, {"kit", Json::array()}},
+                            Json{{"business", "biz_bakery"}, {"metrics", "all good"}}};
+    for (const Json& body : refused) {
+        SCOPED_TRACE(body.dump());
+        EXPECT_THROW(cloud.control("POST", QStringLiteral("/_standin/growth"), body), std::runtime_error);
+    }
+}
+
+TEST(CloudStandinGrowth, KitAndMetricsAnswerOnlyTheBusinessesMembers) {
+    CloudStandin cloud{cloud_standin::testing::seededStandin()};
+    StandinCalls calls{cloud.url()};
+    const struct {
+        const char* account;
+        int status;
+    } cases[] = {{nullptr, 401}, {"acct_fresh", 403}, {"acct_admin", 200}};
+    for (const QString& path : {bakeryKit, bakeryMetrics}) {
+        for (const auto& item : cases) {
+            const QString bearer = item.account ? accessTokenOf(cloud, calls, item.account) : QString();
+            EXPECT_EQ(calls.call("GET", path, std::nullopt, bearer).status, item.status)
+                << path.toStdString() << " " << (item.account ? item.account : "no bearer");
+        }
+    }
 }
 
 TEST(CloudStandinGrowth, AGrowthEventIsKeptWithoutASignInAndOnlyAsAJsonObject) {

@@ -1,0 +1,27 @@
+# The grow page: its self-loading sections (the app's QR codes, the kit's tracked links, the results), the
+# kit and metrics requests and their words; with their tests and the first-frame benchmark.
+list(APPEND hub_sources
+    grow/grow_data.cpp grow/grow_data.h
+    grow/grow_words.cpp grow/grow_words.h
+    grow/grow_screen.cpp grow/grow_screen.h
+    grow/grow_section.cpp grow/grow_section.h)
+# In the module's own folder, where the QML tools want its files.
+list(APPEND hub_qml GrowScreen.qml GrowSection.qml GrowYourAppSection.qml GrowResultsSection.qml GrowKitSection.qml
+    GrowKitPlace.qml GrowQrBox.qml GrowFigureValue.qml)
+list(APPEND hub_tests
+    grow/tests/grow_fixture.h
+    grow/tests/grow_data_test.cpp
+    grow/tests/grow_words_test.cpp
+    grow/tests/grow_view_test.cpp)
+list(APPEND hub_deps brenvik_cloud_connectors brenvik_purchase brenvik_app_views)
+list(APPEND hub_test_deps harlune_qr_cards_test_readers)
+# The generated type registration includes the states' headers by their bare names.
+include_directories(${CMAKE_CURRENT_LIST_DIR})
+
+set(grow_bench_source ${CMAKE_CURRENT_LIST_DIR}/bench/grow_screen_bench.cpp)
+function(grow_add_bench)
+    brenvik_benchmark(brenvik_grow_screen_bench
+        SOURCES ${grow_bench_source}
+        DEPS brenvik_hub)
+endfunction()
+cmake_language(DEFER CALL grow_add_bench)
