@@ -68,8 +68,9 @@ TEST(SocialAccountAnswer, MissingPartsTakeTheirDefaults) {
         EXPECT_EQ(account.name, QString::fromUtf8(item.accountName));
         EXPECT_EQ(account.username.has_value(), item.username);
         ASSERT_EQ(account.feed.has_value(), item.feed);
-        if (account.feed)
+        if (account.feed) {
             EXPECT_EQ(account.feed->posts.size(), item.posts);
+        }
     }
     EXPECT_EQ(SocialFeed::fromJson(Json::object()).network, QStringLiteral("instagram"));
 }
