@@ -56,6 +56,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addAgreementRoutes(routes, state);
     addReleaseRoutes(routes, state);
     addGrowthRoutes(routes, state);
+    addGrowthRewardRoutes(routes, state);
     addMarketRoutes(routes, state);
     addMarketingRoutes(routes, state);
     addPagesRoutes(routes, state);

@@ -130,6 +130,9 @@ void addReleaseRoutes(CloudRoutes& routes, CloudState& state);
 void addGrowthRoutes(CloudRoutes& routes, CloudState& state);
 // The control route "/_standin/growth": a business's kit and metrics answers.
 void addGrowthControlRoute(platform::http::Router& router, CloudState& state);
+// A business's loyalty programmes "/api/t/{tenant}/growth/loyalty" (PUT "/{place}") and its monthly budget
+// "/growth/budget" (PUT a cap or null): members read, those who may change growth write.
+void addGrowthRewardRoutes(CloudRoutes& routes, CloudState& state);
 // A business's market requests "/api/t/{tenant}/market/requests" (as seeded or made by the control route),
 // their "/decision", a cancellation's two-step "/market/orders/{order}/cancellation/{id}", an accepted
 // order's "/market/orders/{id}/preparing" and the member's own "/market/notify".

@@ -188,3 +188,128 @@ TEST(CloudStandinGrowth, AGrowthEventIsKeptWithoutASignInAndOnlyAsAJsonObject) {
 }
 
 } // namespace
+
+namespace {
+
+// A new campaign as the form sends it: 20% off, at most £5, first orders, a £50 budget.
+Json newCampaign() {
+    return Json{{"name", "Welcome offer"},
+                {"audience", "new_customer"},
+                {"funder", "restaurant"},
+                {"discount_kind", "percent"},
+                {"value", 20},
+                {"max_discount_pence", 500},
+                {"min_order_pence", 0},
+                {"per_customer_limit", 1},
+                {"budget_pence", 5000},
+                {"ends_at", "2099-01-31T23:59:00.000Z"}};
+}
+
+TEST(CloudStandinGrowth, ACreatedCampaignWaitsForApprovalAndIsListedAfterTheSeededOnes) {
+    CloudStandin cloud{cloud_standin::testing::seededStandin()};
+    cloud.seed(
+        Json{{"campaigns", Json::array({Json{{"business", "biz_bakery"},
+                                             {"campaign", Json{{"id", "c1"}, {"status", "active"}}}}})}},
+        false);
+    StandinCalls calls{cloud.url()};
+    const QString owner = accessTokenOf(cloud, calls, "acct_owner");
+    const Answer made = calls.call("POST", bakeryCampaigns, newCampaign(), owner);
+    ASSERT_EQ(made.status, 200) << made.body.constData();
+    const Json& campaign = made.json["campaign"];
+    EXPECT_EQ(campaign["name"], "Welcome offer");
+    EXPECT_EQ(campaign["status"], "pending_approval");
+    EXPECT_EQ(campaign["killed"], false);
+    EXPECT_EQ(
+        campaign["budget"],
+        (Json{{"limit_pence", 5000}, {"remaining_pence", 5000}, {"reserved_pence", 0}, {"spent_pence", 0}}));
+    EXPECT_EQ(campaign["results"], (Json{{"orders", 0}, {"restaurant_pence", 0}}));
+    const Answer listed = calls.call("GET", bakeryCampaigns, std::nullopt, owner);
+    ASSERT_EQ(listed.json["campaigns"].size(), 2u);
+    EXPECT_EQ(listed.json["campaigns"][1], campaign);
+}
+
+TEST(CloudStandinGrowth, ANewCampaignIsCheckedAsTheServiceChecksIt) {
+    CloudStandin cloud{cloud_standin::testing::seededStandin()};
+    StandinCalls calls{cloud.url()};
+    const QString owner = accessTokenOf(cloud, calls, "acct_owner");
+    const auto with = [](const char* key, Json value) {
+        Json body = newCampaign();
+        if (value.is_null())
+            body.erase(key);
+        else
+            body[key] = std::move(value);
+        return body;
+    };
+    Json amountWithCap = with("discount_kind", "amount");
+    amountWithCap["value"] = 300;
+    const struct {
+        const char* name;
+        Json body;
+        const char* field;
+    } cases[] = {
+        {"no name", with("name", "   "), "name"},
+        {"81 characters", with("name", std::string(81, 'x')), "name"},
+        {"unknown audience", with("audience", "friends"), "audience"},
+        {"another funder", with("funder", "brenvik"), "funder"},
+        // The contract refuses a missing or unknown key before the route sees it.
+        {"no kind", with("discount_kind", nullptr), ""},
+        {"101 percent", with("value", 101), "value"},
+        {"a fraction", with("value", 12.5), "value"},
+        {"an amount with a cap", amountWithCap, "max_discount_pence"},
+        {"no least order", with("min_order_pence", nullptr), ""},
+        {"no uses", with("per_customer_limit", 0), "per_customer_limit"},
+        {"no budget", with("budget_pence", 0), "budget_pence"},
+        {"an end without Z", with("ends_at", "2099-01-31T23:59:00.000"), "ends_at"},
+        {"an end in the past", with("ends_at", "2001-01-31T23:59:00.000Z"), "ends_at"},
+        {"an unknown key", with("colour", "red"), ""},
+    };
+    for (const auto& item : cases) {
+        const Answer refused = calls.call("POST", bakeryCampaigns, item.body, owner);
+        EXPECT_EQ(refused.status, 400) << item.name;
+        EXPECT_EQ(refused.json["error"].value("field", ""), item.field) << item.name;
+    }
+    EXPECT_EQ(calls.call("GET", bakeryCampaigns, std::nullopt, owner).json["campaigns"], Json::array());
+    // Owners, admins and members with "payments" start campaigns; a viewer does not.
+    EXPECT_EQ(
+        calls.call("POST", bakeryCampaigns, newCampaign(), accessTokenOf(cloud, calls, "acct_viewer")).status,
+        403);
+}
+
+TEST(CloudStandinGrowth, AStatusChangeMovesOnlyBetweenRunningPausedAndEnded) {
+    CloudStandin cloud{cloud_standin::testing::seededStandin()};
+    const auto seeded = [](const char* id, const char* status, bool killed = false) {
+        return Json{{"business", "biz_bakery"},
+                    {"campaign", Json{{"id", id}, {"status", status}, {"killed", killed}}}};
+    };
+    cloud.seed(Json{{"campaigns", Json::array({seeded("run", "active"), seeded("rest", "paused"),
+                                               seeded("wait", "pending_approval"),
+                                               seeded("stop", "active", true), seeded("a/b", "active")})}},
+               false);
+    StandinCalls calls{cloud.url()};
+    const QString owner = accessTokenOf(cloud, calls, "acct_owner");
+    const struct {
+        const char* id;
+        const char* status;
+        int answer;
+    } cases[] = {
+        {"run", "paused", 200},    {"run", "paused", 409},    {"rest", "active", 200},
+        {"run", "ended", 200},     {"run", "active", 409},    {"wait", "active", 409},
+        {"stop", "paused", 409},   {"rest", "rejected", 400}, {"a%2Fb", "ended", 200},
+        {"nowhere", "ended", 404},
+    };
+    for (const auto& item : cases) {
+        const Answer changed = calls.call("PATCH", bakeryCampaigns + u'/' + QString::fromLatin1(item.id),
+                                          Json{{"status", item.status}}, owner);
+        EXPECT_EQ(changed.status, item.answer) << item.id << " " << item.status << changed.body.constData();
+        if (item.answer == 200) {
+            EXPECT_EQ(changed.json["campaign"]["status"], item.status);
+        }
+    }
+    const Json listed = calls.call("GET", bakeryCampaigns, std::nullopt, owner).json["campaigns"];
+    ASSERT_EQ(listed.size(), 5u);
+    EXPECT_EQ(listed[0]["status"], "ended");
+    EXPECT_EQ(listed[1]["status"], "active");
+    EXPECT_EQ(listed[4]["status"], "ended");
+}
+
+} // namespace

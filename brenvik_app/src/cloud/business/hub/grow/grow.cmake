@@ -25,3 +25,21 @@ function(grow_add_bench)
         DEPS brenvik_hub)
 endfunction()
 cmake_language(DEFER CALL grow_add_bench)
+# The loyalty and monthly budget sections: their requests, words and states, with their tests.
+list(APPEND hub_sources
+    grow/rewards_words.cpp grow/rewards_words.h
+    grow/rewards_section_base.cpp grow/rewards_section_base.h
+    grow/loyalty_section.cpp grow/loyalty_section.h
+    grow/budget_section.cpp grow/budget_section.h)
+list(APPEND hub_qml GrowSectionFrame.qml GrowLoyaltySection.qml GrowLoyaltyDialog.qml GrowBudgetSection.qml
+    GrowBudgetDialog.qml)
+list(APPEND hub_tests grow/tests/rewards_data_test.cpp grow/tests/rewards_view_test.cpp)
+# The campaigns section and the new-campaign form: the draft's checks and body, their words, and the states.
+list(APPEND hub_sources
+    grow/campaign_draft.cpp grow/campaign_draft.h
+    grow/campaign_words.cpp grow/campaign_words.h
+    grow/campaign_section.cpp grow/campaign_section.h
+    grow/campaign_form.cpp grow/campaign_form.h)
+list(APPEND hub_qml GrowCampaignsSection.qml CampaignForm.qml)
+list(APPEND hub_tests grow/tests/campaign_draft_test.cpp grow/tests/campaign_view_test.cpp)
+list(APPEND hub_deps brenvik_actions)

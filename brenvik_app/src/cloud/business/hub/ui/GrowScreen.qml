@@ -20,9 +20,9 @@ Item {
     // "en", "fa" or "faDigits".
     property string wording: "en"
     property Component inviteCard: null
-    property Component campaignsSection: null
-    property Component loyaltySection: null
-    property Component budgetSection: null
+    property Component campaignsSection: Component { GrowCampaignsSection {} }
+    property Component loyaltySection: Component { GrowLoyaltySection {} }
+    property Component budgetSection: Component { GrowBudgetSection {} }
     readonly property GrowScreenState state: GrowScreenState {
         id: growScreen
         scope: root.scope

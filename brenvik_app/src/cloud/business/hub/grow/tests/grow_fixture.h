@@ -154,6 +154,12 @@ protected:
                 if (!state || (!state->hasData() && state->error().isEmpty()))
                     return false;
             }
+            for (const char* name : {"grow-loyalty", "grow-budget"}) {
+                QQuickItem* section = item(QString::fromLatin1(name));
+                QObject* own = section ? section->property("section").value<QObject*>() : nullptr;
+                if (own && !own->property("hasData").toBool() && own->property("error").toString().isEmpty())
+                    return false;
+            }
             const auto blocks = harness->window()->contentItem()->findChildren<QQuickItem*>(
                 QStringLiteral("grow-place-block"));
             return std::all_of(blocks.begin(), blocks.end(),

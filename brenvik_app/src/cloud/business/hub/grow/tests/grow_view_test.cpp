@@ -80,11 +80,11 @@ TEST_F(GrowPage, TheOwnerSeesEverySectionInThePagesOrder) {
               "Your links and QR codes");
     EXPECT_EQ(item("grow-results")->findChild<QQuickItem*>("section-title")->property("text"),
               "Results (last 30 days)");
-    // The parts other areas supply are left out until they are given.
-    for (const char* holder :
-         {"grow-invite-holder", "grow-campaigns-holder", "grow-loyalty-holder", "grow-budget-holder"})
-        EXPECT_FALSE(item(QString::fromLatin1(holder))->isVisible()) << holder;
-    EXPECT_EQ(countOf("GET", kKitPath), 2);
+    // The invite card is left out until it is given; the campaigns are the page's own.
+    EXPECT_FALSE(item("grow-invite-holder")->isVisible());
+    EXPECT_TRUE(item("grow-campaigns-holder")->isVisible());
+    // The loyalty section names its places from the kit too.
+    EXPECT_EQ(countOf("GET", kKitPath), 3);
     EXPECT_EQ(countOf("GET", kMetricsPath), 1);
     savePicture(QStringLiteral("grow_light"));
 }
@@ -110,7 +110,7 @@ TEST_F(GrowPage, EachPermissionOpensItsOwnSections) {
         EXPECT_EQ(shownNow("grow-kit"), item_.kit);
         EXPECT_EQ(shownNow("grow-results"), item_.results);
         // What is not shown is not asked for either.
-        EXPECT_EQ(countOf("GET", kKitPath), item_.kit ? 2 : 0);
+        EXPECT_EQ(countOf("GET", kKitPath), (item_.kit ? 2 : 0) + (item_.kit && item_.results ? 1 : 0));
         EXPECT_EQ(countOf("GET", kMetricsPath), item_.results ? 1 : 0);
     }
 }
@@ -378,7 +378,7 @@ TEST_F(GrowPage, OnlyTheNewestOfOverlappingReloadsApplies) {
     ASSERT_TRUE(waitShown("kit-newest"));
     layKit(Json::array({kitPlace("stale", "Stale")}));
     QTest::qWait(1500);
-    EXPECT_EQ(countOf("GET", kKitPath), 4);
+    EXPECT_EQ(countOf("GET", kKitPath), 5);
     EXPECT_TRUE(shownNow("kit-newest"));
     EXPECT_FALSE(item("kit-stale"));
 }

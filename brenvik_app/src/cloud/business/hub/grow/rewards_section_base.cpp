@@ -1,0 +1,82 @@
+#include "brenvik_app/src/cloud/business/hub/grow/rewards_section_base.h"
+
+#include "brenvik_app/src/cloud/business/hub/grow/rewards_words.h"
+#include "brenvik_app/src/cloud/ui/page_texts.h"
+#include "harlune_ui/ui/widgets/snack_messenger.h"
+#include "platform/async/run_showing_error.h"
+#include "platform/async/start_guarded.h"
+#include "platform/core/user_error.h"
+
+#include <QQuickItem>
+
+namespace brenvik {
+
+RewardsSectionBase::RewardsSectionBase(QObject* parent)
+    : QObject(parent) {}
+
+void RewardsSectionBase::setScreen(GrowScreenState* screen) {
+    if (screen == _screen)
+        return;
+    if (_screen)
+        disconnect(_screen, nullptr, this, nullptr);
+    _screen = screen;
+    if (_screen)
+        connect(_screen, &GrowScreenState::changed, this, [this] { rebuild(); });
+    rebuild();
+}
+
+QVariantMap RewardsSectionBase::words() const {
+    return rewards_words::words(wording());
+}
+
+QString RewardsSectionBase::wording() const {
+    return _screen ? _screen->wording() : QStringLiteral("en");
+}
+
+void RewardsSectionBase::reload() {
+    platform::startGuarded(this, _reload());
+}
+
+QCoro::Task<void> RewardsSectionBase::_reload() {
+    const QPointer<RewardsSectionBase> self(this);
+    const int number = ++_loads;
+    const QPointer<GrowScreenState> screen = _screen;
+    std::optional<QString> failed;
+    Keep keep;
+    try {
+        if (!screen || !screen->session() || screen->tenant().isEmpty())
+            throw platform::UserError(rewards_words::word(wording(), QStringLiteral("signedOut")));
+        auto asking = fetch(screen->session(), screen->tenant());
+        keep = co_await std::move(asking);
+    } catch (...) {
+        failed = failureSentence(std::current_exception());
+    }
+    // Gone, or a later load is under way: its answer is the one to show.
+    if (!self || number != _loads)
+        co_return;
+    _error = failed;
+    if (!failed && keep)
+        keep();
+    rebuild();
+}
+
+QCoro::Task<void> RewardsSectionBase::saveThenReload(QCoro::Task<void> saving, QPointer<QQuickItem> context) {
+    const QPointer<RewardsSectionBase> self(this);
+    QCoro::Task<std::optional<bool>> guarded = platform::runShowingError(
+        [](QCoro::Task<void> inner) -> QCoro::Task<bool> {
+            co_await std::move(inner);
+            co_return true;
+        }(std::move(saving)),
+        [context](const QString& text) {
+            if (context && context->isVisible())
+                harlune::ui::showSnack(context, text);
+        });
+    co_await std::move(guarded);
+    // The section shows what the service holds, whether the save went through or not.
+    if (self && context) {
+        auto again = self->_reload();
+        co_await std::move(again);
+    }
+}
+
+} // namespace brenvik
