@@ -12,15 +12,15 @@ using cloud_standin::testing::Answer;
 using cloud_standin::testing::StandinCalls;
 using platform::testing::CloudStandin;
 
-const QString kDevices = QStringLiteral("/api/t/biz_bakery/device-accounts");
+const QString kDeviceAccounts = QStringLiteral("/api/t/biz_bakery/device-accounts");
 
 class CloudStandinDeviceAccountsTest : public ::testing::Test {
 protected:
     Answer act(const Json& body, const QString& access = {}) {
-        return calls.post(kDevices, body, access.isEmpty() ? owner : access);
+        return calls.post(kDeviceAccounts, body, access.isEmpty() ? owner : access);
     }
     Json devices() {
-        const Answer answer = calls.call("GET", kDevices, std::nullopt, owner);
+        const Answer answer = calls.call("GET", kDeviceAccounts, std::nullopt, owner);
         EXPECT_EQ(answer.status, 200) << answer.body.constData();
         return answer.json.value("devices", Json::array());
     }
@@ -199,7 +199,8 @@ TEST_F(CloudStandinDeviceAccountsTest, RefusesBadBodiesWithTheFieldAtFault) {
         }
     }
     EXPECT_EQ(
-        calls.raw("POST", kDevices, "not json", {{"authorization", "Bearer " + owner.toLatin1()}}).status,
+        calls.raw("POST", kDeviceAccounts, "not json", {{"authorization", "Bearer " + owner.toLatin1()}})
+            .status,
         400);
     EXPECT_EQ(devices().size(), 1u);
 }
@@ -214,7 +215,7 @@ TEST_F(CloudStandinDeviceAccountsTest, OnlyOwnersAndAdminsOfABusinessThatOffersT
                           Case{"acct_driver", 403}}) {
         SCOPED_TRACE(c.account);
         const QString access = accessTokenOf(cloud, calls, QString::fromLatin1(c.account));
-        EXPECT_EQ(calls.call("GET", kDevices, std::nullopt, access).status, c.status);
+        EXPECT_EQ(calls.call("GET", kDeviceAccounts, std::nullopt, access).status, c.status);
         EXPECT_EQ(act(Json{{"action", "rename"}, {"id", id}, {"name", "Taken"}}, access).status, c.status);
     }
     // Another business's owner does not reach this one's devices through their own business either.
@@ -225,7 +226,7 @@ TEST_F(CloudStandinDeviceAccountsTest, OnlyOwnersAndAdminsOfABusinessThatOffersT
 
     cloud.control("POST", QStringLiteral("/_standin/device-accounts"),
                   Json{{"business", "biz_bakery"}, {"offered", false}});
-    const Answer off = calls.call("GET", kDevices, std::nullopt, owner);
+    const Answer off = calls.call("GET", kDeviceAccounts, std::nullopt, owner);
     EXPECT_EQ(off.status, 404);
     EXPECT_EQ(off.code(), "not_found");
     EXPECT_EQ(act(Json{{"action", "remove"}, {"id", id}}).status, 404);
