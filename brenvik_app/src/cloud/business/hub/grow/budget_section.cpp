@@ -73,7 +73,8 @@ QString BudgetSectionState::capField() const {
 QCoro::Task<RewardsSectionBase::Keep> BudgetSectionState::fetch(CloudSession* session, QString tenant) {
     auto asking = fetchGrowthBudget(session->api(), tenant);
     GrowthBudget budget = co_await std::move(asking);
-    co_return [this, budget] { _budget = budget; };
+    Keep keep = [this, budget] { _budget = budget; };
+    co_return keep;
 }
 
 QString BudgetSectionState::save(const QString& typed, QQuickItem* context) {

@@ -172,10 +172,11 @@ QCoro::Task<RewardsSectionBase::Keep> LoyaltySectionState::fetch(CloudSession* s
             places.clear();
         }
     }
-    co_return [this, programmes = std::move(programmes), places = std::move(places)]() mutable {
+    Keep keep = [this, programmes = std::move(programmes), places = std::move(places)]() mutable {
         _programmes = std::move(programmes);
         _places = std::move(places);
     };
+    co_return keep;
 }
 
 const LoyaltyProgramme* LoyaltySectionState::programmeOf(const QString& placeId) const {
