@@ -586,7 +586,7 @@ TEST_F(RemoteServicesEndToEndTest, OrderSettingsChangeTheEnginesApp) {
               QStringLiteral(R"({"app":%1,"kinds":["delivery","collection"],"hide":true})").arg(app));
     std::optional<harlune::BuiltApp> stored = runTask(model->apps().app(app), kServicesCallTime);
     ASSERT_TRUE(stored.has_value());
-    // The site values point into the spec, so it is kept while they are read.
+    // siteValue answers pointers into the app description it was read from, so that copy is kept meanwhile.
     const harlune::AppSpec spec = stored->spec();
     const std::string* hide = spec.siteValue("hide_unavailable");
     ASSERT_NE(hide, nullptr);
