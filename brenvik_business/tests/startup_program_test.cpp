@@ -410,6 +410,30 @@ TEST(StartupProgram, AnOwnerAddsADishOnTheMenuOfMyBusiness) {
     EXPECT_TRUE(saved) << menu.dump();
 }
 
+TEST(StartupProgram, AnOwnerOpensGrowFromMyBusinessAndEverySectionFills) {
+    testing::RemoteEngine remote;
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-management")) != nullptr; }, 30s));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-management")));
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("hub-grow")) != nullptr; }, 30s));
+    QQuickItem* tile = program->shown(QStringLiteral("hub-grow"));
+    scrollIntoView(tile);
+    harlune::ui::testing::clickItem(&program->window, tile);
+    ASSERT_TRUE(program->waitShown(QStringLiteral("grow-page")));
+    // Each section asks the cloud on its own; none of them fails.
+    for (const char* section : {"grow-your-app", "grow-kit", "grow-results", "grow-campaigns"}) {
+        const QString body = QString::fromLatin1(section) + QStringLiteral("-body");
+        EXPECT_TRUE(waitUntil([&] { return program->shown(body) != nullptr; }, 30s)) << section;
+        EXPECT_EQ(program->shown(QString::fromLatin1(section) + QStringLiteral("-error")), nullptr)
+            << section;
+    }
+    const QQuickItem* repeat = program->shown(QStringLiteral("grow-repeat-rate"));
+    ASSERT_NE(repeat, nullptr);
+    EXPECT_FALSE(repeat->property("text").toString().isEmpty());
+    program->shot(QStringLiteral("startup-cloud-business-grow"));
+}
+
 TEST(StartupProgram, AnOwnerOpensTheSettingsAccountAndTeamTabs) {
     testing::RemoteEngine remote;
     std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));

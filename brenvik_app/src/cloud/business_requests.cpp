@@ -205,6 +205,16 @@ QCoro::Task<QMap<QString, Handover>> numberHandovers(ControlApi& api, QString te
     co_return handovers;
 }
 
+QCoro::Task<void> deleteHandover(ControlApi& api, QString tenantId, QString handoverId) {
+    const QString path = tenantPath(tenantId, QStringLiteral("/handovers/") + pathSegment(handoverId));
+    QCoro::Task<Json> withdrawing = api._request(QByteArrayLiteral("DELETE"), path);
+    co_await std::move(withdrawing);
+}
+
+bool handoverOpen(const Handover& handover) {
+    return handover.status == u"requested" || handover.status == u"ready";
+}
+
 QCoro::Task<qint64> refundPolicy(ControlApi& api, QString tenantId) {
     auto request =
         business_fields::getAnswer(api, tenantPath(tenantId, QStringLiteral("/market/refund-policy")));

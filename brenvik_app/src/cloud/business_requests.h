@@ -156,6 +156,10 @@ QCoro::Task<std::optional<EmailChange>> emailChange(ControlApi& api);
 // GET "/api/t/{tenant}/handovers/numbers": the hand-over of each number, by number; entries that are not
 // objects are left out.
 QCoro::Task<QMap<QString, Handover>> numberHandovers(ControlApi& api, QString tenantId);
+// DELETE "/api/t/{tenant}/handovers/{id}": withdraws a domain's or a number's move; the answer is not read.
+QCoro::Task<void> deleteHandover(ControlApi& api, QString tenantId, QString handoverId);
+// A move request is open while its status is "requested" or "ready".
+bool handoverOpen(const Handover& handover);
 // GET "/api/t/{tenant}/market/refund-policy": the whole-number "preparing_percent" (0 when absent).
 QCoro::Task<qint64> refundPolicy(ControlApi& api, QString tenantId);
 // PUT "/api/t/{tenant}/market/refund-policy" with {"preparing_percent"}: the whole-number share the answer

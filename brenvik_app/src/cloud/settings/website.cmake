@@ -5,7 +5,8 @@ list(APPEND settings_sources
     website/site_requests.cpp website/site_requests.h
     website/notification_mute.cpp website/notification_mute.h
     website/management_page.cpp website/management_page.h
-    website/domains_section.cpp website/domains_section.h)
+    website/domains_section.cpp website/domains_section.h
+    website/withdraw_handover.cpp website/withdraw_handover.h)
 list(APPEND settings_qml NotificationMute.qml ManagementPage.qml DomainsSection.qml)
 list(APPEND settings_tests
     tests/website_fixture.h

@@ -74,15 +74,6 @@ QCoro::Task<Handover> askNumberMove(ControlApi& api, QString tenant, QString num
     co_return Handover::fromJson(answer);
 }
 
-QCoro::Task<bool> withdrawNumberMove(ControlApi& api, QString tenant, QString handoverId) {
-    return sendNumberRequest(api, QByteArrayLiteral("DELETE"),
-                             tenantPath(tenant, QStringLiteral("/handovers/") + pathSegment(handoverId)));
-}
-
-bool numberMoveOpen(const Handover& handover) {
-    return handover.status == u"requested" || handover.status == u"ready";
-}
-
 std::optional<QString> twilioAccountSid(const QString& text) {
     static const QRegularExpression sid(QStringLiteral("^AC[0-9a-fA-F]{32}$"));
     const QString trimmed = text.trimmed();

@@ -33,10 +33,6 @@ QCoro::Task<bool> disconnectOwnTwilio(ControlApi& api, QString tenant);
 QCoro::Task<Handover> askNumberMove(ControlApi& api, QString tenant, QString numberId, QString how,
                                     std::optional<QString> account);
 
-// DELETE /api/t/<tenant>/handovers/<id>: the move request is withdrawn.
-QCoro::Task<bool> withdrawNumberMove(ControlApi& api, QString tenant, QString handoverId);
-// A move request is open while its status is "requested" or "ready".
-bool numberMoveOpen(const Handover& handover);
 
 // "AC" and 32 hexadecimal digits (either case), spaces around it aside: the SID with its digits in lower
 // case; none for anything else.

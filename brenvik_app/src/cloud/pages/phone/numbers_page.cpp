@@ -5,6 +5,7 @@
 #include "brenvik_app/src/cloud/pages/phone/numbers_texts.h"
 #include "brenvik_app/src/cloud/purchase/history/purchase_history_page.h"
 #include "brenvik_app/src/cloud/session.h"
+#include "brenvik_app/src/cloud/settings/website/withdraw_handover.h"
 #include "brenvik_app/src/cloud/ui/page_texts.h"
 #include "brenvik_app/src/views/dialogs.h"
 #include "brenvik_app/src/views/wordmark.h"
@@ -123,7 +124,7 @@ const PhoneNumber* NumbersPageState::numberOf(const QString& id) const {
 
 bool NumbersPageState::handoverOpenFor(const QString& numberId) const {
     const auto found = _handovers.constFind(numberId);
-    return found != _handovers.cend() && numberMoveOpen(*found);
+    return found != _handovers.cend() && handoverOpen(*found);
 }
 
 void NumbersPageState::snack(const QString& text) {
@@ -466,28 +467,15 @@ void NumbersPageState::withdraw(const QString& numberId) {
 
 QCoro::Task<void> NumbersPageState::_withdraw(QString numberId) {
     const QPointer<NumbersPageState> self(this);
-    const Handover handover = _handovers.value(numberId);
-    const QString& w = wording();
     const int run = _run;
     if (!_host)
         co_return;
-    ConfirmOptions options;
-    options.no = numberWords::word(w, QStringLiteral("keepRequest"));
-    options.yesKey = QStringLiteral("withdraw-yes");
-    const QString body =
-        numberWords::fill(w, QStringLiteral("withdrawBody"), isolateLtr(w, handover.target)) + u' ' +
-        numberWords::word(w, QStringLiteral("withdrawStays"));
-    auto asking = askConfirm(_host, body, numberWords::word(w, QStringLiteral("withdrawTitle")),
-                             numberWords::word(w, QStringLiteral("withdraw")), options);
-    const bool yes = co_await std::move(asking);
-    CloudSession* on = self ? session() : nullptr;
-    if (!yes || !self || run != _run || !on || !on->workspace())
-        co_return;
-    auto sending = send(withdrawNumberMove(on->api(), on->workspace()->id, handover.id));
-    const std::optional<bool> done = co_await std::move(sending);
+    auto asking = confirmWithdrawHandover(_host, session(), _handovers.value(numberId),
+                                          numberWords::word(wording(), QStringLiteral("withdrawStays")));
+    const bool withdrawn = co_await std::move(asking);
     // A failed withdrawal leaves the move as it was.
-    if (self && done && run == _run)
-        doneSaying(numberWords::word(wording(), QStringLiteral("withdrawn")));
+    if (self && withdrawn && run == _run)
+        reload();
 }
 
 void NumbersPageState::doneSaying(const QString& text) {

@@ -216,10 +216,6 @@ const WordTable& texts() {
           u"arrives, set it up in your Twilio account: its settings don’t move with it.",
           u"تا انتقال تمام نشده تماس‌ها به برنویک می‌آید. بعد برنویک دیگر هزینه‌ای برایش نمی‌گیرد. وقتی "
           u"رسید، آن را در حساب Twilio خودتان تنظیم کنید: تنظیماتش با آن منتقل نمی‌شود."}},
-        {"withdrawTitle", {u"Withdraw this request?", u"این درخواست پس گرفته شود؟"}},
-        {"withdrawBody", {u"We stop moving %1.", u"انتقال %1 را متوقف می‌کنیم."}},
-        {"keepRequest", {u"Keep the request", u"درخواست بماند"}},
-        {"withdrawn", {u"Withdrawn. Nothing changes.", u"پس گرفته شد. چیزی تغییر نمی‌کند."}},
         {"withdrawStays",
          {u"It stays with Brenvik and keeps answering as before.",
           u"نزد برنویک می‌ماند و مثل قبل جواب می‌دهد."}},

@@ -23,7 +23,7 @@ QVariantMap NumbersPageState::numberRow(const PhoneNumber& number, int index, bo
     const bool manageIt = manage() && withId;
     const auto handover = withId ? _handovers.constFind(number.id) : _handovers.cend();
     const bool hasHandover = handover != _handovers.cend();
-    const bool open = hasHandover && numberMoveOpen(*handover);
+    const bool open = hasHandover && handoverOpen(*handover);
     QString statusLine;
     if (number.error)
         statusLine = *number.error;

@@ -110,8 +110,8 @@ TEST_F(WebsiteDomainsTest, MovingShowsTheTransferCodeAndWithdrawingEndsTheMove) 
     QGuiApplication::clipboard()->clear();
 
     ASSERT_TRUE(press(QStringLiteral("domain-withdraw-dom_1")));
-    ASSERT_TRUE(waitShown(QStringLiteral("domain-withdraw-yes")));
-    ASSERT_TRUE(press(QStringLiteral("domain-withdraw-yes")));
+    ASSERT_TRUE(waitShown(QStringLiteral("withdraw-yes")));
+    ASSERT_TRUE(press(QStringLiteral("withdraw-yes")));
     ASSERT_TRUE(waitSnack(QStringLiteral("Withdrawn. Nothing changes.")));
     ASSERT_TRUE(waitShown(QStringLiteral("domain-move-dom_1")));
     EXPECT_FALSE(shownNow(QStringLiteral("domain-request-dom_1")));

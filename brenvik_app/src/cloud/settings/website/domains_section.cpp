@@ -7,6 +7,7 @@
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/settings/website/website_log.h"
 #include "brenvik_app/src/cloud/settings/website/website_words.h"
+#include "brenvik_app/src/cloud/settings/website/withdraw_handover.h"
 #include "brenvik_app/src/cloud/ui/account_words.h"
 #include "brenvik_app/src/views/dialogs.h"
 #include "brenvik_app/src/views/wordmark.h"
@@ -146,47 +147,6 @@ DomainRow domainRow(const Domain& domain, const QDateTime& now, const QString& w
                                       QStringLiteral("Your last request to move it was stopped: ") + note);
     }
     return row;
-}
-
-QCoro::Task<bool> confirmWithdraw(QPointer<QQuickItem> context, QPointer<CloudSession> session,
-                                  Handover handover, QString staysText) {
-    if (!context || !session || !session->workspace())
-        co_return false;
-    const QString wording = wordingAt(context);
-    const QString target = isolateLtrIn(handover.target, wording);
-    ConfirmOptions options;
-    options.no = websiteWord(QStringLiteral("keepRequest"), wording);
-    options.yesKey = QStringLiteral("domain-withdraw-yes");
-    QCoro::Task<bool> asking =
-        askConfirm(context,
-                   websiteText(wording,
-                               QStringLiteral("انتقال ") + target +
-                                   QStringLiteral(" را متوقف می‌کنیم. ") + staysText,
-                               QStringLiteral("We stop moving ") + target + QStringLiteral(". ") + staysText),
-                   websiteWord(QStringLiteral("withdrawTitle"), wording),
-                   websiteWord(QStringLiteral("withdraw"), wording), options);
-    const bool yes = co_await std::move(asking);
-    if (!yes || !context || !session || !session->workspace())
-        co_return false;
-    auto show = [context](const QString& text) {
-        if (context)
-            harlune::ui::showSnack(context, text);
-    };
-    QCoro::Task<bool> withdrawing = [](QPointer<CloudSession> on, QString tenant,
-                                       QString id) -> QCoro::Task<bool> {
-        if (!on)
-            co_return false;
-        QCoro::Task<void> call = cancelHandover(on->api(), tenant, id);
-        co_await std::move(call);
-        co_return true;
-    }(session, session->workspace()->id, handover.id);
-    QCoro::Task<std::optional<bool>> guarded = platform::runShowingError(std::move(withdrawing), show);
-    const std::optional<bool> done = co_await std::move(guarded);
-    if (!done || !*done)
-        co_return false;
-    if (context)
-        show(websiteWord(QStringLiteral("withdrawn"), wording));
-    co_return true;
 }
 
 DomainsSectionState::DomainsSectionState(QObject* parent)
@@ -353,8 +313,8 @@ QCoro::Task<void> DomainsSectionState::_withdrawMove(QString domainId, QPointer<
     if (_askingId || !found || !found->handover || !handoverOpen(*found->handover))
         co_return;
     const QPointer<DomainsSectionState> self(this);
-    QCoro::Task<bool> asking = confirmWithdraw(context, session(), *found->handover,
-                                               websiteWord(QStringLiteral("staysText"), wording()));
+    QCoro::Task<bool> asking = confirmWithdrawHandover(context, session(), *found->handover,
+                                                       websiteWord(QStringLiteral("staysText"), wording()));
     const bool withdrawn = co_await std::move(asking);
     if (withdrawn && self)
         reload();

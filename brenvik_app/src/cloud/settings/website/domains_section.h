@@ -101,9 +101,4 @@ private:
     int _run = 0;
 };
 
-// confirmWithdraw: asks whether to withdraw the hand-over; when yes, withdraws it and says so in the snack
-// bar. True only when it was withdrawn.
-QCoro::Task<bool> confirmWithdraw(QPointer<QQuickItem> context, QPointer<CloudSession> session,
-                                  Handover handover, QString staysText);
-
 } // namespace brenvik

@@ -111,16 +111,6 @@ QCoro::Task<Handover> requestDomainMove(ControlApi& api, QString tenantId, QStri
     co_return Handover::fromJson(answer);
 }
 
-QCoro::Task<void> cancelHandover(ControlApi& api, QString tenantId, QString handoverId) {
-    const QString path = tenantPath(tenantId, QStringLiteral("/handovers/") + pathSegment(handoverId));
-    QCoro::Task<Json> cancelling = api._request(QByteArrayLiteral("DELETE"), path);
-    co_await std::move(cancelling);
-}
-
-bool handoverOpen(const Handover& handover) {
-    return handover.status == u"requested" || handover.status == u"ready";
-}
-
 bool canMoveNow(const Domain& domain, const QDateTime& now) {
     return !domain.movableFrom || *domain.movableFrom <= now;
 }

@@ -72,11 +72,6 @@ QCoro::Task<std::vector<Domain>> loadDomains(ControlApi& api, QString tenantId);
 // POST "/api/t/{tenant}/domains/{id}/move" without a body: the hand-over the answer describes. Its transfer
 // code is a secret: shown to the person, never logged.
 QCoro::Task<Handover> requestDomainMove(ControlApi& api, QString tenantId, QString domainId);
-// DELETE "/api/t/{tenant}/handovers/{id}"; the answer is not read.
-QCoro::Task<void> cancelHandover(ControlApi& api, QString tenantId, QString handoverId);
-
-// A move request is open while its status is "requested" or "ready".
-bool handoverOpen(const Handover& handover);
 // True without `movableFrom`, else once it is not after now.
 bool canMoveNow(const Domain& domain, const QDateTime& now);
 // The status pill: a word name of website_words ("pill.active", ...) or, for a status the section does not

@@ -64,13 +64,17 @@ std::optional<std::optional<qint64>> readTypedCap(const QString& typed) {
 }
 
 BudgetSectionState::BudgetSectionState(QObject* parent)
-    : RewardsSectionBase(parent) {}
+    : GrowLoadingSection(parent) {}
+
+QVariantMap BudgetSectionState::words() const {
+    return rewards_words::words(wording());
+}
 
 QString BudgetSectionState::capField() const {
     return _budget && _budget->capPence ? rewards_words::poundsField(*_budget->capPence) : QString();
 }
 
-QCoro::Task<RewardsSectionBase::Keep> BudgetSectionState::fetch(CloudSession* session, QString tenant) {
+QCoro::Task<GrowLoadingSection::Keep> BudgetSectionState::fetch(CloudSession* session, QString tenant) {
     auto asking = fetchGrowthBudget(session->api(), tenant);
     GrowthBudget budget = co_await std::move(asking);
     Keep keep = [this, budget] { _budget = budget; };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brenvik_app/src/cloud/business/hub/grow/rewards_section_base.h"
+#include "brenvik_app/src/cloud/business/hub/grow/grow_loading_section.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>
@@ -38,7 +38,7 @@ QCoro::Task<GrowthBudget> saveMonthlyCap(ControlApi& api, QString tenant, std::o
 std::optional<std::optional<qint64>> readTypedCap(const QString& typed);
 
 // The "Monthly budget" section.
-class BudgetSectionState : public RewardsSectionBase {
+class BudgetSectionState : public GrowLoadingSection {
     Q_OBJECT
     QML_NAMED_ELEMENT(BudgetSectionState)
     // The figures' lines: {"label", "value", "key"?}.
@@ -50,6 +50,7 @@ public:
     explicit BudgetSectionState(QObject* parent = nullptr);
 
     bool hasData() const override { return _budget.has_value(); }
+    QVariantMap words() const override;
     const QVariantList& lines() const { return _lines; }
     QString capField() const;
 

@@ -3,11 +3,9 @@
 #include "brenvik_app/src/actions/campaigns.h"
 #include "brenvik_app/src/cloud/business/hub/grow/campaign_words.h"
 #include "brenvik_app/src/cloud/session.h"
-#include "brenvik_app/src/cloud/ui/page_texts.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 #include "platform/async/run_showing_error.h"
 #include "platform/async/start_guarded.h"
-#include "platform/core/user_error.h"
 
 #include <QQuickItem>
 #include <QVariantList>
@@ -42,59 +40,21 @@ QVariantList campaignActions(const QString& wording, const BizCampaign& campaign
 } // namespace
 
 CampaignsSectionState::CampaignsSectionState(QObject* parent)
-    : QObject(parent) {}
-
-void CampaignsSectionState::setScreen(GrowScreenState* screen) {
-    if (screen == _screen)
-        return;
-    if (_screen)
-        disconnect(_screen, nullptr, this, nullptr);
-    _screen = screen;
-    if (_screen)
-        connect(_screen, &GrowScreenState::changed, this, &CampaignsSectionState::rebuild);
-    rebuild();
-}
-
-QString CampaignsSectionState::wording() const {
-    return _screen ? _screen->wording() : QStringLiteral("en");
-}
+    : GrowLoadingSection(parent) {}
 
 QVariantMap CampaignsSectionState::words() const {
     return campaign_words::words(wording());
 }
 
-void CampaignsSectionState::reload() {
-    platform::startGuarded(this, _reload());
-}
-
-QCoro::Task<void> CampaignsSectionState::_reload() {
-    const QPointer<CampaignsSectionState> self(this);
-    const int number = ++_loads;
-    const QPointer<GrowScreenState> screen = _screen;
-    std::optional<QList<BizCampaign>> campaigns;
-    std::optional<QString> failed;
-    try {
-        if (!screen || !screen->session())
-            throw platform::UserError(campaign_words::word(wording(), QStringLiteral("signedOut")));
-        auto asking = listCampaigns(screen->session()->api(), screen->tenant());
-        campaigns = co_await std::move(asking);
-    } catch (...) {
-        failed = failureSentence(std::current_exception());
-    }
-    // Gone, or a later load is under way: its answer is the one to show.
-    if (!self || number != _loads)
-        co_return;
-    if (failed) {
-        _error = failed;
-    } else {
-        _error.reset();
-        _campaigns = std::move(campaigns);
-    }
-    rebuild();
+QCoro::Task<GrowLoadingSection::Keep> CampaignsSectionState::fetch(CloudSession* session, QString tenant) {
+    auto asking = listCampaigns(session->api(), tenant);
+    QList<BizCampaign> campaigns = co_await std::move(asking);
+    Keep keep = [this, campaigns = std::move(campaigns)]() mutable { _campaigns = std::move(campaigns); };
+    co_return keep;
 }
 
 void CampaignsSectionState::changeStatus(const QString& id, const QString& status, QQuickItem* context) {
-    if (_busy.contains(id) || !_screen || !_screen->changeAllowed())
+    if (_busy.contains(id) || !screen() || !screen()->changeAllowed())
         return;
     platform::startGuarded(this, _changeStatus(id, status, context));
 }
@@ -102,7 +62,7 @@ void CampaignsSectionState::changeStatus(const QString& id, const QString& statu
 QCoro::Task<void> CampaignsSectionState::_changeStatus(QString id, QString status,
                                                        QPointer<QQuickItem> context) {
     const QPointer<CampaignsSectionState> self(this);
-    const QPointer<GrowScreenState> screen = _screen;
+    const QPointer<GrowScreenState> screen = this->screen();
     if (!screen || !screen->session())
         co_return;
     _busy.insert(id);
@@ -128,7 +88,7 @@ void CampaignsSectionState::rebuild() {
         return;
     }
     const QString shown = wording();
-    const bool canChange = _screen && _screen->changeAllowed();
+    const bool canChange = screen() && screen()->changeAllowed();
     QVariantList rows;
     for (const BizCampaign& campaign : *_campaigns)
         rows << QVariantMap{

@@ -4,6 +4,7 @@ list(APPEND hub_sources
     grow/grow_data.cpp grow/grow_data.h
     grow/grow_words.cpp grow/grow_words.h
     grow/grow_screen.cpp grow/grow_screen.h
+    grow/grow_loading_section.cpp grow/grow_loading_section.h
     grow/grow_section.cpp grow/grow_section.h)
 # In the module's own folder, where the QML tools want its files.
 list(APPEND hub_qml GrowScreen.qml GrowSection.qml GrowYourAppSection.qml GrowResultsSection.qml GrowKitSection.qml
@@ -28,7 +29,6 @@ cmake_language(DEFER CALL grow_add_bench)
 # The loyalty and monthly budget sections: their requests, words and states, with their tests.
 list(APPEND hub_sources
     grow/rewards_words.cpp grow/rewards_words.h
-    grow/rewards_section_base.cpp grow/rewards_section_base.h
     grow/loyalty_section.cpp grow/loyalty_section.h
     grow/budget_section.cpp grow/budget_section.h)
 list(APPEND hub_qml GrowSectionFrame.qml GrowLoyaltySection.qml GrowLoyaltyDialog.qml GrowBudgetSection.qml

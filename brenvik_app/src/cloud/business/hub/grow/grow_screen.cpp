@@ -132,4 +132,8 @@ void GrowScreenState::openQrDesigner(QQuickItem* context) {
     installedQrDesigner()(model, context);
 }
 
+bool GrowScreenState::qrDesignerOffered() const {
+    return static_cast<bool>(installedQrDesigner());
+}
+
 } // namespace brenvik

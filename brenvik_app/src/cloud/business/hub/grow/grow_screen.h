@@ -37,6 +37,8 @@ class GrowScreenState : public QObject {
     Q_PROPERTY(bool changeAllowed READ changeAllowed NOTIFY changed)
     Q_PROPERTY(QObject* session READ sessionObject NOTIFY changed)
     Q_PROPERTY(QVariantMap words READ words NOTIFY changed)
+    // Whether the app has a QR card designer for the print button; the button is left out otherwise.
+    Q_PROPERTY(bool qrDesignerOffered READ qrDesignerOffered NOTIFY changed)
 
 public:
     // Where the sections' data come from; the real ones ask the cloud through the session's client.
@@ -83,6 +85,7 @@ public:
     // The print button: the QR card designer when the hub has the business's engine model and an opener is
     // installed; otherwise nothing at all.
     Q_INVOKABLE void openQrDesigner(QQuickItem* context);
+    bool qrDesignerOffered() const;
 
     QCoro::Task<void> _copyLink(QString link, QString copied, QPointer<QQuickItem> context);
 

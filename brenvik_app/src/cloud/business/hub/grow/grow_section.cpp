@@ -1,9 +1,6 @@
 #include "brenvik_app/src/cloud/business/hub/grow/grow_section.h"
 
 #include "brenvik_app/src/cloud/business/hub/grow/grow_words.h"
-#include "brenvik_app/src/cloud/ui/page_texts.h"
-#include "platform/async/start_guarded.h"
-#include "platform/core/user_error.h"
 
 #include <QVariantList>
 
@@ -19,19 +16,7 @@ const QString kResultsSection = QStringLiteral("results");
 } // namespace
 
 GrowSectionState::GrowSectionState(QObject* parent)
-    : QObject(parent) {}
-
-void GrowSectionState::setScreen(GrowScreenState* screen) {
-    if (screen == _screen)
-        return;
-    if (_screen)
-        disconnect(_screen, nullptr, this, nullptr);
-    _screen = screen;
-    // A new wording redraws the data already there.
-    if (_screen)
-        connect(_screen, &GrowScreenState::changed, this, &GrowSectionState::rebuild);
-    rebuild();
-}
+    : GrowLoadingSection(parent) {}
 
 void GrowSectionState::setKind(const QString& kind) {
     if (kind == _kind)
@@ -40,55 +25,27 @@ void GrowSectionState::setKind(const QString& kind) {
     rebuild();
 }
 
-QString GrowSectionState::wording() const {
-    return _screen ? _screen->wording() : QStringLiteral("en");
+QVariantMap GrowSectionState::words() const {
+    return grow_words::words(wording());
 }
 
-void GrowSectionState::reload() {
-    platform::startGuarded(this, _reload());
-}
-
-QCoro::Task<void> GrowSectionState::_reload() {
-    const QPointer<GrowSectionState> self(this);
-    const int number = ++_loads;
-    const QPointer<GrowScreenState> screen = _screen;
+QCoro::Task<GrowLoadingSection::Keep> GrowSectionState::fetch(CloudSession* session, QString tenant) {
+    const GrowScreenState::Loaders loaders = screen()->loaders();
     const QString kind = _kind;
-    std::optional<std::vector<KitPlace>> places;
-    std::optional<Json> metrics;
-    std::optional<QString> failed;
-    try {
-        if (!screen || !screen->canLoad())
-            throw platform::UserError(grow_words::word(wording(), QStringLiteral("signedOut")));
-        CloudSession* session = screen->session();
-        const QString tenant = screen->tenant();
-        if (kind == kResultsSection) {
-            auto asking = screen->loaders().metrics(session, tenant);
-            metrics = co_await std::move(asking);
-        } else {
-            auto asking = screen->loaders().kit(session, tenant);
-            places = co_await std::move(asking);
-        }
-    } catch (...) {
-        failed = failureSentence(std::current_exception());
+    if (kind == kResultsSection) {
+        auto asking = loaders.metrics(session, tenant);
+        Json metrics = co_await std::move(asking);
+        Keep keep = [this, metrics = std::move(metrics)]() mutable { _metrics = std::move(metrics); };
+        co_return keep;
     }
-    // Gone, or a later load is under way: its answer is the one to show.
-    if (!self || number != _loads)
-        co_return;
-    if (failed) {
-        _error = failed;
-    } else {
-        _error.reset();
-        if (places) {
-            if (kind == kAppSection)
-                places->erase(std::remove_if(places->begin(), places->end(),
-                                             [](const KitPlace& place) { return place.appLink.isEmpty(); }),
-                              places->end());
-            _places = std::move(places);
-        }
-        if (metrics)
-            _metrics = std::move(metrics);
-    }
-    rebuild();
+    auto asking = loaders.kit(session, tenant);
+    std::vector<KitPlace> places = co_await std::move(asking);
+    if (kind == kAppSection)
+        places.erase(std::remove_if(places.begin(), places.end(),
+                                    [](const KitPlace& place) { return place.appLink.isEmpty(); }),
+                     places.end());
+    Keep keep = [this, places = std::move(places)]() mutable { _places = std::move(places); };
+    co_return keep;
 }
 
 const KitPlace* GrowSectionState::placeAt(int index) const {

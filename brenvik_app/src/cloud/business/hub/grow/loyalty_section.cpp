@@ -155,9 +155,13 @@ QVariantList loyaltyRows(const QString& wording, const std::vector<KitPlace>& pl
 }
 
 LoyaltySectionState::LoyaltySectionState(QObject* parent)
-    : RewardsSectionBase(parent) {}
+    : GrowLoadingSection(parent) {}
 
-QCoro::Task<RewardsSectionBase::Keep> LoyaltySectionState::fetch(CloudSession* session, QString tenant) {
+QVariantMap LoyaltySectionState::words() const {
+    return rewards_words::words(wording());
+}
+
+QCoro::Task<GrowLoadingSection::Keep> LoyaltySectionState::fetch(CloudSession* session, QString tenant) {
     const QPointer<GrowScreenState> page = screen();
     const QPointer<CloudSession> alive(session);
     auto asking = fetchLoyalty(session->api(), tenant);

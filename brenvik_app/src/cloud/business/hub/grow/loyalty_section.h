@@ -1,7 +1,7 @@
 #pragma once
 
 #include "brenvik_app/src/cloud/business/hub/grow/grow_data.h"
-#include "brenvik_app/src/cloud/business/hub/grow/rewards_section_base.h"
+#include "brenvik_app/src/cloud/business/hub/grow/grow_loading_section.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>
@@ -66,7 +66,7 @@ QVariantList loyaltyRows(const QString& wording, const std::vector<KitPlace>& pl
                          const std::vector<LoyaltyProgramme>& programmes, bool canChange);
 
 // The "Loyalty rewards" section: the programmes and, with "growth.kit", the kit's places to name them.
-class LoyaltySectionState : public RewardsSectionBase {
+class LoyaltySectionState : public GrowLoadingSection {
     Q_OBJECT
     QML_NAMED_ELEMENT(LoyaltySectionState)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
@@ -75,6 +75,7 @@ public:
     explicit LoyaltySectionState(QObject* parent = nullptr);
 
     bool hasData() const override { return _programmes.has_value(); }
+    QVariantMap words() const override;
     const QVariantList& rows() const { return _rows; }
 
     // What the dialog for the place starts with: "title", "every", "reward", "least", "days", "active".

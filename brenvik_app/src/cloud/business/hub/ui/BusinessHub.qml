@@ -54,7 +54,8 @@ FocusScope {
         "hub-sales": {body: salesPage, props: () => ({session: root.session})},
         "hub-billing": {body: billingPage, props: () => ({session: root.session}), ownHeading: true},
         "hub-team": {body: teamPage, props: () => ({session: root.session}), ownHeading: true},
-        "hub-devices": {body: devicesScreen, props: () => ({scope: hubData.scope, printStation: root.printStation})}
+        "hub-devices": {body: devicesScreen, props: () => ({scope: hubData.scope, printStation: root.printStation})},
+        "hub-grow": {body: growScreen, props: () => ({scope: hubData.scope}), width: 960}
     })
 
     // Further sections the host can open, in the shape of `screens`, for screens that live in libraries
@@ -304,5 +305,9 @@ FocusScope {
     Component {
         id: devicesScreen
         DevicesScreen {}
+    }
+    Component {
+        id: growScreen
+        GrowScreen {}
     }
 }

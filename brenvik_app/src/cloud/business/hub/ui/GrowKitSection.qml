@@ -56,7 +56,7 @@ GrowSection {
             }
             Btn {
                 objectName: "grow-print-kit"
-                visible: kit.rows.length > 0
+                visible: kit.rows.length > 0 && root.screen.qrDesignerOffered
                 Layout.alignment: Qt.AlignLeft
                 // 4 below the last card, whose own 14 below it is already there.
                 Layout.topMargin: 4 - 14

@@ -40,7 +40,18 @@ Json twoPlaces() {
 
 class GrowPage : public GrowViewTest {
 protected:
-    void SetUp() override { enter(); }
+    // The app's QR card designer, as the program installs one; without it there is no print button.
+    void SetUp() override {
+        enter();
+        _designerBefore =
+            GrowScreenState::setQrDesignerOpener([this](QObject*, QQuickItem*) { ++designerOpened; });
+    }
+    void TearDown() override {
+        GrowScreenState::setQrDesignerOpener(_designerBefore);
+        GrowViewTest::TearDown();
+    }
+    int designerOpened = 0;
+    GrowScreenState::QrDesignerOpener _designerBefore{};
 
     QQuickItem* cardPart(const QString& card, const char* part) {
         QQuickItem* found = item(card);
@@ -400,14 +411,19 @@ TEST_F(GrowPage, WhileLoadingEachCardShowsItsPlaceholder) {
 }
 
 TEST_F(GrowPage, ThePrintButtonDoesNothingWithoutTheEngineModel) {
-    int opened = 0;
-    const auto before = GrowScreenState::setQrDesignerOpener([&opened](QObject*, QQuickItem*) { ++opened; });
     ASSERT_TRUE(showGrow(scopeOf()));
     ASSERT_TRUE(pressShown("grow-print-kit"));
     harness->grab();
-    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(designerOpened, 0);
     EXPECT_EQ(snackText(), "");
-    GrowScreenState::setQrDesignerOpener(before);
+}
+
+TEST_F(GrowPage, WithoutADesignerThereIsNoPrintButton) {
+    GrowScreenState::setQrDesignerOpener({});
+    layKit(twoPlaces());
+    ASSERT_TRUE(showGrow(scopeOf()));
+    EXPECT_TRUE(shownNow("kit-olive"));
+    EXPECT_FALSE(shownNow("grow-print-kit"));
 }
 
 TEST_F(GrowPage, TheSuppliedPartsComeInTheirPlacesWithWhatTheyMayDo) {

@@ -1,6 +1,5 @@
-#include "brenvik_app/src/cloud/business/hub/grow/rewards_section_base.h"
+#include "brenvik_app/src/cloud/business/hub/grow/grow_loading_section.h"
 
-#include "brenvik_app/src/cloud/business/hub/grow/rewards_words.h"
 #include "brenvik_app/src/cloud/ui/page_texts.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 #include "platform/async/run_showing_error.h"
@@ -11,10 +10,10 @@
 
 namespace brenvik {
 
-RewardsSectionBase::RewardsSectionBase(QObject* parent)
+GrowLoadingSection::GrowLoadingSection(QObject* parent)
     : QObject(parent) {}
 
-void RewardsSectionBase::setScreen(GrowScreenState* screen) {
+void GrowLoadingSection::setScreen(GrowScreenState* screen) {
     if (screen == _screen)
         return;
     if (_screen)
@@ -25,27 +24,27 @@ void RewardsSectionBase::setScreen(GrowScreenState* screen) {
     rebuild();
 }
 
-QVariantMap RewardsSectionBase::words() const {
-    return rewards_words::words(wording());
+bool GrowLoadingSection::canLoad(const GrowScreenState& screen) const {
+    return screen.session() && !screen.tenant().isEmpty();
 }
 
-QString RewardsSectionBase::wording() const {
+QString GrowLoadingSection::wording() const {
     return _screen ? _screen->wording() : QStringLiteral("en");
 }
 
-void RewardsSectionBase::reload() {
+void GrowLoadingSection::reload() {
     platform::startGuarded(this, _reload());
 }
 
-QCoro::Task<void> RewardsSectionBase::_reload() {
-    const QPointer<RewardsSectionBase> self(this);
+QCoro::Task<void> GrowLoadingSection::_reload() {
+    const QPointer<GrowLoadingSection> self(this);
     const int number = ++_loads;
     const QPointer<GrowScreenState> screen = _screen;
     std::optional<QString> failed;
     Keep keep;
     try {
-        if (!screen || !screen->session() || screen->tenant().isEmpty())
-            throw platform::UserError(rewards_words::word(wording(), QStringLiteral("signedOut")));
+        if (!screen || !canLoad(*screen))
+            throw platform::UserError(words().value(QStringLiteral("signedOut")).toString());
         auto asking = fetch(screen->session(), screen->tenant());
         keep = co_await std::move(asking);
     } catch (...) {
@@ -60,8 +59,8 @@ QCoro::Task<void> RewardsSectionBase::_reload() {
     rebuild();
 }
 
-QCoro::Task<void> RewardsSectionBase::saveThenReload(QCoro::Task<void> saving, QPointer<QQuickItem> context) {
-    const QPointer<RewardsSectionBase> self(this);
+QCoro::Task<void> GrowLoadingSection::saveThenReload(QCoro::Task<void> saving, QPointer<QQuickItem> context) {
+    const QPointer<GrowLoadingSection> self(this);
     QCoro::Task<std::optional<bool>> guarded = platform::runShowingError(
         [](QCoro::Task<void> inner) -> QCoro::Task<bool> {
             co_await std::move(inner);
