@@ -333,6 +333,17 @@ void scrollIntoView(QQuickItem* item) {
     QCoreApplication::processEvents();
 }
 
+// Opens My business and presses the hub's tile `tile`, as a person would.
+void openHubSection(StartedProgram& program, const QString& tile) {
+    ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("nav-management")) != nullptr; }, 30s));
+    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("nav-management")));
+    ASSERT_TRUE(waitUntil([&] { return program.shown(tile) != nullptr; }, 30s)) << tile.toStdString();
+    // The tile grid sits below the fold.
+    QQuickItem* found = program.shown(tile);
+    scrollIntoView(found);
+    harlune::ui::testing::clickItem(&program.window, found);
+}
+
 TEST(StartupProgram, AnOwnerAddsADishOnTheMenuOfMyBusiness) {
     testing::RemoteEngine remote;
     {
@@ -348,13 +359,7 @@ TEST(StartupProgram, AnOwnerAddsADishOnTheMenuOfMyBusiness) {
     }
     std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
     ASSERT_TRUE(program->started);
-    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-management")) != nullptr; }, 30s));
-    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-management")));
-    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("hub-menu")) != nullptr; }, 30s));
-    // The tile grid sits below the fold.
-    QQuickItem* tile = program->shown(QStringLiteral("hub-menu"));
-    scrollIntoView(tile);
-    harlune::ui::testing::clickItem(&program->window, tile);
+    ASSERT_NO_FATAL_FAILURE(openHubSection(*program, QStringLiteral("hub-menu")));
     ASSERT_TRUE(program->waitShown(QStringLiteral("menu-screen")));
     // The seeded dishes are listed once the menu is read from the business's engine.
     ASSERT_TRUE(waitUntil(
@@ -414,12 +419,7 @@ TEST(StartupProgram, AnOwnerOpensGrowFromMyBusinessAndEverySectionFills) {
     testing::RemoteEngine remote;
     std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
     ASSERT_TRUE(program->started);
-    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-management")) != nullptr; }, 30s));
-    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-management")));
-    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("hub-grow")) != nullptr; }, 30s));
-    QQuickItem* tile = program->shown(QStringLiteral("hub-grow"));
-    scrollIntoView(tile);
-    harlune::ui::testing::clickItem(&program->window, tile);
+    ASSERT_NO_FATAL_FAILURE(openHubSection(*program, QStringLiteral("hub-grow")));
     ASSERT_TRUE(program->waitShown(QStringLiteral("grow-page")));
     // Each section asks the cloud on its own; none of them fails.
     for (const char* section : {"grow-your-app", "grow-kit", "grow-results", "grow-campaigns"}) {
@@ -432,6 +432,38 @@ TEST(StartupProgram, AnOwnerOpensGrowFromMyBusinessAndEverySectionFills) {
     ASSERT_NE(repeat, nullptr);
     EXPECT_FALSE(repeat->property("text").toString().isEmpty());
     program->shot(QStringLiteral("startup-cloud-business-grow"));
+}
+
+TEST(StartupProgram, AnOwnerTakesATillSaleInCashFromDetailsAndSettings) {
+    testing::RemoteEngine remote;
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    // The region offers card payments.
+    platform::testing::runTask(ServerCapabilities::load([](QString) -> QCoro::Task<Json> {
+        co_return Json{{"code", "ir"}, {"services", Json::array({"stripe"})}};
+    }));
+    ASSERT_NO_FATAL_FAILURE(openHubSection(*program, QStringLiteral("hub-settings")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("settings-page")));
+    // Only rows whose screens this program has are offered.
+    ASSERT_TRUE(program->waitShown(QStringLiteral("settings-billing")));
+    EXPECT_NE(program->shown(QStringLiteral("settings-calls")), nullptr);
+    EXPECT_EQ(program->shown(QStringLiteral("settings-details")), nullptr);
+    program->shot(QStringLiteral("startup-cloud-business-settings"));
+
+    QQuickItem* take = program->shown(QStringLiteral("settings-take-card"));
+    ASSERT_NE(take, nullptr);
+    scrollIntoView(take);
+    harlune::ui::testing::clickItem(&program->window, take);
+    ASSERT_TRUE(program->waitShown(QStringLiteral("sale-amount")));
+    harlune::ui::testing::typeInto(&program->window, program->shown(QStringLiteral("sale-amount")),
+                                   QStringLiteral("12.50"));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("sale-next")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("in-person-cash")));
+    EXPECT_EQ(program->shown(QStringLiteral("in-person-description"))->property("text").toString(),
+              QStringLiteral("Sale at the till"));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("in-person-cash")));
+    EXPECT_TRUE(program->waitShown(QStringLiteral("in-person-paid")));
+    program->shot(QStringLiteral("startup-cloud-business-till-paid"));
 }
 
 TEST(StartupProgram, AnOwnerOpensTheSettingsAccountAndTeamTabs) {

@@ -1,6 +1,7 @@
-// In-person bills of a business's orders and the drivers on its team. A bill is opened for one order of
-// one app with what is left to pay (the "amount" sent, else what the hosted engine says is left), and
-// paid in parts, cash or card elsewhere, each under the client's request id: a part sent again under the
+// In-person bills of a business's orders and till sales, and the drivers on its team. An order's bill is
+// opened for one order of one app with what is left to pay (the "amount" sent, else what the hosted engine
+// says is left); a till sale's bill, without an order, for its "food" pence under its "description". Bills
+// are paid in parts, cash or card elsewhere, each under the client's request id: a part sent again under the
 // same id is recorded once, so a resend after a lost answer never takes the money twice. Amounts are whole
 // pence.
 
@@ -18,6 +19,7 @@
 
 #include <QHash>
 
+#include <optional>
 #include <vector>
 
 namespace cloud_standin {
@@ -29,6 +31,9 @@ using platform::http::Response;
 namespace fields = platform::fields;
 
 constexpr qsizetype kMaxRequestId = 100;
+// The smallest till sale a card can take, and the longest description of one.
+constexpr qint64 kSmallestFood = 30;
+constexpr qsizetype kMaxDescription = 200;
 
 struct BillPart {
     QString method{};
@@ -39,7 +44,9 @@ struct BillPart {
 struct BillRecord {
     QString id{};
     qint64 app = 0;
-    qint64 order = 0;
+    // None for a till sale.
+    std::optional<qint64> order{};
+    QString description{};
     qint64 amount = 0;
     std::vector<BillPart> parts{};
 
@@ -67,7 +74,7 @@ Json billJson(const BillRecord& bill) {
     Json parts = Json::array();
     for (const BillPart& part : bill.parts)
         parts.push_back(Json{{"method", part.method.toStdString()}, {"amount", part.amount}});
-    return Json{{"id", bill.id.toStdString()}, {"description", "Order #" + std::to_string(bill.order)},
+    return Json{{"id", bill.id.toStdString()}, {"description", bill.description.toStdString()},
                 {"currency", "gbp"},           {"status", bill.left() == 0 ? "paid" : "open"},
                 {"amount", bill.amount},       {"parts", std::move(parts)},
                 {"left_pence", bill.left()}};
@@ -113,9 +120,40 @@ QCoro::Task<qint64> engineLeft(RpcHost* host, qint64 order) {
     co_return 0;
 }
 
+BillRecord& addBill(const QString& business, BillRecord bill) {
+    BusinessBills& bills = allBills()[business];
+    bill.id = QStringLiteral("bill_") + QString::number(bills.next++);
+    bills.bills.push_back(std::move(bill));
+    return bills.bills.back();
+}
+
+// A sale at the till: a new bill of its "food" pence every time, under the app when one is sent.
+Response createTillBill(const QString& business, const Json& body) {
+    BillRecord bill;
+    if (!fields::member(body, "app").is_null())
+        bill.app = wholeField(body, "app");
+    const Json& food = fields::member(body, "food");
+    if (!food.is_number_integer() || food.get<qint64>() < kSmallestFood)
+        throw badRequest(QStringLiteral("\"food\" must be a whole number of pence, at least 30."), "food");
+    bill.amount = food.get<qint64>();
+    const Json& description = fields::member(body, "description");
+    if (!description.is_null()) {
+        if (!description.is_string() || platform::stringOf(description).size() > kMaxDescription)
+            throw badRequest(QStringLiteral("\"description\" must be a text of at most 200 characters."),
+                             "description");
+        bill.description = platform::stringOf(description);
+    }
+    return Response::json(billJson(addBill(business, std::move(bill))), 201);
+}
+
 QCoro::Task<Response> createBill(CloudState* state, RpcHost* host, Request request) {
     const Member member = requireMember(*state, request);
     const Json body = bodyOf(request);
+    const QString business = member.business().id;
+    if (fields::member(body, "runtime_order").is_null()) {
+        Response till = createTillBill(business, body);
+        co_return till;
+    }
     const qint64 app = wholeField(body, "app");
     const qint64 order = wholeField(body, "runtime_order");
     std::optional<qint64> amount;
@@ -124,7 +162,6 @@ QCoro::Task<Response> createBill(CloudState* state, RpcHost* host, Request reque
         if (*amount < 0)
             throw badRequest(QStringLiteral("\"amount\" must not be below 0."), "amount");
     }
-    const QString business = member.business().id;
     // An order keeps its one open bill.
     for (const BillRecord& bill : allBills()[business].bills) {
         if (bill.app == app && bill.order == order && bill.left() > 0)
@@ -134,14 +171,12 @@ QCoro::Task<Response> createBill(CloudState* state, RpcHost* host, Request reque
         auto asking = engineLeft(host, order);
         amount = co_await std::move(asking);
     }
-    BusinessBills& bills = allBills()[business];
     BillRecord bill;
-    bill.id = QStringLiteral("bill_") + QString::number(bills.next++);
     bill.app = app;
     bill.order = order;
+    bill.description = QStringLiteral("Order #") + QString::number(order);
     bill.amount = *amount;
-    bills.bills.push_back(bill);
-    co_return Response::json(billJson(bill), 201);
+    co_return Response::json(billJson(addBill(business, std::move(bill))), 201);
 }
 
 Response payPart(CloudState& state, const Request& request, const char* method) {

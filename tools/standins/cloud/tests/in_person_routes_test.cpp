@@ -76,6 +76,61 @@ TEST_F(CloudStandinInPersonTest, BadPartsAreRefusedAndRecordNothing) {
     EXPECT_EQ(open(Json{{"app", 3}, {"runtime_order", 7}}, owner).json["left_pence"], 250);
 }
 
+TEST_F(CloudStandinInPersonTest, ATillSaleIsABillOfItsFoodUnderItsDescription) {
+    const QString owner = access("acct_owner");
+    const Json sale{{"app", 3}, {"food", 1250}, {"description", "Sale at the till"}};
+    const Answer opened = open(sale, owner);
+    ASSERT_EQ(opened.status, 201) << opened.body.constData();
+    EXPECT_EQ(opened.json["left_pence"], 1250);
+    EXPECT_EQ(opened.json["amount"], 1250);
+    EXPECT_EQ(opened.json["description"], "Sale at the till");
+    EXPECT_EQ(opened.json["status"], "open");
+    // Every sale is a bill of its own, paid like an order's.
+    const Answer second = open(sale, owner);
+    EXPECT_NE(second.json["id"], opened.json["id"]);
+    const Answer paid = pay(platform::stringOf(opened.json["id"]), "cash",
+                            Json{{"amount", 1250}, {"request", "till-1"}}, owner);
+    EXPECT_EQ(paid.json["status"], "paid");
+    EXPECT_EQ(paid.json["description"], "Sale at the till");
+    // An order's bill keeps its own description.
+    EXPECT_EQ(open(Json{{"app", 3}, {"runtime_order", 8}, {"amount", 90}}, owner).json["description"],
+              "Order #8");
+
+    struct Case {
+        const char* name;
+        Json body;
+        int status;
+        qint64 left;
+    };
+    const std::vector<Case> cases{
+        {"the smallest sale", Json{{"food", 30}, {"description", "Sale at the till"}}, 201, 30},
+        {"no app", Json{{"food", 500}, {"description", "Sale at the till"}}, 201, 500},
+        {"no description", Json{{"app", 3}, {"food", 500}}, 201, 500},
+        {"a description of 200 characters", Json{{"food", 40}, {"description", std::string(200, 'd')}}, 201,
+         40},
+        {"below 30 pence", Json{{"app", 3}, {"food", 29}, {"description", "Sale"}}, 400, 0},
+        {"nothing", Json{{"app", 3}, {"food", 0}}, 400, 0},
+        {"below nothing", Json{{"app", 3}, {"food", -100}}, 400, 0},
+        {"pounds, not pence", Json{{"app", 3}, {"food", 12.5}}, 400, 0},
+        {"a text amount", Json{{"app", 3}, {"food", "1250"}}, 400, 0},
+        {"no food", Json{{"app", 3}, {"description", "Sale"}}, 400, 0},
+        {"a description of 201 characters", Json{{"food", 40}, {"description", std::string(201, 'd')}}, 400,
+         0},
+        {"a description that is no text", Json{{"food", 40}, {"description", 7}}, 400, 0},
+        {"an app that is no number", Json{{"app", "3"}, {"food", 40}}, 400, 0},
+    };
+    for (const Case& c : cases) {
+        const Answer answer = open(c.body, owner);
+        EXPECT_EQ(answer.status, c.status) << c.name << ": " << answer.body.constData();
+        if (c.status == 201) {
+            EXPECT_EQ(answer.json["left_pence"], c.left) << c.name;
+        }
+    }
+    const Answer small = open(Json{{"food", 29}}, owner);
+    EXPECT_EQ(small.json["error"]["message"], "\"food\" must be a whole number of pence, at least 30.");
+    EXPECT_EQ(open(sale, QString()).status, 401);
+}
+
 TEST_F(CloudStandinInPersonTest, TheDriversAreTheTeamsDriverSection) {
     const Answer answer =
         calls.call("GET", QStringLiteral("/api/t/biz_bakery/drivers"), std::nullopt, access("acct_owner"));

@@ -33,7 +33,6 @@ QCoro::Task<bool> disconnectOwnTwilio(ControlApi& api, QString tenant);
 QCoro::Task<Handover> askNumberMove(ControlApi& api, QString tenant, QString numberId, QString how,
                                     std::optional<QString> account);
 
-
 // "AC" and 32 hexadecimal digits (either case), spaces around it aside: the SID with its digits in lower
 // case; none for anything else.
 std::optional<QString> twilioAccountSid(const QString& text);

@@ -52,9 +52,28 @@ Bill Bill::fromJson(const Json& json) {
     return bill;
 }
 
-QCoro::Task<Bill> InPersonApi::createBill(ControlApi& api, QString tenant, qint64 app, qint64 runtimeOrder) {
+Json BillRequest::body() const {
+    Json body = Json::object();
+    if (app)
+        body["app"] = *app;
+    if (runtimeOrder)
+        body["runtime_order"] = *runtimeOrder;
+    if (food)
+        body["food"] = *food;
+    if (description)
+        body["description"] = description->toStdString();
+    if (amount)
+        body["amount"] = *amount;
+    if (confirmAmount)
+        body["confirm_amount"] = true;
+    if (platformPayment)
+        body["platform_payment"] = platformPayment->toStdString();
+    return body;
+}
+
+QCoro::Task<Bill> InPersonApi::createBill(ControlApi& api, QString tenant, BillRequest request) {
     RequestOptions options;
-    options.body = Json{{"app", app}, {"runtime_order", runtimeOrder}};
+    options.body = request.body();
     auto sending = api.send(QByteArrayLiteral("POST"), billsPath(tenant), std::move(options));
     const Json answer = co_await std::move(sending);
     co_return Bill::fromJson(answer);

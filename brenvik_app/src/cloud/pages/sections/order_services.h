@@ -1,7 +1,7 @@
 #pragma once
 
-// What the order cards reach besides the business front: the in-person bills and the drivers on duty in
-// the cloud, and the engine's deliveries.
+// What the order cards reach besides the business front: the in-person bills (which till sales use too)
+// and the drivers on duty in the cloud, and the engine's deliveries.
 
 #include "brenvik_remote_ui/services/rpc_business_api.h"
 #include "brenvik_wire/delivery.h"
@@ -32,9 +32,30 @@ struct Bill {
     static Bill fromJson(const Json& json);
 };
 
+// What a new in-person bill is made of; only what is given is sent.
+struct BillRequest {
+    // The business app the bill belongs to.
+    std::optional<qint64> app{};
+    // The order the bill collects.
+    std::optional<qint64> runtimeOrder{};
+    // The pence of a sale that is no order (a till sale).
+    std::optional<qint64> food{};
+    // The bill's title.
+    std::optional<QString> description{};
+    // The pence the staff member typed.
+    std::optional<qint64> amount{};
+    bool confirmAmount = false;
+    // "paid" when an outside platform took the order's money, "unpaid" when it is to be collected.
+    std::optional<QString> platformPayment{};
+
+    // The keys given, in the order "app", "runtime_order", "food", "description", "amount",
+    // "confirm_amount" (only when true), "platform_payment".
+    Json body() const;
+};
+
 struct InPersonApi {
-    // POST /api/t/<tenant>/in-person/bills {"app", "runtime_order"}.
-    static QCoro::Task<Bill> createBill(ControlApi& api, QString tenant, qint64 app, qint64 runtimeOrder);
+    // POST /api/t/<tenant>/in-person/bills with the request's body.
+    static QCoro::Task<Bill> createBill(ControlApi& api, QString tenant, BillRequest request);
 };
 
 // Part payments of a bill, each under a request id: the service records a repeated request once, so a

@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QRegularExpression>
-#include <QUuid>
 
 #include <chrono>
 #include <tuple>
@@ -436,8 +435,7 @@ QCoro::Task<bool> SectionHomeState::confirmFinishPayment(qint64 app, Json record
     const QString& w = wording();
     _bill.reset();
     _billApp = app;
-    _payRequest.clear();
-    _payRequestFor.clear();
+    _parts.forget();
     _payDialog = QVariantMap{{QStringLiteral("open"), true},
                              {QStringLiteral("loading"), true},
                              {QStringLiteral("title"), words::word(w, QStringLiteral("payTitle"))},
@@ -446,7 +444,10 @@ QCoro::Task<bool> SectionHomeState::confirmFinishPayment(qint64 app, Json record
     Bill bill;
     std::exception_ptr failure;
     try {
-        auto creating = InPersonApi::createBill(on->api(), on->workspace()->id, app, idOf(record));
+        BillRequest request;
+        request.app = app;
+        request.runtimeOrder = idOf(record);
+        auto creating = InPersonApi::createBill(on->api(), on->workspace()->id, request);
         bill = co_await std::move(creating);
     } catch (...) {
         failure = std::current_exception();
@@ -496,7 +497,7 @@ void SectionHomeState::payCard(const QString& amount) {
 
 QCoro::Task<void> SectionHomeState::pay(QString method, QString amount) {
     CloudSession* on = session();
-    if (!_bill || _paying || !on || !on->workspace())
+    if (!_bill || _parts.paying() || !on || !on->workspace())
         co_return;
     const QString& w = wording();
     const std::optional<qint64> pence = penceOf(amount);
@@ -505,32 +506,24 @@ QCoro::Task<void> SectionHomeState::pay(QString method, QString amount) {
         emit dialogsChanged();
         co_return;
     }
-    // The same part sent again keeps its request id, so the service records it once.
-    const QString part = method + u':' + QString::number(*pence) + u':' + _bill->id;
-    if (_payRequest.isEmpty() || _payRequestFor != part) {
-        _payRequest = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        _payRequestFor = part;
-    }
+    const std::optional<PartAttempt> attempt = _parts.begin(*_bill, method, *pence);
+    if (!attempt)
+        co_return;
     const QPointer<SectionHomeState> self(this);
-    _paying = true;
     _payDialog.insert(QStringLiteral("busy"), true);
     _payDialog.insert(QStringLiteral("error"), QString());
     emit dialogsChanged();
     Bill after;
     std::exception_ptr failure;
     try {
-        auto paying =
-            method == QLatin1String("cash")
-                ? PayInPersonBills::cash(on->api(), on->workspace()->id, *_bill, *pence, _payRequest)
-                : PayInPersonBills::cardElsewhere(on->api(), on->workspace()->id, *_bill, *pence,
-                                                  _payRequest);
+        auto paying = sendPart(on->api(), on->workspace()->id, *_bill, *attempt);
         after = co_await std::move(paying);
     } catch (...) {
         failure = std::current_exception();
     }
     if (!self)
         co_return;
-    _paying = false;
+    _parts.finish(!failure);
     if (!_bill)
         co_return;
     _payDialog.insert(QStringLiteral("busy"), false);
@@ -539,8 +532,6 @@ QCoro::Task<void> SectionHomeState::pay(QString method, QString amount) {
         emit dialogsChanged();
         co_return;
     }
-    _payRequest.clear();
-    _payRequestFor.clear();
     _bill = after;
     if (after.leftPence <= 0) {
         _bill.reset();
@@ -556,7 +547,7 @@ QCoro::Task<void> SectionHomeState::pay(QString method, QString amount) {
 }
 
 void SectionHomeState::closePayDialog() {
-    if (_payDialog.isEmpty() || _paying)
+    if (_payDialog.isEmpty() || _parts.paying())
         return;
     _bill.reset();
     _payDialog.clear();

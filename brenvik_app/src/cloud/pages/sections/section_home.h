@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brenvik_app/src/cloud/pages/sections/order_services.h"
+#include "brenvik_app/src/cloud/pages/sections/part_payments.h"
 #include "brenvik_app/src/cloud/pages/sections/section_api.h"
 #include "brenvik_app/src/cloud/pages/sections/section_rows.h"
 #include "brenvik_app/src/cloud/session.h"
@@ -78,7 +79,7 @@ public:
     // Loads, refreshes and actions on their way.
     bool busy() const { return _inFlight > 0; }
     // The request id of the part payment that failed and may be sent again; empty for none.
-    const QString& pendingPaymentRequest() const { return _payRequest; }
+    const QString& pendingPaymentRequest() const { return _parts.pendingRequest(); }
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void chooseTables(bool tables);
@@ -168,9 +169,7 @@ private:
     QVariantMap _payDialog{};
     std::optional<Bill> _bill{};
     qint64 _billApp = 0;
-    bool _paying = false;
-    QString _payRequest{};
-    QString _payRequestFor{};
+    PartPayments _parts{};
     QVariantMap _driverSheet{};
     QVariantMap _evidence{};
 };

@@ -86,6 +86,8 @@ const QHash<QString, Texts>& texts() {
           u"مبلغی بیشتر از ۰ و نه بیشتر از مانده وارد کنید."}},
         {QStringLiteral("payLoading"),
          {u"Opening the bill…", u"در حال باز کردن صورت‌حساب…"}},
+        {QStringLiteral("payPaid"), {u"Paid", u"پرداخت شد"}},
+        {QStringLiteral("retry"), {u"Retry", u"تلاش دوباره"}},
         {QStringLiteral("sheetTitle"), {u"Assign a driver", u"تعیین راننده"}},
         {QStringLiteral("nobody"), {u"Nobody", u"هیچ‌کس"}},
         {QStringLiteral("onDuty"), {u"On duty", u"سر کار"}},

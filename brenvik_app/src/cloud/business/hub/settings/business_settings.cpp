@@ -126,9 +126,18 @@ SettingsLayout BusinessSettingsState::layout() const {
     return SettingsLayout::of(_scope, _overview);
 }
 
+void BusinessSettingsState::setOffered(const QStringList& offered) {
+    if (_offered == offered)
+        return;
+    _offered = offered;
+    emit changed();
+}
+
 QVariantList BusinessSettingsState::rowsOf(const QStringList& keys) const {
     QVariantList rows;
     for (const QString& key : keys) {
+        if (_offered && !_offered->contains(key))
+            continue;
         rows.append(QVariantMap{
             {QStringLiteral("key"), key},
             {QStringLiteral("title"), settings_words::word(_wording, key + QStringLiteral(".title"))},

@@ -55,6 +55,8 @@ class BusinessSettingsState : public QObject {
     Q_PROPERTY(QVariant scope READ scopeValue WRITE setScopeValue NOTIFY changed)
     Q_PROPERTY(QString wording READ wording WRITE setWording NOTIFY changed)
     Q_PROPERTY(QVariantMap words READ words NOTIFY changed)
+    // The rows whose screens the host can open; the others are left out. Every row until it is set.
+    Q_PROPERTY(QStringList offered READ offered WRITE setOffered NOTIFY changed)
     // {"key", "title", "text", "icon"} of the shown rows of each section.
     Q_PROPERTY(QVariantList businessRows READ businessRows NOTIFY changed)
     Q_PROPERTY(QVariantList serviceRows READ serviceRows NOTIFY changed)
@@ -84,13 +86,15 @@ public:
     const QString& wording() const { return _wording; }
     void setWording(const QString& wording);
     QVariantMap words() const;
+    QStringList offered() const { return _offered.value_or(QStringList{}); }
+    void setOffered(const QStringList& offered);
     QVariantList businessRows() const;
     QVariantList serviceRows() const;
     QVariantList moreRows() const;
     bool featuresShown() const { return layout().features; }
     QStringList adminPanels() const { return layout().adminPanels; }
     QString socialPanel() const { return layout().socialPanel; }
-    bool moreShown() const { return layout().more; }
+    bool moreShown() const { return layout().more && !moreRows().isEmpty(); }
     bool cardPayments() const;
     bool paymentsAllowed() const;
     QVariant shownScope() const;
@@ -119,6 +123,7 @@ private:
 
     HubScope _scope{};
     std::optional<BusinessOverview> _overview{};
+    std::optional<QStringList> _offered{};
     bool _haveScope = false;
     QString _wording = QStringLiteral("en");
     int _reloads = 0;

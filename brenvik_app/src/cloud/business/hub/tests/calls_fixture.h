@@ -66,7 +66,8 @@ protected:
 
     // A view of the type with these extra bindings ("initialTab: 2") under the noting page host, handed the
     // session once loaded; `before` runs on the loaded view before it has the session. The host also stands
-    // for the hub page frame ("hubPage: host"), counting its closes.
+    // for the hub page frame ("hubPage: host"), counting its closes, and makes the last page it was asked
+    // to open on request (makeLast).
     QQuickItem* showView(const QString& type, const QString& bindings = {},
                          const QString& wording = QStringLiteral("en"), Look look = {},
                          QSize size = {820, 900}, const std::function<void(QQuickItem*)>& before = {}) {
@@ -76,15 +77,19 @@ protected:
                 "  Item { id: host; objectName: \"host\"; visible: false\n"
                 "    property var titles: []\n"
                 "    property var lastProperties: null\n"
+                "    property var lastBody: null\n"
                 "    property var closers: []\n"
                 "    property int closes: 0\n"
                 "    function close() { closes = closes + 1 }\n"
                 "    function openHubPage(title, body, properties, maxWidth, closed) {\n"
-                "      titles = titles.concat([title]); lastProperties = properties;\n"
+                "      titles = titles.concat([title]); lastProperties = properties; lastBody = body;\n"
                 "      closers = closers.concat([closed]) }\n"
                 "    function openSheet(body, properties, closed) {}\n"
                 "    function closeLast() { const closed = closers[closers.length - 1];\n"
-                "      if (typeof closed === \"function\") closed() } }\n"
+                "      if (typeof closed === \"function\") closed() }\n"
+                "    function makeLast() { const made = lastBody ? lastBody.createObject(parent, "
+                "lastProperties)\n"
+                "        : null; if (made) made.width = parent.width; return made } }\n"
                 "  Flickable { anchors.fill: parent; contentHeight: shownView.implicitHeight + 20\n"
                 "    %2 { id: shownView; objectName: \"view\"; width: parent.width; pages: host; "
                 "wording: \"%3\"; %4 } } }")

@@ -55,7 +55,9 @@ FocusScope {
         "hub-billing": {body: billingPage, props: () => ({session: root.session}), ownHeading: true},
         "hub-team": {body: teamPage, props: () => ({session: root.session}), ownHeading: true},
         "hub-devices": {body: devicesScreen, props: () => ({scope: hubData.scope, printStation: root.printStation})},
-        "hub-grow": {body: growScreen, props: () => ({scope: hubData.scope}), width: 960}
+        "hub-grow": {body: growScreen, props: () => ({scope: hubData.scope}), width: 960},
+        "hub-settings": {body: settingsScreen, props: () => ({scope: hubData.scope, session: root.session,
+                                                               engineModel: hubData.engineModel})}
     })
 
     // Further sections the host can open, in the shape of `screens`, for screens that live in libraries
@@ -309,5 +311,14 @@ FocusScope {
     Component {
         id: growScreen
         GrowScreen {}
+    }
+    // The settings screen gives each page it opens the business's scope and tenant besides the session.
+    Component {
+        id: settingsScreen
+        BusinessSettingsScreen {
+            paymentsPage: Component { PaymentsPage { property var scope; property string tenant } }
+            billingPage: Component { BillingPage { property var scope; property string tenant } }
+            reportsPage: Component { SalesSummaryPage { property var scope; property string tenant } }
+        }
     }
 }

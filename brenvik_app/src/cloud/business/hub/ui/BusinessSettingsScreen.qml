@@ -6,6 +6,7 @@ import Harlune.Ui.Theme
 import Harlune.Ui
 import Brenvik.Home
 import Brenvik.Hub
+import Brenvik.Sections
 
 // The hub's "Details and settings": rows that each open where one part of the business is set up, then the
 // setting panels that load and save themselves, each only where BusinessSettingsState says it applies.
@@ -21,8 +22,9 @@ Item {
     // "en", "fa" or "faDigits".
     property string wording: "en"
     // The screens and panels of other areas, supplied by the host. Each page is opened as a hub page and
-    // given "scope", "session", "wording" and "tenant"; a row whose page is not supplied opens nothing.
-    // The till sale's page is also given "pence", "app" and "description".
+    // given "scope", "session", "wording" and "tenant"; a row whose page is not supplied is not shown.
+    // The till sale's page is also given "pence", "app" and "description"; unless the host gives another, it
+    // is the in-person payment page.
     property Component detailsPage: null
     property Component socialLinksPage: null
     property Component orderingPage: null
@@ -33,7 +35,7 @@ Item {
     property Component orderAlertsPage: null
     property Component billingPage: null
     property Component reportsPage: null
-    property Component inPersonPaymentPage: null
+    property Component inPersonPaymentPage: Component { PayInPersonPage {} }
     // The panels are given the same; the features panel calls its "changed" handler after each change.
     property Component featuresPanel: null
     property Component vatPanel: null
@@ -47,6 +49,9 @@ Item {
         id: st
         wording: root.wording
         scope: root.scope
+        // Rows whose page the host did not supply are left out.
+        offered: Object.keys(root.pageOf).filter(key => root.pageOf[key] !== null)
+                       .concat(["settings-calls"], root.inPersonPaymentPage ? ["settings-take-card"] : [])
         onOpened: (key) => root.openPage(key)
     }
     readonly property var words: st.words
@@ -185,6 +190,7 @@ Item {
         }
         SettingsRows {
             objectName: "settings-your-business"
+            visible: st.businessRows.length > 0
             title: root.words.yourBusiness
             rows: st.businessRows
         }

@@ -214,24 +214,45 @@ protected:
         clearCurrentRegionForTesting();
     }
 
-    // Pages the host supplies: each an empty item that takes what the screen hands it.
+    // Pages the host supplies (`pages`, by property; every row's page by default): each an empty item that
+    // takes what the screen hands it; with `tillPage` the till sale opens the screen's own payment page.
     QQuickItem* showScreen(std::optional<HubScope> scope = std::nullopt,
-                           const QString& wording = QStringLiteral("en"), Look look = {}) {
+                           const QString& wording = QStringLiteral("en"), Look look = {},
+                           bool tillPage = false, QStringList pages = everyPage()) {
         const QString page = QStringLiteral(
             "Component { Item { property var scope; property var session; property string wording; "
             "property string tenant; property var pence; property var app; property string description; "
             "property var footer } }");
+        if (tillPage)
+            pages.removeAll(QStringLiteral("inPersonPaymentPage"));
         QString bindings;
-        for (const char* name :
-             {"detailsPage", "billingPage", "paymentsPage", "inPersonPaymentPage", "partnerPage"})
-            bindings += QLatin1String(name) + QStringLiteral(": ") + page + u'\n';
+        for (const QString& name : pages)
+            bindings += name + QStringLiteral(": ") + page + u'\n';
         const HubScope shown = scope.value_or(scopeOf());
         return showView(
             QStringLiteral("BusinessSettingsScreen"), bindings, wording, look, {720, 1400},
             [&shown](QQuickItem* view) { view->setProperty("scope", QVariant::fromValue(shown)); });
     }
+    static QStringList everyPage() {
+        return {QStringLiteral("detailsPage"),        QStringLiteral("socialLinksPage"),
+                QStringLiteral("orderingPage"),       QStringLiteral("staffTipsPage"),
+                QStringLiteral("partnerPage"),        QStringLiteral("paymentsPage"),
+                QStringLiteral("websitesPage"),       QStringLiteral("orderAlertsPage"),
+                QStringLiteral("billingPage"),        QStringLiteral("reportsPage"),
+                QStringLiteral("inPersonPaymentPage")};
+    }
     QVariantMap lastProperties() {
         return harness->property(QStringLiteral("host"), "lastProperties").toMap();
+    }
+    // The page the host was last asked to open, made in place of the screen.
+    QQuickItem* makeLastPage() {
+        QVariant made;
+        QMetaObject::invokeMethod(harness->find(QStringLiteral("host")), "makeLast",
+                                  Q_RETURN_ARG(QVariant, made));
+        QQuickItem* page = made.value<QQuickItem*>();
+        if (page)
+            harness->find(QStringLiteral("view"))->setVisible(false);
+        return page;
     }
     void typeAmount(const QString& text) {
         QQuickItem* field = shownItem(QStringLiteral("sale-amount"));
@@ -257,6 +278,20 @@ TEST_F(SettingsScreenTest, RowsCarryTheirKeysAndLabelsInOrder) {
     EXPECT_TRUE(waitVisible(QStringLiteral("social-12")));
     EXPECT_TRUE(shownItem(QStringLiteral("settings-more")));
     EXPECT_TRUE(shownItem(QStringLiteral("settings-manager")));
+}
+
+TEST_F(SettingsScreenTest, RowsWhosePageTheHostLacksAreLeftOut) {
+    enterAs(QStringLiteral("acct_owner"));
+    // Only billing is supplied; the call centre and the till sale are the screen's own.
+    ASSERT_TRUE(showScreen(std::nullopt, QStringLiteral("en"), {}, true, {QStringLiteral("billingPage")}));
+    ASSERT_TRUE(waitVisible(QStringLiteral("settings-billing")));
+    EXPECT_TRUE(shownItem(QStringLiteral("settings-calls")));
+    EXPECT_TRUE(shownItem(QStringLiteral("settings-take-card")));
+    for (const char* absent :
+         {"settings-details", "settings-social-links", "settings-ordering", "settings-partner",
+          "settings-payments", "settings-websites", "settings-order-alerts", "settings-manager",
+          "settings-your-business", "settings-more"})
+        EXPECT_FALSE(shownItem(QString::fromLatin1(absent))) << absent;
 }
 
 TEST_F(SettingsScreenTest, WithoutAnOverviewNeitherAlertsNorAppPanelsShow) {
@@ -307,6 +342,89 @@ TEST_F(SettingsScreenTest, TheTillSaleReadsTypedAmountsAndRefusesSmallOnes) {
     typeAmount(QStringLiteral("£0.30"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return openedTitles().size() == 2; }, 5000));
     EXPECT_EQ(lastProperties().value(QStringLiteral("pence")).toLongLong(), 30);
+}
+
+TEST_F(SettingsScreenTest, TheTillSaleOpensThePaymentPageOfABillOfItsPenceAndTakesItInCash) {
+    const QString bills = QStringLiteral("/api/t/biz_bakery/in-person/bills");
+    enterAs(QStringLiteral("acct_owner"));
+    ASSERT_TRUE(showScreen(std::nullopt, QStringLiteral("en"), {}, true));
+    ASSERT_TRUE(pressShown(QStringLiteral("settings-take-card")));
+    typeAmount(QStringLiteral("0.29"));
+    ASSERT_TRUE(waitVisible(QStringLiteral("sale-problem")));
+    EXPECT_TRUE(openedTitles().isEmpty());
+    typeAmount(QStringLiteral("12.50"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !openedTitles().isEmpty(); }, 5000));
+    EXPECT_EQ(openedTitles(), QStringList{QStringLiteral("Take a payment")});
+    ASSERT_TRUE(makeLastPage());
+
+    ASSERT_TRUE(waitVisible(QStringLiteral("in-person-left")));
+    EXPECT_EQ(shownText(QStringLiteral("in-person-left")), QStringLiteral("Left to pay: £12.50"));
+    EXPECT_EQ(shownText(QStringLiteral("in-person-description")), QStringLiteral("Sale at the till"));
+    std::vector<Json> made = sent("POST", bills);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]["body"].dump(), R"({"app":12,"food":1250,"description":"Sale at the till"})");
+    savePicture(QStringLiteral("till_payment"));
+
+    // A failed part is sent again under the same request id, so the service takes it once.
+    const QString cashRoute = QStringLiteral("/api/t/{tenant}/in-person/bills/{id}/cash");
+    cloud->fault(session_testing::SessionTest::answerWith(
+        cashRoute, 503, Json{{"error", {{"code", "unavailable"}, {"message", "The till is resting."}}}},
+        "POST"));
+    ASSERT_TRUE(pressShown(QStringLiteral("in-person-cash")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return shownText(QStringLiteral("in-person-error")) == QStringLiteral("The till is resting.");
+        },
+        10'000));
+    cloud->clearFaults();
+    // While the resend is on its way the buttons wait, and a second press sends nothing.
+    cloud->fault(holdAnswers(cashRoute, std::chrono::milliseconds(600), "POST"));
+    ASSERT_TRUE(pressShown(QStringLiteral("in-person-cash")));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !shownItem(QStringLiteral("in-person-cash"))->isEnabled(); }, 5000));
+    EXPECT_FALSE(shownItem(QStringLiteral("in-person-card"))->isEnabled());
+    harlune::ui::testing::clickItem(harness->window(), shownItem(QStringLiteral("in-person-cash")));
+    ASSERT_TRUE(waitVisible(QStringLiteral("in-person-paid")));
+    EXPECT_EQ(shownText(QStringLiteral("in-person-paid-text")), QStringLiteral("Paid"));
+    EXPECT_FALSE(shownItem(QStringLiteral("in-person-cash")));
+    EXPECT_FALSE(shownItem(QStringLiteral("in-person-left")));
+    EXPECT_FALSE(shownItem(QStringLiteral("in-person-error")));
+    const std::vector<Json> parts = sent("POST", bills + QStringLiteral("/bill_1/cash"));
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0]["body"]["amount"], 1250);
+    EXPECT_EQ(parts[1]["body"], parts[0]["body"]);
+    EXPECT_EQ(sent("POST", bills).size(), 1u);
+    savePicture(QStringLiteral("till_payment_paid"));
+}
+
+TEST_F(SettingsScreenTest, ABillThatCouldNotBeMadeShowsWhyAndRetryMakesIt) {
+    const QString bills = QStringLiteral("/api/t/biz_bakery/in-person/bills");
+    enterAs(QStringLiteral("acct_owner"));
+    // Persian, and no overview yet: the sale goes without an app.
+    ASSERT_TRUE(showScreen(scopeOf(std::nullopt), QStringLiteral("faDigits"), {false, true}, true));
+    cloud->fault(session_testing::SessionTest::answerWith(
+        QStringLiteral("/api/t/{tenant}/in-person/bills"), 503,
+        Json{{"error", {{"code", "unavailable"}, {"message", "The till is resting."}}}}, "POST"));
+    ASSERT_TRUE(pressShown(QStringLiteral("settings-take-card")));
+    typeAmount(QStringLiteral("5"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !openedTitles().isEmpty(); }, 5000));
+    ASSERT_TRUE(makeLastPage());
+    ASSERT_TRUE(waitVisible(QStringLiteral("in-person-retry")));
+    EXPECT_EQ(shownText(QStringLiteral("in-person-error")), QStringLiteral("The till is resting."));
+    EXPECT_EQ(shownText(QStringLiteral("in-person-retry")), QStringLiteral("تلاش دوباره"));
+    EXPECT_FALSE(shownItem(QStringLiteral("in-person-cash")));
+    EXPECT_EQ(sent("POST", bills).size(), 1u);
+
+    cloud->clearFaults();
+    ASSERT_TRUE(pressShown(QStringLiteral("in-person-retry")));
+    ASSERT_TRUE(waitVisible(QStringLiteral("in-person-left")));
+    EXPECT_EQ(shownText(QStringLiteral("in-person-left")), QStringLiteral("ماندهٔ پرداخت: \u2066£۵٫۰۰\u2069"));
+    EXPECT_EQ(shownText(QStringLiteral("in-person-card")), QStringLiteral("کارت در جای دیگر"));
+    EXPECT_FALSE(shownItem(QStringLiteral("in-person-retry")));
+    const std::vector<Json> made = sent("POST", bills);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[1]["body"].dump(), R"({"food":500,"description":"Sale at the till"})");
+    savePicture(QStringLiteral("till_payment_fa"));
 }
 
 TEST_F(SettingsScreenTest, BillingAndPaymentsOpenOnlyOnceStepUpAllows) {
