@@ -57,6 +57,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addReleaseRoutes(routes, state);
     addGrowthRoutes(routes, state);
     addGrowthRewardRoutes(routes, state);
+    addOrderAlertRoutes(routes, state);
     addMarketRoutes(routes, state);
     addMarketingRoutes(routes, state);
     addPagesRoutes(routes, state);

@@ -133,6 +133,9 @@ void addGrowthControlRoute(platform::http::Router& router, CloudState& state);
 // A business's loyalty programmes "/api/t/{tenant}/growth/loyalty" (PUT "/{place}") and its monthly budget
 // "/growth/budget" (PUT a cap or null): members read, those who may change growth write.
 void addGrowthRewardRoutes(CloudRoutes& routes, CloudState& state);
+// A business's new-order alerts "/api/t/{tenant}/order-alerts": members read them, the owner and admins PUT
+// the settings they change.
+void addOrderAlertRoutes(CloudRoutes& routes, CloudState& state);
 // A business's market requests "/api/t/{tenant}/market/requests" (as seeded or made by the control route),
 // their "/decision", a cancellation's two-step "/market/orders/{order}/cancellation/{id}", an accepted
 // order's "/market/orders/{id}/preparing" and the member's own "/market/notify".
