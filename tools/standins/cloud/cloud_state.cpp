@@ -517,6 +517,12 @@ void CloudState::reset() {
                                       "DELETE FROM businesses",
                                       "DELETE FROM accounts"})
             _db.run(statement);
+        // The tables the route areas make on first use go too, so that nothing of a run outlives a reset.
+        for (const QVariantList& table :
+             _db.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")) {
+            const std::string statement = "DELETE FROM \"" + table.at(0).toString().toStdString() + "\"";
+            _db.run(statement.c_str());
+        }
     });
 }
 

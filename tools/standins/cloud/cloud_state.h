@@ -116,7 +116,7 @@ public:
 
     // True when no account and no business is stored.
     bool empty();
-    // Removes every row; the clock and the lifetimes stay.
+    // Removes every row of every table, the route areas' own too; the clock and the lifetimes stay.
     void reset();
     // Adds a fixture's accounts, businesses, memberships and invitations, all or nothing. Throws
     // std::runtime_error with a plain sentence when the fixture is unusable (fixture_seed.cpp).

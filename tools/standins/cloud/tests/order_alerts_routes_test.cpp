@@ -1,5 +1,7 @@
 #include "tools/standins/cloud/tests/standin_calls.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +75,21 @@ TEST(CloudStandinOrderAlerts, OnlyTheOwnerAndAdminsChangeThemAndBadValuesAreRefu
     EXPECT_EQ(read["ring"], true);
     EXPECT_EQ(read["numbers"], Json::array());
     EXPECT_EQ(read["call_after_minutes"], 60);
+}
+
+TEST(CloudStandinOrderAlerts, ANewSeedForgetsThem) {
+    CloudStandin cloud{cloud_standin::testing::seededStandin()};
+    StandinCalls calls{cloud.url()};
+    ASSERT_EQ(
+        calls.call("PUT", bakeryAlerts, Json{{"ring", false}}, accessTokenOf(cloud, calls, "acct_owner"))
+            .status,
+        200);
+    QFile fixture(cloud_standin::testing::fixturePath("cloud.json"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    cloud.seed(*platform::parseJson(fixture.readAll()));
+    EXPECT_EQ(
+        calls.call("GET", bakeryAlerts, std::nullopt, accessTokenOf(cloud, calls, "acct_owner")).json["ring"],
+        true);
 }
 
 } // namespace
