@@ -1,110 +1,70 @@
 #include "harlune_ui/ui/shared/photo_for_upload.h"
 
+#include "harlune_ui/ui/shared/picture_codec.h"
 #include "platform/async/off_loop.h"
-
-#include <QBuffer>
-#include <QImage>
-#include <QImageReader>
 
 #include <algorithm>
 #include <array>
 
 namespace harlune::ui {
+
 namespace {
 
-constexpr qsizetype jpegAsIsBytes = 1'500'000;
-constexpr qsizetype pngEnoughBytes = 2'500'000;
+constexpr qsizetype kJpegAsIsBytes = 1'500'000;
+constexpr qsizetype kPngEnoughBytes = 2'500'000;
+constexpr int kLastWidth = 900;
+// zlib's level 4: about a third of the default level's time on photos, for some 7% more bytes.
+constexpr int kPngQuality = 50;
 
-QString base64(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes.toBase64());
+// Decoded upright at most `width` wide; null when it cannot be.
+QImage uprightAt(const QByteArray& bytes, QSize size, int width) {
+    PictureDecode how;
+    how.size = fitWidth(size, width);
+    how.upright = true;
+    return decodePicture(bytes, how);
 }
 
-bool isJpeg(const QByteArray& bytes) {
-    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-           static_cast<unsigned char>(bytes[1]) == 0xD8;
+QImage narrowed(const QImage& image, int width) {
+    return image.width() <= width ? image : image.scaledToWidth(width, Qt::SmoothTransformation);
 }
 
-QByteArray png(const QImage& image) {
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return out;
+QString shrunkOnly(const QByteArray& bytes, int width) {
+    const QSize size = pictureSize(bytes);
+    // Only a picture known to be wider is decoded; anything else goes as picked.
+    if (!size.isValid() || size.width() <= width)
+        return base64Text(bytes);
+    const QByteArray png = encodePicture(uprightAt(bytes, size, width), "PNG", kPngQuality);
+    return base64Text(png.isEmpty() ? bytes : png);
 }
 
-// Decodes straight at the wanted width where the format allows it, so a very large photo never needs its
-// full size in memory.
-QImage decode(const QByteArray& bytes, int maxWidth, QSize& original) {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    original = reader.size();
-    if (original.isValid() && original.width() > maxWidth && maxWidth > 0) {
-        const int height = std::max(
-            1, static_cast<int>(static_cast<qint64>(original.height()) * maxWidth / original.width()));
-        reader.setScaledSize(QSize(maxWidth, height));
-    }
-    QImage image = reader.read();
+QString fitForUpload(const QByteArray& bytes, int width) {
+    const QSize size = pictureSize(bytes);
+    if (startsAsJpeg(bytes) && size.isValid() && size.width() <= width && bytes.size() <= kJpegAsIsBytes)
+        return base64Text(bytes);
+    // Decoded once at the first width; the fallbacks are made from it, never wider than the caller allows.
+    const QImage image = uprightAt(bytes, size, width);
     if (image.isNull())
-        return image;
-    if (!original.isValid())
-        original = image.size();
-    if (image.width() > maxWidth && maxWidth > 0)
-        image = image.scaledToWidth(maxWidth, Qt::SmoothTransformation);
-    return image;
-}
-
-QImage atWidth(const QImage& image, int width) {
-    if (image.width() <= width)
-        return image;
-    return image.scaledToWidth(width, Qt::SmoothTransformation);
+        return base64Text(bytes);
+    QByteArray png;
+    int encodedWidth = -1;
+    for (const int target : std::array<int, 3>{width, 1100, kLastWidth}) {
+        const QImage step = narrowed(image, target);
+        // A picture already narrower than a target would only be encoded the same again.
+        if (step.width() != encodedWidth) {
+            png = encodePicture(step, "PNG", kPngQuality);
+            encodedWidth = step.width();
+        }
+        if (!png.isEmpty() && (png.size() <= kPngEnoughBytes || target == kLastWidth))
+            return base64Text(png);
+    }
+    return base64Text(bytes);
 }
 
 } // namespace
 
 QString photoForUploadNow(const QByteArray& bytes, int width, bool shrinkOnly) {
     width = std::max(1, width);
-    if (shrinkOnly) {
-        QByteArray copy = bytes;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        const QSize size = QImageReader(&buffer).size();
-        // Only a picture known to be wider is decoded; anything else goes as picked.
-        if (!size.isValid() || size.width() <= width)
-            return base64(bytes);
-        QSize original;
-        const QImage image = decode(bytes, width, original);
-        if (image.isNull())
-            return base64(bytes);
-        return base64(png(image));
-    }
-    if (isJpeg(bytes) && bytes.size() <= jpegAsIsBytes) {
-        QByteArray copy = bytes;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        const QSize size = QImageReader(&buffer).size();
-        if (size.isValid() && size.width() <= width)
-            return base64(bytes);
-    }
-    QSize original;
-    const QImage image = decode(bytes, width, original);
-    if (image.isNull())
-        return base64(bytes);
-    const std::array<int, 3> widths{width, 1100, 900};
-    QByteArray encoded;
-    int last = -1;
-    for (int candidate : widths) {
-        const int w = std::min(candidate, image.width());
-        if (w == last)
-            continue;
-        last = w;
-        encoded = png(atWidth(image, w));
-        if (encoded.size() <= pngEnoughBytes)
-            break;
-    }
-    return base64(encoded);
+    return shrinkOnly ? shrunkOnly(bytes, width) : fitForUpload(bytes, width);
 }
 
 QCoro::Task<QString> photoForUpload(QByteArray bytes, int width, bool shrinkOnly) {

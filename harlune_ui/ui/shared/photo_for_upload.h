@@ -16,7 +16,8 @@ namespace harlune::ui {
  * With `shrinkOnly`: a picture wider than `width` is scaled to `width` (keeping its proportions) and encoded
  * as PNG; a picture no wider is sent unchanged.
  *
- * Bytes that cannot be decoded are sent unchanged either way. Never fails.
+ * JPEG, PNG, WebP and HEIC are read, standing upright by their orientation. Bytes that cannot be decoded (or
+ * that would need too many pixels) are sent unchanged either way. Never fails.
  */
 QCoro::Task<QString> photoForUpload(QByteArray bytes, int width = 1400, bool shrinkOnly = false);
 

@@ -151,6 +151,11 @@ QString importWord(const QString& wording, const QString& english, const QString
     return out;
 }
 
+QString importLine(const QString& wording, const QString& english, const QStringList& args) {
+    const QString line = importWord(wording, english, args);
+    return wording == QStringLiteral("faDigits") ? persianDigits(line) : line;
+}
+
 QString importNumber(const QString& wording, qint64 value) {
     const QString number = QString::number(value);
     return wording == QStringLiteral("faDigits") ? persianDigits(number) : number;

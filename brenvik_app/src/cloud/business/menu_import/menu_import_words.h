@@ -13,6 +13,10 @@ bool importWordingIsPersian(const QString& wording);
 // values put in are kept as given, the text around them follows the wording's digits.
 QString importWord(const QString& wording, const QString& english, const QStringList& args = {});
 
+// The same for a line whose values come from the menu (sizes, category names): in Persian with Persian
+// digits the values' digits follow the wording too.
+QString importLine(const QString& wording, const QString& english, const QStringList& args);
+
 // A number in the wording's digits.
 QString importNumber(const QString& wording, qint64 value);
 

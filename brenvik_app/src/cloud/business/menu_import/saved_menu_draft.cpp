@@ -2,6 +2,7 @@
 
 #include "brenvik_app/src/cloud/ui/page_texts.h"
 #include "harlune_model/apps/menu_reader.h"
+#include "platform/async/off_loop.h"
 #include "platform/json/json_fields.h"
 
 #include <QCoroSignal>
@@ -110,7 +111,11 @@ QCoro::Task<void> SavedMenuDraft::kept() {
 QCoro::Task<void> SavedMenuDraft::keepPhotos(std::vector<MenuPage> pages) {
     QPointer<SavedMenuDraft> self(this);
     for (const MenuPage& page : pages) {
-        const QString hash = menuPhotoHash(page.content);
+        // A page is a whole photo: decoding and hashing it stays off the event loop.
+        auto hashing = platform::runOffLoop([content = page.content] { return menuPhotoHash(content); });
+        const QString hash = co_await std::move(hashing);
+        if (!self)
+            co_return;
         if (photoNamed(hash))
             continue;
         auto finding = _api.call(_appId, QStringLiteral("find"), Json{{"hash", platform::toStdString(hash)}});

@@ -330,7 +330,6 @@ QVariantMap SavedMenuImportPageState::texts() const {
           QStringLiteral("Add a photo"),
           QStringLiteral("Remove")})
         texts.insert(english, importWord(_wording, english));
-    texts.insert(QStringLiteral("sizes"), importWord(_wording, QStringLiteral("Sizes as printed: {sizes}")));
     texts.insert(QStringLiteral("withoutPrice"), importWord(_wording, QStringLiteral("Without a price ({n})"),
                                                             {importNumber(_wording, pricelessCount())}));
     if (_draft) {

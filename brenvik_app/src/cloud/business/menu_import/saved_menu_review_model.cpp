@@ -166,6 +166,10 @@ QVariant SavedMenuReviewModel::data(const QModelIndex& index, int role) const {
         return QString::fromStdString(dish.description);
     case SizesRole:
         return QString::fromStdString(dish.sizes);
+    case SizesLineRole:
+        return dish.sizes.empty() ? QString()
+                                  : importLine(_wording, QStringLiteral("Sizes as printed: {sizes}"),
+                                               {QString::fromStdString(dish.sizes)});
     case PriceRole:
         return menuPriceText(dish.price);
     case LargeRole:
@@ -194,7 +198,7 @@ QVariant SavedMenuReviewModel::data(const QModelIndex& index, int role) const {
             moves.append(
                 QVariantMap{{QStringLiteral("category"), other},
                             {QStringLiteral("label"),
-                             importWord(_wording, QStringLiteral("Move to {category}"), {label(other)})}});
+                             importLine(_wording, QStringLiteral("Move to {category}"), {label(other)})}});
         return moves;
     }
     default:
@@ -211,6 +215,7 @@ QHash<int, QByteArray> SavedMenuReviewModel::roleNames() const {
             {NameRole, "name"},
             {DescriptionRole, "description"},
             {SizesRole, "sizes"},
+            {SizesLineRole, "sizesLine"},
             {PriceRole, "price"},
             {LargeRole, "priceLarge"},
             {AllergensRole, "allergens"},

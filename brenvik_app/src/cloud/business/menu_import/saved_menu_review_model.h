@@ -52,6 +52,7 @@ public:
         HasPhotoRole,
         PhotoSourceRole, // an address the view can show; empty when the photo is none or cannot be shown
         MovesRole,       // "category" and "label" ("Move to {category}") of every other category
+        SizesLineRole,   // "Sizes as printed: {sizes}" in the wording's digits; empty without sizes
     };
     Q_ENUM(Role)
 

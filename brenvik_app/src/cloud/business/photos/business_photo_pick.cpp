@@ -2,19 +2,14 @@
 
 #include "brenvik_app/src/cloud/business/photos/photo_texts.h"
 #include "brenvik_app/src/views/dialogs.h"
+#include "harlune_ui/ui/shared/picture_codec.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-
-#include <libheif/heif.h>
-
-#include <memory>
 
 namespace brenvik {
 
@@ -26,49 +21,6 @@ const QStringList& pictureExtensions() {
     static const QStringList extensions{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
                                         QStringLiteral("webp"), QStringLiteral("heic")};
     return extensions;
-}
-
-struct HeifContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct HeifHandleFree {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-struct HeifImageFree {
-    void operator()(heif_image* image) const { heif_image_release(image); }
-};
-
-// The primary image of a HEIF file; null when libheif cannot read it.
-std::unique_ptr<heif_image_handle, HeifHandleFree> heifPrimary(heif_context* context,
-                                                               const QByteArray& bytes) {
-    heif_image_handle* handle = nullptr;
-    if (heif_context_read_from_memory_without_copy(context, bytes.constData(), size_t(bytes.size()), nullptr)
-                .code != heif_error_Ok ||
-        heif_context_get_primary_image_handle(context, &handle).code != heif_error_Ok)
-        return nullptr;
-    return std::unique_ptr<heif_image_handle, HeifHandleFree>(handle);
-}
-
-QImage decodeHeic(const QByteArray& bytes, qint64 maxPixels) {
-    std::unique_ptr<heif_context, HeifContextFree> context(heif_context_alloc());
-    auto handle = heifPrimary(context.get(), bytes);
-    if (!handle)
-        return {};
-    const int width = heif_image_handle_get_width(handle.get());
-    const int height = heif_image_handle_get_height(handle.get());
-    if (width <= 0 || height <= 0 || qint64(width) * height > maxPixels)
-        return {};
-    heif_image* decoded = nullptr;
-    if (heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
-            .code != heif_error_Ok)
-        return {};
-    std::unique_ptr<heif_image, HeifImageFree> image(decoded);
-    int stride = 0;
-    const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    if (!plane)
-        return {};
-    // The plane belongs to libheif: copy it before the image goes.
-    return QImage(plane, width, height, stride, QImage::Format_RGBA8888).copy();
 }
 
 // The chosen files in order (the first only when not `many`); false at the first that cannot be read, with
@@ -90,43 +42,17 @@ bool readPicked(const QStringList& chosen, bool many, QList<PickedPhoto>& photos
 } // namespace
 
 bool isHeic(const QByteArray& bytes) {
-    if (bytes.size() < 12 || bytes.mid(4, 4) != "ftyp")
-        return false;
-    static const QList<QByteArray> brands{"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"};
-    return brands.contains(bytes.mid(8, 4));
+    return harlune::ui::isHeic(bytes);
 }
 
 QSize businessPhotoSize(const QByteArray& bytes) {
-    if (isHeic(bytes)) {
-        std::unique_ptr<heif_context, HeifContextFree> context(heif_context_alloc());
-        auto handle = heifPrimary(context.get(), bytes);
-        if (!handle)
-            return {};
-        return {heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get())};
-    }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return reader.size();
+    return harlune::ui::pictureSize(bytes);
 }
 
 QImage decodeBusinessPhoto(const QByteArray& bytes, qint64 maxPixels) {
-    if (isHeic(bytes))
-        return decodeHeic(bytes, maxPixels);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels)
-        return {};
-    // The pixel count is checked above; Qt's own 256 MB cap would refuse large but allowed pictures.
-    reader.setAllocationLimit(0);
-    QImage image;
-    if (!reader.read(&image))
-        return {};
-    return image;
+    harlune::ui::PictureDecode how;
+    how.maxPixels = maxPixels;
+    return harlune::ui::decodePicture(bytes, how);
 }
 
 QString businessPhotoUrl(const QByteArray& bytes) {
@@ -137,13 +63,8 @@ QString businessPhotoUrl(const QByteArray& bytes) {
         return businessPhotoSize(bytes).isValid()
                    ? QStringLiteral("data:image;base64,") + QString::fromLatin1(bytes.toBase64())
                    : QString();
-    const QImage image = decodeBusinessPhoto(bytes);
-    if (image.isNull())
-        return {};
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
+    const QByteArray png = harlune::ui::encodePicture(decodeBusinessPhoto(bytes), "PNG");
+    if (png.isEmpty())
         return {};
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }

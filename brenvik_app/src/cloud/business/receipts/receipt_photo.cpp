@@ -1,57 +1,15 @@
 #include "brenvik_app/src/cloud/business/receipts/receipt_photo.h"
 
-#include "brenvik_app/src/cloud/business/photos/business_photo_pick.h"
-
-#include <QBuffer>
-#include <QImage>
-#include <QImageReader>
+#include "harlune_ui/ui/shared/picture_codec.h"
 
 #include <algorithm>
 
 namespace brenvik {
 
-namespace {
-
-bool isJpeg(const QByteArray& picture) {
-    return picture.size() >= 3 && quint8(picture[0]) == 0xFF && quint8(picture[1]) == 0xD8;
-}
-
-// The picture decoded at `width` pixels wide (the height in proportion); JPEG decoders scale while reading.
-QImage decodedAt(const QByteArray& picture, QSize size, int width) {
-    const QSize scaled(width, std::max(1, int(qint64(size.height()) * width / size.width())));
-    if (isHeic(picture)) {
-        const QImage full = decodeBusinessPhoto(picture);
-        return full.isNull() ? QImage()
-                             : full.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    QBuffer buffer;
-    buffer.setData(picture);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(false);
-    reader.setScaledSize(scaled);
-    reader.setAllocationLimit(0);
-    QImage image;
-    if (!reader.read(&image))
-        return {};
-    return image;
-}
-
-QByteArray encoded(const QImage& image, bool jpeg) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, jpeg ? "JPEG" : "PNG", jpeg ? 85 : -1))
-        return {};
-    return bytes;
-}
-
-} // namespace
-
 QByteArray prepareReceiptPhoto(const QByteArray& picture) {
-    const bool jpeg = isJpeg(picture);
-    const QSize size = businessPhotoSize(picture);
-    if (!size.isValid() || size.width() <= 0 || size.height() <= 0)
+    const bool jpeg = harlune::ui::startsAsJpeg(picture);
+    const QSize size = harlune::ui::pictureSize(picture);
+    if (!size.isValid() || size.isEmpty())
         return picture;
     const int width = size.width();
     if (jpeg && picture.size() <= kReceiptPhotoLimit && width <= 2400)
@@ -62,10 +20,12 @@ QByteArray prepareReceiptPhoto(const QByteArray& picture) {
     for (const int target : {1600, 1280, 1024, 800}) {
         if (width <= target && picture.size() <= kReceiptPhotoLimit)
             return picture;
-        const QImage image = decodedAt(picture, size, std::min(width, target));
+        harlune::ui::PictureDecode how;
+        how.size = harlune::ui::fitWidth(size, std::min(width, target));
+        const QImage image = harlune::ui::decodePicture(picture, how);
         if (image.isNull())
             return picture;
-        const QByteArray smaller = encoded(image, jpeg);
+        const QByteArray smaller = harlune::ui::encodePicture(image, jpeg ? "JPEG" : "PNG", jpeg ? 85 : -1);
         if (!smaller.isEmpty() && smaller.size() <= kReceiptPhotoLimit)
             return smaller;
     }

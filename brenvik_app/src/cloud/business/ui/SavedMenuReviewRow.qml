@@ -18,6 +18,7 @@ Item {
     required property string name
     required property string description
     required property string sizes
+    required property string sizesLine
     required property string price
     required property string priceLarge
     required property string allergens
@@ -96,7 +97,7 @@ Item {
         visible: row.sizes !== ""
         horizontalAlignment: Text.AlignLeft
         size: 11.5
-        text: (row.texts["sizes"] || "").replace("{sizes}", row.sizes)
+        text: row.sizesLine
     }
     component PriceField: DishField {
         objectName: "dish-price"

@@ -42,10 +42,14 @@ TEST(HoursEditor, OpenAllDaySwitch) {
     EXPECT_TRUE(HoursRules::isAllDay(hoursOf({1}, "09:00", "09:00")));
     EXPECT_FALSE(HoursRules::isAllDay(hoursOf({1}, std::nullopt, std::nullopt)));
     EXPECT_FALSE(HoursRules::isAllDay(hoursOf({1}, "09:00", "17:00")));
+    EXPECT_FALSE(HoursRules::isAllDay(hoursOf({1}, "09:00", std::nullopt)));
     EXPECT_EQ(HoursRules::withAllDay(hoursOf({2, 3}, "09:00", "17:00"), true),
               hoursOf({2, 3}, "00:00", "00:00"));
     EXPECT_EQ(HoursRules::withAllDay(hoursOf({2, 3}, "00:00", "00:00"), false),
               hoursOf({2, 3}, "11:00", "22:00"));
+    // Off restores 11:00 to 22:00 whatever was there, even with no day chosen.
+    EXPECT_EQ(HoursRules::withAllDay(hoursOf({}, "09:30", std::nullopt), false),
+              hoursOf({}, "11:00", "22:00"));
 }
 
 TEST(HoursEditor, TimePickerStartsAndWrites) {

@@ -120,6 +120,17 @@ TEST_F(RefusedPictureTest, AFailedUploadShowsItsSentenceAndCanBeTriedAgain) {
     ASSERT_TRUE(waitUntil([&] { return remote->sentCount(QStringLiteral("business.setPicture")) == 2; }));
 }
 
+TEST_F(RefusedPictureTest, ARefusedCoverIsNotOfferedTheImprovement) {
+    PictureTileState* cover = tile(QStringLiteral("cover"));
+    ASSERT_TRUE(cover);
+    seams(cover, {{pngOf(Qt::darkGreen), QStringLiteral("front.png")}}, true);
+    ASSERT_TRUE(press(QStringLiteral("picture-cover")));
+    ASSERT_TRUE(waitUntil([&] { return !cover->busy(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(cover->failed());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(remote->sentCount(QStringLiteral("business.improvePhoto")), 0);
+}
+
 TEST(PictureTileAddress, CurrentPictureResolvesOrShowsNone) {
     struct Case {
         const char* name;

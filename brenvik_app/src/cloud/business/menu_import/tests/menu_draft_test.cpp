@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -350,6 +351,90 @@ TEST(SavedMenuDraftQueue, AFailedStoreBlocksReadingUntilRetried) {
     EXPECT_EQ(requests, 2); // find, then keep
     ASSERT_EQ(draft.photos().size(), 1u);
     EXPECT_EQ(draft.photos()[0]["hash"], menuPhotoHash(pageData("page one")).toStdString());
+}
+
+// A menu photo store in memory: "find" answers what it holds, "keep" holds a photo (waiting while `held`),
+// "delete" drops one (or fails while `refuseDelete`); every action is recorded in order.
+struct MemoryPhotoStore {
+    std::map<std::string, Json> photos;
+    std::vector<std::string> actions;
+    bool held = false;
+    bool refuseDelete = false;
+
+    MenuPhotoApi api() {
+        return MenuPhotoApi([this](Json body) -> QCoro::Task<Json> {
+            const std::string action = body["action"].get<std::string>();
+            const std::string hash = body["hash"].get<std::string>();
+            actions.push_back(action);
+            if (action == "find") {
+                const auto found = photos.find(hash);
+                co_return found == photos.end() ? Json() : found->second;
+            }
+            if (action == "keep") {
+                while (held)
+                    co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+                Json record{{"hash", hash}, {"name", body["name"]}, {"read_status", "unread"}};
+                photos[hash] = record;
+                co_return record;
+            }
+            if (action == "delete") {
+                if (refuseDelete)
+                    throw platform::UserError(QStringLiteral("The photo couldn’t be deleted."));
+                photos.erase(hash);
+            }
+            co_return Json();
+        });
+    }
+};
+
+TEST(SavedMenuDraftQueue, APhotoTheStoreHasIsFoundAndNotSentAgain) {
+    MemoryPhotoStore store;
+    const QString page = pageData("kept on another device");
+    const std::string hash = menuPhotoHash(page).toStdString();
+    store.photos[hash] = Json{{"hash", hash}, {"name", "tablet.jpg"}, {"read_status", "read"}};
+    SavedMenuDraft draft(store.api(), 3);
+    draft.pages().push_back(MenuPage{"here.jpg", page});
+    draft.changed();
+    runTask(draft.kept());
+    EXPECT_EQ(store.actions, (std::vector<std::string>{"find"}));
+    ASSERT_EQ(draft.photos().size(), 1u);
+    // The store's own description is kept, not one made from the page.
+    EXPECT_EQ(draft.photos()[0]["name"], "tablet.jpg");
+    EXPECT_FALSE(draft.photoError());
+}
+
+TEST(SavedMenuDraftQueue, RemovingWaitsForThePendingSaveAndAFailedDeleteChangesNothing) {
+    MemoryPhotoStore store;
+    SavedMenuDraft draft(store.api(), 3);
+    const QString page = pageData("page to remove");
+    draft.pages().push_back(MenuPage{"one.jpg", page});
+    draft.changed();
+    runTask(draft.kept());
+    ASSERT_EQ(draft.photos().size(), 1u);
+    const Json kept = draft.photos()[0];
+
+    // A second page is being saved while the first is removed: the delete goes only after the keep.
+    store.held = true;
+    draft.pages().push_back(MenuPage{"two.jpg", pageData("second page")});
+    draft.changed();
+    auto removing = std::make_shared<QCoro::Task<void>>(draft.remove(kept));
+    QTest::qWait(50);
+    EXPECT_EQ(std::count(store.actions.begin(), store.actions.end(), "delete"), 0);
+    store.held = false;
+    runTask(std::move(*removing));
+    ASSERT_GE(store.actions.size(), 2u);
+    EXPECT_EQ(store.actions[store.actions.size() - 2], "keep");
+    EXPECT_EQ(store.actions.back(), "delete");
+    // The photo and its unread page are both gone; the other stays.
+    ASSERT_EQ(draft.photos().size(), 1u);
+    EXPECT_EQ(draft.photos()[0]["name"], "two.jpg");
+    ASSERT_EQ(draft.pages().size(), 1u);
+    EXPECT_EQ(draft.pages()[0].name, "two.jpg");
+
+    store.refuseDelete = true;
+    EXPECT_THROW(runTask(draft.remove(draft.photos()[0])), platform::UserError);
+    EXPECT_EQ(draft.photos().size(), 1u);
+    EXPECT_EQ(draft.pages().size(), 1u);
 }
 
 class SavedMenuDraftEngine : public ::testing::Test {

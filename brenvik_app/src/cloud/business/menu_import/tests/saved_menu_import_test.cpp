@@ -2,8 +2,10 @@
 // rows that keep their fields while other dishes change, the wide and narrow layouts, dish photos, and the
 // add-or-replace save that lands the ticked dishes in the engine's menu.
 
+#include "brenvik_app/src/cloud/business/menu_import/menu_import_words.h"
 #include "brenvik_app/src/cloud/business/menu_import/saved_menu_draft.h"
 #include "brenvik_app/src/cloud/business/menu_import/saved_menu_import_page.h"
+#include "brenvik_app/src/cloud/business/menu_import/saved_menu_review_model.h"
 #include "brenvik_remote_ui/testing/remote_engine.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
@@ -826,6 +828,52 @@ TEST_F(SavedMenuImportView, ThePhotoTilePicksAndRemovesTheDishPhotoThatIsSaved) 
     readThreeDishes(plain);
     QQuickItem* tile = inRow(keyAt(plain, 1), QStringLiteral("dish-photo-Cake"));
     EXPECT_TRUE(!tile || !tile->isVisible());
+}
+
+TEST(SavedMenuReviewWords, SizesAndMovesFollowTheWordingsDigitsInsideTheirValues) {
+    BusinessMenuDraft draft;
+    MenuDish soup;
+    soup.name = "Soup";
+    soup.category = "Specials 2";
+    soup.sizes = "Small 4, Large 6";
+    MenuDish cake;
+    cake.name = "Cake";
+    cake.category = "Desserts";
+    draft.dishes() = {soup, cake};
+    SavedMenuReviewModel model;
+    model.setDraft(&draft);
+    const auto rowOf = [&model](const char* name) {
+        for (int i = 0; i < model.rowCount(); ++i) {
+            const QModelIndex index = model.index(i);
+            if (model.data(index, SavedMenuReviewModel::NameRole).toString() == QLatin1String(name))
+                return index;
+        }
+        return QModelIndex();
+    };
+    struct Case {
+        const char* wording;
+        QString sizes;
+        QString move;
+    } cases[] = {
+        {"en", QStringLiteral("Sizes as printed: Small 4, Large 6"), QStringLiteral("Move to Specials 2")},
+        {"fa",
+         importWord(QStringLiteral("fa"), QStringLiteral("Sizes as printed: {sizes}"), {"Small 4, Large 6"}),
+         importWord(QStringLiteral("fa"), QStringLiteral("Move to {category}"), {"Specials 2"})},
+        {"faDigits",
+         importWord(QStringLiteral("fa"), QStringLiteral("Sizes as printed: {sizes}"),
+                    {QString::fromUtf8("Small ۴, Large ۶")}),
+         importWord(QStringLiteral("fa"), QStringLiteral("Move to {category}"),
+                    {QString::fromUtf8("Specials ۲")})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wording);
+        model.setWording(QString::fromLatin1(c.wording));
+        EXPECT_EQ(model.data(rowOf("Soup"), SavedMenuReviewModel::SizesLineRole).toString(), c.sizes);
+        EXPECT_EQ(model.data(rowOf("Cake"), SavedMenuReviewModel::SizesLineRole).toString(), QString());
+        const QVariantList moves = model.data(rowOf("Cake"), SavedMenuReviewModel::MovesRole).toList();
+        ASSERT_EQ(moves.size(), 1);
+        EXPECT_EQ(moves[0].toMap()[QStringLiteral("label")].toString(), c.move);
+    }
 }
 
 } // namespace

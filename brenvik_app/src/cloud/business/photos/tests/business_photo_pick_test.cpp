@@ -2,6 +2,7 @@
 
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "harlune_ui/ui/shared/tests/picture_fixtures.h"
 #include "platform/core/user_error.h"
 #include "platform/testing/run_task.h"
 
@@ -9,8 +10,6 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-
-#include <libheif/heif.h>
 
 #include <gtest/gtest.h>
 
@@ -47,40 +46,6 @@ QByteArray png(int width, int height, QColor colour) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
-}
-
-// A HEIC file made with libheif's HEVC encoder; empty when this libheif has none.
-QByteArray heic(int width, int height, QColor colour) {
-    heif_context* context = heif_context_alloc();
-    heif_encoder* encoder = nullptr;
-    QByteArray out;
-    if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code == heif_error_Ok) {
-        heif_image* image = nullptr;
-        heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
-        heif_image_add_plane(image, heif_channel_interleaved, width, height, 8);
-        int stride = 0;
-        uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                plane[y * stride + 3 * x] = uint8_t(colour.red());
-                plane[y * stride + 3 * x + 1] = uint8_t(colour.green());
-                plane[y * stride + 3 * x + 2] = uint8_t(colour.blue());
-            }
-        heif_encoder_set_lossy_quality(encoder, 90);
-        if (heif_context_encode_image(context, image, encoder, nullptr, nullptr).code == heif_error_Ok) {
-            heif_writer writer{};
-            writer.writer_api_version = 1;
-            writer.write = [](heif_context*, const void* data, size_t size, void* target) {
-                static_cast<QByteArray*>(target)->append(static_cast<const char*>(data), qsizetype(size));
-                return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
-            };
-            heif_context_write(context, &writer, &out);
-        }
-        heif_image_release(image);
-        heif_encoder_release(encoder);
-    }
-    heif_context_free(context);
-    return out;
 }
 
 class BusinessPhotoPickTest : public ::testing::Test {
@@ -166,7 +131,7 @@ TEST_F(PersianPickTest, TheDialogAndTheMessageSpeakPersian) {
 }
 
 TEST(BusinessPhotoDecoding, HeicIsReadThroughLibheif) {
-    const QByteArray file = heic(64, 48, QColor(200, 40, 40));
+    const QByteArray file = harlune::ui::test_pictures::heic(64, 48, QColor(200, 40, 40));
     if (file.isEmpty())
         GTEST_SKIP() << "this libheif has no HEVC encoder to make the fixture";
     EXPECT_TRUE(isHeic(file));
