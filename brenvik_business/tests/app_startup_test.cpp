@@ -49,7 +49,11 @@ public:
         StartupOptions given;
         given.record = [this](const QString& step) { steps << step; };
         given.monitoring = monitoring->get();
-        given.loadPrefs = [this]() -> QCoro::Task<Prefs> { co_return *prefs; };
+        // A copy: co_return would move the test's preferences out of it.
+        given.loadPrefs = [this]() -> QCoro::Task<Prefs> {
+            Prefs loaded = *prefs;
+            co_return loaded;
+        };
         given.runRoot = [this](const StartupContext& context) {
             roots << (context.nativeApp ? QStringLiteral("native") : QStringLiteral("default"));
         };

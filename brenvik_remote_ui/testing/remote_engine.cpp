@@ -32,6 +32,10 @@ QCoro::Task<std::optional<QString>> givenToken(QString token) {
     co_return std::optional<QString>(token);
 }
 
+QCoro::Task<std::optional<QString>> noTicket() {
+    co_return std::nullopt;
+}
+
 std::runtime_error fixtureFailure(const char* what, const platform::http::ClientResponse& response) {
     return std::runtime_error(std::string(what) + " (" + std::to_string(response.status) +
                               "): " + response.body.toStdString());
@@ -98,7 +102,9 @@ RemoteModelOptions RemoteEngine::modelOptions(RemoteModelOptions extra) {
     extra.base = base();
     const QString token = _accessToken;
     extra.accessToken = [token] { return givenToken(token); };
-    extra.ticket = [this] { return streamTicket(); };
+    extra.ticket = [this, alive = std::weak_ptr<bool>(_alive)] {
+        return alive.expired() ? noTicket() : streamTicket();
+    };
     if (!extra.signOut)
         extra.signOut = []() -> QCoro::Task<void> { co_return; };
     return extra;

@@ -98,6 +98,8 @@ private:
     std::unique_ptr<platform::testing::CloudStandin> _cloud;
     std::unique_ptr<platform::http::HttpClient> _http;
     QString _accessToken;
+    // Gone with the engine: a model that outlives it asks for no more tickets through it.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 } // namespace brenvik::testing

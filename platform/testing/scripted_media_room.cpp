@@ -136,7 +136,9 @@ public:
         _room->rpcCalls.push_back(ScriptedRpcCall{destination, method, payload, timeout});
         if (_room->rpcFailure)
             std::rethrow_exception(_room->rpcFailure);
-        co_return _room->rpcAnswer;
+        // A copy: co_return would move the room's answer out of it, leaving the next call none.
+        QString answer = _room->rpcAnswer;
+        co_return answer;
     }
 
 private:

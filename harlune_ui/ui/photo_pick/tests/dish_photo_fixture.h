@@ -30,7 +30,9 @@ public:
         ++gate->asked;
         if (!gate->_answered)
             co_await qCoro(gate.get(), &PickGate::answered);
-        co_return gate->_photos;
+        // A copy: co_return would move the gate's photos out of it.
+        QList<PickedPhoto> photos = gate->_photos;
+        co_return photos;
     }
     static PhotoChooser chooser(const std::shared_ptr<PickGate>& gate) {
         return [gate]() { return wait(gate); };

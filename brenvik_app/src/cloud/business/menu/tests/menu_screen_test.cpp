@@ -363,7 +363,9 @@ TEST_F(MenuScreenTest, OptionGroupsAreBuiltAndTakenOffByTheirButtons) {
     ASSERT_TRUE(press(group().value(QStringLiteral("removeKey")).toString()));
     ASSERT_TRUE(waitUntil([&] { return group().isEmpty(); }));
     saveAndWait();
-    for (const Json& entry : engineMenu()["items"][0]["option_groups"])
+    // Kept: the range of a for loop would outlive the menu it was taken from.
+    const Json menu = engineMenu();
+    for (const Json& entry : menu["items"][0]["option_groups"])
         EXPECT_NE(entry["name"], "Size");
 }
 
