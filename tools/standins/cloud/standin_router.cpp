@@ -34,7 +34,9 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addGoogleControlRoute(router, state);
         addPhoneControlRoute(router, state);
         addTalkControlRoute(router);
+        addBusinessAddressControlRoute(router);
         addHubControlRoute(router, state);
+        addSetupControlRoute(router, state);
         addHubSettingsControlRoute(router, state);
     }
     gate.addControlRoutes(router);
@@ -56,6 +58,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addAgreementRoutes(routes, state);
     addReleaseRoutes(routes, state);
     addGrowthRoutes(routes, state);
+    addSetupRoutes(routes, state);
     addGrowthRewardRoutes(routes, state);
     addOrderAlertRoutes(routes, state);
     addMarketRoutes(routes, state);
@@ -79,6 +82,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addGoogleRoutes(routes, state);
     addPhoneRoutes(routes, state);
     addTalkRoutes(routes, state);
+    addBusinessAddressRoutes(routes, state);
     addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
     addInPersonRoutes(routes, state, host);

@@ -1,7 +1,7 @@
 #include "harlune_ui/ui/address_picker/address_finder.h"
 
+#include "harlune_ui/testing/geo_peer.h"
 #include "harlune_ui/ui/address_picker/geo_services.h"
-#include "harlune_ui/ui/address_picker/tests/geo_peer.h"
 #include "harlune_ui/ui/map_picker/map_services.h"
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"

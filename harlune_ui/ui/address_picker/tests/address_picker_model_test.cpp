@@ -1,9 +1,9 @@
 #include "harlune_ui/ui/address_picker/address_picker_model.h"
 
+#include "harlune_ui/testing/geo_peer.h"
 #include "harlune_ui/ui/address_picker/address_finder.h"
 #include "harlune_ui/ui/address_picker/address_spot.h"
 #include "harlune_ui/ui/address_picker/map_link.h"
-#include "harlune_ui/ui/address_picker/tests/geo_peer.h"
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
 

@@ -1,6 +1,6 @@
 #include "harlune_ui/ui/map_picker/map_picker_model.h"
 
-#include "harlune_ui/ui/address_picker/tests/geo_peer.h"
+#include "harlune_ui/testing/geo_peer.h"
 #include "harlune_ui/ui/map_picker/tile_map.h"
 #include "harlune_ui/ui/widgets/text_controller.h"
 #include "platform/async/clock.h"

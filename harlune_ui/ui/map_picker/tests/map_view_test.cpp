@@ -1,9 +1,9 @@
 #include "harlune_ui/ui/map_picker/show_map_picker.h"
 
 #include "harlune_ui/state/testing/fake_app_model.h"
+#include "harlune_ui/testing/geo_peer.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
-#include "harlune_ui/ui/address_picker/tests/geo_peer.h"
 #include "harlune_ui/ui/map_picker/map_layers.h"
 #include "harlune_ui/ui/map_picker/map_picker_model.h"
 #include "harlune_ui/ui/map_picker/map_services.h"

@@ -1,6 +1,6 @@
 #include "harlune_ui/ui/map_picker/nominatim.h"
 
-#include "harlune_ui/ui/address_picker/tests/geo_peer.h"
+#include "harlune_ui/testing/geo_peer.h"
 #include "platform/http/http_client.h"
 #include "platform/testing/run_task.h"
 

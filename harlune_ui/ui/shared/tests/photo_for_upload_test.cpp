@@ -1,6 +1,6 @@
 #include "harlune_ui/ui/shared/photo_for_upload.h"
 
-#include "harlune_ui/ui/shared/tests/picture_fixtures.h"
+#include "harlune_ui/testing/picture_fixtures.h"
 #include "platform/testing/run_task.h"
 
 #include <QElapsedTimer>

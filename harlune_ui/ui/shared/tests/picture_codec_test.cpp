@@ -1,6 +1,6 @@
 #include "harlune_ui/ui/shared/picture_codec.h"
 
-#include "harlune_ui/ui/shared/tests/picture_fixtures.h"
+#include "harlune_ui/testing/picture_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "harlune_ui/ui/shared/shrink_jpeg.h"
 
-#include "harlune_ui/ui/shared/tests/picture_fixtures.h"
+#include "harlune_ui/testing/picture_fixtures.h"
 #include "platform/testing/run_task.h"
 
 #include <gtest/gtest.h>

@@ -111,6 +111,11 @@ void addOnboardingRoutes(CloudRoutes& routes, CloudState& state);
 void addBusinessRoutes(CloudRoutes& routes, CloudState& state);
 // A business's talk room "/api/t/{tenant}/talk": a room of the media-room stand-in with a join token.
 void addTalkRoutes(CloudRoutes& routes, CloudState& state);
+// The business addresses known at a postcode, "/api/lookup/business-addresses?postcode=" (signed in).
+void addBusinessAddressRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/business-addresses" ({"postcode", "answer"}): what the look-up answers at
+// that postcode (an object; null takes it back). Added with the control prefix only.
+void addBusinessAddressControlRoute(platform::http::Router& router);
 // The control route "/_standin/talk": where the media-room stand-in listens and its key. Added with the
 // control prefix only.
 void addTalkControlRoute(platform::http::Router& router);
@@ -128,6 +133,10 @@ void addReleaseRoutes(CloudRoutes& routes, CloudState& state);
 // A business's growth campaigns "/api/t/{tenant}/growth/campaigns" (as seeded), its kit "/growth/kit" and
 // metrics "/growth/metrics", and the apps' growth events "/api/market/growth/events", which are kept.
 void addGrowthRoutes(CloudRoutes& routes, CloudState& state);
+// The set-up's business types, type interest and onboarding notice; its control routes
+// "/_standin/business-types" and "/_standin/setup".
+void addSetupRoutes(CloudRoutes& routes, CloudState& state);
+void addSetupControlRoute(platform::http::Router& router, CloudState& state);
 // The control route "/_standin/growth": a business's kit and metrics answers.
 void addGrowthControlRoute(platform::http::Router& router, CloudState& state);
 // A business's loyalty programmes "/api/t/{tenant}/growth/loyalty" (PUT "/{place}") and its monthly budget

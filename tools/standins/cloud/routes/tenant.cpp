@@ -10,6 +10,7 @@
 #include "tools/standins/cloud/request_body.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/sessions.h"
+#include "tools/standins/cloud/sqlite_file.h"
 
 #include <QRegularExpression>
 
@@ -142,10 +143,22 @@ Response tenantBilling(CloudState& state, const Request& request) {
     return Response::json(billingJson(member.business()));
 }
 
+// {"country"} and/or {"name"}: the business's country, its name as the person's workspaces show it.
 Response tenantSetCountry(CloudState& state, const Request& request) {
     const Member member = requireMember(state, request);
     requireRole(member, {"owner", "admin"});
-    state.setBusinessCountry(member.business().id, countryCode(bodyObject(request)));
+    const Json body = bodyObject(request);
+    const std::optional<QString> name = optionalText(body, "name");
+    if (name) {
+        const QString trimmed = name->trimmed();
+        if (trimmed.isEmpty() || trimmed.size() > kMaxNameLength)
+            throw badRequest(QStringLiteral("\"name\" must be 1 to %1 characters.").arg(kMaxNameLength),
+                             "name");
+        state.file().run("UPDATE businesses SET name = ? WHERE id = ?", {trimmed, member.business().id});
+        if (!body.contains("country"))
+            return tenantOk();
+    }
+    state.setBusinessCountry(member.business().id, countryCode(body));
     return tenantOk();
 }
 

@@ -52,6 +52,9 @@ RpcMethods allRpcMethods() {
 #ifdef CLOUD_STANDIN_ROWS_PHOTOS
     addPhotosMethods(methods);
 #endif
+#ifdef CLOUD_STANDIN_ROWS_SETUP
+    addSetupMethods(methods);
+#endif
     addPrintMethods(methods);
     return methods;
 }

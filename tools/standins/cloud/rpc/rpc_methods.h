@@ -107,6 +107,8 @@ void addPhotosMethods(RpcMethods& methods); // "business.improvePhoto", "busines
 
 // The public website switch; the hub's overview reads the flag from this settings row ("1" when on).
 void addWebsiteMethods(RpcMethods& methods); // "business.setWebsite"
+// The set-up's engine app, made from the template of the business's kind.
+void addSetupMethods(RpcMethods& methods); // "business.create"
 inline const QString kWebsiteSettingKey = QStringLiteral("standin.hub.website");
 
 // Argument readers. Positional indexes count from 0; a missing argument, a null or a value of another

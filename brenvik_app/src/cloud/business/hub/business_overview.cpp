@@ -105,15 +105,29 @@ QCoro::Task<QStringList> markSetup(RpcBusinessApi api, QStringList steps) {
     Json list = Json::array();
     for (const QString& step : std::as_const(steps))
         list.push_back(platform::toStdString(step));
-    QCoro::Task<Json> asking = api.callMap(QStringLiteral("business.markSetup"), Json{{"steps", list}});
+    QCoro::Task<Json> asking = api.call(QStringLiteral("business.markSetup"), Json{{"steps", list}});
     const Json answer = co_await std::move(asking);
     QStringList marked;
-    const Json& done = fields::member(answer, "steps");
+    const Json& done = answer.is_array() ? answer : fields::member(answer, "steps");
     if (done.is_array()) {
         for (const Json& step : done)
             marked << fields::textForm(step);
     }
     co_return marked;
+}
+
+QCoro::Task<BusinessOverview> createBusinessApp(RpcBusinessApi api, QList<QPair<QString, bool>> features,
+                                                QString name, QString type) {
+    Json named{{"type", platform::toStdString(type)}, {"name", platform::toStdString(name)}};
+    if (!features.isEmpty()) {
+        Json map = Json::object();
+        for (const auto& [id, on] : std::as_const(features))
+            map[platform::toStdString(id)] = on;
+        named["features"] = std::move(map);
+    }
+    QCoro::Task<Json> asking = api.callMap(QStringLiteral("business.create"), std::move(named));
+    const Json answer = co_await std::move(asking);
+    co_return BusinessOverview::fromJson(answer);
 }
 
 } // namespace brenvik

@@ -4,6 +4,8 @@
 #include "platform/json/json.h"
 
 #include <QCoroTask>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -59,7 +61,12 @@ struct BusinessOverview {
 
 // "business.overview" without arguments.
 QCoro::Task<BusinessOverview> fetchOverview(RpcBusinessApi api);
-// "business.markSetup" {"steps"}: the answer's elements as texts (empty when absent).
+// "business.markSetup" {"steps"}: the answer's elements as texts (empty when absent); the answer may be
+// the list itself or an object holding it under "steps".
 QCoro::Task<QStringList> markSetup(RpcBusinessApi api, QStringList steps);
+// "business.create" {"type", "name", "features"?}: makes the business's engine app; "features" (id to on)
+// only when there is at least one. The overview of the new app.
+QCoro::Task<BusinessOverview> createBusinessApp(RpcBusinessApi api, QList<QPair<QString, bool>> features,
+                                                QString name, QString type);
 
 } // namespace brenvik

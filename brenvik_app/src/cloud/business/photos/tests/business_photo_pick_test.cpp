@@ -1,8 +1,8 @@
 #include "brenvik_app/src/cloud/business/photos/business_photo_pick.h"
 
+#include "harlune_ui/testing/picture_fixtures.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
-#include "harlune_ui/ui/shared/tests/picture_fixtures.h"
 #include "platform/core/user_error.h"
 #include "platform/testing/run_task.h"
 

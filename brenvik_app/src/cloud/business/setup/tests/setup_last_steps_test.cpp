@@ -1,0 +1,152 @@
+// The payouts and done steps over the stand-in and a hosted engine: the payment state and the way to the
+// provider's pages, and what the done step says about being listed.
+
+#include "brenvik_app/src/cloud/business/setup/setup_last_steps.h"
+#include "brenvik_app/src/cloud/business/setup/tests/setup_flow_fixture.h"
+#include "brenvik_app/src/cloud/purchase/external_link.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace brenvik::setup_testing {
+namespace {
+
+class SetupLastStepsTest : public SetupFlowTest {
+protected:
+    ~SetupLastStepsTest() override { setExternalLinkOpener(_openerBefore); }
+
+    void SetUp() override {
+        _openerBefore = setExternalLinkOpener([this](const QUrl& link) {
+            opened << link;
+            return true;
+        });
+    }
+    template <typename State>
+    State& show(std::unique_ptr<State>& state) {
+        state = std::make_unique<State>();
+        state->setFlow(flow.get());
+        EXPECT_TRUE(waitUntil([&] { return state->state() != u"loading"; }, std::chrono::seconds(30)));
+        return *state;
+    }
+
+    QList<QUrl> opened;
+    platform::UrlOpener _openerBefore{};
+};
+
+TEST_F(SetupLastStepsTest, PayoutsShowTheStateAndOpenTheProvidersPagesOnce) {
+    serveCheckoutPages();
+    signIn(kOwner);
+    openFlow(false);
+    std::unique_ptr<SetupPayoutsState> payouts;
+    SetupPayoutsState& step = show(payouts);
+    ASSERT_EQ(step.state(), QStringLiteral("ready")) << step.errorText().toStdString();
+    QVariantMap view = step.view();
+    EXPECT_EQ(view.value("pill"), QStringLiteral("Not set up"));
+    EXPECT_EQ(view.value("tone"), QStringLiteral("neutral"));
+    EXPECT_EQ(view.value("button"), QStringLiteral("Set up card payments"));
+    EXPECT_TRUE(view.value("canPress").toBool());
+
+    // A second press while the link is fetched sends nothing more.
+    step.connectPayments();
+    EXPECT_EQ(step.view().value("button"), QStringLiteral("Opening…"));
+    EXPECT_FALSE(step.view().value("canPress").toBool());
+    step.connectPayments();
+    ASSERT_TRUE(waitUntil([&] { return !step.opening(); }, std::chrono::seconds(20)));
+    ASSERT_EQ(opened.size(), 1) << step.errorText().toStdString();
+    EXPECT_TRUE(opened.front().scheme().startsWith(u"http"));
+    EXPECT_EQ(step.view().value("button"), QStringLiteral("Set up card payments"));
+}
+
+TEST_F(SetupLastStepsTest, AnOnboardingLinkThatDoesNotComeShowsWhyAndTheButtonWorksAgain) {
+    // Without its payment pages the stand-in refuses the link.
+    signIn(kOwner);
+    openFlow(false);
+    std::unique_ptr<SetupPayoutsState> payouts;
+    SetupPayoutsState& step = show(payouts);
+    step.connectPayments();
+    ASSERT_TRUE(waitUntil([&] { return !step.opening(); }, std::chrono::seconds(20)));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(step.hasError());
+    EXPECT_TRUE(step.view().value("canPress").toBool());
+}
+
+TEST_F(SetupLastStepsTest, ThePayoutsPillAndButtonFollowTheState) {
+    const struct {
+        const char* state;
+        const char* pill;
+        const char* tone;
+        bool button;
+        const char* label;
+    } cases[] = {
+        {"ready", "Ready", "green", false, "Continue on Stripe"},
+        {"pending", "Waiting for Stripe", "neutral", true, "Continue on Stripe"},
+        {"none", "Not set up", "neutral", true, "Set up card payments"},
+        {"", "Not set up", "neutral", true, "Set up card payments"},
+        {"restricted", "Not set up", "neutral", true, "Continue on Stripe"},
+    };
+    // A member who may not manage payments.
+    signIn(QStringLiteral("sam.kitchen@example.test"));
+    openFlow(false);
+    for (const auto& one : cases) {
+        cloud->control("POST", QStringLiteral("/_standin/payments"),
+                       Json{{"business", "biz_bakery"}, {"account", {{"state", one.state}}}});
+        SetupPayoutsState step;
+        step.setFlow(flow.get());
+        ASSERT_TRUE(waitUntil([&] { return step.state() != u"loading"; }, std::chrono::seconds(30)));
+        ASSERT_EQ(step.state(), QStringLiteral("ready")) << step.errorText().toStdString();
+        const QVariantMap view = step.view();
+        EXPECT_EQ(view.value("pill"), QString::fromUtf8(one.pill)) << one.state;
+        EXPECT_EQ(view.value("tone"), QString::fromLatin1(one.tone)) << one.state;
+        EXPECT_EQ(view.value("showButton").toBool(), one.button) << one.state;
+        if (one.button) {
+            EXPECT_EQ(view.value("button"), QString::fromUtf8(one.label)) << one.state;
+        }
+        // One who may not manage payments has the button disabled.
+        EXPECT_FALSE(view.value("canPress").toBool()) << one.state;
+    }
+}
+
+TEST_F(SetupLastStepsTest, ListingReasonsAreWordedAndJoinedInTheirOrder) {
+    const struct {
+        const char* wording;
+        const char* reason;
+        const char* text;
+    } cases[] = {
+        {"en", "menu", "add your menu"},
+        {"en", "place", "put your place on the map"},
+        {"en", "open", "open your business (it’s paused)"},
+        {"en", "hidden", "you chose not to be listed"},
+        {"en", "surprise", "surprise"},
+        {"fa", "menu", "منوی خود را اضافه کنید"},
+        {"fa", "surprise", "surprise"},
+    };
+    for (const auto& one : cases)
+        EXPECT_EQ(listingReasonText(QString::fromLatin1(one.wording), QString::fromLatin1(one.reason)),
+                  QString::fromUtf8(one.text))
+            << one.wording << " " << one.reason;
+}
+
+TEST_F(SetupLastStepsTest, DoneSaysWhatIsMissingAndShowMeAroundFinishes) {
+    signIn(kOwner);
+    hostEngine();
+    makeApp();
+    openFlow(true);
+    bool finished = false;
+    flow->setOnDone([&finished](bool done) { finished = done; });
+    std::unique_ptr<SetupDoneState> done;
+    SetupDoneState& step = show(done);
+    ASSERT_EQ(step.state(), QStringLiteral("ready")) << step.errorText().toStdString();
+    // A new app has no menu yet, so it is not listed.
+    const QVariantMap view = step.view();
+    EXPECT_FALSE(view.value("listed").toBool());
+    EXPECT_EQ(view.value("title"), QStringLiteral("Almost there"));
+    EXPECT_EQ(view.value("line"), QStringLiteral("To be listed: add your menu."));
+    flow->setWording(QStringLiteral("fa"));
+    EXPECT_EQ(step.view().value("line"), QStringLiteral("برای نمایش داده شدن: منوی خود را اضافه کنید."));
+    step.showMeAround();
+    EXPECT_TRUE(finished);
+}
+
+} // namespace
+} // namespace brenvik::setup_testing
