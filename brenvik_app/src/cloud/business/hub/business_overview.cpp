@@ -101,6 +101,12 @@ QCoro::Task<BusinessOverview> fetchOverview(RpcBusinessApi api) {
     co_return BusinessOverview::fromJson(answer);
 }
 
+QCoro::Task<BusinessOverview> setWebsite(RpcBusinessApi api, bool on) {
+    auto request = api.call(QStringLiteral("business.setWebsite"), Json{{"on", on}});
+    const Json answer = co_await std::move(request);
+    co_return BusinessOverview::fromJson(answer);
+}
+
 QCoro::Task<QStringList> markSetup(RpcBusinessApi api, QStringList steps) {
     Json list = Json::array();
     for (const QString& step : std::as_const(steps))

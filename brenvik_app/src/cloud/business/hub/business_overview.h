@@ -61,6 +61,8 @@ struct BusinessOverview {
 
 // "business.overview" without arguments.
 QCoro::Task<BusinessOverview> fetchOverview(RpcBusinessApi api);
+// "business.setWebsite" {"on"}: turns the business's free website on or off; the overview after it.
+QCoro::Task<BusinessOverview> setWebsite(RpcBusinessApi api, bool on);
 // "business.markSetup" {"steps"}: the answer's elements as texts (empty when absent); the answer may be
 // the list itself or an object holding it under "steps".
 QCoro::Task<QStringList> markSetup(RpcBusinessApi api, QStringList steps);

@@ -102,7 +102,7 @@ QCoro::Task<void> BusinessAddressPickerState::locate() {
     QPointer<BusinessAddressPickerState> self(this);
     const std::shared_ptr<PlaceFinder> places = _places;
     try {
-        std::optional<Spot> found;
+        std::optional<DeviceSpot> found;
         if (places) {
             auto located = places->locate();
             found = co_await std::move(located);

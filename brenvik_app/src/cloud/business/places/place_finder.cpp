@@ -25,11 +25,11 @@ PlaceFinder::PlaceFinder(std::shared_ptr<DeviceLocationAccess> access,
     , _position(std::move(position))
     , _permission(permission) {}
 
-QCoro::Task<std::optional<Spot>> PlaceFinder::locate() {
+QCoro::Task<std::optional<DeviceSpot>> PlaceFinder::locate() {
     _problem.reset();
     try {
         auto located = tryLocate();
-        const std::optional<Spot> spot = co_await std::move(located);
+        const std::optional<DeviceSpot> spot = co_await std::move(located);
         co_return spot;
     } catch (const std::exception& error) {
         notePlacesFailure("no position:", error);
@@ -38,7 +38,7 @@ QCoro::Task<std::optional<Spot>> PlaceFinder::locate() {
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<Spot>> PlaceFinder::tryLocate() {
+QCoro::Task<std::optional<DeviceSpot>> PlaceFinder::tryLocate() {
     auto asked = _position->serviceOn();
     const bool serviceIsOn = co_await std::move(asked);
     if (!serviceIsOn) {
@@ -56,7 +56,7 @@ QCoro::Task<std::optional<Spot>> PlaceFinder::tryLocate() {
         co_return std::nullopt;
     }
     auto found = _position->current(positionLimit);
-    const Spot spot = co_await std::move(found);
+    const DeviceSpot spot = co_await std::move(found);
     co_return spot;
 }
 

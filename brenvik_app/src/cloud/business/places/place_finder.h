@@ -14,11 +14,11 @@ namespace brenvik {
 class LocationPermissionAsk;
 
 /** @brief A found position of the device, in decimal degrees. */
-struct Spot {
+struct DeviceSpot {
     double lat = 0;
     double lng = 0;
 
-    bool operator==(const Spot&) const = default;
+    bool operator==(const DeviceSpot&) const = default;
 };
 
 /** @brief Why no position was found. */
@@ -31,7 +31,7 @@ public:
     /** @brief Raises platform::UserError when the device cannot tell. */
     virtual QCoro::Task<bool> serviceOn() = 0;
     /** @brief At the best accuracy, no distance filter; raises on failure or once `limit` has passed. */
-    virtual QCoro::Task<Spot> current(std::chrono::milliseconds limit) = 0;
+    virtual QCoro::Task<DeviceSpot> current(std::chrono::milliseconds limit) = 0;
 };
 
 /**
@@ -60,14 +60,14 @@ public:
                 LocationPermissionOnce& permission);
 
     /** @brief The position, or none with problem() telling why. */
-    QCoro::Task<std::optional<Spot>> locate();
+    QCoro::Task<std::optional<DeviceSpot>> locate();
     /** @brief Of the last locate(); none before the first and after a found position. */
     std::optional<LocationProblem> problem() const { return _problem; }
     /** @brief The problem's text in `wording` ("en", "fa", "faDigits"), or none without a problem. */
     std::optional<QString> message(const QString& wording) const;
 
 private:
-    QCoro::Task<std::optional<Spot>> tryLocate();
+    QCoro::Task<std::optional<DeviceSpot>> tryLocate();
 
     std::shared_ptr<DeviceLocationAccess> _access;
     std::shared_ptr<DevicePosition> _position;

@@ -504,6 +504,11 @@ QCoro::Task<void> SetupFlowState::_skip() {
         setBusy(false);
 }
 
+void SetupFlowState::keepOverview(BusinessOverview overview) {
+    _overview = std::move(overview);
+    emit changed();
+}
+
 void SetupFlowState::finish() {
     if (_session && _session->workspace())
         noteOnboardingDone(_session->api(), _session->workspace()->id);

@@ -114,6 +114,8 @@ public:
     QString loadingText() const;
     QVariantMap words() const;
     const std::optional<BusinessOverview>& overview() const { return _overview; }
+    // A newer overview a step was answered with (the website step's switch).
+    void keepOverview(BusinessOverview overview);
     bool placeKnown() const { return _placeKnown; }
     const std::optional<QString>& making() const { return _making; }
 

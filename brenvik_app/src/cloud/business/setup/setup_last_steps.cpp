@@ -131,6 +131,41 @@ QCoro::Task<void> SetupPayoutsState::_connect() {
     emit changed();
 }
 
+SetupWebsiteState::SetupWebsiteState(QObject* parent)
+    : SetupBodyState(parent) {}
+
+bool SetupWebsiteState::hasApp() const {
+    return flow() && flow()->overview() && flow()->overview()->app.has_value();
+}
+
+QString SetupWebsiteState::readyLine() const {
+    return lastStepText(
+        flow() ? flow()->wording() : QStringLiteral("en"),
+        "Your free website is ready. Choose a simple page, online ordering or table bookings any "
+        "time in My business → Websites.",
+        "وب‌سایت رایگان شما آماده است. هر وقت بخواهید در کسب‌وکار من ← وب‌سایت‌ها یک "
+        "صفحهٔ "
+        "ساده، "
+        "سفارش آنلاین یا رزرو میز انتخاب کنید.");
+}
+
+QCoro::Task<bool> SetupWebsiteState::save() {
+    SetupFlowState* shown = flow();
+    if (shown && shown->overview() && shown->overview()->website)
+        co_return true;
+    const QPointer<SetupFlowState> owner(shown);
+    auto switching = setWebsite(flowApi(), true);
+    BusinessOverview answer = co_await std::move(switching);
+    if (owner)
+        owner->keepOverview(std::move(answer));
+    co_return true;
+}
+
+// "Continue later" never switches the website on.
+QCoro::Task<void> SetupWebsiteState::saveForLater() {
+    co_return;
+}
+
 SetupDoneState::SetupDoneState(QObject* parent)
     : SetupLoadingBodyState(parent) {}
 

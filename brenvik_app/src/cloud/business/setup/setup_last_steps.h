@@ -46,6 +46,25 @@ private:
     bool _opening = false;
 };
 
+// The "website" step: the business's free website switched on when Next is pressed, never by "Continue
+// later"; the level picker of the websites pages when the host gives one.
+class SetupWebsiteState : public SetupBodyState {
+    Q_OBJECT
+    QML_ELEMENT
+    // Whether the business has its app, so that a level can be chosen.
+    Q_PROPERTY(bool hasApp READ hasApp NOTIFY changed)
+    Q_PROPERTY(QString readyLine READ readyLine NOTIFY changed)
+
+public:
+    explicit SetupWebsiteState(QObject* parent = nullptr);
+
+    bool hasApp() const;
+    QString readyLine() const;
+
+    QCoro::Task<bool> save() override;
+    QCoro::Task<void> saveForLater() override;
+};
+
 // The "done" step: whether customers can find the business yet and what is still missing.
 class SetupDoneState : public SetupLoadingBodyState {
     Q_OBJECT

@@ -17,12 +17,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcWebsites, "brenvik.hub")
 
-QCoro::Task<BusinessOverview> switchWebsite(RpcBusinessApi api, bool on) {
-    auto request = api.call(QStringLiteral("business.setWebsite"), Json{{"on", on}});
-    const Json answer = co_await request;
-    co_return BusinessOverview::fromJson(answer);
-}
-
 } // namespace
 
 WebsitesScreen::WebsitesScreen(QObject* parent)
@@ -169,7 +163,7 @@ void WebsitesScreen::setWebsite(bool on) {
             }
             self->_busy = true;
             emit self->changed();
-            auto task = switchWebsite(self->_scope.businessApi, turnOn);
+            auto task = brenvik::setWebsite(self->_scope.businessApi, turnOn);
             auto guarded =
                 runShowingError(self->_context, std::move(task), self->_scope.session, self->_wording);
             std::optional<BusinessOverview> answer = co_await guarded;

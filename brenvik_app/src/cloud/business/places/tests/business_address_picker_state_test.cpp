@@ -45,21 +45,21 @@ TEST_F(BusinessAddressPickerTest, EachOutcomeOfUsingTheLocation) {
     struct Case {
         const char* name;
         bool serviceOn;
-        std::optional<Spot> position;
+        std::optional<DeviceSpot> position;
         HeldLookup::Answer answer;
         const char* address;
         bool pinMoved;
         const char* problem;
     };
     const Case cases[] = {
-        {"found with its address", true, Spot{53.9593, -1.0808}, HeldLookup::Answer::address,
+        {"found with its address", true, DeviceSpot{53.9593, -1.0808}, HeldLookup::Answer::address,
          "4 Marlow Street, York", true, ""},
-        {"found without an address", true, Spot{53.9593, -1.0808}, HeldLookup::Answer::nothing, "", true,
-         "Your pin is on the map. Enter the address or move the pin onto your door."},
-        {"found, the look-up failing", true, Spot{53.9593, -1.0808}, HeldLookup::Answer::failure, "", true,
-         "We couldn’t look up your location. Search or enter your address, or choose on the map."},
-        {"the service off", false, Spot{53.9593, -1.0808}, HeldLookup::Answer::address, "What I wrote", false,
-         "Location services are turned off. Please enter your postcode instead."},
+        {"found without an address", true, DeviceSpot{53.9593, -1.0808}, HeldLookup::Answer::nothing, "",
+         true, "Your pin is on the map. Enter the address or move the pin onto your door."},
+        {"found, the look-up failing", true, DeviceSpot{53.9593, -1.0808}, HeldLookup::Answer::failure, "",
+         true, "We couldn’t look up your location. Search or enter your address, or choose on the map."},
+        {"the service off", false, DeviceSpot{53.9593, -1.0808}, HeldLookup::Answer::address, "What I wrote",
+         false, "Location services are turned off. Please enter your postcode instead."},
         {"no position in time", true, std::nullopt, HeldLookup::Answer::address, "What I wrote", false,
          "We couldn’t determine your location. Please enter your postcode instead."},
     };

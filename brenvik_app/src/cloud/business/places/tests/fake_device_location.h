@@ -19,7 +19,7 @@ public:
     std::optional<bool> serviceIsOn = true; // none: the device cannot tell
     std::optional<LocationPermission> permission = LocationPermission::whileInUse;   // none: the check fails
     std::optional<LocationPermission> promptAnswer = LocationPermission::whileInUse; // none: the prompt fails
-    std::optional<Spot> position = Spot{53.9593, -1.0808};                           // none: no fix in time
+    std::optional<DeviceSpot> position = DeviceSpot{53.9593, -1.0808};               // none: no fix in time
     bool holdPrompt = false;
     int prompts = 0;
     std::optional<std::chrono::milliseconds> askedLimit{};
@@ -45,7 +45,7 @@ public:
             throw platform::UserError(QStringLiteral("The location service cannot be read."));
         co_return *serviceIsOn;
     }
-    QCoro::Task<Spot> current(std::chrono::milliseconds limit) override {
+    QCoro::Task<DeviceSpot> current(std::chrono::milliseconds limit) override {
         askedLimit = limit;
         if (!position)
             throw platform::UserError(QStringLiteral("No position within the time limit."));

@@ -31,11 +31,11 @@ TEST_F(PlaceFinderTest, EachWayOfFindingOrNotFindingThePosition) {
         std::optional<bool> serviceOn;
         std::optional<Grant> permission;
         std::optional<Grant> promptAnswer;
-        std::optional<Spot> position;
+        std::optional<DeviceSpot> position;
         std::optional<LocationProblem> problem;
         int prompts;
     };
-    const Spot door{53.9593, -1.0808};
+    const DeviceSpot door{53.9593, -1.0808};
     const Case cases[] = {
         {"allowed while in use", true, Grant::whileInUse, Grant::denied, door, std::nullopt, 0},
         {"allowed always", true, Grant::always, Grant::denied, door, std::nullopt, 0},
@@ -67,7 +67,7 @@ TEST_F(PlaceFinderTest, EachWayOfFindingOrNotFindingThePosition) {
         LocationPermissionAsk freshAsk{fresh};
         LocationPermissionOnce freshOnce{freshAsk};
         PlaceFinder places{fresh, fresh, freshOnce};
-        const std::optional<Spot> spot = runTask(places.locate());
+        const std::optional<DeviceSpot> spot = runTask(places.locate());
         EXPECT_EQ(places.problem(), item.problem);
         EXPECT_EQ(spot.has_value(), !item.problem.has_value());
         EXPECT_EQ(spot.value_or(door), door);
@@ -89,9 +89,9 @@ TEST_F(PlaceFinderTest, TheOwnerIsAskedOnceAPromptSharedAndItsAnswerKept) {
     device->permission = Grant::denied;
     device->holdPrompt = true;
     // Two callers while the prompt is up: one prompt, the same answer.
-    std::optional<std::optional<Spot>> first;
-    std::optional<std::optional<Spot>> second;
-    auto run = [](PlaceFinder& places, std::optional<std::optional<Spot>>& out) -> QCoro::Task<void> {
+    std::optional<std::optional<DeviceSpot>> first;
+    std::optional<std::optional<DeviceSpot>> second;
+    auto run = [](PlaceFinder& places, std::optional<std::optional<DeviceSpot>>& out) -> QCoro::Task<void> {
         auto located = places.locate();
         out = co_await std::move(located);
     };

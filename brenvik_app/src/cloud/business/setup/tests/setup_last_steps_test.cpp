@@ -148,5 +148,28 @@ TEST_F(SetupLastStepsTest, DoneSaysWhatIsMissingAndShowMeAroundFinishes) {
     EXPECT_TRUE(finished);
 }
 
+TEST_F(SetupLastStepsTest, TheWebsiteIsSwitchedOnByNextOnlyAndOnlyWhenItIsOff) {
+    signIn(kOwner);
+    hostEngine();
+    makeApp();
+    engineCall(QStringLiteral("business.setWebsite"), Json{{"on", false}});
+    openFlow(true);
+    ASSERT_TRUE(flow->overview());
+    ASSERT_FALSE(flow->overview()->website);
+    SetupWebsiteState step;
+    step.setFlow(flow.get());
+    EXPECT_TRUE(step.hasApp());
+    // "Continue later" leaves it off.
+    runTask(step.saveForLater(), std::chrono::seconds(30));
+    EXPECT_FALSE(engineCall(QStringLiteral("business.overview"))["website"].get<bool>());
+    EXPECT_TRUE(runTask(step.save(), std::chrono::seconds(30)));
+    EXPECT_TRUE(engineCall(QStringLiteral("business.overview"))["website"].get<bool>());
+    EXPECT_TRUE(flow->overview()->website);
+    // Once the flow knows it is on, Next sends nothing: an engine turned off meanwhile stays off.
+    engineCall(QStringLiteral("business.setWebsite"), Json{{"on", false}});
+    EXPECT_TRUE(runTask(step.save(), std::chrono::seconds(30)));
+    EXPECT_FALSE(engineCall(QStringLiteral("business.overview"))["website"].get<bool>());
+}
+
 } // namespace
 } // namespace brenvik::setup_testing

@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Layouts
+import Harlune.Ui.Theme
+import Harlune.Ui
+import Brenvik.BusinessPages
+
+// The website step: the free website is switched on with Next; with the business's app, the level picker
+// of the websites pages when the host gives one (`levelPicker`, made with `session`, `tenant` and `app`).
+ColumnLayout {
+    id: root
+    property var flowState: null
+    property Component levelPicker: null
+    readonly property alias bodyState: body
+    spacing: 12
+
+    SetupWebsiteState {
+        id: body
+        flow: root.flowState
+    }
+
+    Muted {
+        objectName: "setup-website-ready"
+        visible: !body.hasApp || root.levelPicker === null
+        Layout.fillWidth: true
+        size: 14
+        text: body.readyLine
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignLeft
+    }
+    Loader {
+        objectName: "setup-website-level"
+        Layout.fillWidth: true
+        active: body.hasApp && root.levelPicker !== null
+        visible: active
+        sourceComponent: root.levelPicker
+    }
+    Text {
+        objectName: "setup-website-error"
+        visible: body.hasError
+        Layout.fillWidth: true
+        text: body.error
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignLeft
+        color: Theme.colors.redInk
+    }
+}
