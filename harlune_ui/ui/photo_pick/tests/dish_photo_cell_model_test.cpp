@@ -285,9 +285,12 @@ TEST(DishPhotoCell, theOldPictureStaysWhileTheNextDecodes) {
     EXPECT_EQ(row.cell->picture().pixelColor(64, 64), QColor(Qt::blue));
     // An unreadable photo after a picture shows no stale picture.
     next.photo = base64Of("still not an image");
-    row.cell->setDish(next);
+    // As above: a decode the pool finished before it was awaited settles within setDish itself.
     QSignalSpy decoded(row.cell.get(), &DishPhotoCellModel::changed);
-    ASSERT_TRUE(decoded.wait(10000));
+    row.cell->setDish(next);
+    if (row.cell->state() != State::Unreadable) {
+        ASSERT_TRUE(decoded.wait(10000));
+    }
     EXPECT_EQ(row.cell->state(), State::Unreadable);
     EXPECT_FALSE(row.cell->pictureShown());
 }

@@ -143,9 +143,9 @@ QString SetupWebsiteState::readyLine() const {
         flow() ? flow()->wording() : QStringLiteral("en"),
         "Your free website is ready. Choose a simple page, online ordering or table bookings any "
         "time in My business → Websites.",
-        "وب‌سایت رایگان شما آماده است. هر وقت بخواهید در کسب‌وکار من ← وب‌سایت‌ها یک "
-        "صفحهٔ "
-        "ساده، "
+        "وب‌سایت رایگان شما آماده است. "
+        "هر وقت بخواهید در کسب‌وکار من ← "
+        "وب‌سایت‌ها یک صفحهٔ ساده، "
         "سفارش آنلاین یا رزرو میز انتخاب کنید.");
 }
 
