@@ -6,8 +6,6 @@
 #include "harlune_ui/testing/geo_peer.h"
 #include "harlune_ui/ui/social_fields/social_link.h"
 
-#include <QDir>
-
 #include <gtest/gtest.h>
 
 namespace brenvik::setup_testing {
@@ -440,23 +438,10 @@ TEST_F(SetupDetailStepsTest, TheBodiesShowTheirControlsOnceRead) {
         {"SetupHoursBody", {"day-1", "day-7", "hours-all-day", "hours-opens", "hours-closes"}},
         {"SetupPhotosBody", {"picture-logo", "picture-cover", "setup-photos-note"}},
     };
-    const struct {
-        const char* name;
-        const char* wording;
-        Look look;
-    } looks[] = {
-        {"light", "en", Look{}}, {"dark", "en", Look{.dark = true}}, {"fa_rtl", "fa", Look{.rtl = true}}};
     for (const auto& body : bodies) {
-        for (const auto& one : looks) {
+        for (const StepLook& one : kStepLooks) {
             SCOPED_TRACE(std::string(body.body) + " " + one.name);
-            flow->setWording(QString::fromLatin1(one.wording));
-            const QString view = QStringLiteral("%1 { objectName: \"view\"; x: 20; y: 20; width: 560; "
-                                                "flowState: stepFlow }")
-                                     .arg(QLatin1String(body.body));
-            QQuickItem* root = harness->load(
-                QStringLiteral("Item { width: 600; height: 1300\n%1 }").arg(view), {600, 1300}, one.look,
-                {{QStringLiteral("stepFlow"), QVariant::fromValue<QObject*>(flow.get())}});
-            ASSERT_TRUE(root) << harness->errors().toStdString();
+            ASSERT_TRUE(showBody(QLatin1String(body.body), one, 1300));
             for (const QString& key : body.keys)
                 EXPECT_TRUE(waitShown(key)) << key.toStdString();
             if (QQuickItem* picker = harness->find(QStringLiteral("setup-place-picker"))) {
@@ -468,10 +453,7 @@ TEST_F(SetupDetailStepsTest, TheBodiesShowTheirControlsOnceRead) {
                 EXPECT_EQ(picker->property("hint").toString(),
                           QString::fromUtf8(one.wording) == u"en" ? english : persian);
             }
-            QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-            const QString file = QStringLiteral(PAGE_PNG_DIR "/") + QString::fromLatin1(body.body).toLower() +
-                                 QStringLiteral("_") + QLatin1String(one.name) + QStringLiteral(".png");
-            EXPECT_TRUE(harness->grab().save(file));
+            savePicture(QString::fromLatin1(body.body).toLower() + u'_' + QLatin1String(one.name));
         }
     }
 }

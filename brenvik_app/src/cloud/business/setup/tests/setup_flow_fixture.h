@@ -10,6 +10,8 @@
 #include "brenvik_remote_ui/testing/remote_engine.h"
 #include "harlune_ui/testing/window_driver.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,6 +26,15 @@ using platform::testing::runTask;
 inline const QString kOwner = QStringLiteral("olivia.owen@example.test");
 inline const QString kFresh = QStringLiteral("finn.fresh@example.test");
 inline const QString kBakery = QStringLiteral("biz_bakery");
+
+// The three looks every step body is pictured in, with the flow's wording for each.
+struct StepLook {
+    const char* name;
+    const char* wording;
+    Look look;
+};
+inline constexpr StepLook kStepLooks[] = {
+    {"light", "en", Look{}}, {"dark", "en", Look{.dark = true}}, {"fa_rtl", "fa", Look{.rtl = true}}};
 
 class SetupFlowTest : public account_testing::AccountViewTest {
 protected:
@@ -76,6 +87,26 @@ protected:
             look, context);
         EXPECT_TRUE(root) << harness->errors().toStdString();
         return harness->find(QStringLiteral("view"));
+    }
+    // A step body of `type` (with any further `bindings`) 560 wide over the test's flow, in the flow's
+    // wording for `look`; the body's objectName is "view". Null, with the failure noted, when it does not
+    // load.
+    QQuickItem* showBody(const QString& type, const StepLook& look, int height,
+                         const QString& bindings = {}) {
+        flow->setWording(QString::fromLatin1(look.wording));
+        const QString view =
+            QStringLiteral("%1 { objectName: \"view\"; x: 20; y: 20; width: 560; flowState: stepFlow; %2 }")
+                .arg(type, bindings);
+        QQuickItem* root = harness->load(
+            QStringLiteral("Item { width: 600; height: %1\n%2 }").arg(height).arg(view), {600, height},
+            look.look, {{QStringLiteral("stepFlow"), QVariant::fromValue<QObject*>(flow.get())}});
+        EXPECT_TRUE(root) << harness->errors().toStdString();
+        return root ? harness->find(QStringLiteral("view")) : nullptr;
+    }
+    // Saves what the window shows as PAGE_PNG_DIR/<name>.png.
+    void savePicture(const QString& name) {
+        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
+        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
     }
     SetupFlowState* shownFlow() {
         QQuickItem* view = harness->find(QStringLiteral("view"));

@@ -11,8 +11,6 @@
 #include "harlune_ui/state/apps_api.h"
 
 #include <QCoroTimer>
-#include <QDir>
-
 #include <gtest/gtest.h>
 
 namespace brenvik::setup_testing {
@@ -239,29 +237,15 @@ TEST_F(SetupOrderingTest, AlertsThatCannotBeReadHideTheirSectionWhileOrderingLoa
 
 TEST_F(SetupOrderingTest, TheOrderingViewShowsTheFormAndTheRingSwitch) {
     openOrdering();
-    const struct {
-        const char* name;
-        const char* wording;
-        Look look;
-    } looks[] = {
-        {"light", "en", Look{}}, {"dark", "en", Look{.dark = true}}, {"fa_rtl", "fa", Look{.rtl = true}}};
-    for (const auto& one : looks) {
-        flow->setWording(QString::fromLatin1(one.wording));
-        const QString body = QStringLiteral(
-            "SetupOrderingBody { objectName: \"view\"; x: 20; y: 20; width: 560; flowState: orderingFlow }");
-        QQuickItem* root = harness->load(
-            QStringLiteral("Item { width: 600; height: 1000\n%1 }").arg(body), {600, 1000}, one.look,
-            {{QStringLiteral("orderingFlow"), QVariant::fromValue<QObject*>(flow.get())}});
-        ASSERT_TRUE(root) << harness->errors().toStdString();
+    for (const StepLook& one : kStepLooks) {
+        ASSERT_TRUE(showBody(QStringLiteral("SetupOrderingBody"), one, 1000));
         ASSERT_TRUE(waitShown(QStringLiteral("alerts-ring"))) << one.name;
         EXPECT_TRUE(shown(QStringLiteral("ordering-collection_time")));
         EXPECT_TRUE(shown(QStringLiteral("alerts-time-to-answer")));
         EXPECT_TRUE(shown(QStringLiteral("setup-ordering-alerts-note")));
         EXPECT_FALSE(shown(QStringLiteral("setup-ordering-loading")));
         EXPECT_FALSE(shown(QStringLiteral("setup-ordering-error")));
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/setup_ordering_") +
-                                         QLatin1String(one.name) + QStringLiteral(".png")));
+        savePicture(QStringLiteral("setup_ordering_") + QLatin1String(one.name));
     }
     QQuickItem* view = harness->find(QStringLiteral("view"));
     EXPECT_EQ(view->property("words").toMap().value(QStringLiteral("heading")),
@@ -466,28 +450,15 @@ TEST_F(SetupMenuTest, TheDishCountIsWordedForOneAndForMany) {
 
 TEST_F(SetupMenuTest, TheMenuViewShowsTheDishesTheImportAndTheWayToTheMenuScreen) {
     openMenu({QStringLiteral("Bread"), QStringLiteral("Cake")});
-    const struct {
-        const char* name;
-        const char* wording;
-        Look look;
-    } looks[] = {
-        {"light", "en", Look{}}, {"dark", "en", Look{.dark = true}}, {"fa_rtl", "fa", Look{.rtl = true}}};
-    for (const auto& one : looks) {
-        flow->setWording(QString::fromLatin1(one.wording));
-        const QString body = QStringLiteral(
-            "SetupMenuBody { objectName: \"view\"; x: 20; y: 20; width: 560; flowState: menuFlow; "
-            "property int opened: 0; openMenu: function(closed) { opened += 1; closed() } }");
-        QQuickItem* root = harness->load(
-            QStringLiteral("Item { width: 600; height: 900\n%1 }").arg(body), {600, 900}, one.look,
-            {{QStringLiteral("menuFlow"), QVariant::fromValue<QObject*>(flow.get())}});
-        ASSERT_TRUE(root) << harness->errors().toStdString();
+    for (const StepLook& one : kStepLooks) {
+        ASSERT_TRUE(showBody(
+            QStringLiteral("SetupMenuBody"), one, 900,
+            QStringLiteral("property int opened: 0; openMenu: function(closed) { opened += 1; closed() }")));
         ASSERT_TRUE(waitShown(QStringLiteral("setup-menu-open"))) << one.name;
         EXPECT_TRUE(shown(QStringLiteral("setup-menu-by-hand")));
         EXPECT_TRUE(shown(QStringLiteral("menu-text")));
         EXPECT_FALSE(shown(QStringLiteral("setup-menu-error")));
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/setup_menu_") +
-                                         QLatin1String(one.name) + QStringLiteral(".png")));
+        savePicture(QStringLiteral("setup_menu_") + QLatin1String(one.name));
     }
     QQuickItem* view = harness->find(QStringLiteral("view"));
     EXPECT_EQ(view->property("words").toMap().value(QStringLiteral("seeAndChange")),

@@ -5,8 +5,6 @@
 #include "brenvik_app/src/cloud/business/setup/tests/setup_flow_fixture.h"
 #include "brenvik_remote_ui/services/rpc_business_api.h"
 
-#include <QDir>
-
 #include <gtest/gtest.h>
 
 namespace brenvik::setup_testing {
@@ -105,27 +103,13 @@ TEST_F(SetupTablesTest, NextDoesNothingWhileTheFirstReadRunsOrAfterItFailed) {
 
 TEST_F(SetupTablesTest, TheTablesViewShowsItsFieldsOnceRead) {
     openTables();
-    const struct {
-        const char* name;
-        const char* wording;
-        Look look;
-    } looks[] = {
-        {"light", "en", Look{}}, {"dark", "en", Look{.dark = true}}, {"fa_rtl", "fa", Look{.rtl = true}}};
-    for (const auto& one : looks) {
-        flow->setWording(QString::fromLatin1(one.wording));
-        const QString body = QStringLiteral(
-            "SetupTablesBody { objectName: \"view\"; x: 20; y: 20; width: 560; flowState: tablesFlow }");
-        QQuickItem* root = harness->load(
-            QStringLiteral("Item { width: 600; height: 420\n%1 }").arg(body), {600, 420}, one.look,
-            {{QStringLiteral("tablesFlow"), QVariant::fromValue<QObject*>(flow.get())}});
-        ASSERT_TRUE(root) << harness->errors().toStdString();
+    for (const StepLook& one : kStepLooks) {
+        ASSERT_TRUE(showBody(QStringLiteral("SetupTablesBody"), one, 420));
         ASSERT_TRUE(waitShown(QStringLiteral("setup-table-count"))) << one.name;
         EXPECT_TRUE(shown(QStringLiteral("setup-table-chairs")));
         EXPECT_FALSE(shown(QStringLiteral("setup-tables-loading")));
         EXPECT_FALSE(shown(QStringLiteral("setup-tables-error")));
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/setup_tables_") +
-                                         QLatin1String(one.name) + QStringLiteral(".png")));
+        savePicture(QStringLiteral("setup_tables_") + QLatin1String(one.name));
     }
     EXPECT_EQ(harness->find(QStringLiteral("view"))->property("words").toMap().value(QStringLiteral("count")),
               QStringLiteral("چند میز دارید؟"));
