@@ -30,16 +30,16 @@ signals:
     void settled();
 };
 
-std::unique_ptr<QGeoPositionInfoSource> defaultSource() {
+} // namespace
+
+std::unique_ptr<QGeoPositionInfoSource> PositioningLocationAccess::platformSource() {
     return std::unique_ptr<QGeoPositionInfoSource>(QGeoPositionInfoSource::createDefaultSource(nullptr));
 }
-
-} // namespace
 
 PositioningLocationAccess::PositioningLocationAccess(QUrl settingsPage, SourceMaker makeSource,
                                                      std::chrono::milliseconds requestTimeout)
     : _settingsPage(std::move(settingsPage))
-    , _makeSource(makeSource ? std::move(makeSource) : SourceMaker(defaultSource))
+    , _makeSource(makeSource ? std::move(makeSource) : SourceMaker(platformSource))
     , _requestTimeout(requestTimeout) {}
 
 LocationPermission PositioningLocationAccess::permissionAfter(QGeoPositionInfoSource::Error error) {

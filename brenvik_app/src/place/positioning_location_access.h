@@ -38,6 +38,8 @@ public:
 
     // What a source's error says of the permission.
     static LocationPermission permissionAfter(QGeoPositionInfoSource::Error error);
+    // The platform's default position source; none where the platform has no location service.
+    static std::unique_ptr<QGeoPositionInfoSource> platformSource();
 
 private:
     QUrl _settingsPage{};

@@ -1,6 +1,7 @@
 #include "brenvik_app/src/place/positioning_location_access.h"
 
 #include "brenvik_app/src/place/tests/fake_location_access.h"
+#include "brenvik_app/src/place/tests/scripted_position_source.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "platform/testing/run_task.h"
 
@@ -9,54 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace brenvik {
 namespace {
 
 using namespace std::chrono_literals;
 using Error = QGeoPositionInfoSource::Error;
 
-// A position source whose state and answers the test sets.
-class ScriptedSource : public QGeoPositionInfoSource {
-public:
-    ScriptedSource(Error state, std::function<void(ScriptedSource&)> onRequest)
-        : QGeoPositionInfoSource(nullptr)
-        , _state(state)
-        , _onRequest(std::move(onRequest)) {}
-
-    QGeoPositionInfo lastKnownPosition(bool = false) const override { return {}; }
-    PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
-    int minimumUpdateInterval() const override { return 1000; }
-    Error error() const override { return _state; }
-    void startUpdates() override {}
-    void stopUpdates() override {}
-    void requestUpdate(int) override {
-        if (_onRequest)
-            _onRequest(*this);
-    }
-
-    void answer(Error error) {
-        _state = error;
-        emit errorOccurred(error);
-    }
-    void position() {
-        emit positionUpdated(QGeoPositionInfo(QGeoCoordinate(51.5, -0.12), QDateTime::currentDateTimeUtc()));
-    }
-
-private:
-    Error _state = NoError;
-    std::function<void(ScriptedSource&)> _onRequest;
-};
-
-PositioningLocationAccess::SourceMaker sources(Error state,
-                                               std::function<void(ScriptedSource&)> onRequest = {}) {
-    return [state, onRequest] { return std::make_unique<ScriptedSource>(state, onRequest); };
-}
-
-PositioningLocationAccess::SourceMaker noSource() {
-    return [] { return std::unique_ptr<QGeoPositionInfoSource>(); };
-}
+using testing::noSource;
+using testing::ScriptedSource;
+using testing::sources;
 
 struct PermissionCase {
     const char* name;

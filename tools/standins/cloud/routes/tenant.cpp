@@ -198,6 +198,19 @@ Response tenantPartner(CloudState& state, const Request& request) {
     return tenantOk();
 }
 
+// The partner profile as far as the stand-in keeps it: the names and company number given so far.
+Response tenantPartnerProfile(CloudState& state, const Request& request) {
+    const Member member = requireMember(state, request);
+    requireRole(member, {"owner", "admin"});
+    const Json details = state.businessDetails(member.business().id);
+    Json profile = Json::object();
+    for (const char* key : {"legalName", "tradingName", "companyNumber"}) {
+        if (const auto found = details.find(key); found != details.end())
+            profile[key] = *found;
+    }
+    return Response::json(Json{{"profile", profile}});
+}
+
 // The stand-in keeps no calls: a member may decline any call of their business.
 Response tenantDeclineCall(CloudState& state, const Request& request) {
     (void)requireMember(state, request);
@@ -218,6 +231,7 @@ void addTenantRoutes(CloudRoutes& routes, CloudState& state) {
     addStateRoute(routes, state, "PATCH", "/api/t/{tenant}", tenantSetCountry);
     addStateRoute(routes, state, "PUT", "/api/t/{tenant}/me/tour", tenantTour);
     addStateRoute(routes, state, "POST", "/api/t/{tenant}/partner/company", tenantPartnerCompany);
+    addStateRoute(routes, state, "GET", "/api/t/{tenant}/partner", tenantPartnerProfile);
     addStateRoute(routes, state, "PUT", "/api/t/{tenant}/partner", tenantPartner);
     addStateRoute(routes, state, "POST", "/api/t/{tenant}/calls/{call}/decline", tenantDeclineCall);
 }

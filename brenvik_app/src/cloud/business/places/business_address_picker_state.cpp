@@ -100,19 +100,16 @@ QCoro::Task<void> BusinessAddressPickerState::locate() {
     ++_pickerKey;
     Q_EMIT changed();
     QPointer<BusinessAddressPickerState> self(this);
+    if (!_places)
+        _places = desktopPlaceFinder();
     const std::shared_ptr<PlaceFinder> places = _places;
     try {
-        std::optional<DeviceSpot> found;
-        if (places) {
-            auto located = places->locate();
-            found = co_await std::move(located);
-        }
+        auto located = places->locate();
+        const std::optional<DeviceSpot> found = co_await std::move(located);
         if (!self || !current(g))
             co_return;
         if (!found) {
-            std::optional<QString> why;
-            if (places)
-                why = places->message(QStringLiteral("en"));
+            const std::optional<QString> why = places->message(QStringLiteral("en"));
             _problem =
                 why.value_or(QStringLiteral("Location is unavailable. Search for your address instead."));
         } else if (_spot) {

@@ -49,7 +49,7 @@ public:
     QString problem() const;
     int pickerKey() const { return _pickerKey; }
 
-    /** @brief Where the device's position comes from; without one the location is unavailable. */
+    /** @brief Where the device's position comes from; the desktop's location service when none is set. */
     void setPlaceFinder(std::shared_ptr<PlaceFinder> finder) { _places = std::move(finder); }
     /** @brief Replaces the reverse look-up (a Nominatim of its own by default). */
     void setReverseLookup(PointLookup lookup) { _reverse = std::move(lookup); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brenvik_app/src/place/device_location_access.h"
+#include "brenvik_app/src/place/device_position.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -13,26 +14,8 @@ namespace brenvik {
 
 class LocationPermissionAsk;
 
-/** @brief A found position of the device, in decimal degrees. */
-struct DeviceSpot {
-    double lat = 0;
-    double lng = 0;
-
-    bool operator==(const DeviceSpot&) const = default;
-};
-
 /** @brief Why no position was found. */
 enum class LocationProblem { off, denied, unavailable };
-
-/** @brief The platform's location service: whether it is on, and the current position. */
-class DevicePosition {
-public:
-    virtual ~DevicePosition() = default;
-    /** @brief Raises platform::UserError when the device cannot tell. */
-    virtual QCoro::Task<bool> serviceOn() = 0;
-    /** @brief At the best accuracy, no distance filter; raises on failure or once `limit` has passed. */
-    virtual QCoro::Task<DeviceSpot> current(std::chrono::milliseconds limit) = 0;
-};
 
 /**
  * @brief The application's location permission, asked of the owner at most once per run: callers share
@@ -74,5 +57,8 @@ private:
     LocationPermissionOnce& _permission;
     std::optional<LocationProblem> _problem{};
 };
+
+/** @brief A finder over the desktop's location service, sharing the run's one permission question. */
+std::shared_ptr<PlaceFinder> desktopPlaceFinder();
 
 } // namespace brenvik
