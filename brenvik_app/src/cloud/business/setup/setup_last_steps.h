@@ -63,6 +63,10 @@ public:
 
     QCoro::Task<bool> save() override;
     QCoro::Task<void> saveForLater() override;
+
+protected:
+    // The view read the ready line and hasApp before it set the flow: they are read again.
+    void started() override { emit changed(); }
 };
 
 // The "done" step: whether customers can find the business yet and what is still missing.

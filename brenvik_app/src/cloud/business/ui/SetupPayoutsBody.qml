@@ -38,6 +38,8 @@ ColumnLayout {
             }
             Muted {
                 Layout.fillWidth: true
+                // Wrapped to the panel: its unwrapped length would widen the panel and push the pill out.
+                Layout.preferredWidth: 0
                 Layout.bottomMargin: 4
                 size: 13.5
                 text: body.words.about || ""

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace brenvik::setup_testing {
 namespace {
 
@@ -169,6 +171,70 @@ TEST_F(SetupLastStepsTest, TheWebsiteIsSwitchedOnByNextOnlyAndOnlyWhenItIsOff) {
     engineCall(QStringLiteral("business.setWebsite"), Json{{"on", false}});
     EXPECT_TRUE(runTask(step.save(), std::chrono::seconds(30)));
     EXPECT_FALSE(engineCall(QStringLiteral("business.overview"))["website"].get<bool>());
+}
+
+bool inPersianScript(const QString& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
+}
+
+TEST_F(SetupLastStepsTest, TheLastBodiesShowWhatTheyReadInEveryLook) {
+    signIn(kOwner);
+    hostEngine();
+    makeApp();
+    openFlow(true);
+    const struct {
+        const char* body;
+        const char* picture;
+        QStringList texts;
+        const char* error;
+    } bodies[] = {
+        {"SetupPayoutsBody",
+         "setup_payouts",
+         {"setup-payouts-state", "setup-payouts"},
+         "setup-payouts-error"},
+        {"SetupWebsiteBody", "setup_website", {"setup-website-ready"}, "setup-website-error"},
+        {"SetupDoneBody",
+         "setup_done",
+         {"setup-done-state", "setup-done-line", "setup-tour"},
+         "setup-done-error"},
+    };
+    for (const auto& body : bodies) {
+        for (const StepLook& one : kStepLooks) {
+            SCOPED_TRACE(std::string(body.body) + " " + one.name);
+            QQuickItem* view = showBody(QLatin1String(body.body), one, 520);
+            ASSERT_TRUE(view);
+            const bool persian = QString::fromLatin1(one.wording) == u"fa";
+            for (const QString& key : body.texts) {
+                ASSERT_TRUE(waitShown(key)) << key.toStdString();
+                const QString text = textOf(key);
+                EXPECT_FALSE(text.isEmpty()) << key.toStdString();
+                EXPECT_EQ(inPersianScript(text), persian) << key.toStdString() << ": " << text.toStdString();
+            }
+            EXPECT_FALSE(shown(QLatin1String(body.error)));
+            savePicture(QLatin1String(body.picture) + u'_' + QLatin1String(one.name));
+        }
+    }
+    // With the business's app the host's level picker takes the ready line's place.
+    ASSERT_TRUE(showBody(QStringLiteral("SetupWebsiteBody"), kStepLooks[0], 520,
+                         QStringLiteral("levelPicker: Component { Item { objectName: \"level-stand-in\"; "
+                                        "implicitHeight: 40 } }")));
+    EXPECT_TRUE(waitShown(QStringLiteral("level-stand-in")));
+    EXPECT_FALSE(shown(QStringLiteral("setup-website-ready")));
+    // The payouts pill ends its row inside the body: on the right, and on the left when mirrored.
+    for (const StepLook& one : kStepLooks) {
+        SCOPED_TRACE(one.name);
+        QQuickItem* view = showBody(QStringLiteral("SetupPayoutsBody"), one, 520);
+        ASSERT_TRUE(view);
+        ASSERT_TRUE(waitShown(QStringLiteral("setup-payouts-state")));
+        // Laid out as drawn.
+        harness->grab();
+        QQuickItem* pill = item(QStringLiteral("setup-payouts-state"));
+        const QRectF box = pill->mapRectToItem(view, QRectF(0, 0, pill->width(), pill->height()));
+        EXPECT_EQ(box.center().x() < view->width() / 2, one.look.rtl) << box.center().x();
+        EXPECT_GE(box.left(), 0);
+        EXPECT_LE(box.right(), view->width());
+    }
 }
 
 } // namespace

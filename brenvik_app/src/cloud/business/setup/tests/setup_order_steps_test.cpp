@@ -238,7 +238,7 @@ TEST_F(SetupOrderingTest, AlertsThatCannotBeReadHideTheirSectionWhileOrderingLoa
 TEST_F(SetupOrderingTest, TheOrderingViewShowsTheFormAndTheRingSwitch) {
     openOrdering();
     for (const StepLook& one : kStepLooks) {
-        ASSERT_TRUE(showBody(QStringLiteral("SetupOrderingBody"), one, 1000));
+        ASSERT_TRUE(showBody(QStringLiteral("SetupOrderingBody"), one, 1200));
         ASSERT_TRUE(waitShown(QStringLiteral("alerts-ring"))) << one.name;
         EXPECT_TRUE(shown(QStringLiteral("ordering-collection_time")));
         EXPECT_TRUE(shown(QStringLiteral("alerts-time-to-answer")));
