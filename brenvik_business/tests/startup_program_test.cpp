@@ -188,13 +188,44 @@ TEST(StartupProgram, TheCrashGuardsReloadBuildsANewRootOverTheSameMode) {
         << "the mode is read again from the preferences";
 }
 
-// Signs the stand-in's owner in and keeps the sign-in where the program's restore finds it.
-// Keeps a sign-in of the stand-in's `account` where the program's sign-in keeper finds it.
+// The business as its set-up leaves it: its engine app made, so its owners get the frame, not the set-up.
+void setUpBusiness(testing::RemoteEngine& remote) {
+    std::unique_ptr<RemoteModel> engine = remote.makeModel();
+    if (!testing::RemoteEngine::waitReady(*engine))
+        throw std::runtime_error("the business's engine did not answer");
+    platform::testing::runTask(engine->call(QStringLiteral("business.create"), Json::array(),
+                                            Json{{"type", "pizza"}, {"name", "Olive"}}),
+                               60s);
+}
+
+// Records the business tour as taken in every business of the person whose token is `accessToken`, so it
+// covers no page.
+void markTourTaken(const ControlApi& api, const QString& accessToken) {
+    std::unique_ptr<ControlApi> member = makeControlApi(api, accessToken);
+    const Json me = platform::testing::runTask(member->send("GET", QStringLiteral("/api/me")), 20s);
+    for (const Json& tenant : me.value("tenants", Json::array())) {
+        const QString id = platform::toQString(tenant.value("id", std::string()));
+        platform::testing::runTask(
+            member->send("PUT", tenantPath(id, QStringLiteral("/me/tour")), {.body = Json{{"done", true}}}),
+            20s);
+    }
+}
+
+// The stand-in's owner, who signs in on the screen, finds the business set up and its tour taken.
+void ownerTookTheTourOfASetUpBusiness(testing::RemoteEngine& remote) {
+    setUpBusiness(remote);
+    const ControlApi api(remote.cloud().url());
+    markTourTaken(api, remote.accessToken());
+}
+
+// Keeps a sign-in of the stand-in's `account` where the program's sign-in keeper finds it; the business
+// tour counts as taken.
 void keepSignIn(testing::RemoteEngine& remote, const QString& account, Prefs prefs,
                 std::shared_ptr<platform::SecureStore> secrets, std::optional<QString> totp = std::nullopt) {
     ControlApi api(remote.cloud().url());
     const SignedIn signedIn = platform::testing::runTask(
         api.completeSignIn(remote.cloud().loginLinkToken(account), {}, std::nullopt, std::move(totp)), 20s);
+    markTourTaken(api, signedIn.tokens.accessToken);
     platform::ClockTimers timers(platform::systemClock());
     Auth keeper(api, std::move(prefs), std::move(secrets), platform::systemClock(), timers);
     platform::testing::runTask(keeper.setTokens(signedIn.tokens));
@@ -206,9 +237,10 @@ void keepOwnerSignIn(testing::RemoteEngine& remote, Prefs prefs,
     keepSignIn(remote, QStringLiteral("acct_owner"), std::move(prefs), std::move(secrets));
 }
 
-// The program in cloud mode with a kept sign-in of `account`.
+// The program in cloud mode with a kept sign-in of `account`, over a business that is set up.
 std::unique_ptr<StartedProgram> signedInProgram(testing::RemoteEngine& remote, const QString& account,
                                                 std::optional<QString> totp = std::nullopt) {
+    setUpBusiness(remote);
     auto secrets = std::make_shared<platform::testing::MemorySecureStore>();
     return std::make_unique<StartedProgram>(
         QStringLiteral("cloud"),
@@ -220,6 +252,7 @@ std::unique_ptr<StartedProgram> signedInProgram(testing::RemoteEngine& remote, c
 
 TEST(StartupProgram, ASignedInOwnerOpensOnTheOwnersFrameOverTheBusinessEngine) {
     testing::RemoteEngine remote;
+    setUpBusiness(remote);
     // The line has run out of credit: the home page says so at its top.
     platform::testing::CloudStandin::Fault stopped;
     stopped.method = "GET";
@@ -638,6 +671,7 @@ void signInAsOwner(StartedProgram& program) {
 
 TEST(StartupProgram, SigningInOnTheSignInScreenReachesTheOwnersFrame) {
     testing::RemoteEngine remote;
+    ownerTookTheTourOfASetUpBusiness(remote);
     StartedProgram program(QStringLiteral("cloud"),
                            {.apiBase = remote.cloud().url().toString(),
                             .secrets = std::make_shared<platform::testing::MemorySecureStore>()});
@@ -650,6 +684,7 @@ TEST(StartupProgram, SigningInOnTheSignInScreenReachesTheOwnersFrame) {
 
 TEST(StartupProgram, AfterSigningInTheProgramOffersDeviceSignInOnceWhereTheDeviceHasIt) {
     testing::RemoteEngine remote;
+    ownerTookTheTourOfASetUpBusiness(remote);
     auto secrets = std::make_shared<platform::testing::MemorySecureStore>();
     StartedProgram program(QStringLiteral("cloud"),
                            {.apiBase = remote.cloud().url().toString(),
@@ -829,8 +864,8 @@ TEST(StartupProgram, ANewOwnerChoosesAPlanPaysOnTheCheckoutPageAndTheBusinessOpe
     ASSERT_NE(session, nullptr);
     ASSERT_TRUE(waitUntil([&] { return session->stage() == CloudStage::addBusiness; }, 20s))
         << cloudStageName(session->stage()).toStdString();
-    // The add-business screen is not part of this build: its business is made as it makes it, and the plan
-    // chooser follows.
+    // The business is made as the add-business screen makes it (walked through in the test below), and the
+    // plan chooser follows.
     NewBusiness business;
     business.tradingName = QStringLiteral("Paula's Pies");
     business.country = QStringLiteral("GB");
@@ -841,7 +876,8 @@ TEST(StartupProgram, ANewOwnerChoosesAPlanPaysOnTheCheckoutPageAndTheBusinessOpe
     EXPECT_EQ(program.shown(QStringLiteral("stage-placeholder")), nullptr);
     program.shot(QStringLiteral("startup-cloud-plans"));
     harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("plan-choose-starter")));
-    ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("owner-frame")) != nullptr; }, 30s))
+    // The business opens on its home, where the set-up goes on.
+    ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("business-home")) != nullptr; }, 30s))
         << cloudStageName(session->stage()).toStdString();
     ASSERT_EQ(browser.visits().size(), 1);
     EXPECT_EQ(browser.visits()[0].status, 200);
@@ -850,6 +886,95 @@ TEST(StartupProgram, ANewOwnerChoosesAPlanPaysOnTheCheckoutPageAndTheBusinessOpe
     ASSERT_TRUE(session->billing() && session->billing()->plan);
     EXPECT_EQ(session->billing()->plan->code, QStringLiteral("starter"));
     program.shot(QStringLiteral("startup-cloud-plan-chosen"));
+}
+
+// Presses the shown item `key`, as a person would; fails when it is not shown.
+void press(StartedProgram& program, const QString& key) {
+    QQuickItem* item = program.shown(key);
+    ASSERT_NE(item, nullptr) << key.toStdString();
+    scrollIntoView(item);
+    harlune::ui::testing::clickItem(&program.window, item);
+}
+
+TEST(StartupProgram, ANewOwnerSetsUpTheBusinessAndIsShownAround) {
+    testing::RemoteEngine remote;
+    {
+        // The steps between the name and the end have tests of their own: here the engine counts them done,
+        // so the set-up goes from the business's making straight to its last step.
+        std::unique_ptr<RemoteModel> engine = remote.makeModel();
+        ASSERT_TRUE(testing::RemoteEngine::waitReady(*engine));
+        platform::testing::runTask(
+            engine->call(QStringLiteral("business.markSetup"), Json::array(),
+                         Json{{"steps", Json::array({"details", "place", "hours", "photos", "menu",
+                                                     "ordering", "tables", "payouts", "website"})}}),
+            60s);
+    }
+    StartedProgram program(QStringLiteral("cloud"),
+                           {.apiBase = remote.cloud().url().toString(),
+                            .secrets = std::make_shared<platform::testing::MemorySecureStore>()});
+    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.waitShown(QStringLiteral("cloud-app")));
+    auto* app = qobject_cast<CloudApp*>(
+        program.shown(QStringLiteral("cloud-app"))->property("appState").value<QObject*>());
+    ASSERT_NE(app, nullptr);
+    ASSERT_NO_FATAL_FAILURE(signUpAsNewOwner(program));
+    CloudSession* session = app->session();
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return session->stage() == CloudStage::addBusiness; }, 20s))
+        << cloudStageName(session->stage()).toStdString();
+
+    // The add-business stage is the set-up's first two steps: the kind of business, then its name.
+    ASSERT_TRUE(program.waitShown(QStringLiteral("business-setup")));
+    ASSERT_TRUE(program.waitShown(QStringLiteral("kind-restaurant")));
+    ASSERT_NO_FATAL_FAILURE(press(program, QStringLiteral("kind-restaurant")));
+    EXPECT_NE(program.shown(QStringLiteral("setup-sign-out")), nullptr) << "the ways out stay in sight";
+    program.shot(QStringLiteral("startup-cloud-setup-type"));
+    ASSERT_NO_FATAL_FAILURE(press(program, QStringLiteral("setup-next")));
+    ASSERT_TRUE(program.waitShown(QStringLiteral("business-name")));
+    harlune::ui::testing::typeInto(&program.window, program.shown(QStringLiteral("business-name")),
+                                   QStringLiteral("Paula's Pies Ltd"));
+    program.shot(QStringLiteral("startup-cloud-setup-name"));
+    ASSERT_NO_FATAL_FAILURE(press(program, QStringLiteral("setup-next")));
+
+    // Made in the cloud, the business opens on its home.
+    ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("business-home")) != nullptr; }, 30s))
+        << cloudStageName(session->stage()).toStdString();
+    ASSERT_TRUE(session->workspace().has_value());
+    EXPECT_EQ(session->workspace()->name, QStringLiteral("Paula's Pies"));
+
+    // The business home's gate goes on with the set-up: it makes the engine app and resumes at the end.
+    ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("setup-tour")) != nullptr; }, 60s));
+    EXPECT_EQ(program.shown(QStringLiteral("owner-frame")), nullptr);
+    EXPECT_EQ(remote.sentCount(QStringLiteral("business.create")), 1);
+    EXPECT_EQ(remote.sent(QStringLiteral("business.create"))["n"]["name"], "Paula's Pies");
+    program.shot(QStringLiteral("startup-cloud-setup-done"));
+    ASSERT_NO_FATAL_FAILURE(press(program, QStringLiteral("setup-tour")));
+
+    // The owners' frame comes back on My business with the tour over it, taken step by step to its end.
+    ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("tour-bubble")) != nullptr; }, 30s));
+    EXPECT_NE(program.shown(QStringLiteral("owner-frame")), nullptr);
+    EXPECT_FALSE(session->setupRequested);
+    program.shot(QStringLiteral("startup-cloud-tour"));
+    // Each press shows the next step and the last one ends the tour, which is then recorded as taken.
+    const auto taken = [&] { return session->workspace() && session->workspace()->tourDone; };
+    const auto counterText = [&] {
+        QQuickItem* counter = program.shown(QStringLiteral("tour-counter"));
+        return counter ? counter->property("text").toString() : QString();
+    };
+    int steps = 0;
+    QString counter;
+    while (!taken() && steps < 20) {
+        ASSERT_TRUE(
+            waitUntil([&] { return taken() || (!counterText().isEmpty() && counterText() != counter); }, 20s))
+            << counter.toStdString();
+        if (taken())
+            break;
+        counter = counterText();
+        ASSERT_NO_FATAL_FAILURE(press(program, QStringLiteral("tour-next")));
+        ++steps;
+    }
+    EXPECT_EQ(steps, 8);
+    EXPECT_NE(program.shown(QStringLiteral("business-hub")), nullptr);
 }
 
 } // namespace

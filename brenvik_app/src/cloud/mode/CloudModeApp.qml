@@ -35,8 +35,10 @@ Item {
                 wayOut: modes
                 accountTabOpen: tabWatch.accountShown
                 staffPage: staffWebsite
+                ownerGate: setupGate
             }
         }
+        addBusiness: newBusinessSetup
         screens: ({
                 "signIn": signInScreen,
                 "emailCode": emailCodeScreen,
@@ -74,6 +76,31 @@ Item {
     CloudTabWatch {
         id: tabWatch
         session: cloud.session
+    }
+    // Until the business is set up its owners get the set-up instead of the frame, and the tour after it.
+    Component {
+        id: setupGate
+        SetupGate {
+            id: gate
+            session: cloud.session
+            wording: cloud.appState.locale
+            // Bound here, so the flow has its session and engine when it opens.
+            setupFlow: Component {
+                BusinessSetupPage {
+                    session: cloud.session
+                    engine: gate.gateState.engineModel
+                    appState: cloud.appState
+                }
+            }
+        }
+    }
+    // A new business's first steps: its type and name, before it exists.
+    Component {
+        id: newBusinessSetup
+        BusinessSetupPage {
+            session: cloud.session
+            appState: cloud.appState
+        }
     }
     Component {
         id: settingsPage

@@ -16,6 +16,9 @@ Item {
     // The page of the people who are neither owner nor admin of the business; until the host hands one
     // in they get a plain placeholder with the way out.
     property Component staffPage: null
+    // Placed in front of the owners' frame when given: a view whose `child` is set to the frame (the
+    // business set-up's gate).
+    property Component ownerGate: null
     // The Settings page shows its Account tab: the owners' frame hides its menu button then.
     property bool accountTabOpen: false
     readonly property BusinessHomeState home: BusinessHomeState {
@@ -29,7 +32,12 @@ Item {
         objectName: "business-home-frame"
         anchors.fill: parent
         active: root.appState !== null
-        sourceComponent: !root.home.staffOnly ? owners : root.staffPage !== null ? root.staffPage : others
+        sourceComponent: root.home.staffOnly ? (root.staffPage !== null ? root.staffPage : others)
+                                             : root.ownerGate !== null ? root.ownerGate : owners
+        onLoaded: {
+            if (root.ownerGate !== null && sourceComponent === root.ownerGate && "child" in item)
+                item.child = owners
+        }
     }
     Component {
         id: owners

@@ -10,10 +10,11 @@ list(APPEND business_pages_sources
     setup/setup_flow.cpp setup/setup_flow.h
     setup/setup_first_steps.cpp setup/setup_first_steps.h)
 list(APPEND business_pages_qml
-    BusinessSetupFlow.qml SetupChoice.qml SetupStepBody.qml SetupTypeBody.qml SetupNameBody.qml)
+    BusinessSetupPage.qml BusinessSetupFlow.qml SetupChoice.qml SetupStepBody.qml SetupTypeBody.qml SetupNameBody.qml)
 list(APPEND business_pages_tests
     setup/tests/setup_steps_test.cpp
     setup/tests/setup_flow_fixture.h
     setup/tests/setup_flow_test.cpp
-    setup/tests/setup_first_steps_test.cpp)
-list(APPEND business_pages_deps brenvik_app_place brenvik_cloud_connectors)
+    setup/tests/setup_first_steps_test.cpp
+    setup/tests/business_setup_page_test.cpp)
+list(APPEND business_pages_deps brenvik_app_place brenvik_cloud_connectors brenvik_sign_in)

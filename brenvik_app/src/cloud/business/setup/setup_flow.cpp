@@ -7,6 +7,7 @@
 #include "brenvik_app/src/cloud/business/setup/setup_names.h"
 #include "brenvik_app/src/cloud/business/setup/setup_words.h"
 #include "brenvik_app/src/cloud/session.h"
+#include "brenvik_app/src/cloud/sign_in/setup_exit.h"
 #include "brenvik_app/src/cloud/ui/page_texts.h"
 #include "brenvik_app/src/place/countries.h"
 #include "harlune_ui/state/app_model.h"
@@ -59,6 +60,13 @@ QCoro::Task<Json> realPartnerProfile(CloudSession& session, QString tenant) {
     const Json& profile = platform::fields::member(answer, "profile");
     Json kept = profile.is_object() ? profile : Json::object();
     co_return kept;
+}
+
+QCoro::Task<void> saveFlowForLater(QPointer<SetupFlowState> flow) {
+    if (!flow)
+        co_return;
+    auto saving = flow->_saveForLater();
+    co_await std::move(saving);
 }
 
 } // namespace
@@ -515,6 +523,14 @@ void SetupFlowState::finish() {
     if (_onDone)
         _onDone(true);
     emit ended(true);
+}
+
+void SetupFlowState::useExit(QObject* exitState) {
+    auto* exit = qobject_cast<SetupExitState*>(exitState);
+    if (!exit)
+        return;
+    // Not a coroutine lambda: the frame must not hold the closure, which the exit may replace meanwhile.
+    exit->onPause = [self = QPointer<SetupFlowState>(this)] { return saveFlowForLater(self); };
 }
 
 QCoro::Task<void> SetupFlowState::_saveForLater() {

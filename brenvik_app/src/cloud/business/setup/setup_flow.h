@@ -57,6 +57,8 @@ class SetupFlowState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString loadingText READ loadingText NOTIFY changed)
     // The flow's fixed words by name ("back", "skip", "next", "tryAgain", "loading").
     Q_PROPERTY(QVariantMap words READ words NOTIFY changed)
+    // The business's address, the base of its "/files/" pictures; empty until the overview is read.
+    Q_PROPERTY(QString address READ address NOTIFY changed)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY answersChanged)
     Q_PROPERTY(QString brand READ brand WRITE setBrand NOTIFY answersChanged)
     Q_PROPERTY(QString country READ country WRITE setCountry NOTIFY answersChanged)
@@ -114,6 +116,7 @@ public:
     QString loadingText() const;
     QVariantMap words() const;
     const std::optional<BusinessOverview>& overview() const { return _overview; }
+    QString address() const { return _overview ? _overview->address.value_or(QString()) : QString(); }
     // A newer overview a step was answered with (the website step's switch).
     void keepOverview(BusinessOverview overview);
     bool placeKnown() const { return _placeKnown; }
@@ -161,6 +164,8 @@ public:
     Q_INVOKABLE void back();
     Q_INVOKABLE void retry();
     Q_INVOKABLE void finish();
+    // The exit frame around the flow (a SetupExitState): its "Continue later" saves the set-up for later.
+    Q_INVOKABLE void useExit(QObject* exitState);
 
     QCoro::Task<void> _open();
     QCoro::Task<void> load();

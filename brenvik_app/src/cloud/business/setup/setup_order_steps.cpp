@@ -354,8 +354,11 @@ QCoro::Task<void> SetupMenuState::_menuClosed() {
     try {
         auto reading = fetchOverview(flowApi());
         BusinessOverview overview = co_await std::move(reading);
-        if (self && owner)
+        if (self && owner) {
             owner->keepOverview(std::move(overview));
+            // The dish count on show follows the menu as the screen left it.
+            emit changed();
+        }
     } catch (...) {
         // The count stays as it was; Next reads the overview again anyway.
     }
