@@ -78,6 +78,18 @@ Json OrderAlerts::toJson() const {
                 {"numbers", std::move(sent)}};
 }
 
+OrderAlerts OrderAlerts::copyWith(const OrderAlertsChange& change) const {
+    OrderAlerts copy = *this;
+    copy.ring = change.ring.value_or(ring);
+    copy.bookingRequiresApproval = change.bookingRequiresApproval.value_or(bookingRequiresApproval);
+    copy.bookingApprovalMinutes = change.bookingApprovalMinutes.value_or(bookingApprovalMinutes);
+    copy.remindAfterSeconds = change.remindAfterSeconds.value_or(remindAfterSeconds);
+    copy.phoneCall = change.phoneCall.value_or(phoneCall);
+    copy.callAfterMinutes = change.callAfterMinutes.value_or(callAfterMinutes);
+    copy.numbers = change.numbers.value_or(numbers);
+    return copy;
+}
+
 QCoro::Task<OrderAlerts> orderAlerts(ControlApi& api, QString tenantId) {
     auto request = api._request(QByteArrayLiteral("GET"), tenantPath(tenantId, kAlertsPath));
     const Json answer = co_await std::move(request);

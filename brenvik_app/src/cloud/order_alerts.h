@@ -12,6 +12,17 @@ namespace brenvik {
 
 class ControlApi;
 
+// The settings a change of the alerts may name; what it leaves unset stays as it was.
+struct OrderAlertsChange {
+    std::optional<bool> ring{};
+    std::optional<bool> bookingRequiresApproval{};
+    std::optional<qint64> bookingApprovalMinutes{};
+    std::optional<qint64> remindAfterSeconds{};
+    std::optional<bool> phoneCall{};
+    std::optional<qint64> callAfterMinutes{};
+    std::optional<QStringList> numbers{};
+};
+
 // How a business is alerted to new orders and bookings that wait for its answer, as the cloud keeps it.
 struct OrderAlerts {
     bool ring = true;
@@ -34,6 +45,10 @@ struct OrderAlerts {
     // The eight settings in their wire order, "accept_minutes" null when unset, the numbers trimmed and the
     // empty ones left out.
     Json toJson() const;
+    // A copy with the named settings changed; the service's facts and the accept minutes always carry over.
+    OrderAlerts copyWith(const OrderAlertsChange& change) const;
+
+    bool operator==(const OrderAlerts&) const = default;
 };
 
 // GET "/api/t/{tenant}/order-alerts".

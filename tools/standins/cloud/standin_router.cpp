@@ -38,6 +38,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addHubControlRoute(router, state);
         addSetupControlRoute(router, state);
         addHubSettingsControlRoute(router, state);
+        addOrderAlertControlRoute(router, state);
     }
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
@@ -45,6 +46,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     CloudRoutes routes(router, gate);
     addAuthRoutes(routes, state, outbox);
     addMeRoutes(routes, state);
+    addMeDeviceRoutes(routes, state);
     addVerificationRoutes(routes, state, outbox);
     addDeviceSignInRoutes(routes, state);
     addOAuthRoutes(routes, state, oauth);

@@ -73,6 +73,33 @@ TEST(OrderAlertsRecord, TheWriterSendsTheEightSettingsInOrderWithTrimmedNumbers)
               R"("numbers":["+447700900123"]})");
 }
 
+TEST(OrderAlertsRecord, ACopyChangesWhatItNamesAndAlwaysKeepsTheServicesFactsAndAcceptMinutes) {
+    const OrderAlerts start = OrderAlerts::fromJson(alertsJson(
+        R"({"calls_available": true, "platform_accept_minutes": 9, "accept_minutes": 7, "numbers": ["1"]})"));
+    EXPECT_EQ(start.copyWith({}), start);
+    const OrderAlerts changed = start.copyWith({.ring = false,
+                                                .bookingRequiresApproval = true,
+                                                .bookingApprovalMinutes = 60,
+                                                .remindAfterSeconds = 30,
+                                                .phoneCall = false,
+                                                .callAfterMinutes = 9,
+                                                .numbers = QStringList{QStringLiteral("2")}});
+    EXPECT_FALSE(changed.ring);
+    EXPECT_TRUE(changed.bookingRequiresApproval);
+    EXPECT_EQ(changed.bookingApprovalMinutes, 60);
+    EXPECT_EQ(changed.remindAfterSeconds, 30);
+    EXPECT_FALSE(changed.phoneCall);
+    EXPECT_EQ(changed.callAfterMinutes, 9);
+    EXPECT_EQ(changed.numbers, QStringList{QStringLiteral("2")});
+    EXPECT_TRUE(changed.callsAvailable);
+    EXPECT_EQ(changed.platformAcceptMinutes, 9);
+    EXPECT_EQ(changed.acceptMinutes, 7);
+    // One named setting leaves every other as it was.
+    OrderAlerts onlyRemind = start;
+    onlyRemind.remindAfterSeconds = 300;
+    EXPECT_EQ(start.copyWith({.remindAfterSeconds = 300}), onlyRemind);
+}
+
 class StandinOrderAlerts : public StandinClientTest {};
 
 TEST_F(StandinOrderAlerts, APartialSaveChangesOnlyWhatItNamesAndAStaffMemberIsRefused) {

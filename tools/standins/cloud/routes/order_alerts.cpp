@@ -1,6 +1,7 @@
 // A business's new-order alert settings: every member reads them, the owner and admins change them. A change
-// names only the settings it changes; the others keep their value. Kept in the state file, in a table of
-// this area made on first use.
+// names only the settings it changes; the others keep their value. Whether alert calls are offered and the
+// time to accept a platform order are the service's own facts, which only the control route
+// "/_standin/order-alerts" sets. Kept in the state file, in tables of this area made on first use.
 
 #include "tools/standins/cloud/cloud_error.h"
 #include "tools/standins/cloud/cloud_routes.h"
@@ -10,8 +11,11 @@
 #include "tools/standins/cloud/sessions.h"
 #include "tools/standins/cloud/sqlite_file.h"
 
+#include "tools/standins/cloud/control/standin_gate.h"
+
 #include "platform/http/request.h"
 #include "platform/http/response.h"
+#include "platform/http/router.h"
 
 #include <optional>
 
@@ -41,19 +45,25 @@ Json defaultAlerts() {
 }
 
 void ensureAlertsTable(CloudState& state) {
-    state.file().run(
-        "CREATE TABLE IF NOT EXISTS order_alerts (business TEXT PRIMARY KEY, body TEXT NOT NULL)");
+    state.file().script(
+        "CREATE TABLE IF NOT EXISTS order_alerts (business TEXT PRIMARY KEY, body TEXT NOT NULL);\n"
+        "CREATE TABLE IF NOT EXISTS order_alert_facts (business TEXT PRIMARY KEY, body TEXT NOT NULL);");
+}
+
+// The members the query keeps for the business, laid over `alerts`.
+void layAlertsStored(CloudState& state, const char* select, const QString& business, Json& alerts) {
+    if (const std::optional<QVariantList> row = state.file().row(select, {business})) {
+        const Json saved = platform::parseJson(row->at(0).toString()).value_or(Json::object());
+        for (auto entry = saved.begin(); saved.is_object() && entry != saved.end(); ++entry)
+            alerts[entry.key()] = entry.value();
+    }
 }
 
 Json storedAlerts(CloudState& state, const QString& business) {
     ensureAlertsTable(state);
     Json alerts = defaultAlerts();
-    if (const std::optional<QVariantList> row =
-            state.file().row("SELECT body FROM order_alerts WHERE business = ?", {business})) {
-        const Json saved = platform::parseJson(row->at(0).toString()).value_or(Json::object());
-        for (auto entry = saved.begin(); saved.is_object() && entry != saved.end(); ++entry)
-            alerts[entry.key()] = entry.value();
-    }
+    layAlertsStored(state, "SELECT body FROM order_alerts WHERE business = ?", business, alerts);
+    layAlertsStored(state, "SELECT body FROM order_alert_facts WHERE business = ?", business, alerts);
     return alerts;
 }
 
@@ -132,11 +142,43 @@ Response saveAlerts(CloudState& state, const Request& request) {
     return Response::json(kept);
 }
 
+// POST "/_standin/order-alerts" {"business", "calls_available"? (true or false), "platform_accept_minutes"?
+// (1 to 120)}: the facts named change, the others stay; answers the business's alerts as members read them.
+Response controlAlertFacts(CloudState& state, const Request& request) {
+    const Json body = bodyObject(request);
+    const BusinessRecord business = controlBusiness(state, body);
+    ensureAlertsTable(state);
+    Json facts = Json::object();
+    layAlertsStored(state, "SELECT body FROM order_alert_facts WHERE business = ?", business.id, facts);
+    if (body.contains("calls_available")) {
+        requireAlertFlag(body["calls_available"], "calls_available");
+        facts["calls_available"] = body["calls_available"];
+    }
+    if (body.contains("platform_accept_minutes")) {
+        requireAlertWhole(body["platform_accept_minutes"], "platform_accept_minutes", 1, 120);
+        facts["platform_accept_minutes"] = body["platform_accept_minutes"];
+    }
+    state.file().run("INSERT OR REPLACE INTO order_alert_facts (business, body) VALUES (?, ?)",
+                     {business.id, platform::dumpJsonQ(facts)});
+    return Response::json(storedAlerts(state, business.id));
+}
+
+QCoro::Task<Response> controlAlertFactsRoute(CloudState* state, Request request) {
+    const auto work = [&] { return controlAlertFacts(*state, request); };
+    co_return controlAnswer(work);
+}
+
 } // namespace
 
 void addOrderAlertRoutes(CloudRoutes& routes, CloudState& state) {
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/order-alerts", readAlerts);
     addStateRoute(routes, state, "PUT", "/api/t/{tenant}/order-alerts", saveAlerts);
+}
+
+void addOrderAlertControlRoute(platform::http::Router& router, CloudState& state) {
+    CloudState* s = &state;
+    router.post(QStringLiteral("/_standin/order-alerts"),
+                [s](Request request) { return controlAlertFactsRoute(s, std::move(request)); });
 }
 
 } // namespace cloud_standin

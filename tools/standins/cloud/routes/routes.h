@@ -28,6 +28,8 @@ struct RpcLinkContext;
 void addAuthRoutes(CloudRoutes& routes, CloudState& state, std::shared_ptr<Outbox> outbox);
 // "/api/me", "/api/me/stepup", "/api/me/devices" and the e-mail confirmation "/api/auth/verify-email/...".
 void addMeRoutes(CloudRoutes& routes, CloudState& state);
+// GET "/api/me/devices" (each device with "orderUpdates") and PUT "/api/me/devices/{id}" {"orderUpdates"}.
+void addMeDeviceRoutes(CloudRoutes& routes, CloudState& state);
 // The person's invitations "/api/me/invites" and an invitation link's "/api/invites/info" and "/accept".
 void addInviteRoutes(CloudRoutes& routes, CloudState& state);
 // A business of one's own ("/api/me/business") and a business's own routes under "/api/t/{tenant}": terms,
@@ -145,6 +147,9 @@ void addGrowthRewardRoutes(CloudRoutes& routes, CloudState& state);
 // A business's new-order alerts "/api/t/{tenant}/order-alerts": members read them, the owner and admins PUT
 // the settings they change.
 void addOrderAlertRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/order-alerts": a business's facts of the alerts (calls offered, minutes to
+// accept a platform order).
+void addOrderAlertControlRoute(platform::http::Router& router, CloudState& state);
 // A business's market requests "/api/t/{tenant}/market/requests" (as seeded or made by the control route),
 // their "/decision", a cancellation's two-step "/market/orders/{order}/cancellation/{id}", an accepted
 // order's "/market/orders/{id}/preparing" and the member's own "/market/notify".

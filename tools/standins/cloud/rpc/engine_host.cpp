@@ -55,6 +55,9 @@ RpcMethods allRpcMethods() {
 #ifdef CLOUD_STANDIN_ROWS_SETUP
     addSetupMethods(methods);
 #endif
+#ifdef CLOUD_STANDIN_ROWS_RECORDS
+    addRecordsMethods(methods);
+#endif
     addPrintMethods(methods);
     return methods;
 }

@@ -109,6 +109,9 @@ void addPhotosMethods(RpcMethods& methods); // "business.improvePhoto", "busines
 void addWebsiteMethods(RpcMethods& methods); // "business.setWebsite"
 // The set-up's engine app, made from the template of the business's kind.
 void addSetupMethods(RpcMethods& methods); // "business.create"
+// Deleting old records, the dining-room screen code and the calls about orders.
+void addRecordsMethods(
+    RpcMethods& methods); // "business.deletePreview", "business.delete", "business.screen", ...
 inline const QString kWebsiteSettingKey = QStringLiteral("standin.hub.website");
 
 // Argument readers. Positional indexes count from 0; a missing argument, a null or a value of another

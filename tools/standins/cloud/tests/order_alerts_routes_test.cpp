@@ -77,6 +77,40 @@ TEST(CloudStandinOrderAlerts, OnlyTheOwnerAndAdminsChangeThemAndBadValuesAreRefu
     EXPECT_EQ(read["call_after_minutes"], 60);
 }
 
+TEST(CloudStandinOrderAlerts, TheServicesFactsAreSetOnlyByTheControlRouteAndSurviveAChange) {
+    CloudStandin cloud{cloud_standin::testing::seededStandin()};
+    StandinCalls calls{cloud.url()};
+    const QString owner = accessTokenOf(cloud, calls, "acct_owner");
+    const Json laid = cloud.control("POST", QStringLiteral("/_standin/order-alerts"),
+                                    Json{{"business", "biz_bakery"}, {"calls_available", false}});
+    EXPECT_EQ(laid["calls_available"], false);
+    EXPECT_EQ(laid["platform_accept_minutes"], 5);
+    // Naming one fact keeps the other.
+    cloud.control("POST", QStringLiteral("/_standin/order-alerts"),
+                  Json{{"business", "biz_bakery"}, {"platform_accept_minutes", 9}});
+    ASSERT_EQ(calls.call("PUT", bakeryAlerts, Json{{"phone_call", false}}, owner).status, 200);
+    const Json read = calls.call("GET", bakeryAlerts, std::nullopt, owner).json;
+    EXPECT_EQ(read["calls_available"], false);
+    EXPECT_EQ(read["platform_accept_minutes"], 9);
+    EXPECT_EQ(read["phone_call"], false);
+    EXPECT_EQ(read["ring"], true);
+    // The client cannot set them, and the control route refuses what is not a fact of the right kind.
+    EXPECT_EQ(calls.call("PUT", bakeryAlerts, Json{{"platform_accept_minutes", 3}}, owner).status, 400);
+    for (const Json& body : {Json{{"business", "biz_bakery"}, {"calls_available", "yes"}},
+                             Json{{"business", "biz_bakery"}, {"platform_accept_minutes", 0}},
+                             Json{{"business", "biz_bakery"}, {"platform_accept_minutes", 2.5}},
+                             Json{{"business", "biz_nowhere"}, {"calls_available", true}}})
+        EXPECT_THROW(cloud.control("POST", QStringLiteral("/_standin/order-alerts"), body),
+                     std::runtime_error)
+            << body.dump();
+    EXPECT_EQ(calls.call("GET", bakeryAlerts, std::nullopt, owner).json["platform_accept_minutes"], 9);
+    // Another business keeps the usual facts.
+    const Json cafe =
+        calls.call("GET", QStringLiteral("/api/t/biz_cafe/order-alerts"), std::nullopt, owner).json;
+    EXPECT_EQ(cafe["calls_available"], true);
+    EXPECT_EQ(cafe["platform_accept_minutes"], 5);
+}
+
 TEST(CloudStandinOrderAlerts, ANewSeedForgetsThem) {
     CloudStandin cloud{cloud_standin::testing::seededStandin()};
     StandinCalls calls{cloud.url()};
@@ -84,12 +118,15 @@ TEST(CloudStandinOrderAlerts, ANewSeedForgetsThem) {
         calls.call("PUT", bakeryAlerts, Json{{"ring", false}}, accessTokenOf(cloud, calls, "acct_owner"))
             .status,
         200);
+    cloud.control("POST", QStringLiteral("/_standin/order-alerts"),
+                  Json{{"business", "biz_bakery"}, {"calls_available", false}});
     QFile fixture(cloud_standin::testing::fixturePath("cloud.json"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
     cloud.seed(*platform::parseJson(fixture.readAll()));
-    EXPECT_EQ(
-        calls.call("GET", bakeryAlerts, std::nullopt, accessTokenOf(cloud, calls, "acct_owner")).json["ring"],
-        true);
+    const Json read =
+        calls.call("GET", bakeryAlerts, std::nullopt, accessTokenOf(cloud, calls, "acct_owner")).json;
+    EXPECT_EQ(read["ring"], true);
+    EXPECT_EQ(read["calls_available"], true);
 }
 
 } // namespace

@@ -142,10 +142,40 @@ const QHash<QString, QString>& paymentReplacements() {
     return replacements;
 }
 
-// A money amount after its currency sign, or a percentage.
-const QRegularExpression& amountPattern() {
-    static const QRegularExpression pattern(QStringLiteral("[£€$]\\d[\\d,.]*|\\d+(?:\\.\\d+)?%"));
-    return pattern;
+// Where the amount that starts at `at` ends: a currency sign, a digit and further digits, commas and
+// points ("[£€$]\d[\d,.]*"), or digits with an optional decimal part and a percent sign
+// ("\d+(?:\.\d+)?%"), with ASCII digits. -1 when no amount starts there;
+// then `next` is where the next one may start. Scanned by hand: ticket lists word thousands of lines.
+qsizetype amountEnd(QStringView line, qsizetype at, qsizetype& next) {
+    const qsizetype size = line.size();
+    const auto digit = [&](qsizetype i) { return i < size && line[i] >= u'0' && line[i] <= u'9'; };
+    next = at + 1;
+    const char16_t first = line[at].unicode();
+    if (first == u'£' || first == u'€' || first == u'$') {
+        if (!digit(at + 1))
+            return -1;
+        qsizetype end = at + 2;
+        while (digit(end) || (end < size && (line[end] == u',' || line[end] == u'.')))
+            ++end;
+        return end;
+    }
+    if (!digit(at))
+        return -1;
+    qsizetype whole = at;
+    while (digit(whole))
+        ++whole;
+    // Every later start inside the same digits meets the same ending.
+    next = whole;
+    if (whole < size && line[whole] == u'%')
+        return whole + 1;
+    if (whole < size && line[whole] == u'.' && digit(whole + 1)) {
+        qsizetype fraction = whole + 1;
+        while (digit(fraction))
+            ++fraction;
+        if (fraction < size && line[fraction] == u'%')
+            return fraction + 1;
+    }
+    return -1;
 }
 
 // What DateTime-style parsers read: a date, optionally a time and a zone.
@@ -186,16 +216,25 @@ QString orderLineWords(const QString& wording, const QString& line) {
     if (!persianWording(wording))
         return line;
     const QString separated = QString(line).replace(QStringLiteral(" \u00B7 "), QStringLiteral(" \u060C "));
+    const QStringView view(separated);
     QString isolated;
+    isolated.reserve(view.size() + 8);
     qsizetype last = 0;
-    auto amounts = amountPattern().globalMatch(separated);
-    while (amounts.hasNext()) {
-        const QRegularExpressionMatch amount = amounts.next();
-        isolated += QStringView(separated).sliced(last, amount.capturedStart() - last);
-        isolated += lri + amount.captured() + pdi;
-        last = amount.capturedEnd();
+    qsizetype at = 0;
+    while (at < view.size()) {
+        qsizetype next = at + 1;
+        const qsizetype end = amountEnd(view, at, next);
+        if (end < 0) {
+            at = next;
+            continue;
+        }
+        isolated += view.sliced(last, at - last);
+        isolated += lri;
+        isolated += view.sliced(at, end - at);
+        isolated += pdi;
+        last = at = end;
     }
-    isolated += QStringView(separated).sliced(last);
+    isolated += view.sliced(last);
     return persianDigits(isolated);
 }
 
@@ -206,6 +245,16 @@ QString orderStatusWord(const QString& wording, const QString& word) {
     if (found == statusWords().constEnd())
         return orderLineWords(wording, word);
     return persianForm(wording, *found);
+}
+
+bool isKnownOrderStatus(const QString& word) {
+    return statusWords().contains(word.toLower());
+}
+
+QString shownStatusWord(const QString& wording, const QString& status) {
+    if (status.isEmpty() || isKnownOrderStatus(status))
+        return orderStatusWord(wording, status);
+    return QStringLiteral("\u2068") + orderStatusWord(wording, status) + pdi;
 }
 
 QString paymentWords(const QString& wording, const QString& note) {

@@ -16,6 +16,14 @@ struct MarketRequest;
 // trimming), else the text as orderLineWords shows it.
 QString orderStatusWord(const QString& wording, const QString& word);
 
+// Whether orderStatusWord knows the word (lower-cased, untrimmed).
+bool isKnownOrderStatus(const QString& word);
+
+// A status as a badge or bar shows it: a known word as orderStatusWord gives it; anything else as it was
+// sent, through orderLineWords, between U+2068 and U+2069 so that its own direction cannot reorder the line
+// around it. Empty stays empty.
+QString shownStatusWord(const QString& wording, const QString& status);
+
 // A line of order text. Persian: " · " becomes " ، ", money amounts and percentages are isolated left to
 // right, and the digits are Persian.
 QString orderLineWords(const QString& wording, const QString& line);

@@ -79,52 +79,29 @@ std::optional<QString> orderingProblem(const Ordering& ordering, const QString& 
     return std::nullopt;
 }
 
-OrderAlertsFormState::OrderAlertsFormState(QObject* parent)
-    : QObject(parent) {}
-
-void OrderAlertsFormState::setWording(const QString& wording) {
-    if (_wording == wording)
-        return;
-    _wording = wording;
-    emit changed();
-}
-
-void OrderAlertsFormState::setAlerts(const QVariantMap& alerts) {
-    if (_alerts == alerts)
-        return;
-    _alerts = alerts;
-    emit changed();
-}
-
-QVariantMap OrderAlertsFormState::words() const {
-    const QString minutes =
-        QString::number(_alerts.value(QStringLiteral("platformAcceptMinutes"), 5).toLongLong());
-    const QString answer = inWording(
-        _wording,
-        QStringLiteral("سفارشها باید ظرف ") + QChar(0x2066) + minutes + QChar(0x2069) +
-            QStringLiteral(" دقیقه پذیرفته شوند. سفارشهای بیپاسخ لغو میشوند و از مشتری پولی گرفته نمیشود."),
-        QStringLiteral("Orders must be accepted within ") + minutes +
-            QStringLiteral(" minutes. Missed orders are cancelled and the customer isn’t charged."));
-    return {
-        {QStringLiteral("ring"), orderText(_wording, "Ring for new orders", "زنگ برای سفارشهای تازه")},
-        {QStringLiteral("ringLine"),
-         orderText(_wording,
-                   "The app rings until someone accepts or declines. Keep a tablet or phone on the counter.",
-                   "برنامه تا وقتی کسی سفارش را بپذیرد یا رد کند زنگ میزند. یک تبلت یا گوشی را روی پیشخوان "
-                   "نگه دارید.")},
-        {QStringLiteral("timeToAnswer"), answer}};
-}
-
-QVariantMap orderAlertsMap(const OrderAlerts& alerts) {
-    return {{QStringLiteral("ring"), alerts.ring},
-            {QStringLiteral("platformAcceptMinutes"), alerts.platformAcceptMinutes}};
-}
-
 SetupOrderingState::SetupOrderingState(QObject* parent)
     : SetupLoadingBodyState(parent)
-    , _form(new OrderingFormState(this)) {
+    , _form(new OrderingFormState(this))
+    , _alertsForm(new OrderAlertsFormState(this)) {
     _form->setHandler([this](const Ordering& ordering) { setOrdering(ordering); });
-    connect(this, &SetupBodyState::flowChanged, this, [this] { _form->setWording(wording()); });
+    // The compact form changes only the ring; the record read stays otherwise.
+    _alertsForm->setHandler([this](const OrderAlerts& alerts) {
+        if (!_alerts)
+            return;
+        _alerts = alerts;
+        showAlerts();
+        emit changed();
+    });
+    connect(this, &SetupBodyState::flowChanged, this, [this] {
+        _form->setWording(wording());
+        showAlerts();
+    });
+}
+
+void SetupOrderingState::showAlerts() {
+    _alertsForm->setWording(wording());
+    _alertsForm->setEditable(mayChangeAlerts());
+    _alertsForm->setAlerts(_alerts);
 }
 
 QString SetupOrderingState::wording() const {
@@ -138,23 +115,12 @@ void SetupOrderingState::setOrdering(const Ordering& ordering) {
     emit changed();
 }
 
-QVariantMap SetupOrderingState::alertsMap() const {
-    return _alerts ? orderAlertsMap(*_alerts) : QVariantMap();
-}
-
 QVariantMap SetupOrderingState::words() const {
     const QString w = wording();
     return {
         {QStringLiteral("heading"), orderText(w, "When a new order comes in", "وقتی سفارش تازه میرسد")},
         {QStringLiteral("alertsNote"), orderText(w, "Reminders and phone calls: Settings → New-order alerts.",
                                                  "یادآوریها و تماسهای تلفنی: تنظیمات ← هشدار سفارش تازه.")}};
-}
-
-void SetupOrderingState::changeAlerts(const QVariantMap& alerts) {
-    if (!_alerts)
-        return;
-    _alerts->ring = alerts.value(QStringLiteral("ring"), _alerts->ring).toBool();
-    emit changed();
 }
 
 bool SetupOrderingState::mayChangeAlerts() const {
@@ -178,6 +144,7 @@ QCoro::Task<void> SetupOrderingState::loadData() {
     if (!self)
         co_return;
     _alerts = std::move(alerts);
+    showAlerts();
     auto fetching = fetchOrdering(flowApi());
     const Ordering ordering = co_await std::move(fetching);
     if (!self)
@@ -208,8 +175,10 @@ QCoro::Task<bool> SetupOrderingState::save() {
             body["accept_minutes"] = *_alerts->acceptMinutes;
         auto storing = saveOrderAlerts(flow()->session()->api(), tenant(), std::move(body));
         OrderAlerts stored = co_await std::move(storing);
-        if (self)
+        if (self) {
             _alerts = std::move(stored);
+            showAlerts();
+        }
     }
     co_return true;
 }

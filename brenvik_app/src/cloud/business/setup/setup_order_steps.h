@@ -3,6 +3,7 @@
 #include "brenvik_app/src/cloud/business/details/ordering.h"
 #include "brenvik_app/src/cloud/business/details/ordering_form.h"
 #include "brenvik_app/src/cloud/business/menu_import/saved_menu_import_page.h"
+#include "brenvik_app/src/cloud/business/orders/alerts/order_alerts_form.h"
 #include "brenvik_app/src/cloud/business/setup/setup_body.h"
 #include "brenvik_app/src/cloud/order_alerts.h"
 
@@ -24,44 +25,16 @@ Ordering orderingDefaults(Ordering ordering);
 // first that is no finite number of at least 0, the distance above 0), in the wording; none otherwise.
 std::optional<QString> orderingProblem(const Ordering& ordering, const QString& wording);
 
-// The words of the order alerts form for a record given as its map ("ring", "platformAcceptMinutes").
-class OrderAlertsFormState : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(QString wording READ wording WRITE setWording NOTIFY changed)
-    Q_PROPERTY(QVariantMap alerts READ alerts WRITE setAlerts NOTIFY changed)
-    // ring, ringLine, timeToAnswer.
-    Q_PROPERTY(QVariantMap words READ words NOTIFY changed)
-
-public:
-    explicit OrderAlertsFormState(QObject* parent = nullptr);
-
-    const QString& wording() const { return _wording; }
-    void setWording(const QString& wording);
-    const QVariantMap& alerts() const { return _alerts; }
-    void setAlerts(const QVariantMap& alerts);
-    QVariantMap words() const;
-
-signals:
-    void changed();
-
-private:
-    QString _wording = QStringLiteral("en");
-    QVariantMap _alerts{};
-};
-
-// The map the alerts form shows and hands back changed: "ring", "platformAcceptMinutes".
-QVariantMap orderAlertsMap(const OrderAlerts& alerts);
-
 // The "ordering" step: collection and delivery with their values, and, when the business's order alerts
-// could be read, whether its devices ring. Next saves the ordering and, for an owner or admin, only the
-// ring and accept-minutes settings of the alerts.
+// could be read, whether its devices ring, in the compact alerts form (read-only for anyone but an owner or
+// admin). Next saves the ordering and, for an owner or admin, only the ring and accept-minutes settings of
+// the alerts.
 class SetupOrderingState : public SetupLoadingBodyState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(brenvik::OrderingFormState* form READ form CONSTANT)
     Q_PROPERTY(bool hasAlerts READ hasAlerts NOTIFY changed)
-    Q_PROPERTY(QVariantMap alerts READ alertsMap NOTIFY changed)
+    Q_PROPERTY(brenvik::OrderAlertsFormState* alertsForm READ alertsForm CONSTANT)
     // heading, alertsNote.
     Q_PROPERTY(QVariantMap words READ words NOTIFY changed)
 
@@ -72,11 +45,9 @@ public:
     const std::optional<Ordering>& ordering() const { return _ordering; }
     const std::optional<OrderAlerts>& alerts() const { return _alerts; }
     bool hasAlerts() const { return _alerts.has_value(); }
-    QVariantMap alertsMap() const;
+    OrderAlertsFormState* alertsForm() const { return _alertsForm; }
     QVariantMap words() const;
 
-    // A changed copy from the alerts form; only its ring is taken, the rest stays as read.
-    Q_INVOKABLE void changeAlerts(const QVariantMap& alerts);
     void setOrdering(const Ordering& ordering);
 
     QCoro::Task<bool> save() override;
@@ -87,8 +58,10 @@ protected:
 private:
     QString wording() const;
     bool mayChangeAlerts() const;
+    void showAlerts();
 
     OrderingFormState* _form = nullptr;
+    OrderAlertsFormState* _alertsForm = nullptr;
     std::optional<Ordering> _ordering{};
     std::optional<OrderAlerts> _alerts{};
 };

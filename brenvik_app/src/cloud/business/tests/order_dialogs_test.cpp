@@ -99,6 +99,27 @@ TEST(DeclineReasonState, DeclineNeedsANonBlankReasonOnlyWhenRequired) {
     }
 }
 
+TEST(OrderDialogStates, ADoubleClickAnswersOnceWithTheFirstChoice) {
+    DeclineReasonState decline(toldText, true, bookingTitle, QStringLiteral("en"));
+    QSignalSpy declined(&decline, &DeclineReasonState::answered);
+    decline.reason()->setText(QStringLiteral("Fully booked"));
+    decline.decline();
+    decline.reason()->setText(QStringLiteral("Closed"));
+    decline.decline();
+    EXPECT_EQ(declined.count(), 1);
+    EXPECT_EQ(decline.result(), std::optional<QString>(QStringLiteral("Fully booked")));
+
+    CancellationDecisionState refund(true, QStringLiteral("gbp"), QStringLiteral("en"));
+    QSignalSpy reviewed(&refund, &CancellationDecisionState::answered);
+    refund.refund()->setText(QStringLiteral("4.20"));
+    refund.review();
+    refund.refund()->setText(QStringLiteral("9.99"));
+    refund.review();
+    EXPECT_EQ(reviewed.count(), 1);
+    ASSERT_TRUE(refund.result().has_value());
+    EXPECT_EQ(refund.result()->refundPence, 420);
+}
+
 TEST_F(OrderDialogs, ABookingIsDeclinedOnlyWithAReasonAndTheReasonComesBackTrimmed) {
     page();
     auto asked = startTask(askDeclineReason(context, toldText, true, bookingTitle));
@@ -195,6 +216,35 @@ TEST_F(OrderDialogs, TheDeclineDialogInPersianRightToLeft) {
         ASSERT_TRUE(gone(QStringLiteral("decline-reason-dialog")));
         delete view.root();
     }
+}
+
+TEST_F(OrderDialogs, TheDialogsInTheDarkLook) {
+    page(QStringLiteral("en"), {.dark = true});
+    auto declining = startTask(askDeclineReason(context, toldText, true, bookingTitle));
+    ASSERT_TRUE(waitShown(view, QStringLiteral("decline-confirm")));
+    typeShown(QStringLiteral("decline-reason"), QStringLiteral("Fully booked"));
+    savePng(QStringLiteral("decline-reason-booking-dark"));
+    ASSERT_TRUE(press(view, QStringLiteral("decline-cancel")));
+    ASSERT_TRUE(finished(declining));
+    ASSERT_TRUE(gone(QStringLiteral("decline-reason-dialog")));
+
+    auto refunding = startTask(cancellationDecisionDialog(context, true, QStringLiteral("gbp")));
+    ASSERT_TRUE(waitShown(view, QStringLiteral("cancellation-review")));
+    setText(QStringLiteral("cancellation-refund"), QStringLiteral("1e9"));
+    ASSERT_TRUE(press(view, QStringLiteral("cancellation-review")));
+    EXPECT_TRUE(shown(view, QStringLiteral("cancellation-refund-error")));
+    savePng(QStringLiteral("cancellation-refund-error-dark"));
+    ASSERT_TRUE(press(view, QStringLiteral("cancellation-back")));
+    ASSERT_TRUE(finished(refunding));
+    EXPECT_FALSE(refunding.result->value().has_value());
+    ASSERT_TRUE(gone(QStringLiteral("cancellation-decision-dialog")));
+
+    const QString refund = refundMoneyText(QStringLiteral("en"), 1250, QStringLiteral("gbp"));
+    auto confirming = startTask(confirmCancellationDialog(context, true, refund));
+    ASSERT_TRUE(waitShown(view, QStringLiteral("cancellation-confirm")));
+    savePng(QStringLiteral("cancellation-confirm-dark"));
+    ASSERT_TRUE(press(view, QStringLiteral("confirm-no")));
+    ASSERT_TRUE(finished(confirming));
 }
 
 TEST_F(OrderDialogs, TheRefundDialogKeepsBadAmountsWithTheirErrorAndGivesPence) {

@@ -1,10 +1,17 @@
 #include "brenvik_app/src/cloud/business/orders/order_words.h"
 
+#include "brenvik_app/l10n/local_dates.h"
+#include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/src/cloud/market_requests.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 
 namespace brenvik {
 namespace {
@@ -42,6 +49,41 @@ TEST(OrderLineWords, EnglishStaysAsItCameAndPersianSeparatesIsolatesAndConvertsD
     }
 }
 
+// The rule as written: the separators turned, then every match of one expression isolated.
+QString isolatedByExpression(QString line) {
+    line.replace(QStringLiteral(" · "), QStringLiteral(" ، "));
+    static const QRegularExpression amount(QStringLiteral("[£€$]\\d[\\d,.]*|\\d+(?:\\.\\d+)?%"));
+    QString out;
+    qsizetype last = 0;
+    auto matches = amount.globalMatch(line);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        out += line.mid(last, match.capturedStart() - last) + lri + match.captured() + pdi;
+        last = match.capturedEnd();
+    }
+    return out + line.mid(last);
+}
+
+TEST(OrderLineWords, AmountsAreFoundExactlyWhereTheExpressionFindsThem) {
+    const QString alphabet = QStringLiteral("£€$0123456789.,%% a۱٫·");
+    std::mt19937 random(20270101);
+    std::uniform_int_distribution<int> pick(0, int(alphabet.size()) - 1);
+    std::uniform_int_distribution<int> length(0, 14);
+    for (int round = 0; round < 5000; ++round) {
+        QString line;
+        for (int i = length(random); i > 0; --i)
+            line += alphabet.at(pick(random));
+        SCOPED_TRACE(line.toStdString());
+        ASSERT_EQ(orderLineWords(QStringLiteral("fa"), line), persianDigits(isolatedByExpression(line)));
+    }
+    const char* const lines[] = {"1.2.3%", "12.%", "50%%", "$1,000.50.", "£.5", "5.5.%", "€1,2,3,", "%5"};
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const QString text = QString::fromUtf8(line);
+        EXPECT_EQ(orderLineWords(QStringLiteral("fa"), text), persianDigits(isolatedByExpression(text)));
+    }
+}
+
 TEST(OrderStatusWord, KnownWordsAreTranslatedWithoutTrimmingAndTheRestAreOrderLines) {
     const WordCase cases[] = {
         {"english", "en", QStringLiteral("Out for delivery"), QStringLiteral("Out for delivery")},
@@ -56,6 +98,98 @@ TEST(OrderStatusWord, KnownWordsAreTranslatedWithoutTrimmingAndTheRestAreOrderLi
     for (const WordCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(orderStatusWord(QString::fromLatin1(c.wording), c.input), c.expected);
+    }
+}
+
+TEST(OrderStatusWord, EveryKnownWordInAnyCaseHasItsPersianWord) {
+    // The whole vocabulary: statuses, kinds, roles and field names the engine writes.
+    const std::pair<const char*, QString> words[] = {
+        {"from", QStringLiteral("از")},
+        {"refunded", QStringLiteral("بازپرداختشده")},
+        {"part refunded", QStringLiteral("بازپرداخت جزئی")},
+        {"new", QStringLiteral("جدید")},
+        {"preparing", QStringLiteral("در حال آمادهسازی")},
+        {"ready", QStringLiteral("آماده")},
+        {"out for delivery", QStringLiteral("در مسیر تحویل")},
+        {"delivered", QStringLiteral("تحویل داده شد")},
+        {"collected", QStringLiteral("تحویل حضوری انجام شد")},
+        {"cancelled", QStringLiteral("لغوشده")},
+        {"confirmed", QStringLiteral("تأییدشده")},
+        {"seated", QStringLiteral("مشتری نشسته")},
+        {"no-show", QStringLiteral("مشتری نیامد")},
+        {"completed", QStringLiteral("تکمیلشده")},
+        {"done", QStringLiteral("انجامشده")},
+        {"served", QStringLiteral("سرو شده")},
+        {"finished", QStringLiteral("پایانیافته")},
+        {"accepted", QStringLiteral("تأییدشده")},
+        {"declined", QStringLiteral("ردشده")},
+        {"rejected", QStringLiteral("ردشده")},
+        {"pending", QStringLiteral("در انتظار")},
+        {"waiting", QStringLiteral("در انتظار")},
+        {"booked", QStringLiteral("رزروشده")},
+        {"kitchen", QStringLiteral("آشپزخانه")},
+        {"counter", QStringLiteral("صندوق")},
+        {"waiter", QStringLiteral("سالن")},
+        {"manager", QStringLiteral("مدیریت")},
+        {"driver", QStringLiteral("پیک")},
+        {"orders", QStringLiteral("سفارشها")},
+        {"bookings", QStringLiteral("رزروها")},
+        {"table", QStringLiteral("میز")},
+        {"delivery", QStringLiteral("ارسال")},
+        {"collection", QStringLiteral("تحویل حضوری")},
+        {"takeaway", QStringLiteral("بیرونبر")},
+        {"dine in", QStringLiteral("داخل رستوران")},
+        {"name", QStringLiteral("نام")},
+        {"phone", QStringLiteral("تلفن")},
+        {"email", QStringLiteral("ایمیل")},
+        {"address", QStringLiteral("آدرس")},
+        {"time", QStringLiteral("ساعت")},
+        {"date", QStringLiteral("تاریخ")},
+        {"guests", QStringLiteral("تعداد مهمان")},
+        {"people", QStringLiteral("نفرات")},
+        {"total", QStringLiteral("جمع کل")},
+        {"notes", QStringLiteral("یادداشت")},
+        {"payment", QStringLiteral("پرداخت")},
+        {"type", QStringLiteral("نوع")},
+        {"status", QStringLiteral("وضعیت")},
+        {"when", QStringLiteral("زمان")},
+        {"waiting to accept", QStringLiteral("در انتظار تأیید")},
+        {"waiting for payment", QStringLiteral("در انتظار پرداخت")},
+        {"card held", QStringLiteral("مبلغ روی کارت مسدود است")},
+        {"order", QStringLiteral("سفارش")},
+        {"booking", QStringLiteral("رزرو")},
+    };
+    EXPECT_EQ(std::size(words), 54u);
+    for (const auto& [key, persian] : words) {
+        const QString word = QString::fromLatin1(key);
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(isKnownOrderStatus(word));
+        EXPECT_EQ(orderStatusWord(QStringLiteral("fa"), word), persian);
+        EXPECT_EQ(orderStatusWord(QStringLiteral("faDigits"), word.toUpper()), persian);
+        EXPECT_EQ(orderStatusWord(QStringLiteral("en"), word.toUpper()), word.toUpper());
+    }
+    for (const char* unknown : {"cancelling", "ready ", "out_for_delivery", "", "Card  held"}) {
+        SCOPED_TRACE(unknown);
+        EXPECT_FALSE(isKnownOrderStatus(QString::fromLatin1(unknown)));
+    }
+}
+
+TEST(ShownStatusWord, UnknownStatusesAreShownAsSentBetweenIsolates) {
+    const QString fsi = QStringLiteral("\u2068");
+    const WordCase cases[] = {
+        {"a known word is translated without marks", "fa", QStringLiteral("Ready"), QStringLiteral("آماده")},
+        {"a known word in english", "en", QStringLiteral("Ready"), QStringLiteral("Ready")},
+        {"an unknown word in english", "en", QStringLiteral("Awaiting rider"),
+         fsi + QStringLiteral("Awaiting rider") + pdi},
+        {"an unknown word in persian keeps its words", "fa", QStringLiteral("Awaiting rider 2"),
+         fsi + QStringLiteral("Awaiting rider ۲") + pdi},
+        {"markup and direction marks stay as sent", "en", QStringLiteral("<b>Hot</b>\u202Eyad"),
+         fsi + QStringLiteral("<b>Hot</b>\u202Eyad") + pdi},
+        {"nothing stays nothing", "fa", QString(), QString()},
+    };
+    for (const WordCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shownStatusWord(QString::fromLatin1(c.wording), c.input), c.expected);
     }
 }
 
@@ -154,6 +288,42 @@ TEST(BookingWhenText, DateTimeAndGuestsInEachWording) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(bookingWhenText(QString::fromLatin1(c.wording), c.request), c.expected);
+    }
+}
+
+TEST(BookingWhenText, TheSolarDateFollowsTheCalendarAcrossThePersianNewYear) {
+    const QStringList months{QStringLiteral("فروردین"), QStringLiteral("اردیبهشت"), QStringLiteral("خرداد"),
+                             QStringLiteral("تیر"),     QStringLiteral("مرداد"),    QStringLiteral("شهریور"),
+                             QStringLiteral("مهر"),     QStringLiteral("آبان"),     QStringLiteral("آذر"),
+                             QStringLiteral("دی"),      QStringLiteral("بهمن"),     QStringLiteral("اسفند")};
+    struct {
+        QDate date;
+        const char* english;
+        QString weekday;
+        JalaliDate jalali;
+    } const cases[] = {
+        {QDate(2026, 3, 19), "Thu 19 Mar", QStringLiteral("پنجشنبه"), {1404, 12, 28}},
+        {QDate(2026, 3, 20), "Fri 20 Mar", QStringLiteral("جمعه"), {1404, 12, 29}},
+        {QDate(2026, 3, 21), "Sat 21 Mar", QStringLiteral("شنبه"), {1405, 1, 1}},
+        {QDate(2026, 3, 22), "Sun 22 Mar", QStringLiteral("یکشنبه"), {1405, 1, 2}},
+        // After a leap year's 30 Esfand.
+        {QDate(2025, 3, 20), "Thu 20 Mar", QStringLiteral("پنجشنبه"), {1403, 12, 30}},
+        {QDate(2025, 3, 21), "Fri 21 Mar", QStringLiteral("جمعه"), {1404, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        const QString day = c.date.toString(Qt::ISODate);
+        SCOPED_TRACE(day.toStdString());
+        const JalaliDate jalali = toJalali(c.date);
+        EXPECT_EQ(jalali.year, c.jalali.year);
+        EXPECT_EQ(jalali.month, c.jalali.month);
+        EXPECT_EQ(jalali.day, c.jalali.day);
+        const QString solar = c.weekday + u' ' + persianDigits(QString::number(jalali.day)) + u' ' +
+                              months.at(jalali.month - 1);
+        EXPECT_EQ(bookingWhenText(QStringLiteral("fa"), booking(day, QStringLiteral("20:00"), std::nullopt)),
+                  solar + QStringLiteral(" ساعت 20:00"));
+        EXPECT_EQ(shortDate(day + QStringLiteral("T20:00:00")), QString::fromLatin1(c.english));
+        EXPECT_EQ(bookingWhenText(QStringLiteral("en"), booking(day, QStringLiteral("20:00"), 3)),
+                  QString::fromLatin1(c.english) + QStringLiteral(" at 20:00 · 3 guests"));
     }
 }
 

@@ -34,6 +34,18 @@ TEST(ParseRefundPence, WholeAndFractionInAnyDigitsUpToTheLargest32BitAmount) {
         {"a currency sign", QStringLiteral("£1"), std::nullopt},
         {"empty", QString(), std::nullopt},
         {"a space inside", QStringLiteral("1 2"), std::nullopt},
+        {"an exponent", QStringLiteral("1e9"), std::nullopt},
+        {"a negative amount", QStringLiteral("-5"), std::nullopt},
+        {"a plus sign", QStringLiteral("+5"), std::nullopt},
+        {"two arabic separators", QStringLiteral("٫٫"), std::nullopt},
+        {"a whole amount and two separators", QStringLiteral("1٫٫5"), std::nullopt},
+        {"a lone arabic separator", QStringLiteral("۱۲٫"), std::nullopt},
+        {"an arabic separator without whole digits", QStringLiteral("٫۵"), std::nullopt},
+        {"a persian amount with two decimals", QStringLiteral("۲۱۴۷۴۸۳۶٫۴۷"), 2147483647},
+        {"eight persian digits too many pence", QStringLiteral("۹۹۹۹۹۹۹۹"), std::nullopt},
+        {"the persian percent sign is no separator", QStringLiteral("1٪5"), std::nullopt},
+        {"eight whole digits with pence", QStringLiteral("12345678.9"), 1234567890},
+        {"other digits are refused", QStringLiteral("१२"), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

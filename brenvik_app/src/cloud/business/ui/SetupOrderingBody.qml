@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Harlune.Ui.Theme
 import Harlune.Ui
 import Brenvik.BusinessPages
+import Brenvik.Business
 
 // The ordering step: collection and delivery with their values and, when the business's order alerts could
 // be read, whether its devices ring. Only a progress indicator while they are read.
@@ -51,9 +52,7 @@ ColumnLayout {
         }
         OrderAlertsForm {
             Layout.fillWidth: true
-            wording: root.wording
-            alerts: body.alerts
-            change: copy => body.changeAlerts(copy)
+            form: body.alertsForm
         }
         Muted {
             objectName: "setup-ordering-alerts-note"

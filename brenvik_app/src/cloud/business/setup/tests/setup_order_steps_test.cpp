@@ -88,36 +88,6 @@ TEST(SetupOrderingRules, OnlyDeliveryNumbersThatCannotBeUsedAreRefusedInTheirOrd
               QStringLiteral("فاصلهٔ ارسال معتبر و بیشتر از 0 وارد کنید."));
 }
 
-TEST(OrderAlertsFormWords, TheTimeToAnswerIsTheServicesMinutesInTheWording) {
-    const struct {
-        const char* wording;
-        qint64 minutes;
-        const char* text;
-    } cases[] = {
-        {"en", 5,
-         "Orders must be accepted within 5 minutes. Missed orders are cancelled and the customer isn’t "
-         "charged."},
-        {"en", 12,
-         "Orders must be accepted within 12 minutes. Missed orders are cancelled and the customer isn’t "
-         "charged."},
-        {"fa", 12,
-         "سفارشها باید ظرف \u206612\u2069 دقیقه پذیرفته شوند. سفارشهای بیپاسخ لغو میشوند و از مشتری "
-         "پولی گرفته نمیشود."},
-        {"faDigits", 12,
-         "سفارشها باید ظرف \u2066۱۲\u2069 دقیقه پذیرفته شوند. سفارشهای بیپاسخ لغو میشوند و از "
-         "مشتری پولی گرفته نمیشود."},
-    };
-    for (const auto& one : cases) {
-        OrderAlerts alerts;
-        alerts.platformAcceptMinutes = one.minutes;
-        OrderAlertsFormState form;
-        form.setWording(QString::fromLatin1(one.wording));
-        form.setAlerts(orderAlertsMap(alerts));
-        EXPECT_EQ(form.words().value(QStringLiteral("timeToAnswer")).toString(), QString::fromUtf8(one.text))
-            << one.wording << " " << one.minutes;
-    }
-}
-
 class SetupOrderingTest : public SetupFlowTest {
 protected:
     // The ordering step of the bakery, whose engine has its app, for the person signed in.
@@ -200,8 +170,12 @@ TEST_F(SetupOrderingTest, NextRefusesWithoutAWayToOrderOrWithBadDeliveryNumbersA
 
 TEST_F(SetupOrderingTest, AnOwnerSavesOnlyTheRingAndAcceptMinutesOfTheAlerts) {
     SetupOrderingState& ordering = openOrdering();
-    ordering.changeAlerts({{QStringLiteral("ring"), false}, {QStringLiteral("platformAcceptMinutes"), 99}});
+    // The compact form: the ring switch and the answer time, editable for the owner.
+    ASSERT_TRUE(ordering.alertsForm()->editable());
+    EXPECT_FALSE(ordering.alertsForm()->detailed());
+    ordering.alertsForm()->setRing(false);
     EXPECT_FALSE(ordering.alerts()->ring);
+    EXPECT_FALSE(ordering.alertsForm()->ring());
     EXPECT_EQ(ordering.alerts()->platformAcceptMinutes, 5);
     typeFee();
     ASSERT_TRUE(save()) << ordering.errorText().toStdString();
@@ -215,7 +189,10 @@ TEST_F(SetupOrderingTest, AnOwnerSavesOnlyTheRingAndAcceptMinutesOfTheAlerts) {
 TEST_F(SetupOrderingTest, AMemberWhoIsNotOwnerOrAdminSavesTheOrderingButNotTheAlerts) {
     SetupOrderingState& ordering = openOrdering(QStringLiteral("sam.kitchen@example.test"));
     ASSERT_TRUE(ordering.hasAlerts());
-    ordering.changeAlerts({{QStringLiteral("ring"), false}});
+    // Shown read-only: a switch they could move would never be saved.
+    EXPECT_FALSE(ordering.alertsForm()->editable());
+    ordering.alertsForm()->setRing(false);
+    EXPECT_TRUE(ordering.alerts()->ring);
     ordering.form()->field(QStringLiteral("collection_time"))->setText(QStringLiteral("25 minutes"));
     typeFee();
     ASSERT_TRUE(save()) << ordering.errorText().toStdString();
@@ -228,7 +205,7 @@ TEST_F(SetupOrderingTest, AlertsThatCannotBeReadHideTheirSectionWhileOrderingLoa
     cloud->fault(answerWith(kAlertsPath, 500, Json{{"error", "broken"}}));
     SetupOrderingState& ordering = openOrdering();
     EXPECT_FALSE(ordering.hasAlerts());
-    EXPECT_TRUE(ordering.alertsMap().isEmpty());
+    EXPECT_FALSE(ordering.alertsForm()->hasAlerts());
     typeFee();
     ASSERT_TRUE(save()) << ordering.errorText().toStdString();
     EXPECT_TRUE(alertSaves().empty());
@@ -242,6 +219,9 @@ TEST_F(SetupOrderingTest, TheOrderingViewShowsTheFormAndTheRingSwitch) {
         ASSERT_TRUE(waitShown(QStringLiteral("alerts-ring"))) << one.name;
         EXPECT_TRUE(shown(QStringLiteral("ordering-collection_time")));
         EXPECT_TRUE(shown(QStringLiteral("alerts-time-to-answer")));
+        // The compact form: nothing of the detailed one.
+        for (const char* detailed : {"booking-approval", "alerts-remind", "alerts-call", "alerts-number-0"})
+            EXPECT_FALSE(shown(QString::fromLatin1(detailed))) << detailed;
         EXPECT_TRUE(shown(QStringLiteral("setup-ordering-alerts-note")));
         EXPECT_FALSE(shown(QStringLiteral("setup-ordering-loading")));
         EXPECT_FALSE(shown(QStringLiteral("setup-ordering-error")));
