@@ -977,5 +977,54 @@ TEST(StartupProgram, ANewOwnerSetsUpTheBusinessAndIsShownAround) {
     EXPECT_NE(program.shown(QStringLiteral("business-hub")), nullptr);
 }
 
+TEST(StartupProgram, AnOrderWaitingForTheBusinessRingsOnMyBusinessAndAcceptingItClosesTheRingingPage) {
+    testing::RemoteEngine remote;
+    {
+        // The owner takes market orders on this business's devices.
+        const ControlApi api(remote.cloud().url());
+        std::unique_ptr<ControlApi> owner = makeControlApi(api, remote.accessToken());
+        platform::testing::runTask(owner->send("PUT",
+                                               tenantPath(remote.tenant(), QStringLiteral("/market/notify")),
+                                               {.body = Json{{"enabled", true}}}),
+                                   20s);
+    }
+    // A customer's order, made now, waits ten minutes for the business's answer.
+    const std::string answerBy =
+        QDateTime::currentDateTimeUtc().addSecs(600).toString(Qt::ISODateWithMs).toStdString();
+    remote.cloud().control(
+        "POST", QStringLiteral("/_standin/market-request"),
+        Json{{"business", "biz_bakery"},
+             {"request", Json{{"id", "mr_ring"},
+                              {"kind", "order"},
+                              {"status", "waiting"},
+                              {"customer", "Rita"},
+                              {"type", "collection"},
+                              {"items", Json::array({Json{{"qty", 2}, {"name", "Sourdough"}}})},
+                              {"total_pence", 900},
+                              {"currency", "gbp"},
+                              {"expires_at", answerBy}}}});
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-management")) != nullptr; }, 30s));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-management")));
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("business-hub")) != nullptr; }, 30s));
+
+    // My business rings: the ringing page lists the order with its answer.
+    ASSERT_TRUE(
+        waitUntil([&] { return program->shown(QStringLiteral("ring-accept-mr_ring")) != nullptr; }, 30s));
+    EXPECT_NE(program->shown(QStringLiteral("ring-page")), nullptr);
+    program->shot(QStringLiteral("startup-cloud-ringing"));
+    ASSERT_NO_FATAL_FAILURE(press(*program, QStringLiteral("ring-accept-mr_ring")));
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("ring-page")) == nullptr; }, 30s));
+    EXPECT_NE(program->shown(QStringLiteral("business-hub")), nullptr);
+    const Json requests = remote.cloud().control("GET", QStringLiteral("/_standin/requests"));
+    bool accepted = false;
+    for (const Json& sent : requests.value("requests", Json::array())) {
+        if (sent.value("path", std::string()) == "/api/t/biz_bakery/market/requests/mr_ring/decision")
+            accepted = sent.value("body", Json::object()).value("accepted", false) == true;
+    }
+    EXPECT_TRUE(accepted) << requests.dump();
+}
+
 } // namespace
 } // namespace brenvik

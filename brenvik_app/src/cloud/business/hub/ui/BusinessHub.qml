@@ -9,6 +9,7 @@ import Brenvik.Money
 import Brenvik.Menu
 import Brenvik.Account
 import Brenvik.Hub
+import Brenvik.Business
 
 // "My business": the business's name, tagline and status pills, the error row with "Try again", the waiting
 // orders, the set-up card, the today dashboard, the tile grid and the folded "More" list, all in one
@@ -191,6 +192,14 @@ FocusScope {
                 }
 
                 Item { implicitHeight: 14 }
+
+                // This device rings while the business's orders and bookings wait for an answer.
+                OrderRinger {
+                    objectName: "hub-ringer"
+                    session: root.session
+                    interval: 10000
+                    wording: root.wording
+                }
 
                 Loader {
                     objectName: "hub-waiting"
