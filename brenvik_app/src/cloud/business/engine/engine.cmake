@@ -6,6 +6,7 @@ list(APPEND business_sources
     engine/calls_api.cpp engine/calls_api.h
     engine/order_calls_api.cpp engine/order_calls_api.h
     engine/deletion_api.cpp engine/deletion_api.h
+    engine/today_api.cpp engine/today_api.h
     engine/delete_sheet.cpp engine/delete_sheet.h
     orders/calls/problem_call.cpp orders/calls/problem_call.h
     orders/calls/cancel_call_switch.cpp orders/calls/cancel_call_switch.h

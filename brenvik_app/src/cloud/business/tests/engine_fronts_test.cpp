@@ -3,6 +3,7 @@
 #include "brenvik_app/src/cloud/business/engine/deletion_api.h"
 #include "brenvik_app/src/cloud/business/engine/engine_fronts.h"
 #include "brenvik_app/src/cloud/business/engine/order_calls_api.h"
+#include "brenvik_app/src/cloud/business/engine/today_api.h"
 
 #include "brenvik_app/src/cloud/business/tests/shared_engine_test.h"
 #include "brenvik_remote_ui/testing/remote_engine.h"
@@ -54,6 +55,7 @@ TEST(EngineFronts, WithoutAnEngineLinkEveryCallFailsWithItsFrontsSentence) {
     const auto orders = OrderCallsApi::make(nullptr);
     const auto deletion = DeletionApi::make(nullptr);
     const auto extras = ManagerExtrasApi::make(nullptr);
+    const auto today = TodayApi::make(nullptr);
     EXPECT_EQ(failureOf(calls->recent()), engine);
     EXPECT_EQ(failureOf(calls->detail(4)), engine);
     EXPECT_EQ(failureOf(orders->orderCallbacks()), engine);
@@ -61,6 +63,7 @@ TEST(EngineFronts, WithoutAnEngineLinkEveryCallFailsWithItsFrontsSentence) {
     EXPECT_EQ(failureOf(orders->callCustomer(1, 2, QStringLiteral("Out of lamb"))), engine);
     EXPECT_EQ(failureOf(deletion->preview(DeleteRequest{})), engine);
     EXPECT_EQ(failureOf(deletion->remove(DeleteRequest{}, 2)), engine);
+    EXPECT_EQ(failureOf(today->today()), engine);
     EXPECT_EQ(failureOf(extras->call(QStringLiteral("reports"), 7)),
               QStringLiteral("Your business is not connected."));
 }
@@ -335,6 +338,16 @@ TEST_F(FrontsOverEngine, RecentCallsWithoutAnIdSendNoBeforeAndExtrasSendTheirApp
     } catch (const std::exception&) {
     }
     EXPECT_EQ(engine->sent(QStringLiteral("business.reports"))["n"], (Json{{"app", 7}}));
+}
+
+TEST_F(FrontsOverEngine, TodayAsksWithoutArgumentsAndReadsTheEnginesFigures) {
+    addCall();
+    const Today today = runTask(TodayApi::make(model.get())->today());
+    ASSERT_TRUE(today.calls);
+    EXPECT_EQ(today.calls->count, 1);
+    const Json sent = engine->sent(QStringLiteral("business.today"));
+    ASSERT_EQ(sent["m"], "business.today");
+    EXPECT_FALSE(sent.contains("n") && !sent["n"].empty()) << sent.dump();
 }
 
 } // namespace

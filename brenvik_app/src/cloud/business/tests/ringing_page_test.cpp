@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace brenvik::ringer_testing {
 namespace {
@@ -112,6 +113,60 @@ TEST_F(RingingPageTest, EachCardShowsItsRequestAndItsCountdownMovesEverySecond) 
     ringer->page()->decide(QStringLiteral("mr_order"), true, ringer);
     QTest::qWait(200);
     EXPECT_EQ(countOf("POST", decisionPath(QStringLiteral("mr_order"))), 0);
+}
+
+TEST_F(RingingPageTest, AThousandWaitingRequestsRingAndATickKeepsTheList) {
+    bakeryReady();
+    // Markup, a right-to-left override and an isolate that is never closed: all shown as typed.
+    const std::string name = "<b>Sara</b> <i>\u202Eevil\u202C</i> \u2067K";
+    Json requests = Json::array();
+    for (int i = 0; i < 1000; ++i)
+        requests.push_back(Json{{"id", "mr_" + std::to_string(i)},
+                                {"kind", "order"},
+                                {"status", i % 2 ? "waiting" : "WAITING"},
+                                {"customer", name},
+                                {"total_pence", 500},
+                                {"expires_at", inMs(120'000 + i * 1'000)}});
+    // Kinds and statuses the ringer does not know: listed by the service, never rung for.
+    const std::vector<Json> odd{Json{{"id", "mr_gift"}, {"kind", "gift"}, {"status", "waiting"}},
+                                Json{{"id", "mr_markup"}, {"kind", "<b>order</b>"}, {"status", "waiting"}},
+                                Json{{"id", "mr_held"}, {"kind", "order"}, {"status", "on_hold"}},
+                                Json{{"id", "mr_done"}, {"kind", "booking"}, {"status", "Accepted"}},
+                                Json{{"id", "mr_bidi"}, {"kind", "order"}, {"status", "\u202Ewaiting"}}};
+    for (const Json& request : odd)
+        requests.push_back(request);
+    cloud->fault(
+        answerWith(QStringLiteral("/api/t/biz_bakery/market/requests"), 200, Json{{"requests", requests}}));
+
+    ASSERT_TRUE(showRinger());
+    ASSERT_TRUE(giveSession());
+    EXPECT_TRUE(ringer->ringing());
+    EXPECT_EQ(sounds.started, 1);
+    ASSERT_TRUE(waitShown(*harness, QStringLiteral("ring-time-mr_0")));
+    RingingRequests* listed = ringer->page()->requests();
+    ASSERT_EQ(listed->rowCount(), 1000);
+    EXPECT_EQ(listed->requests().front().id, QStringLiteral("mr_0"));
+    EXPECT_EQ(listed->requests().back().id, QStringLiteral("mr_999"));
+    for (const Json& request : odd) {
+        const QString id = QString::fromStdString(request["id"].get<std::string>());
+        EXPECT_FALSE(listed->find(id)) << id.toStdString();
+    }
+    EXPECT_EQ(shownText(QStringLiteral("ring-title")), QStringLiteral("1000 requests"));
+    EXPECT_EQ(shownText(QStringLiteral("ring-title-mr_0")),
+              QString::fromStdString(name) + QStringLiteral(" · Collection"));
+    EXPECT_EQ(shownProperty(QStringLiteral("ring-title-mr_0"), "textFormat").toInt(), Qt::PlainText);
+    EXPECT_EQ(shownText(QStringLiteral("ring-time-mr_0")), QStringLiteral("2:00 left"));
+
+    // A second moves the countdowns row by row; the list itself stays, so the page keeps its place.
+    QSignalSpy resets(listed, &QAbstractItemModel::modelReset);
+    QSignalSpy moved(listed, &QAbstractItemModel::dataChanged);
+    later(1s);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_FALSE(moved.isEmpty());
+    EXPECT_EQ(listed->rowCount(), 1000);
+    EXPECT_EQ(shownText(QStringLiteral("ring-time-mr_0")), QStringLiteral("1:59 left"));
+    EXPECT_EQ(listed->data(listed->index(999), RingingRequests::TimeLeftRole).toString(),
+              QStringLiteral("18:38 left"));
 }
 
 TEST_F(RingingPageTest, ADoubleClickAnswersOnceAndTheLastAnswerClosesThePage) {

@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 
 #include <exception>
+#include <memory>
 
 namespace brenvik {
 
@@ -161,8 +162,8 @@ QCoro::Task<void> HomeTodayState::_load(quint64 load, QPointer<harlune::ui::AppM
     QPointer<HomeTodayState> self = this;
     std::optional<Today> answer;
     try {
-        const RpcTodayApi api(model.data());
-        auto task = api.today();
+        const std::unique_ptr<TodayApi> api = TodayApi::make(model.data());
+        auto task = api->today();
         answer = co_await std::move(task);
     } catch (const std::exception& failure) {
         qCInfo(today_card::todayLog) << "today's figures did not come:" << failure.what();

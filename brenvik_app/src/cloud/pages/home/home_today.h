@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brenvik_app/src/cloud/pages/home/today.h"
+#include "brenvik_app/src/cloud/business/engine/today_api.h"
 // The generated meta-object code reads the model and the host's record through these and needs the classes.
 #include "harlune_ui/state/app_model.h"
 #include "harlune_ui/ui/extras/ui_extras.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brenvik_app/src/cloud/pages/home/today.h"
+#include "brenvik_app/src/cloud/business/engine/today_api.h"
 
 #include <QString>
 

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Harlune.Ui.Theme
 import Harlune.Ui
 import Brenvik.Printing
+import Brenvik.Business
 import Brenvik.Sections
 
 // One order or booking: title, age, status and badges, the acceptance bar while the business must answer,
@@ -52,7 +53,7 @@ Panel {
             }
             BusinessOrderBadge {
                 objectName: "order-status-" + (root.card.id || "")
-                text: root.card.status || ""
+                label: root.card.status || ""
                 tone: root.card.tone || "neutral"
             }
             PrintOrderButton {
@@ -63,7 +64,7 @@ Panel {
         BusinessOrderBadge {
             objectName: "order-stale"
             visible: root.card.stale === true
-            text: root.card.stale === true ? (root.card.staleText || "") : ""
+            label: root.card.stale === true ? (root.card.staleText || "") : ""
             tone: "amber"
         }
         Flow {
@@ -74,18 +75,18 @@ Panel {
                 model: root.card.badges || []
                 BusinessOrderBadge {
                     required property var modelData
-                    text: modelData
+                    label: modelData
                     tone: "neutral"
                 }
             }
             BusinessOrderBadge {
                 objectName: "order-kind-" + (root.card.id || "")
-                text: root.card.kind || ""
+                label: root.card.kind || ""
                 tone: "neutral"
             }
             BusinessOrderBadge {
                 objectName: "order-auto-" + (root.card.id || "")
-                text: root.card.auto === true ? (root.card.autoText || "") : ""
+                label: root.card.auto === true ? (root.card.autoText || "") : ""
                 tone: "blue"
             }
         }

@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Harlune.Ui.Theme
 import Harlune.Ui
 import Brenvik.Skeleton
-import Brenvik.Sections
+import Brenvik.Business
 import Brenvik.Printing
 import Brenvik.Hub
 
@@ -43,32 +43,6 @@ Item {
         screen.source = root.initialSource
         search.text = root.initialSearch
         screen.start()
-    }
-
-    // The kind of an order as a neutral chip with its icon.
-    component BusinessOrderKind: Rectangle {
-        id: kindChip
-        property string label: ""
-        property string iconName: ""
-        visible: kindChip.label !== ""
-        radius: 10
-        color: Theme.colors.pageBg
-        implicitWidth: kindRow.implicitWidth + 16
-        implicitHeight: kindRow.implicitHeight + 6
-        Row {
-            id: kindRow
-            anchors.centerIn: parent
-            spacing: 4
-            Icon { name: kindChip.iconName; size: 14; color: Theme.colors.inkMuted; anchors.verticalCenter: parent.verticalCenter }
-            Text {
-                text: kindChip.label
-                textFormat: Text.PlainText
-                color: Theme.colors.inkMuted
-                font.family: Theme.plex
-                font.pointSize: 11.5 * Theme.pt
-                font.weight: Font.DemiBold
-            }
-        }
     }
 
     ColumnLayout {
@@ -222,13 +196,15 @@ Item {
                         spacing: 6
                         BusinessOrderKind {
                             objectName: "history-kind-" + card.row.id
-                            label: card.row.kind
+                            kindLabel: card.row.kind
                             iconName: card.row.kindIcon
+                            wording: root.wording
                         }
                         BusinessOrderBadge {
                             objectName: "history-status-" + card.row.id
-                            text: card.row.status
+                            label: card.row.status
                             tone: "neutral"
+                            wording: root.wording
                         }
                         PrintOrderButton {
                             station: root.station

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "brenvik_remote_ui/services/engine_rpc.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace harlune::ui {
@@ -55,17 +58,28 @@ struct Today {
     static Today fromJson(const Json& answer);
 };
 
-// The engine's "business.today" over the app model's remote link.
-class RpcTodayApi {
+// Today's figures from the engine; pages reach them through `make` only.
+class TodayApi {
+public:
+    virtual ~TodayApi() = default;
+    // "business.today" without arguments, read by Today::fromJson.
+    [[nodiscard]] virtual QCoro::Task<Today> today() const = 0;
+
+    using Factory = std::function<std::unique_ptr<TodayApi>(harlune::ui::AppModel*)>;
+    // Replaceable: tests put a fake in its place.
+    static Factory make;
+};
+
+class RpcTodayApi : public TodayApi {
 public:
     // `model` may be null; a call then fails with "The business isn’t connected.".
     explicit RpcTodayApi(harlune::ui::AppModel* model)
-        : _model(model) {}
+        : _rpc(model) {}
 
-    [[nodiscard]] QCoro::Task<Today> today() const;
+    [[nodiscard]] QCoro::Task<Today> today() const override;
 
 private:
-    harlune::ui::AppModel* _model = nullptr;
+    EngineRpc _rpc;
 };
 
 } // namespace brenvik

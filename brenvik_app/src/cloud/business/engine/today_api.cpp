@@ -1,6 +1,5 @@
-#include "brenvik_app/src/cloud/pages/home/today.h"
+#include "brenvik_app/src/cloud/business/engine/today_api.h"
 
-#include "brenvik_remote_ui/services/rpc_business_api.h"
 #include "platform/core/user_error.h"
 
 #include <cmath>
@@ -95,11 +94,23 @@ Today Today::fromJson(const Json& answer) {
     return today;
 }
 
-QCoro::Task<Today> RpcTodayApi::today() const {
-    const RpcBusinessApi api(_model);
-    auto task = api.call(QStringLiteral("business.today"));
+TodayApi::Factory TodayApi::make = [](harlune::ui::AppModel* model) {
+    return std::unique_ptr<TodayApi>(new RpcTodayApi(model));
+};
+
+namespace today_reading {
+
+// The link is copied, so the task may outlive the front that started it.
+QCoro::Task<Today> loadToday(EngineRpc rpc) {
+    auto task = rpc.call(QStringLiteral("business.today"));
     const Json answer = co_await std::move(task);
     co_return Today::fromJson(answer);
+}
+
+} // namespace today_reading
+
+QCoro::Task<Today> RpcTodayApi::today() const {
+    return today_reading::loadToday(_rpc);
 }
 
 } // namespace brenvik
