@@ -1,7 +1,7 @@
 #pragma once
 
-#include "brenvik_app/src/cloud/business/hub/hub_scope.h"
 #include "brenvik_app/src/cloud/business/engine/today_api.h"
+#include "brenvik_app/src/cloud/business/hub/hub_scope.h"
 #include "brenvik_remote_ui/services/rpc_business_api.h"
 #include "brenvik_wire/delivery_board.h"
 #include "platform/json/json.h"
