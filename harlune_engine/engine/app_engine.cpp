@@ -48,7 +48,6 @@
 
 #include <QDir>
 #include <QPointer>
-#include <QTimer>
 
 #include <stdexcept>
 #include <vector>
@@ -79,6 +78,20 @@ QCoro::Task<void> detectThenFollow(std::function<QCoro::Task<Hardware>()> detect
         co_await follow(*engine, std::move(hardware));
 }
 
+// Holds the client and Ollama until its deferred deletion. A deletion still pending when the application ends
+// is dropped without running, so nothing is released while Qt tears its event queue down under its own lock
+// (the client's network manager would wait on that lock for ever).
+class OllamaKeeper : public QObject {
+public:
+    OllamaKeeper(std::shared_ptr<platform::http::HttpClient> http, std::shared_ptr<Ollama> ollama)
+        : _http(std::move(http))
+        , _ollama(std::move(ollama)) {}
+
+private:
+    std::shared_ptr<platform::http::HttpClient> _http;
+    std::shared_ptr<Ollama> _ollama;
+};
+
 // Runs Ollama work (already started) while keeping the client and Ollama alive until it ends, even past the
 // engine, which may go while Ollama answers.
 template <typename Result>
@@ -91,7 +104,7 @@ QCoro::Task<void> keepingAlive(std::shared_ptr<platform::http::HttpClient> http,
         failure = std::current_exception();
     }
     // Released on a later turn of the event loop, never inside the reply's own signal.
-    QTimer::singleShot(0, [http = std::move(http), ollama = std::move(ollama)] {});
+    (new OllamaKeeper(std::move(http), std::move(ollama)))->deleteLater();
     if (failure)
         std::rethrow_exception(failure);
 }
