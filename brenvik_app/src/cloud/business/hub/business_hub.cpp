@@ -248,7 +248,6 @@ HubScope BusinessHubState::makeScope() const {
     HubScope scope;
     scope.session = _session;
     scope.businessApi = RpcBusinessApi(engine());
-    scope.customersApi = RpcCustomersApi(engine());
     scope.overview = _overview;
     scope.hasDeliveries = _hasDeliveries;
     scope.phoneReady = _phoneReady;

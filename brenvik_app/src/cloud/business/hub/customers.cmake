@@ -2,7 +2,7 @@
 # takes off points, and the customers front over the engine link.
 list(APPEND hub_sources
     website_member.cpp website_member.h
-    rpc_customers_api.cpp rpc_customers_api.h
+    customers_api.cpp customers_api.h
     customers_texts.cpp customers_texts.h
     member_list_model.cpp member_list_model.h
     customers_screen.cpp customers_screen.h

@@ -24,6 +24,7 @@ void CustomersScreenState::setModelObject(QObject* model) {
     if (appModel == _model)
         return;
     _model = appModel;
+    _api.reset();
     emit modelChanged();
 }
 
@@ -65,7 +66,7 @@ void CustomersScreenState::start() {
 void CustomersScreenState::load() {
     const quint64 current = ++_loads;
     try {
-        QCoro::connect(_load(current, RpcCustomersApi(_model.data())), this, [] {});
+        QCoro::connect(_load(current, api()), this, [] {});
     } catch (const std::exception& failure) {
         qCWarning(customersLog) << "members not asked for:" << failure.what();
         _loadError = failureSentence(std::current_exception());
@@ -73,12 +74,18 @@ void CustomersScreenState::load() {
     }
 }
 
-QCoro::Task<void> CustomersScreenState::_load(quint64 load, RpcCustomersApi api) {
+std::shared_ptr<const CustomersApi> CustomersScreenState::api() {
+    if (!_api)
+        _api = CustomersApi::make(_model.data());
+    return _api;
+}
+
+QCoro::Task<void> CustomersScreenState::_load(quint64 load, std::shared_ptr<const CustomersApi> api) {
     QPointer<CustomersScreenState> self = this;
     std::optional<CustomersAnswer> answer;
     QString failure;
     try {
-        auto task = api.customers();
+        auto task = api->customers();
         answer = co_await std::move(task);
     } catch (...) {
         failure = failureSentence(std::current_exception());

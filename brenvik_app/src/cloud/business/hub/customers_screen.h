@@ -1,7 +1,7 @@
 #pragma once
 
+#include "brenvik_app/src/cloud/business/hub/customers_api.h"
 #include "brenvik_app/src/cloud/business/hub/member_list_model.h"
-#include "brenvik_app/src/cloud/business/hub/rpc_customers_api.h"
 // The generated meta-object code reads the model through this and needs the class.
 #include "harlune_ui/state/app_model.h"
 
@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 namespace brenvik {
 
@@ -79,9 +81,12 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<void> _load(quint64 load, RpcCustomersApi api);
+    // The front, made on first use over the model and made afresh when the model changes.
+    std::shared_ptr<const CustomersApi> api();
+    QCoro::Task<void> _load(quint64 load, std::shared_ptr<const CustomersApi> api);
 
     QPointer<harlune::ui::AppModel> _model;
+    std::shared_ptr<const CustomersApi> _api{};
     QString _wording = QStringLiteral("en");
     QString _query{};
     MemberListModel _list;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "brenvik_app/src/cloud/business/hub/business_overview.h"
-#include "brenvik_app/src/cloud/business/hub/rpc_customers_api.h"
 #include "brenvik_remote_ui/services/rpc_business_api.h"
 #include "brenvik_wire/delivery_board.h"
 
@@ -26,7 +25,6 @@ struct Workspace;
 struct HubScope {
     QPointer<CloudSession> session{};
     RpcBusinessApi businessApi{nullptr};
-    RpcCustomersApi customersApi{};
     std::optional<BusinessOverview> overview{};
     bool hasDeliveries = false;
     bool phoneReady = false;

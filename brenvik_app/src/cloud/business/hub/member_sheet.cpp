@@ -59,6 +59,7 @@ void MemberSheetState::setModelObject(QObject* model) {
     if (appModel == _model)
         return;
     _model = appModel;
+    _api.reset();
     emit changed();
 }
 
@@ -180,7 +181,7 @@ void MemberSheetState::load() {
     _loadError.clear();
     emit changed();
     try {
-        QCoro::connect(_load(RpcCustomersApi(_model.data()), _member.id), this, [] {});
+        QCoro::connect(_load(api(), _member.id), this, [] {});
     } catch (const std::exception& failure) {
         qCWarning(memberSheetLog) << "points not asked for:" << failure.what();
         _loadError = failureSentence(std::current_exception());
@@ -189,12 +190,18 @@ void MemberSheetState::load() {
     }
 }
 
-QCoro::Task<void> MemberSheetState::_load(RpcCustomersApi api, qint64 customer) {
+std::shared_ptr<const CustomersApi> MemberSheetState::api() {
+    if (!_api)
+        _api = CustomersApi::make(_model.data());
+    return _api;
+}
+
+QCoro::Task<void> MemberSheetState::_load(std::shared_ptr<const CustomersApi> api, qint64 customer) {
     QPointer<MemberSheetState> self = this;
     std::optional<PointsInfo> answer;
     QString failure;
     try {
-        auto task = api.points(customer);
+        auto task = api->points(customer);
         answer = co_await std::move(task);
     } catch (...) {
         failure = failureSentence(std::current_exception());
@@ -223,7 +230,7 @@ void MemberSheetState::adjust() {
     _saveError.clear();
     emit changed();
     try {
-        QCoro::connect(_adjust(RpcCustomersApi(_model.data()), _member.id, *points, _noteText), this, [] {});
+        QCoro::connect(_adjust(api(), _member.id, *points, _noteText), this, [] {});
     } catch (const std::exception& failure) {
         qCWarning(memberSheetLog) << "points change not sent:" << failure.what();
         _saveError = failureSentence(std::current_exception());
@@ -232,13 +239,13 @@ void MemberSheetState::adjust() {
     }
 }
 
-QCoro::Task<void> MemberSheetState::_adjust(RpcCustomersApi api, qint64 customer, qint64 points,
-                                            QString note) {
+QCoro::Task<void> MemberSheetState::_adjust(std::shared_ptr<const CustomersApi> api, qint64 customer,
+                                            qint64 points, QString note) {
     QPointer<MemberSheetState> self = this;
     std::optional<PointsInfo> answer;
     QString failure;
     try {
-        auto task = api.adjustPoints(customer, points, std::move(note));
+        auto task = api->adjustPoints(customer, points, std::move(note));
         answer = co_await std::move(task);
     } catch (...) {
         failure = failureSentence(std::current_exception());

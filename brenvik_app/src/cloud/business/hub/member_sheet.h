@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brenvik_app/src/cloud/business/hub/rpc_customers_api.h"
+#include "brenvik_app/src/cloud/business/hub/customers_api.h"
 #include "brenvik_app/src/cloud/business/hub/website_member.h"
 // The generated meta-object code reads the model through this and needs the class.
 #include "harlune_ui/state/app_model.h"
@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace brenvik {
@@ -104,10 +105,14 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<void> _load(RpcCustomersApi api, qint64 customer);
-    QCoro::Task<void> _adjust(RpcCustomersApi api, qint64 customer, qint64 points, QString note);
+    // The front, made on first use over the model and made afresh when the model changes.
+    std::shared_ptr<const CustomersApi> api();
+    QCoro::Task<void> _load(std::shared_ptr<const CustomersApi> api, qint64 customer);
+    QCoro::Task<void> _adjust(std::shared_ptr<const CustomersApi> api, qint64 customer, qint64 points,
+                              QString note);
 
     QPointer<harlune::ui::AppModel> _model;
+    std::shared_ptr<const CustomersApi> _api{};
     Member _member{};
     bool _pointsOn = false;
     QString _wording = QStringLiteral("en");

@@ -4,7 +4,6 @@
 #include "brenvik_app/src/cloud/business/hub/order_history.h"
 #include "brenvik_app/src/cloud/business/hub/order_history_words.h"
 #include "brenvik_app/src/cloud/business/orders/order_words.h"
-#include "brenvik_app/src/cloud/pages/sections/section_words.h"
 #include "brenvik_app/src/cloud/ui/page_texts.h"
 #include "brenvik_wire/order_acceptance.h"
 #include "platform/async/clock.h"
@@ -81,14 +80,16 @@ QString WaitingCard::summaryWords(const QString& wording, const QString& summary
 QVariantList WaitingCard::items() const {
     QVariantList items;
     for (const WaitingItem& item : _items) {
-        items << QVariantMap{{QStringLiteral("key"), keyOf(item)},
-                             {QStringLiteral("table"), item.table},
-                             {QStringLiteral("id"), QString::number(item.id)},
-                             {QStringLiteral("title"), orderTitleWords(_wording, item.title, item.isBooking)},
-                             {QStringLiteral("summary"), summaryWords(_wording, item.details)},
-                             {QStringLiteral("booking"), item.isBooking},
-                             {QStringLiteral("icon"),
-                              item.isBooking ? QStringLiteral("seat") : QStringLiteral("receipt_long")}};
+        items << QVariantMap{
+            {QStringLiteral("key"), keyOf(item)},
+            {QStringLiteral("table"), item.table},
+            {QStringLiteral("id"), QString::number(item.id)},
+            {QStringLiteral("title"), orderTitleWords(_wording, item.title, item.isBooking)},
+            {QStringLiteral("summary"), summaryWords(_wording, item.details)},
+            {QStringLiteral("booking"), item.isBooking},
+            {QStringLiteral("acceptance"), platform::toVariant(item.acceptance.toJson().value_or(Json()))},
+            {QStringLiteral("icon"),
+             item.isBooking ? QStringLiteral("seat") : QStringLiteral("receipt_long")}};
     }
     return items;
 }
@@ -106,13 +107,6 @@ QString WaitingCard::explanation() const {
     return _wording.startsWith(u"fa")
                ? QStringLiteral("سفارشها و رزروهای جدید تا تأیید یا رد شما اینجا میمانند.")
                : QStringLiteral("New orders and bookings stay here until you answer them.");
-}
-
-QVariantMap WaitingCard::barTexts() const {
-    QVariantMap texts;
-    for (const char* key : {"accept", "decline", "declineReason"})
-        texts[QLatin1String(key)] = section_words::word(_wording, QLatin1String(key));
-    return texts;
 }
 
 void WaitingCard::useTimers(platform::ClockTimers& timers) {

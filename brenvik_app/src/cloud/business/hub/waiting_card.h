@@ -49,8 +49,6 @@ class WaitingCard : public QObject {
     // While an answer is being sent every bar is busy.
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString busyKey READ busyKey NOTIFY changed)
-    // The acceptance bar's words: accept, decline, declineReason.
-    Q_PROPERTY(QVariantMap barTexts READ barTexts NOTIFY changed)
 
 public:
     using Orders = std::function<QCoro::Task<Json>()>;
@@ -73,7 +71,6 @@ public:
     QString explanation() const;
     bool busy() const { return _busyKey.has_value(); }
     QString busyKey() const { return _busyKey.value_or(QString()); }
-    QVariantMap barTexts() const;
     // How many loads were started; only the answer of the latest is used.
     quint64 loads() const { return _loads; }
 

@@ -222,6 +222,11 @@ TEST_F(OrderBadgeViews, TheRefundStepsShowTheMiddleStepsRefund) {
     EXPECT_EQ(view.property(QStringLiteral("refund-while-preparing"), "text").toString(),
               QStringLiteral("50% of what you paid"));
     savePng(QStringLiteral("refund-steps-light"));
+    load(QStringLiteral("BusinessRefundSteps { width: 400; whilePreparingPercent: 0; wording: \"en\" }"), {},
+         {.dark = true});
+    EXPECT_EQ(view.property(QStringLiteral("refund-while-preparing"), "text").toString(),
+              QStringLiteral("No refund"));
+    savePng(QStringLiteral("refund-steps-dark"));
     load(QStringLiteral(
              "BusinessRefundSteps { width: 400; whilePreparingPercent: 100; wording: \"faDigits\" }"),
          {}, {.rtl = true});

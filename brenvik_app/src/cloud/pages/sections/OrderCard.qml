@@ -101,11 +101,12 @@ Panel {
         }
         OrderAcceptanceBar {
             Layout.fillWidth: true
-            keyText: root.card.acceptanceKey || ""
-            waiting: root.card.acceptance === true && root.card.acceptanceWaiting === true
+            rowKey: root.card.acceptanceKey || ""
+            acceptance: root.card.acceptanceRecord || null
+            booking: root.card.booking === true
             busy: root.card.busy === true
-            view: root.texts
-            answer: function(accepted, reason) {
+            wording: root.texts.wording || "en"
+            onDecided: (accepted, reason) => {
                 root.home.answer(root.card.app, root.card.table, root.card.id, accepted, reason)
             }
         }

@@ -131,11 +131,16 @@ QString recordIdText(const Json& record) {
 }
 
 QString acceptanceState(const Json& record) {
-    const Json& acceptance = fields::member(record, "acceptance");
-    const QString state = fields::textForm(fields::member(acceptance, "state"));
-    if (state == QLatin1String("waiting") || state == QLatin1String("payment"))
-        return state;
-    return QStringLiteral("none");
+    return recordAcceptance(record).state;
+}
+
+OrderAcceptance recordAcceptance(const Json& record) {
+    try {
+        return OrderAcceptance::fromJson(fields::member(record, "acceptance"));
+    } catch (const std::exception&) {
+        // A status word of the wrong kind: nothing to answer rather than a broken card.
+        return OrderAcceptance::none();
+    }
 }
 
 bool isClosedRecord(const Json& record) {

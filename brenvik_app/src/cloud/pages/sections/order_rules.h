@@ -4,6 +4,7 @@
 // finished, the tone of a status, the age of a record, the statuses a card offers next, and when columns
 // stand side by side. Records are the engine's order and booking maps.
 
+#include "brenvik_wire/order_acceptance.h"
 #include "platform/json/json.h"
 
 #include <QDateTime>
@@ -43,6 +44,9 @@ bool recordFlag(const Json& record, const char* key);
 QString recordIdText(const Json& record);
 // The acceptance state: "waiting", "payment", or "none" for anything else.
 QString acceptanceState(const Json& record);
+// The record's "acceptance" as the wire reads it (no text "label": none); a status word of the wrong kind
+// reads as none too.
+OrderAcceptance recordAcceptance(const Json& record);
 
 // Cancelled, refunded, declined, rejected or refused; or its payment refunded.
 bool isClosedRecord(const Json& record);

@@ -714,9 +714,7 @@ QVariantMap SectionHomeState::buildView() const {
                                         ? words::word(w, QStringLiteral("nothing"))
                                         : QString()},
         {QStringLiteral("busyOrder"), _busyOrder},
-        {QStringLiteral("accept"), words::word(w, QStringLiteral("accept"))},
-        {QStringLiteral("decline"), words::word(w, QStringLiteral("decline"))},
-        {QStringLiteral("declineReason"), words::word(w, QStringLiteral("declineReason"))},
+        {QStringLiteral("wording"), w},
     };
     SectionViewInput input;
     input.wording = w;

@@ -128,7 +128,9 @@ QVariantMap orderCardView(const SectionViewInput& input, qint64 appId, const Jso
     card.insert(QStringLiteral("evidenceLabel"), words::word(w, QStringLiteral("evidence")));
     card.insert(QStringLiteral("acceptance"), awaiting);
     card.insert(QStringLiteral("acceptanceKey"), table + u'-' + id);
-    card.insert(QStringLiteral("acceptanceWaiting"), acceptanceState(record) == QLatin1String("waiting"));
+    const std::optional<Json> acceptance = recordAcceptance(record).toJson();
+    card.insert(QStringLiteral("acceptanceRecord"),
+                acceptance ? platform::toVariant(*acceptance) : QVariant());
     card.insert(QStringLiteral("booking"), table != QLatin1String("orders"));
     card.insert(QStringLiteral("payment"), !closed && !awaiting && table == QLatin1String("orders"));
     card.insert(QStringLiteral("phone"), customerPhone(record));

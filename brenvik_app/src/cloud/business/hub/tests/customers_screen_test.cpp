@@ -1,6 +1,7 @@
 #include "brenvik_app/src/cloud/business/hub/customers_screen.h"
 #include "brenvik_app/src/cloud/business/hub/member_sheet.h"
 #include "brenvik_app/src/cloud/business/hub/tests/customers_fixture.h"
+#include "platform/core/user_error.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -110,6 +111,61 @@ TEST(CustomersScreenShows, EachPartOnlyInItsState) {
     EXPECT_FALSE(screen.listShown());
     EXPECT_TRUE(screen.nobodyShown());
     EXPECT_FALSE(screen.emptyShown());
+}
+
+// Answers from memory and counts how often the factory made it.
+class CountedCustomers : public CustomersApi {
+public:
+    QCoro::Task<CustomersAnswer> customers() const override {
+        co_return CustomersAnswer{{named(7, "Sara", "sara@example.test")}, true};
+    }
+    QCoro::Task<PointsInfo> points(qint64) const override { co_return PointsInfo{}; }
+    QCoro::Task<PointsInfo> adjustPoints(qint64, qint64, QString) const override { co_return PointsInfo{}; }
+};
+
+class CustomersFactory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = CustomersApi::make;
+        CustomersApi::make = [this](harlune::ui::AppModel* model) {
+            madeFor.push_back(model);
+            return std::unique_ptr<CustomersApi>(new CountedCustomers());
+        };
+    }
+    void TearDown() override { CustomersApi::make = previous; }
+
+    CustomersApi::Factory previous;
+    std::vector<harlune::ui::AppModel*> madeFor;
+};
+
+TEST_F(CustomersFactory, TheScreenMakesItsFrontOnceAndAgainOnlyForAnotherModel) {
+    CustomersScreenState screen;
+    screen.start();
+    ASSERT_TRUE(waitUntil([&] { return screen.loaded(); }));
+    screen.load();
+    ASSERT_TRUE(waitUntil([&] { return screen.loads() == 2 && screen.loaded(); }));
+    EXPECT_EQ(madeFor, (std::vector<harlune::ui::AppModel*>{nullptr}));
+    EXPECT_EQ(screen.members()->memberAt(0)->name, QStringLiteral("Sara"));
+    EXPECT_TRUE(screen.pointsOn());
+}
+
+template <typename T>
+QString failureOf(QCoro::Task<T> task) {
+    try {
+        platform::testing::runTask(std::move(task));
+    } catch (const platform::UserError& error) {
+        return error.message();
+    }
+    return {};
+}
+
+TEST(CustomersFront, WithoutAnEngineLinkEachCallFailsWithTheEnginesSentence) {
+    const auto api = CustomersApi::make(nullptr);
+    ASSERT_NE(dynamic_cast<RpcCustomersApi*>(api.get()), nullptr);
+    const QString sentence = QStringLiteral("The business isn’t connected.");
+    EXPECT_EQ(failureOf(api->customers()), sentence);
+    EXPECT_EQ(failureOf(api->points(1)), sentence);
+    EXPECT_EQ(failureOf(api->adjustPoints(1, 5, QStringLiteral("x"))), sentence);
 }
 
 class CustomersScreenLoad : public CustomersEngineTest {};

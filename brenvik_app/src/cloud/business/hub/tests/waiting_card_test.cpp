@@ -1,6 +1,7 @@
 #include "brenvik_app/src/cloud/business/hub/waiting_card.h"
 
 #include "brenvik_app/src/cloud/business/hub/tests/history_fixture.h"
+#include "harlune_ui/testing/view_tasks.h"
 
 #include <gtest/gtest.h>
 
@@ -168,15 +169,18 @@ TEST_F(WaitingCardTest, AFailedAnswerKeepsTheItemAndTellsWhyInTheSnack) {
     // The engine's own order, shown as waiting although the engine has decided it already.
     card->useTimers(timers);
     Json listed = orders;
-    listed["orders"][0]["acceptance"] = Json{{"state", "waiting"}, {"label", "Waiting"}};
+    listed["orders"][0]["acceptance"] =
+        Json{{"state", "waiting"}, {"label", "Waiting"}, {"decline_status", "Declined"}};
     card->setOrders([listed]() -> QCoro::Task<Json> { co_return listed; });
     advance(20s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return card->shown(); }, 5000));
     harness->grab();
     const QString key = QStringLiteral("orders-") + QString::number(id);
     harness->click(QStringLiteral("decline-") + key);
+    // An order's reason may stay empty; then none is sent.
+    ASSERT_TRUE(harlune::ui::testing::waitShown(*harness, QStringLiteral("decline-confirm")));
     harness->grab();
-    harness->click(QStringLiteral("decline-send-") + key);
+    ASSERT_TRUE(harlune::ui::testing::press(*harness, QStringLiteral("decline-confirm")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !card->busy() && !snackText().isEmpty(); }, 30'000));
     EXPECT_EQ(snackText(), QStringLiteral("This was decided already."));
     EXPECT_EQ(remote->sent(QStringLiteral("business.answerOrder"))["n"],

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Harlune.Ui.Theme
 import Harlune.Ui
-import Brenvik.Sections
+import Brenvik.Business
 import Brenvik.Hub
 
 // The new orders and bookings that wait for the business's answer, each with its acceptance bar. It takes no
@@ -111,11 +111,12 @@ Item {
                     OrderAcceptanceBar {
                         Layout.fillWidth: true
                         Layout.topMargin: 8
-                        keyText: entry.modelData.key
-                        waiting: true
+                        rowKey: entry.modelData.key
+                        acceptance: entry.modelData.acceptance
+                        booking: entry.modelData.booking
                         busy: card.busy
-                        view: card.barTexts
-                        answer: function(accepted, reason) { card.answer(entry.modelData.key, accepted, reason) }
+                        wording: card.wording
+                        onDecided: (accepted, reason) => card.answer(entry.modelData.key, accepted, reason)
                     }
                 }
             }

@@ -60,6 +60,10 @@ OrderRinger::~OrderRinger() {
     disconnect(_requestChanges);
     if (_timer)
         _timers->cancel(*_timer);
+    // The open page's wait ends now, so its coroutine finishes (seeing the ringer gone) instead of waiting
+    // for a view that may never be deleted.
+    if (_pageReply)
+        _pageReply->give(QVariant());
     // The page's own handlers no longer run while the ringer goes: its view is closed from here.
     if (_pageView) {
         QMetaObject::invokeMethod(_pageView, "close");
@@ -242,6 +246,7 @@ QCoro::Task<void> OrderRinger::showPage() {
     if (view) {
         reply->setParent(view);
         _pageView = view;
+        _pageReply = reply;
         QMetaObject::invokeMethod(view, "open");
         if (!reply->done()) {
             auto closing = qCoro(reply.data(), &harlune::ui::DialogReply::given);

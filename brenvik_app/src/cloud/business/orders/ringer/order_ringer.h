@@ -21,6 +21,10 @@ namespace platform {
 class Clock;
 }
 
+namespace harlune::ui {
+class DialogReply;
+}
+
 namespace brenvik {
 
 class CloudSession;
@@ -100,6 +104,8 @@ private:
     std::unique_ptr<AssetRingTone> _tone{};
     QPointer<RingingPageState> _page{};
     QPointer<QObject> _pageView{};
+    // What the open page's view answers on; the ringer gives it when it goes first.
+    QPointer<harlune::ui::DialogReply> _pageReply{};
     std::unique_ptr<platform::ClockTimers> _ownTimers{};
     platform::ClockTimers* _timers = nullptr;
     const platform::Clock* _clock = nullptr;

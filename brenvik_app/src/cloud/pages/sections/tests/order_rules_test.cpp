@@ -71,13 +71,25 @@ TEST(SectionOrderRules, NextStatusesAndActions) {
     EXPECT_TRUE(orderActions(record({{"status", "cancelled"}}), flow).isEmpty());
     EXPECT_TRUE(orderActions(record({{"status", "new"}, {"payment_status", "refunded"}}), flow).isEmpty());
     EXPECT_TRUE(
-        orderActions(record({{"status", "new"}, {"acceptance", {{"state", "waiting"}}}}), flow).isEmpty());
-    EXPECT_TRUE(
-        orderActions(record({{"status", "new"}, {"acceptance", {{"state", "payment"}}}}), flow).isEmpty());
+        orderActions(
+            record({{"status", "new"}, {"acceptance", {{"state", "waiting"}, {"label", "Waiting"}}}}), flow)
+            .isEmpty());
+    EXPECT_TRUE(orderActions(record({{"status", "new"},
+                                     {"acceptance", {{"state", "payment"}, {"label", "Awaiting payment"}}}}),
+                             flow)
+                    .isEmpty());
     EXPECT_FALSE(
         orderActions(record({{"status", "new"}, {"acceptance", {{"state", "done"}}}}), flow).isEmpty());
     // Wrong types read leniently: a number status, an acceptance that is no map.
     EXPECT_FALSE(orderActions(record({{"status", 5}, {"acceptance", "waiting"}}), flow).isEmpty());
+    // An acceptance without a text label, or with a status word that is no text, asks nothing.
+    EXPECT_FALSE(
+        orderActions(record({{"status", "new"}, {"acceptance", {{"state", "waiting"}}}}), flow).isEmpty());
+    EXPECT_EQ(acceptanceState(record({{"acceptance", {{"state", "waiting"}, {"label", 3}}}})),
+              QStringLiteral("none"));
+    EXPECT_EQ(acceptanceState(record(
+                  {{"acceptance", {{"state", "waiting"}, {"label", "Waiting"}, {"decline_status", 2}}}})),
+              QStringLiteral("none"));
 }
 
 TEST(SectionOrderRules, PhoneTablesAndColumns) {

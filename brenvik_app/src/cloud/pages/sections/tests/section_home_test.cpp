@@ -283,16 +283,19 @@ TEST_F(SectionHomeEngine, DecliningSendsTheReasonAndTheEnginesRefusalShows) {
     // The engine here takes no orders that wait for the business: the source shows this one waiting.
     auto held = std::make_shared<HeldSectionApi>();
     held->description["apps"][0]["id"] = 0;
-    held->answers = {Json{{"orders", Json::array({Json{{"id", ids[0]},
-                                                       {"table", "orders"},
-                                                       {"status", "New"},
-                                                       {"acceptance", {{"state", "waiting"}}}}})}}};
+    held->answers = {Json{
+        {"orders", Json::array({Json{
+                       {"id", ids[0]},
+                       {"table", "orders"},
+                       {"status", "New"},
+                       {"acceptance", {{"state", "waiting"}, {"label", "Waiting"}, {"brenvik", true}}}}})}}};
     state->setSectionApi(held);
     ASSERT_TRUE(settled());
     const QString key = QStringLiteral("orders-") + QString::number(ids[0]);
     ASSERT_TRUE(press(QStringLiteral("decline-") + key));
-    type(QStringLiteral("decline-reason-") + key, QStringLiteral("Closed early"));
-    ASSERT_TRUE(press(QStringLiteral("decline-send-") + key));
+    ASSERT_TRUE(waitShown(QStringLiteral("decline-reason")));
+    type(QStringLiteral("decline-reason"), QStringLiteral("Closed early"));
+    ASSERT_TRUE(press(QStringLiteral("decline-confirm")));
     ASSERT_TRUE(waitSnack(QStringLiteral("This was decided already.")));
     ASSERT_TRUE(settled());
     EXPECT_EQ(engine->sent(QStringLiteral("business.answerOrder"))["n"],
@@ -425,7 +428,7 @@ TEST_F(SectionHomeHeld, KeysFocusAndTabs) {
                            {"table", "orders"},
                            {"status", "new"},
                            {"type", "Dine-in"},
-                           {"acceptance", {{"state", "waiting"}}}},
+                           {"acceptance", {{"state", "waiting"}, {"label", "Waiting"}, {"brenvik", true}}}},
                       Json{{"id", 2}, {"table", "orders"}, {"status", "new"}, {"type", "Collection"}}})}}};
     SectionHomeState* state = showHeld();
     ASSERT_TRUE(state);

@@ -51,10 +51,11 @@ Built build(const Json& orders, const char* section = "manager", bool showTables
 
 TEST(SectionView, OpenOrdersFallIntoOneGroupEach) {
     const Json orders = Json::array({
-        order(1, "new", {{"acceptance", {{"state", "waiting"}}}}),
-        order(2, "preparing", {{"acceptance", {{"state", "payment"}}}, {"stale", true}}),
+        order(1, "new", {{"acceptance", {{"state", "waiting"}, {"label", "Waiting"}}}}),
+        order(2, "preparing",
+              {{"acceptance", {{"state", "payment"}, {"label", "Awaiting payment"}}}, {"stale", true}}),
         order(3, "preparing"),
-        order(4, "new", {{"acceptance", {{"state", "payment"}}}}),
+        order(4, "new", {{"acceptance", {{"state", "payment"}, {"label", "Awaiting payment"}}}}),
         order(5, "done"),
         order(6, "new", {{"payment_status", "refunded"}}),
         order(7, "new", {{"stale", "yes"}}),
@@ -99,9 +100,9 @@ TEST(SectionView, TheKitchenFinishesAtReadyTheCounterDoesNot) {
 
 TEST(SectionView, TabsCountWaitingOrdersOnBothSidesAndFilter) {
     const Json orders = Json::array({
-        order(1, "new", {{"type", "Dine-in"}, {"acceptance", {{"state", "waiting"}}}}),
-        order(2, "new", {{"type", "Delivery"}, {"acceptance", {{"state", "waiting"}}}}),
-        order(3, "new", {{"type", "delivery"}, {"acceptance", {{"state", "waiting"}}}}),
+        order(1, "new", {{"type", "Dine-in"}, {"acceptance", {{"state", "waiting"}, {"label", "Waiting"}}}}),
+        order(2, "new", {{"type", "Delivery"}, {"acceptance", {{"state", "waiting"}, {"label", "Waiting"}}}}),
+        order(3, "new", {{"type", "delivery"}, {"acceptance", {{"state", "waiting"}, {"label", "Waiting"}}}}),
         order(4, "preparing", {{"type", "table 2"}}),
     });
     const Built away = build(orders);
@@ -198,7 +199,8 @@ TEST(SectionView, CardsShowTheirButtonsOnlyWhereTheyMayAct) {
     EXPECT_FALSE(cancelled[QStringLiteral("driverButton")].toBool());
     EXPECT_EQ(cancelled[QStringLiteral("tone")].toString(), QStringLiteral("red"));
 
-    const QVariantMap waiting = card(order(5, "new", {{"acceptance", {{"state", "payment"}}}}));
+    const QVariantMap waiting =
+        card(order(5, "new", {{"acceptance", {{"state", "payment"}, {"label", "Awaiting payment"}}}}));
     EXPECT_TRUE(waiting[QStringLiteral("acceptance")].toBool());
     EXPECT_FALSE(waiting[QStringLiteral("hasAction")].toBool());
     EXPECT_FALSE(waiting[QStringLiteral("payment")].toBool());

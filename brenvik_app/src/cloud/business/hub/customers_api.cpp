@@ -1,4 +1,4 @@
-#include "brenvik_app/src/cloud/business/hub/rpc_customers_api.h"
+#include "brenvik_app/src/cloud/business/hub/customers_api.h"
 
 namespace brenvik {
 
@@ -37,16 +37,20 @@ QCoro::Task<PointsInfo> changePoints(EngineRpc rpc, qint64 customer, qint64 poin
 
 } // namespace
 
+CustomersApi::Factory CustomersApi::make = [](harlune::ui::AppModel* model) {
+    return std::unique_ptr<CustomersApi>(new RpcCustomersApi(model));
+};
+
 QCoro::Task<CustomersAnswer> RpcCustomersApi::customers() const {
-    return loadCustomers(_rpc);
+    return loadCustomers(EngineRpc(_model));
 }
 
 QCoro::Task<PointsInfo> RpcCustomersApi::points(qint64 customer) const {
-    return loadPoints(_rpc, customer);
+    return loadPoints(EngineRpc(_model), customer);
 }
 
 QCoro::Task<PointsInfo> RpcCustomersApi::adjustPoints(qint64 customer, qint64 points, QString note) const {
-    return changePoints(_rpc, customer, points, std::move(note));
+    return changePoints(EngineRpc(_model), customer, points, std::move(note));
 }
 
 } // namespace brenvik
