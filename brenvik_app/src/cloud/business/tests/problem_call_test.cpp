@@ -258,6 +258,8 @@ TEST_F(ProblemCallView, TheSheetInTheDarkLookAndInPersian) {
     ASSERT_TRUE(waitShown(view, QStringLiteral("problem-chip-0")));
     EXPECT_EQ(shownText(QStringLiteral("order-dialog-title")), QStringLiteral("تماس دربارهٔ مشکل سفارش"));
     savePng(QStringLiteral("problem-call-persian"));
+    ASSERT_TRUE(press(view, QStringLiteral("problem-cancel")));
+    EXPECT_TRUE(waitUntil([&] { return !shown(view, QStringLiteral("problem-chip-0")); }));
 }
 
 TEST_F(ProblemCallView, TheSwitchLoadsRetriesAndKeepsItsValueWhenAChangeFails) {

@@ -193,6 +193,8 @@ TEST_F(RingingPageTest, ADoubleClickAnswersOnceAndTheLastAnswerClosesThePage) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return !pageShown(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !ringer->ringing(); }, 5000));
     EXPECT_FALSE(sounds.playing());
+    // The answers' change starts one more check: it ends before the test does.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !ringer->checking(); }, 5000));
 }
 
 TEST_F(RingingPageTest, AFailedAnswerKeepsTheRequestAndSaysWhy) {

@@ -60,10 +60,6 @@ OrderRinger::~OrderRinger() {
     disconnect(_requestChanges);
     if (_timer)
         _timers->cancel(*_timer);
-    // The open page's wait ends now, so its coroutine finishes (seeing the ringer gone) instead of waiting
-    // for a view that may never be deleted.
-    if (_pageReply)
-        _pageReply->give(QVariant());
     // The page's own handlers no longer run while the ringer goes: its view is closed from here.
     if (_pageView) {
         QMetaObject::invokeMethod(_pageView, "close");
@@ -214,13 +210,7 @@ QCoro::Task<void> OrderRinger::check() {
             // Later checks keep the page's list current while it is open.
             running = false;
             endCheck();
-            auto showing = showPage();
-            co_await std::move(showing);
-            if (gone())
-                co_return;
-            _pageShowing = false;
-            tone().stop();
-            emit ringingChanged();
+            showPage();
             co_return;
         }
     } catch (...) {
@@ -232,37 +222,37 @@ QCoro::Task<void> OrderRinger::check() {
         endCheck();
 }
 
-QCoro::Task<void> OrderRinger::showPage() {
-    const QPointer<OrderRinger> self(this);
-    const std::shared_ptr<bool> alive = _alive;
+void OrderRinger::showPage() {
     auto* page =
         new RingingPageState(_waiting, tone(), _session, *_timers, *_clock, pageWording(), pageHooks, this);
     _page = page;
-    QPointer<harlune::ui::DialogReply> reply = new harlune::ui::DialogReply;
+    // Held by the ringer, not by the view: nothing waits on it, so a view that goes with its window leaves
+    // nothing behind, and the page's close is told once, after the view's own handlers have run.
+    auto* reply = new harlune::ui::DialogReply(this);
     QVariantMap properties{{QStringLiteral("model"), QVariant::fromValue<QObject*>(page)},
-                           {QStringLiteral("reply"), QVariant::fromValue<QObject*>(reply.data())}};
+                           {QStringLiteral("reply"), QVariant::fromValue<QObject*>(reply)}};
     const QPointer<QObject> view = harlune::ui::makeOverlayDialog(
         this, QUrl(QStringLiteral("qrc:/Brenvik/Business/RingingPage.qml")), std::move(properties));
-    if (view) {
-        reply->setParent(view);
-        _pageView = view;
-        _pageReply = reply;
-        QMetaObject::invokeMethod(view, "open");
-        if (!reply->done()) {
-            auto closing = qCoro(reply.data(), &harlune::ui::DialogReply::given);
-            co_await std::move(closing);
+    const QPointer<RingingPageState> shown(page);
+    const auto closed = [this, shown, view, reply] {
+        reply->deleteLater();
+        if (view)
+            view->deleteLater();
+        if (shown && _page == shown) {
+            _page = nullptr;
+            shown->deleteLater();
         }
-    } else {
-        delete reply;
+        _pageShowing = false;
+        tone().stop();
+        emit ringingChanged();
+    };
+    if (!view) {
+        closed();
+        return;
     }
-    if (!self || !*alive)
-        co_return;
-    if (view)
-        view->deleteLater();
-    if (_page == page) {
-        _page = nullptr;
-        page->deleteLater();
-    }
+    _pageView = view;
+    connect(reply, &harlune::ui::DialogReply::given, this, closed, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(view, "open");
 }
 
 } // namespace brenvik

@@ -21,10 +21,6 @@ namespace platform {
 class Clock;
 }
 
-namespace harlune::ui {
-class DialogReply;
-}
-
 namespace brenvik {
 
 class CloudSession;
@@ -59,6 +55,8 @@ public:
     const QString& wording() const { return _wording; }
     void setWording(const QString& wording);
     bool ringing() const { return _pageShowing; }
+    // A check of the waiting requests is on its way.
+    bool checking() const { return _busy; }
     RingingRequests* waiting() { return &_waiting; }
     // The open ringing page; null while none is.
     RingingPageState* page() const { return _page; }
@@ -85,7 +83,8 @@ protected:
 private:
     void startCheck();
     QCoro::Task<void> check();
-    QCoro::Task<void> showPage();
+    // Opens the ringing page over the waiting requests; its close ends the ringing.
+    void showPage();
     void armTimer();
     void endCheck();
     QString pageWording() const;
@@ -104,8 +103,6 @@ private:
     std::unique_ptr<AssetRingTone> _tone{};
     QPointer<RingingPageState> _page{};
     QPointer<QObject> _pageView{};
-    // What the open page's view answers on; the ringer gives it when it goes first.
-    QPointer<harlune::ui::DialogReply> _pageReply{};
     std::unique_ptr<platform::ClockTimers> _ownTimers{};
     platform::ClockTimers* _timers = nullptr;
     const platform::Clock* _clock = nullptr;
