@@ -1,5 +1,6 @@
 #include "brenvik_app/src/views/qr_code.h"
 
+#include <QBuffer>
 #include <QCache>
 #include <QMutex>
 #include <QMutexLocker>
@@ -73,6 +74,29 @@ QImage qrModules(const QString& text, QrLevel level) {
 int qrEncodings() {
     QMutexLocker locked(&codesLock());
     return encodingCount();
+}
+
+QByteArray qrPng(const QString& text, QrLevel level) {
+    constexpr int side = 816;
+    constexpr int codeSide = 720;
+    constexpr int codeAt = 48;
+    const QImage symbol = qrModules(text, level);
+    if (symbol.isNull())
+        return {};
+    QImage canvas(side, side, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        // Nearest pixels: every module stays a sharp square.
+        painter.drawImage(QRect(codeAt, codeAt, codeSide, codeSide),
+                          symbol.scaled(codeSide, codeSide, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!canvas.save(&buffer, "PNG"))
+        return {};
+    return png;
 }
 
 QrCodeItem::QrCodeItem(QQuickItem* parent)

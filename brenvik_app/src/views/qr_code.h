@@ -20,6 +20,13 @@ QImage qrModules(const QString& text, QrLevel level);
 int qrEncodings();
 
 /**
+ * @brief A PNG of 816 by 816 white pixels with the QR code of `text` at `level` painted 720 by 720 at
+ * (48, 48), its modules sharp squares edge to edge; the white border is the quiet zone. Empty for a text that
+ * no version holds. Plain image work, so it may run off the UI thread.
+ */
+QByteArray qrPng(const QString& text, QrLevel level = QrLevel::L);
+
+/**
  * @brief A QR code drawn square: white, with `quietZone` pixels of white on every side around the modules,
  * which fill the rest without gaps or smoothing. `level` is "L" or "M" (anything else reads "M").
  */

@@ -39,6 +39,10 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addSetupControlRoute(router, state);
         addHubSettingsControlRoute(router, state);
         addOrderAlertControlRoute(router, state);
+        addVisibilityReportControlRoute(router, state);
+        addVisibilityProControlRoute(router, state);
+        addGoogleHoursControlRoute(router, state);
+        addGooglePerformanceControlRoute(router, state);
     }
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
@@ -90,6 +94,10 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addInPersonRoutes(routes, state, host);
     addHubRoutes(routes, state);
     addHubSettingsRoutes(routes, state);
+    addVisibilityReportRoutes(routes, state);
+    addVisibilityProRoutes(routes, state);
+    addGoogleHoursRoutes(routes, state);
+    addGooglePerformanceRoutes(routes, state);
     routes.finish();
     return router;
 }

@@ -252,8 +252,29 @@ void addHubRoutes(CloudRoutes& routes, CloudState& state);
 void addHubControlRoute(platform::http::Router& router, CloudState& state);
 // The Instagram account of a business app "/api/t/{tenant}/social/{app}/instagram" (GET, PUT, DELETE), the
 // actions on a visibility recommendation "/api/t/{tenant}/visibility/recommendations/{id}/{action}", and the
-// control route "/_standin/social" that lays an account's feed and trouble.
+// control routes "/_standin/social" that lays an account's feed and trouble and
+// "/_standin/visibility/recommendation" that lays what a recommendation fixes.
 void addHubSettingsRoutes(CloudRoutes& routes, CloudState& state);
 void addHubSettingsControlRoute(platform::http::Router& router, CloudState& state);
+// The visibility report of a site "/api/t/{tenant}/sites/{site}/visibility" and its scans
+// "/api/t/{tenant}/visibility/scan"; the control route "/_standin/visibility" lays a report and the answers
+// of the next scans.
+void addVisibilityReportRoutes(CloudRoutes& routes, CloudState& state);
+void addVisibilityReportControlRoute(platform::http::Router& router, CloudState& state);
+// Paid visibility searches: "/api/t/{tenant}/visibility/pro" with "/searches", "/searches/{id}/select",
+// "/searches/{id}/cancel" and "/checkout" (the pack's page on the TLS listener), and
+// "/api/visibility/pro/notify"; searches move on by the stand-in's clock. The control route
+// "/_standin/visibility-pro" lays the status and ready-made searches.
+void addVisibilityProRoutes(CloudRoutes& routes, CloudState& state);
+void addVisibilityProControlRoute(platform::http::Router& router, CloudState& state);
+// The opening hours of a business's Google listing kept in step: "/api/t/{tenant}/google-profile/hours"
+// with "/conflicts", "/sync" and "/resolve".
+void addGoogleHoursRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/google-hours": Google's hours changed, Brenvik's hours, status and history.
+void addGoogleHoursControlRoute(platform::http::Router& router, CloudState& state);
+// Google's 28-day figures of a business's listing, "/api/t/{tenant}/google-profile/performance".
+void addGooglePerformanceRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/google-performance": another answer for a business's figures.
+void addGooglePerformanceControlRoute(platform::http::Router& router, CloudState& state);
 
 } // namespace cloud_standin

@@ -77,10 +77,11 @@ TEST_F(CloudStandinHubSettingsTest, TheLaidFeedAndTroubleShowOnceANameIsSaved) {
             .json.contains("username"));
 }
 
-TEST_F(CloudStandinHubSettingsTest, RecommendationActionsNeedTheAppAndKeepTheStatus) {
+TEST_F(CloudStandinHubSettingsTest, RecommendationStatusNeedsTheAppAndIsKeptInTheHistory) {
     const QString owner = access("acct_owner");
     const QString base = QStringLiteral("/api/t/biz_bakery/visibility/recommendations/17");
     EXPECT_EQ(calls.call("GET", base + QStringLiteral("/audit"), std::nullopt, owner).status, 400);
+    EXPECT_EQ(calls.post(base + QStringLiteral("/status"), Json{{"status", "dismissed"}}, owner).status, 400);
     const Answer dismissed =
         calls.post(base + QStringLiteral("/status"), Json{{"app_id", 12}, {"status", "dismissed"}}, owner);
     ASSERT_EQ(dismissed.status, 200) << dismissed.body.constData();
@@ -88,25 +89,122 @@ TEST_F(CloudStandinHubSettingsTest, RecommendationActionsNeedTheAppAndKeepTheSta
     EXPECT_EQ(
         calls.post(base + QStringLiteral("/status"), Json{{"app_id", 12}, {"status", "gone"}}, owner).status,
         400);
+    calls.post(base + QStringLiteral("/status"), Json{{"app_id", 12}, {"status", "open"}}, owner);
 
     const Answer audit = calls.call("GET", base + QStringLiteral("/audit?app_id=12"), std::nullopt, owner);
     ASSERT_EQ(audit.status, 200);
-    EXPECT_EQ(audit.json["audit"][0]["status"], "dismissed");
-    EXPECT_EQ(calls.post(base + QStringLiteral("/undo"), Json{{"app_id", 12}, {"review_id", "rev_1"}}, owner)
-                  .status,
-              400);
+    ASSERT_EQ(audit.json["audit"].size(), 2u);
+    EXPECT_EQ(audit.json["audit"][0]["action"], "reopen");
+    EXPECT_EQ(audit.json["audit"][1]["action"], "dismiss");
+    EXPECT_EQ(audit.json["audit"][1]["can_undo"], false);
+    // Nothing was published, so nothing can be undone.
     EXPECT_EQ(calls
                   .post(base + QStringLiteral("/undo"),
                         Json{{"app_id", 12}, {"review_id", "rev_1"}, {"confirm", true}}, owner)
-                  .status,
-              200);
-    EXPECT_EQ(calls.call("GET", base + QStringLiteral("/audit?app_id=12"), std::nullopt, owner)
-                  .json["audit"][0]["status"],
-              "open");
-    EXPECT_EQ(calls.post(base + QStringLiteral("/preview"), Json{{"app_id", 12}}, owner).json["navigate"],
-              "google");
+                  .code(),
+              QStringLiteral("nothing_to_undo"));
+    // A recommendation nobody laid is a navigation fix to Google.
+    EXPECT_EQ(calls.post(base + QStringLiteral("/preview"), Json{{"app_id", 12}}, owner).json,
+              (Json{{"navigate", "google"}}));
     EXPECT_EQ(calls.post(base + QStringLiteral("/other"), Json{{"app_id", 12}}, owner).status, 404);
     EXPECT_EQ(calls.post(base + QStringLiteral("/preview"), Json{{"app_id", 12}}, QString()).status, 401);
+}
+
+TEST_F(CloudStandinHubSettingsTest, AReviewedChangeIsPublishedOnceAndUndoneOnce) {
+    const QString owner = access("acct_owner");
+    const QString base = QStringLiteral("/api/t/biz_bakery/visibility/recommendations/about_1");
+    cloud.control("POST", QStringLiteral("/_standin/visibility/recommendation"),
+                  Json{{"business", "biz_bakery"},
+                       {"id", "about_1"},
+                       {"fix_action", "fill_about"},
+                       {"suggestions", Json{{"about", "Fresh bread daily."}}}});
+    EXPECT_EQ(
+        calls.post(base + QStringLiteral("/suggest"), Json{{"app_id", 12}}, owner).json["after"]["about"],
+        "Fresh bread daily.");
+    EXPECT_EQ(
+        calls.post(base + QStringLiteral("/preview"), Json{{"app_id", 12}, {"value", "  "}}, owner).code(),
+        QStringLiteral("invalid_value"));
+
+    const Answer preview =
+        calls.post(base + QStringLiteral("/preview"), Json{{"app_id", 12}, {"value", "Sourdough"}}, owner);
+    ASSERT_EQ(preview.status, 200) << preview.body.constData();
+    EXPECT_EQ(preview.json["before"], Json::object());
+    EXPECT_EQ(preview.json["after"], (Json{{"about", "Sourdough"}}));
+    const Json reviewId = preview.json["review_id"];
+    ASSERT_TRUE(reviewId.is_string());
+
+    const Json publish{{"app_id", 12}, {"review_id", reviewId}, {"confirm", true}};
+    EXPECT_EQ(
+        calls.post(base + QStringLiteral("/apply"), Json{{"app_id", 12}, {"review_id", reviewId}}, owner)
+            .status,
+        400);
+    const Answer applied = calls.post(base + QStringLiteral("/apply"), publish, owner);
+    ASSERT_EQ(applied.status, 200) << applied.body.constData();
+    EXPECT_EQ(applied.json["status"], "fixed");
+    const Answer again = calls.post(base + QStringLiteral("/apply"), publish, owner);
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(again.code(), QStringLiteral("review_not_found"));
+
+    // The next preview starts from the published value, under a new review id.
+    const Answer next =
+        calls.post(base + QStringLiteral("/preview"), Json{{"app_id", 12}, {"value", "Rye"}}, owner);
+    EXPECT_EQ(next.json["before"], (Json{{"about", "Sourdough"}}));
+    EXPECT_NE(next.json["review_id"], reviewId);
+
+    const Answer history = calls.call("GET", base + QStringLiteral("/audit?app_id=12"), std::nullopt, owner);
+    ASSERT_EQ(history.json["audit"].size(), 1u);
+    const Json& entry = history.json["audit"][0];
+    EXPECT_EQ(entry["action"], "apply");
+    EXPECT_EQ(entry["review_id"], reviewId);
+    EXPECT_EQ(entry["after_data"], (Json{{"about", "Sourdough"}}));
+    EXPECT_EQ(entry["can_undo"], true);
+    EXPECT_TRUE(entry["created_at"].is_string());
+
+    EXPECT_EQ(calls.post(base + QStringLiteral("/undo"), publish, owner).status, 200);
+    EXPECT_EQ(calls.post(base + QStringLiteral("/undo"), publish, owner).code(),
+              QStringLiteral("nothing_to_undo"));
+    const Answer undone = calls.call("GET", base + QStringLiteral("/audit?app_id=12"), std::nullopt, owner);
+    EXPECT_EQ(undone.json["audit"][0]["action"], "undo");
+    // Undoing took the description away again.
+    EXPECT_EQ(calls.post(base + QStringLiteral("/preview"), Json{{"app_id", 12}, {"value", "Rye"}}, owner)
+                  .json["before"],
+              Json::object());
+}
+
+TEST_F(CloudStandinHubSettingsTest, PreviewsOfHoursMenuItemsAndTheWebsite) {
+    const QString owner = access("acct_owner");
+    const auto lay = [&](const char* id, const char* fixAction, Json details) {
+        cloud.control(
+            "POST", QStringLiteral("/_standin/visibility/recommendation"),
+            Json{{"business", "biz_bakery"}, {"id", id}, {"fix_action", fixAction}, {"details", details}});
+    };
+    const auto preview = [&](const char* id, Json body) {
+        return calls.post(QStringLiteral("/api/t/biz_bakery/visibility/recommendations/%1/preview").arg(id),
+                          body, owner);
+    };
+    lay("h", "fill_hours", Json::object());
+    const Json period{{"days", Json::array({1, 2})}, {"opens", "09:00"}, {"closes", "17:00"}};
+    EXPECT_EQ(preview("h", Json{{"app_id", 12}, {"value", Json::array({period})}}).json["after"],
+              (Json{{"hours", Json::array({period})}}));
+    const Json noDays{{"days", Json::array()}, {"opens", "09:00"}, {"closes", "17:00"}};
+    EXPECT_EQ(preview("h", Json{{"app_id", 12}, {"value", Json::array({noDays})}}).code(),
+              QStringLiteral("invalid_hours"));
+
+    lay("m", "menu_descriptions", Json{{"item:7", "Old"}});
+    const Answer menu = preview(
+        "m", Json{{"app_id", 12}, {"items", Json::array({Json{{"item_id", "7"}, {"description", "Warm"}}})}});
+    EXPECT_EQ(menu.json["before"], (Json{{"item:7", "Old"}}));
+    EXPECT_EQ(menu.json["after"], (Json{{"item:7", "Warm"}}));
+    EXPECT_EQ(preview("m", Json{{"app_id", 12}, {"items", Json::array()}}).status, 400);
+
+    lay("w", "enable_website", Json{{"website", false}});
+    const Answer website = preview("w", Json{{"app_id", 12}});
+    EXPECT_EQ(website.json["before"], (Json{{"website", false}}));
+    EXPECT_EQ(website.json["after"], (Json{{"website", true}}));
+
+    cloud.control("POST", QStringLiteral("/_standin/visibility/recommendation"),
+                  Json{{"business", "biz_bakery"}, {"id", "n"}, {"navigate", nullptr}});
+    EXPECT_EQ(preview("n", Json{{"app_id", 12}}).json, Json::object());
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 
 #include "platform/json/json_fields.h"
 
-#include <QBuffer>
 #include <QPainter>
 #include <QQuickItem>
 #include <QUrl>
@@ -22,10 +21,6 @@ namespace brenvik {
 
 namespace {
 
-constexpr int kPngSide = 816;
-constexpr int kQrSide = 720;
-constexpr int kQrAt = 48;
-
 QString answerText(const Json& answer, const char* key) {
     const Json& value = platform::fields::member(answer, key);
     if (value.is_null())
@@ -37,26 +32,6 @@ QString answerText(const Json& answer, const char* key) {
 
 QImage deviceQrSymbol(const QString& text) {
     return qrModules(text, QrLevel::M);
-}
-
-QByteArray qrPng(const QString& text) {
-    const QImage symbol = deviceQrSymbol(text);
-    if (symbol.isNull())
-        return {};
-    QImage canvas(kPngSide, kPngSide, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    {
-        QPainter painter(&canvas);
-        // Nearest pixels: every module stays a sharp square.
-        painter.drawImage(QRect(kQrAt, kQrAt, kQrSide, kQrSide),
-                          symbol.scaled(kQrSide, kQrSide, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!canvas.save(&buffer, "PNG"))
-        return {};
-    return png;
 }
 
 DeviceSetupState::DeviceSetupState(QString deviceName, QString setupUrl, QString setupCode,
@@ -88,7 +63,8 @@ void DeviceSetupState::download(QQuickItem* anchor) {
     const QPointer<QQuickItem> guard(anchor);
     _downloading = true;
     emit changed();
-    const QByteArray png = qrPng(_setupUrl);
+    // The same level as the code on screen.
+    const QByteArray png = qrPng(_setupUrl, QrLevel::M);
     _downloading = false;
     emit changed();
     if (!guard || png.isEmpty())

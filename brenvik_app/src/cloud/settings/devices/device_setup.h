@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brenvik_app/src/views/qr_code.h"
 #include "platform/json/json.h"
 
 #include <QByteArray>
@@ -90,9 +91,6 @@ private:
 // The QR symbol of `text` (its UTF-8 bytes, level M), one pixel per module, black on white, without a quiet
 // zone; null when it cannot be encoded.
 QImage deviceQrSymbol(const QString& text);
-// A PNG of 816 by 816 white pixels with the QR code of `text` painted 720 by 720 at (48, 48); empty when the
-// text cannot be encoded.
-QByteArray qrPng(const QString& text);
 
 // Shows the setup dialog for the answer of a create or setup-code action (its "device"."name", or "the
 // device", "setup_url" and "setup_code", each as text) with the note; completes when it closes. A tap

@@ -187,7 +187,7 @@ QVariantList GoogleMapsGuide::websiteOptions() const {
     QVariantList rows;
     if (!_profile)
         return rows;
-    const std::optional<QString> selected = _profile->selectedWebsiteOption();
+    const std::optional<QString> selected = _profile->websiteKey();
     for (const GoogleWebsiteOption& option : _profile->websiteOptions)
         rows << QVariantMap{{QStringLiteral("key"), option.key},
                             {QStringLiteral("label"), option.label},
@@ -206,8 +206,9 @@ bool GoogleMapsGuide::disconnectShown() const {
 
 QString GoogleMapsGuide::orderLink() const {
     if (_profile) {
-        if (const Json& link = platform::fields::member(_profile->preview, "FOOD_ORDERING"); link.is_string())
-            return platform::stringOf(link);
+        if (const std::optional<QString> link = _profile->previewLink("FOOD_ORDERING");
+            link && !link->isEmpty())
+            return *link;
     }
     const QString address = platform::fields::trimmed(_websiteAddress);
     if (address.isEmpty())

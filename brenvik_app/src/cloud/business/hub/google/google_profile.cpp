@@ -22,6 +22,20 @@ bool googleFlag(const Json& object, const char* key) {
     return value.is_boolean() && value.get<bool>();
 }
 
+platform::UserError googleProfileUnreadable() {
+    return platform::UserError(QStringLiteral("Your Google profile couldn’t be read."));
+}
+
+// A text member of the profile: a string, or absent or null (empty); any other type fails the read.
+QString googleStrictText(const Json& object, const char* key) {
+    const Json& value = member(object, key);
+    if (value.is_null())
+        return QString();
+    if (!value.is_string())
+        throw googleProfileUnreadable();
+    return platform::stringOf(value);
+}
+
 } // namespace
 
 QString googleProfilePath(const QString& tenant) {
@@ -37,41 +51,73 @@ GoogleListing GoogleListing::fromJson(const Json& value) {
                          platform::fields::textForm(member(value, "address"))};
 }
 
+GoogleWebsiteOption GoogleWebsiteOption::fromJson(const Json& object) {
+    using platform::fields::textForm;
+    GoogleWebsiteOption option{textForm(member(object, "key")), textForm(member(object, "url")),
+                               textForm(member(object, "label"))};
+    if (member(object, "label").is_null())
+        option.label = option.url;
+    return option;
+}
+
 GoogleProfile GoogleProfile::fromJson(const Json& value) {
     GoogleProfile profile;
-    profile.enabled = googleFlag(value, "enabled");
-    profile.apiApproved = googleFlag(value, "api_approved");
-    profile.connected = googleFlag(value, "connected");
     profile.managerWaiting = googleFlag(value, "manager_waiting");
-    profile.managerEmail = googleText(value, "manager_email");
-    profile.managerVideoUrl = googleText(value, "manager_video_url");
-    profile.status = googleText(value, "status");
-    profile.listingName = googleText(member(value, "listing"), "name");
-    profile.listingTitle = googleText(member(value, "listing"), "title");
-    profile.lastError = googleText(value, "last_error");
-    profile.publishWebsite = googleFlag(value, "publish_website");
-    profile.publishOrdering = googleFlag(value, "publish_ordering");
-    if (const Json& choice = member(value, "website_choice"); choice.is_string())
+    profile.apiApproved = googleFlag(value, "api_approved");
+    profile.enabled = googleFlag(value, "enabled");
+    profile.connected = googleFlag(value, "connected");
+    const bool featuresOn = profile.enabled && profile.apiApproved;
+    profile.hoursSyncEnabled = featuresOn && googleFlag(value, "hours_sync_enabled");
+    profile.performanceEnabled = featuresOn && googleFlag(value, "performance_enabled");
+    profile.managerVideoUrl = googleStrictText(value, "manager_video_url");
+    profile.managerEmail = googleStrictText(value, "manager_email");
+    profile.publishWebsite = member(value, "publish_website") != Json(false);
+    profile.publishOrdering = member(value, "publish_ordering") != Json(false);
+    profile.status = googleStrictText(value, "status");
+    // A listing of any other shape is ignored, not an error.
+    if (const Json& listing = member(value, "listing"); listing.is_object()) {
+        profile.listingName = googleStrictText(listing, "name");
+        profile.listingTitle = googleStrictText(listing, "title");
+    }
+    profile.lastError = googleStrictText(value, "last_error");
+    const Json& preview = member(value, "preview");
+    if (!preview.is_null() && !preview.is_object())
+        throw googleProfileUnreadable();
+    if (preview.is_object()) {
+        for (const auto& [type, link] : preview.items())
+            profile.preview.emplace_back(platform::toQString(type), platform::fields::textForm(link));
+    }
+    if (const Json& choice = member(value, "website_choice"); !choice.is_null()) {
+        if (!choice.is_string())
+            throw googleProfileUnreadable();
         profile.websiteChoice = platform::stringOf(choice);
-    if (const Json& options = member(value, "website_options"); options.is_array()) {
+    }
+    const Json& options = member(value, "website_options");
+    if (!options.is_null() && !options.is_array())
+        throw googleProfileUnreadable();
+    if (options.is_array()) {
         for (const Json& option : options) {
-            if (option.is_object() && member(option, "key").is_string())
-                profile.websiteOptions.push_back(
-                    {googleText(option, "key"), googleText(option, "url"), googleText(option, "label")});
+            if (option.is_object())
+                profile.websiteOptions.push_back(GoogleWebsiteOption::fromJson(option));
         }
     }
-    if (const Json& preview = member(value, "preview"); preview.is_object())
-        profile.preview = preview;
-    profile.hoursSyncEnabled = googleFlag(value, "hours_sync_enabled");
-    profile.performanceEnabled = googleFlag(value, "performance_enabled");
     return profile;
 }
 
 bool GoogleProfile::previewHas(const char* type) const {
-    return preview.is_object() && preview.contains(type);
+    return previewLink(type).has_value();
 }
 
-std::optional<QString> GoogleProfile::selectedWebsiteOption() const {
+std::optional<QString> GoogleProfile::previewLink(const char* type) const {
+    const QLatin1String wanted(type);
+    for (const auto& [key, link] : preview) {
+        if (key == wanted)
+            return link;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> GoogleProfile::websiteKey() const {
     if (websiteChoice) {
         for (const GoogleWebsiteOption& option : websiteOptions) {
             if (option.key == *websiteChoice)
@@ -84,16 +130,14 @@ std::optional<QString> GoogleProfile::selectedWebsiteOption() const {
 }
 
 GoogleProfile GoogleProfile::choosingAgain() const {
-    GoogleProfile local;
-    local.enabled = true;
-    local.connected = true;
-    local.status = QStringLiteral("choose_listing");
-    local.managerEmail = managerEmail;
-    local.managerVideoUrl = managerVideoUrl;
-    local.publishWebsite = publishWebsite;
-    local.publishOrdering = publishOrdering;
-    local.preview = preview;
-    return local;
+    return GoogleProfile{.managerVideoUrl = managerVideoUrl,
+                         .managerEmail = managerEmail,
+                         .enabled = true,
+                         .connected = true,
+                         .publishWebsite = publishWebsite,
+                         .publishOrdering = publishOrdering,
+                         .status = QStringLiteral("choose_listing"),
+                         .preview = preview};
 }
 
 Json googleListingBody(const QString& listing, bool website, bool ordering,

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace brenvik {
@@ -26,43 +27,54 @@ struct GoogleListing {
     static GoogleListing fromJson(const Json& value);
 };
 
-// One address Google may show for the business.
+// One address Google may show for the business. A missing url reads as empty text and a missing label as
+// the url, so an incomplete option never shows a placeholder word.
 struct GoogleWebsiteOption {
     QString key{};
     QString url{};
     QString label{};
+
+    static GoogleWebsiteOption fromJson(const Json& object);
 };
 
-// The business's Google connection as the cloud answers it. Missing or mistyped members read as empty or
-// false, so a partial answer never stops the guide.
+// The business's Google connection as the cloud answers it, in the order of its fields; built by name
+// (designated initialisers). Only the JSON literal true sets a flag; a text member that is neither a string
+// nor null, a "preview" that is neither an object nor null, or "website_options" that is neither a list
+// nor null makes fromJson throw platform::UserError. Texts are empty when absent or null.
 struct GoogleProfile {
-    bool enabled = false;
-    bool apiApproved = false;
-    bool connected = false;
     bool managerWaiting = false;
-    QString managerEmail{};
+    bool apiApproved = false;
+    // Already combined with "enabled" and "api_approved": the feature counts only with both.
+    bool hoursSyncEnabled = false;
+    bool performanceEnabled = false;
     QString managerVideoUrl{};
+    QString managerEmail{};
+    bool enabled = false;
+    bool connected = false;
+    // Anything but the literal false keeps publishing on.
+    bool publishWebsite = true;
+    bool publishOrdering = true;
     QString status{};
+    // Read only from a "listing" object; empty: no listing linked.
     QString listingName{};
     QString listingTitle{};
     QString lastError{};
-    bool publishWebsite = false;
-    bool publishOrdering = false;
+    // Place-action link type to the link put on the listing, values in their text form.
+    std::vector<std::pair<QString, QString>> preview{};
     std::optional<QString> websiteChoice{};
     std::vector<GoogleWebsiteOption> websiteOptions{};
-    Json preview = Json::object();
-    bool hoursSyncEnabled = false;
-    bool performanceEnabled = false;
 
     static GoogleProfile fromJson(const Json& value);
 
     bool hasListing() const { return !listingName.isEmpty(); }
-    // The hours sync and the performance figures count only with the service enabled and approved.
-    bool hoursSyncOn() const { return enabled && apiApproved && hoursSyncEnabled; }
-    bool performanceOn() const { return enabled && apiApproved && performanceEnabled; }
+    bool hoursSyncOn() const { return hoursSyncEnabled; }
+    bool performanceOn() const { return performanceEnabled; }
     bool previewHas(const char* type) const;
-    // The choice when an option has that key, else the first option's key, else none.
-    std::optional<QString> selectedWebsiteOption() const;
+    // The link of a place-action type; none when the preview lacks it.
+    std::optional<QString> previewLink(const char* type) const;
+    // The key of the option Google shows: the choice when an option has exactly that key, else the first
+    // option's key, else none.
+    std::optional<QString> websiteKey() const;
     // Ordering links go on Google: asked for and there is an ordering link to put.
     bool orderingOn() const { return publishOrdering && previewHas("FOOD_ORDERING"); }
     // The local stand-in shown while another listing is chosen: nothing sent until one is.

@@ -7,6 +7,8 @@
 #include "brenvik_environment/api_exception.h"
 #include "platform/json/json_fields.h"
 
+#include <stdexcept>
+
 namespace brenvik {
 
 namespace {
@@ -41,8 +43,9 @@ ControlApi& recommendationControlApi(const QPointer<CloudSession>& session) {
 } // namespace
 
 const QStringList& recommendationActions() {
-    static const QStringList actions{QStringLiteral("status"), QStringLiteral("audit"),
-                                     QStringLiteral("undo"), QStringLiteral("preview")};
+    static const QStringList actions{QStringLiteral("status"),  QStringLiteral("audit"),
+                                     QStringLiteral("undo"),    QStringLiteral("preview"),
+                                     QStringLiteral("suggest"), QStringLiteral("apply")};
     return actions;
 }
 
@@ -75,10 +78,14 @@ QCoro::Task<std::vector<Json>> RecommendationActions::audit(Json recommendation)
     QCoro::Task<Json> sending =
         recommendationControlApi(session).send(QByteArrayLiteral("GET"), path, std::move(options));
     const Json answer = co_await std::move(sending);
+    const auto listed = answer.find("audit");
+    if (listed == answer.end() || !listed->is_array())
+        throw std::runtime_error("The recommendation's history is not a list.");
     std::vector<Json> entries;
-    for (const Json& entry : answer_fields::listOrNull(answer, "audit")) {
-        if (entry.is_object())
-            entries.push_back(entry);
+    for (const Json& entry : *listed) {
+        if (!entry.is_object())
+            throw std::runtime_error("The recommendation's history holds an entry that is no object.");
+        entries.push_back(entry);
     }
     co_return entries;
 }

@@ -14,11 +14,12 @@ namespace brenvik {
 
 class CloudSession;
 
-// The four things the visibility section does with one recommendation.
+// What the visibility section ("status", "audit", "undo", "preview") and its fix dialog ("suggest",
+// "preview", "apply") do with one recommendation.
 const QStringList& recommendationActions();
 
 // "/api/t/{tenant}/visibility/recommendations/{id}/{action}", the tenant and the recommendation's "id" (as
-// text) each one percent-encoded segment. None for an action word other than the four, and for an id that
+// text) each one percent-encoded segment. None for an action word not listed above, and for an id that
 // cannot be one segment (empty, "." or ".."), so that no request can reach another route.
 std::optional<QString> recommendationPath(const QString& tenant, const Json& recommendation,
                                           const QString& action);
@@ -33,7 +34,9 @@ struct RecommendationActions {
 
     // POST ".../status": "dismissed", or "open" again for a dismissed one. The answer as it came.
     QCoro::Task<Json> toggleStatus(Json recommendation) const;
-    // GET ".../audit" with the app as text in the query: the answer's "audit" entries that are objects.
+    // GET ".../audit" with the app as text in the query: the answer's "audit" entries, in order. An answer
+    // whose "audit" is no list of objects fails with a std::runtime_error (no ApiException: the service sent
+    // nothing the owner could act on).
     QCoro::Task<std::vector<Json>> audit(Json recommendation) const;
     // POST ".../undo" for one audit entry's "review_id", confirmed.
     QCoro::Task<void> undo(Json recommendation, QString reviewId) const;

@@ -41,21 +41,95 @@ TEST(GoogleListing, ReadsMissingTitleAndAddressAsEmptyAndRefusesNonObjects) {
         EXPECT_THROW(GoogleListing::fromJson(bad), platform::UserError) << bad.dump();
 }
 
-TEST(GoogleProfileRecord, ReadsAPartialOrMistypedAnswerWithoutFailing) {
-    const GoogleProfile profile =
-        GoogleProfile::fromJson(Json{{"enabled", "yes"},
-                                     {"connected", true},
-                                     {"listing", "locations/1"},
-                                     {"website_options", Json::array({5, Json{{"url", "x"}}})},
-                                     {"preview", Json::array()},
-                                     {"manager_email", 3}});
-    EXPECT_FALSE(profile.enabled);
-    EXPECT_TRUE(profile.connected);
-    EXPECT_FALSE(profile.hasListing());
-    EXPECT_TRUE(profile.websiteOptions.empty());
-    EXPECT_FALSE(profile.previewHas("FOOD_ORDERING"));
-    EXPECT_TRUE(profile.managerEmail.isEmpty());
-    EXPECT_EQ(GoogleProfile::fromJson(Json("nonsense")).status, QString());
+TEST(GoogleProfileRecord, OnlyTheLiteralTrueSetsAFlagAndPublishingStaysOnUnlessFalse) {
+    const struct {
+        const char* name;
+        Json answer;
+        bool enabled;
+        bool managerWaiting;
+        bool publishWebsite;
+        bool publishOrdering;
+    } cases[] = {
+        {"absent", Json::object(), false, false, true, true},
+        {"null", Json{{"enabled", nullptr}, {"publish_website", nullptr}, {"publish_ordering", nullptr}},
+         false, false, true, true},
+        {"strings", Json{{"enabled", "true"}, {"manager_waiting", "true"}, {"publish_website", "no"}}, false,
+         false, true, true},
+        {"numbers", Json{{"enabled", 1}, {"manager_waiting", 1}, {"publish_ordering", 0}}, false, false, true,
+         true},
+        {"literals",
+         Json{{"enabled", true},
+              {"manager_waiting", true},
+              {"publish_website", false},
+              {"publish_ordering", false}},
+         true, true, false, false},
+        {"not an object", Json("nonsense"), false, false, true, true},
+    };
+    for (const auto& one : cases) {
+        const GoogleProfile profile = GoogleProfile::fromJson(one.answer);
+        EXPECT_EQ(profile.enabled, one.enabled) << one.name;
+        EXPECT_EQ(profile.managerWaiting, one.managerWaiting) << one.name;
+        EXPECT_EQ(profile.publishWebsite, one.publishWebsite) << one.name;
+        EXPECT_EQ(profile.publishOrdering, one.publishOrdering) << one.name;
+    }
+}
+
+TEST(GoogleProfileRecord, WrongJsonTypesFailTheRead) {
+    const struct {
+        const char* key;
+        Json value;
+    } cases[] = {
+        {"manager_email", Json(3)},         {"manager_video_url", Json(true)},
+        {"status", Json::object()},         {"last_error", Json::array()},
+        {"website_choice", Json(1)},        {"preview", Json::array()},
+        {"preview", Json("FOOD_ORDERING")}, {"website_options", Json::object()},
+        {"website_options", Json("site")},  {"listing", Json{{"name", 7}}},
+    };
+    for (const auto& one : cases)
+        EXPECT_THROW(GoogleProfile::fromJson(Json{{one.key, one.value}}), platform::UserError)
+            << one.key << " " << one.value.dump();
+    // Null is as good as absent, and a listing of another shape is only ignored.
+    const GoogleProfile loose = GoogleProfile::fromJson(Json{{"manager_email", nullptr},
+                                                             {"preview", nullptr},
+                                                             {"website_options", nullptr},
+                                                             {"website_choice", nullptr},
+                                                             {"listing", "locations/1"}});
+    EXPECT_TRUE(loose.managerEmail.isEmpty());
+    EXPECT_FALSE(loose.hasListing());
+    EXPECT_TRUE(loose.listingTitle.isEmpty());
+    EXPECT_FALSE(loose.websiteChoice.has_value());
+}
+
+TEST(GoogleProfileRecord, FeatureFlagsNeedTheServiceEnabledAndApproved) {
+    const Json hoursOnly{{"enabled", true}, {"api_approved", true}, {"hours_sync_enabled", true}};
+    EXPECT_TRUE(GoogleProfile::fromJson(hoursOnly).hoursSyncEnabled);
+    EXPECT_FALSE(GoogleProfile::fromJson(hoursOnly).performanceEnabled);
+    Json unapproved = hoursOnly;
+    unapproved["api_approved"] = false;
+    unapproved["performance_enabled"] = true;
+    EXPECT_FALSE(GoogleProfile::fromJson(unapproved).hoursSyncEnabled);
+    EXPECT_FALSE(GoogleProfile::fromJson(unapproved).performanceEnabled);
+    EXPECT_FALSE(
+        GoogleProfile::fromJson(Json{{"api_approved", true}, {"hours_sync_enabled", true}}).hoursSyncEnabled);
+}
+
+TEST(GoogleProfileRecord, PreviewValuesAndWebsiteOptionsAreReadAsText) {
+    const GoogleProfile profile = GoogleProfile::fromJson(
+        Json{{"preview", Json{{"FOOD_ORDERING", "https://o.example/"}, {"FOOD_TAKEOUT", 3}}},
+             {"website_options",
+              Json::array({Json{{"key", "site"}, {"url", "https://s.example/"}, {"label", "Site"}}, "food",
+                           Json{{"key", "food"}}, Json{{"key", "own"}, {"url", "https://own.example/"}}})}});
+    ASSERT_EQ(profile.preview.size(), 2u);
+    EXPECT_EQ(profile.previewLink("FOOD_ORDERING"), QStringLiteral("https://o.example/"));
+    EXPECT_EQ(profile.previewLink("FOOD_TAKEOUT"), QStringLiteral("3"));
+    EXPECT_FALSE(profile.previewHas("FOOD_DELIVERY"));
+    ASSERT_EQ(profile.websiteOptions.size(), 3u);
+    EXPECT_EQ(profile.websiteOptions[0].label, QStringLiteral("Site"));
+    // A missing url or label never reads "null": the url is empty and the label falls back to the url.
+    EXPECT_EQ(profile.websiteOptions[1].key, QStringLiteral("food"));
+    EXPECT_EQ(profile.websiteOptions[1].url, QString());
+    EXPECT_EQ(profile.websiteOptions[1].label, QString());
+    EXPECT_EQ(profile.websiteOptions[2].label, QStringLiteral("https://own.example/"));
 }
 
 TEST(GoogleProfileRecord, HugeAndBidiLadenValuesAreReadAsTheyCame) {
@@ -83,13 +157,15 @@ TEST(GoogleProfileRecord, TheSelectedWebsiteOptionFallsBackToTheFirst) {
     } cases[] = {
         {"a known choice", Json{{"website_options", options}, {"website_choice", "food"}},
          QStringLiteral("food")},
+        {"a choice matching no key exactly", Json{{"website_options", options}, {"website_choice", "Food"}},
+         QStringLiteral("site")},
         {"an unknown choice", Json{{"website_options", options}, {"website_choice", "gone"}},
          QStringLiteral("site")},
         {"no choice", Json{{"website_options", options}}, QStringLiteral("site")},
         {"no options", Json{{"website_choice", "food"}}, std::nullopt},
     };
     for (const auto& one : cases)
-        EXPECT_EQ(GoogleProfile::fromJson(one.profile).selectedWebsiteOption(), one.selected) << one.name;
+        EXPECT_EQ(GoogleProfile::fromJson(one.profile).websiteKey(), one.selected) << one.name;
 }
 
 TEST(GoogleProfileRecord, HoursAndFiguresCountOnlyWhenEnabledAndApproved) {

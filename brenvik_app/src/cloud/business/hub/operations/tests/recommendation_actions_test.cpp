@@ -8,7 +8,7 @@
 namespace brenvik::settings_testing {
 namespace {
 
-TEST(RecommendationPath, EachSegmentIsEncodedAndOnlyTheFourActionsAreBuilt) {
+TEST(RecommendationPath, EachSegmentIsEncodedAndOnlyTheKnownActionsAreBuilt) {
     struct Case {
         QString tenant;
         Json recommendation;
@@ -38,7 +38,11 @@ TEST(RecommendationPath, EachSegmentIsEncodedAndOnlyTheFourActionsAreBuilt) {
         {QStringLiteral("biz_bakery"), Json{{"id", Json::array()}}, QStringLiteral("status"), std::nullopt},
         {QStringLiteral("biz_bakery"), Json("17"), QStringLiteral("status"), std::nullopt},
         {QStringLiteral(""), Json{{"id", 17}}, QStringLiteral("status"), std::nullopt},
-        // Only the four action words.
+        {QStringLiteral("biz_bakery"), Json{{"id", "rec 1"}}, QStringLiteral("suggest"),
+         QStringLiteral("/api/t/biz_bakery/visibility/recommendations/rec%201/suggest")},
+        {QStringLiteral("biz_bakery"), Json{{"id", "\u202Erec"}}, QStringLiteral("apply"),
+         QStringLiteral("/api/t/biz_bakery/visibility/recommendations/%E2%80%AErec/apply")},
+        // Only the known action words.
         {QStringLiteral("biz_bakery"), Json{{"id", 17}}, QStringLiteral("delete"), std::nullopt},
         {QStringLiteral("biz_bakery"), Json{{"id", 17}}, QStringLiteral("status/../../x"), std::nullopt},
         {QStringLiteral("biz_bakery"), Json{{"id", 17}}, QStringLiteral("Status"), std::nullopt},
@@ -96,6 +100,9 @@ TEST_F(RecommendationActionsTest, EachActionReachesItsRouteWithItsBody) {
     // A dismissed one opens again.
     EXPECT_EQ(runTask(actions().toggleStatus(Json{{"id", 17}, {"status", "dismissed"}}))["status"], "open");
 
+    const Json applied{{"action", "apply"}, {"review_id", "rev_1"}, {"can_undo", true}};
+    cloud->control("POST", QStringLiteral("/_standin/visibility/recommendation"),
+                   Json{{"business", "biz_bakery"}, {"id", "17"}, {"audit", Json::array({applied})}});
     const std::vector<Json> audit = runTask(actions().audit(open));
     ASSERT_EQ(audit.size(), 1u);
     EXPECT_EQ(audit.front()["review_id"], "rev_1");
@@ -103,6 +110,22 @@ TEST_F(RecommendationActionsTest, EachActionReachesItsRouteWithItsBody) {
     EXPECT_EQ(sent("POST", base + QStringLiteral("/undo")).front()["body"],
               (Json{{"app_id", 12}, {"review_id", "rev_1"}, {"confirm", true}}));
     EXPECT_EQ(runTask(actions().preview(open)), QStringLiteral("google"));
+}
+
+TEST_F(RecommendationActionsTest, AHistoryThatIsNoListOfObjectsFails) {
+    const Json open{{"id", 17}, {"status", "open"}};
+    for (const char* answer : {R"({"audit": {"action": "apply"}})", R"({"audit": [{"action": "apply"}, 3]})",
+                               R"({"other": []})"}) {
+        SCOPED_TRACE(answer);
+        cloud->control("POST", QStringLiteral("/_standin/faults"),
+                       Json{{"method", "GET"},
+                            {"path", (base + QStringLiteral("/audit")).toStdString()},
+                            {"kind", "answer"},
+                            {"status", 200},
+                            {"body", answer},
+                            {"count", 1}});
+        EXPECT_THROW(runTask(actions().audit(open)), std::runtime_error);
+    }
 }
 
 TEST_F(RecommendationActionsTest, AnIdThatIsNoSegmentSendsNothing) {
