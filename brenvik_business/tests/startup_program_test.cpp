@@ -274,6 +274,9 @@ TEST(StartupProgram, ASignedInOwnerOpensOnTheOwnersFrameOverTheBusinessEngine) {
                                 QStringLiteral("nav-calls"), QStringLiteral("nav-settings")})
         EXPECT_NE(program.shown(item), nullptr) << item.toStdString();
     EXPECT_NE(program.shown(QStringLiteral("frame-page-area")), nullptr);
+    // Once the set-up gate has seen the business's app, the idle home page gives way to My business.
+    ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("business-hub")) != nullptr; }, 30s));
+    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("nav-home")));
     EXPECT_TRUE(program.waitShown(QStringLiteral("call-credit-warning")));
     EXPECT_EQ(program.shown(QStringLiteral("stop-gap")), nullptr);
     program.shot(QStringLiteral("startup-cloud-owner-frame"));
