@@ -380,19 +380,22 @@ void openHubSection(StartedProgram& program, const QString& tile) {
     harlune::ui::testing::clickItem(&program.window, found);
 }
 
+// Adds the café app "Bean" to the business's engine, with `dishes` dishes on its menu.
+void addCafe(testing::RemoteEngine& remote, int dishes) {
+    std::unique_ptr<RemoteModel> engine = remote.makeModel();
+    ASSERT_TRUE(testing::RemoteEngine::waitReady(*engine));
+    platform::testing::runTask(engine->call(QStringLiteral("apps.createFromTemplate"), Json::array({"cafe"}),
+                                            Json{{"name", "Bean"}, {"duz", false}, {"examples", false}}),
+                               60s);
+    if (dishes > 0)
+        platform::testing::runTask(
+            engine->call(QStringLiteral("standin.seedMenu"), Json::array(), Json{{"count", dishes}}), 60s);
+}
+
 TEST(StartupProgram, AnOwnerAddsADishOnTheMenuOfMyBusiness) {
     testing::RemoteEngine remote;
-    {
-        // A café whose menu holds two dishes.
-        std::unique_ptr<RemoteModel> engine = remote.makeModel();
-        ASSERT_TRUE(testing::RemoteEngine::waitReady(*engine));
-        platform::testing::runTask(engine->call(QStringLiteral("apps.createFromTemplate"),
-                                                Json::array({"cafe"}),
-                                                Json{{"name", "Bean"}, {"duz", false}, {"examples", false}}),
-                                   60s);
-        platform::testing::runTask(
-            engine->call(QStringLiteral("standin.seedMenu"), Json::array(), Json{{"count", 2}}), 60s);
-    }
+    // A café whose menu holds two dishes.
+    ASSERT_NO_FATAL_FAILURE(addCafe(remote, 2));
     std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
     ASSERT_TRUE(program->started);
     ASSERT_NO_FATAL_FAILURE(openHubSection(*program, QStringLiteral("hub-menu")));
@@ -449,6 +452,57 @@ TEST(StartupProgram, AnOwnerAddsADishOnTheMenuOfMyBusiness) {
         }
     }
     EXPECT_TRUE(saved) << menu.dump();
+}
+
+TEST(StartupProgram, AnOwnerOpensWebsiteVisibilityFromMyBusinessAndItsFixLeadsToTheDetails) {
+    testing::RemoteEngine remote;
+    // The business's website is its café app.
+    ASSERT_NO_FATAL_FAILURE(addCafe(remote, 0));
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    // The tile is there once the overview is read.
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-management")) != nullptr; }, 30s));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-management")));
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("business-hub")) != nullptr; }, 30s));
+    QObject* hub = program->shown(QStringLiteral("business-hub"))->property("hubState").value<QObject*>();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return hub->property("overviewLoaded").toBool(); }, 30s));
+    // The today view's tile opens the page of the overview's website.
+    ASSERT_TRUE(program->waitShown(QStringLiteral("overview-online-visibility")));
+    QQuickItem* tile = program->shown(QStringLiteral("overview-online-visibility"));
+    scrollIntoView(tile);
+    harlune::ui::testing::clickItem(&program->window, tile);
+    ASSERT_TRUE(program->waitShown(QStringLiteral("visibility-page")));
+    // The cloud's report of the site, with the paid panel under it.
+    ASSERT_TRUE(program->waitShown(QStringLiteral("visibility-score")));
+    EXPECT_TRUE(program->waitShown(QStringLiteral("visibility-pro-panel")));
+    auto* page = program->shown(QStringLiteral("visibility-page"))->property("pageState").value<QObject*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->property("phase").toString(), QStringLiteral("report"));
+    program->shot(QStringLiteral("startup-cloud-business-visibility"));
+    // The opening hours are fixed on the details screen; the report is read again once it is closed.
+    QQuickItem* fix = program->shown(QStringLiteral("visibility-fix-hours"));
+    ASSERT_NE(fix, nullptr);
+    scrollIntoView(fix);
+    harlune::ui::testing::clickItem(&program->window, fix);
+    ASSERT_TRUE(program->waitShown(QStringLiteral("details-title")));
+    const auto reportReads = [&] {
+        int reads = 0;
+        for (const Json& request : remote.cloud().requests()) {
+            const QString path = QString::fromStdString(request.value("path", std::string()));
+            reads += request.value("method", std::string()) == "GET" &&
+                     path.contains(QStringLiteral("/sites/")) && path.endsWith(QStringLiteral("/visibility"));
+        }
+        return reads;
+    };
+    const int reads = reportReads();
+    EXPECT_GE(reads, 1);
+    QQuickItem* back = program->shown(QStringLiteral("hub-page-back"));
+    ASSERT_NE(back, nullptr);
+    harlune::ui::testing::clickItem(&program->window, back);
+    EXPECT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("details-title")) == nullptr; }, 30s));
+    EXPECT_TRUE(waitUntil([&] { return reportReads() == reads + 1; }, 30s));
+    EXPECT_TRUE(program->waitShown(QStringLiteral("visibility-score")));
 }
 
 TEST(StartupProgram, AnOwnerOpensGrowFromMyBusinessAndEverySectionFills) {
@@ -547,6 +601,9 @@ TEST(StartupProgram, AnOwnerOpensTheGeneralAiAndBackupsTabsOverTheCloud) {
     }
     std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
     ASSERT_TRUE(program->started);
+    // The set-up gate leaves the idle home page for My business once it has seen the business's app; Settings
+    // is opened after that, so the gate cannot take it back.
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("business-hub")) != nullptr; }, 30s));
     ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-settings")) != nullptr; }, 30s));
     harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-settings")));
     ASSERT_TRUE(program->waitShown(QStringLiteral("cloud-settings")));

@@ -137,7 +137,41 @@ Item {
                                  props: hub => ({pages: hub.pageHost, model: hub.hubState.engineModel, session: cloud.session,
                                                  address: hub.hubState.overview.address || ""})}
                 })
+            hostPages: ({
+                    "visibility": visibilityPage,
+                    "details": detailsScreen,
+                    "ordering": orderingScreen,
+                    "googleHours": googleHoursPanel,
+                    "googleFigures": googleFigures,
+                    "visibilityPro": visibilityPro
+                })
         }
+    }
+    // The website visibility page and the Google Maps guide's panels; the details and ordering screens they lead
+    // to.
+    Component {
+        id: visibilityPage
+        VisibilityPage {}
+    }
+    Component {
+        id: detailsScreen
+        DetailsScreen {}
+    }
+    Component {
+        id: orderingScreen
+        OrderingScreen {}
+    }
+    Component {
+        id: googleHoursPanel
+        GoogleHoursPanel {}
+    }
+    Component {
+        id: googleFigures
+        GooglePerformanceSection {}
+    }
+    Component {
+        id: visibilityPro
+        VisibilityProPanel {}
     }
     // The owner's menu; its dish editor and fix list open as pages of the hub that opened it.
     Component {

@@ -589,12 +589,25 @@ void BusinessHubState::pageClosed(const QString& id) {
     _navigator.closed(id);
 }
 
-QCoro::Task<void> BusinessHubState::_open(QString id) {
+void BusinessHubState::openThen(const QString& id, const QJSValue& closed) {
+    platform::startGuarded(this, _open(id, [closed]() mutable {
+                               if (closed.isCallable())
+                                   closed.call();
+                           }));
+}
+
+QCoro::Task<void> BusinessHubState::_open(QString id, std::function<void()> closed) {
     QPointer<BusinessHubState> self(this);
     const HubSection* section = hubSectionById(id);
+    const auto gone = [&closed] {
+        if (auto told = std::exchange(closed, {}))
+            told();
+    };
     // One section at a time: a second tap while a page or its step-up is open does nothing.
-    if (!section || !_shown || !_opening.isEmpty())
+    if (!section || !_shown || !_opening.isEmpty()) {
+        gone();
         co_return;
+    }
     _reopenDone = true;
     _opening = id;
     rebuild();
@@ -621,8 +634,10 @@ QCoro::Task<void> BusinessHubState::_open(QString id) {
     } catch (...) {
         failure = std::current_exception();
     }
+    // Whoever waits is on a page of this hub: gone with it.
     if (!self)
         co_return;
+    gone();
     _opening.clear();
     if (!_shown)
         co_return;

@@ -8,6 +8,7 @@
 #include "platform/async/clock_timers.h"
 
 #include <QCoroTask>
+#include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -149,6 +150,8 @@ public:
     // Opens the section (its step-up first); the view pushes its page on navigator().pageWanted and calls
     // pageClosed once it is gone.
     Q_INVOKABLE void open(const QString& id);
+    // As open(), then calls `closed` (a function) once the page is gone, or at once when none opened.
+    Q_INVOKABLE void openThen(const QString& id, const QJSValue& closed);
     Q_INVOKABLE void pageClosed(const QString& id);
     Q_INVOKABLE void hideSetup();
     Q_INVOKABLE void resumeSetup();
@@ -158,7 +161,7 @@ public:
     Q_INVOKABLE QVariantMap sectionInfo(const QString& id) const;
 
     QCoro::Task<void> _load();
-    QCoro::Task<void> _open(QString id);
+    QCoro::Task<void> _open(QString id, std::function<void()> closed = {});
     QCoro::Task<void> _hideSetup();
 
     // The scope of the current state, built afresh at every change.

@@ -16,11 +16,13 @@ Item {
     property string wording: "en"
     property string tenant: ""
     property int siteId: 0
+    // The hub's fix router: open(fix, closed) opens the screen for a fix and calls closed() once it is gone.
+    property var open: null
     // The recommendations section (in place of the Things to fix panel when the report enables it), the
-    // paid visibility panel (under the report) and the Google performance figures.
-    property Component recommendationsSection: null
-    property Component proPanel: null
-    property Component performanceSection: null
+    // paid visibility panel (under the report) and the Google performance figures; a host may replace them.
+    property Component recommendationsSection: recommendations
+    property Component proPanel: pro
+    property Component performanceSection: performance
     readonly property alias pageState: page
     readonly property var score: page.scorePanel
     readonly property var checks: page.checksPanel
@@ -35,6 +37,7 @@ Item {
         wording: root.wording
         tenant: root.tenant
         siteId: root.siteId
+        open: root.open
         areaWidth: content.width
         windowWidth: root.Window.window ? root.Window.window.width : root.width
     }
@@ -315,6 +318,63 @@ Item {
     Component {
         id: checksPanel
         ChecksPanel {}
+    }
+    Component {
+        id: recommendations
+        VisibilityRecommendationsSection {
+            id: made
+            session: root.session
+            wording: root.wording
+            tenant: root.tenant
+            siteId: root.siteId
+            recommendations: page.recommendations
+            menuItems: page.recommendationItems
+            otherOpenCount: page.sectionExtraCount
+            otherRowCount: page.sectionRows.length
+            Connections {
+                target: made.section
+                function onReportChanged() { page.reload() }
+                function onRecommendationFixed(id, fixed) { page.setFixed(id, fixed) }
+                function onFixWanted(key) { page.fix(key) }
+            }
+            // The checks no recommendation covers, then Google's suggestions.
+            Repeater {
+                model: page.sectionRows
+                delegate: Loader {
+                    required property var modelData
+                    required property int index
+                    Layout.fillWidth: true
+                    sourceComponent: modelData.kind === "suggestion" ? suggestionRow : checkRow
+                    Component {
+                        id: checkRow
+                        CheckRow { check: modelData }
+                    }
+                    Component {
+                        id: suggestionRow
+                        SuggestionRow {
+                            objectName: "visibility-suggestion-" + index
+                            item: modelData
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: pro
+        VisibilityProPanel {
+            session: root.session
+            tenant: root.tenant
+            wording: root.wording
+        }
+    }
+    Component {
+        id: performance
+        GooglePerformanceSection {
+            session: root.session
+            tenant: root.tenant
+            wording: root.wording
+        }
     }
 
     Flickable {

@@ -20,6 +20,8 @@ ColumnLayout {
     property alias recommendations: sectionState.recommendations
     property alias menuItems: sectionState.menuItems
     property alias otherOpenCount: sectionState.otherOpenCount
+    // How many of the page's rows there are: the items placed here, unless the page says (a repeater).
+    property alias otherRowCount: sectionState.otherRowCount
     // The page's rows for the checks no recommendation covers.
     default property alias otherRows: others.data
     readonly property bool rtl: sectionState.wording === "fa" || sectionState.wording === "faDigits"
@@ -45,6 +47,29 @@ ColumnLayout {
         color: Theme.colors.ink
         font.family: Theme.plex
         font.pointSize: 13 * Theme.pt
+    }
+
+    // A button whose label gives way to a ring while its action runs. The ring, and whatever else a card
+    // shows only now and then, is made when it is shown: a long report has dozens of cards.
+    component BusyButton: Item {
+        id: busy
+        property alias button: button
+        property bool spinning: false
+        property real ringSize: 14
+        property color ringColor: Theme.colors.ink
+        implicitWidth: button.implicitWidth
+        implicitHeight: button.implicitHeight
+        Btn {
+            id: button
+        }
+        Loader {
+            anchors.centerIn: button
+            active: busy.spinning
+            sourceComponent: Spinner {
+                size: busy.ringSize
+                color: busy.ringColor
+            }
+        }
     }
 
     component Card: Rectangle {
@@ -87,33 +112,27 @@ ColumnLayout {
                     font.weight: Font.DemiBold
                     color: card.modelData.dismissed ? Theme.colors.inkMuted : Theme.colors.amberInk
                 }
-                RowLayout {
-                    visible: card.modelData.fixed
+                Loader {
+                    active: card.modelData.fixed === true
+                    visible: active
                     Layout.fillWidth: true
-                    spacing: 8
-                    Words {
-                        objectName: card.modelData.key + "-fixed"
-                        Layout.fillWidth: false
-                        line: card.modelData.fixedText
-                        font.weight: Font.DemiBold
-                        color: Theme.colors.greenInk
-                    }
-                    Item {
-                        implicitWidth: historyButton.implicitWidth
-                        implicitHeight: historyButton.implicitHeight
-                        Btn {
-                            id: historyButton
-                            objectName: card.modelData.key + "-history"
-                            kind: "ghost"
-                            small: true
-                            label: card.modelData.busy ? "" : card.modelData.historyLabel
-                            enabled: !card.modelData.busy
-                            press: () => sectionState.history(card.modelData.id)
+                    sourceComponent: RowLayout {
+                        spacing: 8
+                        Words {
+                            objectName: card.modelData.key + "-fixed"
+                            Layout.fillWidth: false
+                            line: card.modelData.fixedText
+                            font.weight: Font.DemiBold
+                            color: Theme.colors.greenInk
                         }
-                        Spinner {
-                            anchors.centerIn: historyButton
-                            visible: card.modelData.busy
-                            size: 14
+                        BusyButton {
+                            button.objectName: card.modelData.key + "-history"
+                            button.kind: "ghost"
+                            button.small: true
+                            button.label: card.modelData.busy ? "" : card.modelData.historyLabel
+                            button.enabled: !card.modelData.busy
+                            button.press: () => sectionState.history(card.modelData.id)
+                            spinning: card.modelData.busy
                         }
                     }
                 }
@@ -123,78 +142,67 @@ ColumnLayout {
                     line: card.modelData.explanation
                     color: Theme.colors.inkMuted
                 }
-                Item {
-                    visible: card.modelData.reopenShown
-                    implicitWidth: reopenButton.implicitWidth
-                    implicitHeight: reopenButton.implicitHeight
-                    Btn {
-                        id: reopenButton
-                        objectName: card.modelData.key + "-reopen"
-                        kind: "ghost"
-                        small: true
-                        label: card.modelData.busy ? "" : card.modelData.reopenLabel
-                        enabled: !card.modelData.busy
-                        press: () => sectionState.toggleStatus(card.modelData.id)
-                    }
-                    Spinner {
-                        anchors.centerIn: reopenButton
-                        visible: card.modelData.busy
-                        size: 14
+                Loader {
+                    active: card.modelData.reopenShown === true
+                    visible: active
+                    sourceComponent: BusyButton {
+                        button.objectName: card.modelData.key + "-reopen"
+                        button.kind: "ghost"
+                        button.small: true
+                        button.label: card.modelData.busy ? "" : card.modelData.reopenLabel
+                        button.enabled: !card.modelData.busy
+                        button.press: () => sectionState.toggleStatus(card.modelData.id)
+                        spinning: card.modelData.busy
                     }
                 }
                 RowLayout {
                     visible: card.modelData.mainShown
                     spacing: 8
-                    Item {
-                        implicitWidth: mainButton.implicitWidth
-                        implicitHeight: mainButton.implicitHeight
-                        Btn {
-                            id: mainButton
-                            objectName: card.modelData.key + "-main"
-                            kind: "primary"
-                            readonly property bool ringShown: card.modelData.busy && !card.modelData.statusBusy
-                            label: mainButton.ringShown ? "" : card.modelData.mainLabel
-                            enabled: !card.modelData.busy
-                            press: () => sectionState.act(card.modelData.id)
-                        }
-                        Spinner {
-                            anchors.centerIn: mainButton
-                            visible: mainButton.ringShown
-                            size: 16
-                            color: Theme.accent.accentText
-                        }
+                    BusyButton {
+                        id: main
+                        button.objectName: card.modelData.key + "-main"
+                        button.kind: "primary"
+                        button.label: main.spinning ? "" : card.modelData.mainLabel
+                        button.enabled: !card.modelData.busy
+                        button.press: () => sectionState.act(card.modelData.id)
+                        spinning: card.modelData.busy && !card.modelData.statusBusy
+                        ringSize: 16
+                        ringColor: Theme.accent.accentText
                     }
-                    Item {
-                        implicitWidth: menuButton.implicitWidth
-                        implicitHeight: menuButton.implicitHeight
-                        Btn {
-                            id: menuButton
-                            objectName: card.modelData.key + "-more"
-                            kind: "ghost"
-                            small: true
-                            iconName: card.modelData.statusBusy ? "" : "more_vert"
-                            enabled: !card.modelData.busy
-                            press: () => moreMenu.open()
+                    BusyButton {
+                        id: more
+                        button.objectName: card.modelData.key + "-more"
+                        button.kind: "ghost"
+                        button.small: true
+                        button.iconName: card.modelData.statusBusy ? "" : "more_vert"
+                        button.enabled: !card.modelData.busy
+                        button.press: () => {
+                            moreMenu.active = true
+                            moreMenu.item.open()
                         }
+                        spinning: card.modelData.statusBusy === true
                         HoverHandler {
                             id: moreHover
                         }
-                        ToolTip {
-                            visible: moreHover.hovered
-                            text: card.modelData.moreLabel
+                        Loader {
+                            active: moreHover.hovered
+                            sourceComponent: ToolTip {
+                                parent: more
+                                visible: true
+                                text: card.modelData.moreLabel
+                            }
                         }
-                        Spinner {
-                            anchors.centerIn: menuButton
-                            visible: card.modelData.statusBusy
-                            size: 14
-                        }
-                        Menu {
+                        Loader {
                             id: moreMenu
-                            y: menuButton.height
-                            MenuItem {
-                                objectName: card.modelData.key + "-dismiss"
-                                text: card.modelData.dismissLabel
-                                onTriggered: sectionState.toggleStatus(card.modelData.id)
+                            active: false
+                            sourceComponent: Menu {
+                                parent: more
+                                y: more.height
+                                MenuItem {
+                                    objectName: card.modelData.key + "-dismiss"
+                                    text: card.modelData.dismissLabel
+                                    onTriggered: sectionState.toggleStatus(card.modelData.id)
+                                }
                             }
                         }
                     }

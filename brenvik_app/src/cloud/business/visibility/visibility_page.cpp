@@ -12,12 +12,14 @@
 #include "platform/async/start_guarded.h"
 #include "platform/json/json_fields.h"
 
+#include <QJSEngine>
 #include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace brenvik {
@@ -586,8 +588,44 @@ QCoro::Task<void> VisibilityPageState::_scan() {
     emit self->changed();
 }
 
+VisibilityFixClosed::VisibilityFixClosed(VisibilityPageState* page)
+    : _page(page) {}
+
+void VisibilityFixClosed::close() {
+    if (std::exchange(_closed, true) || !_page)
+        return;
+    _page->reload();
+}
+
+void VisibilityPageState::setOpen(const QJSValue& open) {
+    _open = open;
+    emit changed();
+}
+
 void VisibilityPageState::fix(const QString& fix) {
+    if (!_onFix && _open.isCallable()) {
+        openInQml(fix);
+        return;
+    }
     platform::startGuarded(this, _fix(fix));
+}
+
+void VisibilityPageState::openInQml(const QString& fix) {
+    QJSEngine* engine = qjsEngine(this);
+    if (!engine) {
+        reload();
+        return;
+    }
+    // Without a parent the closer belongs to the script engine, which keeps it while the router holds it.
+    QJSValue closer = engine->newQObject(new VisibilityFixClosed(this));
+    static const QString makeClosed =
+        QStringLiteral("(function (closer) { return function () { closer.close() } })");
+    QJSValue closed = engine->evaluate(makeClosed).call({closer});
+    const QJSValue answer = _open.call({QJSValue(fix), closed});
+    if (answer.isError()) {
+        qCWarning(visibilityFixesLog) << "The fix" << fix << "could not be opened:" << answer.toString();
+        reload();
+    }
 }
 
 QCoro::Task<void> VisibilityPageState::_fix(QString fix) {

@@ -4,6 +4,8 @@
 #include "platform/json/json.h"
 
 #include <QCoroTask>
+#include <QJSValue>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QVariantList>
@@ -17,6 +19,20 @@
 namespace brenvik {
 
 class AppLocalizations;
+class VisibilityPageState;
+
+// What a fix router made in QML is handed to call once the screen it opened for a fix is gone: the page
+// reads its report again, once, if it is still there.
+class VisibilityFixClosed : public QObject {
+    Q_OBJECT
+public:
+    explicit VisibilityFixClosed(VisibilityPageState* page);
+    Q_INVOKABLE void close();
+
+private:
+    QPointer<VisibilityPageState> _page;
+    bool _closed = false;
+};
 
 // Whether a report belongs to a website whose checks have not launched: no score, no scan time, and no
 // scanner.
@@ -31,6 +47,9 @@ class VisibilityPageState : public SessionView {
     QML_NAMED_ELEMENT(VisibilityPageState)
     Q_PROPERTY(QString tenant READ tenant WRITE setTenant NOTIFY changed)
     Q_PROPERTY(qint64 siteId READ siteId WRITE setSiteId NOTIFY changed)
+    // The hub's fix router in QML: open(fix, closed) opens the screen for the fix and calls closed() once
+    // that screen is gone. A route set from C++ (setOnFix) comes first.
+    Q_PROPERTY(QJSValue open READ open WRITE setOpen NOTIFY changed)
     // The width the report area has and the window's; the view keeps them current.
     Q_PROPERTY(qreal areaWidth READ areaWidth WRITE setAreaWidth NOTIFY changed)
     Q_PROPERTY(qreal windowWidth READ windowWidth WRITE setWindowWidth NOTIFY changed)
@@ -77,6 +96,8 @@ public:
     qreal windowWidth() const { return _windowWidth; }
     void setWindowWidth(qreal width);
     void setOnFix(FixRoute onFix) { _onFix = std::move(onFix); }
+    const QJSValue& open() const { return _open; }
+    void setOpen(const QJSValue& open);
 
     QString phase() const;
     QString loadError() const { return _loadError.value_or(QString()); }
@@ -123,12 +144,14 @@ private:
     QCoro::Task<void> _load(quint64 generation);
     QCoro::Task<void> _scan();
     QCoro::Task<void> _fix(QString fix);
+    void openInQml(const QString& fix);
 
     QString _tenant{};
     qint64 _siteId = 0;
     qreal _areaWidth = 0;
     qreal _windowWidth = 0;
     FixRoute _onFix{};
+    QJSValue _open{};
     // Which answer may still be shown: every load, and every scan's answer, takes the next number.
     quint64 _generation = 0;
     std::optional<Json> _report{};

@@ -6,6 +6,7 @@
 #include "brenvik_app/src/cloud/business/hub/operations/recommendation_actions.h"
 #include "brenvik_app/src/cloud/business/visibility/visibility_fix_copy.h"
 #include "brenvik_app/src/cloud/business/visibility/visibility_fix_dialog.h"
+#include "brenvik_app/src/cloud/business/visibility/visibility_review_link_dialog.h"
 #include "brenvik_app/src/cloud/business/visibility/visibility_texts.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/ui/page_texts.h"
@@ -482,13 +483,17 @@ VisibilityRecommendationsSection::runNavigation(QPointer<VisibilityRecommendatio
             co_return;
         self->_busy.remove(id);
         emit self->changed();
-        if (!self->_hooks.reviewLinkDialog)
+        bool connect = false;
+        if (self->_hooks.reviewLinkDialog) {
+            auto asking = self->_hooks.reviewLinkDialog(link);
+            connect = co_await std::move(asking);
+        } else {
+            auto asking = showVisibilityReviewLinkDialog(self->_context, link);
+            connect = (co_await std::move(asking)).value_or(false);
+        }
+        if (!connect || !self)
             co_return;
-        auto asking = self->_hooks.reviewLinkDialog(link);
-        const bool connect = co_await std::move(asking);
-        if (!connect || !self || !self->_hooks.fix)
-            co_return;
-        auto fixing = self->_hooks.fix(QStringLiteral("google"));
+        auto fixing = route(self, QStringLiteral("google"));
         co_await std::move(fixing);
         co_return;
     }
@@ -496,9 +501,19 @@ VisibilityRecommendationsSection::runNavigation(QPointer<VisibilityRecommendatio
         co_return;
     self->_busy.remove(id);
     emit self->changed();
-    if (!self->_hooks.fix)
+    auto fixing = route(self, navigate);
+    co_await std::move(fixing);
+}
+
+QCoro::Task<void> VisibilityRecommendationsSection::route(QPointer<VisibilityRecommendationsSection> self,
+                                                          QString key) {
+    if (!self)
         co_return;
-    auto fixing = self->_hooks.fix(navigate);
+    if (!self->_hooks.fix) {
+        emit self->fixWanted(key);
+        co_return;
+    }
+    auto fixing = self->_hooks.fix(key);
     co_await std::move(fixing);
 }
 

@@ -86,11 +86,12 @@ public:
         // A recommendation was fixed (true) or undone (false) on this screen.
         std::function<void(QString, bool)> fixedChanged{};
         // The page's fix router: opens where the owner fixes `key`; completes when that screen closes.
+        // Default: fixWanted(key).
         std::function<QCoro::Task<void>(QString)> fix{};
         // The fix dialog; true after it published. Default: VisibilityFixDialog over `context`.
         std::function<QCoro::Task<bool>(Json recommendation)> fixDialog{};
         // The review link dialog with the link (none without one); true when the owner chose to connect
-        // Google. Default: none shown (false).
+        // Google. Default: VisibilityReviewLinkDialog over `context`.
         std::function<QCoro::Task<bool>(std::optional<QString> link)> reviewLinkDialog{};
         // The history dialog; true when the owner confirmed the undo. Default: over `context`.
         std::function<QCoro::Task<bool>(VisibilityHistoryView view)> historyDialog{};
@@ -162,6 +163,8 @@ signals:
     // undone (false) on this screen.
     void reportChanged();
     void recommendationFixed(const QString& id, bool fixed);
+    // Without a fix hook: the page's router is to open where the owner fixes `key`.
+    void fixWanted(const QString& key);
 
 private:
     using Action = std::function<QCoro::Task<void>(QPointer<VisibilityRecommendationsSection>)>;
@@ -172,6 +175,7 @@ private:
     QVariantMap card(const Json& recommendation) const;
     std::vector<Json> group(const char* which) const;
     void askReload();
+    static QCoro::Task<void> route(QPointer<VisibilityRecommendationsSection> self, QString key);
     static QCoro::Task<void> guarded(QPointer<VisibilityRecommendationsSection> self, QString id,
                                      Action action);
     static QCoro::Task<void> runFix(QPointer<VisibilityRecommendationsSection> self, Json recommendation);

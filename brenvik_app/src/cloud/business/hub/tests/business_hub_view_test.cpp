@@ -5,9 +5,11 @@
 #include "brenvik_app/src/cloud/business/hub/tests/hub_state_fixture.h"
 
 #include "harlune_ui/state/testing/fake_app_model.h"
+#include "harlune_ui/ui/extras/ui_extras.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QTest>
 
@@ -50,6 +52,8 @@ protected:
             view->setProperty("session", QVariant::fromValue<QObject*>(session.get()));
         if (fakeEngine)
             view->setProperty("engine", QVariant::fromValue<QObject*>(fakeEngine.get()));
+        if (extras)
+            view->setProperty("extras", QVariant::fromValue(extras.get()));
         auto* state = view->property("hubState").value<BusinessHubState*>();
         EXPECT_TRUE(state);
         if (!state)
@@ -73,6 +77,9 @@ protected:
         QAccessibleInterface* face = found ? QAccessible::queryAccessibleInterface(found) : nullptr;
         return face ? face->text(QAccessible::Name) : QString();
     }
+    // The host's pages and gates, when a test gives them.
+    std::unique_ptr<harlune::ui::UiExtras> extras;
+
     QString focused() const {
         QQuickItem* focus = harness->window()->activeFocusItem();
         return focus ? focus->objectName() : QString();
@@ -249,6 +256,56 @@ TEST_F(BusinessHubView, AScreenTheHostGivesIsOfferedAndOpensAsAPage) {
     EXPECT_EQ(item(QStringLiteral("menu-stub"))->property("wording").toString(), "fa");
     harness->click(shownItem(QStringLiteral("hub-page-back")));
     EXPECT_TRUE(waitUntil([&] { return overviews.asked == 2 && state->opening().isEmpty(); }));
+}
+
+// The host's visibility page opens from the "online-visibility" tile for the overview's app; its fixes open
+// the hub's sections, and the page hears once the section it opened is gone.
+const char kGivenVisibility[] =
+    "hostPages: ({\"visibility\": visibilityStub}); "
+    "Component { id: visibilityStub; Item { objectName: \"visibility-stub\"; property var session; "
+    "property string tenant; property int siteId; property string wording; property var open; "
+    "property int closings: 0; implicitHeight: 40 } }";
+
+TEST_F(BusinessHubView, TheVisibilityTileOpensTheHostsPageWhoseFixesOpenTheHubsSections) {
+    signInAs(kOwner);
+    // The websites section needs the engine's builder page.
+    QQmlComponent builder(&harness->engine());
+    builder.setData("import QtQuick\nItem {}", QUrl());
+    extras = std::make_unique<harlune::ui::UiExtras>();
+    extras->pages[QStringLiteral("builder")] = QVariant::fromValue<QObject*>(&builder);
+    overviews.answers[1] = overviewNamed("Olive");
+    overviews.answers[2] = overviewNamed("Olive");
+    BusinessHubState* state =
+        showHub(QStringLiteral("en"), Look{}, {960, 1500},
+                QString::fromLatin1(kGivenMenu) + QString::fromLatin1(kGivenVisibility));
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(waitShown(QStringLiteral("overview-online-visibility")));
+    EXPECT_TRUE(state->openable().contains(QStringLiteral("hub-websites")));
+    harness->click(shownItem(QStringLiteral("overview-online-visibility")));
+    ASSERT_TRUE(waitShown(QStringLiteral("visibility-stub")));
+    EXPECT_EQ(textOf(QStringLiteral("hub-page-title")), "Website visibility");
+    QQuickItem* page = item(QStringLiteral("visibility-stub"));
+    EXPECT_EQ(page->property("siteId").toInt(), 1);
+    EXPECT_EQ(page->property("session").value<QObject*>(), session.get());
+    EXPECT_FALSE(page->property("tenant").toString().isEmpty());
+    QJSValue open = page->property("open").value<QJSValue>();
+    ASSERT_TRUE(open.isCallable());
+    QJSValue pageValue = harness->engine().newQObject(page);
+    const QJSValue closed =
+        harness->engine()
+            .evaluate(QStringLiteral("(function (page) { return () => { page.closings += 1 } })"))
+            .call({pageValue});
+    open.call({QJSValue(QStringLiteral("menu")), closed});
+    ASSERT_TRUE(waitShown(QStringLiteral("menu-stub")));
+    EXPECT_EQ(state->opening(), "hub-menu");
+    EXPECT_EQ(page->property("closings").toInt(), 0);
+    // One section at a time: a second fix while the menu is open opens nothing and is closed at once.
+    open.call({QJSValue(QStringLiteral("reviews")), closed});
+    ASSERT_TRUE(waitUntil([&] { return page->property("closings").toInt() == 1; }));
+    EXPECT_EQ(state->opening(), "hub-menu");
+    harness->click(shownItem(QStringLiteral("hub-page-back")));
+    ASSERT_TRUE(waitUntil([&] { return page->property("closings").toInt() == 2; }));
+    EXPECT_TRUE(state->opening().isEmpty());
 }
 
 TEST_F(BusinessHubView, WithoutTheHostsScreenTheMenuIsNotOffered) {

@@ -57,6 +57,8 @@ FocusScope {
         "hub-team": {body: teamPage, props: () => ({session: root.session}), ownHeading: true},
         "hub-devices": {body: devicesScreen, props: () => ({scope: hubData.scope, printStation: root.printStation})},
         "hub-grow": {body: growScreen, props: () => ({scope: hubData.scope}), width: 960},
+        "hub-websites": {body: websitesScreen, props: () => ({scope: hubData.scope, hostPages: root.hostPages,
+                                                               visibility: visibility})},
         "hub-settings": {body: settingsScreen, props: () => ({scope: hubData.scope, session: root.session,
                                                                engineModel: hubData.engineModel})}
     })
@@ -65,6 +67,18 @@ FocusScope {
     // built over this one; their `props` is given the hub. The hub's own entries win over them.
     property var moreScreens: ({})
     readonly property var offered: Object.assign({}, root.moreScreens, root.screens)
+    // The pages and panels of libraries built over this one that the hub's screens lead to, by name (see
+    // WebsitesScreen and HubVisibility).
+    property var hostPages: ({})
+    // The website visibility page and the routes of its fixes.
+    readonly property HubVisibility visibility: HubVisibility {
+        id: visibility
+        scope: hubData.scope
+        pages: host
+        hostPages: root.hostPages
+        wording: root.wording
+        openSection: (id, closed) => hubData.openThen(id, closed)
+    }
 
     // Pushes the section's page; the hub learns when it is gone.
     function openSection(id) {
@@ -231,6 +245,7 @@ FocusScope {
                     Layout.bottomMargin: 16
                     hub: hubData
                     wording: root.wording
+                    openVisibility: app => visibility.open(app)
                 }
 
                 HubTileGrid {
@@ -280,6 +295,10 @@ FocusScope {
                 wording: root.wording
             }
         }
+    }
+    Component {
+        id: websitesScreen
+        WebsitesScreen {}
     }
     Component {
         id: offersScreen

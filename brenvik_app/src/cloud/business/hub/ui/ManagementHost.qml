@@ -18,6 +18,8 @@ Item {
     property string wording: "en"
     // Further sections for the hub, in the shape of BusinessHub's `screens`.
     property var moreScreens: ({})
+    // The pages the hub's screens lead to, in the shape of BusinessHub's `hostPages`.
+    property var hostPages: ({})
     readonly property alias showsHub: choice.showsHub
 
     ManagementChoice {
@@ -38,6 +40,7 @@ Item {
             printStation: root.printStation
             wording: root.wording
             moreScreens: root.moreScreens
+            hostPages: root.hostPages
         }
     }
     Component {

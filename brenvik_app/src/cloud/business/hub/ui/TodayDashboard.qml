@@ -12,6 +12,8 @@ Item {
     // The BusinessHubState whose scope, open and load this view uses.
     property var hub: null
     property string wording: "en"
+    // Opens the website visibility page of an app (the "online-visibility" tile); null: not offered here.
+    property var openVisibility: null
     readonly property alias dashboardState: dashboard
     implicitHeight: column.implicitHeight
 
@@ -19,6 +21,10 @@ Item {
         id: dashboard
         hub: root.hub
         wording: root.wording
+        onVisibilityRequested: app => {
+            if (root.openVisibility)
+                root.openVisibility(app)
+        }
     }
 
     ColumnLayout {

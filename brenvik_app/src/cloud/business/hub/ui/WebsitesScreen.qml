@@ -6,14 +6,16 @@ import Brenvik.Hub
 
 // "Websites": everything about the business's public website in one column. The pages it leads to and the
 // panels it embeds are the host's: `hostPages` maps "design", "texts", "socialLinks", "levelPicker",
-// "domains", "visibility", "address", "builder", "details", "ordering", "menu" and "reviews" to components
-// (each made with the properties named beside its use); a row whose page is missing is shown disabled.
+// "domains", "address" and "builder" to components (each made with the properties named beside its use); a
+// row whose page is missing is shown disabled. The visibility page and the Google Maps guide come from the
+// hub's `visibility` (a HubVisibility).
 Item {
     id: root
     property var scope: null
     property var pages: null
     property string wording: "en"
     property var hostPages: ({})
+    property var visibility: null
     readonly property WebsitesScreenState state: WebsitesScreenState {
         id: screen
         scope: root.scope
@@ -40,26 +42,6 @@ Item {
         return {"session": screen.session, "tenant": screen.tenant, "app": screen.app, "model": screen.model,
                 "wording": root.wording}
     }
-    // The website visibility page; its "open" target opens the page it names.
-    function openVisibility() {
-        if (!root.pages || !root.page("visibility"))
-            return
-        const properties = Object.assign(root.common(), {"open": target => root.openTarget(target)})
-        root.pages.openHubPage(screen.words.visibilityTitle, root.page("visibility"), properties, 1200, null)
-    }
-    function openTarget(target) {
-        const properties = Object.assign(root.common(), {"address": screen.address})
-        if (target === "details" || target === "menu" || target === "reviews")
-            root.openPage("", target, properties)
-        else if (target === "google")
-            root.pages.openHubPage(screen.words.googleTitle, googleGuidePage, {}, 0, null)
-        else
-            // Made by its file: a view cannot hold a component of its own type.
-            root.pages.openHubPage(screen.words.title, Qt.createComponent(Qt.resolvedUrl("WebsitesScreen.qml")),
-                                   {"scope": root.scope, "pages": root.pages, "wording": root.wording,
-                                    "hostPages": root.hostPages}, 0, null)
-    }
-
     component Note: Text {
         Layout.fillWidth: true
         textFormat: Text.PlainText
@@ -81,19 +63,6 @@ Item {
         enabled: root.page(pageName) !== null
         leading: Component { Icon { name: iconName; size: 20; color: Theme.colors.inkMuted } }
         trailing: Component { Icon { name: root.rtl ? "arrow_back" : "arrow_forward"; size: 18; color: Theme.colors.inkMuted } }
-    }
-
-    Component {
-        id: googleGuidePage
-        GoogleMapsGuide {
-            session: screen.session
-            tenant: screen.tenant
-            websiteAddress: screen.address
-            wording: root.wording
-            pages: root.pages
-            editDetails: root.page("details") ? () => root.openPage("", "details", root.common()) : null
-            turnOnOrdering: root.page("ordering") ? () => root.openPage("", "ordering", root.common()) : null
-        }
     }
 
     ColumnLayout {
@@ -219,8 +188,8 @@ Item {
         Loader {
             objectName: "websites-google"
             Layout.fillWidth: true
-            active: screen.shown.google
-            sourceComponent: googleGuidePage
+            active: screen.shown.google && root.visibility !== null
+            sourceComponent: root.visibility ? root.visibility.guidePage : null
         }
         Panel {
             objectName: "websites-rows-second"
@@ -232,10 +201,10 @@ Item {
                     objectName: "websites-visibility"
                     visible: screen.shown.visibility
                     iconName: "search"
-                    pageName: "visibility"
+                    enabled: root.visibility !== null && root.visibility.canOpen
                     title: screen.words.visibility
                     subtitle: screen.words.visibilityText
-                    tap: () => root.openVisibility()
+                    tap: () => root.visibility.open(screen.app)
                 }
                 Row {
                     objectName: "websites-domains"

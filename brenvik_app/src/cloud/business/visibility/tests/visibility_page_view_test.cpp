@@ -11,12 +11,13 @@ using harlune::ui::testing::Look;
 class VisibilityPageViewTest : public VisibilityPageTest {
 protected:
     // The page over the session in a window of `size`; waits for the first report or error.
-    VisibilityPageState* showPage(const QString& wording, Look look, QSize size) {
+    // `more`: further members of the page.
+    VisibilityPageState* showPage(const QString& wording, Look look, QSize size, const QString& more = {}) {
         const QString body =
             QStringLiteral("VisibilityPage { objectName: \"view\"; width: parent.width; height: %1; "
-                           "wording: \"%2\"; tenant: \"biz_bakery\"; siteId: 7 }")
+                           "wording: \"%2\"; tenant: \"biz_bakery\"; siteId: 7; %3 }")
                 .arg(size.height() - 40)
-                .arg(wording);
+                .arg(wording, more);
         QQuickItem* root = harness->load(body, size, look);
         EXPECT_TRUE(root) << harness->errors().toStdString();
         QQuickItem* view = harness->find(QStringLiteral("view"));
@@ -79,6 +80,57 @@ TEST_F(VisibilityPageViewTest, WideReportSendsItsFixesAndScans) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return sent("POST", kScanPath).size() == 1; }, 10'000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !state->scanning(); }, 10'000));
     EXPECT_EQ(textOf(QStringLiteral("visibility-scan")), QStringLiteral("Scan now"));
+}
+
+// The hub's router as the page is given it: it records each fix and keeps the function that says the
+// screen it opened is gone.
+const char kRecordingRouter[] =
+    "property var fixes: []; property var closers: []; "
+    "open: (fix, closed) => { fixes = fixes.concat([fix]); closers = closers.concat([closed]) }";
+
+TEST_F(VisibilityPageViewTest, TheHubsRouterOpensEachFixAndTheReportLoadsOnceItsScreenIsGone) {
+    enter();
+    cloud->control("POST", QStringLiteral("/_standin/visibility/recommendation"),
+                   Json{{"business", kTenant.toStdString()},
+                        {"id", "g"},
+                        {"fix_action", "google"},
+                        {"navigate", "google"}});
+    layReport(visibilityReport(Json::array({visibilityCheck("hours", "needs_attention", "details")}),
+                               Json{{"recommendations_enabled", true},
+                                    {"recommendations", Json::array({Json{{"id", "g"},
+                                                                          {"fix_action", "google"},
+                                                                          {"status", "open"},
+                                                                          {"problem", "Not on Google"}}})}}));
+    VisibilityPageState* state =
+        showPage(QStringLiteral("en"), Look{}, QSize(1200, 1100), QString::fromLatin1(kRecordingRouter));
+    ASSERT_TRUE(state);
+    // The section stands in for the Things to fix panel and holds the page's own rows.
+    ASSERT_TRUE(waitShown(QStringLiteral("recommendation-g-main")));
+    EXPECT_FALSE(shownNow(QStringLiteral("visibility-checks")));
+    QQuickItem* section = item(QStringLiteral("visibility-recommendations"));
+    QQuickItem* row = item(QStringLiteral("visibility-fix-hours"));
+    ASSERT_TRUE(section && row);
+    EXPECT_TRUE(section->isAncestorOf(row));
+    QQuickItem* view = item(QStringLiteral("view"));
+    const auto fixes = [&] { return view->property("fixes").toStringList(); };
+
+    ASSERT_TRUE(press(QStringLiteral("visibility-fix-hours")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixes().size() == 1; }, 5000));
+    EXPECT_EQ(fixes(), QStringList{QStringLiteral("details")});
+    runFrames();
+    EXPECT_EQ(state->loadsStarted(), 1);
+    QJSValue closed = view->property("closers").value<QJSValue>().property(0);
+    ASSERT_TRUE(closed.isCallable());
+    closed.call();
+    closed.call();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->loadsEnded() >= 2; }, 10'000));
+    runFrames();
+    EXPECT_EQ(state->loadsStarted(), 2);
+
+    // A recommendation that leads elsewhere goes through the same router once its preview says where.
+    ASSERT_TRUE(press(QStringLiteral("recommendation-g-main")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixes().size() == 2; }, 10'000));
+    EXPECT_EQ(fixes().last(), QStringLiteral("google"));
 }
 
 TEST_F(VisibilityPageViewTest, NarrowWindowsGetOneColumn) {

@@ -4,6 +4,9 @@
 #include "brenvik_remote_ui/testing/remote_engine.h"
 #include "harlune_ui/testing/unnamed_icon_buttons.h"
 
+#include <QJSEngine>
+#include <QJSValue>
+
 #include <memory>
 
 namespace brenvik::google_testing {
@@ -51,19 +54,27 @@ protected:
                 "SnackMessenger { objectName: \"snacks\"; width: parent.width; height: %1\n"
                 "  Item { id: host; objectName: \"host\"; visible: false\n"
                 "    property var titles: []\n"
+                "    property var sections: []\n"
                 "    property var lastProperties: null\n"
+                "    property var lastClosed: null\n"
                 "    function openHubPage(title, body, properties, maxWidth, closed) {\n"
-                "      titles = titles.concat([title]); lastProperties = properties } }\n"
+                "      titles = titles.concat([title]); lastProperties = properties; lastClosed = closed } "
+                "}\n"
                 "  Component { id: anyPage; Item {} }\n"
+                "  HubVisibility { id: visibility; objectName: \"visibility\"; scope: shownView.scope; "
+                "pages: host;\n"
+                "    wording: \"%2\"; hostPages: ({\"visibility\": anyPage});\n"
+                "    openSection: (id, closed) => { host.sections = host.sections.concat([id]); closed() } "
+                "}\n"
                 "  Component { id: builder; Item { objectName: \"builder\"; property var model: null;\n"
                 "    property bool showHead: true; property bool allowDescribe: true; property var "
                 "protectedIds: [] } }\n"
                 "  Flickable { anchors.fill: parent; contentHeight: shownView.implicitHeight + 40\n"
                 "    WebsitesScreen { id: shownView; objectName: \"view\"; x: 20; y: 20; width: parent.width "
                 "- 40;\n"
-                "      pages: host; wording: \"%2\";\n"
+                "      pages: host; wording: \"%2\"; visibility: visibility;\n"
                 "      hostPages: ({\"design\": anyPage, \"texts\": anyPage, \"socialLinks\": anyPage,\n"
-                "                   \"domains\": anyPage, \"visibility\": anyPage, \"address\": anyPage,\n"
+                "                   \"domains\": anyPage, \"address\": anyPage,\n"
                 "                   \"builder\": builder}) } } }")
                 .arg(size.height() - 40)
                 .arg(wording);
@@ -173,14 +184,24 @@ TEST_F(WebsitesView, RowsFollowTheRoleAndOpenTheirPages) {
                                            QStringLiteral("Website visibility")}));
     const QVariantMap given = harness->property(QStringLiteral("host"), "lastProperties").toMap();
     EXPECT_EQ(given.value(QStringLiteral("tenant")).toString(), kTenant);
-    EXPECT_EQ(given.value(QStringLiteral("app")).toLongLong(), 1);
-    // The visibility page's "open" leads on: "google" to the guide, anything else to a new websites page.
+    EXPECT_EQ(given.value(QStringLiteral("siteId")).toLongLong(), 1);
+    // The visibility page's router: "google" to the guide, the menu, the reviews and anything else to the
+    // hub's sections; a fix with no page of its own here is closed at once.
     QJSValue open = given.value(QStringLiteral("open")).value<QJSValue>();
     ASSERT_TRUE(open.isCallable());
-    open.call({QJSValue(QStringLiteral("google"))});
-    open.call({QJSValue(QStringLiteral("elsewhere"))});
-    EXPECT_EQ(openedTitles().mid(3),
-              (QStringList{QStringLiteral("Show on Google Maps"), QStringLiteral("Websites")}));
+    QJSEngine& js = harness->engine();
+    js.globalObject().setProperty(QStringLiteral("closedCount"), 0);
+    const QJSValue closed = js.evaluate(QStringLiteral("(function () { closedCount += 1 })"));
+    for (const char* fix : {"google", "menu", "reviews", "details", "elsewhere"})
+        open.call({QJSValue(QLatin1String(fix)), closed});
+    EXPECT_EQ(openedTitles().mid(3), QStringList{QStringLiteral("Show on Google Maps")});
+    EXPECT_EQ(harness->property(QStringLiteral("host"), "sections").toStringList(),
+              (QStringList{QStringLiteral("hub-menu"), QStringLiteral("hub-reviews"),
+                           QStringLiteral("hub-websites")}));
+    EXPECT_EQ(js.globalObject().property(QStringLiteral("closedCount")).toInt(), 4);
+    // The guide's page hands its closing on.
+    harness->property(QStringLiteral("host"), "lastClosed").value<QJSValue>().call();
+    EXPECT_EQ(js.globalObject().property(QStringLiteral("closedCount")).toInt(), 5);
     EXPECT_TRUE(shownNow(QStringLiteral("google-maps-guide")));
     savePicture(QStringLiteral("websites_owner_light"));
 }
