@@ -6,6 +6,7 @@
 #include "brenvik_app/src/accounts/accounts_controller.h"
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/auth.h"
+#include "brenvik_app/src/cloud/cloud_tab.h"
 #include "brenvik_app/src/cloud/purchase/browser.h"
 #include "brenvik_app/src/cloud/purchase/checkout_return.h"
 #include "brenvik_app/src/cloud/session.h"
@@ -69,6 +70,8 @@ public:
     explicit StartedProgram(const std::optional<QString>& savedMode = std::nullopt, ProgramSetup setup = {}) {
         clearCurrentRegionForTesting();
         ServerCapabilities::resetForTesting();
+        // The Settings tab is the process's: a program started here begins on General, as a new process does.
+        cloudTab().set(CloudTab::general);
         setBuildApiBaseForTesting(setup.apiBase);
         store = KeyValueStore::open(folder.filePath(QStringLiteral("config/preferences.json")));
         Prefs prefs(store);
@@ -601,9 +604,6 @@ TEST(StartupProgram, AnOwnerOpensTheGeneralAiAndBackupsTabsOverTheCloud) {
     }
     std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
     ASSERT_TRUE(program->started);
-    // The set-up gate leaves the idle home page for My business once it has seen the business's app; Settings
-    // is opened after that, so the gate cannot take it back.
-    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("business-hub")) != nullptr; }, 30s));
     ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-settings")) != nullptr; }, 30s));
     harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-settings")));
     ASSERT_TRUE(program->waitShown(QStringLiteral("cloud-settings")));

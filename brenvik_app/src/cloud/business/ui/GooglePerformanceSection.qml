@@ -224,70 +224,74 @@ Item {
                 kind: "ghost"
                 press: () => section.toggleDaily()
             }
-            ColumnLayout {
-                objectName: "google-daily-table"
-                visible: section.showDaily
+            // The day-by-day view is made when it is opened.
+            Loader {
+                active: section.showDaily
+                visible: active
                 Layout.fillWidth: true
-                spacing: 6
-                Flow {
-                    Layout.fillWidth: true
+                sourceComponent: ColumnLayout {
+                    objectName: "google-daily-table"
                     spacing: 6
-                    Repeater {
-                        model: section.dailyChips
-                        delegate: Btn {
-                            required property var modelData
-                            objectName: "google-daily-" + modelData.key
-                            label: modelData.label
-                            small: true
-                            kind: modelData.selected ? "primary" : "normal"
-                            checkable: true
-                            checked: modelData.selected
-                            press: () => section.chooseDaily(modelData.key)
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        Repeater {
+                            model: section.dailyChips
+                            delegate: Btn {
+                                required property var modelData
+                                objectName: "google-daily-" + modelData.key
+                                label: modelData.label
+                                small: true
+                                kind: modelData.selected ? "primary" : "normal"
+                                checkable: true
+                                checked: modelData.selected
+                                press: () => section.chooseDaily(modelData.key)
+                            }
                         }
                     }
-                }
-                Repeater {
-                    model: section.dailyRows
-                    delegate: RowLayout {
-                        required property var modelData
-                        required property int index
-                        objectName: "google-daily-row-" + index
-                        Layout.fillWidth: true
-                        spacing: 8
-                        Text {
-                            objectName: "daily-date"
-                            Layout.preferredWidth: 96
-                            text: modelData.date
-                            textFormat: Text.PlainText
-                            horizontalAlignment: Text.AlignLeft
-                            elide: Text.ElideRight
-                            color: Theme.colors.inkMuted
-                            font.family: root.family
-                            font.pointSize: 12 * Theme.pt
-                        }
-                        Text {
-                            objectName: "daily-value"
-                            Layout.preferredWidth: 36
-                            text: modelData.value
-                            textFormat: Text.PlainText
-                            horizontalAlignment: Text.AlignRight
-                            color: Theme.colors.ink
-                            font.family: Theme.plex
-                            font.pointSize: 12 * Theme.pt
-                            font.weight: Font.DemiBold
-                        }
-                        Item {
-                            id: track
+                    Repeater {
+                        model: section.dailyRows
+                        delegate: RowLayout {
+                            required property var modelData
+                            required property int index
+                            objectName: "google-daily-row-" + index
                             Layout.fillWidth: true
-                            implicitHeight: 8
-                            Rectangle {
-                                objectName: "daily-bar"
-                                anchors.left: parent.left
-                                width: track.width * modelData.fraction
-                                height: 8
-                                radius: 4
-                                color: Theme.colors.blueInk
-                                opacity: 0.55
+                            spacing: 8
+                            Text {
+                                objectName: "daily-date"
+                                Layout.preferredWidth: 96
+                                text: modelData.date
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignLeft
+                                elide: Text.ElideRight
+                                color: Theme.colors.inkMuted
+                                font.family: root.family
+                                font.pointSize: 12 * Theme.pt
+                            }
+                            Text {
+                                objectName: "daily-value"
+                                Layout.preferredWidth: 36
+                                text: modelData.value
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignRight
+                                color: Theme.colors.ink
+                                font.family: Theme.plex
+                                font.pointSize: 12 * Theme.pt
+                                font.weight: Font.DemiBold
+                            }
+                            Item {
+                                id: track
+                                Layout.fillWidth: true
+                                implicitHeight: 8
+                                Rectangle {
+                                    objectName: "daily-bar"
+                                    anchors.left: parent.left
+                                    width: track.width * modelData.fraction
+                                    height: 8
+                                    radius: 4
+                                    color: Theme.colors.blueInk
+                                    opacity: 0.55
+                                }
                             }
                         }
                     }

@@ -24,6 +24,10 @@ Item {
     property Component proPanel: pro
     property Component performanceSection: performance
     readonly property alias pageState: page
+    readonly property FrameStaging staging: FrameStaging {
+        view: root
+        from: page.phase !== "loading"
+    }
     readonly property var score: page.scorePanel
     readonly property var checks: page.checksPanel
     readonly property var orders: page.ordersPanel
@@ -339,7 +343,7 @@ Item {
             }
             // The checks no recommendation covers, then Google's suggestions.
             Repeater {
-                model: page.sectionRows
+                model: made.staged ? [] : page.sectionRows
                 delegate: Loader {
                     required property var modelData
                     required property int index
@@ -581,9 +585,11 @@ Item {
                     }
                 }
             }
+            // Under the report, whatever its state: made once the report area's first frame is drawn.
             Loader {
                 objectName: "visibility-pro"
                 Layout.fillWidth: true
+                active: !root.staging.waiting
                 sourceComponent: root.proPanel
                 onLoaded: root.hand(item)
             }

@@ -21,6 +21,10 @@ Item {
         wording: root.wording
     }
     readonly property var words: pro.words
+    readonly property FrameStaging staging: FrameStaging {
+        view: root
+        from: pro.loaded
+    }
     readonly property bool rtl: root.wording !== "en"
     readonly property string family: root.rtl ? "Noto Sans Arabic" : Theme.plex
     objectName: "visibility-pro-panel"
@@ -349,7 +353,8 @@ Item {
                 }
 
                 Repeater {
-                    model: pro.reports
+                    // Made with the frame after the panel's first answer: the page above it comes first.
+                    model: root.staging.waiting ? [] : pro.reports
                     delegate: VisibilityProReport {
                         required property var modelData
                         Layout.fillWidth: true

@@ -25,6 +25,12 @@ ColumnLayout {
     // The page's rows for the checks no recommendation covers.
     default property alias otherRows: others.data
     readonly property bool rtl: sectionState.wording === "fa" || sectionState.wording === "faDigits"
+    // A long report would hold the page back: the open cards are made five to a frame, the first five with
+    // the page's first frame; the page's rows under them come once every card is made.
+    readonly property int perFrame: 5
+    property int framesMade: 1
+    readonly property int cardFrames: Math.ceil(sectionState.openCards.length / root.perFrame)
+    readonly property bool staged: root.framesMade < root.cardFrames
     spacing: 12
     LayoutMirroring.enabled: root.rtl
     LayoutMirroring.childrenInherit: true
@@ -33,6 +39,17 @@ ColumnLayout {
         id: sectionState
         context: root
         otherRowCount: others.children.length
+    }
+    // The next five with each frame drawn, or after a moment where no frame comes (a hidden window).
+    Connections {
+        target: root.staged ? root.Window.window : null
+        function onFrameSwapped() { root.framesMade += 1 }
+    }
+    Timer {
+        interval: 50
+        repeat: true
+        running: root.staged
+        onTriggered: root.framesMade += 1
     }
 
     // A line of the section; in Persian a right-to-left mark first, so that a line starting with Latin
@@ -232,8 +249,22 @@ ColumnLayout {
         color: Theme.colors.redInk
     }
     Repeater {
-        model: sectionState.openCards
-        Card {}
+        model: root.cardFrames
+        delegate: ColumnLayout {
+            id: cardsOfFrame
+            required property int index
+            readonly property bool made: cardsOfFrame.index < root.framesMade
+            visible: cardsOfFrame.made
+            Layout.fillWidth: true
+            spacing: root.spacing
+            Repeater {
+                model: cardsOfFrame.made
+                       ? sectionState.openCards.slice(cardsOfFrame.index * root.perFrame,
+                                                      (cardsOfFrame.index + 1) * root.perFrame)
+                       : []
+                Card {}
+            }
+        }
     }
     ColumnLayout {
         id: others

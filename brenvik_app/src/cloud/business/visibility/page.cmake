@@ -11,4 +11,4 @@ list(APPEND business_pages_tests
     visibility/tests/visibility_page_fixture.h
     visibility/tests/visibility_page_state_test.cpp
     visibility/tests/visibility_page_view_test.cpp)
-list(APPEND business_pages_qml VisibilityPage.qml)
+list(APPEND business_pages_qml VisibilityPage.qml FrameStaging.qml)

@@ -81,8 +81,24 @@ QVariantMap VisibilityHistoryView::toMap() const {
             {QStringLiteral("close"), closeLabel},  {QStringLiteral("confirm"), confirmLabel}};
 }
 
+// The card lists as last made, and the wording they were made in.
+struct VisibilityRecommendationsSection::CardLists {
+    QString wording;
+    QVariantList open;
+    QVariantList completed;
+    QVariantList dismissed;
+};
+
 VisibilityRecommendationsSection::VisibilityRecommendationsSection(QObject* parent)
-    : SessionView(parent) {}
+    : SessionView(parent) {
+    // The session tells many changes that move no card; only another wording makes the cards again.
+    connect(this, &SessionView::changed, this, [this] {
+        if (_cards && _cards->wording != wording()) {
+            _cards.reset();
+            emit cardsChanged();
+        }
+    });
+}
 
 VisibilityRecommendationsSection::~VisibilityRecommendationsSection() = default;
 
@@ -98,19 +114,23 @@ void VisibilityRecommendationsSection::setTenant(const QString& tenant) {
     if (tenant == _tenant)
         return;
     _tenant = tenant;
-    emit changed();
+    touch();
 }
 
 void VisibilityRecommendationsSection::setSiteId(qint64 siteId) {
     if (siteId == _siteId)
         return;
     _siteId = siteId;
-    emit changed();
+    touch();
 }
 
 void VisibilityRecommendationsSection::setRecommendations(Json recommendations) {
-    _recommendations = recommendations.is_array() ? std::move(recommendations) : Json::array();
-    emit changed();
+    Json list = recommendations.is_array() ? std::move(recommendations) : Json::array();
+    // The page hands its report's list again on each of its changes; the same list moves nothing.
+    if (list == _recommendations)
+        return;
+    _recommendations = std::move(list);
+    touch();
 }
 
 QVariantList VisibilityRecommendationsSection::recommendationList() const {
@@ -122,8 +142,11 @@ void VisibilityRecommendationsSection::setRecommendationList(const QVariantList&
 }
 
 void VisibilityRecommendationsSection::setMenuItems(Json items) {
-    _menuItems = items.is_array() ? std::move(items) : Json::array();
-    emit changed();
+    Json list = items.is_array() ? std::move(items) : Json::array();
+    if (list == _menuItems)
+        return;
+    _menuItems = std::move(list);
+    touch();
 }
 
 QVariantList VisibilityRecommendationsSection::menuItemList() const {
@@ -138,21 +161,21 @@ void VisibilityRecommendationsSection::setOtherRowCount(int count) {
     if (count == _otherRowCount)
         return;
     _otherRowCount = count;
-    emit changed();
+    touch();
 }
 
 void VisibilityRecommendationsSection::setOtherOpenCount(int count) {
     if (count == _otherOpenCount)
         return;
     _otherOpenCount = count;
-    emit changed();
+    touch();
 }
 
 void VisibilityRecommendationsSection::setContext(QQuickItem* context) {
     if (context == _context)
         return;
     _context = context;
-    emit changed();
+    touch();
 }
 
 std::vector<Json> VisibilityRecommendationsSection::group(const char* which) const {
@@ -282,25 +305,37 @@ QVariantMap VisibilityRecommendationsSection::card(const Json& recommendation) c
     };
 }
 
+void VisibilityRecommendationsSection::touch() {
+    _cards.reset();
+    emit cardsChanged();
+    emit changed();
+}
+
+const VisibilityRecommendationsSection::CardLists& VisibilityRecommendationsSection::cards() const {
+    if (!_cards) {
+        auto made = std::make_unique<CardLists>();
+        made->wording = wording();
+        for (const Json& recommendation : group("open"))
+            made->open.append(card(recommendation));
+        for (const Json& recommendation : group("completed"))
+            made->completed.append(card(recommendation));
+        for (const Json& recommendation : group("dismissed"))
+            made->dismissed.append(card(recommendation));
+        _cards = std::move(made);
+    }
+    return *_cards;
+}
+
 QVariantList VisibilityRecommendationsSection::openCards() const {
-    QVariantList cards;
-    for (const Json& recommendation : group("open"))
-        cards.append(card(recommendation));
-    return cards;
+    return cards().open;
 }
 
 QVariantList VisibilityRecommendationsSection::completedCards() const {
-    QVariantList cards;
-    for (const Json& recommendation : group("completed"))
-        cards.append(card(recommendation));
-    return cards;
+    return cards().completed;
 }
 
 QVariantList VisibilityRecommendationsSection::dismissedCards() const {
-    QVariantList cards;
-    for (const Json& recommendation : group("dismissed"))
-        cards.append(card(recommendation));
-    return cards;
+    return cards().dismissed;
 }
 
 QString VisibilityRecommendationsSection::completedTitle() const {
@@ -341,7 +376,7 @@ QCoro::Task<void> VisibilityRecommendationsSection::guarded(QPointer<VisibilityR
         co_return;
     self->_busy.insert(id);
     self->_error.clear();
-    emit self->changed();
+    self->touch();
     // The service's own sentence when it refused, none for any other failure.
     std::optional<std::optional<QString>> failure;
     try {
@@ -357,7 +392,7 @@ QCoro::Task<void> VisibilityRecommendationsSection::guarded(QPointer<VisibilityR
     if (failure)
         self->_error = failure->value_or(self->say("visRecFailed"));
     self->_busy.remove(id);
-    emit self->changed();
+    self->touch();
 }
 
 void VisibilityRecommendationsSection::act(const QString& id) {
@@ -399,7 +434,7 @@ QCoro::Task<void> VisibilityRecommendationsSection::runStatus(QPointer<Visibilit
                                                               Json recommendation) {
     const QString id = recommendationIdText(recommendation);
     self->_statusBusy.insert(id);
-    emit self->changed();
+    self->touch();
     const RecommendationActions actions{self->session(), self->_tenant, self->_siteId};
     try {
         auto sending = actions.toggleStatus(recommendation);
@@ -432,7 +467,7 @@ QCoro::Task<void> VisibilityRecommendationsSection::runFix(QPointer<VisibilityRe
     self->_fixedAt.insert(id, self->_hooks.now ? self->_hooks.now() : QDateTime::currentDateTime());
     self->_keptOpen.insert(id);
     self->_undoable.insert(id);
-    emit self->changed();
+    self->touch();
     emit self->recommendationFixed(id, true);
     if (self->_hooks.fixedChanged)
         self->_hooks.fixedChanged(id, true);
@@ -482,7 +517,7 @@ VisibilityRecommendationsSection::runNavigation(QPointer<VisibilityRecommendatio
         if (!self)
             co_return;
         self->_busy.remove(id);
-        emit self->changed();
+        self->touch();
         bool connect = false;
         if (self->_hooks.reviewLinkDialog) {
             auto asking = self->_hooks.reviewLinkDialog(link);
@@ -500,7 +535,7 @@ VisibilityRecommendationsSection::runNavigation(QPointer<VisibilityRecommendatio
     if (navigate.isEmpty())
         co_return;
     self->_busy.remove(id);
-    emit self->changed();
+    self->touch();
     auto fixing = route(self, navigate);
     co_await std::move(fixing);
 }
@@ -529,7 +564,7 @@ VisibilityRecommendationsSection::runHistory(QPointer<VisibilityRecommendationsS
     const std::optional<Json> change = undoableChange(entries);
     const VisibilityHistoryView view = historyView(*self->localizations(), entries, self->_menuItems);
     self->_busy.remove(id);
-    emit self->changed();
+    self->touch();
     bool confirmed = false;
     if (self->_hooks.historyDialog) {
         auto asking = self->_hooks.historyDialog(view);
@@ -555,7 +590,7 @@ VisibilityRecommendationsSection::runHistory(QPointer<VisibilityRecommendationsS
                 section->_fixedAt.remove(undoneId);
                 section->_keptOpen.remove(undoneId);
                 section->_undoable.remove(undoneId);
-                emit section->changed();
+                section->touch();
                 emit section->recommendationFixed(undoneId, false);
                 if (section->_hooks.fixedChanged)
                     section->_hooks.fixedChanged(undoneId, false);

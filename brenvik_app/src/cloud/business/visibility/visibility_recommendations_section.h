@@ -69,9 +69,9 @@ class VisibilityRecommendationsSection : public SessionView {
     Q_PROPERTY(QString heading READ heading NOTIFY changed)
     Q_PROPERTY(QString countLine READ countLine NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(QVariantList openCards READ openCards NOTIFY changed)
-    Q_PROPERTY(QVariantList completedCards READ completedCards NOTIFY changed)
-    Q_PROPERTY(QVariantList dismissedCards READ dismissedCards NOTIFY changed)
+    Q_PROPERTY(QVariantList openCards READ openCards NOTIFY cardsChanged)
+    Q_PROPERTY(QVariantList completedCards READ completedCards NOTIFY cardsChanged)
+    Q_PROPERTY(QVariantList dismissedCards READ dismissedCards NOTIFY cardsChanged)
     Q_PROPERTY(QString completedTitle READ completedTitle NOTIFY changed)
     Q_PROPERTY(QString dismissedTitle READ dismissedTitle NOTIFY changed)
     Q_PROPERTY(bool emptyShown READ emptyShown NOTIFY changed)
@@ -165,12 +165,19 @@ signals:
     void recommendationFixed(const QString& id, bool fixed);
     // Without a fix hook: the page's router is to open where the owner fixes `key`.
     void fixWanted(const QString& key);
+    // The card lists moved: the section's own state or its wording, not merely the session.
+    void cardsChanged();
 
 private:
     using Action = std::function<QCoro::Task<void>(QPointer<VisibilityRecommendationsSection>)>;
 
+    struct CardLists;
+
     std::shared_ptr<const AppLocalizations> localizations() const;
     QString say(const char* name) const;
+    // Every change of the section's own state: the cards are made again when next read.
+    void touch();
+    const CardLists& cards() const;
     std::optional<Json> find(const QString& id) const;
     QVariantMap card(const Json& recommendation) const;
     std::vector<Json> group(const char* which) const;
@@ -198,6 +205,7 @@ private:
     QSet<QString> _undoable{};
     QSet<QString> _keptOpen{};
     QString _error{};
+    mutable std::unique_ptr<CardLists> _cards{};
 };
 
 } // namespace brenvik

@@ -16,7 +16,7 @@ QtObject {
     property var hostPages: ({})
     property string wording: "en"
     readonly property bool canOpen: root.page("visibility") !== null
-    readonly property WebsitesScreenState screen: WebsitesScreenState {
+    readonly property HubVisibilityState state: HubVisibilityState {
         scope: root.scope
         wording: root.wording
     }
@@ -27,15 +27,15 @@ QtObject {
     }
     // What the details and ordering screens are made with.
     function detailsProperties() {
-        return {"model": root.screen.model, "wording": root.wording}
+        return {"model": root.state.model, "wording": root.wording}
     }
 
     function open(siteId) {
         if (!root.pages || !root.canOpen)
             return null
-        return root.pages.openHubPage(root.screen.words.visibilityTitle, root.page("visibility"), {
-            "session": root.screen.session,
-            "tenant": root.screen.tenant,
+        return root.pages.openHubPage(root.state.title, root.page("visibility"), {
+            "session": root.state.session,
+            "tenant": root.state.tenant,
             "siteId": siteId,
             "wording": root.wording,
             "open": (fix, closed) => root.route(fix, closed)
@@ -44,7 +44,7 @@ QtObject {
 
     function route(fix, closed) {
         const done = typeof closed === "function" ? closed : () => {}
-        const target = root.screen.fixTarget(fix)
+        const target = root.state.fixTarget(fix)
         if (target.section !== undefined && root.openSection) {
             root.openSection(target.section, done)
         } else if (target.page === "details" && root.pages && root.page("details")) {
@@ -59,9 +59,9 @@ QtObject {
     // The Google Maps guide with the host's panels, for the websites screen and for the "google" fix.
     property Component guidePage: Component {
         GoogleMapsGuide {
-            session: root.screen.session
-            tenant: root.screen.tenant
-            websiteAddress: root.screen.address
+            session: root.state.session
+            tenant: root.state.tenant
+            websiteAddress: root.state.address
             wording: root.wording
             pages: root.pages
             hoursPanel: root.page("googleHours")

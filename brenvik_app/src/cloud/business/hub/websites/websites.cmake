@@ -3,7 +3,8 @@
 list(APPEND hub_sources
     websites/websites_layout.cpp websites/websites_layout.h
     websites/websites_words.cpp websites/websites_words.h
-    websites/websites_screen.cpp websites/websites_screen.h)
+    websites/websites_screen.cpp websites/websites_screen.h
+    websites/hub_visibility_state.cpp websites/hub_visibility_state.h)
 # In the module's own folder, where the QML tools want its files.
 list(APPEND hub_qml WebsitesScreen.qml HubVisibility.qml)
 list(APPEND hub_tests

@@ -114,19 +114,6 @@ QVariantMap WebsitesScreen::words() const {
     return websites_words::words(_wording);
 }
 
-QVariantMap WebsitesScreen::fixTarget(const QString& fix) const {
-    if (fix == u"details")
-        return {{QStringLiteral("page"), fix}};
-    if (fix == u"google")
-        return {{QStringLiteral("page"), fix},
-                {QStringLiteral("title"), websites_words::word(_wording, QStringLiteral("googleTitle"))}};
-    if (fix == u"menu")
-        return {{QStringLiteral("section"), QStringLiteral("hub-menu")}};
-    if (fix == u"reviews")
-        return {{QStringLiteral("section"), QStringLiteral("hub-reviews")}};
-    return {{QStringLiteral("section"), QStringLiteral("hub-websites")}};
-}
-
 void WebsitesScreen::loadApps() {
     harlune::ui::AppModel* model = _scope.businessApi.model();
     if (!model)

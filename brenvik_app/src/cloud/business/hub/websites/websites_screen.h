@@ -75,9 +75,6 @@ public:
     Q_INVOKABLE void setWebsite(bool on);
     // Asks the engine for its apps again (the allowance counts).
     Q_INVOKABLE void loadApps();
-    // Where the visibility page's fix `fix` is made: {"section": a hub section} for "menu", "reviews" and
-    // anything unknown (the websites screen), {"page": "details"}, or {"page": "google", "title"}.
-    Q_INVOKABLE QVariantMap fixTarget(const QString& fix) const;
 
 signals:
     void changed();

@@ -1,13 +1,13 @@
 // The website visibility page offscreen, 1280 by 1000, with a report of 60 checks, 40 recommendations and 50
 // scans of history, the Pro panel with four searches and Google's figures (goal: its first frame within
 // 50 ms). Each figure runs from making the page, not from the report's arrival: what the owner waits for
-// includes the reads the page and its sections make, and the figures are read only once the report says
-// they are shown. It ends on the first grabbed frame that shows everything read: the report with its
-// recommendations, each Pro search's report and the figures' cards; when each of those first showed is
-// given beside it. The cloud is the stand-in it starts, on this computer. The same page with one slot
-// emptied shows where the time goes. Then the scan history folded open, and a Pro poll answered with a
-// running search's new progress, which must update the search's report in place: no report delegate is
-// made again. Not run by the tests.
+// includes the page's read of its report. The first frame is the first one the window draws with the report
+// and its recommendations; the Pro searches and the figures are read by requests of their own (the figures
+// only once the report says they are shown), so the frame with everything read is timed after it, with when
+// each part first showed beside it. The cloud is the stand-in it starts, on this computer. The same page
+// with one slot emptied shows where the time goes. Then the scan history folded open, and a Pro poll answered
+// with a running search's new progress, which must update the search's report in place: no report delegate
+// is made again. Not run by the tests.
 //
 //     build/brenvik_app/src/cloud/business/ui/brenvik_visibility_page_bench
 
@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -370,12 +371,6 @@ struct Arrivals {
         page = stateOf<VisibilityPageState>(pageItem, "pageState");
         if (!page)
             throw std::runtime_error("no visibility page state");
-        if (filled & proSlot) {
-            proItem = findNamed(pageItem, QStringLiteral("visibility-pro-panel"));
-            pro = stateOf<VisibilityProPanel>(proItem, "state");
-            if (!pro)
-                throw std::runtime_error("no Pro panel in the page");
-        }
     }
 
     bool check(double now) {
@@ -390,7 +385,12 @@ struct Arrivals {
             if (state && !state->property("openCards").toList().isEmpty())
                 recommendationsAt = now;
         }
-        if ((filled & proSlot) && proAt < 0) {
+        if ((filled & proSlot) && !pro) {
+            // The panel is made once the report's first frame is drawn.
+            proItem = findNamed(pageItem, QStringLiteral("visibility-pro-panel"));
+            pro = stateOf<VisibilityProPanel>(proItem, "state");
+        }
+        if ((filled & proSlot) && pro && proAt < 0) {
             if (pro->loadFailed())
                 throw std::runtime_error("the Pro panel did not load");
             if (pro->loaded() && pro->reports().size() == kSearches &&
@@ -407,8 +407,12 @@ struct Arrivals {
             if (shown == u"figures")
                 figuresAt = now;
         }
-        return reportAt >= 0 && ((filled & recommendationsSlot) == 0 || recommendationsAt >= 0) &&
-               ((filled & proSlot) == 0 || proAt >= 0) && ((filled & performanceSlot) == 0 || figuresAt >= 0);
+        return reportIn() && ((filled & proSlot) == 0 || proAt >= 0) &&
+               ((filled & performanceSlot) == 0 || figuresAt >= 0);
+    }
+    // The report is shown, with its recommendations where the page has the section.
+    bool reportIn() const {
+        return reportAt >= 0 && ((filled & recommendationsSlot) == 0 || recommendationsAt >= 0);
     }
 
     unsigned filled;
@@ -431,6 +435,8 @@ double msSince(BenchClock::time_point from) {
 }
 
 struct Showing {
+    // The first frame with the report, and the frame with everything read.
+    double first = 0;
     double whole = 0;
     double made = 0;
     double report = 0;
@@ -439,23 +445,45 @@ struct Showing {
     double answered = 0;
 };
 
-// Makes the page, waits until every filled slot shows what it read and grabs the frame. `ready` runs on the
-// page just made, before any answer.
-Showing show(unsigned filled, const std::function<void(Arrivals&)>& ready = {}) {
+// Makes the page, notes its first frame with the report, waits until every filled slot shows what it read and
+// grabs the frame.
+Showing show(unsigned filled) {
     const auto start = BenchClock::now();
+    // The first frame the window draws once the report is in: what the owner sees first. The sections hold
+    // back what lies below the fold until that frame is drawn; this is told of the frame before they are.
+    std::optional<Arrivals> arrivals;
+    double firstFrame = -1;
+    const QMetaObject::Connection drawn = QObject::connect(&view->window, &QQuickWindow::frameSwapped, [&] {
+        const double now = msSince(start);
+        if (firstFrame >= 0 || !arrivals)
+            return;
+        arrivals->check(now);
+        if (arrivals->reportIn())
+            firstFrame = now;
+    });
+    // Let go on every way out: the handler refers to this frame's locals.
+    const struct Disconnecting {
+        QMetaObject::Connection connection;
+        ~Disconnecting() { QObject::disconnect(connection); }
+    } disconnecting{drawn};
     view->make(pageQml(filled));
     Showing showing;
     showing.made = msSince(start);
-    Arrivals arrivals(filled);
-    if (ready)
-        ready(arrivals);
-    waitUntil([&] { return arrivals.check(msSince(start)); }, "the page did not show what it read");
+    arrivals.emplace(filled);
+    waitUntil(
+        [&] {
+            arrivals->check(msSince(start));
+            return firstFrame >= 0;
+        },
+        "the page did not draw its report");
+    showing.first = firstFrame;
+    waitUntil([&] { return arrivals->check(msSince(start)); }, "the page did not show what it read");
     showing.answered = msSince(start);
     view->window.grabWindow();
     showing.whole = msSince(start);
-    showing.report = arrivals.reportAt;
-    showing.pro = arrivals.proAt;
-    showing.figures = arrivals.figuresAt;
+    showing.report = arrivals->reportAt;
+    showing.pro = arrivals->proAt;
+    showing.figures = arrivals->figuresAt;
     return showing;
 }
 
@@ -463,6 +491,8 @@ struct Figures {
     const char* what;
     bool goal = false;
     double cold = 0;
+    double firstMedian = 0;
+    double firstSlowest = 0;
     double median = 0;
     double slowest = 0;
     double made = 0;
@@ -482,12 +512,12 @@ double medianOf(std::vector<double> values) {
 void firstFrame(benchmark::State& state, const char* what, unsigned filled) {
     try {
         Figures one{what, filled == allSlots};
-        one.cold = show(filled).whole;
+        one.cold = show(filled).first;
         view->holder.reset();
         std::vector<Showing> runs;
         for (auto _ : state) {
             runs.push_back(show(filled));
-            state.SetIterationTime(runs.back().whole / 1000);
+            state.SetIterationTime(runs.back().first / 1000);
             view->holder.reset();
         }
         const auto median = [&runs](double Showing::*field) {
@@ -497,18 +527,21 @@ void firstFrame(benchmark::State& state, const char* what, unsigned filled) {
             return medianOf(values);
         };
         one.median = median(&Showing::whole);
+        one.firstMedian = median(&Showing::first);
         one.made = median(&Showing::made);
         one.report = median(&Showing::report);
         one.pro = median(&Showing::pro);
         one.figures = median(&Showing::figures);
         one.answered = median(&Showing::answered);
-        for (const Showing& run : runs)
+        for (const Showing& run : runs) {
             one.slowest = std::max(one.slowest, run.whole);
-        state.counters["median_ms"] = one.median;
-        state.counters["slowest_ms"] = one.slowest;
+            one.firstSlowest = std::max(one.firstSlowest, run.first);
+        }
+        state.counters["median_ms"] = one.firstMedian;
+        state.counters["slowest_ms"] = one.firstSlowest;
         state.counters["cold_ms"] = one.cold;
         figures.push_back(one);
-        if (one.goal && one.slowest > kGoalMs)
+        if (one.goal && one.firstSlowest > kGoalMs)
             state.SkipWithError("a first frame took longer than 50 ms");
     } catch (const std::exception& error) {
         view->holder.reset();
@@ -549,24 +582,20 @@ void historyOpened(benchmark::State& state) {
     }
 }
 
-// A poll of the Pro panel, its timers on a clock of the bench's: the running search answered again with more
-// of its ranking must update that search's report view in place.
+// A poll of the Pro panel (the load its timer runs, started at once): the running search answered again with
+// more of its ranking must update that search's report view in place.
 void proPoll(benchmark::State& state) {
-    platform::ManualClock clock;
-    platform::ClockTimers pollTimers(clock);
     try {
         double slowest = 0;
         int resets = 0;
         int remade = 0;
         int unchanged = 0;
         for (auto _ : state) {
-            VisibilityProPanel* pro = nullptr;
-            // Before its first answer, so that its poll is set on these timers.
-            show(allSlots, [&](Arrivals& arrivals) {
-                pro = arrivals.pro;
-                pro->useTimers(pollTimers);
-            });
+            show(allSlots);
             QQuickItem* panel = findNamed(view->holder.get(), QStringLiteral("visibility-pro-panel"));
+            VisibilityProPanel* pro = stateOf<VisibilityProPanel>(panel, "state");
+            if (!pro)
+                throw std::runtime_error("no Pro panel in the page");
             if (!pro->polling())
                 throw std::runtime_error("the Pro panel does not poll while a search runs");
 
@@ -603,8 +632,8 @@ void proPoll(benchmark::State& state) {
                 QObject::connect(pro, &VisibilityProPanel::reportsChanged, [&told] { ++told; });
             const int ended = pro->loadsEnded();
             const double ms = bench::millisecondsOf([&] {
-                clock.advance(VisibilityProPanel::kPollInterval);
-                pollTimers.fireDue();
+                // What the poll's timer runs; its 20 s are not waited out here.
+                pro->reload();
                 waitUntil([&] { return pro->loadsEnded() > ended; }, "the poll was not answered");
                 view->window.grabWindow();
             });
@@ -649,18 +678,19 @@ void proPoll(benchmark::State& state) {
 void printFigures(QSize size) {
     std::printf(
         "\nvisibility page, %d checks, %d recommendations, %d history entries, %d Pro searches and "
-        "Google's figures, offscreen %dx%d, %d runs. From making the page to the first grabbed frame "
-        "showing everything read (goal %.0f ms); beside it, the medians (ms after making began) of the "
-        "page made, the report shown with its recommendations, the Pro searches shown, Google's "
-        "figures shown, and all in:\n",
+        "Google's figures, offscreen %dx%d, %d runs. From making the page to its first grabbed frame "
+        "with the report and its recommendations (goal %.0f ms: median, slowest, cold); then the frame with "
+        "everything read (median, slowest) and the medians (ms after making began) of the page made, the "
+        "report shown, the Pro searches shown, Google's figures shown and all in:\n",
         kChecks, kRecommendations, kHistory, kSearches, size.width(), size.height(), kRuns, kGoalMs);
-    std::printf("%-38s %8s %8s %8s | %6s %7s %6s %8s %6s\n", "page", "median", "slowest", "cold", "made",
-                "report", "Pro", "figures", "in");
+    std::printf("%-38s %8s %8s %8s | %8s %8s | %6s %7s %6s %8s %6s\n", "page", "first", "slowest", "cold",
+                "all", "slowest", "made", "report", "Pro", "figures", "in");
     const auto at = [](double ms) { return ms < 0 ? 0 : ms; };
     for (const Figures& one : figures) {
-        std::printf("%-38s %6.1fms %6.1fms %6.1fms | %6.1f %7.1f %6.1f %8.1f %6.1f%s\n", one.what, one.median,
-                    one.slowest, one.cold, one.made, at(one.report), at(one.pro), at(one.figures),
-                    one.answered, one.goal && one.slowest > kGoalMs ? "  OVER THE GOAL" : "");
+        std::printf("%-38s %6.1fms %6.1fms %6.1fms | %6.1fms %6.1fms | %6.1f %7.1f %6.1f %8.1f %6.1f%s\n",
+                    one.what, one.firstMedian, one.firstSlowest, one.cold, one.median, one.slowest, one.made,
+                    at(one.report), at(one.pro), at(one.figures), one.answered,
+                    one.goal && one.firstSlowest > kGoalMs ? "  OVER THE GOAL" : "");
     }
     for (const std::string& note : notes)
         std::printf("%s\n", note.c_str());

@@ -95,17 +95,23 @@ TEST_F(VisibilityPageViewTest, TheHubsRouterOpensEachFixAndTheReportLoadsOnceIts
                         {"id", "g"},
                         {"fix_action", "google"},
                         {"navigate", "google"}});
-    layReport(visibilityReport(Json::array({visibilityCheck("hours", "needs_attention", "details")}),
-                               Json{{"recommendations_enabled", true},
-                                    {"recommendations", Json::array({Json{{"id", "g"},
-                                                                          {"fix_action", "google"},
-                                                                          {"status", "open"},
-                                                                          {"problem", "Not on Google"}}})}}));
+    // More open recommendations than the first frame makes: the others follow with the next.
+    Json recommendations = Json::array(
+        {Json{{"id", "g"}, {"fix_action", "google"}, {"status", "open"}, {"problem", "Not on Google"}}});
+    for (int more = 1; more <= 7; ++more)
+        recommendations.push_back(Json{{"id", "p" + std::to_string(more)},
+                                       {"fix_action", "fill_phone"},
+                                       {"status", "open"},
+                                       {"problem", "No phone number"}});
+    layReport(
+        visibilityReport(Json::array({visibilityCheck("hours", "needs_attention", "details")}),
+                         Json{{"recommendations_enabled", true}, {"recommendations", recommendations}}));
     VisibilityPageState* state =
-        showPage(QStringLiteral("en"), Look{}, QSize(1200, 1100), QString::fromLatin1(kRecordingRouter));
+        showPage(QStringLiteral("en"), Look{}, QSize(1200, 2400), QString::fromLatin1(kRecordingRouter));
     ASSERT_TRUE(state);
     // The section stands in for the Things to fix panel and holds the page's own rows.
     ASSERT_TRUE(waitShown(QStringLiteral("recommendation-g-main")));
+    EXPECT_TRUE(waitShown(QStringLiteral("recommendation-p7-main")));
     EXPECT_FALSE(shownNow(QStringLiteral("visibility-checks")));
     QQuickItem* section = item(QStringLiteral("visibility-recommendations"));
     QQuickItem* row = item(QStringLiteral("visibility-fix-hours"));
@@ -157,6 +163,8 @@ TEST_F(VisibilityPageViewTest, FailedLoadRetries) {
     VisibilityPageState* state = showPage(QStringLiteral("en"), Look{}, QSize(800, 600));
     ASSERT_TRUE(state);
     ASSERT_TRUE(waitShown(QStringLiteral("visibility-retry")));
+    // The paid panel is shown whatever became of the report.
+    EXPECT_TRUE(waitShown(QStringLiteral("visibility-pro-panel")));
     EXPECT_EQ(textOf(QStringLiteral("visibility-load-error-text")),
               QStringLiteral("The report is <b>resting</b>."));
     EXPECT_EQ(item(QStringLiteral("visibility-load-error-text"))->property("textFormat").toInt(), 0);
