@@ -1,7 +1,5 @@
 #include "brenvik_app/src/cloud/business/visibility/tests/visibility_page_fixture.h"
-
-#include <QCoroSignal>
-#include <QTimer>
+#include "platform/async/wakeup.h"
 
 #include <chrono>
 
@@ -375,16 +373,15 @@ TEST_F(VisibilityPageTest, TheLastReportStaysUntilTheNewestAnswer) {
     EXPECT_EQ(scoreText("scoreText"), QStringLiteral("90 / 100"));
 }
 
-QCoro::Task<void> visibilityFixScreenClosed(QTimer* closed) {
-    co_await qCoro(closed, &QTimer::timeout);
+QCoro::Task<void> visibilityFixScreenClosed(platform::Wakeup* closed) {
+    co_await closed->wait();
 }
 
 TEST_F(VisibilityPageTest, AFixOpensItsScreenAndReloadsWhenItCloses) {
     enter();
     VisibilityPageState& shown = openPage();
     QStringList opened;
-    QTimer closed;
-    closed.setSingleShot(true);
+    platform::Wakeup closed;
     shown.setOnFix([&](QString fix) {
         opened << fix;
         return visibilityFixScreenClosed(&closed);
@@ -393,14 +390,14 @@ TEST_F(VisibilityPageTest, AFixOpensItsScreenAndReloadsWhenItCloses) {
     QCoreApplication::processEvents();
     EXPECT_EQ(opened, QStringList({"details"}));
     EXPECT_EQ(shown.loadsStarted(), 1);
-    closed.start(0);
+    closed.wake();
     ASSERT_TRUE(waitLoads(2));
     EXPECT_EQ(sent("GET", kReportPath).size(), 2u);
     // A page closed while the screen is open loads nothing afterwards.
     shown.fix(QStringLiteral("menu"));
     QCoreApplication::processEvents();
     page.reset();
-    closed.start(0);
+    closed.wake();
     QTest::qWait(0);
     QCoreApplication::processEvents();
     EXPECT_EQ(opened, QStringList({"details", "menu"}));

@@ -1,7 +1,5 @@
 #include "brenvik_app/src/cloud/business/visibility/tests/visibility_page_fixture.h"
-
-#include <QCoroSignal>
-#include <QTimer>
+#include "platform/async/wakeup.h"
 
 namespace brenvik::visibility_testing {
 namespace {
@@ -38,8 +36,8 @@ protected:
     }
 };
 
-QCoro::Task<void> visibilityViewFixClosed(QTimer* closed) {
-    co_await qCoro(closed, &QTimer::timeout);
+QCoro::Task<void> visibilityViewFixClosed(platform::Wakeup* closed) {
+    co_await closed->wait();
 }
 
 TEST_F(VisibilityPageViewTest, WideReportSendsItsFixesAndScans) {
@@ -61,8 +59,7 @@ TEST_F(VisibilityPageViewTest, WideReportSendsItsFixesAndScans) {
     EXPECT_LT(scorePanel->mapToScene(QPointF(0, 0)).x(), checksPanel->mapToScene(QPointF(0, 0)).x());
     savePicture(QStringLiteral("visibility_page_good_light"));
     QStringList opened;
-    QTimer closed;
-    closed.setSingleShot(true);
+    platform::Wakeup closed;
     state->setOnFix([&](QString fix) {
         opened << fix;
         return visibilityViewFixClosed(&closed);
@@ -70,7 +67,7 @@ TEST_F(VisibilityPageViewTest, WideReportSendsItsFixesAndScans) {
     ASSERT_TRUE(press(QStringLiteral("visibility-fix-hours")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 5000));
     EXPECT_EQ(opened, QStringList({"details"}));
-    closed.start(0);
+    closed.wake();
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->loadsEnded() >= 2; }, 10'000));
     // The history opens from its title row.
     EXPECT_FALSE(shownNow(QStringLiteral("visibility-history-0")));

@@ -99,10 +99,22 @@ QString zbarRead(const QByteArray& png) {
 
 class VisibilityReviewLinkDialog : public ::testing::Test {
 protected:
-    ~VisibilityReviewLinkDialog() override { harness.reset(); }
+    ~VisibilityReviewLinkDialog() override {
+        closeOpenDialog();
+        harness.reset();
+    }
+
+    // A dialog a test leaves open is dismissed, so its wait ends before the window goes.
+    void closeOpenDialog() {
+        if (!opened || result.done())
+            return;
+        harlune::ui::testing::pressKey(harness->window(), Qt::Key_Escape);
+        QTest::qWaitFor([&] { return result.done(); }, 5000);
+    }
 
     // The dialog opened over a host in the wording, the host's share sheet the recording one.
     void open(std::optional<QString> link, const QString& wording = QStringLiteral("en"), Look look = {}) {
+        closeOpenDialog();
         const QString body =
             QStringLiteral("Item { objectName: \"host\"; anchors.fill: parent; property string "
                            "wording: \"%1\" }")
@@ -115,6 +127,7 @@ protected:
         ASSERT_TRUE(attached);
         attached->setSheet(&sheet);
         result = startTask(showVisibilityReviewLinkDialog(host, std::move(link)));
+        opened = true;
         ASSERT_TRUE(harlune::ui::testing::waitShown(*harness, QStringLiteral("review-link-content")));
         harness->grab();
     }
@@ -158,6 +171,7 @@ protected:
     std::shared_ptr<ReviewShareTarget> target = std::make_shared<ReviewShareTarget>();
     ShareSheet sheet{target};
     Started<std::optional<bool>> result;
+    bool opened = false;
 };
 
 TEST_F(VisibilityReviewLinkDialog, WithALinkShowsItsQrTheLinkAndTheWaysToPassItOn) {
