@@ -109,7 +109,7 @@ protected:
         if (!opened || result.done())
             return;
         harlune::ui::testing::pressKey(harness->window(), Qt::Key_Escape);
-        QTest::qWaitFor([&] { return result.done(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result.done(); }, 5000));
     }
 
     // The dialog opened over a host in the wording, the host's share sheet the recording one.
