@@ -200,8 +200,7 @@ QVariantMap DevicesScreen::words() const {
 }
 
 QString DevicesScreen::tenant() const {
-    const Workspace* workspace = _scope.workspace();
-    return workspace ? workspace->id : QString();
+    return _scope.tenant();
 }
 
 void DevicesScreen::fill() {

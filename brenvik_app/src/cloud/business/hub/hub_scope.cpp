@@ -14,6 +14,11 @@ const Workspace* HubScope::workspace() const {
     return &*session->workspace();
 }
 
+QString HubScope::tenant() const {
+    const Workspace* current = workspace();
+    return current ? current->id : QString();
+}
+
 bool HubScope::allows(const QString& key) const {
     return canOpen(workspace(), key);
 }

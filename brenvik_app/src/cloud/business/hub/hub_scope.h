@@ -46,6 +46,8 @@ struct HubScope {
 
     // The seen workspace, else the session's current one; null without either.
     const Workspace* workspace() const;
+    // That workspace's id; empty without one.
+    QString tenant() const;
     // `Workspace.canOpen` of the current workspace for a page or tab key ("page.management", "tab.sales").
     bool allows(const QString& key) const;
     // The overview's name when present and not empty, else the workspace's name, else empty.

@@ -28,9 +28,13 @@ ColumnLayout {
     // A long report would hold the page back: the open cards are made five to a frame, the first five with
     // the page's first frame; the page's rows under them come once every card is made.
     readonly property int perFrame: 5
-    property int framesMade: 1
     readonly property int cardFrames: Math.ceil(sectionState.openCards.length / root.perFrame)
-    readonly property bool staged: root.framesMade < root.cardFrames
+    readonly property int framesMade: 1 + root.cardStaging.drawn
+    readonly property bool staged: root.cardStaging.waiting
+    readonly property FrameStaging cardStaging: FrameStaging {
+        view: root
+        frames: root.cardFrames - 1
+    }
     spacing: 12
     LayoutMirroring.enabled: root.rtl
     LayoutMirroring.childrenInherit: true
@@ -40,18 +44,6 @@ ColumnLayout {
         context: root
         otherRowCount: others.children.length
     }
-    // The next five with each frame drawn, or after a moment where no frame comes (a hidden window).
-    Connections {
-        target: root.staged ? root.Window.window : null
-        function onFrameSwapped() { root.framesMade += 1 }
-    }
-    Timer {
-        interval: 50
-        repeat: true
-        running: root.staged
-        onTriggered: root.framesMade += 1
-    }
-
     // A line of the section; in Persian a right-to-left mark first, so that a line starting with Latin
     // letters (a service's title, "QR") still reads right to left.
     component Words: Text {

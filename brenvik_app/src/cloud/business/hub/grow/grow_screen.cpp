@@ -100,8 +100,7 @@ CloudSession* GrowScreenState::session() const {
 }
 
 QString GrowScreenState::tenant() const {
-    const Workspace* workspace = _scope.workspace();
-    return workspace ? workspace->id : QString();
+    return _scope.tenant();
 }
 
 void GrowScreenState::copyLink(const QString& link, const QString& copied, QQuickItem* context) {

@@ -175,8 +175,7 @@ QVariant BusinessSettingsState::shownScope() const {
 }
 
 QString BusinessSettingsState::tenant() const {
-    const Workspace* workspace = _scope.workspace();
-    return workspace ? workspace->id : QString();
+    return _scope.tenant();
 }
 
 QVariant BusinessSettingsState::app() const {

@@ -2,7 +2,6 @@
 
 #include "brenvik_app/src/cloud/business/hub/websites/websites_words.h"
 #include "brenvik_app/src/cloud/session.h"
-#include "brenvik_app/src/workspace.h"
 #include "harlune_ui/state/app_model.h"
 
 namespace brenvik {
@@ -34,8 +33,7 @@ QObject* HubVisibilityState::modelObject() const {
 }
 
 QString HubVisibilityState::tenant() const {
-    const Workspace* workspace = _scope.workspace();
-    return workspace ? workspace->id : QString();
+    return _scope.tenant();
 }
 
 QString HubVisibilityState::address() const {

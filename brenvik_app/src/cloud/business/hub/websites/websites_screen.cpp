@@ -66,8 +66,7 @@ QObject* WebsitesScreen::modelObject() const {
 }
 
 QString WebsitesScreen::tenant() const {
-    const Workspace* workspace = _scope.workspace();
-    return workspace ? workspace->id : QString();
+    return _scope.tenant();
 }
 
 qint64 WebsitesScreen::app() const {
