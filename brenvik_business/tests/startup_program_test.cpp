@@ -24,6 +24,8 @@
 #include "harlune_ui/state/data_api.h"
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/pages/engine_pages.h"
+#include "harlune_ui/ui/site_preview/web_site_state.h"
+#include "harlune_ui/ui/site_preview/web_view_support.h"
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
 #include "platform/testing/fetching_url_opener.h"
@@ -36,6 +38,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJSValue>
+#include <QProcess>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1084,6 +1087,93 @@ TEST(StartupProgram, AnOrderWaitingForTheBusinessRingsOnMyBusinessAndAcceptingIt
             accepted = sent.value("body", Json::object()).value("accepted", false) == true;
     }
     EXPECT_TRUE(accepted) << requests.dump();
+}
+
+// The design grid shows live pages of the cloud's previews, which only a real web view draws: the walk runs
+// itself again under Xvfb with the web views on and reads the outcome there.
+void ownerOpensTheDesignGridWithLiveThumbnails() {
+    harlune::ui::WebViewSupport::instance().setEnabled(true);
+    ASSERT_TRUE(harlune::ui::WebViewSupport::instance().available())
+        << harlune::ui::WebViewSupport::blockedBecause().toStdString();
+    testing::RemoteEngine remote;
+    // The business's website is its café app.
+    ASSERT_NO_FATAL_FAILURE(addCafe(remote, 0));
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    // A cold start of the browser engine on a busy machine takes its time; the waits end as soon as the page
+    // is there. The websites screen offers the design once the overview names the site.
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-management")) != nullptr; }, 90s));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-management")));
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("business-hub")) != nullptr; }, 90s));
+    QObject* hub = program->shown(QStringLiteral("business-hub"))->property("hubState").value<QObject*>();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return hub->property("overviewLoaded").toBool(); }, 90s));
+    ASSERT_NO_FATAL_FAILURE(openHubSection(*program, QStringLiteral("hub-websites")));
+    const bool offered =
+        waitUntil([&] { return program->shown(QStringLiteral("websites-design")) != nullptr; }, 90s);
+    if (!offered)
+        program->shot(QStringLiteral("startup-cloud-website-design-missing"));
+    ASSERT_TRUE(offered);
+    QQuickItem* row = program->shown(QStringLiteral("websites-design"));
+    ASSERT_TRUE(row->isEnabled()) << "the hub offers no design page";
+    scrollIntoView(row);
+    harlune::ui::testing::clickItem(&program->window, row);
+    ASSERT_TRUE(program->waitShown(QStringLiteral("design-grid")));
+    QObject* screen =
+        program->shown(QStringLiteral("website-design-screen"))->property("state").value<QObject*>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return screen->property("previewKnown").toBool(); }, 90s))
+        << screen->property("error").toString().toStdString();
+    // The first design's thumbnail is the cloud's preview page of it at its first palette.
+    const QVariantMap first = screen->property("tiles").toList().front().toMap();
+    const QUrl expected(first.value(QStringLiteral("thumbnail")).toString());
+    ASSERT_TRUE(expected.path().endsWith(QStringLiteral("/") + first.value(QStringLiteral("id")).toString()));
+    QQuickItem* tile = program->shown(first.value(QStringLiteral("key")).toString());
+    ASSERT_NE(tile, nullptr);
+    QQuickItem* view = harlune::ui::testing::findItem(tile, QStringLiteral("site-view"));
+    ASSERT_NE(view, nullptr);
+    auto* site = view->property("site").value<harlune::ui::WebSiteState*>();
+    ASSERT_NE(site, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return site->loaded() && site->pageUrl() == expected; }, 90s))
+        << site->pageUrl().toString().toStdString();
+    EXPECT_FALSE(site->failed());
+    // The web view shows, not the colour placeholder.
+    EXPECT_TRUE(view->property("available").toBool());
+    EXPECT_EQ(harlune::ui::testing::findItem(tile, QStringLiteral("design-placeholder")), nullptr);
+    program->shot(QStringLiteral("startup-cloud-website-design"));
+    program.reset();
+    harlune::ui::WebViewSupport::instance().setEnabled(false);
+}
+
+TEST(StartupProgram, AnOwnerOpensTheWebsiteDesignGridWithLiveThumbnailsUnderX) {
+    if (qEnvironmentVariableIsSet("BRENVIK_DESIGN_UNDER_X")) {
+        ownerOpensTheDesignGridWithLiveThumbnails();
+        return;
+    }
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BRENVIK_DESIGN_UNDER_X"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The browser engine's sandbox does not run as root; the pages are the stand-in's own.
+    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    // Nothing leaves the machine: every address but the loopback ones goes to a proxy where nothing listens.
+    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+               QStringLiteral("--proxy-server=http://127.0.0.1:9"));
+    env.remove(QStringLiteral("HARLUNE_NO_WEB_VIEW"));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(
+        QStringLiteral("xvfb-run"),
+        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
+         QCoreApplication::applicationFilePath(),
+         QStringLiteral(
+             "--gtest_filter=StartupProgram.AnOwnerOpensTheWebsiteDesignGridWithLiveThumbnailsUnderX")});
+    ASSERT_TRUE(run.waitForStarted()) << "xvfb-run is missing";
+    ASSERT_TRUE(run.waitForFinished(300000));
+    const QByteArray output = run.readAll();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 } // namespace

@@ -167,6 +167,15 @@ QCoro::Task<SiteDesign> siteDesign(ControlApi& api, QString tenantId, qint64 sit
     co_return SiteDesign::fromJson(answer, api.baseUri());
 }
 
+QCoro::Task<void> setSiteDesign(ControlApi& api, QString tenantId, qint64 siteId, qint64 theme,
+                                qint64 palette) {
+    RequestOptions options;
+    options.body = Json{{"theme", theme}, {"palette", palette}};
+    auto request = api._request(QByteArrayLiteral("PUT"),
+                                business_fields::sitePath(tenantId, siteId, "/design"), options);
+    co_await std::move(request);
+}
+
 QCoro::Task<void> setSiteLevel(ControlApi& api, QString tenantId, qint64 siteId, qint64 level) {
     RequestOptions options;
     options.body = Json{{"level", level}};

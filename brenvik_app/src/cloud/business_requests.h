@@ -147,6 +147,9 @@ struct TotpSetup {
 
 // GET "/api/t/{tenant}/sites/{site}/design".
 QCoro::Task<SiteDesign> siteDesign(ControlApi& api, QString tenantId, qint64 siteId);
+// PUT "/api/t/{tenant}/sites/{site}/design" with exactly {"theme", "palette"}; the answer is not read.
+QCoro::Task<void> setSiteDesign(ControlApi& api, QString tenantId, qint64 siteId, qint64 theme,
+                                qint64 palette);
 // PUT "/api/t/{tenant}/sites/{site}/level" with {"level"}.
 QCoro::Task<void> setSiteLevel(ControlApi& api, QString tenantId, qint64 siteId, qint64 level);
 // GET "/api/t/{tenant}/sites/{site}/level": the answer's whole-number "level" (0 when it has none).

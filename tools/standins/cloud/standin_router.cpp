@@ -43,6 +43,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addVisibilityProControlRoute(router, state);
         addGoogleHoursControlRoute(router, state);
         addGooglePerformanceControlRoute(router, state);
+        addWebsiteControlRoute(router, state);
     }
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
@@ -59,6 +60,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addBillingRoutes(routes, state);
     addOnboardingRoutes(routes, state);
     addBusinessRoutes(routes, state);
+    addWebsiteDesignRoutes(routes, state);
     addFrameRoutes(routes, state);
     addSafetyRoutes(routes, state);
     addAgreementRoutes(routes, state);
@@ -98,6 +100,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addVisibilityProRoutes(routes, state);
     addGoogleHoursRoutes(routes, state);
     addGooglePerformanceRoutes(routes, state);
+    addWebsiteRoutes(routes, state);
     routes.finish();
     return router;
 }

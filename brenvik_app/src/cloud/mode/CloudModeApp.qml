@@ -143,7 +143,14 @@ Item {
                     "ordering": orderingScreen,
                     "googleHours": googleHoursPanel,
                     "googleFigures": googleFigures,
-                    "visibilityPro": visibilityPro
+                    "visibilityPro": visibilityPro,
+                    "design": websiteDesign,
+                    "texts": websiteTexts,
+                    "socialLinks": socialLinks,
+                    "levelPicker": websiteLevel,
+                    "domains": websiteDomains,
+                    "address": websiteAddress,
+                    "qrDesigner": qrDesigner
                 })
         }
     }
@@ -172,6 +179,37 @@ Item {
     Component {
         id: visibilityPro
         VisibilityProPanel {}
+    }
+    // The website's settings the websites screen leads to: its design (owners), texts and layout, social
+    // links and own domains ("website_manage"), its level, and its address (owners and admins).
+    Component {
+        id: websiteDesign
+        WebsiteDesignScreen {}
+    }
+    Component {
+        id: websiteTexts
+        WebsiteTextsScreen {}
+    }
+    Component {
+        id: socialLinks
+        SocialLinksEditor {}
+    }
+    Component {
+        id: websiteLevel
+        WebsiteLevelPicker {}
+    }
+    Component {
+        id: websiteDomains
+        WebsiteDomainsScreen {}
+    }
+    Component {
+        id: websiteAddress
+        WebsiteAddressScreen {}
+    }
+    // The printed QR cards, opened from the grow page's print button.
+    Component {
+        id: qrDesigner
+        QrDesignerScreen {}
     }
     // The owner's menu; its dish editor and fix list open as pages of the hub that opened it.
     Component {

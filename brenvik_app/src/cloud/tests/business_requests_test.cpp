@@ -478,3 +478,36 @@ TEST_F(BusinessRequestCalls, RefusalsPassUnchanged) {
         EXPECT_EQ(error.details().value("plan", std::string()), "pro");
     }
 }
+
+TEST_F(BusinessRequestCalls, SiteDesignIsPutAsTwoWholeNumbersAndItsAnswerIsNotRead) {
+    struct Case {
+        const char* name;
+        Json answer;
+    };
+    // Whatever a 2xx answer holds, the save is done.
+    const std::vector<Case> cases = {
+        {"empty", Json::object()},
+        {"echo", Json{{"theme", "203"}, {"palette", 2.5}}},
+        {"list", Json::array({1, 2})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer(c.answer);
+        runTask(setSiteDesign(api, QStringLiteral("biz/x y"), 12, 203, 2));
+        const HttpPeer::Seen& seen = lastSeen();
+        EXPECT_EQ(seen.method, "PUT");
+        EXPECT_EQ(seen.target, "/api/t/biz%2Fx%20y/sites/12/design");
+        EXPECT_EQ(seen.json(), (Json{{"theme", 203}, {"palette", 2}}));
+        EXPECT_TRUE(seen.json()["theme"].is_number_integer());
+        EXPECT_TRUE(seen.json()["palette"].is_number_integer());
+        EXPECT_EQ(seen.keys(), (std::vector<std::string>{"theme", "palette"}));
+    }
+    answer(Json{{"error", Json{{"code", "unknown_theme"}, {"message", "Choose one of the designs."}}}}, 400);
+    try {
+        runTask(setSiteDesign(api, QStringLiteral("biz"), 12, 999, 1));
+        ADD_FAILURE() << "the save did not fail";
+    } catch (const ApiException& error) {
+        EXPECT_EQ(error.status(), 400);
+        EXPECT_EQ(error.message(), QStringLiteral("Choose one of the designs."));
+    }
+}

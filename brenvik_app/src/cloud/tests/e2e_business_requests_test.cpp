@@ -82,6 +82,8 @@ TEST_F(StandinBusinessRequests, EachFunctionOnTheWire) {
     const std::vector<Case> cases = {
         {"site design", ignoringAnswer<SiteDesign>([&] { return siteDesign(api, oddTenantId, 7); }), "GET",
          tenantPath + "/sites/7/design", Json::object(), nullptr},
+        {"set site design", ignoringAnswer<void>([&] { return setSiteDesign(api, oddTenantId, 7, 203, 2); }),
+         "PUT", tenantPath + "/sites/7/design", Json::object(), Json{{"theme", 203}, {"palette", 2}}},
         {"set site level", ignoringAnswer<void>([&] { return setSiteLevel(api, oddTenantId, 7, 2); }), "PUT",
          tenantPath + "/sites/7/level", Json::object(), Json{{"level", 2}}},
         {"site level", ignoringAnswer<qint64>([&] { return siteLevel(api, oddTenantId, 7); }), "GET",
@@ -134,12 +136,20 @@ TEST_F(StandinBusinessRequests, EachFunctionOnTheWire) {
 
 TEST_F(StandinBusinessRequests, AnswersReadAsTheClientNeedsThem) {
     ControlApi& api = *owner;
+    // A site without a saved design, then with one; the preview pages sit under the business and site.
+    const SiteDesign unsaved = runBusiness(siteDesign(api, bakeryId, 7));
+    EXPECT_EQ(unsaved.palette, 1);
+    EXPECT_FALSE(unsaved.theme);
+    QUrl preview = cloud->url();
+    preview.setPath(QStringLiteral("/preview/olivias-bakery/7"));
+    EXPECT_EQ(unsaved.previewUrl, preview.toString(QUrl::FullyEncoded));
+    runBusiness(setSiteDesign(api, bakeryId, 7, 2, 3));
     const SiteDesign design = runBusiness(siteDesign(api, bakeryId, 7));
     EXPECT_EQ(design.palette, 3);
     EXPECT_EQ(design.theme, 2);
-    QUrl preview = cloud->url();
-    preview.setPath(QStringLiteral("/preview/olivias-bakery/7"));
-    EXPECT_EQ(design.previewUrl, preview.toString(QUrl::FullyEncoded));
+    EXPECT_EQ(design.previewUrl, unsaved.previewUrl);
+    // Another site of the same business keeps its own.
+    EXPECT_FALSE(runBusiness(siteDesign(api, bakeryId, 8)).theme);
 
     EXPECT_EQ(runBusiness(siteLevel(api, bakeryId, 7)), 1);
     runBusiness(setSiteLevel(api, bakeryId, 7, 3));
@@ -202,6 +212,15 @@ TEST_F(StandinBusinessRequests, RefusalsReachTheCallerUnchanged) {
              return platformStatement(*owner, QStringLiteral("biz_nowhere"));
          }),
          404, "not_found"},
+        {"a member may not change the design",
+         ignoringAnswer<void>([&] { return setSiteDesign(*section, bakeryId, 7, 203, 1); }), 403,
+         "forbidden"},
+        {"a design the cloud does not know",
+         ignoringAnswer<void>([&] { return setSiteDesign(*owner, bakeryId, 7, 150, 1); }), 400,
+         "invalid_request"},
+        {"a palette the design does not have",
+         ignoringAnswer<void>([&] { return setSiteDesign(*owner, bakeryId, 7, 208, 3); }), 400,
+         "invalid_request"},
         {"a level the cloud refuses",
          ignoringAnswer<void>([&] { return setSiteLevel(*owner, bakeryId, 7, 9); }), 400, "invalid_request"},
         {"signed out", ignoringAnswer<TotpSetup>([&] { return totpSetup(*signedOut); }), 401, "unauthorized"},

@@ -1,4 +1,4 @@
-// A business's smaller routes (website design and level, refund policy, statement, number hand-overs) and
+// A business's smaller routes (website level, refund policy, statement, number hand-overs) and
 // the account's e-mail change and authenticator set-up. Site levels and refund policies live in the
 // process's memory; everything else is made up from the state or fixed.
 
@@ -40,15 +40,6 @@ qint64 siteOf(const Request& request) {
     if (!ok || site <= 0 || text != QString::number(site))
         throw notFound();
     return site;
-}
-
-Response siteDesignAnswer(CloudState& state, const Request& request) {
-    const Member member = requireMember(state, request);
-    const qint64 site = siteOf(request);
-    const QString preview = QStringLiteral("/preview/") +
-                            QString::fromLatin1(QUrl::toPercentEncoding(member.business().slug)) +
-                            QLatin1Char('/') + QString::number(site);
-    return Response::json(Json{{"theme", 2}, {"palette", 3}, {"previewPath", preview.toStdString()}});
 }
 
 Response siteLevelAnswer(CloudState& state, BusinessMemory& memory, const Request& request) {
@@ -153,7 +144,6 @@ Response totpSetupAnswer(CloudState& state, const Request& request) {
 void addBusinessRoutes(CloudRoutes& routes, CloudState& state) {
     CloudState* s = &state;
     auto memory = std::make_shared<BusinessMemory>();
-    addStateRoute(routes, state, "GET", "/api/t/{tenant}/sites/{site}/design", siteDesignAnswer);
     routes.add("GET", QStringLiteral("/api/t/{tenant}/sites/{site}/level"),
                [s, memory](const Request& request) { return siteLevelAnswer(*s, *memory, request); });
     routes.add("PUT", QStringLiteral("/api/t/{tenant}/sites/{site}/level"),

@@ -108,9 +108,12 @@ void setCheckoutPagePort(quint16 port);
 // portal ("/api/t/{tenant}/billing/checkout", "/portal") and the stand-in's own pages they lead to, whose
 // first visit settles the business's billing as paying would.
 void addOnboardingRoutes(CloudRoutes& routes, CloudState& state);
-// A business's website design and level, refund policy, statement and number hand-overs, and the
+// A business's website level, refund policy, statement and number hand-overs, and the
 // account's transfer offers and authenticator set-up.
 void addBusinessRoutes(CloudRoutes& routes, CloudState& state);
+// A website's design "/api/t/{tenant}/sites/{site}/design" (GET, PUT) and its preview pages
+// "/preview/{business}/{site}/{theme}?palette=n".
+void addWebsiteDesignRoutes(CloudRoutes& routes, CloudState& state);
 // A business's talk room "/api/t/{tenant}/talk": a room of the media-room stand-in with a join token.
 void addTalkRoutes(CloudRoutes& routes, CloudState& state);
 // The business addresses known at a postcode, "/api/lookup/business-addresses?postcode=" (signed in).
@@ -276,5 +279,9 @@ void addGoogleHoursControlRoute(platform::http::Router& router, CloudState& stat
 void addGooglePerformanceRoutes(CloudRoutes& routes, CloudState& state);
 // The control route "/_standin/google-performance": another answer for a business's figures.
 void addGooglePerformanceControlRoute(platform::http::Router& router, CloudState& state);
+// A website's address "/api/t/{tenant}/sites/{site}/address" and its own domains ("/domains" with "/check",
+// "/main" and each domain). The control route "/_standin/website" moves domains on and lays the address.
+void addWebsiteRoutes(CloudRoutes& routes, CloudState& state);
+void addWebsiteControlRoute(platform::http::Router& router, CloudState& state);
 
 } // namespace cloud_standin

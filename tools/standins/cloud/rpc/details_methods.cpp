@@ -181,6 +181,15 @@ QCoro::Task<Json> saveDetails(RpcCall& call) {
         for (const char* key : {"phone", "email", "address", "about", "cuisine", "language"})
             if (details.contains(key))
                 putSite(spec, key, textArg(details[key], key));
+        // The social links editor saves all six at once; an empty text takes a link away.
+        if (details.contains("socials")) {
+            const Json& socials = details["socials"];
+            if (!socials.is_object())
+                throw platform::UserError(QStringLiteral("“socials” must be an object."));
+            for (const char* key : socialKeys)
+                if (socials.contains(key))
+                    putSite(spec, key, textArg(socials[key], key));
+        }
         if (details.contains("lat") || details.contains("lng")) {
             const std::optional<double> lat = coordinateArg(fields::member(details, "lat"), "lat");
             const std::optional<double> lng = coordinateArg(fields::member(details, "lng"), "lng");

@@ -58,6 +58,9 @@ RpcMethods allRpcMethods() {
 #ifdef CLOUD_STANDIN_ROWS_RECORDS
     addRecordsMethods(methods);
 #endif
+#ifdef CLOUD_STANDIN_ROWS_QR
+    addQrMethods(methods);
+#endif
     addPrintMethods(methods);
     return methods;
 }

@@ -106,12 +106,16 @@ void addPhotosMethods(RpcMethods& methods); // "business.improvePhoto", "busines
                                             // "business.gallery", "business.galleryPhoto", "receipts.save"
 
 // The public website switch; the hub's overview reads the flag from this settings row ("1" when on).
-void addWebsiteMethods(RpcMethods& methods); // "business.setWebsite"
+void addWebsiteMethods(RpcMethods& methods); // "business.setWebsite", "business.websiteEditor",
+                                             // "business.saveWebsite"
 // The set-up's engine app, made from the template of the business's kind.
 void addSetupMethods(RpcMethods& methods); // "business.create"
 // Deleting old records, the dining-room screen code and the calls about orders.
 void addRecordsMethods(
     RpcMethods& methods); // "business.deletePreview", "business.delete", "business.screen", ...
+// The QR designer: the engine's QR studio, its cards and stored design, and AI backgrounds.
+void addQrMethods(RpcMethods& methods); // "business.qrStudio", "business.qrCards", "business.designQrArt",
+                                        // "business.saveQrDesign"
 inline const QString kWebsiteSettingKey = QStringLiteral("standin.hub.website");
 
 // Argument readers. Positional indexes count from 0; a missing argument, a null or a value of another

@@ -18,11 +18,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcGrow, "brenvik.hub.grow")
 
-GrowScreenState::QrDesignerOpener& installedQrDesigner() {
-    static GrowScreenState::QrDesignerOpener opener;
-    return opener;
-}
-
 } // namespace
 
 GrowScreenState::Loaders GrowScreenState::realLoaders() {
@@ -38,11 +33,6 @@ GrowScreenState::Loaders GrowScreenState::realLoaders() {
         co_return answer;
     };
     return loaders;
-}
-
-GrowScreenState::QrDesignerOpener GrowScreenState::setQrDesignerOpener(QrDesignerOpener opener) {
-    std::swap(installedQrDesigner(), opener);
-    return opener;
 }
 
 GrowScreenState::GrowScreenState(QObject* parent)
@@ -124,15 +114,19 @@ QCoro::Task<void> GrowScreenState::_copyLink(QString link, QString copied, QPoin
         harlune::ui::showSnack(context, copied);
 }
 
-void GrowScreenState::openQrDesigner(QQuickItem* context) {
-    harlune::ui::AppModel* model = _scope.businessApi.model();
-    if (!model || !installedQrDesigner())
+void GrowScreenState::setDesignerGiven(bool given) {
+    if (_designerGiven == given)
         return;
-    installedQrDesigner()(model, context);
+    _designerGiven = given;
+    emit changed();
 }
 
-bool GrowScreenState::qrDesignerOffered() const {
-    return static_cast<bool>(installedQrDesigner());
+void GrowScreenState::openQrDesigner() {
+    harlune::ui::AppModel* model = _scope.businessApi.model();
+    const std::optional<qint64> app = _scope.overview ? _scope.overview->app : std::nullopt;
+    if (!model || !app || !_designerGiven)
+        return;
+    emit qrDesignerWanted(model, *app);
 }
 
 } // namespace brenvik

@@ -37,7 +37,8 @@ class GrowScreenState : public QObject {
     Q_PROPERTY(bool changeAllowed READ changeAllowed NOTIFY changed)
     Q_PROPERTY(QObject* session READ sessionObject NOTIFY changed)
     Q_PROPERTY(QVariantMap words READ words NOTIFY changed)
-    // Whether the app has a QR card designer for the print button; the button is left out otherwise.
+    // The page was given a QR card designer to open; without one the print button is left out.
+    Q_PROPERTY(bool designerGiven READ designerGiven WRITE setDesignerGiven NOTIFY changed)
     Q_PROPERTY(bool qrDesignerOffered READ qrDesignerOffered NOTIFY changed)
 
 public:
@@ -47,11 +48,6 @@ public:
         std::function<QCoro::Task<Json>(CloudSession*, QString)> metrics;
     };
     static Loaders realLoaders();
-
-    // Opens the QR card designer over the business's engine model from `context`; the app installs it.
-    using QrDesignerOpener = std::function<void(QObject* engineModel, QQuickItem* context)>;
-    // Replaces the opener (empty: none); returns the one it had.
-    static QrDesignerOpener setQrDesignerOpener(QrDesignerOpener opener);
 
     explicit GrowScreenState(QObject* parent = nullptr);
 
@@ -82,21 +78,26 @@ public:
     // Puts the link on the clipboard; then, while `context` is still shown, the snack bar `copied`. A
     // refusal shows its own sentence instead.
     Q_INVOKABLE void copyLink(const QString& link, const QString& copied, QQuickItem* context);
-    // The print button: the QR card designer when the hub has the business's engine model and an opener is
-    // installed; otherwise nothing at all.
-    Q_INVOKABLE void openQrDesigner(QQuickItem* context);
-    bool qrDesignerOffered() const;
+    // The print button: asks for the QR card designer of the business's app when the hub has its engine model
+    // and knows the app, and a designer was given; otherwise nothing at all.
+    Q_INVOKABLE void openQrDesigner();
+    bool designerGiven() const { return _designerGiven; }
+    void setDesignerGiven(bool given);
+    bool qrDesignerOffered() const { return _designerGiven; }
 
     QCoro::Task<void> _copyLink(QString link, QString copied, QPointer<QQuickItem> context);
 
 signals:
     void changed();
+    // The page opens the designer over `engineModel` for the business app `app`.
+    void qrDesignerWanted(QObject* engineModel, qint64 app);
 
 private:
     HubScope _scope{};
     QString _wording = QStringLiteral("en");
     Loaders _loaders = realLoaders();
     bool _givenLoaders = false;
+    bool _designerGiven = false;
 };
 
 } // namespace brenvik

@@ -56,7 +56,7 @@ FocusScope {
         "hub-billing": {body: billingPage, props: () => ({session: root.session}), ownHeading: true},
         "hub-team": {body: teamPage, props: () => ({session: root.session}), ownHeading: true},
         "hub-devices": {body: devicesScreen, props: () => ({scope: hubData.scope, printStation: root.printStation})},
-        "hub-grow": {body: growScreen, props: () => ({scope: hubData.scope}), width: 960},
+        "hub-grow": {body: growScreen, props: () => ({scope: hubData.scope, hostPages: root.hostPages}), width: 960},
         "hub-websites": {body: websitesScreen, props: () => ({scope: hubData.scope, hostPages: root.hostPages,
                                                                visibility: visibility})},
         "hub-settings": {body: settingsScreen, props: () => ({scope: hubData.scope, session: root.session,

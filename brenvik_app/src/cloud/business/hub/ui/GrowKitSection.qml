@@ -62,7 +62,7 @@ GrowSection {
                 Layout.topMargin: 4 - 14
                 iconName: "printing_printer"
                 label: root.words.print || ""
-                press: () => root.screen.openQrDesigner(root)
+                press: () => root.screen.openQrDesigner()
             }
         }
     }

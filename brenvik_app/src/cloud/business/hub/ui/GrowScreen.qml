@@ -23,10 +23,19 @@ Item {
     property Component campaignsSection: Component { GrowCampaignsSection {} }
     property Component loyaltySection: Component { GrowLoyaltySection {} }
     property Component budgetSection: Component { GrowBudgetSection {} }
+    // The pages of libraries built over the hub, by name; "qrDesigner" (given `model`, `app` and `wording`)
+    // is what the print button opens.
+    property var hostPages: ({})
     readonly property GrowScreenState state: GrowScreenState {
         id: growScreen
         scope: root.scope
         wording: root.wording
+        designerGiven: !!(root.hostPages && root.hostPages.qrDesigner)
+        onQrDesignerWanted: (engineModel, app) => {
+            if (root.pages)
+                root.pages.openHubPage("", root.hostPages.qrDesigner,
+                                       {"model": engineModel, "app": app, "wording": root.wording}, 1000, null, true)
+        }
     }
     readonly property var words: growScreen.words
     readonly property Item campaignsItem: campaignsHolder.item

@@ -118,8 +118,12 @@ protected:
                            "    Flickable { id: scroll; objectName: \"scroll\"; anchors.fill: parent\n"
                            "      contentHeight: page.implicitHeight + 40; clip: true\n"
                            "      GrowScreen { id: page; objectName: \"view\"; x: 16; y: 12\n"
-                           "        width: scroll.width - 32; wording: \"%1\"; %2 } } } }")
-                .arg(wording, bindings)
+                           "        width: scroll.width - 32; wording: \"%1\"; %2 } } }\n"
+                           "  Component { id: designerStub; Item {} } }")
+                .arg(wording,
+                     bindings.contains(QLatin1String("hostPages"))
+                         ? bindings
+                         : QStringLiteral("hostPages: ({\"qrDesigner\": designerStub}); ") + bindings)
                 .arg(size.height() - 40);
         QQuickItem* root =
             harness->load(body, size, look, {{QStringLiteral("sheet"), QVariant::fromValue(&sheet)}});

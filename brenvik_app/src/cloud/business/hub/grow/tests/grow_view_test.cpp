@@ -3,10 +3,12 @@
 #include "brenvik_app/src/cloud/business/hub/grow/grow_words.h"
 
 #include "brenvik_app/src/views/qr_code.h"
+#include "brenvik_remote_ui/testing/remote_engine.h"
 
 #include <QMetaObject>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -40,18 +42,7 @@ Json twoPlaces() {
 
 class GrowPage : public GrowViewTest {
 protected:
-    // The app's QR card designer, as the program installs one; without it there is no print button.
-    void SetUp() override {
-        enter();
-        _designerBefore =
-            GrowScreenState::setQrDesignerOpener([this](QObject*, QQuickItem*) { ++designerOpened; });
-    }
-    void TearDown() override {
-        GrowScreenState::setQrDesignerOpener(_designerBefore);
-        GrowViewTest::TearDown();
-    }
-    int designerOpened = 0;
-    GrowScreenState::QrDesignerOpener _designerBefore{};
+    void SetUp() override { enter(); }
 
     QQuickItem* cardPart(const QString& card, const char* part) {
         QQuickItem* found = item(card);
@@ -412,16 +403,41 @@ TEST_F(GrowPage, WhileLoadingEachCardShowsItsPlaceholder) {
 
 TEST_F(GrowPage, ThePrintButtonDoesNothingWithoutTheEngineModel) {
     ASSERT_TRUE(showGrow(scopeOf()));
+    auto* state = item("view")->property("state").value<GrowScreenState*>();
+    ASSERT_NE(state, nullptr);
+    QSignalSpy wanted(state, &GrowScreenState::qrDesignerWanted);
     ASSERT_TRUE(pressShown("grow-print-kit"));
     harness->grab();
-    EXPECT_EQ(designerOpened, 0);
+    EXPECT_EQ(wanted.count(), 0);
     EXPECT_EQ(snackText(), "");
 }
 
-TEST_F(GrowPage, WithoutADesignerThereIsNoPrintButton) {
-    GrowScreenState::setQrDesignerOpener({});
+TEST_F(GrowPage, ThePrintButtonAsksForTheDesignerOfTheBusinessApp) {
+    auto remote = std::make_unique<testing::RemoteEngine>();
+    auto engine = remote->makeModel();
+    ASSERT_TRUE(testing::RemoteEngine::waitReady(*engine));
+    HubScope scope = scopeOf();
+    scope.businessApi = RpcBusinessApi(engine.get());
+    BusinessOverview overview;
+    overview.app = 7;
+    scope.overview = overview;
     layKit(twoPlaces());
-    ASSERT_TRUE(showGrow(scopeOf()));
+    ASSERT_TRUE(showGrow(scope));
+    auto* state = item("view")->property("state").value<GrowScreenState*>();
+    ASSERT_NE(state, nullptr);
+    QSignalSpy wanted(state, &GrowScreenState::qrDesignerWanted);
+    ASSERT_TRUE(pressShown("grow-print-kit"));
+    ASSERT_EQ(wanted.count(), 1);
+    EXPECT_EQ(wanted.at(0).at(0).value<QObject*>(), engine.get());
+    EXPECT_EQ(wanted.at(0).at(1).toLongLong(), 7);
+    harness.reset();
+    engine.reset();
+}
+
+TEST_F(GrowPage, WithoutADesignerThereIsNoPrintButton) {
+    layKit(twoPlaces());
+    ASSERT_TRUE(
+        showGrow(scopeOf(), QStringLiteral("en"), {}, {900, 2600}, QStringLiteral("hostPages: ({})")));
     EXPECT_TRUE(shownNow("kit-olive"));
     EXPECT_FALSE(shownNow("grow-print-kit"));
 }
