@@ -530,6 +530,50 @@ TEST(StartupProgram, AnOwnerOpensGrowFromMyBusinessAndEverySectionFills) {
     program->shot(QStringLiteral("startup-cloud-business-grow"));
 }
 
+TEST(StartupProgram, AnOwnerOpensTheQrDesignerFromGrowAndItsPreviewPassesTheScanCheck) {
+    testing::RemoteEngine remote;
+    // The business's website, whose cards the designer makes, is its café app.
+    ASSERT_NO_FATAL_FAILURE(addCafe(remote, 0));
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-management")) != nullptr; }, 30s));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-management")));
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("business-hub")) != nullptr; }, 30s));
+    QObject* hub = program->shown(QStringLiteral("business-hub"))->property("hubState").value<QObject*>();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return hub->property("overviewLoaded").toBool(); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(openHubSection(*program, QStringLiteral("hub-grow")));
+    // The sections above the kit fill in on their own; the button stays put once they all have.
+    for (const char* section :
+         {"grow-your-app-body", "grow-kit-body", "grow-results-body", "grow-campaigns-body"})
+        ASSERT_TRUE(program->waitShown(QString::fromLatin1(section))) << section;
+    ASSERT_TRUE(program->waitShown(QStringLiteral("grow-print-kit")));
+    QQuickItem* print = program->shown(QStringLiteral("grow-print-kit"));
+    // The kit's cards are made as they come into view, which moves the button: scroll until it stays below
+    // the page's bar.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            scrollIntoView(print);
+            return print->mapToScene(QPointF(0, 0)).y() > 100;
+        },
+        30s));
+    harlune::ui::testing::clickItem(&program->window, print);
+    ASSERT_TRUE(program->waitShown(QStringLiteral("qr-designer")));
+    QObject* designer = program->shown(QStringLiteral("qr-designer"))->property("designer").value<QObject*>();
+    ASSERT_NE(designer, nullptr);
+    // The studio comes from the business's engine, then the first preview with its scan check.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return designer->property("scanOk").toBool() && !designer->property("updating").toBool() &&
+                   !designer->property("previewCards").toList().isEmpty();
+        },
+        60s))
+        << designer->property("error").toString().toStdString();
+    EXPECT_EQ(designer->property("error").toString(), QString());
+    ASSERT_TRUE(program->waitShown(QStringLiteral("qr-card-drawing")));
+    program->shot(QStringLiteral("startup-cloud-qr-designer"));
+}
+
 TEST(StartupProgram, AnOwnerTakesATillSaleInCashFromDetailsAndSettings) {
     testing::RemoteEngine remote;
     std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));

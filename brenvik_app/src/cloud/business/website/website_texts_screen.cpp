@@ -19,7 +19,6 @@ namespace brenvik {
 namespace {
 
 using platform::fields::member;
-using platform::fields::textForm;
 
 constexpr int kWebsiteNameLimit = 80;
 constexpr int kWebsiteTextLimit = 2000;
@@ -74,10 +73,10 @@ QString websiteShownValue(const Json& value, const QString& field) {
     if (field == u"images" && value.is_array()) {
         QStringList lines;
         for (const Json& line : value)
-            lines.append(textForm(line));
+            lines.append(platform::fields::textForm(line));
         return lines.join(u'\n');
     }
-    return textForm(value);
+    return platform::fields::textForm(value);
 }
 
 // What a field's text sends: for "images" its trimmed, non-empty lines, else the text.
@@ -210,7 +209,7 @@ QVariantList WebsiteTextsScreenState::pages() const {
 QVariantList WebsiteTextsScreenState::newPages() const {
     QVariantList pages;
     for (std::size_t i = 0; i < _newPages.size(); ++i) {
-        const QString title = textForm(member(_newPages[i].page, "title"));
+        const QString title = platform::fields::textForm(member(_newPages[i].page, "title"));
         pages.append(QVariantMap{
             {QStringLiteral("index"), int(i)},
             {QStringLiteral("heading"),
@@ -337,7 +336,7 @@ Json WebsiteTextsScreenState::saveArguments() const {
     for (const QString& page : _hidden)
         removed.push_back(platform::toStdString(page));
     return Json{{"name", platform::toStdString(name    ? *name
-                                               : _data ? textForm(member(*_data, "name"))
+                                               : _data ? platform::fields::textForm(member(*_data, "name"))
                                                        : QString())},
                 {"site", std::move(site)},
                 {"pages", std::move(pages)},
@@ -442,7 +441,7 @@ QCoro::Task<void> WebsiteTextsScreenState::_save() {
     if (const Json& notes = member(saved, "notes"); notes.is_array() && !notes.empty()) {
         QStringList lines;
         for (const Json& note : notes)
-            lines.append(textForm(note));
+            lines.append(platform::fields::textForm(note));
         message += u' ' + lines.join(u' ');
     }
     std::optional<Json> answer;
@@ -567,24 +566,26 @@ void WebsiteTextsScreenState::build() {
         const Json& data = *_data;
         using Kind = WebsiteFieldKey::Kind;
         ensureField(WebsiteFieldKey{Kind::name, {}, {}, -1}, {1, kWebsiteNameLimit, false},
-                    textForm(member(data, "name")));
+                    platform::fields::textForm(member(data, "name")));
         for (const auto& [name, label] : websiteSiteFields) {
             Q_UNUSED(label);
             const WebsiteFieldKey key{Kind::site, QString::fromLatin1(name), {}, -1};
-            ensureField(key, websiteShapeOf(key), textForm(member(member(data, "site"), name)));
+            ensureField(key, websiteShapeOf(key),
+                        platform::fields::textForm(member(member(data, "site"), name)));
         }
         for (const Json& page : websitePagesOf(data)) {
-            const QString id = textForm(member(page, "id"));
+            const QString id = platform::fields::textForm(member(page, "id"));
             const Json& blocks = websiteBlocksOf(page);
             const WebsiteFieldKey titleKey{Kind::pageTitle, {}, id, -1};
-            WebsiteTextField* title =
-                ensureField(titleKey, websiteShapeOf(titleKey), textForm(member(page, "title")));
+            WebsiteTextField* title = ensureField(titleKey, websiteShapeOf(titleKey),
+                                                  platform::fields::textForm(member(page, "title")));
             const std::vector<WebsiteLayoutEntry>& entries = ensureLayout(id, int(blocks.size()));
             for (const WebsiteLayoutEntry& entry : entries) {
                 if (!entry.from || *entry.from >= int(blocks.size()))
                     continue;
                 const Json& block = blocks[std::size_t(*entry.from)];
-                for (const QString& name : websiteBlockFields(textForm(member(block, "type")))) {
+                for (const QString& name :
+                     websiteBlockFields(platform::fields::textForm(member(block, "type")))) {
                     const WebsiteFieldKey key{Kind::block, name, id, *entry.from};
                     ensureField(key, websiteShapeOf(key),
                                 websiteShownValue(websiteMember(block, name), name));
@@ -611,8 +612,9 @@ QString WebsiteTextsScreenState::cardTitle(const QString& page) const {
     QString title = page;
     if (_data) {
         for (const Json& one : websitePagesOf(*_data)) {
-            if (textForm(member(one, "id")) == page && platform::fields::has(one, "title")) {
-                title = textForm(member(one, "title"));
+            if (platform::fields::textForm(member(one, "id")) == page &&
+                platform::fields::has(one, "title")) {
+                title = platform::fields::textForm(member(one, "title"));
                 break;
             }
         }
@@ -631,7 +633,7 @@ void WebsiteTextsScreenState::refreshCard(WebsitePageCard* card) {
         return;
     const Json* blocks = nullptr;
     for (const Json& one : websitePagesOf(*_data)) {
-        if (textForm(member(one, "id")) == page) {
+        if (platform::fields::textForm(member(one, "id")) == page) {
             blocks = &websiteBlocksOf(one);
             break;
         }
@@ -649,7 +651,8 @@ void WebsiteTextsScreenState::refreshCard(WebsitePageCard* card) {
         QVariantList fields;
         if (entry.from) {
             const bool known = blocks && *entry.from < int(blocks->size());
-            type = known ? textForm(member((*blocks)[std::size_t(*entry.from)], "type")) : QString();
+            type = known ? platform::fields::textForm(member((*blocks)[std::size_t(*entry.from)], "type"))
+                         : QString();
             if (known) {
                 for (const QString& name : websiteBlockFields(type)) {
                     if (WebsiteTextField* made =
@@ -658,7 +661,7 @@ void WebsiteTextsScreenState::refreshCard(WebsitePageCard* card) {
                 }
             }
         } else {
-            type = textForm(member(entry.section, "type"));
+            type = platform::fields::textForm(member(entry.section, "type"));
             for (const QString& name : websiteBlockFields(type)) {
                 auto* made =
                     new WebsiteTextField(QString(), {1, 0, true},
