@@ -386,6 +386,34 @@ void openHubSection(StartedProgram& program, const QString& tile) {
     harlune::ui::testing::clickItem(&program.window, found);
 }
 
+// Presses the hub's tile `tile` on the hub already shown, as a person would; a shot when it never comes.
+void pressHubTile(StartedProgram& program, const QString& tile) {
+    const bool offered = waitUntil([&] { return program.shown(tile) != nullptr; }, 60s);
+    if (!offered)
+        program.shot(QStringLiteral("startup-hub-tile-missing"));
+    ASSERT_TRUE(offered) << tile.toStdString();
+    // The dashboard above the tiles fills in on its own and pushes them down: scroll until the tile's top
+    // stays in sight below the page's bar, then press it there (the last row may end below the window's
+    // edge). The grid makes its tiles anew when the sections change, so the tile is looked up on every try.
+    QQuickItem* found = nullptr;
+    QRectF box;
+    const bool inSight = waitUntil(
+        [&] {
+            found = program.shown(tile);
+            if (!found)
+                return false;
+            scrollIntoView(found);
+            box = found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
+            return box.top() > 80 && box.top() + 24 < program.window.height();
+        },
+        30s);
+    if (!inSight)
+        program.shot(QStringLiteral("startup-hub-tile-out-of-sight"));
+    ASSERT_TRUE(inSight) << tile.toStdString();
+    QTest::mouseClick(&program.window, Qt::LeftButton, {},
+                      QPointF(box.center().x(), box.top() + 16).toPoint());
+}
+
 // Adds the café app "Bean" to the business's engine, with `dishes` dishes on its menu.
 void addCafe(testing::RemoteEngine& remote, int dishes) {
     std::unique_ptr<RemoteModel> engine = remote.makeModel();
@@ -542,7 +570,7 @@ TEST(StartupProgram, AnOwnerOpensTheQrDesignerFromGrowAndItsPreviewPassesTheScan
     QObject* hub = program->shown(QStringLiteral("business-hub"))->property("hubState").value<QObject*>();
     ASSERT_NE(hub, nullptr);
     ASSERT_TRUE(waitUntil([&] { return hub->property("overviewLoaded").toBool(); }, 30s));
-    ASSERT_NO_FATAL_FAILURE(openHubSection(*program, QStringLiteral("hub-grow")));
+    ASSERT_NO_FATAL_FAILURE(pressHubTile(*program, QStringLiteral("hub-grow")));
     // The sections above the kit fill in on their own; the button stays put once they all have.
     for (const char* section :
          {"grow-your-app-body", "grow-kit-body", "grow-results-body", "grow-campaigns-body"})
@@ -553,6 +581,9 @@ TEST(StartupProgram, AnOwnerOpensTheQrDesignerFromGrowAndItsPreviewPassesTheScan
     // the page's bar.
     ASSERT_TRUE(waitUntil(
         [&] {
+            print = program->shown(QStringLiteral("grow-print-kit"));
+            if (!print)
+                return false;
             scrollIntoView(print);
             return print->mapToScene(QPointF(0, 0)).y() > 100;
         },
@@ -1152,7 +1183,7 @@ void ownerOpensTheDesignGridWithLiveThumbnails() {
     QObject* hub = program->shown(QStringLiteral("business-hub"))->property("hubState").value<QObject*>();
     ASSERT_NE(hub, nullptr);
     ASSERT_TRUE(waitUntil([&] { return hub->property("overviewLoaded").toBool(); }, 90s));
-    ASSERT_NO_FATAL_FAILURE(openHubSection(*program, QStringLiteral("hub-websites")));
+    ASSERT_NO_FATAL_FAILURE(pressHubTile(*program, QStringLiteral("hub-websites")));
     const bool offered =
         waitUntil([&] { return program->shown(QStringLiteral("websites-design")) != nullptr; }, 90s);
     if (!offered)
