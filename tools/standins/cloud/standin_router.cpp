@@ -56,6 +56,8 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addDeviceSignInRoutes(routes, state);
     addOAuthRoutes(routes, state, oauth);
     addInviteRoutes(routes, state);
+    // Before the tenant routes, whose partner answers it takes over.
+    addPartnerRoutes(routes, state);
     addTenantRoutes(routes, state);
     addBillingRoutes(routes, state);
     addOnboardingRoutes(routes, state);
@@ -69,6 +71,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addSetupRoutes(routes, state);
     addGrowthRewardRoutes(routes, state);
     addOrderAlertRoutes(routes, state);
+    addPaymentSettingRoutes(routes, state);
     addMarketRoutes(routes, state);
     addMarketingRoutes(routes, state);
     addPagesRoutes(routes, state);
@@ -91,6 +94,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addPhoneRoutes(routes, state);
     addTalkRoutes(routes, state);
     addBusinessAddressRoutes(routes, state);
+    addLookupRoutes(routes, state);
     addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
     addInPersonRoutes(routes, state, host);

@@ -35,6 +35,11 @@ void addInviteRoutes(CloudRoutes& routes, CloudState& state);
 // A business of one's own ("/api/me/business") and a business's own routes under "/api/t/{tenant}": terms,
 // billing, country, guided tour, partner details and declining a call.
 void addTenantRoutes(CloudRoutes& routes, CloudState& state);
+// A business's partner onboarding "/api/t/{tenant}/partner" (GET, PUT) with "/submit", "/company",
+// "/branches" (+ DELETE "/{id}"), "/agreement" (+ "/accept", GET "/{id}" a signed copy) and its ownership
+// check
+// "/api/t/{tenant}/ownership" (+ "/recheck"): members read, the owner and admins change.
+void addPartnerRoutes(CloudRoutes& routes, CloudState& state);
 // The control route "/_standin/step-up" ({"account", "minutes"?}): the account counts as confirmed for
 // its protected areas until then. Added with the control prefix only.
 void addStepUpControlRoute(platform::http::Router& router, CloudState& state);
@@ -121,6 +126,9 @@ void addBusinessAddressRoutes(CloudRoutes& routes, CloudState& state);
 // The control route "/_standin/business-addresses" ({"postcode", "answer"}): what the look-up answers at
 // that postcode (an object; null takes it back). Added with the control prefix only.
 void addBusinessAddressControlRoute(platform::http::Router& router);
+// The register look-ups "/api/lookup/companies?q=" and "/api/lookup/food-ratings?name=&postcode=" (signed
+// in).
+void addLookupRoutes(CloudRoutes& routes, CloudState& state);
 // The control route "/_standin/talk": where the media-room stand-in listens and its key. Added with the
 // control prefix only.
 void addTalkControlRoute(platform::http::Router& router);
@@ -153,6 +161,10 @@ void addOrderAlertRoutes(CloudRoutes& routes, CloudState& state);
 // The control route "/_standin/order-alerts": a business's facts of the alerts (calls offered, minutes to
 // accept a platform order).
 void addOrderAlertControlRoute(platform::http::Router& router, CloudState& state);
+// A business's own-customer commission "/api/t/{tenant}/own-customer-fee" (PUT {"mode"} among its choices)
+// and in-person checkout "/api/t/{tenant}/in-person/checkout" (PUT the keys changed): members read, the owner
+// and admins change.
+void addPaymentSettingRoutes(CloudRoutes& routes, CloudState& state);
 // A business's market requests "/api/t/{tenant}/market/requests" (as seeded or made by the control route),
 // their "/decision", a cancellation's two-step "/market/orders/{order}/cancellation/{id}", an accepted
 // order's "/market/orders/{id}/preparing" and the member's own "/market/notify".

@@ -1,5 +1,5 @@
 // A business of one's own, and a business's own routes: its terms, its billing, its country, the
-// member's guided tour, its partner details and declining a team call. Every route under
+// member's guided tour and declining a team call (the partner routes are their own file). Every route under
 // "/api/t/{tenant}" needs a member of that business (404 for a business that isn't there, 403 for
 // someone else's); a suspended or archived business still answers its members.
 
@@ -169,48 +169,6 @@ Response tenantTour(CloudState& state, const Request& request) {
     return tenantOk();
 }
 
-Response tenantPartnerCompany(CloudState& state, const Request& request) {
-    static const QRegularExpression companyNumber(QStringLiteral("^[A-Za-z0-9 ]{1,20}$"));
-    const Member member = requireMember(state, request);
-    requireRole(member, {"owner", "admin"});
-    const QString number = requiredText(bodyObject(request), "number").trimmed();
-    if (!companyNumber.match(number).hasMatch())
-        throw CloudError(400, QStringLiteral("invalid_company_number"),
-                         QStringLiteral("That company number doesn't look right."),
-                         Json{{"field", "number"}});
-    state.setBusinessDetail(member.business().id, "companyNumber", platform::toStdString(number.toUpper()));
-    return tenantOk();
-}
-
-Response tenantPartner(CloudState& state, const Request& request) {
-    const Member member = requireMember(state, request);
-    requireRole(member, {"owner", "admin"});
-    const Json body = bodyObject(request);
-    const std::optional<QString> legalName = optionalText(body, "legalName");
-    const std::optional<QString> tradingName = optionalText(body, "tradingName");
-    for (const auto& [key, value] :
-         {std::pair{"legalName", legalName}, std::pair{"tradingName", tradingName}}) {
-        if (value && value->trimmed().size() > kMaxNameLength)
-            throw badRequest(QStringLiteral("\"%1\" is too long.").arg(QLatin1String(key)), key);
-        if (value)
-            state.setBusinessDetail(member.business().id, key, platform::toStdString(value->trimmed()));
-    }
-    return tenantOk();
-}
-
-// The partner profile as far as the stand-in keeps it: the names and company number given so far.
-Response tenantPartnerProfile(CloudState& state, const Request& request) {
-    const Member member = requireMember(state, request);
-    requireRole(member, {"owner", "admin"});
-    const Json details = state.businessDetails(member.business().id);
-    Json profile = Json::object();
-    for (const char* key : {"legalName", "tradingName", "companyNumber"}) {
-        if (const auto found = details.find(key); found != details.end())
-            profile[key] = *found;
-    }
-    return Response::json(Json{{"profile", profile}});
-}
-
 // The stand-in keeps no calls: a member may decline any call of their business.
 Response tenantDeclineCall(CloudState& state, const Request& request) {
     (void)requireMember(state, request);
@@ -230,9 +188,6 @@ void addTenantRoutes(CloudRoutes& routes, CloudState& state) {
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/billing", tenantBilling);
     addStateRoute(routes, state, "PATCH", "/api/t/{tenant}", tenantSetCountry);
     addStateRoute(routes, state, "PUT", "/api/t/{tenant}/me/tour", tenantTour);
-    addStateRoute(routes, state, "POST", "/api/t/{tenant}/partner/company", tenantPartnerCompany);
-    addStateRoute(routes, state, "GET", "/api/t/{tenant}/partner", tenantPartnerProfile);
-    addStateRoute(routes, state, "PUT", "/api/t/{tenant}/partner", tenantPartner);
     addStateRoute(routes, state, "POST", "/api/t/{tenant}/calls/{call}/decline", tenantDeclineCall);
 }
 

@@ -61,6 +61,9 @@ RpcMethods allRpcMethods() {
 #ifdef CLOUD_STANDIN_ROWS_QR
     addQrMethods(methods);
 #endif
+#ifdef CLOUD_STANDIN_ROWS_FEATURES
+    addFeatureMethods(methods);
+#endif
     addPrintMethods(methods);
     return methods;
 }

@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
+#include <cmath>
+
 #include <optional>
 #include <utility>
 
@@ -117,12 +119,71 @@ QDate dayOfMs(const Json& row, const char* key) {
     return ms ? QDateTime::fromMSecsSinceEpoch(*ms).date() : QDate();
 }
 
-// A matching row: where it lives, and whether it must stay (a customer is still waiting on it).
+// A matching row: where it lives, and whether it must stay (a customer is still waiting on it, or its card
+// payment is still going through).
 struct Match {
     qint64 id = 0;
     bool waiting = false;
     qint64 seconds = 0;
+    bool cardPending = false;
+    qint64 pence = 0;
 };
+
+qint64 recordPence(const Json& record) {
+    const Json total = record.value("total", Json());
+    const double pounds = total.is_number() ? total.get<double>()
+                          : total.is_string()
+                              ? platform::toQString(total.get<std::string>()).remove(u'£').toDouble()
+                              : 0.0;
+    return std::isfinite(pounds) && pounds > 0 ? std::llround(pounds * 100) : 0;
+}
+
+// The card payment's state as the order keeps it ({"pay": {"status"}}), empty when paid otherwise.
+QString cardState(const Json& record) {
+    const Json pay = record.value("pay", Json());
+    return pay.is_object() ? textOf(pay, "status").toLower() : QString();
+}
+
+bool cardStillGoing(const Json& record) {
+    const QString state = cardState(record);
+    return state == u"pending" || state == u"processing" || state == u"requires_action";
+}
+
+// How the order was paid, as the filter names it: "cash", "card" or "unpaid".
+bool paidAs(const Json& record, const QString& wanted) {
+    const QString payment = textOf(record, "payment").toLower();
+    const QString state = cardState(record);
+    const bool card = !state.isEmpty() || payment.contains(u"card");
+    const bool cash = !card && payment.contains(u"cash");
+    const bool paid = payment.startsWith(u"paid") || state == u"succeeded" || state == u"paid";
+    if (wanted == u"card")
+        return card;
+    if (wanted == u"cash")
+        return cash;
+    return wanted == u"unpaid" && !paid;
+}
+
+// How the order is handed over, from its order type: "collection", "delivery" or "table".
+bool handedOverAs(const Json& record, const QString& wanted) {
+    const QString type = textOf(record, "type").toLower();
+    if (wanted == u"delivery")
+        return type.startsWith(u"deliver");
+    if (wanted == u"table")
+        return type.contains(u"table") || type.contains(u"dine") || type.contains(u"eat in");
+    return wanted == u"collection" && (type.isEmpty() || type.contains(u"collect") ||
+                                       type.contains(u"takeaway") || type.contains(u"pick"));
+}
+
+bool filterMatches(const Filter& filter, const Json& record) {
+    for (auto key = filter.matches.cbegin(); key != filter.matches.cend(); ++key) {
+        const bool matched = key.key() == u"payment"      ? paidAs(record, key.value())
+                             : key.key() == u"fulfilment" ? handedOverAs(record, key.value())
+                                                          : textOf(record, "from").toLower() == key.value();
+        if (!matched)
+            return false;
+    }
+    return true;
+}
 
 bool stillWaiting(const QString& status) {
     const QString word = status.trimmed().toLower();
@@ -161,12 +222,9 @@ QCoro::Task<QList<Match>> rowMatches(DataApi& db, Filter filter) {
             if ((!filter.ids.isEmpty() && !filter.ids.contains(id)) || !onDays(filter, day) ||
                 (filter.cancelledOnly && !today_rows::cancelled(status)))
                 continue;
-            bool matched = true;
-            for (auto key = filter.matches.cbegin(); key != filter.matches.cend(); ++key)
-                matched =
-                    matched && textOf(record, key.key().toLatin1().constData()).toLower() == key.value();
-            if (matched)
-                matches.append({id, !today_rows::cancelled(status) && stillWaiting(status), 0});
+            if (filterMatches(filter, record))
+                matches.append({id, !today_rows::cancelled(status) && stillWaiting(status), 0,
+                                cardStillGoing(record), orders ? recordPence(record) : 0});
         }
     }
     co_return matches;
@@ -183,21 +241,33 @@ QCoro::Task<QList<Match>> matchesOf(DataApi& db, Filter filter) {
 
 Json planOf(const Filter& filter, const QList<Match>& matches) {
     qint64 waiting = 0;
+    qint64 kept = 0;
     qint64 seconds = 0;
+    qint64 pence = 0;
     for (const Match& match : matches) {
         waiting += match.waiting ? 1 : 0;
+        const bool stays = match.waiting || match.cardPending;
+        kept += stays ? 1 : 0;
         seconds += match.seconds;
+        pence += stays ? 0 : match.pence;
     }
-    const qint64 count = matches.size() - waiting;
+    const qint64 count = matches.size() - kept;
     const QString noun =
         filter.list == u"calls"    ? (count == 1 ? QStringLiteral("call") : QStringLiteral("calls"))
         : filter.list == u"orders" ? (count == 1 ? QStringLiteral("order") : QStringLiteral("orders"))
                                    : (count == 1 ? QStringLiteral("booking") : QStringLiteral("bookings"));
     QString summary = QString::number(count) + u' ' + noun;
+    if (pence > 0)
+        summary += QStringLiteral(" · £%1.%2").arg(pence / 100).arg(pence % 100, 2, 10, QLatin1Char('0'));
+    if (kept > waiting)
+        summary +=
+            QStringLiteral(" · %1 kept: their card payment is still going through").arg(kept - waiting);
     if (waiting > 0)
         summary += QStringLiteral(" · %1 kept: a Brenvik customer is still waiting").arg(waiting);
-    Json plan{{"count", count}, {"kept", waiting},   {"waiting", waiting},
+    Json plan{{"count", count}, {"kept", kept},      {"waiting", waiting},
               {"deleted", 0},   {"currency", "GBP"}, {"summary", platform::toStdString(summary)}};
+    if (filter.list == u"orders")
+        plan["total"] = double(pence) / 100.0;
     if (filter.list == u"calls")
         plan["minutes"] = (seconds + 30) / 60;
     return plan;
@@ -223,7 +293,7 @@ QCoro::Task<Json> deleteRecords(RpcCall& call) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     qint64 deleted = 0;
     for (const Match& match : matches) {
-        if (match.waiting)
+        if (match.waiting || match.cardPending)
             continue;
         if (filter.list == u"calls") {
             auto hiding = db.update(QStringLiteral("calls"), match.id, Json{{"deleted_at", now}});

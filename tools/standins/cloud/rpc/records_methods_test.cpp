@@ -137,6 +137,52 @@ TEST_F(RecordsRowsTest, BadFiltersAreRefused) {
             << each.filter.dump();
 }
 
+TEST_F(RecordsRowsTest, OrdersAreFilteredByPaymentHandOverAndSourceWithTheirTotal) {
+    const qint64 app = makeShop();
+    order(app, "done", now,
+          Json{{"payment", "Paid cash"}, {"type", "Collection"}, {"from", "phone"}, {"total", 12.5}});
+    order(app, "done", now,
+          Json{{"payment", "Paid card"}, {"type", "Delivery"}, {"from", "website"}, {"total", "7.25"}});
+    order(app, "done", now, Json{{"type", "Dine-in"}, {"from", "just_eat"}, {"total", 30}});
+    // Kept: its card payment is still going through.
+    order(
+        app, "done", now,
+        Json{{"pay", Json{{"status", "pending"}}}, {"type", "Delivery"}, {"from", "website"}, {"total", 40}});
+    // Kept: the customer still waits on it.
+    order(app, "new", now, Json{{"payment", "Paid cash"}, {"type", "Collection"}, {"total", 9}});
+    const struct {
+        Json filter;
+        qint64 count;
+        qint64 kept;
+        qint64 waiting;
+        double total;
+    } cases[] = {
+        {Json{{"list", "orders"}}, 3, 2, 1, 49.75},
+        {Json{{"list", "orders"}, {"payment", "cash"}}, 1, 1, 1, 12.5},
+        {Json{{"list", "orders"}, {"payment", "card"}}, 1, 1, 0, 7.25},
+        {Json{{"list", "orders"}, {"payment", "unpaid"}}, 1, 1, 0, 30},
+        {Json{{"list", "orders"}, {"fulfilment", "delivery"}}, 1, 1, 0, 7.25},
+        {Json{{"list", "orders"}, {"fulfilment", "table"}}, 1, 0, 0, 30},
+        {Json{{"list", "orders"}, {"fulfilment", "collection"}}, 1, 1, 1, 12.5},
+        {Json{{"list", "orders"}, {"source", "just_eat"}}, 1, 0, 0, 30},
+        {Json{{"list", "orders"}, {"source", "deliveroo"}}, 0, 0, 0, 0},
+    };
+    for (const auto& each : cases) {
+        const Json plan = call(QStringLiteral("business.deletePreview"), filter(each.filter));
+        EXPECT_EQ(plan["count"], each.count) << each.filter.dump();
+        EXPECT_EQ(plan["kept"], each.kept) << each.filter.dump();
+        EXPECT_EQ(plan["waiting"], each.waiting) << each.filter.dump();
+        EXPECT_DOUBLE_EQ(plan["total"].get<double>(), each.total) << each.filter.dump();
+    }
+    EXPECT_EQ(call(QStringLiteral("business.deletePreview"), filter(Json{{"list", "orders"}}))["summary"],
+              "3 orders · £49.75 · 1 kept: their card payment is still going through · 1 kept: a Brenvik "
+              "customer is still waiting");
+    Json all = filter(Json{{"list", "orders"}});
+    all["expected"] = 3;
+    EXPECT_EQ(call(QStringLiteral("business.delete"), all)["deleted"], 3);
+    EXPECT_EQ(rows("app_rows", "tbl = 'web_orders'"), 2);
+}
+
 TEST_F(RecordsRowsTest, TheScreenCodeStaysUntilReset) {
     makeShop();
     const Json first = call(QStringLiteral("business.screen"));

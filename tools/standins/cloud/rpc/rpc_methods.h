@@ -116,6 +116,8 @@ void addRecordsMethods(
 // The QR designer: the engine's QR studio, its cards and stored design, and AI backgrounds.
 void addQrMethods(RpcMethods& methods); // "business.qrStudio", "business.qrCards", "business.designQrArt",
                                         // "business.saveQrDesign"
+// The business's feature switches over the features its ordering app offers.
+void addFeatureMethods(RpcMethods& methods); // "business.features", "business.setFeature"
 inline const QString kWebsiteSettingKey = QStringLiteral("standin.hub.website");
 
 // Argument readers. Positional indexes count from 0; a missing argument, a null or a value of another

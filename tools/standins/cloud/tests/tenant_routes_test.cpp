@@ -114,13 +114,6 @@ TEST_F(CloudStandinTenantTest, EachRouteAnswersItsPeopleAndRefusesEveryoneElse) 
          {},
          403,
          "forbidden"},
-        {"the partner profile is for owners and admins",
-         "acct_section",
-         "GET",
-         "/api/t/biz_bakery/partner",
-         {},
-         403,
-         "forbidden"},
         {"a company number with a slash", "acct_owner", "POST", "/api/t/biz_bakery/partner/company",
          Json{{"number", "12/34"}}, 400, "invalid_company_number"},
         {"a member declines a call",
@@ -325,17 +318,6 @@ TEST_F(CloudStandinTenantTest, ABusinessOfOnesOwnComesWithItsDetailsAndChanges) 
     const QString base = QStringLiteral("/api/t/") + QString::fromStdString(id);
     EXPECT_EQ(as("acct_fresh", "PUT", base + "/me/tour", Json{{"done", true}}).status, 200);
     EXPECT_EQ(as("acct_fresh", "PATCH", base, Json{{"country", "FR"}}).status, 200);
-    // The connector switches kept beside them are no part of the profile.
-    EXPECT_EQ(as("acct_fresh", "GET", base + "/partner").json, (Json{{"profile", Json::object()}}));
-    EXPECT_EQ(as("acct_fresh", "POST", base + "/partner/company", Json{{"number", "ie 123456"}}).status, 200);
-    EXPECT_EQ(as("acct_fresh", "PUT", base + "/partner",
-                 Json{{"legalName", " Finn Fresh Ltd "}, {"tradingName", "Finn's Fish Bar"}})
-                  .status,
-              200);
-    EXPECT_EQ(as("acct_fresh", "GET", base + "/partner").json, (Json{{"profile",
-                                                                      {{"legalName", "Finn Fresh Ltd"},
-                                                                       {"tradingName", "Finn's Fish Bar"},
-                                                                       {"companyNumber", "IE 123456"}}}}));
     tenant = tenantOf(me("acct_fresh"), id);
     EXPECT_EQ(tenant.value("tour_done", false), true);
     EXPECT_EQ(tenant.value("country", std::string()), "FR");

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "platform/json/json.h"
+
+#include <QCoroTask>
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
 
 namespace brenvik {
+
+class RpcBusinessApi;
 
 // A starting feature switch of a new business.
 struct BusinessFeature {
@@ -16,6 +22,14 @@ struct BusinessFeature {
 
     // A food business starts with "collection" and "delivery" on, and "booking" on only for a restaurant.
     static QList<BusinessFeature> forKind(const QString& kind);
+    // An engine list of features, read loosely: not a list gives none, entries that are not objects are
+    // skipped, "title" falls back to the id, and only the JSON value true is on.
+    static QList<BusinessFeature> listFrom(const Json& answer);
+    // "business.features", and "business.setFeature" {"id", "on"}, which answers the new list.
+    [[nodiscard]] static QCoro::Task<QList<BusinessFeature>> fetch(RpcBusinessApi api);
+    [[nodiscard]] static QCoro::Task<QList<BusinessFeature>> save(RpcBusinessApi api, QString id, bool on);
+    // The title and line shown: fixed words for "collection", "delivery" and "booking", else its own.
+    static QPair<QString, QString> words(const BusinessFeature& feature, const QString& wording);
 
     bool operator==(const BusinessFeature&) const = default;
 };

@@ -1,10 +1,12 @@
 #include "brenvik_app/src/cloud/business/engine/delete_sheet.h"
 
+#include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/src/cloud/business/engine/engine_fronts.h"
 #include "brenvik_app/src/views/dialogs.h"
 #include "brenvik_app/src/views/wordmark.h"
 #include "harlune_ui/state/app_model.h"
 
+#include <QLocale>
 #include <QPointer>
 #include <QQuickItem>
 #include <QStringList>
@@ -21,18 +23,40 @@ QString isolatedCount(qint64 count) {
 
 QString deletionNoun(const QString& list) {
     if (list == u"orders")
-        return QStringLiteral("سفارش");
+        return QStringLiteral("سفارش‌ها");
     if (list == u"bookings")
-        return QStringLiteral("رزرو");
-    return QStringLiteral("تماس");
+        return QStringLiteral("رزروها");
+    return QStringLiteral("تماس‌ها");
 }
 
 } // namespace
+
+QString deletionMoneyText(qint64 minor, const QString& currency, bool persian) {
+    const int digits = currencyMinorDigits(currency);
+    qint64 scale = 1;
+    for (int i = 0; i < digits; ++i)
+        scale *= 10;
+    const qint64 whole = (minor < 0 ? -minor : minor) / scale;
+    const qint64 part = (minor < 0 ? -minor : minor) % scale;
+    const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+    QString number = british.toString(whole);
+    if (digits > 0)
+        number += u'.' + QStringLiteral("%1").arg(part, digits, 10, QLatin1Char('0'));
+    const QString symbol = currency == u"GBP" ? QStringLiteral("£") : currency;
+    // Only the figures take Persian digits: a currency code beside them would keep them Latin.
+    return (minor < 0 ? QStringLiteral("-") : QString()) + symbol +
+           (persian ? persianDigits(number) : number);
+}
+
+namespace {} // namespace
 
 QString deletePlanSummary(const QString& wording, const DeletePlan& plan, const QString& list) {
     if (!persianWording(wording))
         return plan.summary;
     QStringList pieces{isolatedCount(plan.count) + QStringLiteral(" مورد از ") + deletionNoun(list)};
+    if (plan.total)
+        pieces << QStringLiteral("\u2066") + deletionMoneyText(*plan.total, plan.currency, true) +
+                      QStringLiteral("\u2069");
     if (plan.minutes)
         pieces << isolatedCount(*plan.minutes) + QStringLiteral(" دقیقه، همراه با متن مکالمه");
     if (plan.waiting < plan.kept)

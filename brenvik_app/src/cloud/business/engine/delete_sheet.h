@@ -16,6 +16,10 @@ class AppModel;
 namespace brenvik {
 
 // The words for a plan: the engine's summary in English; in Persian a sentence of its figures.
+// An amount in minor units as the en_GB currency format writes it: "£1,234.50"; other currencies by code.
+// `persian` gives its figures in Persian digits.
+QString deletionMoneyText(qint64 minor, const QString& currency, bool persian = false);
+
 QString deletePlanSummary(const QString& wording, const DeletePlan& plan, const QString& list);
 
 // Deleting records: previews the request, asks to confirm over `context`, then deletes with the previewed

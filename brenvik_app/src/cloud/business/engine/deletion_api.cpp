@@ -2,6 +2,9 @@
 
 #include "brenvik_app/src/cloud/business/engine/engine_fronts.h"
 
+#include <QSet>
+
+#include <cmath>
 #include <utility>
 
 namespace brenvik {
@@ -28,6 +31,26 @@ Json DeleteRequest::toJson() const {
     return filter;
 }
 
+int currencyMinorDigits(const QString& currency) {
+    static const QSet<QString> none{QStringLiteral("BIF"), QStringLiteral("CLP"), QStringLiteral("DJF"),
+                                    QStringLiteral("GNF"), QStringLiteral("ISK"), QStringLiteral("JPY"),
+                                    QStringLiteral("KMF"), QStringLiteral("KRW"), QStringLiteral("PYG"),
+                                    QStringLiteral("RWF"), QStringLiteral("UGX"), QStringLiteral("UYI"),
+                                    QStringLiteral("VND"), QStringLiteral("VUV"), QStringLiteral("XAF"),
+                                    QStringLiteral("XOF"), QStringLiteral("XPF")};
+    static const QSet<QString> three{QStringLiteral("BHD"), QStringLiteral("IQD"), QStringLiteral("JOD"),
+                                     QStringLiteral("KWD"), QStringLiteral("LYD"), QStringLiteral("OMR"),
+                                     QStringLiteral("TND")};
+    const QString code = currency.toUpper();
+    if (none.contains(code))
+        return 0;
+    if (three.contains(code))
+        return 3;
+    if (code == u"CLF" || code == u"UYW")
+        return 4;
+    return 2;
+}
+
 DeletePlan DeletePlan::fromJson(const Json& answer) {
     const Json object = engineAnswerMap(answer);
     DeletePlan plan;
@@ -37,8 +60,11 @@ DeletePlan DeletePlan::fromJson(const Json& answer) {
     plan.waiting = engineWhole(object, "waiting").value_or(0);
     plan.minutes = engineWhole(object, "minutes");
     plan.currency = engineText(object, "currency", QStringLiteral("GBP"));
-    if (const auto total = object.find("total"); total != object.end() && total->is_number())
-        plan.total = total->get<double>();
+    if (const auto total = object.find("total"); total != object.end() && total->is_number()) {
+        const double minor = total->get<double>() * std::pow(10.0, currencyMinorDigits(plan.currency));
+        if (std::isfinite(minor) && std::abs(minor) < 9e15)
+            plan.total = std::llround(minor);
+    }
     plan.summary = engineText(object, "summary");
     if (const auto batch = object.find("batch"); batch != object.end() && !batch->is_null())
         plan.batch = engineText(object, "batch");

@@ -41,13 +41,18 @@ struct DeletePlan {
     qint64 waiting = 0;
     std::optional<qint64> minutes{};
     QString currency = QStringLiteral("GBP");
-    std::optional<double> total{};
+    // The matching orders' total in minor units of `currency` (pence for "GBP"); the engine sends major
+    // units.
+    std::optional<qint64> total{};
     QString summary{};
     std::optional<QString> batch{};
 
     // Whole numbers are cut from JSON numbers; a missing key keeps its default.
     static DeletePlan fromJson(const Json& plan);
 };
+
+// The usual number of decimals of an ISO 4217 currency (two for "GBP", none for "JPY", three for "KWD").
+int currencyMinorDigits(const QString& currency);
 
 class DeletionApi {
 public:

@@ -1,7 +1,6 @@
-# The order history screen (its request, paging state, rows and words, the source kinds) and the waiting
+# The order history screen (its request, paging state, rows and words) and the waiting
 # card, with their views, tests and the paging benchmark.
 list(APPEND hub_sources
-    order_source_kind.cpp order_source_kind.h
     order_history_words.cpp order_history_words.h
     order_history.cpp order_history.h
     order_history_list.cpp order_history_list.h

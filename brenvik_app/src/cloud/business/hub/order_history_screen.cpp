@@ -1,8 +1,8 @@
 #include "brenvik_app/src/cloud/business/hub/order_history_screen.h"
 
+#include "brenvik_app/src/cloud/business/deleting/order_source_kind.h"
 #include "brenvik_app/src/cloud/business/hub/order_history.h"
 #include "brenvik_app/src/cloud/business/hub/order_history_words.h"
-#include "brenvik_app/src/cloud/business/hub/order_source_kind.h"
 #include "brenvik_app/src/cloud/ui/page_texts.h"
 #include "brenvik_environment/api_exception.h"
 #include "brenvik_remote_ui/rpc/rpc_failure.h"

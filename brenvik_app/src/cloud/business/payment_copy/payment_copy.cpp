@@ -58,12 +58,27 @@ constexpr FeePhrase feePhrases[] = {
     {u"now", u"اکنون"},
 };
 
+bool isPhraseWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// A phrase must stand as whole words: a letter or digit at either end of it may not run on into the text
+// around it, or "now" would be reworded inside "known".
+QString wholeWordsOf(const QString& english) {
+    QString alternative = QRegularExpression::escape(english);
+    if (!english.isEmpty() && isPhraseWordChar(english.front()))
+        alternative.prepend(QStringLiteral("(?<![\\p{L}\\p{N}_])"));
+    if (!english.isEmpty() && isPhraseWordChar(english.back()))
+        alternative.append(QStringLiteral("(?![\\p{L}\\p{N}_])"));
+    return alternative;
+}
+
 // The phrases as one alternation: PCRE tries the alternatives in order at each place.
 const QRegularExpression& phrasePattern() {
     static const QRegularExpression pattern([] {
         QStringList alternatives;
         for (const FeePhrase& phrase : feePhrases)
-            alternatives << QRegularExpression::escape(QString::fromUtf16(phrase.english));
+            alternatives << wholeWordsOf(QString::fromUtf16(phrase.english));
         return alternatives.join(u'|');
     }());
     return pattern;

@@ -120,7 +120,7 @@ TEST(DeletePlan, CutsFractionsAndKeepsDefaultsForMissingKeys) {
     EXPECT_EQ(plan.count, 3);
     EXPECT_EQ(plan.kept, 1);
     EXPECT_EQ(plan.minutes, 12);
-    EXPECT_EQ(plan.total, 25.5);
+    EXPECT_EQ(plan.total, 2550);
     EXPECT_EQ(plan.currency, QStringLiteral("GBP"));
     EXPECT_FALSE(plan.batch.has_value());
     const DeletePlan empty = DeletePlan::fromJson(Json::array());

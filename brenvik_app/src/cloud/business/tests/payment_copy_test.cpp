@@ -52,7 +52,7 @@ TEST(PaymentCopy, AtOnePlaceTheEarlierPhraseOfTheTableWins) {
         {"commission on its own", "fa", QStringLiteral("commission"), QStringLiteral("کارمزد")},
         {"the separate phrases", "fa", QStringLiteral("AI and delivery are separate. Tips is separate."),
          QStringLiteral("هزینه دستیار هوشمند و ارسال جداست. Tips جداست.")},
-        {"inside a longer word", "fa", QStringLiteral("known"), QStringLiteral("kاکنونn")},
+        {"not inside a longer word", "fa", QStringLiteral("known"), QStringLiteral("known")},
         {"two phrases in a row and unknown words kept", "fa",
          QStringLiteral("Customers Brenvik found: then now"),
          QStringLiteral("مشتریانی که برنویک جذب کرده: سپس اکنون")},

@@ -1,8 +1,8 @@
 #include "brenvik_app/src/cloud/business/hub/order_history_words.h"
 
+#include "brenvik_app/src/cloud/business/deleting/order_source_kind.h"
 #include "brenvik_app/src/cloud/business/hub/order_history.h"
 #include "brenvik_app/src/cloud/business/hub/order_history_list.h"
-#include "brenvik_app/src/cloud/business/hub/order_source_kind.h"
 #include "brenvik_app/src/cloud/business/orders/order_words.h"
 
 #include <gtest/gtest.h>

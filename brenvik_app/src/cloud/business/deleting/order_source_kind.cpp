@@ -1,4 +1,4 @@
-#include "brenvik_app/src/cloud/business/hub/order_source_kind.h"
+#include "brenvik_app/src/cloud/business/deleting/order_source_kind.h"
 
 namespace brenvik {
 

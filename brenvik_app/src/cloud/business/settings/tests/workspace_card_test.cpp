@@ -1,0 +1,156 @@
+// The live restaurant card: which websites it keeps, and that only one management page opens at a time.
+
+#include "brenvik_app/src/cloud/business/settings/restaurant_workspace_card.h"
+#include "brenvik_app/src/cloud/signed_in.h"
+#include "brenvik_app/src/cloud/tests/session_fixture.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace brenvik {
+namespace {
+namespace workspace_card_cases {
+
+using platform::testing::runTask;
+using session_testing::SessionTest;
+using workspace::Site;
+
+const QString kCardTenant = QStringLiteral("biz_bakery");
+const QString kBakerySites = QStringLiteral("/api/t/biz_bakery/sites");
+
+TEST(SiteRecord, ReadsAppHostAndTheWorkspaceFlag) {
+    const struct {
+        const char* name;
+        const char* json;
+        Site site;
+    } cases[] = {
+        {"all three",
+         R"({"app": 7, "host": "a.test", "restaurantWorkspace": true})",
+         {7, QStringLiteral("a.test"), true}},
+        {"fraction dropped", R"({"app": 12.9})", {12, QString(), false}},
+        {"negative fraction toward zero", R"({"app": -3.7})", {-3, QString(), false}},
+        {"host in its text form", R"({"app": 1, "host": 42})", {1, QStringLiteral("42"), false}},
+        {"null host", R"({"app": 1, "host": null})", {1, QString(), false}},
+        {"text true does not count", R"({"app": 1, "restaurantWorkspace": "true"})", {1, QString(), false}},
+        {"number 1 does not count", R"({"app": 1, "restaurantWorkspace": 1})", {1, QString(), false}},
+        {"false", R"({"app": 1, "restaurantWorkspace": false})", {1, QString(), false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Site::fromJson(Json::parse(c.json)), c.site);
+    }
+    for (const char* bad : {R"({})", R"({"app": "7"})", R"({"app": null})", R"({"app": true})",
+                            R"({"app": 1e300})", R"([1])"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(Site::fromJson(Json::parse(bad)), std::exception);
+    }
+}
+
+struct Openings {
+    int count = 0;
+    qint64 app = 0;
+    QString title;
+};
+
+// Completes only when the test says so, as a page that is still opening.
+QCoro::Task<void> openUntil(QPointer<QTimer> done) {
+    if (done)
+        co_await qCoro(done.data(), &QTimer::timeout);
+}
+
+class WorkspaceCardTest : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        _open = RestaurantWorkspaceCard::open;
+    }
+    void TearDown() override {
+        RestaurantWorkspaceCard::open = _open;
+        SessionTest::TearDown();
+    }
+    // The card given the session once the sites answer is `sites`; waits for its read.
+    std::unique_ptr<RestaurantWorkspaceCard> showCard(const std::optional<Json>& sites) {
+        signInToWorkspace(QStringLiteral("acct_owner"), kCardTenant);
+        if (sites)
+            cloud->fault(answerWith(kBakerySites, 200, *sites));
+        auto card = std::make_unique<RestaurantWorkspaceCard>();
+        card->setSession(session.get());
+        EXPECT_TRUE(waitFor([&] { return countOf("GET", kBakerySites) == 1; }));
+        return card;
+    }
+
+private:
+    RestaurantWorkspaceCard::Opener _open;
+};
+
+TEST_F(WorkspaceCardTest, KeepsOnlyTheRestaurantWorkspaceSitesInTheirOrder) {
+    auto card = showCard(Json::parse(R"({"sites": [
+        {"app": 7, "host": "shop.test"}, {"app": 12, "host": "live.test", "restaurantWorkspace": true},
+        "not a site", {"app": 30, "restaurantWorkspace": "true"}, {"app": 31, "restaurantWorkspace": true}]})"));
+    ASSERT_TRUE(waitOn(*card, [&] { return !card->sites().empty(); }));
+    QStringList keys;
+    for (const QVariant& row : card->rows())
+        keys << row.toMap().value(QStringLiteral("key")).toString();
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("restaurant-workspace-12"),
+                                 QStringLiteral("restaurant-workspace-31")}));
+}
+
+TEST_F(WorkspaceCardTest, AFailedReadLeavesTheCardEmpty) {
+    signInToWorkspace(QStringLiteral("acct_owner"), kCardTenant);
+    cloud->fault(answerWith(kBakerySites, 500, Json{{"error", "boom"}}));
+    RestaurantWorkspaceCard card;
+    card.setSession(session.get());
+    runTask(card._load());
+    EXPECT_TRUE(card.rows().isEmpty());
+    // The stand-in's own sites carry no workspace flag: also nothing to show.
+    cloud->clearFaults();
+    runTask(card._load());
+    EXPECT_TRUE(card.rows().isEmpty());
+}
+
+TEST_F(WorkspaceCardTest, WhileAPageOpensASecondTapDoesNothing) {
+    auto card = showCard(Json::parse(R"({"sites": [{"app": 12, "restaurantWorkspace": true},
+                                                   {"app": 13, "restaurantWorkspace": true}]})"));
+    ASSERT_TRUE(waitOn(*card, [&] { return card->sites().size() == 2; }));
+    QTimer finish;
+    finish.setSingleShot(true);
+    Openings openings;
+    RestaurantWorkspaceCard::open = [&](QPointer<QQuickItem>, QPointer<CloudSession> given, qint64 app,
+                                        QString title) {
+        ++openings.count;
+        openings.app = app;
+        openings.title = title;
+        EXPECT_EQ(given.data(), session.get());
+        return openUntil(QPointer<QTimer>(&finish));
+    };
+    card->setWording(QStringLiteral("fa"));
+    card->openSite(12);
+    EXPECT_TRUE(card->opening());
+    card->openSite(13);
+    EXPECT_EQ(openings.count, 1);
+    EXPECT_EQ(openings.app, 12);
+    EXPECT_EQ(openings.title, QStringLiteral("مدیریت زنده رستوران"));
+    finish.start(0);
+    ASSERT_TRUE(waitOn(*card, [&] { return !card->opening(); }));
+    card->openSite(13);
+    EXPECT_EQ(openings.count, 2);
+    EXPECT_EQ(openings.app, 13);
+}
+
+TEST_F(WorkspaceCardTest, WithoutAWorkspaceNothingIsRead) {
+    storeSignIn(QStringLiteral("acct_fresh"));
+    makeSession();
+    restore();
+    cloud->clearRequests();
+    RestaurantWorkspaceCard card;
+    card.setSession(session.get());
+    runTask(card._load());
+    EXPECT_TRUE(card.rows().isEmpty());
+    for (const std::string& line : requestLines())
+        EXPECT_EQ(line.find("/sites"), std::string::npos) << line;
+}
+
+} // namespace workspace_card_cases
+} // namespace
+} // namespace brenvik
