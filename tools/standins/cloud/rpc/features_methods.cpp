@@ -40,10 +40,10 @@ std::vector<harlune::SiteFeature> offeredFeatures(RpcCall& call) {
         Json plan = spec.toJson();
         if (plan.contains("tables") && plan["tables"].is_array()) {
             for (Json& table : plan["tables"]) {
-                const Json access = table.is_object() ? table.value("access", Json()) : Json();
-                if (access.is_array())
-                    table["access"] =
-                        Json{{"add", std::find(access.begin(), access.end(), "add") != access.end()}};
+                const Json tableAccess = table.is_object() ? table.value("access", Json()) : Json();
+                if (tableAccess.is_array())
+                    table["access"] = Json{{"add", std::find(tableAccess.begin(), tableAccess.end(), "add") !=
+                                                       tableAccess.end()}};
             }
         }
         return harlune::siteFeaturesOf(harlune::AppTemplate{.plan = std::move(plan)}, true);

@@ -16,13 +16,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPhoneSetup, "brenvik.hub")
 
-struct Words {
+struct GuideWords {
     const char* key;
     const char* english;
     const char* persian;
 };
 
-constexpr Words kWords[] = {
+constexpr GuideWords kGuideWords[] = {
     {"pageTitle", "Call centre setup", "راهاندازی مرکز تماس"},
     {"noWorkspace", "Your business", "کسبوکار شما"},
     {"titleBuy", "Choose your number", "شماره خود را انتخاب کنید"},
@@ -82,7 +82,7 @@ void PhoneSetupGuide::setBuy(bool buy) {
 }
 
 QString PhoneSetupGuide::say(const char* key) const {
-    for (const Words& words : kWords) {
+    for (const GuideWords& words : kGuideWords) {
         if (std::strcmp(words.key, key) != 0)
             continue;
         if (wording() == u"en")

@@ -92,7 +92,7 @@ TEST_F(RecordDeletionView, TwoListsShowTheSwitchAndCallsHideTheOrderRows) {
     EXPECT_TRUE(view.find(QStringLiteral("delete-list"))->isVisible());
     EXPECT_EQ(state()->list(), QStringLiteral("orders"));
     state()->chooseList(QStringLiteral("calls"));
-    QTest::qWaitFor([&] { return !state()->counting(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state()->counting(); }));
     EXPECT_FALSE(view.find(QStringLiteral("delete-payment"))->isVisible());
     EXPECT_FALSE(view.find(QStringLiteral("delete-status"))->isVisible());
     EXPECT_TRUE(view.find(QStringLiteral("delete-when"))->isVisible());
