@@ -5,7 +5,8 @@ import Harlune.Ui
 import Brenvik.Business
 
 // The business's feature switches on the general settings tab. The host listens to changeSaved to reload
-// the business overview. With no features (none offered, or the list did not load) it shows nothing.
+// the business overview. With no features offered it shows nothing; a failed load shows its sentence and
+// "Try again".
 ColumnLayout {
     id: root
     property alias engine: panelState.engine
@@ -39,11 +40,29 @@ ColumnLayout {
             objectName: "features-loading"
             Layout.fillWidth: true
             Layout.preferredHeight: 288
-            visible: !panelState.loaded
+            visible: !panelState.loaded && panelState.error === ""
             radius: 12
             color: Theme.colors.line
             Accessible.role: Accessible.StaticText
             Accessible.name: panelState.loadingLabel
+        }
+        Text {
+            objectName: "features-error"
+            Layout.fillWidth: true
+            visible: panelState.error !== ""
+            text: panelState.error
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
+            color: Theme.colors.redInk
+            font.family: root.rtl ? "Noto Sans Arabic" : Theme.plex
+        }
+        Btn {
+            objectName: "features-retry"
+            visible: panelState.error !== ""
+            kind: "ghost"
+            label: panelState.retryLabel
+            press: () => panelState.retry()
         }
         Repeater {
             model: panelState.rows

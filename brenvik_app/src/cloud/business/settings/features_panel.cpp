@@ -143,19 +143,39 @@ void FeaturesPanelState::start() {
     QCoro::connect(load(), this, [] {});
 }
 
+void FeaturesPanelState::retry() {
+    if (_loading)
+        return;
+    QCoro::connect(load(), this, [] {});
+}
+
+QString FeaturesPanelState::retryLabel() const {
+    return inWording(_wording, QStringLiteral("دوباره امتحان کنید"), QStringLiteral("Try again"));
+}
+
 QCoro::Task<void> FeaturesPanelState::load() {
     const QPointer<FeaturesPanelState> self(this);
-    QList<BusinessFeature> loadedFeatures;
+    _loading = true;
+    _error.clear();
+    notifyListeners();
+    std::optional<QList<BusinessFeature>> loadedFeatures;
+    std::exception_ptr failure;
     try {
         auto task = BusinessFeature::fetch(RpcBusinessApi(featureModelOf(_engine)));
         loadedFeatures = co_await std::move(task);
-    } catch (const std::exception& error) {
-        // The panel hides itself; the settings screen loads it again when it is rebuilt.
-        qCInfo(featuresPanelLog) << "the features did not load:" << error.what();
+    } catch (...) {
+        failure = std::current_exception();
     }
     if (!self)
         co_return;
-    _features = std::move(loadedFeatures);
+    _loading = false;
+    if (failure) {
+        // Shown with "Try again" rather than hiding the panel, so the switches can still be reached.
+        _error = engineFailureText(failure);
+        qCInfo(featuresPanelLog) << "the features did not load";
+    } else {
+        _features = std::move(loadedFeatures);
+    }
     notifyListeners();
 }
 

@@ -26,6 +26,9 @@ class FeaturesPanelState : public platform::Notifier {
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     // False once a load gave no features: the panel then shows nothing at all.
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
+    // The sentence of a failed load, shown with "Try again"; empty otherwise.
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+    Q_PROPERTY(QString retryLabel READ retryLabel NOTIFY changed)
     // {"id", "key", "title", "line", "on"} per feature, in the engine's order.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(QString saving READ saving NOTIFY changed)
@@ -44,6 +47,8 @@ public:
 
     bool loaded() const { return _features.has_value(); }
     bool shown() const { return !_features || !_features->isEmpty(); }
+    const QString& error() const { return _error; }
+    QString retryLabel() const;
     const std::optional<QList<BusinessFeature>>& features() const { return _features; }
     QVariantList rows() const;
     const QString& saving() const { return _saving; }
@@ -54,6 +59,8 @@ public:
 
     // The first showing loads the list; later ones do not (the settings screen rebuilds the panel).
     Q_INVOKABLE void start();
+    // "Try again" after a failed load; nothing while a load runs.
+    Q_INVOKABLE void retry();
     // The person moved a switch: off asks first over `context`; the failure of a save shows above it.
     Q_INVOKABLE void toggle(QQuickItem* context, const QString& id, bool on);
 
@@ -69,7 +76,9 @@ private:
     QString _wording = QStringLiteral("en");
     std::optional<QList<BusinessFeature>> _features{};
     QString _saving{};
+    QString _error{};
     bool _started = false;
+    bool _loading = false;
 };
 
 } // namespace brenvik

@@ -73,14 +73,16 @@ TEST(BusinessFeatures, TheThreeKnownFeaturesHaveFixedWordsTheOthersTheirOwn) {
     }
 }
 
-TEST(BusinessFeatures, WithoutAnEngineLinkTheLoadFailsAndThePanelHides) {
+TEST(BusinessFeatures, WithoutAnEngineLinkTheLoadFailsWithItsSentenceAndThePanelStays) {
     EXPECT_THROW(runTask(BusinessFeature::fetch(RpcBusinessApi(nullptr))), BusinessNotConnected);
     FeaturesPanelState panel;
     EXPECT_TRUE(panel.shown());
     EXPECT_FALSE(panel.loaded());
     runTask(panel.load());
-    EXPECT_TRUE(panel.loaded());
-    EXPECT_FALSE(panel.shown());
+    EXPECT_FALSE(panel.loaded());
+    EXPECT_TRUE(panel.shown());
+    EXPECT_EQ(panel.error(), QStringLiteral("The business isn’t connected."));
+    EXPECT_EQ(panel.retryLabel(), QStringLiteral("Try again"));
 }
 
 // The panel over a real engine hosted by the stand-in, with a business app made as the set-up makes it.
@@ -135,6 +137,18 @@ TEST_F(BusinessFeaturesOverEngine, TheEnginesFeaturesShowWithTheirFixedWordsAndK
     EXPECT_EQ(first[QStringLiteral("line")], QStringLiteral("Customers order and pick it up."));
     EXPECT_EQ(onOf(QStringLiteral("delivery")), true);
     EXPECT_TRUE(panel.switchesEnabled());
+}
+
+TEST_F(BusinessFeaturesOverEngine, TryAgainAfterAFailedLoadShowsTheFeatures) {
+    FeaturesPanelState later;
+    runTask(later.load());
+    ASSERT_FALSE(later.error().isEmpty());
+    EXPECT_TRUE(later.rows().isEmpty());
+    later.setEngine(model.get());
+    later.retry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later.loaded(); }, 30000));
+    EXPECT_EQ(later.error(), QString());
+    EXPECT_FALSE(later.rows().isEmpty());
 }
 
 TEST_F(BusinessFeaturesOverEngine, DecliningTheQuestionKeepsTheFeatureOnAndSendsNothing) {
