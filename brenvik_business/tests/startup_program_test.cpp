@@ -386,6 +386,16 @@ void openHubSection(StartedProgram& program, const QString& tile) {
     harlune::ui::testing::clickItem(&program.window, found);
 }
 
+// Opens My business and waits until the hub has read the business's overview from its engine.
+void openMyBusinessWithItsOverview(StartedProgram& program, std::chrono::milliseconds wait = 30s) {
+    ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("nav-management")) != nullptr; }, wait));
+    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("nav-management")));
+    ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("business-hub")) != nullptr; }, wait));
+    QObject* hub = program.shown(QStringLiteral("business-hub"))->property("hubState").value<QObject*>();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return hub->property("overviewLoaded").toBool(); }, wait));
+}
+
 // Presses the hub's tile `tile` on the hub already shown, as a person would; a shot when it never comes.
 void pressHubTile(StartedProgram& program, const QString& tile) {
     const bool offered = waitUntil([&] { return program.shown(tile) != nullptr; }, 60s);
@@ -495,12 +505,7 @@ TEST(StartupProgram, AnOwnerOpensWebsiteVisibilityFromMyBusinessAndItsFixLeadsTo
     std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
     ASSERT_TRUE(program->started);
     // The tile is there once the overview is read.
-    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-management")) != nullptr; }, 30s));
-    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-management")));
-    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("business-hub")) != nullptr; }, 30s));
-    QObject* hub = program->shown(QStringLiteral("business-hub"))->property("hubState").value<QObject*>();
-    ASSERT_NE(hub, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return hub->property("overviewLoaded").toBool(); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(openMyBusinessWithItsOverview(*program));
     // The today view's tile opens the page of the overview's website.
     ASSERT_TRUE(program->waitShown(QStringLiteral("overview-online-visibility")));
     QQuickItem* tile = program->shown(QStringLiteral("overview-online-visibility"));
@@ -564,12 +569,7 @@ TEST(StartupProgram, AnOwnerOpensTheQrDesignerFromGrowAndItsPreviewPassesTheScan
     ASSERT_NO_FATAL_FAILURE(addCafe(remote, 0));
     std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
     ASSERT_TRUE(program->started);
-    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-management")) != nullptr; }, 30s));
-    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-management")));
-    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("business-hub")) != nullptr; }, 30s));
-    QObject* hub = program->shown(QStringLiteral("business-hub"))->property("hubState").value<QObject*>();
-    ASSERT_NE(hub, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return hub->property("overviewLoaded").toBool(); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(openMyBusinessWithItsOverview(*program));
     ASSERT_NO_FATAL_FAILURE(pressHubTile(*program, QStringLiteral("hub-grow")));
     // The sections above the kit fill in on their own; the button stays put once they all have.
     for (const char* section :
@@ -1177,12 +1177,7 @@ void ownerOpensTheDesignGridWithLiveThumbnails() {
     ASSERT_TRUE(program->started);
     // A cold start of the browser engine on a busy machine takes its time; the waits end as soon as the page
     // is there. The websites screen offers the design once the overview names the site.
-    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-management")) != nullptr; }, 90s));
-    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-management")));
-    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("business-hub")) != nullptr; }, 90s));
-    QObject* hub = program->shown(QStringLiteral("business-hub"))->property("hubState").value<QObject*>();
-    ASSERT_NE(hub, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return hub->property("overviewLoaded").toBool(); }, 90s));
+    ASSERT_NO_FATAL_FAILURE(openMyBusinessWithItsOverview(*program, 90s));
     ASSERT_NO_FATAL_FAILURE(pressHubTile(*program, QStringLiteral("hub-websites")));
     const bool offered =
         waitUntil([&] { return program->shown(QStringLiteral("websites-design")) != nullptr; }, 90s);

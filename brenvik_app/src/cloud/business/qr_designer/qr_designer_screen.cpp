@@ -357,6 +357,13 @@ void QrDesignerState::fail(const std::exception_ptr& failure) {
     _error = message;
 }
 
+void QrDesignerState::endBusy(const std::exception_ptr& failure) {
+    if (failure)
+        fail(failure);
+    _busy = false;
+    emit changed();
+}
+
 void QrDesignerState::showSnack(const QString& text) {
     showOutcome(_context.data(), _model.data(), text);
     emit snack(text);
@@ -391,10 +398,7 @@ QCoro::Task<void> QrDesignerState::runLoad(QPointer<QrDesignerState> self, Call 
     }
     if (!shown(self))
         co_return;
-    if (failure)
-        self->fail(failure);
-    self->_busy = false;
-    emit self->changed();
+    self->endBusy(failure);
     if (self->_studio)
         self->_preview();
 }
@@ -548,10 +552,7 @@ QCoro::Task<void> QrDesignerState::runArt(QPointer<QrDesignerState> self, Call c
     }
     if (!shown(self))
         co_return;
-    if (failure)
-        self->fail(failure);
-    self->_busy = false;
-    emit self->changed();
+    self->endBusy(failure);
 }
 
 void QrDesignerState::_export(const QString& kind, QQuickItem* place) {
@@ -604,10 +605,7 @@ QCoro::Task<void> QrDesignerState::runExport(QPointer<QrDesignerState> self, QSt
     }
     if (!shown(self))
         co_return;
-    if (failure)
-        self->fail(failure);
-    self->_busy = false;
-    emit self->changed();
+    self->endBusy(failure);
 }
 
 void QrDesignerState::_save() {
@@ -643,10 +641,7 @@ QCoro::Task<void> QrDesignerState::runSave(QPointer<QrDesignerState> self, Call 
     }
     if (!shown(self))
         co_return;
-    if (failure)
-        self->fail(failure);
-    self->_busy = false;
-    emit self->changed();
+    self->endBusy(failure);
     if (saved)
         self->_schedulePreview();
 }

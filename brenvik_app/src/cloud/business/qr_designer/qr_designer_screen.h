@@ -178,6 +178,8 @@ private:
 
     Call callOf(const char* name) const;
     void fail(const std::exception_ptr& failure);
+    // A load, background run, export or save ended: its failure (if any) shown, the controls free again.
+    void endBusy(const std::exception_ptr& failure);
     void showSnack(const QString& text);
     void setControllersFromDesign();
     void cancelDebounce();

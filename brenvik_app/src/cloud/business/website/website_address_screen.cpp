@@ -91,25 +91,9 @@ QCoro::Task<Json> changeWebsiteAddress(ControlApi& api, QString tenant, qint64 s
 }
 
 WebsiteAddressScreenState::WebsiteAddressScreenState(QObject* parent)
-    : SessionView(parent) {}
+    : SiteScreenState(parent) {}
 
 WebsiteAddressScreenState::~WebsiteAddressScreenState() = default;
-
-void WebsiteAddressScreenState::setTenant(const QString& tenant) {
-    if (_tenant == tenant)
-        return;
-    _tenant = tenant;
-    emit changed();
-    startWhenReady();
-}
-
-void WebsiteAddressScreenState::setApp(qint64 app) {
-    if (_app == app)
-        return;
-    _app = app;
-    emit changed();
-    startWhenReady();
-}
 
 void WebsiteAddressScreenState::setName(const QString& name) {
     if (_name == name)
@@ -168,22 +152,6 @@ QVariantMap WebsiteAddressScreenState::words() const {
          {"title", "warning", "redirects", "saved", "newName", "review", "typeFull", "cancel", "openGoogle"})
         words.insert(QString::fromLatin1(name), say(name));
     return words;
-}
-
-void WebsiteAddressScreenState::start() {
-    _shown = true;
-    startWhenReady();
-}
-
-void WebsiteAddressScreenState::sessionSet() {
-    startWhenReady();
-}
-
-void WebsiteAddressScreenState::startWhenReady() {
-    if (!_shown || _started || !session() || _tenant.isEmpty() || _app <= 0)
-        return;
-    _started = true;
-    platform::startGuarded(this, _load());
 }
 
 void WebsiteAddressScreenState::review() {
@@ -275,6 +243,10 @@ QCoro::Task<void> WebsiteAddressScreenState::_save() {
     }
     _busy = false;
     emit changed();
+}
+
+void WebsiteAddressScreenState::firstLoad() {
+    platform::startGuarded(this, _load());
 }
 
 } // namespace brenvik

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brenvik_app/src/cloud/ui/session_view.h"
+#include "brenvik_app/src/cloud/business/website/site_screen_state.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>
@@ -31,12 +31,9 @@ QCoro::Task<Json> changeWebsiteAddress(ControlApi& api, QString tenant, qint64 s
 // "Website address — Danger zone": the warnings, the current address, the new name with the full address
 // it gives, and the change only once that full address is typed again exactly. Loads once when shown; one
 // change at a time. The view only lays this out.
-class WebsiteAddressScreenState : public SessionView {
+class WebsiteAddressScreenState : public SiteScreenState {
     Q_OBJECT
     QML_NAMED_ELEMENT(WebsiteAddressScreenState)
-    Q_PROPERTY(QString tenant READ tenant WRITE setTenant NOTIFY changed)
-    // The site id.
-    Q_PROPERTY(qint64 app READ app WRITE setApp NOTIFY changed)
     // The name field's and the confirmation field's texts, as typed.
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString confirmation READ confirmation WRITE setConfirmation NOTIFY changed)
@@ -66,10 +63,6 @@ public:
     explicit WebsiteAddressScreenState(QObject* parent = nullptr);
     ~WebsiteAddressScreenState() override;
 
-    const QString& tenant() const { return _tenant; }
-    void setTenant(const QString& tenant);
-    qint64 app() const { return _app; }
-    void setApp(qint64 app);
     const QString& name() const { return _name; }
     void setName(const QString& name);
     const QString& confirmation() const { return _confirmation; }
@@ -92,8 +85,6 @@ public:
     bool googleTaskShown() const;
     QVariantMap words() const;
 
-    // The screen was shown: the first load.
-    Q_INVOKABLE void start();
     // "Review address change": the full new address waits for its confirmation.
     Q_INVOKABLE void review();
     // "Cancel": back to the first step, the name kept.
@@ -107,14 +98,11 @@ public:
     QCoro::Task<void> _save();
 
 protected:
-    void sessionSet() override;
+    void firstLoad() override;
 
 private:
-    void startWhenReady();
     QString say(const char* name) const;
 
-    QString _tenant{};
-    qint64 _app = -1;
     QString _name{};
     QString _confirmation{};
     std::optional<Json> _data{};
@@ -122,8 +110,6 @@ private:
     std::optional<QString> _pending{};
     bool _busy = false;
     bool _saved = false;
-    bool _shown = false;
-    bool _started = false;
 };
 
 } // namespace brenvik

@@ -108,7 +108,7 @@ int designGridColumns(qreal width) {
 // The design screen.
 
 WebsiteDesignScreenState::WebsiteDesignScreenState(QObject* parent)
-    : SessionView(parent) {
+    : SiteScreenState(parent) {
     _shownTiles = tileMaps();
     connect(this, &SessionView::changed, this, &WebsiteDesignScreenState::noteTiles);
 }
@@ -122,22 +122,6 @@ void WebsiteDesignScreenState::noteTiles() {
 }
 
 WebsiteDesignScreenState::~WebsiteDesignScreenState() = default;
-
-void WebsiteDesignScreenState::setTenant(const QString& tenant) {
-    if (_tenant == tenant)
-        return;
-    _tenant = tenant;
-    emit changed();
-    startWhenReady();
-}
-
-void WebsiteDesignScreenState::setApp(qint64 app) {
-    if (_app == app)
-        return;
-    _app = app;
-    emit changed();
-    startWhenReady();
-}
 
 void WebsiteDesignScreenState::setContext(QQuickItem* context) {
     if (_context == context)
@@ -223,22 +207,6 @@ QVariantMap WebsiteDesignScreenState::tapped(int themeId) const {
         return opened;
     }
     return {};
-}
-
-void WebsiteDesignScreenState::start() {
-    _shown = true;
-    startWhenReady();
-}
-
-void WebsiteDesignScreenState::sessionSet() {
-    startWhenReady();
-}
-
-void WebsiteDesignScreenState::startWhenReady() {
-    if (!_shown || _started || !session() || _tenant.isEmpty() || _app <= 0)
-        return;
-    _started = true;
-    load();
 }
 
 void WebsiteDesignScreenState::load() {
@@ -475,6 +443,10 @@ QCoro::Task<void> DesignPreviewPageState::_use() {
         co_return;
     _busy = false;
     emit changed();
+}
+
+void WebsiteDesignScreenState::firstLoad() {
+    load();
 }
 
 } // namespace brenvik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brenvik_app/src/cloud/business/website/site_screen_state.h"
 #include "brenvik_app/src/cloud/ui/session_view.h"
 #include "harlune_model/apps/restaurant_theme.h"
 
@@ -45,12 +46,9 @@ struct DesignTile {
 // The website design screen: the saved design and palette of one site, the grid of the 30 designs (and a
 // saved classic theme first) as live thumbnails, and the save that the preview page calls. Loads once when
 // shown and again from the refresh and reload controls; one load at a time.
-class WebsiteDesignScreenState : public SessionView {
+class WebsiteDesignScreenState : public SiteScreenState {
     Q_OBJECT
     QML_NAMED_ELEMENT(WebsiteDesignScreenState)
-    Q_PROPERTY(QString tenant READ tenant WRITE setTenant NOTIFY changed)
-    // The site id.
-    Q_PROPERTY(qint64 app READ app WRITE setApp NOTIFY changed)
     // Where the snack bar is shown.
     Q_PROPERTY(QQuickItem* context READ context WRITE setContext NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -66,10 +64,6 @@ public:
     explicit WebsiteDesignScreenState(QObject* parent = nullptr);
     ~WebsiteDesignScreenState() override;
 
-    const QString& tenant() const { return _tenant; }
-    void setTenant(const QString& tenant);
-    qint64 app() const { return _app; }
-    void setApp(qint64 app);
     QQuickItem* context() const { return _context.data(); }
     void setContext(QQuickItem* context);
 
@@ -88,8 +82,6 @@ public:
     // The preview address of a theme in a palette; empty while the preview base is unknown.
     QString previewAddress(int themeId, int palette) const;
 
-    // The screen was shown: the first load, once it has its session, tenant and site.
-    Q_INVOKABLE void start();
     // "Refresh previews" and "Reload preview"; nothing while a load runs.
     Q_INVOKABLE void load();
     // What a tap on the tile of that theme opens: {theme, title, initialPalette, currentPalette (absent:
@@ -107,24 +99,19 @@ signals:
     void tilesChanged();
 
 protected:
-    void sessionSet() override;
+    void firstLoad() override;
 
 private:
-    void startWhenReady();
     void noteTiles();
     QVariantList tileMaps() const;
     QString say(const char* name) const;
 
-    QString _tenant{};
-    qint64 _app = 0;
     QPointer<QQuickItem> _context{};
     std::optional<int> _savedTheme{};
     int _savedPalette = 1;
     std::optional<QString> _previewBase{};
     std::optional<QString> _error{};
     bool _loading = false;
-    bool _shown = false;
-    bool _started = false;
     QVariantList _shownTiles{};
 };
 

@@ -112,28 +112,12 @@ QString websiteDomainRecordLine(const QString& wording, const Json& record) {
 }
 
 WebsiteDomainsScreenState::WebsiteDomainsScreenState(QObject* parent)
-    : SessionView(parent) {}
+    : SiteScreenState(parent) {}
 
 WebsiteDomainsScreenState::~WebsiteDomainsScreenState() {
     // Leaving the screen ends the poll, also on timers that outlive it.
     if (_pollTimer && _timers)
         _timers->cancel(*_pollTimer);
-}
-
-void WebsiteDomainsScreenState::setTenant(const QString& tenant) {
-    if (_tenant == tenant)
-        return;
-    _tenant = tenant;
-    emit changed();
-    startWhenReady();
-}
-
-void WebsiteDomainsScreenState::setApp(qint64 app) {
-    if (_app == app)
-        return;
-    _app = app;
-    emit changed();
-    startWhenReady();
 }
 
 void WebsiteDomainsScreenState::setCovered(bool covered) {
@@ -246,23 +230,6 @@ QVariantMap WebsiteDomainsScreenState::words() const {
     return words;
 }
 
-void WebsiteDomainsScreenState::start() {
-    _shown = true;
-    startWhenReady();
-}
-
-void WebsiteDomainsScreenState::sessionSet() {
-    startWhenReady();
-}
-
-void WebsiteDomainsScreenState::startWhenReady() {
-    if (!_shown || _started || !session() || _tenant.isEmpty() || _app <= 0)
-        return;
-    _started = true;
-    startRun("GET", QString());
-    armPoll();
-}
-
 // A repeating timer made of one-shot ones: each tick arms the next before it polls.
 void WebsiteDomainsScreenState::armPoll() {
     _pollTimer = timers().start(pollInterval, [this] {
@@ -373,6 +340,11 @@ QCoro::Task<void> WebsiteDomainsScreenState::_poll() {
             _run("POST", QStringLiteral("/check"), Json{{"domain", platform::toStdString(domain)}});
         co_await std::move(checking);
     }
+}
+
+void WebsiteDomainsScreenState::firstLoad() {
+    startRun("GET", QString());
+    armPoll();
 }
 
 } // namespace brenvik

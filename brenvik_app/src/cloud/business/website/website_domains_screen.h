@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brenvik_app/src/cloud/ui/session_view.h"
+#include "brenvik_app/src/cloud/business/website/site_screen_state.h"
 #include "platform/async/clock_timers.h"
 #include "platform/json/json.h"
 
@@ -32,12 +32,9 @@ QString websiteDomainRecordLine(const QString& wording, const Json& record);
 // DNS records, the main address, and disconnecting one after a confirmation. While the screen is the top
 // page (no other page, sheet or dialog covers it) it checks every domain that is not live yet every 30
 // seconds. One call at a time; a call asked for meanwhile is dropped. The view only lays this out.
-class WebsiteDomainsScreenState : public SessionView {
+class WebsiteDomainsScreenState : public SiteScreenState {
     Q_OBJECT
     QML_NAMED_ELEMENT(WebsiteDomainsScreenState)
-    Q_PROPERTY(QString tenant READ tenant WRITE setTenant NOTIFY changed)
-    // The site id.
-    Q_PROPERTY(qint64 app READ app WRITE setApp NOTIFY changed)
     // Another page, sheet or dialog lies over the screen: the poll waits.
     Q_PROPERTY(bool covered READ covered WRITE setCovered NOTIFY changed)
     // The domain field's text, as typed.
@@ -66,10 +63,6 @@ public:
     explicit WebsiteDomainsScreenState(QObject* parent = nullptr);
     ~WebsiteDomainsScreenState() override;
 
-    const QString& tenant() const { return _tenant; }
-    void setTenant(const QString& tenant);
-    qint64 app() const { return _app; }
-    void setApp(qint64 app);
     bool covered() const { return _covered; }
     void setCovered(bool covered);
     const QString& domain() const { return _domain; }
@@ -95,8 +88,6 @@ public:
     // Tests: the poll's timers on their clock. Before start().
     void useTimers(platform::ClockTimers& timers);
 
-    // The screen was shown: the first load and the poll.
-    Q_INVOKABLE void start();
     // "Retry" after a failed first load.
     Q_INVOKABLE void retry();
     // "Connect domain": the field's text without blanks around it.
@@ -119,10 +110,9 @@ public:
     QCoro::Task<void> _poll();
 
 protected:
-    void sessionSet() override;
+    void firstLoad() override;
 
 private:
-    void startWhenReady();
     void armPoll();
     platform::ClockTimers& timers();
     QString say(const char* name) const;
@@ -131,15 +121,11 @@ private:
     void startRun(QByteArray method, QString sub, std::optional<Json> body = std::nullopt,
                   std::optional<QString> segment = std::nullopt);
 
-    QString _tenant{};
-    qint64 _app = -1;
     bool _covered = false;
     QString _domain{};
     std::optional<Json> _document{};
     std::optional<QString> _error{};
     bool _busy = false;
-    bool _shown = false;
-    bool _started = false;
     // The domain whose disconnection waits for the confirmation.
     std::optional<QString> _confirming{};
     std::unique_ptr<platform::ClockTimers> _ownTimers{};

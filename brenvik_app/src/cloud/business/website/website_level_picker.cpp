@@ -48,25 +48,9 @@ QString websiteLevelWord(const QString& wording, const QString& name) {
 }
 
 WebsiteLevelPickerState::WebsiteLevelPickerState(QObject* parent)
-    : SessionView(parent) {}
+    : SiteScreenState(parent) {}
 
 WebsiteLevelPickerState::~WebsiteLevelPickerState() = default;
-
-void WebsiteLevelPickerState::setTenant(const QString& tenant) {
-    if (_tenant == tenant)
-        return;
-    _tenant = tenant;
-    emit changed();
-    startWhenReady();
-}
-
-void WebsiteLevelPickerState::setApp(qint64 app) {
-    if (_app == app)
-        return;
-    _app = app;
-    emit changed();
-    startWhenReady();
-}
 
 QString WebsiteLevelPickerState::say(const char* name) const {
     return websiteLevelWord(wording(), QString::fromLatin1(name));
@@ -93,24 +77,8 @@ QVariantMap WebsiteLevelPickerState::words() const {
     return words;
 }
 
-void WebsiteLevelPickerState::start() {
-    _shown = true;
-    startWhenReady();
-}
-
-void WebsiteLevelPickerState::sessionSet() {
-    startWhenReady();
-}
-
-void WebsiteLevelPickerState::startWhenReady() {
-    if (!_shown || _started || !session() || _tenant.isEmpty() || _app <= 0)
-        return;
-    _started = true;
-    platform::startGuarded(this, _load());
-}
-
 void WebsiteLevelPickerState::reload() {
-    if (!_started)
+    if (!started())
         return;
     platform::startGuarded(this, _load());
 }
@@ -183,6 +151,10 @@ QCoro::Task<void> WebsiteLevelPickerState::_save(qint64 level) {
         _error = say("saveFailed");
     _busy = false;
     emit changed();
+}
+
+void WebsiteLevelPickerState::firstLoad() {
+    platform::startGuarded(this, _load());
 }
 
 } // namespace brenvik

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brenvik_app/src/cloud/ui/session_view.h"
+#include "brenvik_app/src/cloud/business/website/site_screen_state.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -20,12 +20,9 @@ QString websiteLevelWord(const QString& wording, const QString& name);
 // Reads the site's level once it has its session, tenant and site and was shown, and raises a level below
 // the two it offers to the lower one. A choice saves at once; one save at a time, none before the level
 // is known. The view only lays this out.
-class WebsiteLevelPickerState : public SessionView {
+class WebsiteLevelPickerState : public SiteScreenState {
     Q_OBJECT
     QML_NAMED_ELEMENT(WebsiteLevelPickerState)
-    Q_PROPERTY(QString tenant READ tenant WRITE setTenant NOTIFY changed)
-    // The site id.
-    Q_PROPERTY(qint64 app READ app WRITE setApp NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     // Empty: none.
     Q_PROPERTY(QString error READ error NOTIFY changed)
@@ -40,11 +37,6 @@ public:
     explicit WebsiteLevelPickerState(QObject* parent = nullptr);
     ~WebsiteLevelPickerState() override;
 
-    const QString& tenant() const { return _tenant; }
-    void setTenant(const QString& tenant);
-    qint64 app() const { return _app; }
-    void setApp(qint64 app);
-
     bool busy() const { return _busy; }
     QString error() const { return _error.value_or(QString()); }
     bool hasLevel() const { return _level.has_value(); }
@@ -53,8 +45,6 @@ public:
     QVariantList options() const;
     QVariantMap words() const;
 
-    // The picker was shown: the first read.
-    Q_INVOKABLE void start();
     // An option was chosen; nothing while saving or before the level is known.
     Q_INVOKABLE void choose(int level);
     // The error button: reads the level again.
@@ -64,19 +54,14 @@ public:
     QCoro::Task<void> _save(qint64 level);
 
 protected:
-    void sessionSet() override;
+    void firstLoad() override;
 
 private:
-    void startWhenReady();
     QString say(const char* name) const;
 
-    QString _tenant{};
-    qint64 _app = -1;
     std::optional<qint64> _level{};
     std::optional<QString> _error{};
     bool _busy = false;
-    bool _shown = false;
-    bool _started = false;
     // A read runs: another one from the error button waits for it instead of racing it.
     bool _reading = false;
 };
