@@ -5,7 +5,6 @@ list(APPEND business_sources
     settings/own_customer_fee_setting.cpp settings/own_customer_fee_setting.h
     settings/in_person_checkout_setting.cpp settings/in_person_checkout_setting.h
     settings/restaurant_vat_setting.cpp settings/restaurant_vat_setting.h
-    settings/workspace_site.cpp settings/workspace_site.h
     settings/restaurant_workspace_card.cpp settings/restaurant_workspace_card.h)
 list(APPEND business_tests
     settings/tests/payment_copy_table_test.cpp

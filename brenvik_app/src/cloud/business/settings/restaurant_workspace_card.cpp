@@ -75,7 +75,7 @@ void RestaurantWorkspaceCard::setContext(QQuickItem* context) {
 
 QVariantList RestaurantWorkspaceCard::rows() const {
     QVariantList list;
-    for (const workspace::Site& site : _sites)
+    for (const Site& site : _sites)
         list.push_back(QVariantMap{
             {QStringLiteral("app"), site.app},
             {QStringLiteral("key"), QStringLiteral("restaurant-workspace-") + QString::number(site.app)}});
@@ -96,12 +96,12 @@ QCoro::Task<void> RestaurantWorkspaceCard::_load() {
         const Json answer = co_await std::move(reading);
         if (!self)
             co_return;
-        std::vector<workspace::Site> shown;
+        std::vector<Site> shown;
         for (const Json& item : answer_fields::listOrNull(answer, "sites")) {
             // Loosely read: entries that are not objects are no sites.
             if (!item.is_object())
                 continue;
-            workspace::Site site = workspace::Site::fromJson(item);
+            Site site = Site::fromJson(item);
             if (site.restaurantWorkspace)
                 shown.push_back(std::move(site));
         }

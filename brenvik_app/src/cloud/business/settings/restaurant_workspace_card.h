@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brenvik_app/src/cloud/business/settings/workspace_site.h"
+#include "brenvik_app/src/cloud/site.h"
 #include "platform/core/notifier.h"
 
 #include <QCoroTask>
@@ -50,7 +50,7 @@ public:
     QQuickItem* context() const { return _context.data(); }
     void setContext(QQuickItem* context);
 
-    const std::vector<workspace::Site>& sites() const { return _sites; }
+    const std::vector<Site>& sites() const { return _sites; }
     QVariantList rows() const;
     bool opening() const { return _opening; }
     QVariantMap words() const;
@@ -66,7 +66,7 @@ private:
     QMetaObject::Connection _sessionWatch{};
     QString _wording = QStringLiteral("en");
     QPointer<QQuickItem> _context{};
-    std::vector<workspace::Site> _sites{};
+    std::vector<Site> _sites{};
     bool _opening = false;
     bool _started = false;
 };

@@ -32,26 +32,6 @@ QCoro::Task<void> setNotificationsMuted(ControlApi& api, QString tenantId, bool 
     co_await std::move(saving);
 }
 
-Site Site::fromJson(const Json& json) {
-    Site site;
-    const std::optional<qint64> app = answer_fields::integerOrNone(json, "app");
-    if (!app)
-        throw SignedIn::invalidAnswer();
-    site.app = *app;
-    site.host = answer_fields::optionalString(json, "host").value_or(QString());
-    return site;
-}
-
-QCoro::Task<std::vector<Site>> sites(ControlApi& api, QString tenantId) {
-    const QString path = tenantPath(tenantId, QStringLiteral("/sites"));
-    QCoro::Task<Json> loading = api._request(QByteArrayLiteral("GET"), path);
-    const Json answer = co_await std::move(loading);
-    std::vector<Site> list;
-    for (const Json& item : answer_fields::objectListOrNull(answer, "sites"))
-        list.push_back(Site::fromJson(item));
-    co_return list;
-}
-
 QCoro::Task<QString> manageLink(ControlApi& api, QString tenantId, qint64 siteId) {
     const QString path =
         tenantPath(tenantId, QStringLiteral("/sites/") + pathSegment(QString::number(siteId)) +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brenvik_app/src/cloud/business_requests.h"
+#include "brenvik_app/src/cloud/site.h"
 
 #include "platform/json/json.h"
 
@@ -25,18 +26,6 @@ QCoro::Task<bool> notificationsMuted(ControlApi& api, QString tenantId);
 // PUT "/api/t/{tenant}/notifications" with {"muted"}; the answer is not read.
 QCoro::Task<void> setNotificationsMuted(ControlApi& api, QString tenantId, bool muted);
 
-// One of the business's websites.
-struct Site {
-    // The site's number in paths.
-    qint64 app = 0;
-    // Empty when missing.
-    QString host{};
-
-    static Site fromJson(const Json& json);
-};
-
-// GET "/api/t/{tenant}/sites": the answer's "sites" (none when absent) in its order.
-QCoro::Task<std::vector<Site>> sites(ControlApi& api, QString tenantId);
 // POST "/api/t/{tenant}/sites/{site}/manage-link" without a body: the answer's "url". The link signs the
 // browser in as the person: it is never logged or kept.
 QCoro::Task<QString> manageLink(ControlApi& api, QString tenantId, qint64 siteId);

@@ -1,12 +1,15 @@
-#include "brenvik_app/src/cloud/business/settings/workspace_site.h"
+#include "brenvik_app/src/cloud/site.h"
 
+#include "brenvik_app/src/cloud/answer_fields.h"
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/signed_in.h"
+
+#include "platform/json/json_fields.h"
 
 #include <cmath>
 #include <limits>
 
-namespace brenvik::workspace {
+namespace brenvik {
 
 Site Site::fromJson(const Json& json) {
     if (!json.is_object() || !json.contains("app") || !json.at("app").is_number())
@@ -24,14 +27,19 @@ Site Site::fromJson(const Json& json) {
     } else {
         site.app = app.get<qint64>();
     }
-    if (json.contains("host") && !json.at("host").is_null()) {
-        const Json& host = json.at("host");
-        site.host = host.is_string() ? QString::fromStdString(host.get<std::string>())
-                                     : QString::fromStdString(host.dump());
-    }
-    site.restaurantWorkspace =
-        json.contains("restaurantWorkspace") && json.at("restaurantWorkspace") == Json(true);
+    site.host = platform::fields::textForm(platform::fields::member(json, "host"));
+    site.restaurantWorkspace = platform::fields::member(json, "restaurantWorkspace") == Json(true);
     return site;
 }
 
-} // namespace brenvik::workspace
+QCoro::Task<std::vector<Site>> sites(ControlApi& api, QString tenantId) {
+    const QString path = tenantPath(tenantId, QStringLiteral("/sites"));
+    QCoro::Task<Json> loading = api._request(QByteArrayLiteral("GET"), path);
+    const Json answer = co_await std::move(loading);
+    std::vector<Site> list;
+    for (const Json& item : answer_fields::objectListOrNull(answer, "sites"))
+        list.push_back(Site::fromJson(item));
+    co_return list;
+}
+
+} // namespace brenvik
