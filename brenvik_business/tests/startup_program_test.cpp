@@ -1246,5 +1246,77 @@ TEST(StartupProgram, AnOwnerOpensTheWebsiteDesignGridWithLiveThumbnailsUnderX) {
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
+// Scrolls the control `name` into the window, once its page has laid out, and presses it there.
+void pressInSight(StartedProgram& program, const QString& name) {
+    QRectF box;
+    const bool inSight = waitUntil(
+        [&] {
+            QQuickItem* found = program.shown(name);
+            if (!found)
+                return false;
+            scrollIntoView(found);
+            box = found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
+            return box.top() > 60 && box.bottom() < program.window.height();
+        },
+        30s);
+    if (!inSight)
+        program.shot(QStringLiteral("startup-control-out-of-sight"));
+    ASSERT_TRUE(inSight) << name.toStdString();
+    QTest::mouseClick(&program.window, Qt::LeftButton, {}, box.center().toPoint());
+}
+
+TEST(StartupProgram, AnOwnerWalksThePartnerStepsFromTheSettingsAndSendsForVerification) {
+    testing::RemoteEngine remote;
+    {
+        // What verification asks for is already on the record; the steps' own inputs have their tests.
+        const ControlApi api(remote.cloud().url());
+        std::unique_ptr<ControlApi> owner = makeControlApi(api, remote.accessToken());
+        platform::testing::runTask(
+            owner->send("PUT", tenantPath(remote.tenant(), QStringLiteral("/partner")),
+                        {.body = Json{{"legalName", "OLIVIA'S BAKERY LTD"},
+                                      {"tradingAddress", "1 Market Street, Northampton"},
+                                      {"tradingPostcode", "NN1 1AA"},
+                                      {"repName", "Olivia Owen"},
+                                      {"repRole", "Director"},
+                                      {"repAuthority", true}}}),
+            20s);
+    }
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    ASSERT_NO_FATAL_FAILURE(openHubSection(*program, QStringLiteral("hub-settings")));
+    ASSERT_TRUE(
+        waitUntil([&] { return program->shown(QStringLiteral("settings-partner")) != nullptr; }, 30s));
+    QQuickItem* row = program->shown(QStringLiteral("settings-partner"));
+    scrollIntoView(row);
+    harlune::ui::testing::clickItem(&program->window, row);
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("partner-next")) != nullptr; }, 30s));
+    QObject* screen =
+        program->shown(QStringLiteral("partner-screen"))->property("screenState").value<QObject*>();
+    ASSERT_NE(screen, nullptr);
+    // Through every step, as a person would, each saved as it is left.
+    for (int step = 1; step <= 4; ++step) {
+        ASSERT_NO_FATAL_FAILURE(pressInSight(*program, QStringLiteral("partner-next")));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return screen->property("stepIndex").toInt() == step && !screen->property("busy").toBool();
+            },
+            30s))
+            << "step " << step << ": " << screen->property("error").toString().toStdString();
+    }
+    EXPECT_TRUE(program->waitShown(QStringLiteral("partner-step-payments")));
+    EXPECT_EQ(screen->property("error").toString(), QString());
+    program->shot(QStringLiteral("startup-cloud-partner-payments"));
+
+    ASSERT_TRUE(waitUntil([&] { return screen->property("submitEnabled").toBool(); }, 20s))
+        << screen->property("missingLine").toString().toStdString();
+    ASSERT_NO_FATAL_FAILURE(pressInSight(*program, QStringLiteral("partner-submit")));
+    ASSERT_TRUE(waitUntil([&] { return !screen->property("submitShown").toBool(); }, 30s))
+        << screen->property("error").toString().toStdString();
+    // The fixture's bakery shows its pages in Persian.
+    EXPECT_EQ(screen->property("statePillLabel").toString(),
+              QStringLiteral("برنویک در حال بررسی اطلاعات شماست"));
+    program->shot(QStringLiteral("startup-cloud-partner-sent"));
+}
+
 } // namespace
 } // namespace brenvik

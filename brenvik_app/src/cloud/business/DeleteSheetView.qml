@@ -122,31 +122,31 @@ Flickable {
             value: sheetState.status
             change: v => sheetState.choose("status", v)
         }
-        RowLayout {
+        // The summary beside the button. Laid out by hand: a row layout sizes a wrapping text from a stale
+        // width, which pushed the button out of the row in Persian.
+        Item {
             Layout.fillWidth: true
-            spacing: 12
-            Muted {
-                objectName: "delete-counting"
-                Layout.fillWidth: true
-                visible: sheetState.counting
-                text: sheetState.summary
-                size: 13
-                horizontalAlignment: Text.AlignLeft
-            }
+            implicitHeight: Math.max(summaryText.implicitHeight, goButton.implicitHeight)
             Text {
-                objectName: "delete-summary"
-                Layout.fillWidth: true
-                visible: !sheetState.counting
+                id: summaryText
+                objectName: sheetState.counting ? "delete-counting" : "delete-summary"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, parent.width - goButton.width - 12)
                 text: sheetState.summary
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignLeft
                 wrapMode: Text.Wrap
-                color: sheetState.error !== "" ? Theme.colors.redInk : Theme.colors.ink
+                color: sheetState.counting ? Theme.colors.inkMuted
+                     : sheetState.error !== "" ? Theme.colors.redInk : Theme.colors.ink
                 font.family: Theme.plex
                 font.pointSize: 13 * Theme.pt
             }
             Btn {
+                id: goButton
                 objectName: "delete-go"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 kind: "danger"
                 iconName: "delete"
                 label: sheetState.goLabel

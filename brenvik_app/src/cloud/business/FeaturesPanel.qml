@@ -42,7 +42,7 @@ ColumnLayout {
             Layout.preferredHeight: 288
             visible: !panelState.loaded && panelState.error === ""
             radius: 12
-            color: Theme.colors.line
+            color: Theme.colors.lineColor
             Accessible.role: Accessible.StaticText
             Accessible.name: panelState.loadingLabel
         }

@@ -1,6 +1,7 @@
 #include "brenvik_app/src/cloud/business/hub/calls_screen.h"
 
 #include "brenvik_app/l10n/persian_digits.h"
+#include "brenvik_app/src/cloud/business/hub/order_history_screen.h"
 #include "brenvik_app/src/cloud/business/hub/phone_availability.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/team_scope.h"
@@ -39,6 +40,7 @@ enum Text {
     tSetUp,
     tActivate,
     tSetupTitle,
+    tDeleteCalls,
     tCount
 };
 
@@ -70,6 +72,7 @@ constexpr std::array<Words, tCount> kWords{{
     {"setUp", "Set up", "راهاندازی"},
     {"activate", "Activate", "فعالسازی"},
     {"setupTitle", "Call centre setup", "راهاندازی مرکز تماس"},
+    {"deleteCalls", "Delete calls…", "حذف تماسها…"},
 }};
 
 // The tabs in order with the gate key each is offered by.
@@ -244,6 +247,22 @@ void CallsScreen::chooseTab(int tab) {
 
 void CallsScreen::setupClosed() {
     check();
+}
+
+void CallsScreen::deleteCalls(QQuickItem* context) {
+    if (!canDeleteCalls())
+        return;
+    platform::startGuarded(this, _deleteCalls(QPointer<QQuickItem>(context)));
+}
+
+QCoro::Task<void> CallsScreen::_deleteCalls(QPointer<QQuickItem> context) {
+    QPointer<CallsScreen> self = this;
+    QStringList lists;
+    lists << QStringLiteral("calls");
+    auto deleting = showDeleteSheet(context.data(), _model.data(), lists);
+    const bool deleted = co_await std::move(deleting);
+    if (self)
+        callsDeleted(deleted);
 }
 
 void CallsScreen::callsDeleted(bool deleted) {

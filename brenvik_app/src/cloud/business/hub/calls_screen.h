@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QQuickItem>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -89,6 +90,9 @@ public:
     Q_INVOKABLE void chooseTab(int tab);
     // The set-up guide's page was closed: the phone is checked again.
     Q_INVOKABLE void setupClosed();
+    // "Delete calls…": the deletion sheet for the calls over `context`; the list starts afresh after a
+    // deletion. Nothing for a person who may not delete.
+    Q_INVOKABLE void deleteCalls(QQuickItem* context);
     // The deletion sheet's answer: calls were deleted, so the list starts afresh.
     Q_INVOKABLE void callsDeleted(bool deleted);
     // The engine page of a shortcut ("assistant" or "agents"): {component} or {source, properties}, with the
@@ -106,6 +110,7 @@ private:
     QString say(int index) const;
     bool offered(int tab) const;
     QCoro::Task<void> runCheck(quint64 generation);
+    QCoro::Task<void> _deleteCalls(QPointer<QQuickItem> context);
 
     QPointer<harlune::ui::AppModel> _model{};
     QPointer<harlune::ui::UiExtras> _extras{};

@@ -1,14 +1,19 @@
 #include "brenvik_app/src/cloud/business/hub/order_history_screen.h"
 
 #include "brenvik_app/src/cloud/business/deleting/order_source_kind.h"
+#include "brenvik_app/src/cloud/business/engine/delete_sheet.h"
 #include "brenvik_app/src/cloud/business/hub/order_history.h"
 #include "brenvik_app/src/cloud/business/hub/order_history_words.h"
+#include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/ui/page_texts.h"
+#include "brenvik_app/src/views/dialogs.h"
 #include "brenvik_environment/api_exception.h"
 #include "brenvik_remote_ui/rpc/rpc_failure.h"
 #include "brenvik_remote_ui/services/rpc_business_api.h"
+#include "harlune_ui/ui/shared/overlay_dialog.h"
 #include "platform/async/clock.h"
 #include "platform/async/off_loop.h"
+#include "platform/async/start_guarded.h"
 #include "platform/json/json_fields.h"
 
 #include <QBuffer>
@@ -52,6 +57,19 @@ QString photoFailureText(const std::exception_ptr& failure, const QString& fallb
 
 } // namespace
 
+QCoro::Task<bool> showDeleteSheet(QQuickItem* context, QObject* engine, QStringList lists) {
+    if (lists.isEmpty())
+        co_return false;
+    QVariantMap properties{{QStringLiteral("engine"), QVariant::fromValue<QObject*>(engine)},
+                           {QStringLiteral("lists"), lists},
+                           {QStringLiteral("wording"), wordingAt(context)}};
+    auto showing = harlune::ui::showOverlayDialog(
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Hub/HubDeleteSheet.qml")), std::move(properties));
+    const QVariant closedWith = co_await std::move(showing);
+    // Only a sheet that closed after a deletion gives true; a drag, a tap outside or Escape gives nothing.
+    co_return closedWith.typeId() == QMetaType::Bool&& closedWith.toBool();
+}
+
 OrderHistoryScreen::OrderHistoryScreen(QObject* parent)
     : QObject(parent) {}
 
@@ -73,6 +91,26 @@ void OrderHistoryScreen::setWording(const QString& wording) {
     _wording = wording;
     _orders.setWording(wording);
     emit changed();
+}
+
+QObject* OrderHistoryScreen::sessionObject() const {
+    return _session.data();
+}
+
+void OrderHistoryScreen::setSessionObject(QObject* session) {
+    auto* next = qobject_cast<CloudSession*>(session);
+    if (next == _session)
+        return;
+    QObject::disconnect(_sessionChanges);
+    _session = next;
+    // A change of workspace or role changes who may delete.
+    if (next)
+        _sessionChanges = connect(next, &platform::Notifier::changed, this, &OrderHistoryScreen::changed);
+    emit changed();
+}
+
+bool OrderHistoryScreen::canDelete() const {
+    return _session && _session->workspace() && _session->workspace()->isAdmin();
 }
 
 void OrderHistoryScreen::setSearch(const QString& text) {
@@ -127,7 +165,8 @@ QVariantList OrderHistoryScreen::chips() const {
 
 QVariantMap OrderHistoryScreen::texts() const {
     QVariantMap texts;
-    for (const char* key : {"search", "retry", "more", "photo", "closePhoto", "photoFailed", "loading"})
+    for (const char* key : {"search", "retry", "more", "photo", "closePhoto", "photoFailed", "loading",
+                            "deleteAll", "deleteOne"})
         texts[QLatin1String(key)] = OrderHistoryWords::text(QLatin1String(key), _wording);
     return texts;
 }
@@ -288,6 +327,44 @@ void OrderHistoryScreen::closePhoto() {
     _photoOpen = false;
     _photoSource.clear();
     emit changed();
+}
+
+void OrderHistoryScreen::deleteOrders(QQuickItem* context) {
+    if (!canDelete())
+        return;
+    platform::startGuarded(this, _deleting(QPointer<QQuickItem>(context), std::optional<DeleteRequest>()));
+}
+
+void OrderHistoryScreen::deleteOrder(QQuickItem* context, const QString& orderId, const QString& table) {
+    const std::optional<qint64> order = fields::parseInteger(orderId);
+    if (!canDelete() || !order)
+        return;
+    DeleteRequest request;
+    // Bookings and orders are numbered apart: a booking's id names no order, so it is deleted as a booking.
+    request.list = table == u"bookings" ? QStringLiteral("bookings") : QStringLiteral("orders");
+    request.ids = {*order};
+    platform::startGuarded(this, _deleting(QPointer<QQuickItem>(context), std::move(request)));
+}
+
+QCoro::Task<void> OrderHistoryScreen::_deleting(QPointer<QQuickItem> context,
+                                                std::optional<DeleteRequest> one) {
+    QPointer<OrderHistoryScreen> self = this;
+    bool deleted = false;
+    if (one) {
+        auto deleting = _recordDeleter ? _recordDeleter(context.data(), _model.data(), *one)
+                                       : DeleteSheet::show(context.data(), _model.data(), *one);
+        deleted = co_await std::move(deleting);
+    } else {
+        QStringList lists;
+        lists << QStringLiteral("orders");
+        auto deleting = _sheetOpener ? _sheetOpener(context.data(), _model.data(), lists)
+                                     : showDeleteSheet(context.data(), _model.data(), lists);
+        deleted = co_await std::move(deleting);
+    }
+    // A closed screen, or nothing deleted: the list stays as it is.
+    if (!self || !deleted)
+        co_return;
+    load(false);
 }
 
 } // namespace brenvik

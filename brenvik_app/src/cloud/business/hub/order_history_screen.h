@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brenvik_app/src/cloud/business/engine/deletion_api.h"
 #include "brenvik_app/src/cloud/business/hub/order_history_list.h"
 #include "platform/async/clock_timers.h"
 #include "platform/json/json.h"
@@ -9,7 +10,9 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -21,6 +24,13 @@
 
 namespace brenvik {
 
+class CloudSession;
+
+// The record deletion sheet for `lists` ("orders" or "calls") over the whole window of `context`, on the
+// business of the engine model `engine`; true only when it closed after records were deleted. The order
+// history and the calls screen open it.
+[[nodiscard]] QCoro::Task<bool> showDeleteSheet(QQuickItem* context, QObject* engine, QStringList lists);
+
 // The business's past orders page by page, with the search field (asked 400 ms after the last change),
 // the source chips, "Older orders", "Retry" and the receipt photos. Only the latest load changes the list.
 class OrderHistoryScreen : public QObject {
@@ -29,6 +39,9 @@ class OrderHistoryScreen : public QObject {
     // The engine model (an AppModel) whose business is asked.
     Q_PROPERTY(QObject* model READ modelObject WRITE setModelObject NOTIFY changed)
     Q_PROPERTY(QString wording READ wording WRITE setWording NOTIFY changed)
+    // The CloudSession: only the workspace's owner or an admin is offered the deletions.
+    Q_PROPERTY(QObject* session READ sessionObject WRITE setSessionObject NOTIFY changed)
+    Q_PROPERTY(bool canDelete READ canDelete NOTIFY changed)
     // The search field's text; set before start() it is the starting search.
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
     // The source filter ("" for all); set before start() it is the starting source.
@@ -53,6 +66,11 @@ public:
     using Fetch = std::function<QCoro::Task<Json>(std::optional<qint64> before, QString search,
                                                   std::optional<QString> source)>;
     using PhotoFetch = std::function<QCoro::Task<QString>(qint64 order)>;
+    // Deleting by filter through the sheet, and one order: true when records were deleted.
+    using SheetOpener =
+        std::function<QCoro::Task<bool>(QQuickItem* context, QObject* engine, QStringList lists)>;
+    using RecordDeleter = std::function<QCoro::Task<bool>(QQuickItem* context, harlune::ui::AppModel* model,
+                                                          DeleteRequest request)>;
 
     static constexpr std::chrono::milliseconds searchPause{400};
 
@@ -63,6 +81,9 @@ public:
     void setModelObject(QObject* model);
     QString wording() const { return _wording; }
     void setWording(const QString& wording);
+    QObject* sessionObject() const;
+    void setSessionObject(QObject* session);
+    bool canDelete() const;
     QString search() const { return _search; }
     void setSearch(const QString& text);
     QString source() const { return _source.value_or(QString()); }
@@ -84,6 +105,8 @@ public:
     // on the system clock.
     void setFetch(Fetch fetch) { _fetch = std::move(fetch); }
     void setPhotoFetch(PhotoFetch fetch) { _photoFetch = std::move(fetch); }
+    void setSheetOpener(SheetOpener opener) { _sheetOpener = std::move(opener); }
+    void setRecordDeleter(RecordDeleter deleter) { _recordDeleter = std::move(deleter); }
     void useTimers(platform::ClockTimers& timers);
 
     // The screen was shown: the first load (once).
@@ -97,6 +120,12 @@ public:
     // "Receipt photo" of an order; nothing while another photo is being fetched.
     Q_INVOKABLE void openPhoto(const QString& orderId);
     Q_INVOKABLE void closePhoto();
+    // "Delete orders…": the deletion sheet for the orders over `context`; the list loads afresh after a
+    // deletion. Nothing for a person who may not delete.
+    Q_INVOKABLE void deleteOrders(QQuickItem* context);
+    // "Delete this order": previews, confirms over `context` and deletes the one record of the row's `table`
+    // ("orders", or "bookings" for a booking's row), then loads afresh.
+    Q_INVOKABLE void deleteOrder(QQuickItem* context, const QString& orderId, const QString& table);
 
 signals:
     void changed();
@@ -107,11 +136,15 @@ private:
     QCoro::Task<void> _load(quint64 generation, bool more, std::optional<qint64> before, QString search,
                             std::optional<QString> source);
     QCoro::Task<void> _photo(qint64 order);
+    // Without a request: the sheet for the orders.
+    QCoro::Task<void> _deleting(QPointer<QQuickItem> context, std::optional<DeleteRequest> one);
     platform::ClockTimers& timers();
     void cancelSearchTimer();
 
     QPointer<harlune::ui::AppModel> _model;
     QString _wording = QStringLiteral("en");
+    QPointer<CloudSession> _session;
+    QMetaObject::Connection _sessionChanges{};
     QString _search{};
     std::optional<QString> _source{};
     OrderHistoryList _orders;
@@ -128,6 +161,8 @@ private:
     QString _photoSource{};
     Fetch _fetch{};
     PhotoFetch _photoFetch{};
+    SheetOpener _sheetOpener{};
+    RecordDeleter _recordDeleter{};
     std::unique_ptr<platform::ClockTimers> _ownTimers{};
     platform::ClockTimers* _timers = nullptr;
     std::optional<platform::ClockTimers::Id> _searchTimer{};

@@ -1,7 +1,7 @@
 #include "brenvik_app/src/cloud/business/settings/restaurant_vat_setting.h"
 
-#include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/api_transport.h"
+#include "brenvik_app/src/cloud/business/partner/partner_api.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/views/word_twins.h"
 #include "platform/async/start_guarded.h"
@@ -82,8 +82,9 @@ QCoro::Task<void> RestaurantVatSetting::_load() {
     _error.reset();
     notifyListeners();
     try {
-        auto reading =
-            session()->api().send(QByteArrayLiteral("GET"), tenantPath(tenant(), QStringLiteral("/partner")));
+        // The partner record's door refuses a tenant that would reach another route before sending.
+        PartnerApi partner(session()->api());
+        auto reading = partner.load(tenant());
         const Json answer = co_await std::move(reading);
         if (!self)
             co_return;
@@ -105,11 +106,9 @@ QCoro::Task<void> RestaurantVatSetting::_save() {
     _saving = true;
     _error.reset();
     notifyListeners();
-    RequestOptions options;
-    options.body = vatBody(_number);
     try {
-        auto storing = session()->api().send(
-            QByteArrayLiteral("PUT"), tenantPath(tenant(), QStringLiteral("/partner")), std::move(options));
+        PartnerApi partner(session()->api());
+        auto storing = partner.update(tenant(), vatBody(_number));
         const Json answer = co_await std::move(storing);
         if (!self)
             co_return;

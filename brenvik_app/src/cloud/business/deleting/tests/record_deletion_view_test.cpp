@@ -116,5 +116,48 @@ TEST_F(RecordDeletionView, PersianIsMirroredWithPersianWords) {
     savePng("delete_sheet_persian");
 }
 
+// Tab walks the sheet in reading order, left to right and right to left alike, past the rows the list
+// hides: the list switch, the day, the order filters, the status, then the delete button.
+TEST_F(RecordDeletionView, TabWalksTheControlsInReadingOrder) {
+    struct Case {
+        const char* lists;
+        const char* wording;
+        harlune::ui::testing::Look look;
+        QStringList expected;
+    };
+    const QStringList orders{QStringLiteral("segment-orders"),    QStringLiteral("segment-bookings"),
+                             QStringLiteral("delete-when"),       QStringLiteral("delete-payment"),
+                             QStringLiteral("delete-fulfilment"), QStringLiteral("delete-source"),
+                             QStringLiteral("delete-status"),     QStringLiteral("delete-go")};
+    const Case cases[] = {
+        {"[\"orders\", \"bookings\"]", "en", {}, orders},
+        {"[\"orders\", \"bookings\"]", "fa", {.rtl = true}, orders},
+        {"[\"calls\", \"orders\"]",
+         "en",
+         {},
+         {QStringLiteral("segment-calls"), QStringLiteral("segment-orders"), QStringLiteral("delete-when"),
+          QStringLiteral("delete-go")}},
+    };
+    *fake.plan = Json{{"count", 4}, {"summary", "4 records"}};
+    for (const Case& shown : cases) {
+        SCOPED_TRACE(std::string(shown.lists) + " " + shown.wording);
+        ASSERT_TRUE(open(shown.lists, shown.wording, shown.look)) << view.errors().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.find(QStringLiteral("delete-go"))->isEnabled(); }));
+        QQuickItem* first = view.find(shown.expected.front());
+        ASSERT_TRUE(first);
+        first->forceActiveFocus(Qt::TabFocusReason);
+        QStringList walked;
+        for (int i = 0; i < shown.expected.size() + 2; ++i) {
+            QQuickItem* focused = view.window()->activeFocusItem();
+            walked << (focused ? focused->objectName() : QString());
+            QTest::keyClick(view.window(), Qt::Key_Tab);
+        }
+        EXPECT_EQ(walked.mid(0, shown.expected.size()), shown.expected) << walked.join(u' ').toStdString();
+        // Hidden rows take no stop on the way.
+        for (const char* hidden : {"delete-list", "delete-retry"})
+            EXPECT_FALSE(walked.contains(QString::fromLatin1(hidden))) << hidden;
+    }
+}
+
 } // namespace
 } // namespace brenvik

@@ -207,6 +207,17 @@ FocusScope {
 
                 Item { implicitHeight: 14 }
 
+                // A shortcut to each website that runs the live restaurant workspace.
+                RestaurantWorkspaceCardView {
+                    objectName: "hub-workspace-card"
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: visible ? 16 : 0
+                    session: root.session
+                    wording: root.wording
+                    // A tap opens the site's management screen.
+                    WorkspaceCardOpening {}
+                }
+
                 // This device rings while the business's orders and bookings wait for an answer.
                 OrderRinger {
                     objectName: "hub-ringer"
@@ -347,6 +358,18 @@ FocusScope {
             paymentsPage: Component { PaymentsPage { property var scope; property string tenant } }
             billingPage: Component { BillingPage { property var scope; property string tenant } }
             reportsPage: Component { SalesSummaryPage { property var scope; property string tenant } }
+            partnerPage: Component { PartnerOnboardingScreen { property var scope } }
+            // The features go through the business's engine; each saved change reloads the overview.
+            featuresPanel: Component {
+                FeaturesPanel {
+                    property var changed: null
+                    engine: hubData.engineModel
+                    onChangeSaved: if (typeof changed === "function") changed()
+                }
+            }
+            vatPanel: Component { RestaurantVatPanel {} }
+            ownFeePanel: Component { OwnCustomerFeeSection {} }
+            inPersonCheckoutPanel: Component { InPersonCheckoutSection {} }
         }
     }
 }

@@ -122,11 +122,10 @@ Item {
                     engine: root.model
                     wording: root.wording
                 }
-                // The business call settings and the deletion sheet are not part of this build: their buttons
-                // are left out, and calls are deleted one at a time from the list.
+                // The business call settings are not part of this build: their button is left out.
                 Flow {
                     Layout.fillWidth: true
-                    visible: st.receptionistShown || st.flowShown
+                    visible: st.receptionistShown || st.flowShown || st.canDeleteCalls
                     spacing: 8
                     Btn {
                         objectName: "calls-receptionist"
@@ -141,6 +140,18 @@ Item {
                         label: root.words.flow
                         iconName: "call_split"
                         press: () => root.openShortcut("agents", root.words.flow)
+                    }
+                    // Deleting calls by filter is for the workspace's owner and admins only.
+                    Btn {
+                        id: deleteCalls
+                        objectName: "calls-delete"
+                        visible: st.canDeleteCalls
+                        kind: "ghost"
+                        iconName: "delete"
+                        Accessible.name: root.words.deleteCalls
+                        ToolTip.visible: hovered
+                        ToolTip.text: root.words.deleteCalls
+                        press: () => st.deleteCalls(deleteCalls)
                     }
                 }
             }

@@ -36,6 +36,7 @@ Item {
     OrderHistoryScreenState {
         id: screen
         model: root.engine
+        session: root.session
         wording: root.wording
     }
     Component.onCompleted: {
@@ -50,23 +51,39 @@ Item {
         width: parent.width
         spacing: 0
 
-        TextInputField {
-            id: search
-            objectName: "history-search"
+        RowLayout {
             Layout.fillWidth: true
-            placeholderText: screen.texts.search || ""
-            Accessible.name: screen.texts.search || ""
-            // Room for the search icon at the start.
-            leftPadding: root.persian ? 12 : 36
-            rightPadding: root.persian ? 36 : 12
-            onTextEdited: screen.search = search.text
-            Icon {
-                name: "search"
-                size: 18
-                color: Theme.colors.inkMuted
-                anchors.left: parent.left
-                anchors.leftMargin: 10
-                anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            TextInputField {
+                id: search
+                objectName: "history-search"
+                Layout.fillWidth: true
+                placeholderText: screen.texts.search || ""
+                Accessible.name: screen.texts.search || ""
+                // Room for the search icon at the start.
+                leftPadding: root.persian ? 12 : 36
+                rightPadding: root.persian ? 36 : 12
+                onTextEdited: screen.search = search.text
+                Icon {
+                    name: "search"
+                    size: 18
+                    color: Theme.colors.inkMuted
+                    anchors.left: parent.left
+                    anchors.leftMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            // Deleting by filter is for the workspace's owner and admins only.
+            Btn {
+                id: deleteOrders
+                objectName: "history-delete"
+                visible: screen.canDelete
+                kind: "ghost"
+                iconName: "delete"
+                Accessible.name: screen.texts.deleteAll || ""
+                ToolTip.visible: hovered
+                ToolTip.text: screen.texts.deleteAll || ""
+                press: function() { screen.deleteOrders(deleteOrders) }
             }
         }
 
@@ -211,6 +228,18 @@ Item {
                             table: card.row.table
                             orderId: card.order.id || 0
                             app: card.row.appId
+                        }
+                        Btn {
+                            id: deleteOrder
+                            objectName: "history-delete-" + card.row.id
+                            visible: screen.canDelete && card.row.id !== ""
+                            kind: "ghost"
+                            small: true
+                            iconName: "delete"
+                            Accessible.name: screen.texts.deleteOne || ""
+                            ToolTip.visible: hovered
+                            ToolTip.text: screen.texts.deleteOne || ""
+                            press: function() { screen.deleteOrder(deleteOrder, card.row.id, card.row.table) }
                         }
                     }
                     Flow {

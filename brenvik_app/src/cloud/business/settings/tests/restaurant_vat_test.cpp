@@ -93,6 +93,30 @@ TEST_F(RestaurantVatTest, AfterAFailedReadNothingOverwritesTheStoredNumberUntilA
     EXPECT_TRUE(panel->editable());
 }
 
+// The panel reads and writes through the partner record's door: one GET, then one PUT, both on the
+// tenant's partner record; a tenant that would reach another route is refused before anything is sent.
+TEST_F(RestaurantVatTest, ReadsAndWritesOnlyTheTenantsPartnerRecord) {
+    cloud->clearRequests();
+    auto panel = openPanel();
+    EXPECT_EQ(requestLines(), (std::vector<std::string>{"GET /api/t/biz_bakery/partner"}));
+    panel->setNumber(QStringLiteral("GB123456789"));
+    runTask(panel->_save());
+    EXPECT_EQ(requestLines(),
+              (std::vector<std::string>{"GET /api/t/biz_bakery/partner", "PUT /api/t/biz_bakery/partner"}));
+
+    for (const char* tenant : {"..", "."}) {
+        SCOPED_TRACE(tenant);
+        cloud->clearRequests();
+        RestaurantVatSetting refused;
+        refused.setSession(session.get());
+        refused.setTenant(QString::fromLatin1(tenant));
+        ASSERT_TRUE(waitOn(refused, [&] { return !refused.loading(); }));
+        EXPECT_FALSE(refused.error().isEmpty());
+        EXPECT_FALSE(refused.editable());
+        EXPECT_TRUE(requestLines().empty());
+    }
+}
+
 TEST_F(RestaurantVatTest, AFailedSaveKeepsTheTypedTextAndTheButton) {
     auto panel = openPanel();
     panel->setNumber(QStringLiteral("GB1"));

@@ -1,0 +1,85 @@
+#include "brenvik_app/src/cloud/business/partner/allergens_body.h"
+
+#include "brenvik_app/src/cloud/business/partner/partner_api.h"
+#include "brenvik_app/src/cloud/business/partner/partner_onboarding_state.h"
+#include "brenvik_app/src/views/word_twins.h"
+
+#include <QPointer>
+
+namespace brenvik {
+
+namespace {
+namespace allergens_words {
+
+const WordTable& table() {
+    static const WordTable words{
+        {QStringLiteral("note"),
+         {u"The 14 allergens: celery, cereals with gluten, crustaceans, eggs, fish, lupin, milk, molluscs, "
+          u"mustard, tree nuts, peanuts, sesame, soya, sulphites. Brenvik’s assistant only repeats what you "
+          u"list for each dish; when a dish has none listed it tells customers to ask you.",
+          u"۱۴ آلرژن: کرفس، غلات دارای گلوتن، سختپوستان، تخممرغ، ماهی، لوپین، شیر، نرمتنان، "
+          u"خردل، مغزهای درختی، بادامزمینی، کنجد، سویا، سولفیتها. "
+          u"دستیار برنویک فقط همان چیزی را تکرار میکند که برای هر غذا ثبت کردهاید؛ "
+          u"اگر برای غذایی چیزی ثبت نشده باشد، به مشتری میگوید از شما بپرسد."}},
+        {QStringLiteral("procedures"),
+         {u"How your kitchen handles allergens", u"آشپزخانهٔ شما چطور با آلرژنها رفتار میکند"}},
+        {QStringLiteral("hint"),
+         {u"e.g. We record allergens for every dish, keep separate boards for gluten-free, and staff check "
+          u"with the chef before answering.",
+          u"مثلاً آلرژنهای هر غذا را ثبت میکنیم، برای غذای بدون گلوتن تختهٔ جدا داریم "
+          u"و کارکنان پیش از پاسخ با سرآشپز چک میکنند."}},
+        {QStringLiteral("confirm"),
+         {u"I’ll keep each dish’s allergens up to date in my menu, and answer customers who ask.",
+          u"آلرژنهای هر غذا را در منو بهروز نگه میدارم و به پرسش مشتریان پاسخ میدهم."}},
+    };
+    return words;
+}
+
+// Built outside the coroutine: g++ 12 mishandles braced JSON initialisers inside them.
+Json allergenFields(const QString& text, bool confirmed) {
+    Json fields = Json::object();
+    fields["allergenProcedures"] = text.trimmed().toStdString();
+    fields["allergenConfirmed"] = confirmed;
+    return fields;
+}
+
+} // namespace allergens_words
+} // namespace
+
+AllergensBodyState::AllergensBodyState(QObject* parent)
+    : PartnerStepBodyState(parent) {}
+
+void AllergensBodyState::started() {
+    const Json person = profile();
+    _text = partnerText(person, "allergenProcedures");
+    const auto found = person.find("allergenConfirmed");
+    _confirmed = found != person.end() && found->is_boolean() && found->get<bool>();
+}
+
+void AllergensBodyState::setText(const QString& text) {
+    if (_text == text)
+        return;
+    _text = text;
+    notifyListeners();
+}
+
+void AllergensBodyState::setConfirmed(bool confirmed) {
+    if (_confirmed == confirmed)
+        return;
+    _confirmed = confirmed;
+    notifyListeners();
+}
+
+QVariantMap AllergensBodyState::words() const {
+    return twinWords(allergens_words::table(), wording());
+}
+
+QCoro::Task<bool> AllergensBodyState::save() {
+    const QPointer<PartnerOnboardingState> onboarding(screen());
+    if (!onboarding)
+        co_return true;
+    co_await onboarding->saveProfile(allergens_words::allergenFields(_text, _confirmed));
+    co_return true;
+}
+
+} // namespace brenvik
