@@ -1,5 +1,6 @@
 #include "brenvik_app/src/views/word_twins.h"
 
+#include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/src/views/wordmark.h"
 
 namespace brenvik {
@@ -28,6 +29,13 @@ QVariantMap twinWords(const WordTable& table, const QStringList& names, const QS
     for (const QString& name : names)
         words.insert(name, twinText(table, name, wording));
     return words;
+}
+
+QString isolatedNumber(const QString& wording, const QVariant& value) {
+    const QString text = value.toString();
+    if (wording != u"fa" && wording != u"faDigits")
+        return text;
+    return QChar(0x2066) + persianDigits(text) + QChar(0x2069);
 }
 
 } // namespace brenvik

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 
 namespace brenvik {
@@ -25,5 +26,11 @@ QString twinText(const WordTable& table, const QString& name, const QString& wor
 QVariantMap twinWords(const WordTable& table, const QString& wording);
 /** @brief The named texts in the wording, by name; a name the table lacks maps to itself. */
 QVariantMap twinWords(const WordTable& table, const QStringList& names, const QString& wording);
+
+/** @brief A number, handle, e-mail address or host put into a sentence of the wording ("en", "fa",
+ * "faDigits"). In Persian its digits become Persian (persianDigits, which keeps links, e-mail addresses and
+ * phone numbers Latin) and it is held left to right between U+2066 and U+2069, so the sentence around it
+ * cannot reorder it; otherwise the value's plain text. */
+QString isolatedNumber(const QString& wording, const QVariant& value);
 
 } // namespace brenvik

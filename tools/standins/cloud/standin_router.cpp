@@ -39,6 +39,8 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addSetupControlRoute(router, state);
         addHubSettingsControlRoute(router, state);
         addOrderAlertControlRoute(router, state);
+        addFigureControlRoute(router, state);
+        addStaffTipControlRoutes(router, state);
         addVisibilityReportControlRoute(router, state);
         addVisibilityProControlRoute(router, state);
         addGoogleHoursControlRoute(router, state);
@@ -71,6 +73,8 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addSetupRoutes(routes, state);
     addGrowthRewardRoutes(routes, state);
     addOrderAlertRoutes(routes, state);
+    addFigureRoutes(routes, state);
+    addStaffTipRoutes(routes, state);
     addPaymentSettingRoutes(routes, state);
     addMarketRoutes(routes, state);
     addMarketingRoutes(routes, state);

@@ -6,13 +6,6 @@
 
 namespace brenvik {
 
-QString isolatedNumber(const QString& wording, const QVariant& value) {
-    const QString text = value.toString();
-    if (wording != u"fa" && wording != u"faDigits")
-        return text;
-    return QChar(0x2066) + persianDigits(text) + QChar(0x2069);
-}
-
 QString shortLink(const QString& link) {
     const QUrl parsed(link, QUrl::TolerantMode);
     if (!parsed.isValid() || parsed.host().isEmpty())

@@ -161,6 +161,17 @@ void addOrderAlertRoutes(CloudRoutes& routes, CloudState& state);
 // The control route "/_standin/order-alerts": a business's facts of the alerts (calls offered, minutes to
 // accept a platform order).
 void addOrderAlertControlRoute(platform::http::Router& router, CloudState& state);
+// A business's switch "/api/t/{tenant}/driver-receipt-settings" and its orders from drivers' receipt scans
+// "/api/t/{tenant}/driver-receipt-orders" (PATCH "/{id}" corrects the platform): members read, the owner
+// and admins change.
+void addFigureRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/driver-receipt-orders": receipt orders kept for a business.
+void addFigureControlRoute(platform::http::Router& router, CloudState& state);
+// A business's staff tips "/api/t/{tenant}/staff-tips" (GET with "offset", PUT the settings) with
+// "/allocate", "/paid" and "/cash-received", and a worker's own records GET "/api/me/staff-tips".
+void addStaffTipRoutes(CloudRoutes& routes, CloudState& state);
+// The control routes "/_standin/staff-tips" and "/_standin/my-staff-tips": what those answers hold.
+void addStaffTipControlRoutes(platform::http::Router& router, CloudState& state);
 // A business's own-customer commission "/api/t/{tenant}/own-customer-fee" (PUT {"mode"} among its choices)
 // and in-person checkout "/api/t/{tenant}/in-person/checkout" (PUT the keys changed): members read, the owner
 // and admins change.

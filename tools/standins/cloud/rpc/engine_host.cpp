@@ -58,11 +58,18 @@ RpcMethods allRpcMethods() {
 #ifdef CLOUD_STANDIN_ROWS_RECORDS
     addRecordsMethods(methods);
 #endif
+#ifdef CLOUD_STANDIN_ROWS_CALLS
+    addCallsMethods(methods);
+#endif
 #ifdef CLOUD_STANDIN_ROWS_QR
     addQrMethods(methods);
 #endif
 #ifdef CLOUD_STANDIN_ROWS_FEATURES
     addFeatureMethods(methods);
+#endif
+// After the today rows: a fixture day may stand in for their figures.
+#ifdef CLOUD_STANDIN_ROWS_FIGURES
+    addFigureMethods(methods);
 #endif
     addPrintMethods(methods);
     return methods;

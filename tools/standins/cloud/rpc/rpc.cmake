@@ -64,6 +64,10 @@ cloud_standin_method_rows(qr qr_methods.cpp)
 cloud_standin_engine_tests(qr_methods_test.cpp)
 cloud_standin_method_rows(features features_methods.cpp)
 cloud_standin_engine_tests(features_methods_test.cpp)
+cloud_standin_method_rows(figures figures_methods.cpp)
+cloud_standin_engine_tests(figures_methods_test.cpp)
+cloud_standin_method_rows(calls calls_methods.cpp)
+cloud_standin_engine_tests(calls_methods_test.cpp)
 
 # The engine the stand-in hosts with --engine-data, once the engine test model is built.
 if(TARGET harlune_ui_state_testing)

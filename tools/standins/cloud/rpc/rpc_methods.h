@@ -118,6 +118,11 @@ void addQrMethods(RpcMethods& methods); // "business.qrStudio", "business.qrCard
                                         // "business.saveQrDesign"
 // The business's feature switches over the features its ordering app offers.
 void addFeatureMethods(RpcMethods& methods); // "business.features", "business.setFeature"
+// The manager's reports of an app, and the fixture days "business.today" may answer instead.
+void addFigureMethods(RpcMethods& methods); // "business.reports", "business.askReport",
+                                            // "business.removeReport", "standin.todayDay"
+// The business's recent calls, fifty a page, and one call's summary and transcript.
+void addCallsMethods(RpcMethods& methods); // "calls.recent", "calls.detail"
 inline const QString kWebsiteSettingKey = QStringLiteral("standin.hub.website");
 
 // Argument readers. Positional indexes count from 0; a missing argument, a null or a value of another

@@ -15,7 +15,7 @@ CallRow CallRow::fromJson(const Json& row) {
     call.id = *id;
     call.who = engineText(object, "who");
     call.number = engineText(object, "number");
-    call.at = QDateTime::fromSecsSinceEpoch(engineWhole(object, "at").value_or(0)).toLocalTime();
+    call.at = QDateTime::fromMSecsSinceEpoch(engineWhole(object, "at").value_or(0)).toLocalTime();
     call.durationSeconds = engineWhole(object, "duration_s").value_or(0);
     call.outcome = engineText(object, "outcome", QStringLiteral("answered"));
     call.line = engineText(object, "line");

@@ -23,7 +23,8 @@ struct CallRow {
     qint64 id = 0;
     QString who{};
     QString number{};
-    QDateTime at{};
+    // "at": milliseconds since 1970, shown in local time; the epoch when missing.
+    QDateTime at = QDateTime::fromMSecsSinceEpoch(0);
     qint64 durationSeconds = 0;
     QString outcome = QStringLiteral("answered");
     QString line{};

@@ -4,11 +4,14 @@
 #include "platform/json/json.h"
 
 #include <QCoroTask>
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace harlune::ui {
 class AppModel;
@@ -16,10 +19,26 @@ class AppModel;
 
 namespace brenvik {
 
+// The opening state of today in "business.today": each flag absent when the engine did not say.
+struct HomeStatus {
+    std::optional<bool> openNow{};
+    std::optional<bool> takingOrders{};
+    QString todayHours = QStringLiteral("Hours unavailable");
+    std::optional<QString> closedReason{};
+
+    static HomeStatus fromJson(const Json& status);
+};
+
 // Today's figures of the business's engine ("business.today"). Read leniently: a part that is not an
-// object is missing, counts are whole numbers (numbers or numeric texts, 0 otherwise), texts by their text
-// form, flags true only when exactly true.
+// object is missing; a count is a JSON number cut to a whole number (0 when absent or no number, so a
+// numeric text is no count either); texts by their text form; flags only when true or false.
 struct Today {
+    struct Dish {
+        QString name{};
+        qint64 qty = 0;
+
+        bool operator==(const Dish&) const = default;
+    };
     struct Orders {
         qint64 count = 0;
         qint64 waiting = 0;
@@ -28,6 +47,15 @@ struct Today {
         qint64 kitchen = 0;
         qint64 ready = 0;
         qint64 out = 0;
+        // The engine sends major units as a JSON number; kept once as whole minor units (pence), rounded
+        // half away from zero on the number's decimal text, so 0.125 is 13 and 1.005 is 101.
+        std::optional<qint64> takings{};
+        std::optional<qint64> unpaidTotal{};
+        // One count per hour of the day, as sent (an entry that is no number counts 0).
+        QList<qint64> hours{};
+        // Source wire key and its count, in the answer's order.
+        std::vector<std::pair<QString, qint64>> sources{};
+        std::vector<Dish> top{};
     };
     struct Booking {
         QString time{};
@@ -47,8 +75,8 @@ struct Today {
 
     QString name{};
     QString currency = QStringLiteral("£");
-    QString status{};
-    bool aiAnswering = false;
+    std::optional<HomeStatus> status{};
+    std::optional<bool> aiAnswering{};
     std::optional<Orders> orders{};
     std::optional<Bookings> bookings{};
     std::optional<Calls> calls{};
@@ -57,6 +85,18 @@ struct Today {
     // Fails with a platform::UserError when the answer is not an object.
     static Today fromJson(const Json& answer);
 };
+
+// A whole number from a JSON number, cut towards zero; none for anything else, for NaN and infinities and
+// for numbers far beyond any count.
+std::optional<qint64> todayWholeOf(const Json& value);
+// Major units (a JSON number) as whole minor units, rounded half away from zero on the number's shortest
+// decimal text; none for anything that is no finite number of a sane size.
+std::optional<qint64> minorUnitsOf(const Json& value);
+// A finite number scaled by 10^places and rounded half away from zero on its shortest decimal text (what
+// the JSON text said, not the nearest binary fraction); none for NaN, infinities and |number| >= 1e15.
+std::optional<qint64> scaledDecimal(double number, int places);
+// scaledDecimal written back with exactly `places` decimals ("-" only when the rounded value is below 0).
+std::optional<QString> fixedDecimalText(double number, int places);
 
 // Today's figures from the engine; pages reach them through `make` only.
 class TodayApi {

@@ -79,12 +79,12 @@ TEST(ManagerExtras, TheAppIsAddedOrOverriddenAndOnlyAnObjectAnswers) {
 
 TEST(CallRows, ReadLooselyButACallNeedsItsId) {
     const CallRow row =
-        CallRow::fromJson(Json{{"id", 12.0}, {"number", "+447700900123"}, {"at", 1700000000}});
+        CallRow::fromJson(Json{{"id", 12.0}, {"number", "+447700900123"}, {"at", 1700000000123.9}});
     EXPECT_EQ(row.id, 12);
     EXPECT_EQ(row.number, QStringLiteral("+447700900123"));
     EXPECT_EQ(row.outcome, QStringLiteral("answered"));
     EXPECT_EQ(row.durationSeconds, 0);
-    EXPECT_EQ(row.at.toSecsSinceEpoch(), 1700000000);
+    EXPECT_EQ(row.at.toMSecsSinceEpoch(), 1700000000123);
     EXPECT_THROW(CallRow::fromJson(Json::array()), EngineAnswerUnreadable);
     EXPECT_THROW(CallRow::fromJson(Json{{"id", "12"}}), EngineAnswerUnreadable);
 

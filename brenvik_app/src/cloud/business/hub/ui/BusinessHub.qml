@@ -370,6 +370,7 @@ FocusScope {
             vatPanel: Component { RestaurantVatPanel {} }
             ownFeePanel: Component { OwnCustomerFeeSection {} }
             inPersonCheckoutPanel: Component { InPersonCheckoutSection {} }
+            staffTipsPage: Component { TipsStaffPage { property var scope } }
         }
     }
 }

@@ -43,18 +43,19 @@ TEST(HomeTodayAnswer, ReadsFiguresLenientlyAndLeavesOutPartsOfTheWrongType) {
     EXPECT_FALSE(read.aiAnswering);
     EXPECT_EQ(read.currency, QStringLiteral("£"));
     ASSERT_TRUE(read.orders);
-    EXPECT_EQ(read.orders->count, 4);
+    // Counts come from JSON numbers only (cut towards zero); a numeric text is no count.
+    EXPECT_EQ(read.orders->count, 0);
     EXPECT_EQ(read.orders->waiting, 3);
     EXPECT_EQ(read.orders->kitchen, 0);
     EXPECT_EQ(read.orders->ready, 0);
     ASSERT_TRUE(read.bookings && read.bookings->next);
     EXPECT_EQ(read.bookings->next->time, QStringLiteral("19:30"));
     EXPECT_EQ(read.bookings->next->name, QString());
-    EXPECT_EQ(read.bookings->next->guests, 4);
+    EXPECT_EQ(read.bookings->next->guests, 0);
     ASSERT_TRUE(read.calls);
     EXPECT_EQ(read.calls->count, 7);
-    EXPECT_EQ(read.calls->missed, 0);
-    EXPECT_EQ(read.messages, 6);
+    EXPECT_EQ(read.calls->missed, 1);
+    EXPECT_FALSE(read.messages);
 
     const Today wrong = Today::fromJson(Json::parse(
         R"({"orders": [1], "bookings": "none", "calls": 3, "messages": {"n": 1}, "currency": "€"})"));
