@@ -12,7 +12,7 @@ using namespace brenvik;
 
 namespace {
 
-Json parsed(const char* text) {
+Json stepUpJson(const char* text) {
     return Json::parse(text);
 }
 
@@ -83,7 +83,7 @@ TEST(StepUpSettingsRead, EveryFieldByTheTable) {
     };
     for (const SettingsCase& row : cases) {
         SCOPED_TRACE(row.name);
-        expectSameSettings(StepUpSettings::fromJson(parsed(row.json)), row.expected);
+        expectSameSettings(StepUpSettings::fromJson(stepUpJson(row.json)), row.expected);
     }
 }
 
@@ -117,7 +117,7 @@ TEST(StepUpChallengeRead, FromTheRefusalsErrorObject) {
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         const StepUpChallenge challenge =
-            StepUpChallenge::fromError(refusal(403, "stepup_required", parsed(row.details)));
+            StepUpChallenge::fromError(refusal(403, "stepup_required", stepUpJson(row.details)));
         EXPECT_EQ(challenge.area, row.area);
         EXPECT_EQ(challenge.methods, row.methods);
         EXPECT_EQ(challenge.phone, row.phone);

@@ -132,8 +132,8 @@ TEST_P(HistoryOffer, OnlyTheOwnerOrAnAdminIsOfferedTheDeletionsOfTheHistory) {
 INSTANTIATE_TEST_SUITE_P(People, HistoryOffer,
                          ::testing::Values(Offer{"acct_owner", true}, Offer{"acct_admin", true},
                                            Offer{"acct_baker", false}, Offer{"acct_viewer", false}),
-                         [](const ::testing::TestParamInfo<Offer>& info) {
-                             return std::string(info.param.account);
+                         [](const ::testing::TestParamInfo<Offer>& shown) {
+                             return std::string(shown.param.account);
                          });
 
 TEST_F(HubDeletionTest, TheSheetDeletesOrdersByFilterAndTheHistoryLoadsAfresh) {
