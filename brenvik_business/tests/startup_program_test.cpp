@@ -1318,5 +1318,76 @@ TEST(StartupProgram, AnOwnerWalksThePartnerStepsFromTheSettingsAndSendsForVerifi
     program->shot(QStringLiteral("startup-cloud-partner-sent"));
 }
 
+// A busy fixture day over "business.today": the owner sees the open state, the key numbers, the orders and
+// bookings cards and the source chips above the overview tiles, all from the one answer the tiles read.
+TEST(StartupProgram, MyBusinessShowsTheOwnerTodaysFiguresWithTheKeyNumbers) {
+    testing::RemoteEngine remote;
+    {
+        std::unique_ptr<RemoteModel> engine = remote.makeModel();
+        ASSERT_TRUE(testing::RemoteEngine::waitReady(*engine));
+        platform::testing::runTask(
+            engine->call(QStringLiteral("standin.todayDay"), Json::array(), Json{{"day", "busy"}}), 60s);
+    }
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    ASSERT_NO_FATAL_FAILURE(openMyBusinessWithItsOverview(*program));
+    const bool numbersShown =
+        waitUntil([&] { return program->shown(QStringLiteral("today-key-numbers")) != nullptr; }, 60s);
+    if (!numbersShown)
+        program->shot(QStringLiteral("startup-cloud-today-missing"));
+    ASSERT_TRUE(numbersShown);
+    QObject* dashboard =
+        program->shown(QStringLiteral("hub-today"))->property("dashboardState").value<QObject*>();
+    ASSERT_NE(dashboard, nullptr);
+    QObject* figures = dashboard->property("figures").value<QObject*>();
+    ASSERT_NE(figures, nullptr);
+    const QString wording = figures->property("wording").toString();
+    const QVariantMap numbers = figures->property("keyNumbers").toMap();
+    const QVariantMap orders = figures->property("ordersCard").toMap();
+    // The fixture's bakery shows its pages in Persian; amounts keep their digits between isolate marks.
+    ASSERT_EQ(wording, QStringLiteral("fa"));
+    EXPECT_EQ(numbers.value(QStringLiteral("sales")).toString(),
+              QStringLiteral("فروش امروز: \u2066£123.45\u2069"));
+    EXPECT_EQ(numbers.value(QStringLiteral("orders")).toString(),
+              QStringLiteral("سفارش‌ها: \u20667\u2069"));
+    EXPECT_EQ(numbers.value(QStringLiteral("average")).toString(),
+              QStringLiteral("میانگین سفارش: \u2066£17.64\u2069"));
+    EXPECT_EQ(orders.value(QStringLiteral("value")).toString(), QStringLiteral("۷"));
+    EXPECT_EQ(orders.value(QStringLiteral("takings")).toString(), QStringLiteral("£۱۲۳٫۴۵"));
+    EXPECT_NE(program->shown(QStringLiteral("today-orders")), nullptr);
+    EXPECT_NE(program->shown(QStringLiteral("today-takings")), nullptr);
+    EXPECT_NE(program->shown(QStringLiteral("today-source-website")), nullptr);
+    // The tiles read the same fixture day: two orders wait.
+    QQuickItem* waiting = program->shown(QStringLiteral("overview-waiting-value"));
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_EQ(waiting->property("text").toString(), QStringLiteral("۲"));
+    EXPECT_FALSE(figures->property("failed").toBool());
+    program->shot(QStringLiteral("startup-cloud-today-dashboard"));
+}
+
+// The settings screen's "Reports" row opens the manager reports of the business's app from its engine.
+TEST(StartupProgram, TheSettingsReportsRowOpensTheManagerReportsOfTheBusinessApp) {
+    testing::RemoteEngine remote;
+    ASSERT_NO_FATAL_FAILURE(addCafe(remote, 0));
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    ASSERT_NO_FATAL_FAILURE(openMyBusinessWithItsOverview(*program, 60s));
+    ASSERT_NO_FATAL_FAILURE(pressHubTile(*program, QStringLiteral("hub-settings")));
+    ASSERT_NO_FATAL_FAILURE(pressInSight(*program, QStringLiteral("settings-manager")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("manager-reports")));
+    QQuickItem* page = program->shown(QStringLiteral("manager-reports"));
+    EXPECT_GT(page->property("app").toInt(), 0);
+    QObject* reports = page->property("reportsState").value<QObject*>();
+    ASSERT_NE(reports, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return reports->property("loaded").toBool(); }, 30s))
+        << reports->property("error").toString().toStdString();
+    EXPECT_EQ(reports->property("error").toString(), QString());
+    // The stand-in's four standard reports of the day.
+    const QVariantList cards = reports->property("cards").toList();
+    ASSERT_EQ(cards.size(), 4);
+    EXPECT_TRUE(reports->property("canAsk").toBool());
+    program->shot(QStringLiteral("startup-cloud-manager-reports"));
+}
+
 } // namespace
 } // namespace brenvik

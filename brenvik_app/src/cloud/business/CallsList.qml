@@ -71,43 +71,68 @@ ColumnLayout {
         visible: list.count > 0
         hInset: 0
         vInset: 0
-        ColumnLayout {
-            spacing: 0
-            Repeater {
-                model: list.rows
-                delegate: ColumnLayout {
-                    id: entry
-                    required property int index
-                    required property string key
-                    required property string outcome
-                    required property string icon
-                    required property string tone
-                    required property string label
-                    required property string title
-                    required property string subtitle
-                    required property string when
-                    required property string duration
+        // Laid out at its full height inside the page's own scrolling; only the rows near the part of the page
+        // on screen are made, so paging back through thousands of calls stays light.
+        ListView {
+            id: rowsView
+            // The scrolling page around the list; none: every row is made.
+            property Item page: null
+            readonly property real reach: rowsView.page ? rowsView.page.height : 0
+            // Where the page's visible top falls in the list, re-read as the page scrolls.
+            readonly property real shownTop: {
+                if (!rowsView.page)
+                    return 0
+                rowsView.page.contentY
+                rowsView.height
+                root.y
+                return rowsView.page.contentItem.mapToItem(rowsView, 0, rowsView.page.contentY).y
+            }
+            implicitHeight: contentHeight
+            interactive: false
+            // No current row: it would keep the first line made however far the page scrolls.
+            currentIndex: -1
+            model: list.rows
+            displayMarginBeginning: rowsView.page ? Math.min(0, rowsView.reach - rowsView.shownTop) : 0
+            displayMarginEnd: rowsView.page
+                              ? Math.min(0, rowsView.shownTop + 2 * rowsView.reach - rowsView.height) : 0
+            Component.onCompleted: {
+                let up = root.parent
+                while (up && !(up.contentItem !== undefined && up.contentY !== undefined))
+                    up = up.parent
+                rowsView.page = up
+            }
+            delegate: ColumnLayout {
+                id: entry
+                required property int index
+                required property string key
+                required property string outcome
+                required property string icon
+                required property string tone
+                required property string label
+                required property string title
+                required property string subtitle
+                required property string when
+                required property string duration
+                width: ListView.view ? ListView.view.width : 0
+                spacing: 0
+                Rectangle {
                     Layout.fillWidth: true
-                    spacing: 0
-                    Rectangle {
-                        Layout.fillWidth: true
-                        visible: entry.index > 0
-                        implicitHeight: 1
-                        color: Theme.colors.lineColor
-                    }
-                    CallsLine {
-                        Layout.fillWidth: true
-                        key: entry.key
-                        outcome: entry.outcome
-                        icon: entry.icon
-                        tone: entry.tone
-                        label: entry.label
-                        title: entry.title
-                        subtitle: entry.subtitle
-                        when: entry.when
-                        duration: entry.duration
-                        open: () => root.openCall(entry.index)
-                    }
+                    visible: entry.index > 0
+                    implicitHeight: 1
+                    color: Theme.colors.lineColor
+                }
+                CallsLine {
+                    Layout.fillWidth: true
+                    key: entry.key
+                    outcome: entry.outcome
+                    icon: entry.icon
+                    tone: entry.tone
+                    label: entry.label
+                    title: entry.title
+                    subtitle: entry.subtitle
+                    when: entry.when
+                    duration: entry.duration
+                    open: () => root.openCall(entry.index)
                 }
             }
         }

@@ -10,6 +10,8 @@ Item {
     id: root
     // A TodayFigures: the host sets its engine, wording and permissions.
     property var figures: null
+    // Views placed between the key numbers and the cards (the hub's overview tiles).
+    default property alias middle: middleColumn.data
     implicitHeight: column.implicitHeight
 
     ColumnLayout {
@@ -72,6 +74,13 @@ Item {
                     }
                 }
             }
+        }
+
+        ColumnLayout {
+            id: middleColumn
+            visible: children.length > 0
+            Layout.fillWidth: true
+            spacing: 12
         }
 
         GridLayout {

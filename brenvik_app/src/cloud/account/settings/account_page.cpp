@@ -129,6 +129,16 @@ void AccountPageState::openConnectors(QQuickItem* context) {
     platform::startGuarded(this, std::move(showing));
 }
 
+void AccountPageState::openTipRecords(QQuickItem* context) {
+    if (!context)
+        return;
+    QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue<QObject*>(session())},
+                           {QStringLiteral("wording"), wording()}};
+    auto showing = harlune::ui::showOverlayDialog(
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Business/TipsRecordsScreen.qml")), std::move(properties));
+    platform::startGuarded(this, std::move(showing));
+}
+
 void AccountPageState::showInvitations(QQuickItem* context) {
     platform::startGuarded(this, _showInvitations(context));
 }

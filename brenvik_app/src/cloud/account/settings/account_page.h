@@ -73,6 +73,8 @@ public:
     Q_INVOKABLE void showInvitations(QQuickItem* context);
     // The connected AI apps, as a page laid over the window above `context`.
     Q_INVOKABLE void openConnectors(QQuickItem* context);
+    // The person's own staff tip records across every business, as a page laid over the window.
+    Q_INVOKABLE void openTipRecords(QQuickItem* context);
     Q_INVOKABLE void startOwnBusiness();
     Q_INVOKABLE void signOut();
 

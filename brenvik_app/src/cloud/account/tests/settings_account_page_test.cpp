@@ -59,6 +59,8 @@ TEST_P(AccountPageRows, FollowThePersonAndTheirWorkspace) {
     EXPECT_TRUE(visible("sign-out"));
     EXPECT_TRUE(visible("legal-links"));
     EXPECT_TRUE(visible("account-connectors"));
+    // Every person reads their own tip records, with or without a business open.
+    EXPECT_TRUE(visible("account-staff-tips"));
     // The business's notification mute, only with a workspace open.
     EXPECT_EQ(visible("notification-mute"), c.ready);
     EXPECT_TRUE(textOf(QStringLiteral("account-support"))
@@ -140,6 +142,32 @@ TEST_F(AccountPageTest, TheConnectorsRowOpensTheConnectedAppsOverThePageAndBackL
     harlune::ui::testing::clickItem(harness->window(), back);
     EXPECT_TRUE(waitUntil([&] { return page() == nullptr; }));
     EXPECT_TRUE(visible("account-connectors"));
+}
+
+TEST_F(AccountPageTest, TheStaffTipsRowOpensTheWorkersOwnRecordsAndBackLeavesThem) {
+    readyAs(QStringLiteral("acct_section"));
+    cloud->control("POST", QStringLiteral("/_standin/my-staff-tips"),
+                   Json{{"account", "acct_section"}, {"generate", 2}});
+    ASSERT_TRUE(show(QStringLiteral("AccountPage")));
+    EXPECT_EQ(titleOf("account-staff-tips"), QStringLiteral("Your staff tip records"));
+    EXPECT_EQ(subtitleOf("account-staff-tips"),
+              QStringLiteral("Allocations and payments, including former workplaces"));
+    ASSERT_TRUE(click(QStringLiteral("account-staff-tips")));
+    const auto record = [&] {
+        return harlune::ui::testing::findShownItem(harness->window()->contentItem(),
+                                                   QStringLiteral("tip-record-rec_2"));
+    };
+    // The page asks for the person's own records, not a business's, from the first one.
+    ASSERT_TRUE(waitUntil([&] { return record() != nullptr; }));
+    const std::vector<Json> asked = recorded("GET", QStringLiteral("/api/me/staff-tips"));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0]["query"].value("offset", std::string()), "0") << asked[0].dump();
+    QQuickItem* back =
+        harlune::ui::testing::findShownItem(harness->window()->contentItem(), QStringLiteral("page-back"));
+    ASSERT_NE(back, nullptr);
+    harlune::ui::testing::clickItem(harness->window(), back);
+    EXPECT_TRUE(waitUntil([&] { return record() == nullptr; }));
+    EXPECT_TRUE(visible("account-staff-tips"));
 }
 
 TEST_F(AccountPageTest, CreateLeadsToANewBusiness) {

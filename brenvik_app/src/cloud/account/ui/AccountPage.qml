@@ -130,6 +130,35 @@ Item {
                 tap: () => page.openConnectors(connectorsRow)
             }
         }
+        Panel {
+            Layout.fillWidth: true
+            hInset: 0
+            vInset: 0
+            Tile {
+                id: tipsRow
+                objectName: "account-staff-tips"
+                width: parent ? parent.width : 0
+                noDivider: true
+                title: page.words.staffTipsTitle
+                subtitle: page.words.staffTipsSubtitle
+                leading: Component {
+                    Icon {
+                        name: "receipt_long"
+                        size: 22
+                        color: Theme.colors.ink
+                    }
+                }
+                trailing: Component {
+                    Icon {
+                        name: "safety_chevron"
+                        size: 20
+                        color: Theme.colors.inkMuted
+                        rotation: root.wording.startsWith("fa") ? 180 : 0
+                    }
+                }
+                tap: () => page.openTipRecords(tipsRow)
+            }
+        }
         NotificationMute {
             visible: page.hasWorkspace
             Layout.fillWidth: true

@@ -7,7 +7,7 @@ list(APPEND hub_sources
     devices_access.cpp devices_access.h
     card_readers.cpp card_readers.h
     devices_screen.cpp devices_screen.h)
-list(APPEND hub_qml CallsScreen.qml SimpleCallsList.qml PhoneSetupGuide.qml DevicesScreen.qml)
+list(APPEND hub_qml CallsScreen.qml PhoneSetupGuide.qml DevicesScreen.qml)
 list(APPEND hub_tests
     tests/calls_fixture.h
     tests/phone_availability_test.cpp

@@ -41,6 +41,7 @@ enum Text {
     tActivate,
     tSetupTitle,
     tDeleteCalls,
+    tCallSettings,
     tCount
 };
 
@@ -73,6 +74,7 @@ constexpr std::array<Words, tCount> kWords{{
     {"activate", "Activate", "فعالسازی"},
     {"setupTitle", "Call centre setup", "راهاندازی مرکز تماس"},
     {"deleteCalls", "Delete calls…", "حذف تماسها…"},
+    {"callSettings", "Call settings", "تنظیمات تماس"},
 }};
 
 // The tabs in order with the gate key each is offered by.

@@ -52,7 +52,7 @@ class CallsScreen : public SessionView, public QQmlParserStatus {
     Q_PROPERTY(bool orderingSetupShown READ orderingSetupShown NOTIFY changed)
     Q_PROPERTY(bool receptionistShown READ receptionistShown NOTIFY changed)
     Q_PROPERTY(bool flowShown READ flowShown NOTIFY changed)
-    // The person is owner or admin: the calls list opens each call with its delete.
+    // The person is owner or admin: "Delete calls…" is offered.
     Q_PROPERTY(bool canDeleteCalls READ canDeleteCalls NOTIFY changed)
     Q_PROPERTY(QVariantMap words READ words NOTIFY changed)
 

@@ -12,7 +12,13 @@
 namespace brenvik {
 
 TodayDashboardState::TodayDashboardState(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent) {
+    // The figures read the tiles' answer rather than asking "business.today" a second time.
+    _figures.useHost([this] { reload(); });
+    connect(&_figures, &TodayFigures::openRequested, this, &TodayDashboardState::open);
+    connect(&_figures, &TodayFigures::sourceRequested, this, &TodayDashboardState::historyRequested);
+    tellFigures();
+}
 
 QObject* TodayDashboardState::hubObject() const {
     return _hub.data();
@@ -46,7 +52,22 @@ void TodayDashboardState::setWording(const QString& wording) {
     if (_wording == wording)
         return;
     _wording = wording;
+    tellFigures();
     emit changed();
+}
+
+bool TodayDashboardState::todayShown(const QString& section) const {
+    if (!_hasScope)
+        return false;
+    const HubSection* found = hubSectionById(section);
+    return found && found->onToday && sectionOffered(*found, _scope) && opens(section);
+}
+
+void TodayDashboardState::tellFigures() {
+    _figures.setWording(_wording);
+    _figures.setSalesAllowed(_hasScope && _scope.allows(QStringLiteral("tab.sales")));
+    _figures.setOrdersShown(todayShown(QStringLiteral("hub-orders")));
+    _figures.setBookingsShown(todayShown(QStringLiteral("hub-bookings")));
 }
 
 void TodayDashboardState::setScope(HubScope scope) {
@@ -54,6 +75,7 @@ void TodayDashboardState::setScope(HubScope scope) {
     const bool fresh = !_hasScope || scope.businessApi.model() != _scope.businessApi.model();
     _scope = std::move(scope);
     _hasScope = true;
+    tellFigures();
     if (fresh)
         load();
     emit changed();
@@ -77,10 +99,11 @@ QVariantList TodayDashboardState::cards() const {
     if (!_hasScope)
         return cards;
     for (const HubSection& section : hubSections()) {
-        if (!section.onToday || !sectionOffered(section, _scope))
-            continue;
         // The hub's own filter too (sections this build cannot open).
-        if (!opens(section.id))
+        if (!todayShown(section.id))
+            continue;
+        // These two have their figure cards.
+        if (section.id == u"hub-orders" || section.id == u"hub-bookings")
             continue;
         cards.append(QVariantMap{
             {QStringLiteral("id"), section.id},
@@ -97,6 +120,12 @@ QString TodayDashboardState::refreshLabel() const {
     if (_wording == u"fa")
         return QStringLiteral("تازه‌سازی");
     return QStringLiteral("Refresh");
+}
+
+QString TodayDashboardState::historyTitle() const {
+    if (_wording == u"fa" || _wording == u"faDigits")
+        return QStringLiteral("سوابق سفارش‌ها");
+    return QStringLiteral("Order history");
 }
 
 void TodayDashboardState::open(const QString& section) {
@@ -141,6 +170,12 @@ void TodayDashboardState::refresh() {
     load();
 }
 
+void TodayDashboardState::reload() {
+    if (_busy)
+        return;
+    load();
+}
+
 void TodayDashboardState::load() {
     const int started = ++_loadsStarted;
     _busy = true;
@@ -161,6 +196,7 @@ QCoro::Task<void> TodayDashboardState::_load(int load) {
     if (!self || load != _loadsStarted)
         co_return;
     _failed = !answer;
+    _figures.take(answer ? std::optional<Today>(answer->today) : std::nullopt);
     if (answer)
         _today = std::move(answer);
     _busy = false;

@@ -2,6 +2,7 @@
 
 #include "brenvik_app/src/cloud/business/hub/hub_scope.h"
 #include "brenvik_app/src/cloud/business/hub/overview_tiles.h"
+#include "brenvik_app/src/cloud/business/today/today_figures.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -16,10 +17,12 @@ namespace brenvik {
 
 class BusinessHubState;
 
-// The hub's today view: the overview tiles over today's numbers ("business.today") and one card for each
-// of the sections marked for today that the hub offers. Tiles and cards open their section through the
-// hub; once the section's page is closed today's numbers load again. A newer load drops the answers of
-// older ones; a failed load keeps the figures shown.
+// The hub's today view: today's figures (open state, key numbers, the orders and bookings cards, the
+// order sources) and the overview tiles, both over one "business.today" answer, and a card for each other
+// section marked for today that the hub offers. Tiles and cards open their section through the hub; once
+// the section's page is closed today's numbers load again. The figures reload every 20 seconds, a tick or
+// "Load again" during a load being dropped; a scope over another engine loads at once and drops the answer
+// of the older load; a failed load keeps the figures shown.
 class TodayDashboardState : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(TodayDashboardState)
@@ -34,6 +37,10 @@ class TodayDashboardState : public QObject {
     Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(QString refreshLabel READ refreshLabel NOTIFY changed)
+    // Today's figures over the same answer as the tiles (a TodayFigures).
+    Q_PROPERTY(QObject* figures READ figuresObject CONSTANT)
+    // The title of the order history a source chip opens.
+    Q_PROPERTY(QString historyTitle READ historyTitle NOTIFY changed)
 
 public:
     explicit TodayDashboardState(QObject* parent = nullptr);
@@ -50,6 +57,9 @@ public:
     QVariantList cards() const;
     bool busy() const { return _busy; }
     QString refreshLabel() const;
+    QString historyTitle() const;
+    QObject* figuresObject() { return &_figures; }
+    TodayFigures& figures() { return _figures; }
     const std::optional<OverviewToday>& today() const { return _today; }
     int loadsStarted() const { return _loadsStarted; }
     // The last load failed (the figures of the one before stay).
@@ -63,6 +73,11 @@ public:
     Q_INVOKABLE void refresh();
     // Today's numbers again.
     Q_INVOKABLE void load();
+    // Today's numbers again unless a load runs (the 20-second tick, "Load again", a closed page).
+    void reload();
+    // The section, looked up as the hub places it on today's view: marked for today, offered under the
+    // scope's plan and own test, and one the hub can open.
+    bool todayShown(const QString& section) const;
 
     QCoro::Task<void> _load(int load);
     QCoro::Task<void> _open(QString section);
@@ -73,9 +88,14 @@ signals:
     void openRequested(const QString& section);
     // The "online-visibility" tile: the website visibility page of the app at the address.
     void visibilityRequested(qint64 app, const QString& address);
+    // A source chip: the order history filtered to the source; the view calls figures.sectionClosed()
+    // once it is closed.
+    void historyRequested(const QString& source);
 
 private:
     void hubChanged();
+    // What of the scope and wording the figures show.
+    void tellFigures();
     // The hub offers the section (always without a hub).
     bool opens(const QString& section) const;
 
@@ -87,6 +107,7 @@ private:
     bool _busy = false;
     bool _failed = false;
     int _loadsStarted = 0;
+    TodayFigures _figures{};
 };
 
 } // namespace brenvik

@@ -19,7 +19,8 @@ list(APPEND business_qml
     TipsSections.qml
     TipsAllocationDialog.qml
     TipsStaffPage.qml
-    TipsRecordsPage.qml)
+    TipsRecordsPage.qml
+    TipsRecordsScreen.qml)
 # Only the tips pages draw these.
 set_source_files_properties(TipsFold.qml TipsSwitch.qml TipsSections.qml PROPERTIES QT_QML_INTERNAL_TYPE TRUE)
 list(APPEND business_tests tips/tests/tips_views_test.cpp)

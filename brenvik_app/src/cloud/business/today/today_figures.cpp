@@ -50,8 +50,24 @@ void TodayFigures::useTimers(platform::ClockTimers& timers, const platform::Cloc
     _timer.reset();
     _timers = &timers;
     _clock = &clock;
-    if (_api)
+    if (_api || _hostReload)
         schedule();
+}
+
+void TodayFigures::useHost(std::function<void()> reload) {
+    _hostReload = std::move(reload);
+    _api.reset();
+    schedule();
+}
+
+void TodayFigures::take(std::optional<Today> today) {
+    if (today) {
+        _today = std::move(today);
+        _failed = false;
+    } else {
+        _failed = true;
+    }
+    notifyListeners();
 }
 
 const platform::Clock& TodayFigures::clock() const {
@@ -67,7 +83,8 @@ void TodayFigures::setEngineObject(QObject* engine) {
 }
 
 void TodayFigures::setEngine(harlune::ui::AppModel* engine) {
-    if (_api && engine == _engine)
+    // A host's figures come from the host.
+    if (_hostReload || (_api && engine == _engine))
         return;
     _engine = engine;
     // A front of its own over this engine; the figures of another business are not kept.
@@ -125,6 +142,10 @@ void TodayFigures::tick() {
 }
 
 void TodayFigures::reload() {
+    if (_hostReload) {
+        _hostReload();
+        return;
+    }
     if (_loading || !_api)
         return;
     _loading = true;

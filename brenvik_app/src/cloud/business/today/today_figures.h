@@ -12,6 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -62,6 +63,12 @@ public:
 
     // Moves the 20-second timer and "now" onto these (tests); call before the engine is set.
     void useTimers(platform::ClockTimers& timers, const platform::Clock& clock);
+    // A host that loads "business.today" itself (the hub, whose tiles read the same answer): from now on
+    // reload() and the 20-second ticks ask the host instead of a front of the figures' own, and the host
+    // hands each outcome to take().
+    void useHost(std::function<void()> reload);
+    // The host's outcome of one load: the answer, or none when it failed (the last figures stay).
+    void take(std::optional<Today> today);
 
     QObject* engineObject() const;
     void setEngineObject(QObject* engine);
@@ -113,6 +120,7 @@ private:
     std::optional<platform::ClockTimers::Id> _timer{};
     QPointer<QObject> _engine{};
     std::unique_ptr<TodayApi> _api{};
+    std::function<void()> _hostReload{};
     QString _wording = QStringLiteral("en");
     bool _salesAllowed = false;
     bool _ordersShown = true;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -104,6 +105,46 @@ TEST_F(CallsView, TheListPagesAndOpensACallInItsSheet) {
               QStringLiteral("<b>Ana</b> & Co"));
     EXPECT_FALSE(shown(view, QStringLiteral("call-delete"))); // no owner or admin here
     savePng(QStringLiteral("calls-sheet-light"));
+}
+
+// The call lines made under `item`, by their keys ("call-" and the id).
+int callLinesUnder(QQuickItem* item) {
+    static const QRegularExpression key(QStringLiteral("^call-[0-9]+$"));
+    int count = key.match(item->objectName()).hasMatch() ? 1 : 0;
+    for (QQuickItem* child : item->childItems())
+        count += callLinesUnder(child);
+    return count;
+}
+
+TEST_F(CallsView, AThousandCallsMakeOnlyTheLinesNearTheShownPartOfThePage) {
+    for (qint64 first = 1000; first > 0; first -= 50)
+        script->pages.push_back(calls_testing::callPage(first, 50));
+    page(QStringLiteral("Flickable { objectName: \"scroll\"; width: 700; height: 900; contentWidth: width\n"
+                        "  contentHeight: list.implicitHeight\n"
+                        "  CallsList { id: list; objectName: \"host\"; width: 700; engine: engineModel; "
+                        "wording: \"%1\" } }"),
+         QStringLiteral("en"));
+    ASSERT_TRUE(waitShown(view, QStringLiteral("call-1000")));
+    auto* state = view.find(QStringLiteral("host"))->property("viewState").value<SimpleCallsListState*>();
+    while (state->count() < 1000) {
+        const int held = state->count();
+        state->load(true);
+        ASSERT_TRUE(waitUntil([&] { return state->count() == held + 50 && !state->loading(); }));
+    }
+    view.grab();
+    const int made = callLinesUnder(view.root());
+    EXPECT_GT(made, 5);
+    EXPECT_LT(made, 100) << "every one of the 1,000 lines was made";
+    EXPECT_EQ(view.find(QStringLiteral("call-1")), nullptr);
+
+    // Scrolled to the end, the oldest calls are made and the newest let go.
+    QQuickItem* scroll = view.find(QStringLiteral("scroll"));
+    scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
+    ASSERT_TRUE(waitUntil([&] { return view.find(QStringLiteral("call-1")) != nullptr; }));
+    EXPECT_TRUE(waitShown(view, QStringLiteral("calls-rows")));
+    view.grab();
+    EXPECT_LT(callLinesUnder(view.root()), 100);
+    ASSERT_TRUE(waitUntil([&] { return view.find(QStringLiteral("call-1000")) == nullptr; }));
 }
 
 TEST_F(CallsView, TheEmptyViewAndTheErrorWithRefresh) {

@@ -221,8 +221,8 @@ TEST_F(BusinessHubView, ATileOpensItsSectionAsAPageAndClosingItReloadsTheHub) {
 
     // Today's orders open the section home with the auto-accept and refund policy panels under them.
     overviews.answers[3] = overviewNamed("Olive");
-    ASSERT_TRUE(waitShown(QStringLiteral("today-card-hub-orders")));
-    harness->click(shownItem(QStringLiteral("today-card-hub-orders")));
+    ASSERT_TRUE(waitShown(QStringLiteral("today-orders")));
+    harness->click(shownItem(QStringLiteral("today-orders")));
     ASSERT_TRUE(waitShown(QStringLiteral("hub-page-title")));
     EXPECT_EQ(textOf(QStringLiteral("hub-page-title")), "Orders");
     EXPECT_EQ(state->opening(), "hub-orders");

@@ -97,6 +97,11 @@ TEST(CallsScreenTabs, PersianTabLabels) {
     screen.setWording(QStringLiteral("fa"));
     EXPECT_EQ(labelsOf(screen.tabs()), (QStringList{QStringLiteral("تماسها"), QStringLiteral("تماس گرفتن"),
                                                     QStringLiteral("خطوط تلفن"), QStringLiteral("پیامها")}));
+    EXPECT_EQ(screen.words().value(QStringLiteral("callSettings")).toString(),
+              QStringLiteral("تنظیمات تماس"));
+    screen.setWording(QStringLiteral("en"));
+    EXPECT_EQ(screen.words().value(QStringLiteral("callSettings")).toString(),
+              QStringLiteral("Call settings"));
 }
 
 TEST_F(CallsScreenTest, OpenedAtTheLinesTabWithoutNumbersAccessShowsTheCallsTab) {
@@ -106,9 +111,10 @@ TEST_F(CallsScreenTest, OpenedAtTheLinesTabWithoutNumbersAccessShowsTheCallsTab)
     ASSERT_TRUE(waitVisible(QStringLiteral("calls-tabs")));
     EXPECT_TRUE(shownItem(QStringLiteral("segment-0")));
     EXPECT_FALSE(shownItem(QStringLiteral("segment-2")));
-    EXPECT_TRUE(waitVisible(QStringLiteral("simple-calls-list")));
-    // Without "page.lines" there is nothing to activate.
+    EXPECT_TRUE(waitVisible(QStringLiteral("calls-list")));
+    // Without "page.lines" there is nothing to activate; the call settings are always offered.
     EXPECT_FALSE(shownItem(QStringLiteral("calls-activate")));
+    ASSERT_TRUE(shownItem(QStringLiteral("calls-settings")));
 }
 
 TEST_F(CallsScreenTest, WithoutAnyCallsTabOnlyTheNoAccessStateShows) {
@@ -216,17 +222,17 @@ TEST_F(CallsScreenTest, OpenedAtTheMessagesTabShowsItOnceThePhoneIsReady) {
     ASSERT_TRUE(page);
     EXPECT_TRUE(QString::fromLatin1(page->metaObject()->className()).startsWith(u"CustomerMessagesPage"))
         << page->metaObject()->className();
-    EXPECT_FALSE(shownItem(QStringLiteral("simple-calls-list")));
+    EXPECT_FALSE(shownItem(QStringLiteral("calls-list")));
     // Choosing the calls tab makes its list.
     state->chooseTab(0);
-    EXPECT_TRUE(waitVisible(QStringLiteral("simple-calls-list")));
+    EXPECT_TRUE(waitVisible(QStringLiteral("calls-list")));
 }
 
 TEST_F(CallsScreenTest, DeletingCallsTwiceMakesTwoFreshLists) {
     CallsScreen* state = showScreen(kEveryTab);
     ASSERT_TRUE(state && state->ready());
-    ASSERT_TRUE(waitVisible(QStringLiteral("simple-calls-list")));
-    QPointer<QQuickItem> first = shownItem(QStringLiteral("simple-calls-list"));
+    ASSERT_TRUE(waitVisible(QStringLiteral("calls-list")));
+    QPointer<QQuickItem> first = shownItem(QStringLiteral("calls-list"));
     EXPECT_EQ(state->listKey(), 0);
     state->callsDeleted(false);
     EXPECT_EQ(state->listKey(), 0);
@@ -234,17 +240,17 @@ TEST_F(CallsScreenTest, DeletingCallsTwiceMakesTwoFreshLists) {
     emit state->changed();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(first.isNull());
-    EXPECT_EQ(shownItem(QStringLiteral("simple-calls-list")), first.data());
+    EXPECT_EQ(shownItem(QStringLiteral("calls-list")), first.data());
 
     state->callsDeleted(true);
     EXPECT_EQ(state->listKey(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000)) << "the first list stays";
-    QPointer<QQuickItem> second = shownItem(QStringLiteral("simple-calls-list"));
+    QPointer<QQuickItem> second = shownItem(QStringLiteral("calls-list"));
     ASSERT_TRUE(second);
     state->callsDeleted(true);
     EXPECT_EQ(state->listKey(), 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 5000));
-    EXPECT_TRUE(waitVisible(QStringLiteral("simple-calls-list")));
+    EXPECT_TRUE(waitVisible(QStringLiteral("calls-list")));
 }
 
 TEST_F(CallsScreenTest, AShortcutShowsOnlyWhenTheGateGivesItsPage) {
@@ -316,41 +322,75 @@ protected:
                                  shown->setProperty("model", QVariant::fromValue<QObject*>(engineModel));
                              }));
     }
-    static QString tileOf(qint64 id) { return QStringLiteral("call-tile-%1").arg(id); }
+    static QString tileOf(qint64 id) { return QStringLiteral("call-%1").arg(id); }
+    // Whether the engine still lists the call (deleted calls are kept, marked deleted).
+    bool listed(qint64 id) {
+        for (const Json& call : runTask(model->db().all(QStringLiteral("calls"))))
+            if (call["id"] == id)
+                return !call.contains("deleted_at") || call["deleted_at"].is_null();
+        return false;
+    }
 
     static inline testing::RemoteEngine* engine = nullptr;
     std::unique_ptr<RemoteModel> model;
     const Json readyNumber = boughtNumber("n1", "+447700900001", "active", "line-1");
 };
 
-TEST_F(CallsListTest, TheOwnerDeletesACallFromTheList) {
+TEST_F(CallsListTest, TheOwnerDeletesACallFromItsSheet) {
     const qint64 kept = addCall("Kept Caller", 1'700'000'000'000);
     const qint64 gone = addCall("Gone Caller", 1'700'000'100'000);
     showCalls(QStringLiteral("acct_owner"));
     ASSERT_TRUE(waitVisible(tileOf(gone)));
     ASSERT_TRUE(waitVisible(tileOf(kept)));
     ASSERT_TRUE(pressShown(tileOf(gone)));
-    ASSERT_TRUE(pressShown(QStringLiteral("detail-delete")));
+    ASSERT_TRUE(waitVisible(QStringLiteral("call-sheet-title")));
+    EXPECT_EQ(shownText(QStringLiteral("call-sheet-title")), QStringLiteral("Gone Caller"));
+    ASSERT_TRUE(pressShown(QStringLiteral("call-delete")));
+    ASSERT_TRUE(pressShown(QStringLiteral("delete-yes")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shownItem(tileOf(gone)); }, 10'000));
-    EXPECT_TRUE(shownItem(tileOf(kept)));
-    const QList<Json> left = runTask(model->db().all(QStringLiteral("calls")));
-    ASSERT_EQ(left.size(), 1);
-    EXPECT_EQ(left.front()["id"], kept);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shownItem(QStringLiteral("call-sheet-title")); }, 5000));
+    EXPECT_TRUE(waitVisible(tileOf(kept)));
+    EXPECT_FALSE(listed(gone));
+    EXPECT_TRUE(listed(kept));
 }
 
-TEST_F(CallsListTest, OthersReadTheListButDoNotOpenACall) {
+TEST_F(CallsListTest, OthersOpenACallButAreNotOfferedItsDelete) {
     const qint64 call = addCall("Viewer's Caller", 1'700'000'000'000);
     showCalls(QStringLiteral("acct_viewer"));
     ASSERT_TRUE(stateOf<CallsScreen>());
     EXPECT_FALSE(stateOf<CallsScreen>()->canDeleteCalls());
     ASSERT_TRUE(pressShown(tileOf(call)));
-    EXPECT_FALSE(QTest::qWaitFor([&] { return shownItem(QStringLiteral("detail-delete")) != nullptr; }, 500));
-    EXPECT_EQ(runTask(model->db().all(QStringLiteral("calls"))).size(), 1);
+    ASSERT_TRUE(waitVisible(QStringLiteral("call-sheet-summary")));
+    EXPECT_EQ(shownText(QStringLiteral("call-sheet-summary")), QStringLiteral("Asked about opening hours."));
+    EXPECT_FALSE(shownItem(QStringLiteral("call-delete")));
+    EXPECT_TRUE(listed(call));
+}
+
+TEST_F(CallsListTest, CallSettingsOpenAsAHubPageOverTheEngine) {
+    showCalls(QStringLiteral("acct_owner"));
+    ASSERT_TRUE(pressShown(QStringLiteral("calls-settings")));
+    EXPECT_EQ(openedTitles(), QStringList{QStringLiteral("Call settings")});
+    const QVariantMap given = harness->property(QStringLiteral("host"), "lastProperties").toMap();
+    EXPECT_EQ(given.value(QStringLiteral("engine")).value<QObject*>(), model.get());
+    QVariant made;
+    ASSERT_TRUE(QMetaObject::invokeMethod(harness->find(QStringLiteral("host")), "makeLast",
+                                          Q_RETURN_ARG(QVariant, made)));
+    ASSERT_TRUE(made.value<QQuickItem*>());
+    EXPECT_EQ(made.value<QQuickItem*>()->objectName(), QStringLiteral("call-settings"));
+    const bool recording = model->recordCalls();
+    const int sentBefore = engine->sentCount(QStringLiteral("setRecordCalls"));
+    ASSERT_TRUE(pressShown(QStringLiteral("record-calls")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return engine->sentCount(QStringLiteral("setRecordCalls")) == sentBefore + 1; }, 10'000));
+    EXPECT_EQ(engine->sent(QStringLiteral("setRecordCalls"), sentBefore)["a"], Json::array({!recording}));
+    // The switch follows the engine once its state comes back.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->recordCalls() != recording; }, 10'000));
+    runTask(model->setRecordCalls(recording));
 }
 
 TEST_F(CallsListTest, Pictures) {
     addCall("Maya Green", 1'700'000'000'000);
-    addCall("Tom Reed", 1'700'000'100'000);
+    const qint64 newest = addCall("Tom Reed", 1'700'000'100'000);
     enterAs(QStringLiteral("acct_owner"));
     struct Shot {
         const char* name;
@@ -372,10 +412,9 @@ TEST_F(CallsListTest, Pictures) {
         ASSERT_TRUE(waitOn(*state, [state] { return state->readyKnown(); }));
         EXPECT_EQ(state->ready(), shot.ready);
         EXPECT_FALSE(state->checkFailed());
-        ASSERT_TRUE(waitVisible(QLatin1String(shot.ready ? "simple-calls-list" : "calls-setup-panel")));
+        ASSERT_TRUE(waitVisible(QLatin1String(shot.ready ? "calls-list" : "calls-setup-panel")));
         if (shot.ready) {
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return shownItem(QStringLiteral("call-when")) != nullptr; }, 10'000));
+            ASSERT_TRUE(waitVisible(tileOf(newest)));
         }
         runFrames();
         savePicture(QLatin1String(shot.name));

@@ -5,6 +5,8 @@
 #include "brenvik_app/src/workspace.h"
 #include "brenvik_remote_ui/testing/remote_engine.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
+#include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 #include "platform/testing/run_task.h"
 
 #include <QQmlComponent>
@@ -88,6 +90,9 @@ protected:
     harlune::ui::UiExtras extras;
     std::unique_ptr<testing::RemoteEngine> remote;
     std::unique_ptr<RemoteModel> model;
+    // The dashboard's 20-second timer when a test moves it here; it outlives the view (TearDown).
+    platform::ManualClock clock;
+    platform::ClockTimers timers{clock};
 };
 
 TEST_F(TodayDashboardView, ShowsTodaysTilesAndTheTodaySectionsOverTheEngine) {
@@ -102,8 +107,11 @@ TEST_F(TodayDashboardView, ShowsTodaysTilesAndTheTodaySectionsOverTheEngine) {
     EXPECT_EQ(textOf(QStringLiteral("overview-drivers-value")), QString::fromUtf8("2 on duty · 0 out"));
     EXPECT_EQ(textOf(QStringLiteral("overview-visibility-value")),
               QStringLiteral("Website: Live\nBrenvik app: Needs fixing\nCheck: Menu"));
-    EXPECT_NE(shown(QStringLiteral("today-card-hub-orders")), nullptr);
-    EXPECT_NE(shown(QStringLiteral("today-card-hub-bookings")), nullptr);
+    // Orders and bookings show as their figure cards over the same answer, not as plain section rows.
+    EXPECT_NE(shown(QStringLiteral("today-orders")), nullptr);
+    EXPECT_NE(shown(QStringLiteral("today-bookings")), nullptr);
+    EXPECT_EQ(shown(QStringLiteral("today-card-hub-orders")), nullptr);
+    EXPECT_EQ(shown(QStringLiteral("today-card-hub-bookings")), nullptr);
     savePicture(QStringLiteral("today_dashboard_light"));
 }
 
@@ -112,7 +120,7 @@ TEST_F(TodayDashboardView, TilesAndCardsOpenTheirSectionsAndRefreshLoadsAgain) {
     ASSERT_NE(state, nullptr);
     QSignalSpy opened(state, &TodayDashboardState::openRequested);
     QSignalSpy visibility(state, &TodayDashboardState::visibilityRequested);
-    click(QStringLiteral("today-card-hub-orders"));
+    click(QStringLiteral("today-orders"));
     click(QStringLiteral("overview-drivers"));
     click(QStringLiteral("overview-online-visibility"));
     ASSERT_EQ(opened.count(), 2);
@@ -182,6 +190,94 @@ TEST_F(TodayDashboardView, DarkAndPersianPictures) {
     savePicture(QStringLiteral("today_dashboard_persian"));
 }
 
+TEST_F(TodayDashboardView, TheFiguresShowTheTilesAnswerAndNeverAskForTheirOwn) {
+    TodayDashboardState* state = show(QStringLiteral("en"));
+    ASSERT_NE(state, nullptr);
+    ASSERT_TRUE(state->today().has_value());
+    TodayFigures& figures = state->figures();
+    // One "business.today" per load: the figures have started none of their own.
+    EXPECT_EQ(figures.loadsStarted(), 0);
+    ASSERT_TRUE(figures.today().has_value());
+    ASSERT_EQ(figures.today()->orders.has_value(), state->today()->today.orders.has_value());
+    if (figures.today()->orders)
+        EXPECT_EQ(figures.today()->orders->count, state->today()->today.orders->count);
+    EXPECT_FALSE(figures.busy());
+    EXPECT_TRUE(figures.salesAllowed());
+    EXPECT_NE(shown(QStringLiteral("today-open-state")), nullptr);
+    EXPECT_EQ(shown(QStringLiteral("today-reload")), nullptr);
+}
+
+TEST_F(TodayDashboardView, APersonWithoutSalesSeesNoTakings) {
+    ASSERT_TRUE(load(kDashboard.arg(QStringLiteral("en")), {960, 900}));
+    auto* state = qvariant_cast<TodayDashboardState*>(valueOf(QStringLiteral("dash"), "dashboardState"));
+    ASSERT_NE(state, nullptr);
+    HubScope kitchen = scope();
+    auto cook = std::make_shared<Workspace>(*kitchen.seenWorkspace);
+    cook->role = QStringLiteral("kitchen");
+    kitchen.seenWorkspace = cook;
+    ASSERT_FALSE(kitchen.allows(QStringLiteral("tab.sales")));
+    state->setScope(kitchen);
+    ASSERT_TRUE(waitUntil([state] { return !state->busy(); }));
+    harness->grab();
+    EXPECT_FALSE(state->figures().salesAllowed());
+    EXPECT_FALSE(state->figures().keyNumbers().value(QStringLiteral("shown")).toBool());
+    EXPECT_EQ(shown(QStringLiteral("today-key-numbers")), nullptr);
+    EXPECT_EQ(shown(QStringLiteral("today-takings")), nullptr);
+}
+
+TEST_F(TodayDashboardView, EveryTwentySecondsTodayLoadsAgainButNeverOverALoad) {
+    TodayDashboardState* state = show(QStringLiteral("en"));
+    ASSERT_NE(state, nullptr);
+    state->figures().useTimers(timers, clock);
+    const int before = state->loadsStarted();
+    clock.advance(std::chrono::seconds(19));
+    timers.fireDue();
+    EXPECT_EQ(state->loadsStarted(), before);
+    clock.advance(std::chrono::seconds(1));
+    timers.fireDue();
+    ASSERT_EQ(state->loadsStarted(), before + 1);
+    ASSERT_TRUE(state->busy());
+    // A tick and "Load again" while that load runs are dropped, not queued.
+    clock.advance(TodayFigures::kInterval);
+    timers.fireDue();
+    state->figures().reload();
+    EXPECT_EQ(state->loadsStarted(), before + 1);
+    ASSERT_TRUE(waitUntil([state] { return !state->busy(); }));
+    clock.advance(TodayFigures::kInterval);
+    timers.fireDue();
+    EXPECT_EQ(state->loadsStarted(), before + 2);
+    ASSERT_TRUE(waitUntil([state] { return !state->busy(); }));
+    EXPECT_EQ(state->figures().loadsStarted(), 0);
+}
+
+TEST_F(TodayDashboardView, AFailedLoadOffersLoadAgainAndASourceChipAsksForItsHistory) {
+    TodayDashboardState* state = show(QStringLiteral("en"));
+    ASSERT_NE(state, nullptr);
+    HubScope disconnected = scope();
+    disconnected.businessApi = RpcBusinessApi(nullptr);
+    state->setScope(disconnected);
+    ASSERT_TRUE(waitUntil([state] { return !state->busy(); }));
+    harness->grab();
+    EXPECT_TRUE(state->figures().failed());
+    // The last figures stay.
+    EXPECT_TRUE(state->figures().today().has_value());
+    ASSERT_NE(shown(QStringLiteral("today-reload")), nullptr);
+    const int before = state->loadsStarted();
+    click(QStringLiteral("today-reload"));
+    EXPECT_EQ(state->loadsStarted(), before + 1);
+    ASSERT_TRUE(waitUntil([state] { return !state->busy(); }));
+
+    QSignalSpy history(state, &TodayDashboardState::historyRequested);
+    state->figures().openSource(QStringLiteral("phone"));
+    ASSERT_EQ(history.count(), 1);
+    EXPECT_EQ(history.front().front().toString(), QStringLiteral("phone"));
+    EXPECT_EQ(state->historyTitle(), QStringLiteral("Order history"));
+    // Its page closed: today loads again.
+    state->figures().sectionClosed();
+    EXPECT_EQ(state->loadsStarted(), before + 2);
+    ASSERT_TRUE(waitUntil([state] { return !state->busy(); }));
+}
+
 // The dashboard inside a started hub over the owner's real session.
 class TodayDashboardInHub : public hub_testing::HubStateTest {};
 
@@ -193,7 +289,8 @@ TEST_F(TodayDashboardInHub, ACardOpensItsSectionThroughTheHubAndTodayLoadsAgainO
     // Its first load may still wait on the session's engine link, which never connects here.
     dashboard.setHubObject(&state);
     ASSERT_EQ(dashboard.loadsStarted(), 1);
-    ASSERT_FALSE(dashboard.cards().isEmpty());
+    ASSERT_TRUE(dashboard.todayShown(QStringLiteral("hub-orders")));
+    ASSERT_TRUE(dashboard.figures().ordersShown());
     const int before = dashboard.loadsStarted();
     QSignalSpy wanted(&state.navigator(), &HubNavigator::pageWanted);
     dashboard.open(QStringLiteral("hub-orders"));
@@ -207,6 +304,11 @@ TEST_F(TodayDashboardInHub, ACardOpensItsSectionThroughTheHubAndTodayLoadsAgainO
 
     // A section this build cannot open is neither a card nor opened by a tile's tap.
     state.setOpenable({QStringLiteral("hub-bookings")});
+    EXPECT_FALSE(dashboard.todayShown(QStringLiteral("hub-orders")));
+    // The figures follow once the hub tells of the change: no orders card, no key numbers.
+    ASSERT_TRUE(waitUntil([&dashboard] { return !dashboard.figures().ordersShown(); }));
+    EXPECT_EQ(dashboard.figures().bookingsShown(), dashboard.todayShown(QStringLiteral("hub-bookings")));
+    EXPECT_FALSE(dashboard.figures().keyNumbers().value(QStringLiteral("shown")).toBool());
     for (const QVariant& card : dashboard.cards())
         EXPECT_NE(card.toMap().value(QStringLiteral("id")).toString(), QStringLiteral("hub-orders"));
     for (const QVariant& tile : dashboard.tiles()) {

@@ -257,6 +257,9 @@ FocusScope {
                     hub: hubData
                     wording: root.wording
                     openVisibility: app => visibility.open(app)
+                    openHistory: (title, source, closed) => host.openHubPage(title, historyScreen, {
+                        engine: hubData.engineModel, session: root.session, station: root.printStation,
+                        initialSearch: "", initialSource: source, wording: root.wording}, 0, closed, false)
                 }
 
                 HubTileGrid {
@@ -357,7 +360,15 @@ FocusScope {
         BusinessSettingsScreen {
             paymentsPage: Component { PaymentsPage { property var scope; property string tenant } }
             billingPage: Component { BillingPage { property var scope; property string tenant } }
-            reportsPage: Component { SalesSummaryPage { property var scope; property string tenant } }
+            // The manager reports of the business's app (the row shows only when the overview names one).
+            reportsPage: Component {
+                ReportsPage {
+                    objectName: "manager-reports"
+                    property var scope
+                    engine: hubData.engineModel
+                    app: hubData.overview.app || 0
+                }
+            }
             partnerPage: Component { PartnerOnboardingScreen { property var scope } }
             // The features go through the business's engine; each saved change reloads the overview.
             featuresPanel: Component {

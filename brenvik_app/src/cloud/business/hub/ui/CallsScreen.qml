@@ -8,6 +8,7 @@ import Brenvik.Cloud
 import Brenvik.Home
 import Brenvik.Phone
 import Brenvik.Hub
+import Brenvik.Business
 
 // The business's call centre: the introduction with the phone set-up until a phone is ready, then the tabs
 // the person may open. Everything it decides comes from CallsScreenState.
@@ -53,10 +54,19 @@ Item {
         const body = shown.component ? shown.component : Qt.createComponent(shown.source)
         root.pages.openHubPage(label, body, shown.properties, 0, null)
     }
+    function openSettings() {
+        if (root.pages)
+            root.pages.openHubPage(root.words.callSettings, settingsPage,
+                                   {"engine": root.model, "wording": root.wording}, 0, null)
+    }
 
     Component {
         id: guide
         PhoneSetupGuide {}
+    }
+    Component {
+        id: settingsPage
+        CallSettingsPage {}
     }
 
     component Line: Text {
@@ -122,10 +132,8 @@ Item {
                     engine: root.model
                     wording: root.wording
                 }
-                // The business call settings are not part of this build: their button is left out.
                 Flow {
                     Layout.fillWidth: true
-                    visible: st.receptionistShown || st.flowShown || st.canDeleteCalls
                     spacing: 8
                     Btn {
                         objectName: "calls-receptionist"
@@ -152,6 +160,15 @@ Item {
                         ToolTip.visible: hovered
                         ToolTip.text: root.words.deleteCalls
                         press: () => st.deleteCalls(deleteCalls)
+                    }
+                    Btn {
+                        objectName: "calls-settings"
+                        kind: "ghost"
+                        iconName: "settings"
+                        Accessible.name: root.words.callSettings
+                        ToolTip.visible: hovered
+                        ToolTip.text: root.words.callSettings
+                        press: () => root.openSettings()
                     }
                 }
             }
@@ -260,9 +277,11 @@ Item {
 
     Component {
         id: callsBody
-        SimpleCallsList {
-            model: root.model
-            canOpen: st.canDeleteCalls
+        CallsList {
+            engine: root.model
+            session: root.session
+            wording: root.wording
+            extras: st.extras
         }
     }
     Component {

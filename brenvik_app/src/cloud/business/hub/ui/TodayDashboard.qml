@@ -3,10 +3,11 @@ import QtQuick.Layouts
 import Harlune.Ui.Theme
 import Harlune.Ui
 import Brenvik.Hub
+import Brenvik.Business
 
-// The hub's today view: the overview tiles, then a card for each section marked for today that the hub
-// offers, and the refresh action. Opening goes through the hub, which reloads the numbers once the page
-// closes.
+// The hub's today view: the refresh action, today's figures with the overview tiles between their key
+// numbers and their cards, then a card for each other section marked for today that the hub offers.
+// Opening goes through the hub, which reloads the numbers once the page closes.
 Item {
     id: root
     // The BusinessHubState whose scope, open and load this view uses.
@@ -14,6 +15,8 @@ Item {
     property string wording: "en"
     // Opens the website visibility page of an app (the "online-visibility" tile); null: not offered here.
     property var openVisibility: null
+    // Opens the order history filtered to a source: (title, source, closed); null: not offered here.
+    property var openHistory: null
     readonly property alias dashboardState: dashboard
     implicitHeight: column.implicitHeight
 
@@ -24,6 +27,10 @@ Item {
         onVisibilityRequested: app => {
             if (root.openVisibility)
                 root.openVisibility(app)
+        }
+        onHistoryRequested: source => {
+            if (root.openHistory)
+                root.openHistory(dashboard.historyTitle, source, () => dashboard.figures.sectionClosed())
         }
     }
 
@@ -45,11 +52,17 @@ Item {
             }
         }
 
-        OverviewTiles {
-            objectName: "overview-tiles"
+        TodayFiguresPanel {
+            objectName: "today-figures"
             Layout.fillWidth: true
-            tiles: dashboard.tiles
-            open: function(id) { dashboard.openTile(id) }
+            figures: dashboard.figures
+
+            OverviewTiles {
+                objectName: "overview-tiles"
+                Layout.fillWidth: true
+                tiles: dashboard.tiles
+                open: function(id) { dashboard.openTile(id) }
+            }
         }
 
         Panel {

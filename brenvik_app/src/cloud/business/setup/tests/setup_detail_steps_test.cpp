@@ -512,8 +512,14 @@ TEST_F(SetupDetailStepsTest, TheFlowWalksThroughTheBodiesItIsGiven) {
     EXPECT_EQ(engineDetails()["phone"], "0113 496 0777");
 
     // Every chip off: Next stays and says why; one back on and it goes.
-    for (int day = 1; day <= 7; ++day)
-        harness->click(QStringLiteral("day-%1").arg(day));
+    // Each chip is made anew on every change: wait for one to turn off before pressing the next.
+    for (int day = 1; day <= 7; ++day) {
+        const QString chip = QStringLiteral("day-%1").arg(day);
+        harness->click(chip);
+        ASSERT_TRUE(waitUntil([&] { return item(chip) && !item(chip)->property("selected").toBool(); },
+                              std::chrono::seconds(10)))
+            << chip.toStdString();
+    }
     harness->click(QStringLiteral("setup-next"));
     ASSERT_TRUE(waitIdle());
     ASSERT_TRUE(waitShown(QStringLiteral("setup-hours-error")));
