@@ -199,8 +199,9 @@ TEST_F(TodayDashboardView, TheFiguresShowTheTilesAnswerAndNeverAskForTheirOwn) {
     EXPECT_EQ(figures.loadsStarted(), 0);
     ASSERT_TRUE(figures.today().has_value());
     ASSERT_EQ(figures.today()->orders.has_value(), state->today()->today.orders.has_value());
-    if (figures.today()->orders)
+    if (figures.today()->orders) {
         EXPECT_EQ(figures.today()->orders->count, state->today()->today.orders->count);
+    }
     EXPECT_FALSE(figures.busy());
     EXPECT_TRUE(figures.salesAllowed());
     EXPECT_NE(shown(QStringLiteral("today-open-state")), nullptr);
