@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,12 @@ TEST_F(MarketSummaryTest, TheBannerShowsOnlyWhileRequestsWait) {
 
 TEST_F(MarketSummaryTest, TheOverviewCountsLiveRefundAndMissedRequests) {
     readyAs(ownerId);
+    // The test moves five minutes on and counts today's orders: begin in a UK day that lasts that long.
+    const QTimeZone uk("Europe/London");
+    const QDateTime ukNow = QDateTime::fromMSecsSinceEpoch(clock.nowMs(), uk);
+    const qint64 leftToday = ukNow.secsTo(ukNow.date().addDays(1).startOfDay(uk));
+    if (leftToday < 600)
+        advanceBoth(std::chrono::seconds(leftToday + 60));
     // Two live orders (the stand-in dates them now).
     addRequest(Json{{"kind", "order"}, {"status", "waiting"}});
     addRequest(Json{{"kind", "order"}});
