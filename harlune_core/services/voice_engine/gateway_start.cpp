@@ -1,7 +1,7 @@
 #include "harlune_core/services/sip_gateway/sip_gateway_client.h"
 #include "harlune_core/services/voice_engine/port_taken.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
-#include "platform/async/start_guarded.h"
+#include "platform/process/child_process.h"
 
 #include <QFileInfo>
 #include <QHostAddress>
@@ -79,8 +79,12 @@ QCoro::Task<void> VoiceEngine::launchGateway() {
 
 QCoro::Task<void> VoiceEngine::stopGateway() {
     closeGateway();
-    stopPart(EnginePart::gateway);
-    co_return;
+    Process child = takeProcess(EnginePart::gateway);
+    writePids();
+    setState(EnginePart::gateway, PartState::stopped);
+    // A start that follows binds the same SIP ports, which the old gateway holds until it has gone.
+    if (child && child->running())
+        co_await child->stop(_stopGrace);
 }
 
 void VoiceEngine::closeGateway() {

@@ -86,7 +86,10 @@ TEST_F(GatewayStartTest, StoppingClosesTheClientAndTheNextStartHasANewOne) {
     auto first = start();
     ASSERT_TRUE(first);
     const QByteArray firstToken = processEnvironment().value("HL_SIPGW_CONTROL_TOKEN");
+    const auto firstProcess = engine.process(EnginePart::gateway);
+    ASSERT_TRUE(firstProcess);
     platform::testing::runTask(engine.stopGateway());
+    EXPECT_FALSE(firstProcess->running()) << "the old gateway has let go of its ports";
     EXPECT_TRUE(first->isClosed());
     EXPECT_FALSE(engine.gateway());
     EXPECT_FALSE(engine.process(EnginePart::gateway));
