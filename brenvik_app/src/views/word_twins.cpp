@@ -5,6 +5,13 @@
 
 namespace brenvik {
 
+WordTable englishKeyedTable(std::initializer_list<WordTwin> twins) {
+    WordTable table;
+    for (const WordTwin& twin : twins)
+        table.insert(QString::fromUtf16(twin.english), twin);
+    return table;
+}
+
 QString twinText(const WordTable& table, const QString& name, const QString& wording) {
     return twinText(table, name, wording, name);
 }

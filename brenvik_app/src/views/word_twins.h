@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <initializer_list>
+
 namespace brenvik {
 
 /** @brief One text in English and in Persian. */
@@ -16,6 +18,10 @@ struct WordTwin {
 
 /** @brief The texts of a page by name. */
 using WordTable = QHash<QString, WordTwin>;
+
+/** @brief A table whose names are the English texts themselves (pages that look their words up by the English
+ * text). */
+WordTable englishKeyedTable(std::initializer_list<WordTwin> twins);
 
 /** @brief The named text in the wording (see inWording); a name the table lacks comes back as it is. */
 QString twinText(const WordTable& table, const QString& name, const QString& wording);

@@ -69,12 +69,14 @@ Rectangle {
             }
         }
         HourBars {
+            objectName: "today-hour-bars"
             visible: root.hours.length > 0
             Layout.fillWidth: true
             Layout.preferredHeight: 34
             counts: root.hours
             hour: root.hour
             lineColor: Theme.colors.lineColor
+            rightToLeft: LayoutMirroring.enabled
         }
         Flow {
             visible: root.badges.length > 0

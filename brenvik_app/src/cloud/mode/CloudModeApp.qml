@@ -11,6 +11,7 @@ import Brenvik.Money
 import Brenvik.Talk
 import Brenvik.Hub
 import Brenvik.BusinessPages
+import Brenvik.LocalAi
 
 // The business edition's home in cloud mode: the cloud root view over the mode's session with the sign-in
 // screen, the e-mail code of a new account, the workspace chooser and invitations, the referral and business
@@ -150,7 +151,9 @@ Item {
                     "levelPicker": websiteLevel,
                     "domains": websiteDomains,
                     "address": websiteAddress,
-                    "qrDesigner": qrDesigner
+                    "qrDesigner": qrDesigner,
+                    "scanReceipt": scanReceipt,
+                    "localAi": localAiPage
                 })
         }
     }
@@ -159,6 +162,19 @@ Item {
     Component {
         id: visibilityPage
         VisibilityPage {}
+    }
+    // The today view's receipt scan and the on-device AI page it leads to while no model reads pictures.
+    Component {
+        id: scanReceipt
+        ScanReceiptButton {}
+    }
+    Component {
+        id: localAiPage
+        LocalAiPage {
+            pageModel: LocalAiPageModel {
+                locale: cloud.appState.locale
+            }
+        }
     }
     Component {
         id: detailsScreen

@@ -3,10 +3,10 @@
 #include "brenvik_app/l10n/local_dates.h"
 #include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/src/cloud/business/engine/calls_api.h"
+#include "brenvik_app/src/views/word_twins.h"
 #include "brenvik_app/src/views/wordmark.h"
 
 #include <QDate>
-#include <QHash>
 
 #include <array>
 
@@ -14,49 +14,38 @@ namespace brenvik {
 
 namespace {
 
-struct CallsWordPair {
-    const char16_t* english;
-    const char16_t* persian;
-};
-
 // Every fixed text of the calls pages with its Persian form.
-const QHash<QString, QString>& callsWords() {
-    static const QHash<QString, QString> words = [] {
-        static constexpr std::array pairs{
-            CallsWordPair{u"Order", u"سفارش"},
-            CallsWordPair{u"Booking", u"رزرو"},
-            CallsWordPair{u"Message", u"پیام"},
-            CallsWordPair{u"Missed", u"ازدست\u200cرفته"},
-            CallsWordPair{u"Made by AI", u"تماس دستیار"},
-            CallsWordPair{u"Answered", u"پاسخ\u200cداده\u200cشده"},
-            CallsWordPair{u"Refresh calls", u"به\u200cروزرسانی تماس\u200cها"},
-            CallsWordPair{u"No calls yet", u"هنوز تماسی ندارید"},
-            CallsWordPair{u"Calls appear here as soon as Duz answers one.",
-                          u"به\u200cمحض اینکه آوا پاسخ دهد، تماس اینجا نمایش داده می\u200cشود."},
-            CallsWordPair{u"Older calls", u"تماس\u200cهای قبلی"},
-            CallsWordPair{u"Caller", u"تماس\u200cگیرنده"},
-            CallsWordPair{u"Missed call", u"تماس ازدست\u200cرفته"},
-            CallsWordPair{u"Delete this call", u"حذف این تماس"},
-            CallsWordPair{u"Try again", u"تلاش دوباره"},
-            CallsWordPair{u"Done", u"انجام شد"},
-            CallsWordPair{u"OK", u"باشه"},
-            CallsWordPair{u"Fix call line", u"رفع مشکل خط تماس"},
-            CallsWordPair{u"Record calls", u"ضبط تماس\u200cها"},
-            CallsWordPair{u"Recordings are kept with your business’s calls. Callers hear “This call may be "
-                          u"recorded.” at the start.",
-                          u"فایل ضبط\u200cشده کنار تماس\u200cها نگه داشته می\u200cشود. ابتدای تماس به مشتری "
-                          u"گفته می\u200cشود: «این تماس ممکن است ضبط شود.»"},
-            CallsWordPair{u"Calls at the same time", u"تعداد تماس همزمان"},
-            CallsWordPair{u"Your assistant handles calls in parallel, within your plan’s call limit.",
-                          u"دستیار شما تا سقف مجاز طرح، چند تماس را همزمان پاسخ می\u200cدهد."},
-            CallsWordPair{u"Call settings", u"تنظیمات تماس"},
-        };
-        QHash<QString, QString> table;
-        for (const CallsWordPair& pair : pairs)
-            table.insert(QString::fromUtf16(pair.english), QString::fromUtf16(pair.persian));
-        return table;
-    }();
-    return words;
+const WordTable& callsWords() {
+    static const WordTable table = englishKeyedTable({
+        {u"Order", u"سفارش"},
+        {u"Booking", u"رزرو"},
+        {u"Message", u"پیام"},
+        {u"Missed", u"ازدست\u200cرفته"},
+        {u"Made by AI", u"تماس دستیار"},
+        {u"Answered", u"پاسخ\u200cداده\u200cشده"},
+        {u"Refresh calls", u"به\u200cروزرسانی تماس\u200cها"},
+        {u"No calls yet", u"هنوز تماسی ندارید"},
+        {u"Calls appear here as soon as Duz answers one.",
+         u"به\u200cمحض اینکه آوا پاسخ دهد، تماس اینجا نمایش داده می\u200cشود."},
+        {u"Older calls", u"تماس\u200cهای قبلی"},
+        {u"Caller", u"تماس\u200cگیرنده"},
+        {u"Missed call", u"تماس ازدست\u200cرفته"},
+        {u"Delete this call", u"حذف این تماس"},
+        {u"Try again", u"تلاش دوباره"},
+        {u"Done", u"انجام شد"},
+        {u"OK", u"باشه"},
+        {u"Fix call line", u"رفع مشکل خط تماس"},
+        {u"Record calls", u"ضبط تماس\u200cها"},
+        {u"Recordings are kept with your business’s calls. Callers hear “This call may be "
+         u"recorded.” at the start.",
+         u"فایل ضبط\u200cشده کنار تماس\u200cها نگه داشته می\u200cشود. ابتدای تماس به مشتری "
+         u"گفته می\u200cشود: «این تماس ممکن است ضبط شود.»"},
+        {u"Calls at the same time", u"تعداد تماس همزمان"},
+        {u"Your assistant handles calls in parallel, within your plan’s call limit.",
+         u"دستیار شما تا سقف مجاز طرح، چند تماس را همزمان پاسخ می\u200cدهد."},
+        {u"Call settings", u"تنظیمات تماس"},
+    });
+    return table;
 }
 
 const QString kMissedPrefix = QStringLiteral("Missed call — ");
@@ -64,10 +53,7 @@ const QString kMissedPrefix = QStringLiteral("Missed call — ");
 } // namespace
 
 QString callsWord(const QString& wording, const QString& english) {
-    const auto found = callsWords().constFind(english);
-    if (found == callsWords().constEnd())
-        return english;
-    return inWording(wording, *found, english);
+    return twinText(callsWords(), english, wording);
 }
 
 OutcomeLook outcomeLook(const QString& outcome, const QString& wording) {

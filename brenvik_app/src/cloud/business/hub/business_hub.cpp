@@ -556,6 +556,12 @@ QCoro::Task<void> BusinessHubState::_loadPhone() {
     rebuild();
 }
 
+QCoro::Task<bool> BusinessHubState::phoneReadyNow() {
+    QCoro::Task<PhoneAvailability::Answer> asking = _loaders.phone(_session.data(), engine());
+    const PhoneAvailability::Answer answer = co_await std::move(asking);
+    co_return answer.ready;
+}
+
 QCoro::Task<void> BusinessHubState::_loadRewards() {
     QPointer<BusinessHubState> self(this);
     if (!_shown || (!can("rewards_scan") && !can("contacts")))

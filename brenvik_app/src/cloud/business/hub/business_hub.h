@@ -163,6 +163,8 @@ public:
     QCoro::Task<void> _load();
     QCoro::Task<void> _open(QString id, std::function<void()> closed = {});
     QCoro::Task<void> _hideSetup();
+    // The phone check again, through the same request as the hub's own: whether a phone is ready now.
+    QCoro::Task<bool> phoneReadyNow();
 
     // The scope of the current state, built afresh at every change.
     const HubScope& scope() const { return _scope; }

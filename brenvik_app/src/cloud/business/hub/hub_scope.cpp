@@ -37,6 +37,10 @@ bool canSeeDeliveries(const Workspace* workspace) {
     return workspace->isAdmin() || workspace->can(QStringLiteral("website_manage"));
 }
 
+bool canUseReceipts(const Workspace* workspace) {
+    return workspace && (workspace->isAdmin() || workspace->can(QStringLiteral("receipts")));
+}
+
 bool hubIsAdmin(const HubScope& scope) {
     const Workspace* current = scope.workspace();
     return current && current->isAdmin();

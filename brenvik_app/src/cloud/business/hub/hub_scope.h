@@ -58,5 +58,7 @@ struct HubScope {
 bool canSeeDeliveries(const Workspace* workspace);
 // The person is owner or admin of the current workspace; false without one.
 bool hubIsAdmin(const HubScope& scope);
+// Owners and admins, and whoever may open the "receipts" page; nobody without a workspace.
+bool canUseReceipts(const Workspace* workspace);
 
 } // namespace brenvik

@@ -3,7 +3,12 @@
 #include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/src/cloud/business/hub/business_hub.h"
 #include "brenvik_app/src/cloud/business/hub/hub_sections.h"
+#include "brenvik_app/src/cloud/business/hub/today_phone_tile.h"
+#include "brenvik_app/src/cloud/call_credit.h"
+#include "brenvik_app/src/cloud/pages/home/home_today_texts.h"
+#include "brenvik_app/src/views/word_twins.h"
 #include "platform/async/start_guarded.h"
+#include "platform/async/wakeup.h"
 
 #include <QVariantMap>
 
@@ -17,6 +22,8 @@ TodayDashboardState::TodayDashboardState(QObject* parent)
     _figures.useHost([this] { reload(); });
     connect(&_figures, &TodayFigures::openRequested, this, &TodayDashboardState::open);
     connect(&_figures, &TodayFigures::sourceRequested, this, &TodayDashboardState::historyRequested);
+    // The phone tile follows the call credit of every workspace.
+    connect(&callCredits(), &platform::Notifier::changed, this, &TodayDashboardState::changed);
     tellFigures();
 }
 
@@ -102,8 +109,8 @@ QVariantList TodayDashboardState::cards() const {
         // The hub's own filter too (sections this build cannot open).
         if (!todayShown(section.id))
             continue;
-        // These two have their figure cards.
-        if (section.id == u"hub-orders" || section.id == u"hub-bookings")
+        // These have their figure cards and the phone tile.
+        if (section.id == u"hub-orders" || section.id == u"hub-bookings" || section.id == u"hub-calls")
             continue;
         cards.append(QVariantMap{
             {QStringLiteral("id"), section.id},
@@ -126,6 +133,78 @@ QString TodayDashboardState::historyTitle() const {
     if (_wording == u"fa" || _wording == u"faDigits")
         return QStringLiteral("سوابق سفارش‌ها");
     return QStringLiteral("Order history");
+}
+
+QVariantMap TodayDashboardState::phoneTile() const {
+    if (!todayShown(QStringLiteral("hub-calls")))
+        return {{QStringLiteral("shown"), false}};
+    const TodayPhoneTile tile =
+        todayPhoneTile(_scope, callCredits().of(_scope.tenant()),
+                       _today ? std::optional<Today>(_today->today) : std::nullopt, _wording);
+    return {
+        {QStringLiteral("shown"), true},
+        {QStringLiteral("title"), tile.title},
+        {QStringLiteral("value"), tile.value},
+        {QStringLiteral("busy"), tile.busy},
+        {QStringLiteral("busyLabel"), today_texts::word(_wording, QStringLiteral("loading")) + tile.title}};
+}
+
+QString TodayDashboardState::phoneSetupTitle() const {
+    static const WordTable words{
+        {QStringLiteral("title"), {u"Call centre setup", u"راهاندازی مرکز تماس"}},
+    };
+    return twinText(words, QStringLiteral("title"), _wording);
+}
+
+bool TodayDashboardState::receiptsAllowed() const {
+    return _hasScope && canUseReceipts(_scope.workspace());
+}
+
+void TodayDashboardState::openPhone() {
+    if (!todayShown(QStringLiteral("hub-calls")))
+        return;
+    if (!_hub || !phoneTileLeadsToSetup(_scope)) {
+        open(QStringLiteral("hub-calls"));
+        return;
+    }
+    platform::startGuarded(this, _openPhone());
+}
+
+void TodayDashboardState::phoneSetupClosed() {
+    emit phoneSetupDone();
+}
+
+QCoro::Task<void> TodayDashboardState::_openPhone() {
+    const QPointer<TodayDashboardState> self(this);
+    std::optional<bool> ready;
+    try {
+        QCoro::Task<bool> asking = _hub->phoneReadyNow();
+        ready = co_await std::move(asking);
+    } catch (...) {
+        // The calls section tells what went wrong with the phone.
+        ready.reset();
+    }
+    if (!self || !_hub)
+        co_return;
+    if (ready == false) {
+        platform::Wakeup closed;
+        const auto done =
+            connect(this, &TodayDashboardState::phoneSetupDone, &closed, [&closed] { closed.wake(); });
+        connect(this, &QObject::destroyed, &closed, [&closed] { closed.wake(); });
+        emit phoneSetupRequested();
+        co_await closed.wait();
+        if (!self)
+            co_return;
+        disconnect(done);
+    } else {
+        QCoro::Task<void> opening = _hub->_open(QStringLiteral("hub-calls"));
+        co_await std::move(opening);
+        if (!self)
+            co_return;
+    }
+    if (_hub)
+        _hub->load();
+    load();
 }
 
 void TodayDashboardState::open(const QString& section) {

@@ -41,6 +41,12 @@ class TodayDashboardState : public QObject {
     Q_PROPERTY(QObject* figures READ figuresObject CONSTANT)
     // The title of the order history a source chip opens.
     Q_PROPERTY(QString historyTitle READ historyTitle NOTIFY changed)
+    // {"shown", "title", "value", "busy", "busyLabel"} of the phone tile ("hub-calls").
+    Q_PROPERTY(QVariantMap phoneTile READ phoneTile NOTIFY changed)
+    // The title of the phone set-up page the tile may lead to.
+    Q_PROPERTY(QString phoneSetupTitle READ phoneSetupTitle NOTIFY changed)
+    // The person may scan paper receipts into orders.
+    Q_PROPERTY(bool receiptsAllowed READ receiptsAllowed NOTIFY changed)
 
 public:
     explicit TodayDashboardState(QObject* parent = nullptr);
@@ -58,6 +64,9 @@ public:
     bool busy() const { return _busy; }
     QString refreshLabel() const;
     QString historyTitle() const;
+    QVariantMap phoneTile() const;
+    QString phoneSetupTitle() const;
+    bool receiptsAllowed() const;
     QObject* figuresObject() { return &_figures; }
     TodayFigures& figures() { return _figures; }
     const std::optional<OverviewToday>& today() const { return _today; }
@@ -71,6 +80,11 @@ public:
     Q_INVOKABLE void openTile(const QString& tileId);
     // The refresh action: the hub loads again, and so do today's numbers.
     Q_INVOKABLE void refresh();
+    // The phone tile's tap: the calls section, or first the phone set-up when no phone is connected yet and
+    // the person may set one up (the hub's phone check asked again); then the hub and today load again.
+    Q_INVOKABLE void openPhone();
+    // The view closed the phone set-up page it pushed on phoneSetupRequested().
+    Q_INVOKABLE void phoneSetupClosed();
     // Today's numbers again.
     Q_INVOKABLE void load();
     // Today's numbers again unless a load runs (the 20-second tick, "Load again", a closed page).
@@ -81,6 +95,7 @@ public:
 
     QCoro::Task<void> _load(int load);
     QCoro::Task<void> _open(QString section);
+    QCoro::Task<void> _openPhone();
 
 signals:
     void changed();
@@ -91,6 +106,9 @@ signals:
     // A source chip: the order history filtered to the source; the view calls figures.sectionClosed()
     // once it is closed.
     void historyRequested(const QString& source);
+    // The phone set-up page is wanted; the view calls phoneSetupClosed() once it is gone.
+    void phoneSetupRequested();
+    void phoneSetupDone();
 
 private:
     void hubChanged();

@@ -5,7 +5,6 @@
 #include "brenvik_app/src/cloud/ui/page_texts.h"
 #include "brenvik_app/src/local_ai/local_ai.h"
 #include "brenvik_app/src/views/word_twins.h"
-#include "brenvik_app/src/workspace.h"
 #include "brenvik_environment/server_region.h"
 #include "harlune_ui/state/app_model.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
@@ -91,10 +90,6 @@ QCoro::Task<QStringList> preparedTexts(QList<QByteArray> pictures) {
 }
 
 } // namespace
-
-bool canUseReceipts(const Workspace* workspace) {
-    return workspace && (workspace->isAdmin() || workspace->can(QStringLiteral("receipts")));
-}
 
 QCoro::Task<Json> RpcReceiptSaver::saveReceipt(ReceiptDraft draft, QStringList photos) {
     Json texts = Json::array();

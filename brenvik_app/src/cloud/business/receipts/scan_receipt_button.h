@@ -16,10 +16,6 @@
 namespace brenvik {
 
 class LocalAi;
-struct Workspace;
-
-// Owners and admins, and whoever may open the "receipts" page; nobody without a workspace.
-bool canUseReceipts(const Workspace* workspace);
 
 // "receipts.save" over the business's engine: the draft and its photos; the answer's "order".
 class RpcReceiptSaver : public ReceiptSaver {

@@ -54,6 +54,14 @@ void HourBars::setLineColor(const QColor& color) {
     update();
 }
 
+void HourBars::setRightToLeft(bool rightToLeft) {
+    if (rightToLeft == _rightToLeft)
+        return;
+    _rightToLeft = rightToLeft;
+    emit countsChanged();
+    update();
+}
+
 std::optional<std::pair<int, int>> HourBars::window(const QList<qint64>& counts) {
     if (counts.size() != 24)
         return std::nullopt;
@@ -78,7 +86,7 @@ double HourBars::barHeight(qint64 count, qint64 scale, double height) {
 }
 
 std::vector<HourBars::Bar> HourBars::bars(const QList<qint64>& counts, int highlight, QSizeF size,
-                                          const QColor& line) {
+                                          const QColor& line, bool rightToLeft) {
     std::vector<Bar> bars;
     if (counts.isEmpty())
         return bars;
@@ -94,8 +102,9 @@ std::vector<HourBars::Bar> HourBars::bars(const QList<qint64>& counts, int highl
             color = hour_bars::kAmber;
             color.setAlphaF(0.45f);
         }
+        const int place = rightToLeft ? int(counts.size()) - 1 - index : index;
         bars.push_back(
-            {QRectF(slot * index + slot * 0.18, size.height() - height, slot * 0.64, height), color});
+            {QRectF(slot * place + slot * 0.18, size.height() - height, slot * 0.64, height), color});
     }
     return bars;
 }
@@ -116,7 +125,7 @@ void HourBars::paint(QPainter* painter) {
         return;
     const QList<qint64> counts = all.mid(shown->first, shown->second - shown->first + 1);
     const int highlight = _hour >= shown->first && _hour <= shown->second ? _hour - shown->first : -1;
-    paintBars(*painter, bars(counts, highlight, size(), _lineColor));
+    paintBars(*painter, bars(counts, highlight, size(), _lineColor, _rightToLeft));
 }
 
 } // namespace brenvik

@@ -26,6 +26,8 @@ class HourBars : public QQuickPaintedItem {
     // The UK hour now (0 to 23).
     Q_PROPERTY(int hour READ hour WRITE setHour NOTIFY countsChanged)
     Q_PROPERTY(QColor lineColor READ lineColor WRITE setLineColor NOTIFY countsChanged)
+    // The day runs from the right (Persian pages): the first hour shown stands at the right edge.
+    Q_PROPERTY(bool rightToLeft READ rightToLeft WRITE setRightToLeft NOTIFY countsChanged)
 
 public:
     struct Bar {
@@ -41,14 +43,17 @@ public:
     void setHour(int hour);
     const QColor& lineColor() const { return _lineColor; }
     void setLineColor(const QColor& color);
+    bool rightToLeft() const { return _rightToLeft; }
+    void setRightToLeft(bool rightToLeft);
 
     // The first and last hour shown; none unless there are exactly 24 counts.
     static std::optional<std::pair<int, int>> window(const QList<qint64>& counts);
     // A bar's height: 2 for 0, else (height − 4) × count ÷ scale + 4 (scale 1 when it is 0).
     static double barHeight(qint64 count, qint64 scale, double height);
     // The bars of `counts` (the hours shown) in a strip of `size`; `highlight` is the current hour's index
-    // among them, -1 for none.
-    static std::vector<Bar> bars(const QList<qint64>& counts, int highlight, QSizeF size, const QColor& line);
+    // among them, -1 for none; right to left the first hour takes the rightmost slot.
+    static std::vector<Bar> bars(const QList<qint64>& counts, int highlight, QSizeF size, const QColor& line,
+                                 bool rightToLeft = false);
     static void paintBars(QPainter& painter, const std::vector<Bar>& bars);
 
     void paint(QPainter* painter) override;
@@ -60,6 +65,7 @@ private:
     QVariantList _counts{};
     int _hour = 0;
     QColor _lineColor{0xE3, 0xE0, 0xD8};
+    bool _rightToLeft = false;
 };
 
 } // namespace brenvik

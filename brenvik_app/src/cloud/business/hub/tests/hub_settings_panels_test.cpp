@@ -73,12 +73,12 @@ protected:
     BusinessHubState* hubState = nullptr;
 };
 
-TEST_F(HubSettingsPanels, TheOwnerGetsTheFourPanelsKeyedByTheTenantInOrder) {
+TEST_F(HubSettingsPanels, TheOwnerGetsTheFivePanelsKeyedByTheTenantInOrder) {
     signInAs(kOwner);
     overviews.answers[1] = overviewNamed("Olive");
     ASSERT_TRUE(showSettings());
     ASSERT_TRUE(waitUntil([&] { return panelOf(kCheckoutPanel) != nullptr; }));
-    for (const QString& key : {kVatPanel, kOwnFeePanel, kCheckoutPanel, kFeaturesPanel}) {
+    for (const QString& key : {kVatPanel, kReceiptsPanel, kOwnFeePanel, kCheckoutPanel, kFeaturesPanel}) {
         QQuickItem* panel = panelOf(key);
         ASSERT_TRUE(panel) << key.toStdString();
         if (key != kFeaturesPanel) {
@@ -86,15 +86,19 @@ TEST_F(HubSettingsPanels, TheOwnerGetsTheFourPanelsKeyedByTheTenantInOrder) {
             EXPECT_EQ(panel->property("session").value<QObject*>(), session.get()) << key.toStdString();
         }
     }
-    // The drivers' receipts are not part of this build: their slot stays empty.
-    EXPECT_EQ(panelOf(kReceiptsPanel), nullptr);
-    // Top to bottom: features, VAT, own-customer fee, in-person checkout.
+    // Top to bottom: features, VAT, drivers' receipts, own-customer fee, in-person checkout.
     auto top = [&](const QString& key) { return shownItem(key)->mapToScene(QPointF(0, 0)).y(); };
     EXPECT_TRUE(waitUntil([&] {
         harness->grab();
-        return top(kFeaturesPanel) < top(kVatPanel) && top(kVatPanel) < top(kOwnFeePanel) &&
-               top(kOwnFeePanel) < top(kCheckoutPanel);
+        return top(kFeaturesPanel) < top(kVatPanel) && top(kVatPanel) < top(kReceiptsPanel) &&
+               top(kReceiptsPanel) < top(kOwnFeePanel) && top(kOwnFeePanel) < top(kCheckoutPanel);
     }));
+    // The receipts switch asks the tenant's setting through the session.
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* flip = shownItem(QStringLiteral("save-driver-receipts"));
+        return flip && flip->isEnabled();
+    }));
+    EXPECT_EQ(countOf("GET", QStringLiteral("/api/t/biz_bakery/driver-receipt-settings")), 1);
 
     // The VAT panel reads the tenant's partner record through the session and becomes editable.
     ASSERT_TRUE(waitUntil([&] {

@@ -214,6 +214,8 @@ protected:
                                harlune::ui::AppModel*) -> QCoro::Task<PhoneAvailability::Answer> {
             const Finishing ends{life, phone};
             co_await phone.pass();
+            if (!phoneReadyAnswer)
+                co_return PhoneAvailability::Answer{};
             co_return PhoneAvailability::Answer{QStringLiteral("+442079460123"), true};
         };
         if (engine) {
@@ -269,6 +271,8 @@ protected:
     QStringList tenants;
     QStringList prompts;
     bool confirmStepUp = true;
+    // The phone check finds a ready phone (with its number), else none.
+    bool phoneReadyAnswer = true;
     // The overview goes to the hub's engine model even without a hosted engine (to show it not connected).
     bool realOverview = false;
 };

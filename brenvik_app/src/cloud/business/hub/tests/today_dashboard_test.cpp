@@ -30,6 +30,27 @@ const QString kDashboard =
                    "  TodayDashboard { objectName: \"dash\"; x: 16; y: 16; width: parent.width - 32\n"
                    "    wording: \"%1\" } }");
 
+// The same in a host that hands the view its receipt scan: a stand-in button that notes what it is given.
+const QString kDashboardWithScan = QStringLiteral(
+    "Rectangle { color: Theme.colors.pageBg; width: parent.width; height: parent.height\n"
+    "  Component { id: scanStub\n"
+    "    Item { id: stub; objectName: \"scan-stub\"; implicitWidth: 40; implicitHeight: 30\n"
+    "      property var model: null; property string wording: \"\"; property bool allowed: false\n"
+    "      property int aiPagesClosed: 0\n"
+    "      signal added(); signal localAiPageWanted()\n"
+    "      readonly property QtObject buttonState: QtObject {\n"
+    "        function localAiPageClosed() { stub.aiPagesClosed += 1 } } } }\n"
+    "  TodayDashboard { objectName: \"dash\"; x: 16; y: 16; width: parent.width - 32\n"
+    "    wording: \"%1\"; hostPages: ({\"scanReceipt\": scanStub}) } }");
+
+// The same with an order history opener that notes what it was asked and keeps the closing call.
+const QString kDashboardWithHistory = QStringLiteral(
+    "Rectangle { color: Theme.colors.pageBg; width: parent.width; height: parent.height\n"
+    "  TodayDashboard { id: dash; objectName: \"dash\"; x: 16; y: 16; width: parent.width - 32\n"
+    "    wording: \"%1\"; property string asked: \"\"; property var closeHistory: null\n"
+    "    openHistory: (title, source, closed) => { dash.asked = title + \"|\" + source;"
+    " dash.closeHistory = closed } } }");
+
 // The today view over a hosted engine's "business.today", for an owner whose plan includes management, in
 // a host that has the site builder's page (the websites section's test).
 class TodayDashboardView : public HubViewsTest {
@@ -37,6 +58,7 @@ protected:
     void SetUp() override {
         builderPage.setData("import QtQuick\nItem {}", QUrl());
         extras.pages[QStringLiteral("builder")] = QVariant::fromValue<QObject*>(&builderPage);
+        extras.pages[QStringLiteral("calls")] = QVariant::fromValue<QObject*>(&builderPage);
         remote = std::make_unique<testing::RemoteEngine>();
         model = remote->makeModel();
         ASSERT_TRUE(testing::RemoteEngine::waitReady(*model));
@@ -69,11 +91,14 @@ protected:
         made.overview = overview;
         made.board = DeliveryBoard{};
         made.drivers = QStringList{QStringLiteral("d1"), QStringLiteral("d2")};
+        made.phoneKnown = true;
+        made.phoneReady = true;
+        made.phoneNumber = QStringLiteral("+442079460123");
         return made;
     }
 
-    TodayDashboardState* show(const QString& wording, Look look = {}) {
-        if (!load(kDashboard.arg(wording), {960, 900}, look))
+    TodayDashboardState* show(const QString& wording, Look look = {}, const QString& view = kDashboard) {
+        if (!load(view.arg(wording), {960, 900}, look))
             return nullptr;
         auto* state = qvariant_cast<TodayDashboardState*>(valueOf(QStringLiteral("dash"), "dashboardState"));
         EXPECT_NE(state, nullptr);
@@ -188,6 +213,62 @@ TEST_F(TodayDashboardView, DarkAndPersianPictures) {
     EXPECT_EQ(textOf(QStringLiteral("overview-drivers-value")),
               QString::fromUtf8("۲ آمادهبهکار ، ۰ در مسیر"));
     savePicture(QStringLiteral("today_dashboard_persian"));
+}
+
+TEST_F(TodayDashboardView, ThePhoneTileShowsTheLineAndTheReceiptScanLoadsTodayAgain) {
+    TodayDashboardState* state = show(QStringLiteral("en"), {}, kDashboardWithScan);
+    ASSERT_NE(state, nullptr);
+    // The engine's AI answers and no call was missed today.
+    EXPECT_NE(shown(QStringLiteral("hub-calls")), nullptr);
+    EXPECT_EQ(valueOf(QStringLiteral("hub-calls"), "title").toString(), QStringLiteral("Phone line"));
+    // Outside the UK no numbers page is offered, so the number itself stays hidden.
+    EXPECT_EQ(valueOf(QStringLiteral("hub-calls"), "value").toString(),
+              QStringLiteral("Connected number · AI on\n0 missed calls today"));
+    EXPECT_EQ(shown(QStringLiteral("today-card-hub-calls")), nullptr);
+
+    QQuickItem* scan = shown(QStringLiteral("scan-stub"));
+    ASSERT_NE(scan, nullptr);
+    EXPECT_TRUE(scan->property("allowed").toBool());
+    EXPECT_EQ(scan->property("wording").toString(), QStringLiteral("en"));
+    EXPECT_EQ(scan->property("model").value<QObject*>(), nullptr) << "no hub, so no engine model to hand on";
+    const int before = state->loadsStarted();
+    ASSERT_TRUE(QMetaObject::invokeMethod(scan, "added"));
+    EXPECT_EQ(state->loadsStarted(), before + 1);
+    ASSERT_TRUE(waitUntil([state] { return !state->busy(); }));
+    // Without an on-device AI page to open, the button is told at once that none opened.
+    ASSERT_TRUE(QMetaObject::invokeMethod(scan, "localAiPageWanted"));
+    EXPECT_EQ(scan->property("aiPagesClosed").toInt(), 1);
+
+    // Someone who may not add receipts gets no scan button.
+    HubScope waiter = scope();
+    auto member = std::make_shared<Workspace>(*waiter.seenWorkspace);
+    member->role = QStringLiteral("member");
+    member->permissions = QSet<QString>{QStringLiteral("website_orders")};
+    waiter.seenWorkspace = member;
+    state->setScope(waiter);
+    ASSERT_TRUE(waitUntil([state] { return !state->busy(); }));
+    EXPECT_EQ(shown(QStringLiteral("scan-stub")), nullptr);
+}
+
+TEST_F(TodayDashboardView, ASourceChipOpensTheOrderHistoryOfThatSourceAndTodayLoadsAgainWhenItCloses) {
+    TodayDashboardState* state = show(QStringLiteral("en"), {}, kDashboardWithHistory);
+    ASSERT_NE(state, nullptr);
+    Today day;
+    day.orders = Today::Orders{};
+    day.orders->count = 3;
+    day.orders->sources = {{QStringLiteral("website"), 1}, {QStringLiteral("phone"), 2}};
+    state->figures().take(day);
+    ASSERT_TRUE(waitUntil([this] { return shown(QStringLiteral("today-source-phone")) != nullptr; }));
+    // The chips' row lays them out on the next frame.
+    harness->grab();
+    click(QStringLiteral("today-source-phone"));
+    EXPECT_EQ(valueOf(QStringLiteral("dash"), "asked").toString(), QStringLiteral("Order history|phone"));
+    QJSValue closed = valueOf(QStringLiteral("dash"), "closeHistory").value<QJSValue>();
+    ASSERT_TRUE(closed.isCallable());
+    const int before = state->loadsStarted();
+    closed.call();
+    EXPECT_EQ(state->loadsStarted(), before + 1);
+    ASSERT_TRUE(waitUntil([state] { return !state->busy(); }));
 }
 
 TEST_F(TodayDashboardView, TheFiguresShowTheTilesAnswerAndNeverAskForTheirOwn) {
@@ -322,6 +403,92 @@ TEST_F(TodayDashboardInHub, ACardOpensItsSectionThroughTheHubAndTodayLoadsAgainO
     dashboard.openTile(QStringLiteral("waiting"));
     QCoreApplication::processEvents();
     EXPECT_EQ(wanted.count(), 1);
+}
+
+// The hub in a host that offers the calls page, so the call centre shows on today's view.
+class PhoneTileInHub : public hub_testing::HubStateTest {
+protected:
+    ~PhoneTileInHub() override {
+        if (hub)
+            hub->setExtras(nullptr);
+    }
+    BusinessHubState& startedWithCalls() {
+        callsPage.setData("import QtQuick\nItem {}", QUrl());
+        extras.pages[QStringLiteral("calls")] = QVariant::fromValue<QObject*>(&callsPage);
+        overviews.answers[1] = hub_testing::overviewNamed("Olive");
+        overviews.answers[2] = hub_testing::overviewNamed("Olive");
+        overviews.answers[3] = hub_testing::overviewNamed("Olive");
+        makeHub().setExtras(&extras);
+        hub->start();
+        EXPECT_TRUE(waitUntil([this] { return hub->overviewLoaded() && idle(); }));
+        return *hub;
+    }
+    QQmlEngine pageEngine;
+    QQmlComponent callsPage{&pageEngine};
+    harlune::ui::UiExtras extras;
+};
+
+TEST_F(PhoneTileInHub, AConnectedPhoneTileOpensTheCallsAndTodayLoadsAgainOnceTheyClose) {
+    signInAs(QStringLiteral("olivia.owen@example.test"));
+    BusinessHubState& state = startedWithCalls();
+    TodayDashboardState dashboard;
+    dashboard.setHubObject(&state);
+    const QVariantMap tile = dashboard.phoneTile();
+    ASSERT_TRUE(tile.value(QStringLiteral("shown")).toBool());
+    EXPECT_EQ(tile.value(QStringLiteral("title")).toString(), QStringLiteral("Phone line"));
+    EXPECT_FALSE(tile.value(QStringLiteral("busy")).toBool());
+    for (const QVariant& card : dashboard.cards())
+        EXPECT_NE(card.toMap().value(QStringLiteral("id")).toString(), QStringLiteral("hub-calls"));
+
+    QSignalSpy wanted(&state.navigator(), &HubNavigator::pageWanted);
+    QSignalSpy setUp(&dashboard, &TodayDashboardState::phoneSetupRequested);
+    const int checks = phone.asked;
+    const int loads = dashboard.loadsStarted();
+    dashboard.openPhone();
+    ASSERT_TRUE(waitUntil([&wanted] { return wanted.count() == 1; }));
+    EXPECT_EQ(wanted.front().front().toString(), QStringLiteral("hub-calls"));
+    EXPECT_EQ(phone.asked, checks) << "a connected phone is not checked again";
+    EXPECT_EQ(setUp.count(), 0);
+    state.pageClosed(QStringLiteral("hub-calls"));
+    ASSERT_TRUE(waitUntil([&] { return dashboard.loadsStarted() > loads; }));
+}
+
+TEST_F(PhoneTileInHub, WithoutAPhoneTheTileChecksAgainAndLeadsToTheSetUpOrOnAFailureToTheCalls) {
+    phoneReadyAnswer = false;
+    signInAs(QStringLiteral("olivia.owen@example.test"));
+    BusinessHubState& state = startedWithCalls();
+    TodayDashboardState dashboard;
+    dashboard.setHubObject(&state);
+    EXPECT_EQ(dashboard.phoneTile().value(QStringLiteral("title")).toString(),
+              QStringLiteral("Set up your phone line"));
+    EXPECT_EQ(dashboard.phoneTile().value(QStringLiteral("value")).toString(),
+              QStringLiteral("Connect your number using the phone setup guide"));
+
+    QSignalSpy wanted(&state.navigator(), &HubNavigator::pageWanted);
+    QSignalSpy setUp(&dashboard, &TodayDashboardState::phoneSetupRequested);
+    const int checks = phone.asked;
+    const int hubLoads = state.overviewLoads();
+    const int loads = dashboard.loadsStarted();
+    dashboard.openPhone();
+    ASSERT_TRUE(waitUntil([&setUp] { return setUp.count() == 1; }));
+    EXPECT_EQ(phone.asked, checks + 1);
+    EXPECT_EQ(wanted.count(), 0);
+    // Nothing loads while the guide is open; once it closes the hub and today load again.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state.overviewLoads(), hubLoads);
+    dashboard.phoneSetupClosed();
+    ASSERT_TRUE(
+        waitUntil([&] { return state.overviewLoads() == hubLoads + 1 && dashboard.loadsStarted() > loads; }));
+    ASSERT_TRUE(waitUntil([this] { return idle(); }));
+
+    // A check that fails opens the calls section, which tells what is wrong with the phone.
+    phone.fail = true;
+    dashboard.openPhone();
+    ASSERT_TRUE(waitUntil([&wanted] { return wanted.count() == 1; }));
+    EXPECT_EQ(wanted.front().front().toString(), QStringLiteral("hub-calls"));
+    EXPECT_EQ(setUp.count(), 1);
+    state.pageClosed(QStringLiteral("hub-calls"));
+    ASSERT_TRUE(waitUntil([this] { return idle(); }));
 }
 
 } // namespace

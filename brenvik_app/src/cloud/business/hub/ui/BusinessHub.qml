@@ -256,6 +256,8 @@ FocusScope {
                     Layout.bottomMargin: 16
                     hub: hubData
                     wording: root.wording
+                    pages: host
+                    hostPages: root.hostPages
                     openVisibility: app => visibility.open(app)
                     openHistory: (title, source, closed) => host.openHubPage(title, historyScreen, {
                         engine: hubData.engineModel, session: root.session, station: root.printStation,
@@ -379,6 +381,7 @@ FocusScope {
                 }
             }
             vatPanel: Component { RestaurantVatPanel {} }
+            driverReceiptsPanel: Component { DriverReceiptSwitch {} }
             ownFeePanel: Component { OwnCustomerFeeSection {} }
             inPersonCheckoutPanel: Component { InPersonCheckoutSection {} }
             staffTipsPage: Component { TipsStaffPage { property var scope } }

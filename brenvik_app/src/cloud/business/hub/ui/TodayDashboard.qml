@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Harlune.Ui.Theme
 import Harlune.Ui
+import Brenvik.Home
 import Brenvik.Hub
 import Brenvik.Business
 
@@ -17,6 +18,11 @@ Item {
     property var openVisibility: null
     // Opens the order history filtered to a source: (title, source, closed); null: not offered here.
     property var openHistory: null
+    // The hub's page host (openHubPage); the phone tile's set-up guide opens in it.
+    property var pages: null
+    // The host's pages: "scanReceipt" (the receipt scan button) and "localAi" (the on-device AI page it may
+    // lead to); either may be missing.
+    property var hostPages: ({})
     readonly property alias dashboardState: dashboard
     implicitHeight: column.implicitHeight
 
@@ -32,6 +38,31 @@ Item {
             if (root.openHistory)
                 root.openHistory(dashboard.historyTitle, source, () => dashboard.figures.sectionClosed())
         }
+        onPhoneSetupRequested: {
+            if (!root.pages) {
+                dashboard.phoneSetupClosed()
+                return
+            }
+            root.pages.openHubPage(dashboard.phoneSetupTitle, phoneGuide,
+                                   {"session": root.hub ? root.hub.session : null,
+                                    "model": root.hub ? root.hub.engineModel : null,
+                                    "wording": root.wording, "buy": false, "pages": root.pages},
+                                   0, () => dashboard.phoneSetupClosed())
+        }
+    }
+    Component {
+        id: phoneGuide
+        PhoneSetupGuide {}
+    }
+    // The scan button waits for the on-device AI page it asked for; without one it is told at once.
+    function openLocalAi(button) {
+        const page = root.hostPages ? root.hostPages.localAi : undefined
+        if (!root.pages || !page) {
+            button.buttonState.localAiPageClosed()
+            return
+        }
+        root.pages.openHubPage("", page, {}, 0,
+                               () => button.buttonState.localAiPageClosed())
     }
 
     ColumnLayout {
@@ -42,6 +73,23 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
+            Loader {
+                id: scanReceipt
+                objectName: "today-scan-receipt"
+                active: dashboard.receiptsAllowed && !!root.hostPages && !!root.hostPages.scanReceipt
+                sourceComponent: active ? root.hostPages.scanReceipt : null
+                onLoaded: {
+                    scanReceipt.item.model = Qt.binding(() => root.hub ? root.hub.engineModel : null)
+                    scanReceipt.item.wording = Qt.binding(() => root.wording)
+                    scanReceipt.item.allowed = Qt.binding(() => dashboard.receiptsAllowed)
+                }
+                Connections {
+                    target: scanReceipt.item
+                    ignoreUnknownSignals: true
+                    function onAdded() { dashboard.figures.reload() }
+                    function onLocalAiPageWanted() { root.openLocalAi(scanReceipt.item) }
+                }
+            }
             Btn {
                 objectName: "today-refresh"
                 label: dashboard.refreshLabel
@@ -63,6 +111,20 @@ Item {
                 tiles: dashboard.tiles
                 open: function(id) { dashboard.openTile(id) }
             }
+        }
+
+        HubStatusTile {
+            objectName: "hub-calls"
+            readonly property var tile: dashboard.phoneTile
+            visible: tile.shown === true
+            Layout.fillWidth: true
+            iconName: "call"
+            title: tile.title || ""
+            value: tile.value || ""
+            busy: tile.busy === true
+            busyLabel: tile.busyLabel || ""
+            statusLayout: true
+            press: () => dashboard.openPhone()
         }
 
         Panel {

@@ -1,5 +1,6 @@
 #include "brenvik_app/src/cloud/business/receipts/scan_receipt_button.h"
 
+#include "brenvik_app/src/cloud/business/hub/hub_scope.h"
 #include "brenvik_app/src/local_ai/local_ai.h"
 #include "brenvik_app/src/local_ai/tests/local_ai_fixture.h"
 #include "brenvik_app/src/workspace.h"

@@ -243,6 +243,13 @@ TEST(HourBarsPaint, HeightsFollowTheLargestCountAndTheCurrentHourIsFullAmber) {
     const auto paler = HourBars::bars({2, 4}, -1, QSizeF(20, 34), line);
     EXPECT_NEAR(paler[0].color.alphaF(), 0.45, 0.01);
     EXPECT_DOUBLE_EQ(paler[0].rect.height(), 30.0 * 2 / 4 + 4);
+
+    // Right to left the first hour stands in the rightmost slot and the last in the leftmost.
+    const auto mirrored = HourBars::bars({1, 0, 3}, 0, QSizeF(30, 34), line, true);
+    EXPECT_DOUBLE_EQ(mirrored[0].rect.left(), 20 + 1.8);
+    EXPECT_EQ(mirrored[0].color, amber);
+    EXPECT_DOUBLE_EQ(mirrored[2].rect.left(), 1.8);
+    EXPECT_DOUBLE_EQ(mirrored[2].rect.height(), 34);
 }
 
 // The loading rhythm against the real engine behind the cloud stand-in.

@@ -122,9 +122,12 @@ TEST_F(TodayViewTest, AFailedLoadShowsLoadAgainAndDashes) {
 
 TEST_F(TodayViewTest, PicturesInDarkAndPersian) {
     ASSERT_TRUE(show(Json::parse(kBusyDay), true, QStringLiteral("en"), {.dark = true}));
+    EXPECT_FALSE(harness->property(QStringLiteral("today-hour-bars"), "rightToLeft").toBool());
     savePicture(QStringLiteral("today_figures_dark"));
     ASSERT_TRUE(show(Json::parse(kBusyDay), true, QStringLiteral("faDigits"), {.dark = false, .rtl = true}));
     EXPECT_TRUE(harness->property(QStringLiteral("today-date"), "text").toString().contains(u'۱'));
+    EXPECT_TRUE(harness->property(QStringLiteral("today-hour-bars"), "rightToLeft").toBool())
+        << "the day runs from the right";
     savePicture(QStringLiteral("today_figures_fa_rtl"));
 }
 
