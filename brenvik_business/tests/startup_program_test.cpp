@@ -629,11 +629,14 @@ TEST(StartupProgram, AnOwnerTakesATillSaleInCashFromDetailsAndSettings) {
     harlune::ui::testing::typeInto(&program->window, program->shown(QStringLiteral("sale-amount")),
                                    QStringLiteral("12.50"));
     harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("sale-next")));
-    ASSERT_TRUE(program->waitShown(QStringLiteral("in-person-cash")));
-    EXPECT_EQ(program->shown(QStringLiteral("in-person-description"))->property("text").toString(),
+    ASSERT_TRUE(program->waitShown(QStringLiteral("pay-cash")));
+    EXPECT_EQ(program->shown(QStringLiteral("pay-title"))->property("text").toString(),
               QStringLiteral("Sale at the till"));
-    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("in-person-cash")));
-    EXPECT_TRUE(program->waitShown(QStringLiteral("in-person-paid")));
+    // The program speaks Persian here: the amount in Persian digits, kept left to right.
+    EXPECT_EQ(program->shown(QStringLiteral("bill-left"))->property("text").toString(),
+              QStringLiteral("\u2066£۱۲٫۵۰\u2069"));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("pay-cash")));
+    EXPECT_TRUE(program->waitShown(QStringLiteral("bill-receipt")));
     program->shot(QStringLiteral("startup-cloud-business-till-paid"));
 }
 

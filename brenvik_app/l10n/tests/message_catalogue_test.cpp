@@ -28,7 +28,7 @@ QVariantMap sampleValues(const Message& message, qint64 count) {
 
 TEST(MessageCatalogue, HoldsEveryMessageAndText) {
     EXPECT_EQ(catalogue().messages().size(), 577);
-    EXPECT_EQ(catalogue().words().size(), 836);
+    EXPECT_EQ(catalogue().words().size(), 943);
     qsizetype withPlurals = 0;
     qsizetype withProtected = 0;
     for (const Message& message : catalogue().messages()) {

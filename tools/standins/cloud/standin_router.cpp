@@ -36,6 +36,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addTalkControlRoute(router);
         addBusinessAddressControlRoute(router);
         addHubControlRoute(router, state);
+        addInPersonControlRoutes(router, state);
         addSetupControlRoute(router, state);
         addHubSettingsControlRoute(router, state);
         addOrderAlertControlRoute(router, state);
@@ -103,6 +104,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addRpcSideRoutes(routes, state, host);
     addInPersonRoutes(routes, state, host);
     addHubRoutes(routes, state);
+    addCardReaderRoutes(routes, state);
     addHubSettingsRoutes(routes, state);
     addVisibilityReportRoutes(routes, state);
     addVisibilityProRoutes(routes, state);

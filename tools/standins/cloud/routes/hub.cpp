@@ -11,6 +11,7 @@
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/control/standin_gate.h"
 #include "tools/standins/cloud/request_body.h"
+#include "tools/standins/cloud/routes/card_readers.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/sessions.h"
 
@@ -58,14 +59,15 @@ Json seededCardReaders(const QString& business) {
                 {"readers", std::move(readers)}};
 }
 
-// The seeded answer with the laid members in place of its own, so that every answer keeps its contract.
+// The seeded answer with the laid members in place of its own, so that every answer keeps its contract, and
+// the readers paired and forgotten since.
 Json cardReadersOf(const QString& business) {
     Json answer = seededCardReaders(business);
     if (const std::optional<Json> laid = hubLaid().value(business).cardReaders) {
         for (const auto& [key, value] : laid->items())
             answer[key] = value;
     }
-    return answer;
+    return withPairedReaders(business, std::move(answer));
 }
 
 Response cardReaders(CloudState& state, const Request& request) {
@@ -114,6 +116,10 @@ QCoro::Task<Response> controlHubRoute(CloudState* state, Request request) {
 } // namespace
 
 using namespace hub_routes;
+
+Json hubCardReaders(const QString& business) {
+    return cardReadersOf(business);
+}
 
 void addHubRoutes(CloudRoutes& routes, CloudState& state) {
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/card-readers", cardReaders);

@@ -268,14 +268,21 @@ bool withdrawNumberHandover(const QString& businessId, const QString& handoverId
 void addRpcRoutes(platform::http::Router& router, CloudState& state, RpcLinkContext context);
 // Its HTTP side routes "/upload", "/file", "/table-setup" and "/menu-photos" (503 without a host).
 void addRpcSideRoutes(CloudRoutes& routes, CloudState& state, RpcHost* host);
-// In-person bills of orders "/api/t/{tenant}/in-person/bills" (+ "/{id}/cash", "/{id}/card-elsewhere"), their
-// amounts from the hosted engine when the client sends none, and the team's drivers
-// "/api/t/{tenant}/drivers".
+// In-person bills of orders and till sales "/api/t/{tenant}/in-person/bills" (+ GET "/{id}", "/{id}/card",
+// "/cash", "/card-elsewhere", "/link", "/amount", "/close", "/connection-token", "/parts/{part}" and
+// "/parts/{part}/refund"), an order's amount from the hosted engine when the client sends none, and the
+// team's drivers "/api/t/{tenant}/drivers".
 void addInPersonRoutes(CloudRoutes& routes, CloudState& state, RpcHost* host);
+// The control routes "/_standin/in-person" (test mode, next ids, a lost answer), "/decide", "/ledger" and
+// "/outbox" of the in-person bills. Added with the control prefix only.
+void addInPersonControlRoutes(platform::http::Router& router, CloudState& state);
 // The business hub's card readers "/api/t/{tenant}/card-readers" and stamp cards
 // "/api/t/{tenant}/growth/stamp-cards", and the control route "/_standin/hub" that lays their answers.
 void addHubRoutes(CloudRoutes& routes, CloudState& state);
 void addHubControlRoute(platform::http::Router& router, CloudState& state);
+// Pairing a card reader POST "/api/t/{tenant}/card-readers" {"code", "label"} and forgetting one DELETE
+// "/api/t/{tenant}/card-readers/{id}"; the list itself is the hub's.
+void addCardReaderRoutes(CloudRoutes& routes, CloudState& state);
 // The Instagram account of a business app "/api/t/{tenant}/social/{app}/instagram" (GET, PUT, DELETE), the
 // actions on a visibility recommendation "/api/t/{tenant}/visibility/recommendations/{id}/{action}", and the
 // control routes "/_standin/social" that lays an account's feed and trouble and

@@ -5,7 +5,6 @@ list(APPEND hub_sources
     calls_screen.cpp calls_screen.h
     phone_setup_guide.cpp phone_setup_guide.h
     devices_access.cpp devices_access.h
-    card_readers.cpp card_readers.h
     devices_screen.cpp devices_screen.h)
 list(APPEND hub_qml CallsScreen.qml PhoneSetupGuide.qml DevicesScreen.qml)
 list(APPEND hub_tests

@@ -203,6 +203,12 @@ QString DevicesScreen::tenant() const {
     return _scope.tenant();
 }
 
+QVariant DevicesScreen::app() const {
+    if (_scope.overview && _scope.overview->app)
+        return QVariant::fromValue(*_scope.overview->app);
+    return QVariant::fromValue(nullptr);
+}
+
 void DevicesScreen::fill() {
     platform::startGuarded(this, _fill());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "brenvik_app/src/cloud/business/hub/card_readers.h"
 #include "brenvik_app/src/cloud/business/hub/hub_scope.h"
+#include "brenvik_app/src/cloud/pay_in_person/card_readers.h"
 #include "brenvik_app/src/prefs.h"
 
 #include <QCoroTask>
@@ -57,6 +57,10 @@ class DevicesScreen : public QObject {
     Q_PROPERTY(bool readersLoaded READ readersLoaded NOTIFY changed)
     Q_PROPERTY(bool scannerLoaded READ scannerLoaded NOTIFY changed)
     Q_PROPERTY(QVariantMap words READ words NOTIFY changed)
+    // The business (tenant) id, and the overview's app id (null without one): what the card readers page is
+    // opened with.
+    Q_PROPERTY(QString tenant READ tenant NOTIFY changed)
+    Q_PROPERTY(QVariant app READ app NOTIFY changed)
 
 public:
     explicit DevicesScreen(QObject* parent = nullptr);
@@ -83,6 +87,8 @@ public:
     bool readersLoaded() const { return _readersText.has_value(); }
     bool scannerLoaded() const { return _scannerText.has_value(); }
     QVariantMap words() const;
+    QString tenant() const;
+    QVariant app() const;
 
     // Reads the card readers (when the group shows) and then the scanner preference (when it shows).
     Q_INVOKABLE void fill();
@@ -99,7 +105,6 @@ signals:
 
 private:
     QString say(const char* key) const;
-    QString tenant() const;
 
     HubScope _scope{};
     QPointer<PrintStation> _station{};

@@ -1,7 +1,6 @@
 #include "brenvik_app/src/cloud/pages/sections/order_services.h"
 
 #include "brenvik_app/src/cloud/api.h"
-#include "brenvik_app/src/cloud/pages/sections/section_api.h"
 #include "platform/json/json_fields.h"
 
 #include <QRegularExpression>
@@ -12,84 +11,7 @@ namespace {
 
 namespace fields = platform::fields;
 
-QString billsPath(const QString& tenant) {
-    return tenantPath(tenant, QStringLiteral("/in-person/bills"));
-}
-
-QCoro::Task<Bill> payPart(ControlApi& api, QString tenant, Bill bill, qint64 pence, QString request,
-                          QString ending) {
-    RequestOptions options;
-    options.body = Json{{"amount", pence}, {"request", request.toStdString()}};
-    // The request id makes a resend safe, but only a person decides to send again.
-    options.retry = false;
-    auto sending = api.send(QByteArrayLiteral("POST"),
-                            billsPath(tenant) + u'/' + pathSegment(bill.id) + ending, std::move(options));
-    const Json answer = co_await std::move(sending);
-    co_return Bill::fromJson(answer);
-}
-
 } // namespace
-
-Bill Bill::fromJson(const Json& json) {
-    if (!json.is_object())
-        throw SectionAnswerError();
-    Bill bill;
-    const Json& id = fields::member(json, "id");
-    if (!id.is_string() && !id.is_number_integer())
-        throw SectionAnswerError();
-    bill.id = fields::textForm(id);
-    bill.description = fields::textForm(fields::member(json, "description"));
-    if (fields::has(json, "currency"))
-        bill.currency = fields::textForm(json["currency"]);
-    bill.status = fields::textForm(fields::member(json, "status"));
-    const Json& parts = fields::member(json, "parts");
-    if (parts.is_array())
-        bill.parts = parts;
-    const Json& left = fields::member(json, "left_pence");
-    if (!left.is_null() && !left.is_number_integer())
-        throw SectionAnswerError();
-    bill.leftPence = left.is_null() ? 0 : std::max<qint64>(0, left.get<qint64>());
-    return bill;
-}
-
-Json BillRequest::body() const {
-    Json body = Json::object();
-    if (app)
-        body["app"] = *app;
-    if (runtimeOrder)
-        body["runtime_order"] = *runtimeOrder;
-    if (food)
-        body["food"] = *food;
-    if (description)
-        body["description"] = description->toStdString();
-    if (amount)
-        body["amount"] = *amount;
-    if (confirmAmount)
-        body["confirm_amount"] = true;
-    if (platformPayment)
-        body["platform_payment"] = platformPayment->toStdString();
-    return body;
-}
-
-QCoro::Task<Bill> InPersonApi::createBill(ControlApi& api, QString tenant, BillRequest request) {
-    RequestOptions options;
-    options.body = request.body();
-    auto sending = api.send(QByteArrayLiteral("POST"), billsPath(tenant), std::move(options));
-    const Json answer = co_await std::move(sending);
-    co_return Bill::fromJson(answer);
-}
-
-QCoro::Task<Bill> PayInPersonBills::cash(ControlApi& api, QString tenant, Bill bill, qint64 pence,
-                                         QString request) {
-    return payPart(api, std::move(tenant), std::move(bill), pence, std::move(request),
-                   QStringLiteral("/cash"));
-}
-
-QCoro::Task<Bill> PayInPersonBills::cardElsewhere(ControlApi& api, QString tenant, Bill bill, qint64 pence,
-                                                  QString request) {
-    return payPart(api, std::move(tenant), std::move(bill), pence, std::move(request),
-                   QStringLiteral("/card-elsewhere"));
-}
 
 QCoro::Task<QStringList> HttpDriversApi::onDuty(ControlApi& api, QString tenant) {
     auto asking = api.send(QByteArrayLiteral("GET"), tenantPath(tenant, QStringLiteral("/drivers")));

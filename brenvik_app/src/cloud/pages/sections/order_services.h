@@ -3,6 +3,7 @@
 // What the order cards reach besides the business front: the in-person bills (which till sales use too)
 // and the drivers on duty in the cloud, and the engine's deliveries.
 
+#include "brenvik_app/src/cloud/pay_in_person/in_person_api.h"
 #include "brenvik_remote_ui/services/rpc_business_api.h"
 #include "brenvik_wire/delivery.h"
 #include "brenvik_wire/delivery_board.h"
@@ -17,54 +18,6 @@
 namespace brenvik {
 
 class ControlApi;
-
-// An in-person bill of an order: what is left to collect, in pence.
-struct Bill {
-    QString id{};
-    QString description{};
-    QString currency = QStringLiteral("gbp");
-    QString status{};
-    Json parts = Json::array();
-    qint64 leftPence = 0;
-
-    // Absent keys take their defaults; an "id" that is no text or number, or a "left_pence" that is not a
-    // whole number, fails with SectionAnswerError.
-    static Bill fromJson(const Json& json);
-};
-
-// What a new in-person bill is made of; only what is given is sent.
-struct BillRequest {
-    // The business app the bill belongs to.
-    std::optional<qint64> app{};
-    // The order the bill collects.
-    std::optional<qint64> runtimeOrder{};
-    // The pence of a sale that is no order (a till sale).
-    std::optional<qint64> food{};
-    // The bill's title.
-    std::optional<QString> description{};
-    // The pence the staff member typed.
-    std::optional<qint64> amount{};
-    bool confirmAmount = false;
-    // "paid" when an outside platform took the order's money, "unpaid" when it is to be collected.
-    std::optional<QString> platformPayment{};
-
-    // The keys given, in the order "app", "runtime_order", "food", "description", "amount",
-    // "confirm_amount" (only when true), "platform_payment".
-    Json body() const;
-};
-
-struct InPersonApi {
-    // POST /api/t/<tenant>/in-person/bills with the request's body.
-    static QCoro::Task<Bill> createBill(ControlApi& api, QString tenant, BillRequest request);
-};
-
-// Part payments of a bill, each under a request id: the service records a repeated request once, so a
-// resend after a lost answer never takes the money twice. Never retried by the client itself.
-struct PayInPersonBills {
-    static QCoro::Task<Bill> cash(ControlApi& api, QString tenant, Bill bill, qint64 pence, QString request);
-    static QCoro::Task<Bill> cardElsewhere(ControlApi& api, QString tenant, Bill bill, qint64 pence,
-                                           QString request);
-};
 
 struct HttpDriversApi {
     // GET /api/t/<tenant>/drivers: the ids of the drivers it lists.

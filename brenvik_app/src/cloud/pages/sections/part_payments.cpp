@@ -29,9 +29,9 @@ void PartPayments::forget() {
 
 QCoro::Task<Bill> sendPart(ControlApi& api, QString tenant, Bill bill, PartAttempt attempt) {
     if (attempt.method == QLatin1String("cash"))
-        return PayInPersonBills::cash(api, std::move(tenant), std::move(bill), attempt.pence,
+        return PayInPersonBills::cash(api, std::move(tenant), bill.id, attempt.pence,
                                       std::move(attempt.request));
-    return PayInPersonBills::cardElsewhere(api, std::move(tenant), std::move(bill), attempt.pence,
+    return PayInPersonBills::cardElsewhere(api, std::move(tenant), bill.id, attempt.pence,
                                            std::move(attempt.request));
 }
 

@@ -33,7 +33,7 @@ QString kept(const QString& value, const QString& wording) {
 }
 
 QString moneyOf(qint64 pence, const QString& currency, const QString& wording) {
-    return isolateLtrIn(money(pence, currency), wording);
+    return isolateLtrWhenRtl(money(pence, currency), wording);
 }
 
 QString firstFact(const Domain& domain, const QString& wording) {
@@ -263,7 +263,7 @@ QCoro::Task<void> DomainsSectionState::_askMove(QString domainId, QPointer<QQuic
         co_return;
     const QString name = found->domain;
     const QString wording = this->wording();
-    const QString shownName = isolateLtrIn(kept(name, wording), wording);
+    const QString shownName = isolateLtrWhenRtl(kept(name, wording), wording);
     ConfirmOptions options;
     options.no = websiteWord(QStringLiteral("notNow"), wording);
     options.yesKey = QStringLiteral("domain-move-yes");
@@ -296,7 +296,7 @@ QCoro::Task<void> DomainsSectionState::_askMove(QString domainId, QPointer<QQuic
     emit changed();
     if (!handover)
         co_return;
-    const QString isolated = isolateLtrIn(name, wording);
+    const QString isolated = isolateLtrWhenRtl(name, wording);
     show(websiteText(
         wording,
         QStringLiteral("درخواست شد. کد انتقال ") + isolated +

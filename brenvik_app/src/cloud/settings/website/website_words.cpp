@@ -159,10 +159,4 @@ QVariantMap websiteWords(const QStringList& names, const QString& wording) {
     return twinWords(words(), names, wording);
 }
 
-QString isolateLtrIn(const QString& text, const QString& wording) {
-    if (!persianWording(wording))
-        return text;
-    return QChar(0x2066) + text + QChar(0x2069);
-}
-
 } // namespace brenvik

@@ -12,7 +12,5 @@ QString websiteWord(const QString& name, const QString& wording);
 QVariantMap websiteWords(const QStringList& names, const QString& wording);
 // A Persian text with its values already in it, in the wording's digits; English unchanged.
 QString websiteText(const QString& wording, const QString& persian, const QString& english);
-// A domain name or amount inside a sentence: isolated left to right in the Persian wordings.
-QString isolateLtrIn(const QString& text, const QString& wording);
 
 } // namespace brenvik

@@ -15,7 +15,7 @@ QCoro::Task<bool> confirmWithdrawHandover(QPointer<QQuickItem> context, QPointer
     if (!context || !session || !session->workspace())
         co_return false;
     const QString wording = wordingAt(context);
-    const QString target = isolateLtrIn(handover.target, wording);
+    const QString target = isolateLtrWhenRtl(handover.target, wording);
     ConfirmOptions options;
     options.no = websiteWord(QStringLiteral("keepRequest"), wording);
     options.yesKey = QStringLiteral("withdraw-yes");

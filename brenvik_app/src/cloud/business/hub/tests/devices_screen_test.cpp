@@ -3,6 +3,7 @@
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/business/hub/devices_access.h"
 #include "brenvik_app/src/cloud/business/hub/tests/calls_fixture.h"
+#include "brenvik_app/src/cloud/pay_in_person/in_person_api.h"
 #include "brenvik_app/src/workspace.h"
 #include "brenvik_environment/server_capabilities.h"
 
@@ -233,7 +234,7 @@ TEST(CardReadersAnswer, ReadsFlagsOnlyWhenExactlyTrueAndReadersInOrder) {
     for (const Case& item : cases) {
         SCOPED_TRACE(item.name);
         const CardReaders read = CardReaders::fromJson(item.answer);
-        EXPECT_EQ((std::array<bool, 5>{read.enabled, read.available, read.testMode, read.androidTapToPay,
+        EXPECT_EQ((std::array<bool, 5>{read.enabled, read.available, read.test, read.androidTapToPay,
                                        read.iosTapToPay}),
                   item.flags);
         EXPECT_EQ(read.readers, item.readers);
@@ -400,6 +401,27 @@ TEST_F(DevicesScreenTest, WhatThePersonMayNotSeeIsNotAskedFor) {
     EXPECT_TRUE(screen.printersShown());
 }
 
+TEST_F(DevicesScreenTest, TheCardReadersRowOpensTheReadersPageAndItsLineIsReadAgainWhenItCloses) {
+    enterAs(QStringLiteral("acct_owner"));
+    const HubScope scope = scopeOf();
+    ASSERT_TRUE(
+        showView(QStringLiteral("DevicesScreen"), {}, QStringLiteral("en"), {}, {720, 900},
+                 [&scope](QQuickItem* shown) { shown->setProperty("scope", QVariant::fromValue(scope)); }));
+    DevicesScreen* state = stateOf<DevicesScreen>();
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(waitOn(*state, [state] { return state->readersLoaded(); }));
+    const int asked = countOf("GET", readersPath);
+    ASSERT_TRUE(pressShown(QStringLiteral("devices-card-readers")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !openedTitles().isEmpty(); }, 5000));
+    EXPECT_EQ(openedTitles(), QStringList{QStringLiteral("Card readers")});
+    const QVariantMap given = harness->property(QStringLiteral("host"), "lastProperties").toMap();
+    EXPECT_EQ(given.value(QStringLiteral("tenant")).toString(), kTenant);
+    EXPECT_EQ(given.value(QStringLiteral("app")).toLongLong(), 12);
+    EXPECT_EQ(given.value(QStringLiteral("session")).value<QObject*>(), session.get());
+    closeLastPage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countOf("GET", readersPath) > asked; }, 10'000));
+}
+
 TEST_F(DevicesScreenTest, Pictures) {
     enterAs(QStringLiteral("acct_owner"));
     runTask(storeRewardsScanner(prefs, kTenant, QStringLiteral("camera")));
@@ -424,8 +446,10 @@ TEST_F(DevicesScreenTest, Pictures) {
         EXPECT_EQ(shownItem(QStringLiteral("devices-scanner"))->property("subtitle").toString(),
                   state->scannerText());
         EXPECT_EQ(state->scannerText(), scannerLine(QStringLiteral("camera"), QLatin1String(shot.wording)));
-        // Their pages are not part of this build: no row would open them.
-        EXPECT_FALSE(shownItem(QStringLiteral("devices-card-readers")));
+        ASSERT_TRUE(waitOn(*state, [state] { return state->readersLoaded(); }));
+        EXPECT_EQ(shownItem(QStringLiteral("devices-card-readers"))->property("subtitle").toString(),
+                  state->readersText());
+        // The dining-room screen sheet is not part of this build: no row would open it.
         EXPECT_FALSE(shownItem(QStringLiteral("devices-screen")));
         runFrames();
         savePicture(QLatin1String(shot.name));

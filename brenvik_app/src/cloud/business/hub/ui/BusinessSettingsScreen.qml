@@ -6,7 +6,7 @@ import Harlune.Ui.Theme
 import Harlune.Ui
 import Brenvik.Home
 import Brenvik.Hub
-import Brenvik.Sections
+import Brenvik.PayInPerson
 
 // The hub's "Details and settings": rows that each open where one part of the business is set up, then the
 // setting panels that load and save themselves, each only where BusinessSettingsState says it applies.
@@ -35,7 +35,7 @@ Item {
     property Component orderAlertsPage: null
     property Component billingPage: null
     property Component reportsPage: null
-    property Component inPersonPaymentPage: Component { PayInPersonPage {} }
+    property Component inPersonPaymentPage: Component { PayInPersonScreen {} }
     // The panels are given the same; the features panel calls its "changed" handler after each change.
     property Component featuresPanel: null
     property Component vatPanel: null
@@ -123,9 +123,10 @@ Item {
         saleDialog.close()
         if (!root.pages || !root.inPersonPaymentPage)
             return
+        // The page carries its own title bar.
         root.pages.openHubPage(root.words["settings-take-card.title"], root.inPersonPaymentPage,
                                root.pageProperties({"pence": amount.pence, "description": "Sale at the till",
-                                                    "app": st.app}), 0, null)
+                                                    "app": st.app}), 0, null, true)
     }
 
     Component {

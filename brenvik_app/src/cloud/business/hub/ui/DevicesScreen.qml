@@ -6,6 +6,7 @@ import Brenvik.Home
 import Brenvik.Settings
 import Brenvik.Printing
 import Brenvik.Hub
+import Brenvik.PayInPerson
 
 // The business's shared devices: device accounts, printers, card readers, this device's rewards scanner and
 // the dining-room screen, each group only where DevicesScreenState says it applies.
@@ -37,6 +38,21 @@ Item {
             return
         root.pages.openHubPage(root.words.printers, printersBody, {"pageModel": page}, 0,
                                () => st.dropPrintersPage(page))
+    }
+
+    // The card readers page over the business, with its app; the readers line is read again once it closes.
+    function openCardReaders() {
+        if (!root.pages)
+            return
+        root.pages.openHubPage(root.words.readersRow, cardReadersBody,
+                               {"session": st.session, "tenant": st.tenant, "wording": root.wording,
+                                "app": st.app},
+                               720, () => st.fill(), true)
+    }
+
+    Component {
+        id: cardReadersBody
+        CardReadersPage {}
     }
 
     Component {
@@ -79,8 +95,22 @@ Item {
                 leading: Component { HubBadge { iconName: "receipt_long" } }
             }
         }
-        // The card readers page and the dining-room screen sheet are not part of this build, so the card
-        // payments and screens groups, whose rows only open them, are left out.
+        Section {
+            objectName: "devices-cards-group"
+            Layout.fillWidth: true
+            visible: st.cardsShown
+            title: root.words.cards
+            Tile {
+                objectName: "devices-card-readers"
+                title: root.words.readersRow
+                subtitle: st.readersText
+                noDivider: true
+                tap: () => root.openCardReaders()
+                leading: Component { HubBadge { iconName: "point_of_sale" } }
+            }
+        }
+        // The dining-room screen sheet is not part of this build, so the screens group, whose row only opens
+        // it, is left out.
         Section {
             objectName: "devices-scanners-group"
             Layout.fillWidth: true

@@ -1,4 +1,6 @@
 #include "brenvik_app/src/cloud/pages/sections/order_rules.h"
+
+#include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/pages/sections/order_services.h"
 #include "brenvik_app/src/cloud/pages/sections/section_api.h"
 
@@ -123,7 +125,7 @@ TEST(SectionOrderRules, AnswersOfTheWrongTypeFailWhole) {
     EXPECT_EQ(read["section"], "manager");
     EXPECT_EQ(read["apps"][0]["id"], 7);
     EXPECT_EQ(readOrdersAnswer(Json::object())["bookings"], Json::array());
-    EXPECT_THROW(Bill::fromJson(Json{{"id", "b"}, {"left_pence", 2.5}}), SectionAnswerError);
+    EXPECT_THROW(Bill::fromJson(Json{{"id", "b"}, {"left_pence", "250"}}), ApiException);
     EXPECT_EQ(Bill::fromJson(Json{{"id", "b"}, {"left_pence", 250}}).leftPence, 250);
 }
 

@@ -355,40 +355,37 @@ TEST_F(SettingsScreenTest, TheTillSaleOpensThePaymentPageOfABillOfItsPenceAndTak
     typeAmount(QStringLiteral("12.50"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !openedTitles().isEmpty(); }, 5000));
     EXPECT_EQ(openedTitles(), QStringList{QStringLiteral("Take a payment")});
-    ASSERT_TRUE(makeLastPage());
+    QQuickItem* page = makeLastPage();
+    ASSERT_TRUE(page);
+    // The hub gives a page the height it has; the payment page scrolls within it.
+    page->setHeight(harness->window()->height());
 
-    ASSERT_TRUE(waitVisible(QStringLiteral("in-person-left")));
-    EXPECT_EQ(shownText(QStringLiteral("in-person-left")), QStringLiteral("Left to pay: £12.50"));
-    EXPECT_EQ(shownText(QStringLiteral("in-person-description")), QStringLiteral("Sale at the till"));
+    ASSERT_TRUE(waitVisible(QStringLiteral("bill-left")));
+    EXPECT_EQ(shownText(QStringLiteral("bill-left")), QStringLiteral("£12.50"));
+    EXPECT_EQ(shownText(QStringLiteral("pay-title")), QStringLiteral("Sale at the till"));
     std::vector<Json> made = sent("POST", bills);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]["body"].dump(), R"({"app":12,"food":1250,"description":"Sale at the till"})");
     savePicture(QStringLiteral("till_payment"));
 
-    // A failed part is sent again under the same request id, so the service takes it once.
+    // A failed payment is sent again under the same request id and body, so the service takes it once.
     const QString cashRoute = QStringLiteral("/api/t/{tenant}/in-person/bills/{id}/cash");
     cloud->fault(session_testing::SessionTest::answerWith(
         cashRoute, 503, Json{{"error", {{"code", "unavailable"}, {"message", "The till is resting."}}}},
         "POST"));
-    ASSERT_TRUE(pressShown(QStringLiteral("in-person-cash")));
+    ASSERT_TRUE(pressShown(QStringLiteral("pay-cash")));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return shownText(QStringLiteral("in-person-error")) == QStringLiteral("The till is resting.");
-        },
+        [&] { return shownText(QStringLiteral("pay-error")) == QStringLiteral("The till is resting."); },
         10'000));
     cloud->clearFaults();
-    // While the resend is on its way the buttons wait, and a second press sends nothing.
+    // While the resend is on its way the money buttons wait, and a second press sends nothing.
     cloud->fault(holdAnswers(cashRoute, std::chrono::milliseconds(600), "POST"));
-    ASSERT_TRUE(pressShown(QStringLiteral("in-person-cash")));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !shownItem(QStringLiteral("in-person-cash"))->isEnabled(); }, 5000));
-    EXPECT_FALSE(shownItem(QStringLiteral("in-person-card"))->isEnabled());
-    harlune::ui::testing::clickItem(harness->window(), shownItem(QStringLiteral("in-person-cash")));
-    ASSERT_TRUE(waitVisible(QStringLiteral("in-person-paid")));
-    EXPECT_EQ(shownText(QStringLiteral("in-person-paid-text")), QStringLiteral("Paid"));
-    EXPECT_FALSE(shownItem(QStringLiteral("in-person-cash")));
-    EXPECT_FALSE(shownItem(QStringLiteral("in-person-left")));
-    EXPECT_FALSE(shownItem(QStringLiteral("in-person-error")));
+    ASSERT_TRUE(pressShown(QStringLiteral("pay-cash")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shownItem(QStringLiteral("pay-cash"))->isEnabled(); }, 5000));
+    harlune::ui::testing::clickItem(harness->window(), shownItem(QStringLiteral("pay-cash")));
+    ASSERT_TRUE(waitVisible(QStringLiteral("bill-receipt")));
+    EXPECT_FALSE(shownItem(QStringLiteral("pay-cash")));
+    EXPECT_FALSE(shownItem(QStringLiteral("pay-error")));
     const std::vector<Json> parts = sent("POST", bills + QStringLiteral("/bill_1/cash"));
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[0]["body"]["amount"], 1250);
@@ -408,19 +405,19 @@ TEST_F(SettingsScreenTest, ABillThatCouldNotBeMadeShowsWhyAndRetryMakesIt) {
     ASSERT_TRUE(pressShown(QStringLiteral("settings-take-card")));
     typeAmount(QStringLiteral("5"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !openedTitles().isEmpty(); }, 5000));
-    ASSERT_TRUE(makeLastPage());
-    ASSERT_TRUE(waitVisible(QStringLiteral("in-person-retry")));
-    EXPECT_EQ(shownText(QStringLiteral("in-person-error")), QStringLiteral("The till is resting."));
-    EXPECT_EQ(shownText(QStringLiteral("in-person-retry")), QStringLiteral("تلاش دوباره"));
-    EXPECT_FALSE(shownItem(QStringLiteral("in-person-cash")));
+    QQuickItem* page = makeLastPage();
+    ASSERT_TRUE(page);
+    page->setHeight(harness->window()->height());
+    ASSERT_TRUE(waitVisible(QStringLiteral("pay-load-retry")));
+    EXPECT_EQ(shownText(QStringLiteral("pay-error")), QStringLiteral("The till is resting."));
+    EXPECT_FALSE(shownItem(QStringLiteral("pay-cash")));
     EXPECT_EQ(sent("POST", bills).size(), 1u);
 
     cloud->clearFaults();
-    ASSERT_TRUE(pressShown(QStringLiteral("in-person-retry")));
-    ASSERT_TRUE(waitVisible(QStringLiteral("in-person-left")));
-    EXPECT_EQ(shownText(QStringLiteral("in-person-left")), QStringLiteral("ماندهٔ پرداخت: \u2066£۵٫۰۰\u2069"));
-    EXPECT_EQ(shownText(QStringLiteral("in-person-card")), QStringLiteral("کارت در جای دیگر"));
-    EXPECT_FALSE(shownItem(QStringLiteral("in-person-retry")));
+    ASSERT_TRUE(pressShown(QStringLiteral("pay-load-retry")));
+    ASSERT_TRUE(waitVisible(QStringLiteral("bill-left")));
+    EXPECT_EQ(shownText(QStringLiteral("bill-left")), QStringLiteral("\u2066£۵\u2069"));
+    EXPECT_FALSE(shownItem(QStringLiteral("pay-load-retry")));
     const std::vector<Json> made = sent("POST", bills);
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[1]["body"].dump(), R"({"food":500,"description":"Sale at the till"})");

@@ -1,7 +1,8 @@
-#include "brenvik_app/src/cloud/business/hub/card_readers.h"
+#include "brenvik_app/src/cloud/pay_in_person/card_readers.h"
 
 #include "brenvik_app/src/cloud/answer_fields.h"
 #include "brenvik_app/src/cloud/api.h"
+#include "brenvik_app/src/cloud/pay_in_person/in_person_api.h"
 #include "brenvik_app/src/cloud/signed_in.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ CardReaders CardReaders::fromJson(const Json& json) {
     CardReaders answer;
     answer.enabled = answer_fields::trueOnlyWhenTrue(json, "enabled");
     answer.available = answer_fields::trueOnlyWhenTrue(json, "available");
-    answer.testMode = answer_fields::trueOnlyWhenTrue(json, "test");
+    answer.test = answer_fields::trueOnlyWhenTrue(json, "test");
     answer.androidTapToPay = answer_fields::trueOnlyWhenTrue(json, "android_tap_to_pay_enabled");
     answer.iosTapToPay = answer_fields::trueOnlyWhenTrue(json, "ios_tap_to_pay_enabled");
     const auto readers = json.find("readers");
@@ -42,13 +43,9 @@ int CardReaders::onlineCount() const {
                              [](const CardReader& reader) { return reader.online; }));
 }
 
-QString tenantApiPath(const QString& tenant) {
-    return tenantPath(tenant);
-}
-
 QCoro::Task<CardReaders> fetchCardReaders(ControlApi& api, QString tenant) {
-    const Json answer = co_await api._request(QByteArrayLiteral("GET"),
-                                              tenantApiPath(tenant) + QStringLiteral("/card-readers"));
+    auto asking = api.send(QByteArrayLiteral("GET"), tenantApiPath(tenant) + QStringLiteral("/card-readers"));
+    const Json answer = co_await std::move(asking);
     co_return CardReaders::fromJson(answer);
 }
 

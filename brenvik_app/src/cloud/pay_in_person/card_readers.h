@@ -27,7 +27,8 @@ struct CardReader {
 struct CardReaders {
     bool enabled = false;
     bool available = false;
-    bool testMode = false;
+    // Test mode: readers are test readers and no real card is charged.
+    bool test = false;
     bool androidTapToPay = false;
     bool iosTapToPay = false;
     std::vector<CardReader> readers{};
@@ -38,9 +39,6 @@ struct CardReaders {
 
     int onlineCount() const;
 };
-
-// "/api/t/" + the tenant as one percent-encoded path segment: the base of every business path.
-QString tenantApiPath(const QString& tenant);
 
 // GET tenantApiPath(tenant) + "/card-readers". An ApiException propagates.
 QCoro::Task<CardReaders> fetchCardReaders(ControlApi& api, QString tenant);

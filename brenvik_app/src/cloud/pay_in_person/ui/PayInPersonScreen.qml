@@ -1,0 +1,34 @@
+import QtQuick
+import Brenvik.PayInPerson
+
+// The pay-in-person page as the hub opens it for a sale at the till: given the hub's page properties and the
+// sale's pence, description and app, its state opens the bill once the session is there too.
+Item {
+    id: root
+    // What the hub host gives each page.
+    property var scope
+    property QtObject session: null
+    // "en", "fa" or "faDigits".
+    property string wording: "en"
+    property string tenant: ""
+    // The sale at the till: its pence, description and app number (null for none).
+    property var pence: null
+    property string description: ""
+    property var app: null
+    readonly property PayInPersonScreenState state: PayInPersonScreenState {
+        id: screen
+        session: root.session
+        wording: root.wording
+        tenant: root.tenant
+        pence: root.pence
+        description: root.description
+        app: root.app
+    }
+    objectName: "in-person-screen"
+
+
+    PayInPersonPage {
+        anchors.fill: parent
+        page: screen.page
+    }
+}
