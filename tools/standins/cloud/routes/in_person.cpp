@@ -108,9 +108,9 @@ struct BillRecord {
         return sum;
     }
     qint64 left() const { return std::max<qint64>(0, due - paid()); }
-    BillPart* part(const QString& id) {
+    BillPart* part(const QString& partId) {
         for (BillPart& part : parts) {
-            if (part.id == id)
+            if (part.id == partId)
                 return &part;
         }
         return nullptr;

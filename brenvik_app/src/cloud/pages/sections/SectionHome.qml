@@ -25,6 +25,7 @@ Item {
         section: root.section
         bookingsOnly: root.bookingsOnly
         contentWidth: Math.min(root.width - 32, 960)
+        dialogHost: root
         onSnack: text => Kit.showSnack(root, text)
     }
     readonly property var view: page.view
@@ -303,9 +304,6 @@ Item {
         }
     }
 
-    FinishOrderPaymentDialog {
-        home: page
-    }
     AssignDriverSheet {
         home: page
     }

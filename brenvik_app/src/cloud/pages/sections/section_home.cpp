@@ -5,6 +5,7 @@
 #include "brenvik_app/src/cloud/pages/sections/order_rules.h"
 #include "brenvik_app/src/cloud/pages/sections/section_view.h"
 #include "brenvik_app/src/cloud/pages/sections/section_words.h"
+#include "brenvik_app/src/cloud/pay_in_person/finish_order_payment.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/ui/page_texts.h"
 #include "brenvik_remote_ui/model/remote_model.h"
@@ -16,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QCoroSignal>
-#include <QRegularExpression>
 
 #include <chrono>
 #include <tuple>
@@ -49,33 +49,6 @@ qint64 idOf(const Json& record) {
     if (!id)
         throw SectionAnswerError();
     return *id;
-}
-
-// Pounds as typed ("2.50", "£3", Persian digits) to whole pence; none when it is no amount.
-std::optional<qint64> penceOf(const QString& typed) {
-    QString text = fields::trimmed(typed);
-    for (QChar& c : text) {
-        if (c.unicode() >= 0x06F0 && c.unicode() <= 0x06F9)
-            c = QChar(u'0' + (c.unicode() - 0x06F0));
-        else if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669)
-            c = QChar(u'0' + (c.unicode() - 0x0660));
-        else if (c == QChar(0x066B))
-            c = u'.';
-    }
-    text.remove(u'£').remove(u',').remove(u' ');
-    static const QRegularExpression shape(QStringLiteral("^([0-9]{1,7})(?:\\.([0-9]{1,2}))?$"));
-    const QRegularExpressionMatch match = shape.match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const qint64 pounds = match.captured(1).toLongLong();
-    QString minor = match.captured(2);
-    while (minor.size() < 2)
-        minor += u'0';
-    return pounds * 100 + minor.toLongLong();
-}
-
-QString money(const QString& wording, qint64 pence) {
-    return smsMoney(wording, pence);
 }
 
 QString iconOf(const QString& section) {
@@ -416,143 +389,21 @@ QCoro::Task<bool> SectionHomeState::setStatusCall(qint64 app, Json record, QStri
     co_return true;
 }
 
+void SectionHomeState::setDialogHost(QQuickItem* host) {
+    if (host == _dialogHost)
+        return;
+    _dialogHost = host;
+    emit inputsChanged();
+}
+
 QCoro::Task<bool> SectionHomeState::confirmFinishPayment(qint64 app, Json record, QString status) {
-    const Json& finishing = fields::member(record, "finished_statuses");
-    bool finishes = false;
-    if (finishing.is_array()) {
-        for (const Json& listed : finishing)
-            finishes = finishes || fields::textForm(listed) == status;
-    }
-    const Json& leftValue = fields::member(record, "in_person_left_pence");
-    const qint64 left = leftValue.is_number() ? fields::truncatedInteger(leftValue) : 0;
-    if (status == recordText(record, "status") || !recordFlag(record, "pay_in_person") || !finishes ||
-        left <= 0)
+    if (!orderNeedsFinishPayment(record, status))
         co_return true;
-    const QPointer<SectionHomeState> self(this);
     CloudSession* on = session();
     if (!on || !on->workspace())
         throw platform::UserError(QStringLiteral("Open the business first."));
-    const QString& w = wording();
-    _bill.reset();
-    _billApp = app;
-    _parts.forget();
-    _payDialog = QVariantMap{{QStringLiteral("open"), true},
-                             {QStringLiteral("loading"), true},
-                             {QStringLiteral("title"), words::word(w, QStringLiteral("payTitle"))},
-                             {QStringLiteral("loadingText"), words::word(w, QStringLiteral("payLoading"))}};
-    emit dialogsChanged();
-    Bill bill;
-    std::exception_ptr failure;
-    try {
-        BillRequest request;
-        request.app = app;
-        request.runtimeOrder = idOf(record);
-        auto creating = InPersonApi::createBill(on->api(), on->workspace()->id, request);
-        bill = co_await std::move(creating);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return false;
-    if (failure) {
-        _payDialog.clear();
-        emit dialogsChanged();
-        std::rethrow_exception(failure);
-    }
-    if (bill.leftPence <= 0) {
-        _payDialog.clear();
-        emit dialogsChanged();
-        co_return true;
-    }
-    _bill = bill;
-    _payDialog = QVariantMap{
-        {QStringLiteral("open"), true},
-        {QStringLiteral("loading"), false},
-        {QStringLiteral("title"), words::word(w, QStringLiteral("payTitle"))},
-        {QStringLiteral("left"), words::fill(w, QStringLiteral("payLeft"), {money(w, bill.leftPence)})},
-        {QStringLiteral("leftPence"), bill.leftPence},
-        {QStringLiteral("amount"),
-         QString::number(bill.leftPence / 100) + u'.' +
-             QStringLiteral("%1").arg(bill.leftPence % 100, 2, 10, QLatin1Char('0'))},
-        {QStringLiteral("amountLabel"), words::word(w, QStringLiteral("payAmount"))},
-        {QStringLiteral("cash"), words::word(w, QStringLiteral("payCash"))},
-        {QStringLiteral("card"), words::word(w, QStringLiteral("payCard"))},
-        {QStringLiteral("cancel"), words::word(w, QStringLiteral("payCancel"))},
-        {QStringLiteral("error"), QString()},
-        {QStringLiteral("busy"), false},
-    };
-    emit dialogsChanged();
-    auto closing = qCoro(this, &SectionHomeState::payDialogClosed);
-    const bool paid = co_await std::move(closing);
-    co_return paid;
-}
-
-void SectionHomeState::payCash(const QString& amount) {
-    platform::startGuarded(this, pay(QStringLiteral("cash"), amount));
-}
-
-void SectionHomeState::payCard(const QString& amount) {
-    platform::startGuarded(this, pay(QStringLiteral("card_elsewhere"), amount));
-}
-
-QCoro::Task<void> SectionHomeState::pay(QString method, QString amount) {
-    CloudSession* on = session();
-    if (!_bill || _parts.paying() || !on || !on->workspace())
-        co_return;
-    const QString& w = wording();
-    const std::optional<qint64> pence = penceOf(amount);
-    if (!pence || *pence <= 0 || *pence > _bill->leftPence) {
-        _payDialog.insert(QStringLiteral("error"), words::word(w, QStringLiteral("payBadAmount")));
-        emit dialogsChanged();
-        co_return;
-    }
-    const std::optional<PartAttempt> attempt = _parts.begin(*_bill, method, *pence);
-    if (!attempt)
-        co_return;
-    const QPointer<SectionHomeState> self(this);
-    _payDialog.insert(QStringLiteral("busy"), true);
-    _payDialog.insert(QStringLiteral("error"), QString());
-    emit dialogsChanged();
-    Bill after;
-    std::exception_ptr failure;
-    try {
-        auto paying = sendPart(on->api(), on->workspace()->id, *_bill, *attempt);
-        after = co_await std::move(paying);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    _parts.finish(!failure);
-    if (!_bill)
-        co_return;
-    _payDialog.insert(QStringLiteral("busy"), false);
-    if (failure) {
-        _payDialog.insert(QStringLiteral("error"), apiErrorText(failure));
-        emit dialogsChanged();
-        co_return;
-    }
-    _bill = after;
-    if (after.leftPence <= 0) {
-        _bill.reset();
-        _payDialog.clear();
-        emit dialogsChanged();
-        emit payDialogClosed(true);
-        co_return;
-    }
-    _payDialog.insert(QStringLiteral("left"),
-                      words::fill(w, QStringLiteral("payLeft"), {money(w, after.leftPence)}));
-    _payDialog.insert(QStringLiteral("leftPence"), after.leftPence);
-    emit dialogsChanged();
-}
-
-void SectionHomeState::closePayDialog() {
-    if (_payDialog.isEmpty() || _parts.paying())
-        return;
-    _bill.reset();
-    _payDialog.clear();
-    emit dialogsChanged();
-    emit payDialogClosed(false);
+    auto asking = finishOrderPayment(_dialogHost.data(), on->api(), on->workspace()->id, app, record, status);
+    co_return co_await std::move(asking);
 }
 
 QCoro::Task<void> SectionHomeState::answerOrder(Json record, bool accepted, QString reason) {

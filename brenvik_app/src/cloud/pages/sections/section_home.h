@@ -1,7 +1,6 @@
 #pragma once
 
 #include "brenvik_app/src/cloud/pages/sections/order_services.h"
-#include "brenvik_app/src/cloud/pages/sections/part_payments.h"
 #include "brenvik_app/src/cloud/pages/sections/section_api.h"
 #include "brenvik_app/src/cloud/pages/sections/section_rows.h"
 #include "brenvik_app/src/cloud/session.h"
@@ -10,6 +9,7 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -30,7 +30,8 @@ namespace brenvik {
 // progress, what waits for the customer's payment and what is finished, refreshed every 15 seconds, with
 // the actions of each order card (status, in-person payment first, accept or decline, driver, evidence).
 // The section description is loaded once; afterwards only the orders answers are refreshed. Everything
-// the view shows is in `view`; the dialogs it opens are `payDialog`, `driverSheet` and `evidence`.
+// the view shows is in `view`; the dialogs it opens are `driverSheet` and `evidence`, and the in-person
+// payment's finish dialog above `dialogHost`.
 class SectionHomeState : public SessionView {
     Q_OBJECT
     QML_NAMED_ELEMENT(SectionHomeState)
@@ -43,7 +44,8 @@ class SectionHomeState : public SessionView {
     Q_PROPERTY(QVariantMap view READ view NOTIFY viewChanged)
     // The body under the top bar: app headings, tabs, summaries, group headers and cards.
     Q_PROPERTY(brenvik::SectionRows* rows READ rows CONSTANT)
-    Q_PROPERTY(QVariantMap payDialog READ payDialog NOTIFY dialogsChanged)
+    // The item the in-person payment's finish dialog opens above (the page).
+    Q_PROPERTY(QQuickItem* dialogHost READ dialogHost WRITE setDialogHost NOTIFY inputsChanged)
     Q_PROPERTY(QVariantMap driverSheet READ driverSheet NOTIFY dialogsChanged)
     Q_PROPERTY(QVariantMap evidence READ evidence NOTIFY dialogsChanged)
 
@@ -61,7 +63,8 @@ public:
     void setContentWidth(double width);
     QVariantMap view() const { return _view; }
     SectionRows* rows() const { return _rows; }
-    QVariantMap payDialog() const { return _payDialog; }
+    QQuickItem* dialogHost() const { return _dialogHost.data(); }
+    void setDialogHost(QQuickItem* host);
     QVariantMap driverSheet() const { return _driverSheet; }
     QVariantMap evidence() const { return _evidence; }
 
@@ -78,8 +81,6 @@ public:
     bool showTables() const { return _showTables; }
     // Loads, refreshes and actions on their way.
     bool busy() const { return _inFlight > 0; }
-    // The request id of the part payment that failed and may be sent again; empty for none.
-    const QString& pendingPaymentRequest() const { return _parts.pendingRequest(); }
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void chooseTables(bool tables);
@@ -88,10 +89,6 @@ public:
                             const QString& reason);
     Q_INVOKABLE void assignDriver(qint64 app, const QString& table, const QString& id);
     Q_INVOKABLE void loadEvidence(qint64 app, const QString& id);
-    // The payment dialog: a part paid in cash or by card elsewhere ("2.50", pounds), or closed unpaid.
-    Q_INVOKABLE void payCash(const QString& amount);
-    Q_INVOKABLE void payCard(const QString& amount);
-    Q_INVOKABLE void closePayDialog();
     // The driver sheet: a driver's id, "" for nobody; or dismissed.
     Q_INVOKABLE void chooseDriver(const QString& id);
     Q_INVOKABLE void dismissDriverSheet();
@@ -110,7 +107,6 @@ signals:
     void dialogsChanged();
     // A failure or notice for the snack bar.
     void snack(const QString& text);
-    void payDialogClosed(bool paid);
     void driverSheetClosed(const QString& choice, bool given);
 
 protected:
@@ -132,7 +128,6 @@ private:
     QCoro::Task<bool> answerCall(Json record, bool accepted, QString reason);
     QCoro::Task<bool> assignCall(Json record);
     QCoro::Task<bool> evidenceCall(qint64 app, QString id);
-    QCoro::Task<void> pay(QString method, QString amount);
     QCoro::Task<void> runEvidence(qint64 app, QString id);
     void showError(const QString& text);
     QDateTime now() const;
@@ -165,11 +160,7 @@ private:
     mutable std::map<qint64, QVariantMap> _blocks{};
     mutable QString _blocksFor{};
 
-    // The open payment dialog.
-    QVariantMap _payDialog{};
-    std::optional<Bill> _bill{};
-    qint64 _billApp = 0;
-    PartPayments _parts{};
+    QPointer<QQuickItem> _dialogHost{};
     QVariantMap _driverSheet{};
     QVariantMap _evidence{};
 };

@@ -319,8 +319,9 @@ TEST_F(AmountDialogs, EachDialogInLightDarkAndPersian) {
         retype(QStringLiteral("tip-amount"), QStringLiteral("x"));
         ASSERT_TRUE(press(view, QStringLiteral("tip-ok")));
         ASSERT_TRUE(waitShown(view, QStringLiteral("tip-amount-error")));
-        if (persian)
+        if (persian) {
             EXPECT_EQ(shownProperty(QStringLiteral("tip-ok"), "label").toString(), QStringLiteral("افزودن"));
+        }
         savePng(QStringLiteral("tip-amount-dialog") + suffix);
         pressKey(view.window(), Qt::Key_Escape);
         ASSERT_TRUE(finished(tip));
@@ -341,9 +342,10 @@ TEST_F(AmountDialogs, EachDialogInLightDarkAndPersian) {
 
         auto link = startTask(PayLinkDialog::show(context, amount, std::nullopt));
         ASSERT_TRUE(waitShown(view, QStringLiteral("pay-link-number")));
-        if (persian)
+        if (persian) {
             EXPECT_EQ(shownProperty(QStringLiteral("pay-link-number"), "placeholderText").toString(),
                       QStringLiteral("۷۷۰۰ ۹۰۰۱۲۳"));
+        }
         savePng(QStringLiteral("pay-link-dialog") + suffix);
         pressKey(view.window(), Qt::Key_Escape);
         ASSERT_TRUE(finished(link));
@@ -357,9 +359,10 @@ TEST_F(AmountDialogs, EachDialogInLightDarkAndPersian) {
         ASSERT_TRUE(waitShown(view, QStringLiteral("bill-new-amount-error")));
         // The Persian counter only in Persian.
         EXPECT_EQ(shown(view, QStringLiteral("bill-change-reason-counter")) != nullptr, persian);
-        if (persian)
+        if (persian) {
             EXPECT_TRUE(shownText(QStringLiteral("bill-new-amount-error"))
                             .contains(QStringLiteral("\u2066£۵٫۰۰\u2069")));
+        }
         savePng(QStringLiteral("change-bill-amount-dialog") + suffix);
         pressKey(view.window(), Qt::Key_Escape);
         ASSERT_TRUE(finished(change));

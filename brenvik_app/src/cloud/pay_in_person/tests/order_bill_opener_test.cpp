@@ -167,8 +167,9 @@ TEST(AmountToCollectDialogState, AcceptsOneToFiveWholeDigitsAboveZero) {
         state.setConfirmed(true);
         EXPECT_EQ(state.canCollect(), c.pence.has_value());
         EXPECT_EQ(state.collect().isValid(), c.pence.has_value());
-        if (c.pence)
+        if (c.pence) {
             EXPECT_EQ(state.collect().toLongLong(), *c.pence);
+        }
     }
 }
 

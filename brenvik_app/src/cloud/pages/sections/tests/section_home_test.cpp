@@ -128,53 +128,35 @@ TEST_F(SectionHomeEngine, InPersonPaymentComesFirstWithPenceLeftAndNotWithNone) 
     ASSERT_EQ(sentCalls(QStringLiteral("business.setOrderStatus")).size(), 1u);
     EXPECT_TRUE(sent("POST", QStringLiteral("/api/t/biz_bakery/in-person/bills")).empty());
 
-    // 250 pence left: the dialog first; a failed part keeps its request id for the resend.
+    // 250 pence left: the dialog first; a failed payment keeps its request id and body for the resend.
     state->setStatus(0, QStringLiteral("orders"), QString::number(ids[0]), QStringLiteral("Done"));
-    ASSERT_TRUE(waitShown(QStringLiteral("finish-payment-left")));
-    EXPECT_EQ(textOf(QStringLiteral("finish-payment-left")), QStringLiteral("Left to pay: £2.50"));
+    ASSERT_TRUE(waitShown(QStringLiteral("finish-payment-cash")));
+    EXPECT_EQ(textOf(QStringLiteral("finish-payment-title")), QStringLiteral("Has this order been paid?"));
+    EXPECT_EQ(textOf(QStringLiteral("finish-payment-cash")), QStringLiteral("Paid by cash £2.50"));
     savePicture(QStringLiteral("section-pay-dialog"));
     const QString cashPath = QStringLiteral("/api/t/{tenant}/in-person/bills/{id}/cash");
     cloud->fault(session_testing::SessionTest::answerWith(
         cashPath, 503, Json{{"error", {{"code", "unavailable"}, {"message", "The till is resting."}}}},
         "POST"));
-    state->payCash(QStringLiteral("1.00"));
+    ASSERT_TRUE(press(QStringLiteral("finish-payment-cash")));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return textOf(QStringLiteral("finish-payment-error")) == QStringLiteral("The till is resting.");
         },
         20'000));
-    const QString first = state->pendingPaymentRequest();
-    ASSERT_FALSE(first.isEmpty());
-    cloud->clearFaults();
-    state->payCash(QStringLiteral("1.00"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return textOf(QStringLiteral("finish-payment-left")) == QStringLiteral("Left to pay: £1.50"); },
-        20'000));
-    std::vector<Json> parts = sent("POST", QStringLiteral("/api/t/biz_bakery/in-person/bills/bill_1/cash"));
-    ASSERT_EQ(parts.size(), 2u);
-    EXPECT_EQ(parts[0]["body"], (Json{{"amount", 100}, {"request", first.toStdString()}}));
-    EXPECT_EQ(parts[1]["body"], parts[0]["body"]);
     EXPECT_TRUE(sentCalls(QStringLiteral("business.setOrderStatus")).size() == 1u);
-
-    // Not an amount, or more than is left: nothing is sent.
-    for (const char* typed : {"abc", "0", "1.505", "2.00", "-1"}) {
-        state->payCard(QString::fromLatin1(typed));
-        EXPECT_EQ(textOf(QStringLiteral("finish-payment-error")),
-                  QStringLiteral("Enter an amount above £0 and no more than what is left."))
-            << typed;
-    }
-    EXPECT_TRUE(
-        sent("POST", QStringLiteral("/api/t/biz_bakery/in-person/bills/bill_1/card-elsewhere")).empty());
-    state->payCard(QStringLiteral("£1.50"));
+    cloud->clearFaults();
+    ASSERT_TRUE(press(QStringLiteral("finish-payment-cash")));
     ASSERT_TRUE(waitGone(QStringLiteral("finish-payment-dialog")));
     ASSERT_TRUE(settled());
+    const std::vector<Json> parts =
+        sent("POST", QStringLiteral("/api/t/biz_bakery/in-person/bills/bill_1/cash"));
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0]["body"]["amount"], 250);
+    EXPECT_EQ(parts[1]["body"], parts[0]["body"]);
     const std::vector<Json> changes = sentCalls(QStringLiteral("business.setOrderStatus"));
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[1]["n"]["status"], "Done");
-    EXPECT_NE(
-        sent("POST",
-             QStringLiteral("/api/t/biz_bakery/in-person/bills/bill_1/card-elsewhere"))[0]["body"]["request"],
-        Json(first.toStdString()));
 }
 
 TEST_F(SectionHomeEngine, ClosingThePaymentDialogLeavesTheStatus) {
@@ -189,6 +171,8 @@ TEST_F(SectionHomeEngine, ClosingThePaymentDialogLeavesTheStatus) {
     openBill(ids[0], 250);
     const int before = engine->sentCount(QStringLiteral("business.orders"));
     state->setStatus(0, QStringLiteral("orders"), QString::number(ids[0]), QStringLiteral("Done"));
+    // The dialog has its bill once the cash button shows.
+    ASSERT_TRUE(waitShown(QStringLiteral("finish-payment-cash")));
     ASSERT_TRUE(waitShown(QStringLiteral("finish-payment-cancel")));
     EXPECT_EQ(state->busyOrder(), QString::number(ids[0]));
     ASSERT_TRUE(press(QStringLiteral("finish-payment-cancel")));
