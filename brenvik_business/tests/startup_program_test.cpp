@@ -640,6 +640,26 @@ TEST(StartupProgram, AnOwnerTakesATillSaleInCashFromDetailsAndSettings) {
     program->shot(QStringLiteral("startup-cloud-business-till-paid"));
 }
 
+TEST(StartupProgram, TheDevicesCardReadersRowOpensTheReadersOfTheBusiness) {
+    testing::RemoteEngine remote;
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    // The region offers card payments.
+    platform::testing::runTask(ServerCapabilities::load([](QString) -> QCoro::Task<Json> {
+        co_return Json{{"code", "ir"}, {"services", Json::array({"stripe"})}};
+    }));
+    ASSERT_NO_FATAL_FAILURE(openHubSection(*program, QStringLiteral("hub-devices")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("devices-card-readers")));
+    QQuickItem* row = program->shown(QStringLiteral("devices-card-readers"));
+    scrollIntoView(row);
+    harlune::ui::testing::clickItem(&program->window, row);
+    ASSERT_TRUE(program->waitShown(QStringLiteral("card-readers-page")));
+    // The bakery's seeded readers, the online one first among them.
+    ASSERT_TRUE(program->waitShown(QStringLiteral("reader-status-tmr_counter")));
+    EXPECT_NE(program->shown(QStringLiteral("add-reader")), nullptr);
+    program->shot(QStringLiteral("startup-cloud-card-readers"));
+}
+
 TEST(StartupProgram, AnOwnerOpensTheSettingsAccountAndTeamTabs) {
     testing::RemoteEngine remote;
     std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));

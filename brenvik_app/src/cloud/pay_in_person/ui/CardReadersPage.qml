@@ -117,7 +117,7 @@ Item {
                         RowLayout {
                             spacing: 12
                             Icon {
-                                name: "storefront"
+                                name: "point_of_sale"
                                 size: 22
                                 color: Theme.colors.inkMuted
                             }
@@ -179,7 +179,7 @@ Item {
                     text: root.words.which || ""
                 }
                 Repeater {
-                    model: [{ "id": "s700", "icon": "storefront" }, { "id": "s710", "icon": "smartphone" }]
+                    model: [{ "id": "s700", "icon": "point_of_sale" }, { "id": "s710", "icon": "smartphone" }]
                     delegate: Panel {
                         required property var modelData
                         objectName: "device-" + modelData.id
