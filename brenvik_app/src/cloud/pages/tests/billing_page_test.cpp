@@ -535,7 +535,11 @@ TEST_F(BillingPage, MinutesThatNeverArriveEndTheWaitSilentlyAfterTwentyChecks) {
         << sent("POST", QStringLiteral("/api/t/biz_bakery/billing/minutes")).size();
     state->setCurrent(false);
     const int reads = answered("GET", kBakeryUsage);
+    // The wait before each check is armed only once the page has the answer of the one before, which comes a
+    // moment after the stand-in counts it as answered: moving the clock on earlier would pass it by.
+    const qsizetype armed = timers.activeCount();
     for (int check = 1; check <= BillingPageState::kMinutesChecks; ++check) {
+        ASSERT_TRUE(waitUntil([&] { return timers.activeCount() >= armed; })) << check;
         advanceBoth(3s);
         ASSERT_TRUE(waitUntil([&] { return answered("GET", kBakeryUsage) == reads + check; })) << check;
     }
