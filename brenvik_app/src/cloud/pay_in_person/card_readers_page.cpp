@@ -8,6 +8,7 @@
 #include "brenvik_app/src/cloud/money.h"
 #include "brenvik_app/src/cloud/pay_in_person/in_person_api.h"
 #include "brenvik_app/src/cloud/session.h"
+#include "brenvik_app/src/cloud/ui/account_words.h"
 #include "platform/async/start_guarded.h"
 #include "platform/core/user_error.h"
 
@@ -44,13 +45,6 @@ const AppLocalizations& readerWordsIn(const QString& wording) {
     if (wording == u"faDigits")
         return *persianDigitWords;
     return wording == u"fa" ? *persian : *english;
-}
-
-// A Latin value inside a Persian sentence stays left to right between the isolates.
-QString readerIsolated(const QString& wording, const QString& value) {
-    if (wording == u"en")
-        return value;
-    return QChar(0x2066) + value + QChar(0x2069);
 }
 
 // Why the test payment stopped when the reader named no part to present a card to.
@@ -206,7 +200,7 @@ QString CardReadersPageState::testLabel() const {
     QString amount = moneyExact(kReaderTestPence, _testCurrency);
     if (_wording == u"faDigits")
         amount = persianDigits(amount);
-    return say("testButton").replace(QStringLiteral("{amount}"), readerIsolated(_wording, amount));
+    return say("testButton").replace(QStringLiteral("{amount}"), isolateLtrWhenRtl(amount, _wording));
 }
 
 QString CardReadersPageState::readyTitle() const {

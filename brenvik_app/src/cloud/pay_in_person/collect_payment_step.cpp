@@ -14,34 +14,10 @@ namespace brenvik {
 
 namespace {
 
-// A payment the service refused as unknown or not allowed (403, 404) recorded nothing under its request id.
-bool collectPaymentRecordedNothing(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiException& error) {
-        return error.status() == 403 || error.status() == 404;
-    } catch (...) {
-        return false;
-    }
-}
-
 QCoro::Task<Bill> collectOpen(std::function<QCoro::Task<Bill>(QQuickItem*)> open, QPointer<QQuickItem> view) {
     auto opening = open(view.data());
     Bill bill = co_await std::move(opening);
     co_return bill;
-}
-
-QCoro::Task<Bill> collectPay(ControlApi* api, QString tenant, QString bill, PendingBillPayment payment) {
-    if (payment.kind == u"cash") {
-        auto paying = PayInPersonBills::cash(*api, std::move(tenant), std::move(bill), payment.amount,
-                                             std::move(payment.request));
-        Bill after = co_await std::move(paying);
-        co_return after;
-    }
-    auto paying = PayInPersonBills::cardElsewhere(*api, std::move(tenant), std::move(bill), payment.amount,
-                                                  std::move(payment.request));
-    Bill after = co_await std::move(paying);
-    co_return after;
 }
 
 QCoro::Task<Bill> collectClose(ControlApi* api, QString tenant, QString bill, QString reason) {
@@ -208,12 +184,12 @@ QCoro::Task<void> CollectPaymentStepState::record(QString kind) {
         _pending = PendingBillPayment{_bill->leftPence, newPaymentRequest(), kind};
     const PendingBillPayment payment = *_pending;
     auto action = [api = _source.api, tenant = _source.tenant, bill = _bill->id, payment] {
-        return collectPay(api, tenant, bill, payment);
+        return PayInPersonBills::byKind(*api, tenant, bill, payment.kind, payment.amount, payment.request);
     };
     // Runs only while the step is still there. Paid: done with. Failed: kept for the retry, unless nothing
     // can have been recorded under it.
     auto after = [this](const std::exception_ptr& failure) {
-        if (!failure || collectPaymentRecordedNothing(failure))
+        if (!failure || paymentRecordedNothing(failure))
             _pending.reset();
     };
     auto running = guarded(std::move(action), std::move(after));

@@ -22,9 +22,9 @@ namespace {
 
 namespace fields = platform::fields;
 
-// 403 and 404 tell that nothing was recorded under the request id (no such bill, or not this person's):
-// keeping the payment would leave only a retry that can never succeed.
-bool finishPaymentRecordedNothing(const std::exception_ptr& failure) {
+} // namespace
+
+bool paymentRecordedNothing(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const ApiException& error) {
@@ -33,8 +33,6 @@ bool finishPaymentRecordedNothing(const std::exception_ptr& failure) {
         return false;
     }
 }
-
-} // namespace
 
 FinishOrderPaymentDialogState::FinishOrderPaymentDialogState(FinishOrderPaymentOps ops, QString wording,
                                                              QObject* parent)
@@ -155,7 +153,7 @@ QCoro::Task<void> FinishOrderPaymentDialogState::pay(QString kind) {
         co_return;
     _busy = false;
     if (failure) {
-        if (finishPaymentRecordedNothing(failure))
+        if (paymentRecordedNothing(failure))
             _pending.reset();
         fail(failure);
     } else {
@@ -211,19 +209,6 @@ QCoro::Task<Bill> finishPaymentLoad(ControlApi* api, QString tenant, std::option
     co_return bill;
 }
 
-QCoro::Task<Bill> finishPaymentPay(ControlApi* api, QString tenant, Bill bill, QString kind, qint64 pence,
-                                   QString request) {
-    if (kind == u"cash") {
-        auto paying = PayInPersonBills::cash(*api, std::move(tenant), bill.id, pence, std::move(request));
-        Bill after = co_await std::move(paying);
-        co_return after;
-    }
-    auto paying =
-        PayInPersonBills::cardElsewhere(*api, std::move(tenant), bill.id, pence, std::move(request));
-    Bill after = co_await std::move(paying);
-    co_return after;
-}
-
 } // namespace
 
 FinishOrderPaymentOps orderFinishPaymentOps(ControlApi& api, QString tenant, std::optional<qint64> app,
@@ -232,7 +217,7 @@ FinishOrderPaymentOps orderFinishPaymentOps(ControlApi& api, QString tenant, std
     FinishOrderPaymentOps ops;
     ops.load = [client, tenant, app, order] { return finishPaymentLoad(client, tenant, app, order); };
     ops.pay = [client, tenant](Bill bill, QString kind, qint64 pence, QString request) {
-        return finishPaymentPay(client, tenant, std::move(bill), std::move(kind), pence, std::move(request));
+        return PayInPersonBills::byKind(*client, tenant, bill.id, std::move(kind), pence, std::move(request));
     };
     return ops;
 }

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -27,6 +28,10 @@ struct PendingBillPayment {
 
     bool operator==(const PendingBillPayment&) const = default;
 };
+
+// 403 and 404 tell that nothing was recorded under a payment's request id (no such bill, or not this
+// person's): keeping the payment would leave only a retry that can never succeed.
+bool paymentRecordedNothing(const std::exception_ptr& failure);
 
 // What the opener of the finish-payment dialog gives it.
 struct FinishOrderPaymentOps {

@@ -279,4 +279,11 @@ QCoro::Task<Bill> PayInPersonBills::cardElsewhere(ControlApi& api, QString tenan
                                inPersonPaymentBody(pence, request));
 }
 
+QCoro::Task<Bill> PayInPersonBills::byKind(ControlApi& api, QString tenant, QString bill, QString kind,
+                                           qint64 pence, QString request) {
+    if (kind == u"cash")
+        return cash(api, std::move(tenant), std::move(bill), pence, std::move(request));
+    return cardElsewhere(api, std::move(tenant), std::move(bill), pence, std::move(request));
+}
+
 } // namespace brenvik

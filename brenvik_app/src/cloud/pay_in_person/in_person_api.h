@@ -153,6 +153,9 @@ struct PayInPersonBills {
                                   QString request);
     static QCoro::Task<Bill> cardElsewhere(ControlApi& api, QString tenant, QString bill, qint64 pence,
                                            QString request);
+    // cash() for the kind "cash", cardElsewhere() for any other.
+    static QCoro::Task<Bill> byKind(ControlApi& api, QString tenant, QString bill, QString kind, qint64 pence,
+                                    QString request);
 };
 
 } // namespace brenvik

@@ -459,9 +459,7 @@ QCoro::Task<void> PayPageActions::sendWithoutReader(PendingPayment payment) {
         co_return;
     QPointer<PayPageActions> self(this);
     QCoro::Task<Bill> sending =
-        payment.kind == u"cash"
-            ? PayInPersonBills::cash(_api, _tenant, bill->id, payment.amount, payment.request)
-            : PayInPersonBills::cardElsewhere(_api, _tenant, bill->id, payment.amount, payment.request);
+        PayInPersonBills::byKind(_api, _tenant, bill->id, payment.kind, payment.amount, payment.request);
     const Bill answer = co_await std::move(sending);
     if (!self)
         co_return;

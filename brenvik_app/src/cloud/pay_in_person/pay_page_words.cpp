@@ -2,6 +2,7 @@
 
 #include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/src/cloud/money.h"
+#include "brenvik_app/src/cloud/pay_in_person/bill_confirms.h"
 #include "brenvik_app/src/views/word_twins.h"
 #include "brenvik_app/src/views/wordmark.h"
 
@@ -110,12 +111,7 @@ QString word(const QString& wording, const char* name) {
 }
 
 QString amount(const QString& wording, qint64 pence, const QString& currency) {
-    const QString text = money(pence, currency);
-    if (!persianWording(wording))
-        return text;
-    QString persian;
-    persianDigitsRun(text, persian);
-    return QChar(0x2066) + persian + QChar(0x2069);
+    return isolateLtrIn(wording, money(pence, currency));
 }
 
 QString localDigits(const QString& wording, const QString& text) {
