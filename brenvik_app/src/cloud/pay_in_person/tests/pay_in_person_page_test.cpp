@@ -7,8 +7,8 @@
 #include "brenvik_app/src/cloud/pay_in_person/android_tap_to_pay.h"
 #include "brenvik_app/src/cloud/pay_in_person/tests/pay_in_person_fixture.h"
 #include "brenvik_app/src/cloud/pay_in_person/tests/scripted_tap_to_pay_native.h"
+#include "platform/async/wakeup.h"
 
-#include <QCoroSignal>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -498,14 +498,14 @@ TEST_F(PayInPersonPageTest, LeavingThePageStopsThePolling) {
 TEST_F(PayInPersonPageTest, ABillArrivingAfterThePageClosedChangesNothing) {
     const Bill sale = tillSale(1250);
     // The bill comes only when the test lets it.
-    QObject gate;
+    platform::Wakeup gate;
     bool answered = false;
     PayInPersonPage::Options options;
     options.tenant = kTenant;
     options.timers = &timers;
     options.openBill = [&gate, &answered, sale]() -> QCoro::Task<Bill> {
-        return [](QObject* held, bool* done, Bill bill) -> QCoro::Task<Bill> {
-            co_await qCoro(held, &QObject::objectNameChanged);
+        return [](platform::Wakeup* held, bool* done, Bill bill) -> QCoro::Task<Bill> {
+            co_await held->wait();
             *done = true;
             co_return bill;
         }(&gate, &answered, sale);
@@ -513,7 +513,7 @@ TEST_F(PayInPersonPageTest, ABillArrivingAfterThePageClosedChangesNothing) {
     page = std::make_unique<PayInPersonPage>(api(), std::move(options));
     page->open();
     page->dispose();
-    gate.setObjectName(QStringLiteral("open"));
+    gate.wake();
     ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
     EXPECT_EQ(page->currentBill(), nullptr);
     EXPECT_EQ(view().value("state").toString(), QStringLiteral("loading"));

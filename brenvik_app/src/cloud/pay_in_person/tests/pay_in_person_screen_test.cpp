@@ -56,6 +56,9 @@ TEST_F(PayInPersonScreenTest, WithoutPenceNoPageIsMadeAndWithoutItsSessionThePag
     EXPECT_EQ(state.page(), nullptr) << "pence are a number";
     state.setPence(500);
     ASSERT_NE(state.page(), nullptr);
+    // Nothing left on its way when the session goes.
+    PayInPersonPage* made = state.page();
+    ASSERT_TRUE(waitOn(*made, [made] { return made->currentBill() && !made->actions()->busy(); }));
     // The page holds the session's client: a screen without its session lets the page go.
     QPointer<QObject> page(state.pageObject());
     state.setSessionObject(nullptr);
