@@ -2,6 +2,7 @@
 
 #include "brenvik_remote_ui/model/remote_model.h"
 #include "brenvik_remote_ui/rpc/rpc_failure.h"
+#include "brenvik_remote_ui/services/rpc_business_api.h"
 #include "platform/json/json_fields.h"
 
 #include <QPointer>
@@ -168,6 +169,12 @@ QCoro::Task<Json> RpcDeliveriesApi::saveReceipt(ReceiptDraft draft, QStringList 
     auto calling = call(QStringLiteral("receipts.save"), std::move(params));
     const Json answer = asJsonMap(co_await std::move(calling));
     co_return fields::member(answer, "order");
+}
+
+std::shared_ptr<DeliveriesApi> connectedDeliveries(harlune::ui::AppModel* model) {
+    if (!dynamic_cast<RemoteModel*>(model))
+        throw BusinessNotConnected();
+    return DeliveriesApi::make(model);
 }
 
 Json asJsonMap(const Json& value) {

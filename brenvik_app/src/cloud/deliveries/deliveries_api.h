@@ -111,6 +111,10 @@ private:
     ModelSource _remoteModel;
 };
 
+// The engine's deliveries for pages that may have no engine link: BusinessNotConnected ("The business isn’t
+// connected.") unless the model is the remote one.
+std::shared_ptr<DeliveriesApi> connectedDeliveries(harlune::ui::AppModel* model);
+
 // A value as a map with text keys when it is one, else an empty map.
 Json asJsonMap(const Json& value);
 // One map per item of a list (an item that is no map becomes an empty map); anything else: no items.

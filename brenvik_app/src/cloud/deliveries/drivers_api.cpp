@@ -117,4 +117,17 @@ QCoro::Task<std::vector<OnDutyDriver>> HttpDriversApi::onDuty() {
     co_return list;
 }
 
+QCoro::Task<QStringList> onDutyIds(ControlApi& api, QString tenant) {
+    std::unique_ptr<DriversApi> drivers = DriversApi::make(api, std::move(tenant));
+    auto asking = drivers->onDuty();
+    const std::vector<OnDutyDriver> listed = co_await std::move(asking);
+    QStringList ids;
+    for (const OnDutyDriver& driver : listed) {
+        const QString id = driver.id.trimmed();
+        if (!id.isEmpty())
+            ids << id;
+    }
+    co_return ids;
+}
+
 } // namespace brenvik

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -82,6 +83,9 @@ private:
     ControlApi& _api;
     QString _tenant;
 };
+
+// The ids of the drivers on duty (for views that only mark who is on duty).
+QCoro::Task<QStringList> onDutyIds(ControlApi& api, QString tenant);
 
 // An ISO 8601 date-time text in local time; none when the value is no text or no date.
 std::optional<QDateTime> isoTimeOf(const Json& value);

@@ -35,12 +35,13 @@ QCoro::Task<bool> stampCardsEnabled(CloudSession* session, QString tenant) {
 QCoro::Task<QStringList> onDutyDrivers(CloudSession* session, QString tenant) {
     if (!session)
         throw BusinessNotConnected();
-    QCoro::Task<QStringList> asking = HttpDriversApi::onDuty(session->api(), std::move(tenant));
+    QCoro::Task<QStringList> asking = onDutyIds(session->api(), std::move(tenant));
     co_return co_await std::move(asking);
 }
 
 QCoro::Task<DeliveryBoard> boardOf(RpcBusinessApi api) {
-    QCoro::Task<DeliveryBoard> asking = DeliveriesApi(api).board();
+    const std::shared_ptr<DeliveriesApi> deliveries = connectedDeliveries(api.model());
+    QCoro::Task<DeliveryBoard> asking = deliveries->board();
     co_return co_await std::move(asking);
 }
 

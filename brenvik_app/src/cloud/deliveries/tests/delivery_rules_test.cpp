@@ -101,3 +101,44 @@ TEST(DeliveryRules, CountsAndTimes) {
 
 } // namespace
 } // namespace brenvik
+
+namespace brenvik {
+namespace {
+
+struct StatusCase {
+    const char* name;
+    Json delivery;
+    const char* english;
+    const char* persian;
+};
+
+class DeliveryStatusWords : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(DeliveryStatusWords, InBothWordings) {
+    const StatusCase& c = GetParam();
+    const Delivery delivery = Delivery::fromJson(c.delivery);
+    EXPECT_EQ(deliveryStatusWord(delivery, QStringLiteral("en")), QString::fromUtf8(c.english));
+    EXPECT_EQ(deliveryStatusWord(delivery, QStringLiteral("fa")), QString::fromUtf8(c.persian));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vocabulary, DeliveryStatusWords,
+    ::testing::Values(
+        StatusCase{"delivered", Json{{"id", 1}, {"status", "Delivered"}}, "Delivered", "تحویل‌شده"},
+        StatusCase{"arrived", Json{{"id", 1}, {"status", "On the way"}, {"arrival", Json::object()}},
+                   "Arrived", "رسیده به مقصد"},
+        StatusCase{"waiting", Json{{"id", 1}, {"status", "Preparing"}}, "Waiting for pickup",
+                   "در انتظار دریافت از رستوران"},
+        StatusCase{"picked", Json{{"id", 1}, {"status", "On the way"}, {"picked_at", "2026-12-19T12:00:00Z"}},
+                   "Picked up", "دریافت‌شده از رستوران"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeliveryRules, RightToLeftNamesAreIsolatedAndOthersAreNot) {
+    EXPECT_EQ(isolatedName(QStringLiteral("Ann")), QStringLiteral("Ann"));
+    EXPECT_EQ(isolatedName(QStringLiteral("مریم")), QStringLiteral("\u2068مریم\u2069"));
+    EXPECT_EQ(shortDriverName(QString(), QStringLiteral("faDigits")),
+              QStringLiteral("پیک تعیین‌شده"));
+}
+
+} // namespace
+} // namespace brenvik

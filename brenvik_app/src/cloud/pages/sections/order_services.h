@@ -1,8 +1,11 @@
 #pragma once
 
 // What the order cards reach besides the business front: the in-person bills (which till sales use too)
-// and the drivers on duty in the cloud, and the engine's deliveries.
+// and the drivers on duty in the cloud, and the engine's deliveries (through the deliveries library).
 
+#include "brenvik_app/src/cloud/deliveries/deliveries_api.h"
+#include "brenvik_app/src/cloud/deliveries/delivery_rules.h"
+#include "brenvik_app/src/cloud/deliveries/drivers_api.h"
 #include "brenvik_app/src/cloud/pay_in_person/in_person_api.h"
 #include "brenvik_remote_ui/services/rpc_business_api.h"
 #include "brenvik_wire/delivery.h"
@@ -13,36 +16,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 namespace brenvik {
 
-class ControlApi;
-
-struct HttpDriversApi {
-    // GET /api/t/<tenant>/drivers: the ids of the drivers it lists.
-    static QCoro::Task<QStringList> onDuty(ControlApi& api, QString tenant);
-};
-
-// The engine's deliveries front over the business front.
-class DeliveriesApi {
-public:
-    explicit DeliveriesApi(RpcBusinessApi business)
-        : _business(business) {}
-    static DeliveriesApi make(harlune::ui::AppModel* model) { return DeliveriesApi(RpcBusinessApi(model)); }
-
-    QCoro::Task<DeliveryBoard> board() const;
-    // {"order", "driver"}: none takes the delivery back.
-    QCoro::Task<Json> assign(Json order, std::optional<QString> driver) const;
-    QCoro::Task<Json> evidence(Json order, qint64 app) const;
-
-private:
-    RpcBusinessApi _business;
-};
-
-// Delivered, done or completed, cancelled, or refunded (its status or its payment).
-bool deliveryIsClosed(const Delivery& delivery);
-// The first word of the trimmed name.
-QString shortDriverName(const QString& name);
+// What the section's evidence dialog shows of a delivery: the engine's answer to "deliveries.evidence"
+// ({"order", "status", "picked_at", "delivered_at", "receipt_photos", "driver"}).
+QCoro::Task<Json> deliveryEvidence(RpcBusinessApi business, Json order, qint64 app);
 
 } // namespace brenvik

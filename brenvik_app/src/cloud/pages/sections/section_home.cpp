@@ -427,8 +427,8 @@ QCoro::Task<void> SectionHomeState::assignDriverTo(Json record) {
 
 QCoro::Task<bool> SectionHomeState::assignCall(Json record) {
     const QPointer<SectionHomeState> self(this);
-    const DeliveriesApi deliveries = DeliveriesApi::make(model());
-    auto boarding = deliveries.board();
+    const std::shared_ptr<DeliveriesApi> deliveries = connectedDeliveries(model());
+    auto boarding = deliveries->board();
     const DeliveryBoard board = co_await std::move(boarding);
     if (!self)
         co_return false;
@@ -437,7 +437,7 @@ QCoro::Task<bool> SectionHomeState::assignCall(Json record) {
     if (on && on->workspace()) {
         // Without the list the sheet only leaves out the on-duty marks.
         try {
-            auto asking = HttpDriversApi::onDuty(on->api(), on->workspace()->id);
+            auto asking = onDutyIds(on->api(), on->workspace()->id);
             onDuty = co_await std::move(asking);
         } catch (...) {
             onDuty.reset();
@@ -483,7 +483,7 @@ QCoro::Task<bool> SectionHomeState::assignCall(Json record) {
     if (!self || !given || choice == current)
         co_return false;
     auto assigning =
-        deliveries.assign(deliveryId, choice.isEmpty() ? std::nullopt : std::optional<QString>(choice));
+        deliveries->assign(deliveryId, choice.isEmpty() ? std::nullopt : std::optional<QString>(choice));
     co_await std::move(assigning);
     co_return true;
 }
@@ -520,7 +520,8 @@ QCoro::Task<void> SectionHomeState::runEvidence(qint64 app, QString id) {
 QCoro::Task<bool> SectionHomeState::evidenceCall(qint64 app, QString id) {
     const QPointer<SectionHomeState> self(this);
     const std::optional<qint64> order = fields::parseInteger(id);
-    auto asking = DeliveriesApi::make(model()).evidence(order ? Json(*order) : Json(id.toStdString()), app);
+    auto asking =
+        deliveryEvidence(RpcBusinessApi(model()), order ? Json(*order) : Json(id.toStdString()), app);
     const Json answer = co_await std::move(asking);
     if (!self)
         co_return false;

@@ -157,9 +157,8 @@ QVariantMap orderCardView(const SectionViewInput& input, qint64 appId, const Jso
     const QString driverId = fields::trimmed(outsideText(fields::member(driver, "id")));
     QString driverLabel = words::word(w, QStringLiteral("assign"));
     if (driver.is_object() && !driverId.isEmpty()) {
-        const QString name = shortDriverName(outsideText(fields::member(driver, "name")));
         driverLabel = words::fill(w, QStringLiteral("driver"),
-                                  {name.isEmpty() ? words::word(w, QStringLiteral("assignedDriver")) : name});
+                                  {shortDriverName(outsideText(fields::member(driver, "name")), w)});
     }
     card.insert(QStringLiteral("driverLabel"), driverLabel);
     const QStringList actions = orderActions(record, statuses);

@@ -64,7 +64,6 @@ const QHash<QString, Texts>& texts() {
         {QStringLiteral("auto"), {u"Auto-accepted", u"پذیرش خودکار"}},
         {QStringLiteral("assign"), {u"Assign a driver", u"تعیین راننده"}},
         {QStringLiteral("driver"), {u"Driver: %1 · Change", u"راننده: %1 ، تغییر"}},
-        {QStringLiteral("assignedDriver"), {u"Assigned driver", u"رانندهٔ تعیین‌شده"}},
         {QStringLiteral("more"), {u"Other statuses", u"وضعیت‌های دیگر"}},
         {QStringLiteral("mark"), {u"Mark %1", u"علامت: %1"}},
         {QStringLiteral("gone"),

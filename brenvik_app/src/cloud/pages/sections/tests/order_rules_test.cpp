@@ -141,7 +141,7 @@ TEST(SectionOrderRules, ClosedDeliveriesAndDriverNames) {
     delivery.paymentStatus = QStringLiteral("refunded");
     EXPECT_TRUE(deliveryIsClosed(delivery));
     EXPECT_EQ(shortDriverName(QStringLiteral("  Dara  Kay ")), QStringLiteral("Dara"));
-    EXPECT_EQ(shortDriverName(QStringLiteral("   ")), QString());
+    EXPECT_EQ(shortDriverName(QStringLiteral("   ")), QStringLiteral("Assigned driver"));
 }
 
 } // namespace
