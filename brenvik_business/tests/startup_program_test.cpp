@@ -660,6 +660,86 @@ TEST(StartupProgram, TheDevicesCardReadersRowOpensTheReadersOfTheBusiness) {
     program->shot(QStringLiteral("startup-cloud-card-readers"));
 }
 
+TEST(StartupProgram, AnOwnerOpensTheDeliveriesBoardWithTheEnginesDeliveryAndADriverOnTheMap) {
+    testing::RemoteEngine remote;
+    {
+        // A restaurant with one delivery waiting, and a driver on its team who is on duty.
+        std::unique_ptr<RemoteModel> engine = remote.makeModel();
+        ASSERT_TRUE(testing::RemoteEngine::waitReady(*engine));
+        const qint64 app = platform::testing::runTask(engine->call(QStringLiteral("apps.createFromTemplate"),
+                                                                   Json::array({"restaurant"}),
+                                                                   Json{{"name", "Olive"}, {"duz", false}}),
+                                                      60s)
+                               .get<qint64>();
+        platform::testing::runTask(
+            engine->call(QStringLiteral("apps.addRows"),
+                         Json::array({app, "menu_items",
+                                      Json::array({Json{
+                                          {"name", "Margherita"}, {"category", "Pizza"}, {"price", 9}}})})),
+            60s);
+        const Json added = platform::testing::runTask(
+            engine->call(QStringLiteral("apps.addRows"),
+                         Json::array({app, "orders",
+                                      Json::array({Json{{"name", "Ann"},
+                                                        {"type", "Delivery"},
+                                                        {"status", "Preparing"},
+                                                        {"phone", "+447700900111"},
+                                                        {"address", "1 Marlow Street"},
+                                                        {"postcode", "YO1 7HH"},
+                                                        {"items", Json::array({Json{{"name", "Margherita"},
+                                                                                    {"qty", 2}}})}}})})),
+            60s);
+        ASSERT_EQ(added, Json(1));
+        const Json board = platform::testing::runTask(
+            engine->call(QStringLiteral("deliveries.board"), Json::array(), Json::object()), 60s);
+        ASSERT_EQ(board["orders"].size(), 1u) << board.dump();
+        const Json driver = platform::testing::runTask(
+            engine->call(QStringLiteral("standin.addDriver"), Json::array(), Json{{"name", "Dan Rider"}}),
+            60s);
+        remote.cloud().control(
+            "POST", QStringLiteral("/_standin/drivers"),
+            Json{{"business", "biz_bakery"},
+                 {"drivers",
+                  Json::array({Json{{"id", driver["id"]},
+                                    {"name", "Dan Rider"},
+                                    {"position", Json{{"lat", 53.958}, {"lng", -1.08}}},
+                                    {"progress", Json{{"leg", Json{{"street", "Marlow Street"}}}}}}})}});
+    }
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    ASSERT_NO_FATAL_FAILURE(openMyBusinessWithItsOverview(*program));
+    ASSERT_NO_FATAL_FAILURE(pressHubTile(*program, QStringLiteral("hub-deliveries")));
+    const bool opened = program->waitShown(QStringLiteral("deliveries-page"));
+    if (!opened)
+        program->shot(QStringLiteral("startup-cloud-deliveries-not-opened"));
+    ASSERT_TRUE(opened);
+    // The engine's delivery waits on the Unassigned tab as a card titled with its customer.
+    const auto annsCard = [&]() -> QQuickItem* {
+        std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
+            if (!item || !item->isVisible())
+                return nullptr;
+            if (item->objectName().startsWith(QStringLiteral("title-")) &&
+                item->property("text").toString().contains(QStringLiteral("Ann")))
+                return item;
+            for (QQuickItem* child : item->childItems()) {
+                if (QQuickItem* found = find(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        return find(program->window.contentItem());
+    };
+    const bool carded = waitUntil([&] { return annsCard() != nullptr; }, 30s);
+    if (!carded)
+        program->shot(QStringLiteral("startup-cloud-deliveries-missing"));
+    ASSERT_TRUE(carded);
+    EXPECT_NE(program->shown(QStringLiteral("tab-unassigned")), nullptr);
+    // The driver on duty is drawn on the map under the first word of their name.
+    ASSERT_TRUE(
+        waitUntil([&] { return shownText(program->window.contentItem(), QStringLiteral("Dan")); }, 30s));
+    program->shot(QStringLiteral("startup-cloud-deliveries"));
+}
+
 TEST(StartupProgram, AnOwnerOpensTheSettingsAccountAndTeamTabs) {
     testing::RemoteEngine remote;
     std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));

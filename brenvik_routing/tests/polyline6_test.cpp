@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PolylineCase{"twoPoints", "_p~iF~ps|U_ulLnnqC", {{3.85, -12.02}, {4.07, -12.095}}},
                       // York at precision 6, each coordinate a longer run of groups.
                       PolylineCase{"york", "_vi|eB~j|`A", {{53.958, -1.08}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& named) { return std::string(named.param.name); });
 
 TEST(Polyline6, ATextCutInsideANumberFails) {
     for (const char* cut : {"_p~iF", "_p~iF~ps|", "_"}) {

@@ -135,16 +135,19 @@ std::optional<QString> textMember(const Json& object, const char* key) {
     return platform::stringOf(*found);
 }
 
-// The error of an answer outside 2xx, from the cloud's "error" object where it sent one.
-ApiException refusalOf(int status, const Json& answer) {
+// The error of an answer outside 2xx, from the cloud's "error" object where it sent one; `fallback` (with
+// "%1" for the status) where it sent no message.
+ApiException refusalOf(int status, const Json& answer, const QString& fallback) {
     Json error = Json::object();
     if (const auto found = answer.find("error"); found != answer.end() && found->is_object())
         error = *found;
     const QString code = textMember(error, "code").value_or(QStringLiteral("http_%1").arg(status));
-    const QString message =
-        textMember(error, "message")
-            .value_or(QStringLiteral("Something went wrong (%1). Please try again.").arg(status));
+    const QString message = textMember(error, "message").value_or(fallback.arg(status));
     return ApiException(status, code, message, std::move(error));
+}
+
+ApiException refusalOf(int status, const Json& answer) {
+    return refusalOf(status, answer, QStringLiteral("Something went wrong (%1). Please try again."));
 }
 
 QCoro::Task<std::optional<QString>> tokenFrom(std::function<QCoro::Task<std::optional<QString>>()> source) {
@@ -200,6 +203,11 @@ StepUpChallenge StepUpChallenge::fromError(const ApiException& error) {
 
 bool isStepUpRequired(const ApiException& error) {
     return error.status() == 403 && error.code() == QStringLiteral("stepup_required");
+}
+
+quint64 ControlApi::nextSerial() {
+    static quint64 next = 0;
+    return ++next;
 }
 
 ControlApi::ControlApi(QUrl baseUri)
@@ -384,6 +392,36 @@ QCoro::Task<Json> ControlApi::postAudio(QString path, QByteArray recording, QMap
         }
     }
     throw refusalOf(response.status, answer);
+}
+
+QCoro::Task<QByteArray> ControlApi::getBytes(QString pathAndQuery, bool retry) {
+    const qsizetype mark = pathAndQuery.indexOf(QLatin1Char('?'));
+    const QString path = mark < 0 ? pathAndQuery : pathAndQuery.left(mark);
+    PreparedRequest prepared;
+    prepared.method = QByteArrayLiteral("GET");
+    prepared.url = _uri(path, std::nullopt);
+    if (mark >= 0)
+        // As written: a signed address's query must reach the server byte for byte.
+        prepared.url.setQuery(pathAndQuery.mid(mark + 1), QUrl::TolerantMode);
+    auto heading = requestHeaders(false, true);
+    prepared.headers = co_await std::move(heading);
+    auto sending = sendThroughTransport(&client(), prepared, _options.bytesTimeout, true);
+    const ClientResponse response = co_await std::move(sending);
+    if (isSuccessStatus(response.status))
+        co_return response.body;
+
+    if (retry && response.status == 401 && renewal) {
+        const auto renew = renewal;
+        auto renewing = renew();
+        const bool renewed = co_await std::move(renewing);
+        if (renewed) {
+            auto repeating = getBytes(pathAndQuery, false);
+            QByteArray repeated = co_await std::move(repeating);
+            co_return repeated;
+        }
+    }
+    throw refusalOf(response.status, answerObject(response.body, response.header("content-type")),
+                    QStringLiteral("Couldn’t get it (%1). Please try again."));
 }
 
 namespace {

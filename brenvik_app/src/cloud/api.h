@@ -120,6 +120,8 @@ public:
         // The time each attempt may take, for the JSON requests and for audio uploads.
         std::chrono::milliseconds timeout{30'000};
         std::chrono::milliseconds audioTimeout{40'000};
+        // The time a byte download (getBytes) may take.
+        std::chrono::milliseconds bytesTimeout{40'000};
         // What token lifetimes are counted from; null: the system clock.
         const platform::Clock* clock = nullptr;
     };
@@ -137,6 +139,11 @@ public:
     void setLanguage(std::function<QString()> language) { _options.language = std::move(language); }
     const Options& options() const { return _options; }
     const platform::Clock& clock() const;
+    // A number no other client of this run has: records that outlive a client (the evidence outbox) are
+    // keyed by it, never by the client's address, which a later client may take.
+    quint64 serial() const { return _serial; }
+    // Expires when the client goes, for work that may still run afterwards.
+    std::weak_ptr<const int> lifetime() const { return _lifetime; }
 
     // Hooks, set by whoever keeps the tokens and shows the prompts; unset ones are skipped.
     // The access token for the next request (nullopt: none).
@@ -157,6 +164,10 @@ public:
     // Uploads a recording (audio/mp4) with the longer audio time-out.
     QCoro::Task<Json> postAudio(QString path, QByteArray recording, QMap<QString, QString> query,
                                 bool retry = true);
+    // GET of a path below the API base with its query as written ("/api/t/x/photo?sig=1"), signed in; the
+    // body's bytes. A 401 renews the tokens once (with `retry`) and repeats; any other status outside 2xx
+    // is the ApiException of the cloud's error.
+    QCoro::Task<QByteArray> getBytes(QString pathAndQuery, bool retry = true);
     // A request without body or query whose answer is read as a stream ("accept": "text/event-stream").
     // Returns once the response head of a 2xx is there; any other status ends as the ApiException of the
     // cloud's error, a 401 first renewing the tokens once (with `retry`) and repeating. Read the body
@@ -240,6 +251,9 @@ public:
     QCoro::Task<Billing> billing(QString tenantId);
 
 private:
+    static quint64 nextSerial();
+    quint64 _serial = nextSerial();
+    std::shared_ptr<const int> _lifetime = std::make_shared<const int>(0);
     platform::http::HeaderList fixedHeaders() const;
     // The fixed headers, "content-type" for a body, and the bearer token of a signed-in request.
     QCoro::Task<platform::http::HeaderList> requestHeaders(bool withBody, bool signedIn) const;

@@ -39,29 +39,33 @@ HeifHandle heifPrimary(heif_context* context, const QByteArray& bytes) {
 }
 
 // libheif turns the picture by its own orientation boxes while decoding, so it always comes upright.
-QImage decodeHeic(const QByteArray& bytes, const PictureDecode& how) {
+DecodedPicture decodeHeic(const QByteArray& bytes, const PictureDecode& how) {
     HeifContext context(heif_context_alloc());
     HeifHandle handle = heifPrimary(context.get(), bytes);
     if (!handle)
-        return {};
+        return {{}, PictureFailure::Unknown};
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());
-    if (width <= 0 || height <= 0 || qint64(width) * height > how.maxPixels)
-        return {};
+    if (width <= 0 || height <= 0)
+        return {{}, PictureFailure::Unknown};
+    if (qint64(width) * height > how.maxPixels)
+        return {{}, PictureFailure::Refused};
     heif_image* decoded = nullptr;
     if (heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
             .code != heif_error_Ok)
-        return {};
+        return {{}, PictureFailure::Damaged};
     std::unique_ptr<heif_image, HeifImageFree> image(decoded);
     int stride = 0;
     const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     if (!plane)
-        return {};
+        return {{}, PictureFailure::Damaged};
     // The plane belongs to libheif: copy it before the image goes.
     const QImage full = QImage(plane, width, height, stride, QImage::Format_RGBA8888).copy();
     if (!how.size.isValid() || how.size == full.size())
-        return full;
-    return full.scaled(how.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return {full, PictureFailure::None};
+    return {full.scaled(how.size, Qt::IgnoreAspectRatio,
+                        how.nearest ? Qt::FastTransformation : Qt::SmoothTransformation),
+            PictureFailure::None};
 }
 
 // The pixels a reader holds for `how`: all of them, except that a JPEG reader asked for a smaller size
@@ -102,7 +106,7 @@ QSize pictureSize(const QByteArray& bytes) {
     return QImageReader(&buffer).size();
 }
 
-QImage decodePicture(const QByteArray& bytes, const PictureDecode& how) {
+DecodedPicture readPicture(const QByteArray& bytes, const PictureDecode& how) {
     if (isHeic(bytes))
         return decodeHeic(bytes, how);
     QBuffer buffer;
@@ -110,17 +114,36 @@ QImage decodePicture(const QByteArray& bytes, const PictureDecode& how) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize full = reader.size();
-    if (!full.isValid() || full.isEmpty() || heldPixels(full, reader.format(), how) > how.maxPixels)
-        return {};
+    if (!full.isValid() || full.isEmpty())
+        return {{}, PictureFailure::Unknown};
+    const QByteArray format = reader.format();
+    if (heldPixels(full, format, how) > how.maxPixels)
+        return {{}, PictureFailure::Refused};
     // The pixel count is checked above; Qt's own 256 MB cap would refuse large but allowed pictures.
     reader.setAllocationLimit(0);
     reader.setAutoTransform(how.upright);
-    if (how.size.isValid() && how.size != full)
+    const bool resize = how.size.isValid() && how.size != full;
+    // Below quality 50 Qt's JPEG reader scales by whole eighths in the decoder and samples the rest by
+    // nearest neighbour; other readers hold the whole picture, which is then sampled here.
+    const bool readerScales = resize && (!how.nearest || format == "jpeg");
+    if (readerScales) {
         reader.setScaledSize(how.size);
+        if (how.nearest)
+            reader.setQuality(49);
+    }
     QImage image;
     if (!reader.read(&image))
-        return {};
-    return image;
+        return {{}, PictureFailure::Damaged};
+    if (resize && !readerScales) {
+        // Turned by its orientation already: the asked size is in stored order, so it turns as well.
+        const QSize upright = image.size() == full ? how.size : how.size.transposed();
+        image = image.scaled(upright, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    return {image, PictureFailure::None};
+}
+
+QImage decodePicture(const QByteArray& bytes, const PictureDecode& how) {
+    return readPicture(bytes, how).image;
 }
 
 QSize fitWidth(QSize size, int width) {

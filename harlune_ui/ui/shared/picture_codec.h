@@ -25,7 +25,28 @@ struct PictureDecode {
     // Pictures whose reading would hold more pixels than this are refused before any pixel is read, so a
     // huge or lying header cannot take the memory.
     qint64 maxPixels = 100'000'000;
+    // Resize by nearest-neighbour sampling (a JPEG reader first drops whole eighths while decoding, with its
+    // fast transform) rather than smoothly.
+    bool nearest = false;
 };
+
+enum class PictureFailure {
+    None,
+    // No reader knows the bytes, or its header cannot be read.
+    Unknown,
+    // Over the pixel budget: refused before any pixel is read.
+    Refused,
+    // A known kind whose data fails to decode.
+    Damaged,
+};
+
+struct DecodedPicture {
+    QImage image;
+    PictureFailure failure = PictureFailure::None;
+};
+
+// The first frame, or why there is none.
+DecodedPicture readPicture(const QByteArray& bytes, const PictureDecode& how = {});
 
 // The first frame; null when the bytes are no picture, are refused or fail to decode.
 QImage decodePicture(const QByteArray& bytes, const PictureDecode& how = {});

@@ -37,6 +37,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addBusinessAddressControlRoute(router);
         addHubControlRoute(router, state);
         addInPersonControlRoutes(router, state);
+        addDeliveriesControlRoutes(router, state);
         addSetupControlRoute(router, state);
         addHubSettingsControlRoute(router, state);
         addOrderAlertControlRoute(router, state);
@@ -103,6 +104,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addRegionRoutes(routes, std::move(regionServices));
     addRpcSideRoutes(routes, state, host);
     addInPersonRoutes(routes, state, host);
+    addDeliveriesRoutes(routes, state);
     addHubRoutes(routes, state);
     addCardReaderRoutes(routes, state);
     addHubSettingsRoutes(routes, state);

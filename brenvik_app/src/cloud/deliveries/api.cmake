@@ -13,4 +13,7 @@ list(APPEND deliveries_sources
 list(APPEND deliveries_tests
     tests/deliveries_fixture.h
     tests/scripted_deliveries_api.h
-    tests/fixture_smoke_test.cpp)
+    tests/fixture_smoke_test.cpp
+    tests/deliveries_api_test.cpp
+    tests/drivers_api_test.cpp
+    tests/live_board_test.cpp)

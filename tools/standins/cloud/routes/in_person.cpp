@@ -1,4 +1,4 @@
-// In-person bills of a business's orders and till sales, and the drivers on its team. An order's bill is
+// In-person bills of a business's orders and till sales. An order's bill is
 // opened for one order of one app with what is left to pay (the "amount" sent, else what the hosted engine
 // says is left); a till sale's bill, without an order, for its "food" pence under its "description".
 //
@@ -609,19 +609,6 @@ Response connectionToken(CloudState& state, const Request& request) {
              {"tos_acceptance_permitted", true}});
 }
 
-// The team's members whose section is "driver": {"drivers": [{"id", "name"}]}.
-Response drivers(CloudState& state, const Request& request) {
-    const Member member = requireMember(state, request);
-    Json list = Json::array();
-    for (const QVariantList& row :
-         state.file().rows("SELECT m.account, a.name FROM memberships m JOIN accounts a ON a.id = m.account "
-                           "WHERE m.business = ? AND m.section = 'driver' ORDER BY m.rowid",
-                           {member.business().id}))
-        list.push_back(
-            Json{{"id", row[0].toString().toStdString()}, {"name", row[1].toString().toStdString()}});
-    return Response::json(Json{{"drivers", std::move(list)}});
-}
-
 // POST "/_standin/in-person" {"business", "test"? (readers are test readers; on at first), "resetAfterApply"?
 // (true: the next money-moving request is carried out, then its connection reset), "nextBill"?, "nextPart"?
 // (the id the next bill or part gets)}.
@@ -732,7 +719,6 @@ void addInPersonRoutes(CloudRoutes& routes, CloudState& state, RpcHost* host) {
                              });
                      },
                      {});
-    addStateRoute(routes, state, "GET", "/api/t/{tenant}/drivers", in_person_routes::drivers);
 }
 
 void addInPersonControlRoutes(platform::http::Router& router, CloudState& state) {

@@ -276,6 +276,12 @@ void addInPersonRoutes(CloudRoutes& routes, CloudState& state, RpcHost* host);
 // The control routes "/_standin/in-person" (test mode, next ids, a lost answer), "/decide", "/ledger" and
 // "/outbox" of the in-person bills. Added with the control prefix only.
 void addInPersonControlRoutes(platform::http::Router& router, CloudState& state);
+// A business's drivers on duty "/api/t/{tenant}/drivers", the live driver board "/deliveries/live" and the
+// hand-over photos "/delivery-evidence" (+ GET "/photo").
+void addDeliveriesRoutes(CloudRoutes& routes, CloudState& state);
+// The control routes "/_standin/drivers" (POST lays, DELETE forgets), "/move" and "/photo". Added with the
+// control prefix only.
+void addDeliveriesControlRoutes(platform::http::Router& router, CloudState& state);
 // The business hub's card readers "/api/t/{tenant}/card-readers" and stamp cards
 // "/api/t/{tenant}/growth/stamp-cards", and the control route "/_standin/hub" that lays their answers.
 void addHubRoutes(CloudRoutes& routes, CloudState& state);

@@ -1,6 +1,7 @@
 #include "tools/standins/cloud/rpc/engine_host.h"
 
 #include "harlune_ui/state/testing/engine_test_model.h"
+#include "tools/standins/cloud/rpc/deliveries_rows.h"
 #include "tools/standins/cloud/rpc/state_snapshot.h"
 
 #include <QDir>
@@ -72,6 +73,10 @@ RpcMethods allRpcMethods() {
     addFigureMethods(methods);
 #endif
     addPrintMethods(methods);
+#ifdef CLOUD_STANDIN_ROWS_DELIVERIES
+    // Last: it wraps the delivery and receipt rows of every file.
+    addScriptedDeliveryAnswers(methods);
+#endif
     return methods;
 }
 

@@ -215,9 +215,9 @@ QCoro::Task<Json> orderHistory(RpcCall& call) {
 
 QCoro::Task<Json> receiptPhoto(RpcCall& call) {
     const qint64 order = namedInt(call, "order");
-    // Photos are numbered from 1 here; the engine counts them from 0.
-    const qint64 photo = optNamedInt(call, "n").value_or(1);
-    if (photo < 1)
+    // Numbered from 0, as the engine counts them; none given is the first.
+    const qint64 photo = optNamedInt(call, "n").value_or(0);
+    if (photo < 0)
         throw RpcError(QStringLiteral("There’s no such photo."), QStringLiteral("not_found"));
     harlune::AppsManager& apps = appsOf(call);
     std::shared_ptr<harlune::AppData> data = orderingData(apps);
@@ -225,7 +225,7 @@ QCoro::Task<Json> receiptPhoto(RpcCall& call) {
         throw platform::UserError(QStringLiteral("This business doesn’t take orders yet."));
     // The app's own deliveries know the folder its receipt photos are kept in.
     std::shared_ptr<harlune::Deliveries> deliveries = apps.deliveriesOf(data->appId());
-    auto reading = deliveries->receiptPhoto(order, photo - 1, std::nullopt);
+    auto reading = deliveries->receiptPhoto(order, photo, std::nullopt);
     const harlune::Deliveries::ReceiptPhoto kept = co_await std::move(reading);
     co_return Json{{"data", kept.bytes.toBase64().toStdString()}};
 }

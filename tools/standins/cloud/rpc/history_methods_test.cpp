@@ -131,10 +131,10 @@ TEST_F(HistoryRowsTest, AReceiptOrderListsItsPhotoAndTheFirstPhotoComesBackAsBas
     EXPECT_EQ(listed["orders"][0]["from"], "local_receipt");
     EXPECT_EQ(idsOf(history(Json{{"source", "local_receipt"}})), std::vector<qint64>{saved.id});
 
-    const Json photo = call(QStringLiteral("receipts.photo"), Json{{"order", saved.id}, {"n", 1}});
+    const Json photo = call(QStringLiteral("receipts.photo"), Json{{"order", saved.id}, {"n", 0}});
     EXPECT_EQ(photo, (Json{{"data", jpeg.toBase64().toStdString()}}));
     EXPECT_EQ(contractProblem("receipts.photo", photo), std::nullopt);
-    EXPECT_EQ(refusal(QStringLiteral("receipts.photo"), Json{{"order", saved.id}, {"n", 2}}),
+    EXPECT_EQ(refusal(QStringLiteral("receipts.photo"), Json{{"order", saved.id}, {"n", 1}}),
               QStringLiteral("There’s no such photo."));
 }
 
@@ -142,9 +142,9 @@ TEST_F(HistoryRowsTest, AReceiptPhotoThatIsNotKeptIsRefusedClearly) {
     const qint64 app = makeApp("restaurant", "Olive");
     const qint64 order = addOrder(app, Json{{"name", "Ann"}});
     // The engine keeps receipt photos of deliveries only.
-    EXPECT_EQ(refusal(QStringLiteral("receipts.photo"), Json{{"order", order}, {"n", 1}}),
-              QStringLiteral("That delivery isn’t there any more."));
     EXPECT_EQ(refusal(QStringLiteral("receipts.photo"), Json{{"order", order}, {"n", 0}}),
+              QStringLiteral("That delivery isn’t there any more."));
+    EXPECT_EQ(refusal(QStringLiteral("receipts.photo"), Json{{"order", order}, {"n", -1}}),
               QStringLiteral("There’s no such photo."));
     EXPECT_EQ(refusal(QStringLiteral("receipts.photo"), Json{{"n", 1}}),
               QStringLiteral("\"order\" must be a whole number."));

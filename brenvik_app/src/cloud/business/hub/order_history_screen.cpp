@@ -302,7 +302,7 @@ QCoro::Task<void> OrderHistoryScreen::_photo(qint64 order) {
             auto fetching = _photoFetch(order);
             base64 = co_await std::move(fetching);
         } else {
-            auto fetching = receiptPhoto(RpcBusinessApi(_model.data()), order, 1);
+            auto fetching = receiptPhoto(RpcBusinessApi(_model.data()), order, 0);
             base64 = co_await std::move(fetching);
         }
         // A receipt photo is large: decoding it here would hold the event loop.

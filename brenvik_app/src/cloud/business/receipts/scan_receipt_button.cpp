@@ -1,6 +1,6 @@
 #include "brenvik_app/src/cloud/business/receipts/scan_receipt_button.h"
 
-#include "brenvik_app/src/cloud/business/receipts/receipt_photo.h"
+#include "brenvik_app/src/cloud/deliveries/receipts/receipt_photo.h"
 #include "brenvik_app/src/cloud/purchase/external_link.h"
 #include "brenvik_app/src/cloud/ui/page_texts.h"
 #include "brenvik_app/src/local_ai/local_ai.h"
@@ -84,7 +84,7 @@ QCoro::Task<QStringList> preparedTexts(QList<QByteArray> pictures) {
     return platform::runOffLoop([pictures = std::move(pictures)] {
         QStringList encoded;
         for (const QByteArray& picture : pictures)
-            encoded.append(QString::fromLatin1(prepareReceiptPhoto(picture).toBase64()));
+            encoded.append(QString::fromLatin1(receiptPhotoToSend(picture).toBase64()));
         return encoded;
     });
 }

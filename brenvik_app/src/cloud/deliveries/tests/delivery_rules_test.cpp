@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClosedCase{"driverDeclined", Json{{"id", 1}, {"status", "driver declined"}}, false, true, true},
         ClosedCase{"refundedStatus", Json{{"id", 1}, {"status", "Refunded"}}, false, false, true},
         ClosedCase{"onTheWay", Json{{"id", 1}, {"status", "Out for delivery"}}, false, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& named) { return std::string(named.param.name); });
 
 TEST(DeliveryRules, AClosedDeliveryIsNotArrived) {
     EXPECT_TRUE(
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "در انتظار دریافت از رستوران"},
         StatusCase{"picked", Json{{"id", 1}, {"status", "On the way"}, {"picked_at", "2026-12-19T12:00:00Z"}},
                    "Picked up", "دریافت‌شده از رستوران"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& named) { return std::string(named.param.name); });
 
 TEST(DeliveryRules, RightToLeftNamesAreIsolatedAndOthersAreNot) {
     EXPECT_EQ(isolatedName(QStringLiteral("Ann")), QStringLiteral("Ann"));

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Harlune.Ui.Theme
 import Harlune.Ui
 import Brenvik.Skeleton
+import Brenvik.Deliveries
 import Brenvik.Sections
 
 // A section's orders and bookings: the top bar with the business, the section's label and refresh, then
@@ -18,6 +19,8 @@ Item {
     property bool bookingsOnly: false
     // Shown after everything else.
     property Component footer: null
+    // The page host it stands on (HubPages), given by the hub page; null: no receipt capture page to open.
+    property var pages: null
     readonly property SectionHomeState model: SectionHomeState {
         id: page
         session: root.session
@@ -134,6 +137,13 @@ Item {
                 visible: (root.view.error || "") !== ""
                 text: root.view.error || ""
                 color: Theme.colors.redInk
+            }
+            AddFromReceiptButton {
+                Layout.fillWidth: true
+                session: root.session
+                wording: root.wording
+                pages: root.pages
+                done: function() { page.refresh() }
             }
             Skeleton {
                 objectName: "section-loading"

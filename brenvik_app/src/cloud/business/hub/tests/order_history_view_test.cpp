@@ -85,7 +85,7 @@ TEST_F(OrderHistoryView, ShowsTheEnginesOrdersAndPagesOlderOnesOnRequest) {
         QTest::qWaitFor([&] { return screen->photoOrder().isEmpty() && !snackText().isEmpty(); }, 30'000));
     EXPECT_EQ(snackText(), QStringLiteral("That delivery isn’t there any more."));
     EXPECT_EQ(remote->sent(QStringLiteral("receipts.photo"))["n"],
-              (Json{{"order", id.toLongLong()}, {"n", 1}}));
+              (Json{{"order", id.toLongLong()}, {"n", 0}}));
     EXPECT_FALSE(screen->photoOpen());
 
     // Twenty cards reach below the window, where a click cannot land: the button is pressed directly.

@@ -10,6 +10,7 @@ import Brenvik.Menu
 import Brenvik.Account
 import Brenvik.Hub
 import Brenvik.Business
+import Brenvik.Deliveries
 
 // "My business": the business's name, tagline and status pills, the error row with "Try again", the waiting
 // orders, the set-up card, the today dashboard, the tile grid and the folded "More" list, all in one
@@ -49,6 +50,8 @@ FocusScope {
         "hub-history": {body: historyScreen, props: () => ({engine: hubData.engineModel, session: root.session,
                                                              station: root.printStation, initialSearch: ""})},
         "hub-customers": {body: customersScreen, props: () => ({model: hubData.engineModel})},
+        "hub-deliveries": {body: deliveriesPage, props: () => ({session: root.session, engineModel: hubData.engineModel}),
+                           width: 1600, ownHeading: true},
         "hub-calls": {body: callsScreen, props: () => ({session: root.session, model: hubData.engineModel,
                                                          initialTab: 0})},
         "hub-reviews": {body: reviewsPage, props: () => ({session: root.session})},
@@ -331,6 +334,10 @@ FocusScope {
     Component {
         id: callsScreen
         CallsScreen {}
+    }
+    Component {
+        id: deliveriesPage
+        DeliveriesPage {}
     }
     Component {
         id: reviewsPage

@@ -203,15 +203,15 @@ TEST_F(ScanReceiptTest, CancelledPicksAreSilentAndFailuresSayWhy) {
     EXPECT_EQ(scan.lastMessage(),
               "The receipt wasn’t sent: The AI on this device found no order in the photos.");
 
-    // The engine refuses a picture that is not a JPEG.
+    // The engine keeps only JPEG photos: a screenshot goes as one, and the order is added.
     QImage image(40, 40, QImage::Format_RGB32);
     image.fill(Qt::white);
     image.save(photos.filePath("receipt.png"), "PNG");
     picker->paths = {photos.filePath("receipt.png")};
     runtime->answers.push_back({{textItem(QString::fromUtf8(kReading))}, nullptr});
     ASSERT_TRUE(pressAndWait());
-    EXPECT_EQ(scan.lastMessage(), "The receipt wasn’t sent: Send the photos as JPEG pictures.");
-    EXPECT_EQ(added, 0);
+    EXPECT_EQ(scan.lastMessage(), "Receipt read on this device and added.");
+    EXPECT_EQ(added, 1);
 }
 
 TEST(CanUseReceipts, OwnersAdminsAndThoseGivenTheReceiptsPage) {

@@ -58,6 +58,8 @@ TEST_F(SectionHomeEngine, TheFirstLoadAsksOnceThenEveryFifteenSeconds) {
     EXPECT_EQ(textOf(QStringLiteral("todo-0")), QStringLiteral("In progress (1)"));
     EXPECT_EQ(textOf(QStringLiteral("orders-summary-0")), QStringLiteral("1 in progress · 1 finished"));
     EXPECT_TRUE(shownNow(QStringLiteral("orders-tab-deliveries")));
+    // The owner may add orders from receipts here.
+    EXPECT_TRUE(shownNow(QStringLiteral("section-add-from-receipt")));
     EXPECT_FALSE(shownNow(QStringLiteral("section-loading")));
     savePicture(QStringLiteral("section-home"));
 

@@ -1,6 +1,7 @@
-#include "brenvik_app/src/cloud/business/receipts/receipt_photo.h"
+#include "brenvik_app/src/cloud/deliveries/receipts/receipt_photo.h"
 
 #include "harlune_ui/ui/shared/picture_codec.h"
+#include "harlune_ui/ui/shared/shrink_jpeg.h"
 
 #include <algorithm>
 
@@ -30,6 +31,17 @@ QByteArray prepareReceiptPhoto(const QByteArray& picture) {
             return smaller;
     }
     return picture;
+}
+
+QByteArray receiptPhotoToSend(const QByteArray& picture) {
+    QByteArray prepared = prepareReceiptPhoto(picture);
+    if (prepared.startsWith("\xFF\xD8"))
+        return prepared;
+    try {
+        return harlune::ui::shrinkJpegNow(prepared);
+    } catch (const std::exception&) {
+        return prepared;
+    }
 }
 
 } // namespace brenvik

@@ -13,4 +13,9 @@ inline constexpr qsizetype kReceiptPhotoLimit = 1'500'000;
 // picture cannot be read, it is sent unchanged and the engine decides. CPU-heavy: run it off the event loop.
 QByteArray prepareReceiptPhoto(const QByteArray& picture);
 
+// What a receipt picture is sent to the engine as: prepareReceiptPhoto's result when that is a JPEG, else
+// the picture as an upright JPEG (longer side at most 1280), since the engine keeps only JPEG receipt photos
+// and refuses the whole order otherwise. A picture that cannot be read goes as prepared. Never throws.
+QByteArray receiptPhotoToSend(const QByteArray& picture);
+
 } // namespace brenvik

@@ -1,4 +1,4 @@
-#include "brenvik_app/src/cloud/business/receipts/receipt_photo.h"
+#include "brenvik_app/src/cloud/deliveries/receipts/receipt_photo.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -126,6 +126,22 @@ TEST(PrepareReceiptPhoto, WhatCannotBeReadOrShrunkGoesAsItIs) {
     const QByteArray dense = encode(noise(800, 1000, 6), "PNG");
     ASSERT_GT(dense.size(), kReceiptPhotoLimit);
     EXPECT_EQ(prepareReceiptPhoto(dense), dense);
+}
+
+TEST(ReceiptPhotoToSend, TheEngineAlwaysGetsAJpegItCanKeep) {
+    // A JPEG that fits goes as it is.
+    const QByteArray jpeg = encode(smooth(800, 600), "JPEG", 90);
+    EXPECT_EQ(receiptPhotoToSend(jpeg), jpeg);
+    // A screenshot (PNG) and a wide PNG over the limit both go as upright JPEGs of at most 1280 pixels.
+    for (const QByteArray& png : {encode(smooth(640, 480), "PNG"), encode(noise(3000, 800, 7), "PNG")}) {
+        const QByteArray sent = receiptPhotoToSend(png);
+        ASSERT_TRUE(isJpeg(sent));
+        const QImage read = QImage::fromData(sent);
+        EXPECT_LE(std::max(read.width(), read.height()), 1280);
+    }
+    // What is no picture still goes as it is: the engine says what is wrong with it.
+    const QByteArray garbage(4096, '\x33');
+    EXPECT_EQ(receiptPhotoToSend(garbage), garbage);
 }
 
 } // namespace
