@@ -9,7 +9,7 @@ namespace brenvik {
 
 namespace {
 
-namespace words = delivery_settings_words;
+namespace settings_words = delivery_settings_words;
 
 } // namespace
 
@@ -18,26 +18,27 @@ AssignDriverSheetState::AssignDriverSheetState(const Delivery& delivery, const D
                                                QObject* parent)
     : QObject(parent)
     , _wording(std::move(wording)) {
-    const QString name = delivery.name.isEmpty() ? words::word(QStringLiteral("thisDelivery"), _wording)
-                                                 : isolatedName(delivery.name);
-    _heading = words::word(QStringLiteral("give"), _wording) + name +
-               words::word(QStringLiteral("giveTo"), _wording);
-    _noteLines = words::boardNoteLines(board, _wording);
+    const QString name = delivery.name.isEmpty()
+                             ? settings_words::word(QStringLiteral("thisDelivery"), _wording)
+                             : isolatedName(delivery.name);
+    _heading = settings_words::word(QStringLiteral("give"), _wording) + name +
+               settings_words::word(QStringLiteral("giveTo"), _wording);
+    _noteLines = settings_words::boardNoteLines(board, _wording);
     if (board.assignMode == u"suggest" && !board.autoAssign)
-        _suggestNote = words::word(QStringLiteral("suggestNote"), _wording);
+        _suggestNote = settings_words::word(QStringLiteral("suggestNote"), _wording);
     if (!onDuty)
-        _dutyNote = words::word(QStringLiteral("dutyUnknownNote"), _wording);
+        _dutyNote = settings_words::word(QStringLiteral("dutyUnknownNote"), _wording);
     else if (onDuty->isEmpty())
-        _dutyNote = words::word(QStringLiteral("noDriverOnDuty"), _wording);
+        _dutyNote = settings_words::word(QStringLiteral("noDriverOnDuty"), _wording);
 
     const QString current = delivery.driver ? delivery.driver->id : QString();
     int position = 0;
     for (const Driver& driver : board.drivers) {
         const bool known = onDuty.has_value();
         const bool working = known && onDuty->contains(driver.id);
-        const QString status = !known    ? words::word(QStringLiteral("dutyUnknown"), _wording)
-                               : working ? words::word(QStringLiteral("onDuty"), _wording)
-                                         : words::word(QStringLiteral("offDuty"), _wording);
+        const QString status = !known    ? settings_words::word(QStringLiteral("dutyUnknown"), _wording)
+                               : working ? settings_words::word(QStringLiteral("onDuty"), _wording)
+                                         : settings_words::word(QStringLiteral("offDuty"), _wording);
         _rows.append(QVariantMap{
             {QStringLiteral("id"), driver.id},
             {QStringLiteral("name"), driver.name},
@@ -53,7 +54,7 @@ AssignDriverSheetState::AssignDriverSheetState(const Delivery& delivery, const D
 }
 
 QVariantMap AssignDriverSheetState::words() const {
-    return words::words({QStringLiteral("takeBack")}, _wording);
+    return settings_words::words({QStringLiteral("takeBack")}, _wording);
 }
 
 void AssignDriverSheetState::choose(const QString& driverId) {

@@ -18,7 +18,7 @@ namespace brenvik {
 namespace {
 
 namespace fields = platform::fields;
-namespace words = deliveries_page_words;
+namespace page_words = deliveries_page_words;
 
 // Where a delivery without a stop number goes in a run: after every numbered one.
 constexpr qint64 kNoStop = 1'048'576;
@@ -69,16 +69,17 @@ QString etaOf(const Delivery& delivery, const std::optional<LiveBoard>& live) {
 QString mutedLine(const Delivery& delivery, const BoardViewInput& in) {
     QStringList parts{deliveryItemCount(delivery, in.wording)};
     if (delivery.readyAt && !delivery.readyAt->isEmpty())
-        parts << words::text(QStringLiteral("ready"), in.wording, {{"time", timeOfDay(delivery.readyAt)}});
+        parts << page_words::text(QStringLiteral("ready"), in.wording,
+                                  {{"time", timeOfDay(delivery.readyAt)}});
     const QString eta = etaOf(delivery, in.live);
     if (!eta.isEmpty())
-        parts << words::text(QStringLiteral("thereAbout"), in.wording, {{"time", eta}});
+        parts << page_words::text(QStringLiteral("thereAbout"), in.wording, {{"time", eta}});
     if (!delivery.geo || !delivery.geo->isValid())
-        parts << words::text(QStringLiteral("noLocation"), in.wording);
+        parts << page_words::text(QStringLiteral("noLocation"), in.wording);
     if (deliveryArrived(delivery) || deliveryIsDelivered(delivery))
         parts << deliveryStatusWord(delivery, in.wording);
     else if (delivery.pickedAt)
-        parts << words::text(QStringLiteral("pickedUp"), in.wording);
+        parts << page_words::text(QStringLiteral("pickedUp"), in.wording);
     return joined(parts, in.wording);
 }
 
@@ -95,12 +96,13 @@ QVariantMap cardRow(const Delivery& delivery, int position, bool inRun, const st
         {QStringLiteral("title"), deliveryTitle(delivery, in.wording)},
         {QStringLiteral("platform"), delivery.platform},
         {QStringLiteral("receiptCount"), delivery.receiptPhotos},
-        {QStringLiteral("receiptText"),
-         delivery.receiptPhotos > 0 ? words::receiptPhotos(delivery.receiptPhotos, in.wording) : QString()},
+        {QStringLiteral("receiptText"), delivery.receiptPhotos > 0
+                                            ? page_words::receiptPhotos(delivery.receiptPhotos, in.wording)
+                                            : QString()},
         {QStringLiteral("inRun"), inRun},
         {QStringLiteral("pinned"), inRun && delivery.pinned},
         {QStringLiteral("address"), delivery.address.isEmpty()
-                                        ? words::text(QStringLiteral("noAddress"), in.wording)
+                                        ? page_words::text(QStringLiteral("noAddress"), in.wording)
                                         : delivery.address},
         {QStringLiteral("postcode"), delivery.postcode},
         {QStringLiteral("muted"), mutedLine(delivery, in)},
@@ -120,17 +122,17 @@ QVariantMap cardRow(const Delivery& delivery, int position, bool inRun, const st
     if (driverId.isEmpty() && suggested != in.board.suggestions.end() && !suggested->second.isEmpty()) {
         const Driver* named = boardDriver(in.board, suggested->second);
         const QString name =
-            named ? isolatedName(named->name) : words::text(QStringLiteral("driver"), in.wording);
-        confirm = words::text(QStringLiteral("confirm"), in.wording, {{"name", name}});
+            named ? isolatedName(named->name) : page_words::text(QStringLiteral("driver"), in.wording);
+        confirm = page_words::text(QStringLiteral("confirm"), in.wording, {{"name", name}});
     }
     row.insert(QStringLiteral("confirmText"), confirm);
     row.insert(QStringLiteral("assignPrimary"), driverId.isEmpty());
     row.insert(
         QStringLiteral("assignText"),
         driverId.isEmpty()
-            ? words::text(QStringLiteral("giveToDriver"), in.wording)
-            : words::text(QStringLiteral("driverChange"), in.wording,
-                          {{"name", isolatedName(shortDriverName(delivery.driver->name, in.wording))}}));
+            ? page_words::text(QStringLiteral("giveToDriver"), in.wording)
+            : page_words::text(QStringLiteral("driverChange"), in.wording,
+                               {{"name", isolatedName(shortDriverName(delivery.driver->name, in.wording))}}));
     return row;
 }
 
@@ -228,14 +230,14 @@ QVariantList boardTabRows(const BoardViewInput& in) {
         const QString name = tab.id.isEmpty()
                                  ? deliveries_page_words::text(QStringLiteral("unassigned"), in.wording)
                                  : isolatedName(tab.name);
-        rows << QVariantMap{
-            {QStringLiteral("key"),
-             tab.id.isEmpty() ? QStringLiteral("tab-unassigned") : QStringLiteral("tab-") + tab.id},
-            {QStringLiteral("id"), tab.id},
-            {QStringLiteral("label"), words::text(QStringLiteral("tab"), in.wording,
-                                                  {{"name", name}, {"count", digits(in.wording, count)}})},
-            {QStringLiteral("colour"), colourText(driverColour(tab.colour))},
-            {QStringLiteral("selected"), tab.id == in.selectedTab}};
+        rows << QVariantMap{{QStringLiteral("key"), tab.id.isEmpty() ? QStringLiteral("tab-unassigned")
+                                                                     : QStringLiteral("tab-") + tab.id},
+                            {QStringLiteral("id"), tab.id},
+                            {QStringLiteral("label"),
+                             page_words::text(QStringLiteral("tab"), in.wording,
+                                              {{"name", name}, {"count", digits(in.wording, count)}})},
+                            {QStringLiteral("colour"), colourText(driverColour(tab.colour))},
+                            {QStringLiteral("selected"), tab.id == in.selectedTab}};
     }
     return rows;
 }
@@ -259,7 +261,7 @@ QVariantList boardNoteRows(const BoardViewInput& in) {
     const QString mode = in.board.autoAssign ? QStringLiteral("auto") : in.board.assignMode;
     if (mode == u"suggest")
         line(QStringLiteral("suggest-note"), QStringLiteral("info"),
-             words::text(QStringLiteral("suggestNote"), in.wording));
+             page_words::text(QStringLiteral("suggestNote"), in.wording));
     bool warned = false;
     if (in.onDuty) {
         const std::vector<Delivery> open = openDeliveries(in.board);
@@ -272,18 +274,18 @@ QVariantList boardNoteRows(const BoardViewInput& in) {
                 continue;
             warned = true;
             line(QStringLiteral("off-duty-") + tab.id, QStringLiteral("warning"),
-                 words::text(QStringLiteral("offDuty"), in.wording,
-                             {{"name", isolatedName(shortDriverName(tab.name, in.wording))},
-                              {"count", words::deliveryCount(count, in.wording)}}),
+                 page_words::text(QStringLiteral("offDuty"), in.wording,
+                                  {{"name", isolatedName(shortDriverName(tab.name, in.wording))},
+                                   {"count", page_words::deliveryCount(count, in.wording)}}),
                  tab.id);
         }
         if (in.onDuty->isEmpty() && !warned)
             line(QStringLiteral("no-driver-on-duty"), QStringLiteral("info"),
-                 words::text(QStringLiteral("noDriverOnDuty"), in.wording));
+                 page_words::text(QStringLiteral("noDriverOnDuty"), in.wording));
     }
     if (mode == u"auto")
         line(QStringLiteral("auto-note"), QStringLiteral("info"),
-             words::text(QStringLiteral("autoNote"), in.wording));
+             page_words::text(QStringLiteral("autoNote"), in.wording));
     return rows;
 }
 
@@ -311,7 +313,7 @@ QVariantList boardFinishedRows(const DeliveryBoard& board, const QString& wordin
             subtitle << address;
         subtitle << (delivery.driver && !delivery.driver->name.isEmpty()
                          ? isolatedName(delivery.driver->name)
-                         : words::text(QStringLiteral("withoutDriver"), wording));
+                         : page_words::text(QStringLiteral("withoutDriver"), wording));
         rows << QVariantMap{{QStringLiteral("key"), QStringLiteral("finished-") + id},
                             {QStringLiteral("id"), id},
                             {QStringLiteral("title"), joined(title, wording)},

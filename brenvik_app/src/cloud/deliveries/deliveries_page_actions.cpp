@@ -14,7 +14,7 @@ namespace brenvik {
 
 namespace {
 
-namespace words = deliveries_page_words;
+namespace page_words = deliveries_page_words;
 
 QString addressOf(const Delivery& delivery) {
     QStringList parts;
@@ -104,7 +104,7 @@ void DeliveriesPageState::reassign(const QString& driverId) {
                                {QStringLiteral("title"), deliveryTitle(delivery, _wording)},
                                {QStringLiteral("subtitle"), addressOf(delivery)}};
     }
-    emit reassignChooserRequested(words::text(QStringLiteral("chooseToReassign"), _wording), entries);
+    emit reassignChooserRequested(page_words::text(QStringLiteral("chooseToReassign"), _wording), entries);
 }
 
 void DeliveriesPageState::beginDrag() {

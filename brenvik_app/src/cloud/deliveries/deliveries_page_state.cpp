@@ -30,7 +30,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(pageLog, "brenvik.deliveries.page")
 
-namespace words = deliveries_page_words;
+namespace page_words = deliveries_page_words;
 
 } // namespace
 
@@ -159,7 +159,7 @@ const platform::Clock& DeliveriesPageState::clock() const {
 
 std::shared_ptr<DeliveriesApi> DeliveriesPageState::deliveriesApi() {
     if (!_model)
-        throw platform::UserError(words::text(QStringLiteral("notConnected"), QStringLiteral("en")));
+        throw platform::UserError(page_words::text(QStringLiteral("notConnected"), QStringLiteral("en")));
     // The factory decides what an engine it cannot use means (the default refuses anything but the remote
     // one).
     if (!_api)
@@ -426,7 +426,7 @@ void DeliveriesPageState::feedMap() {
 }
 
 QVariantMap DeliveriesPageState::buildView() const {
-    QVariantMap view = words::labels(_wording);
+    QVariantMap view = page_words::labels(_wording);
     const bool run = !_selectedTab.isEmpty();
     const qint64 inTab = _board ? static_cast<qint64>(tabDeliveries(*_board, _selectedTab).size()) : 0;
     bool mayReceipts = false;
@@ -442,11 +442,12 @@ QVariantMap DeliveriesPageState::buildView() const {
         {QStringLiteral("runShown"), run},
         {QStringLiteral("bestOrderEnabled"), run && !_busy && inTab > 0},
         {QStringLiteral("emptyText"),
-         inTab > 0
-             ? QString()
-             : words::text(run ? QStringLiteral("emptyRun") : QStringLiteral("emptyUnassigned"), _wording)},
-        {QStringLiteral("finishedTitle"), words::text(QStringLiteral("finished"), _wording,
-                                                      {{"n", localDigits(_wording, QString::number(done))}})},
+         inTab > 0 ? QString()
+                   : page_words::text(run ? QStringLiteral("emptyRun") : QStringLiteral("emptyUnassigned"),
+                                      _wording)},
+        {QStringLiteral("finishedTitle"),
+         page_words::text(QStringLiteral("finished"), _wording,
+                          {{"n", localDigits(_wording, QString::number(done))}})},
         {QStringLiteral("addFromReceiptShown"), mayReceipts},
         {QStringLiteral("evidenceShown"), evidenceShown},
         {QStringLiteral("app"), _board ? _board->app : 0},

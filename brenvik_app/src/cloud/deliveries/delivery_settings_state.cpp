@@ -16,7 +16,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDeliverySettings, "brenvik.deliveries")
 
-namespace words = delivery_settings_words;
+namespace settings_words = delivery_settings_words;
 
 constexpr int kUsualPrepMinutes[] = {5, 10, 15, 20, 30, 45, 60};
 constexpr int kMaxCapacity = 20;
@@ -84,7 +84,7 @@ QString DeliverySettingsState::mode() const {
 QVariantList DeliverySettingsState::modes() const {
     QVariantList list;
     for (const QString& name : {QStringLiteral("manual"), QStringLiteral("suggest"), QStringLiteral("auto")})
-        list.append(choice(name, words::word(name, wording())));
+        list.append(choice(name, settings_words::word(name, wording())));
     return list;
 }
 
@@ -133,7 +133,7 @@ bool DeliverySettingsState::shareDriverLocation() const {
 }
 
 QVariantMap DeliverySettingsState::words() const {
-    return words::words(
+    return settings_words::words(
         {QStringLiteral("settingsTitle"), QStringLiteral("assignment"), QStringLiteral("assignmentLine"),
          QStringLiteral("capacity"), QStringLiteral("prepMinutes"), QStringLiteral("driversTake"),
          QStringLiteral("driversTakeLine"), QStringLiteral("share"), QStringLiteral("shareLine")},

@@ -5,7 +5,7 @@
 
 namespace brenvik {
 
-namespace words = older_deliveries_words;
+namespace older_words = older_deliveries_words;
 
 int OlderDeliveriesModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(_deliveries.size());
@@ -20,11 +20,11 @@ QVariant OlderDeliveriesModel::data(const QModelIndex& index, int role) const {
         return QStringLiteral("older-") + deliveryIdText(delivery);
     case Qt::DisplayRole:
     case titleRole:
-        return words::titleLine(delivery, _wording);
+        return older_words::titleLine(delivery, _wording);
     case placeRole:
-        return words::placeLine(delivery);
+        return older_words::placeLine(delivery);
     case finishedRole:
-        return words::finishedLine(delivery, _wording);
+        return older_words::finishedLine(delivery, _wording);
     default:
         return {};
     }

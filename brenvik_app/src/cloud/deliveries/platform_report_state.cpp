@@ -19,7 +19,7 @@ namespace brenvik {
 namespace {
 
 namespace fields = platform::fields;
-namespace words = delivery_settings_words;
+namespace settings_words = delivery_settings_words;
 
 QString count(const Json& value, const QString& wording) {
     const qint64 n = value.is_number() ? fields::truncatedInteger(value) : 0;
@@ -43,15 +43,15 @@ QString amount(const Json& pence, const QString& currency, const QString& wordin
 PlatformReportState::PlatformReportState(const Json& answer, QString currency, QString wording,
                                          QObject* parent)
     : QObject(parent)
-    , _title(words::word(QStringLiteral("reportTitle"), wording))
-    , _note(words::word(QStringLiteral("reportNote"), wording)) {
+    , _title(settings_words::word(QStringLiteral("reportTitle"), wording))
+    , _note(settings_words::word(QStringLiteral("reportNote"), wording)) {
     const Json& platforms = fields::member(answer, "platforms");
     if (platforms.is_array()) {
         for (const Json& item : platforms) {
             if (!item.is_object())
                 continue;
             const QString line =
-                words::word(QStringLiteral("reportLine"), wording)
+                settings_words::word(QStringLiteral("reportLine"), wording)
                     .replace(QStringLiteral("{deliveries}"),
                              count(fields::member(item, "deliveries"), wording))
                     .replace(QStringLiteral("{completed}"), count(fields::member(item, "completed"), wording))
@@ -67,7 +67,7 @@ PlatformReportState::PlatformReportState(const Json& answer, QString currency, Q
         }
     }
     if (_rows.isEmpty())
-        _emptyLine = words::word(QStringLiteral("reportEmpty"), wording);
+        _emptyLine = settings_words::word(QStringLiteral("reportEmpty"), wording);
 }
 
 QString PlatformReportState::currencyOf(const DeliveriesPageHost& host) {

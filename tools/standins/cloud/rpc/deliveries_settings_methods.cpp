@@ -212,12 +212,10 @@ QCoro::Task<Json> handover(RpcCall& call) {
         if (kept.size() >= kMostHandoverRecords)
             kept.erase(kept.begin());
         kept.push_back(HandoverRecord{app, id, given});
-        co_return Json{{"ok", true},
-                       {"kind", withoutCode ? "without_code" : "note"},
-                       {"records", qint64(std::count_if(handoverRecords().begin(), handoverRecords().end(),
-                                                        [&](const HandoverRecord& kept) {
-                                                            return kept.app == app && kept.order == id;
-                                                        }))}};
+        const qint64 records = std::count_if(kept.begin(), kept.end(), [&](const HandoverRecord& record) {
+            return record.app == app && record.order == id;
+        });
+        co_return Json{{"ok", true}, {"kind", withoutCode ? "without_code" : "note"}, {"records", records}};
     }
     auto shaping = deliveries->toJson(order, true);
     const Json record = co_await std::move(shaping);

@@ -125,7 +125,7 @@ QVariantList ReceiptDraftFormState::platformItems() const {
 
 QVariantList ReceiptDraftFormState::typeItems() const {
     QVariantList items;
-    for (const QString value : {QStringLiteral("Delivery"), QStringLiteral("Collection")})
+    for (const QString& value : {QStringLiteral("Delivery"), QStringLiteral("Collection")})
         items.append(QVariantMap{{QStringLiteral("value"), value},
                                  {QStringLiteral("label"), receiptWord(value, _wording)}});
     return items;

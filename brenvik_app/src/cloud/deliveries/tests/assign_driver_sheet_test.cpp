@@ -131,8 +131,9 @@ TEST(AssignDriverSheet, OnlyTappableRowsAndTakingItBackAnswer) {
         QSignalSpy chosen(sheet.get(), &AssignDriverSheetState::chosen);
         sheet->choose(QString::fromLatin1(one.choice));
         ASSERT_EQ(chosen.size(), one.answer ? 1 : 0);
-        if (one.answer)
+        if (one.answer) {
             EXPECT_EQ(chosen[0][0].toString(), QString::fromLatin1(*one.answer));
+        }
     }
 }
 

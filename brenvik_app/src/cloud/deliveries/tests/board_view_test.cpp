@@ -119,9 +119,10 @@ TEST_F(BoardView, DutyNotesNeedAKnownOnDutySet) {
         for (const QVariant& row : rows)
             found << row.toMap().value("key").toString();
         EXPECT_EQ(found, c.keys) << c.what;
-        if (found.size() > 1 && found[0] == u"off-duty-a")
+        if (found.size() > 1 && found[0] == u"off-duty-a") {
             EXPECT_EQ(rows[0].toMap().value("text").toString(),
                       QStringLiteral("Ann has 2 deliveries but is off duty"));
+        }
     }
     const QVariantList noOpen = boardNoteRows(
         BoardViewInput{DeliveryBoard{}, live, QSet<QString>{}, QString(), std::nullopt, false, "en"});

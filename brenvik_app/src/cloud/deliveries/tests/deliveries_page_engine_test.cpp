@@ -124,7 +124,7 @@ TEST_F(DeliveriesPageEngine, TheOwnerAddsFromAReceiptAndThePageReloadsWhenTheCap
     DeliveriesApi::make = [api](harlune::ui::AppModel*) {
         return std::static_pointer_cast<DeliveriesApi>(api);
     };
-    QObject engine;
+    QObject otherEngine;
     harness = std::make_unique<harlune::ui::testing::ViewHarness>(
         QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)});
     ASSERT_TRUE(harness->load(
@@ -133,7 +133,7 @@ TEST_F(DeliveriesPageEngine, TheOwnerAddsFromAReceiptAndThePageReloadsWhenTheCap
             .arg(deliveries_page_testing::pagesDoubleQml()),
         {1032, 732}, {},
         {{QStringLiteral("cloudSession"), QVariant::fromValue<QObject*>(session.get())},
-         {QStringLiteral("engine"), QVariant::fromValue<QObject*>(&engine)}}))
+         {QStringLiteral("engine"), QVariant::fromValue<QObject*>(&otherEngine)}}))
         << harness->errors().toStdString();
     // With a session's workspace each card carries its hand-over evidence button.
     EXPECT_TRUE(waitShown(QStringLiteral("handover-evidence-12")));
@@ -149,7 +149,7 @@ TEST_F(DeliveriesPageEngine, TheOwnerAddsFromAReceiptAndThePageReloadsWhenTheCap
     const QVariantMap capture = opened().at(0).toMap();
     EXPECT_TRUE(capture.value("url").toString().endsWith(QStringLiteral("ReceiptCapturePage.qml")));
     const QVariantMap given = capture.value("properties").toMap();
-    EXPECT_EQ(given.value("engineModel").value<QObject*>(), &engine);
+    EXPECT_EQ(given.value("engineModel").value<QObject*>(), &otherEngine);
     EXPECT_NE(given.value("api").value<QObject*>(), nullptr);
     QMetaObject::invokeMethod(harness->find(QStringLiteral("pages-double")), "closeAll");
     EXPECT_TRUE(

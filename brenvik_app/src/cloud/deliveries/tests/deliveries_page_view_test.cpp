@@ -57,8 +57,8 @@ protected:
         return true;
     }
     DeliveriesPageState* state() {
-        QQuickItem* page = harness->find(QStringLiteral("page-under-test"));
-        return page ? qvariant_cast<DeliveriesPageState*>(page->property("state")) : nullptr;
+        QQuickItem* shownPage = harness->find(QStringLiteral("page-under-test"));
+        return shownPage ? qvariant_cast<DeliveriesPageState*>(shownPage->property("state")) : nullptr;
     }
     QVariantList opened() {
         return harness->property(QStringLiteral("pages-double"), "opened")

@@ -26,7 +26,7 @@ using harlune::ui::TileMap;
 using harlune::ui::testing::Look;
 using harlune::ui::testing::ViewHarness;
 
-const Geo kShop{53.9594, -1.0830, std::nullopt};
+const Geo kYorkShop{53.9594, -1.0830, std::nullopt};
 const Geo kMarlow{53.9594, -1.0790, std::nullopt};
 const Geo kKestrel{53.9581, -1.0810, std::nullopt};
 
@@ -53,8 +53,9 @@ DeliveryMapInputs york() {
                                        {"message", "The pin is 60 m from the postcode centre"}});
     return {
         .pins = {{open, 0xFF3A7BD5, QStringLiteral("1"), true}, {delivered, 0xFF3A7BD5, std::nullopt, true}},
-        .base = kShop,
-        .lines = {{{{kShop.lat, kShop.lng}, {53.9594, -1.0810}, {kMarlow.lat, kMarlow.lng}}, 0xFF3A7BD5}},
+        .base = kYorkShop,
+        .lines = {{{{kYorkShop.lat, kYorkShop.lng}, {53.9594, -1.0810}, {kMarlow.lat, kMarlow.lng}},
+                   0xFF3A7BD5}},
         .drivers = {{QStringLiteral("7"), QStringLiteral("Sam Jones"), {53.9594, -1.0812}, 0xFF3A7BD5, false},
                     {QStringLiteral("9"), QStringLiteral("Old Tom"), {53.9601, -1.0838}, 0xFFE5484D, true}}};
 }
@@ -155,7 +156,7 @@ TEST_F(DeliveryMapViewTest, MarkersStandOnTheirPointsAndTheControlsMoveTheCamera
               u"The pin is 60 m from the postcode centre");
 
     // The camera frames the focus as the state said, and the pin's tip sits on its delivery.
-    EXPECT_EQ(cameraOf(*map), mapFitCamera({kShop, kMarlow, kKestrel, {53.9594, -1.0812, std::nullopt}},
+    EXPECT_EQ(cameraOf(*map), mapFitCamera({kYorkShop, kMarlow, kKestrel, {53.9594, -1.0812, std::nullopt}},
                                            {map->width(), map->height()}));
     QQuickItem* look = item(QStringLiteral("pin-look-d1"));
     ASSERT_TRUE(look);

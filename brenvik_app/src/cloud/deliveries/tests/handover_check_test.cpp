@@ -247,8 +247,9 @@ TEST_F(HandoverCheckTest, OnlyACompletedHandoverCompletesTheDelivery) {
         EXPECT_EQ(host.scripted.count(QStringLiteral("deliveries.handover")), 1);
         EXPECT_EQ(host.scripted.count(QStringLiteral("deliveries.complete")), each.completes);
         EXPECT_EQ(host.runs, each.completes);
-        if (each.completes)
+        if (each.completes) {
             EXPECT_EQ(host.scripted.sent(QStringLiteral("deliveries.complete")), (Json{{"order", 50}}));
+        }
         EXPECT_TRUE(snackText().isEmpty());
     }
 }

@@ -13,7 +13,7 @@ namespace {
 
 const std::vector<LatLng> kMillRoad{{53.9602, -1.084}, {53.9602, -1.081}, {53.9602, -1.078}};
 
-QDateTime utc(const char* text) {
+QDateTime liveUtc(const char* text) {
     return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate).toLocalTime();
 }
 
@@ -38,10 +38,10 @@ TEST_F(LiveBoardTest, TheCloudsLiveBoardIsReadForTheApp) {
     ASSERT_EQ(board.drivers.size(), 2u);
     const LiveDriver& dan = board.drivers[0];
     EXPECT_EQ(dan.position, (LatLng{53.9602, -1.084}));
-    EXPECT_EQ(dan.at, utc("2027-01-02T10:00:00Z"));
+    EXPECT_EQ(dan.at, liveUtc("2027-01-02T10:00:00Z"));
     EXPECT_TRUE(dan.stale);
-    EXPECT_EQ(dan.stops,
-              (std::vector<LiveStop>{{utc("2027-01-02T10:20:00Z"), Json(12)}, {std::nullopt, Json("A-7")}}));
+    EXPECT_EQ(dan.stops, (std::vector<LiveStop>{{liveUtc("2027-01-02T10:20:00Z"), Json(12)},
+                                                {std::nullopt, Json("A-7")}}));
     // The broken leg reads as an empty one; the others are whole.
     EXPECT_EQ(dan.legs, (std::vector<std::vector<LatLng>>{kMillRoad, {}, {}}));
     EXPECT_EQ(board.drivers[1].position, std::nullopt);
@@ -83,7 +83,7 @@ TEST(LiveBoardReader, ValuesOfTheWrongShapeReadAsEmpty) {
          [](const LiveBoard& board) {
              ASSERT_EQ(board.drivers.size(), 1u);
              EXPECT_EQ(board.drivers[0].position, std::nullopt);
-             EXPECT_EQ(board.drivers[0].at, utc("2027-01-02T10:00:00Z"));
+             EXPECT_EQ(board.drivers[0].at, liveUtc("2027-01-02T10:00:00Z"));
              EXPECT_FALSE(board.drivers[0].stale);
          }},
         {"a truncated leg among whole ones", R"({"drivers": [{"id": "d1",

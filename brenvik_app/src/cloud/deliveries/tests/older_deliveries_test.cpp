@@ -23,7 +23,7 @@
 namespace brenvik::deliveries_testing {
 namespace {
 
-namespace words = older_deliveries_words;
+namespace older_words = older_deliveries_words;
 
 Json finished(int id, Json more = Json::object()) {
     Json json{{"id", id},
@@ -194,9 +194,9 @@ TEST(OlderDeliveryRows, ThreeLinesInEnglishAndPersian) {
         SCOPED_TRACE(one.name);
         const Delivery delivery = Delivery::fromJson(one.delivery);
         const QString wording = QString::fromLatin1(one.wording);
-        EXPECT_EQ(words::titleLine(delivery, wording), one.title);
-        EXPECT_EQ(words::placeLine(delivery), one.place);
-        EXPECT_EQ(words::finishedLine(delivery, wording), one.finishedLine);
+        EXPECT_EQ(older_words::titleLine(delivery, wording), one.title);
+        EXPECT_EQ(older_words::placeLine(delivery), one.place);
+        EXPECT_EQ(older_words::finishedLine(delivery, wording), one.finishedLine);
     }
 }
 
@@ -274,9 +274,10 @@ TEST_F(OlderDeliveriesView, DarkAndPersianLooks) {
         OlderDeliveriesState* state = showPage(handle, QString::fromLatin1(shown.wording), shown.look);
         ASSERT_TRUE(state);
         ASSERT_TRUE(waitShown(QStringLiteral("older-more")));
-        if (QString::fromLatin1(shown.wording) != u"en")
+        if (QString::fromLatin1(shown.wording) != u"en") {
             EXPECT_EQ(textOf(QStringLiteral("older-title")),
                       QStringLiteral("تحویل‌های قدیمی‌تر"));
+        }
         savePicture(QStringLiteral("older-deliveries-") + QString::fromLatin1(shown.name));
         closeView();
     }

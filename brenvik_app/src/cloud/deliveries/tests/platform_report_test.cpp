@@ -148,8 +148,9 @@ TEST_F(PlatformReportView, TheSheetInEachLook) {
         EXPECT_TRUE(shownNow(QStringLiteral("platform-amount-0")));
         EXPECT_FALSE(shownNow(QStringLiteral("platform-amount-1")));
         EXPECT_FALSE(shownNow(QStringLiteral("platform-report-empty")));
-        if (shown.look.rtl == false && !shown.look.dark)
+        if (shown.look.rtl == false && !shown.look.dark) {
             EXPECT_EQ(textOf(QStringLiteral("platform-amount-0")), u"£1234.56");
+        }
         savePicture(QStringLiteral("platform-report-") + QString::fromLatin1(shown.name));
         closeView();
     }

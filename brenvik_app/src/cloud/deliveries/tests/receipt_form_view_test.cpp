@@ -18,7 +18,7 @@ protected:
     ReceiptDraftFormState* showForm(ReceiptDraft draft, const QString& wording = QStringLiteral("en"),
                                     Look look = {}) {
         form = std::make_unique<ReceiptDraftFormState>(
-            std::move(draft), [this](ReceiptDraft saved) { return record(std::move(saved)); });
+            std::move(draft), [this](ReceiptDraft kept) { return record(std::move(kept)); });
         form->setWording(wording);
         // The form takes its wording from its state, so it is shown without one.
         QQuickItem* root =

@@ -165,7 +165,9 @@ Rectangle {
 
                 Repeater {
                     model: content.mapState.pins
-                    delegate: Item {
+                    // Hundreds of pins: each one's look is made over the frames after the first, so the board
+                    // shows at once.
+                    delegate: Loader {
                         id: marker
                         required property string deliveryId
                         required property real lat
@@ -191,12 +193,8 @@ Rectangle {
                         // The tip of the pin touches the delivery's point.
                         y: spot.y - pinTop - diameter - 6
 
-                        // A board of hundreds of deliveries: each pin's look is made over the frames after the
-                        // first, so the page shows at once.
-                        Loader {
-                            asynchronous: true
-                            sourceComponent: markerLook
-                        }
+                        asynchronous: true
+                        sourceComponent: markerLook
                         Component {
                             id: markerLook
                             Item {
