@@ -26,6 +26,22 @@ QHash<int, QByteArray> DeliveryMapRows::roleNames() const {
 }
 
 void DeliveryMapRows::setRows(QList<QVariantMap> rows) {
+    // The same markers in the same order (a refresh that changed one delivery): only the changed rows are
+    // told, so the map keeps the markers it made.
+    const QString key = QString::fromLatin1(_roles.value(0));
+    bool sameMarkers = !_rows.isEmpty() && rows.size() == _rows.size();
+    for (qsizetype at = 0; sameMarkers && at < rows.size(); ++at)
+        sameMarkers = rows.at(at).value(key) == _rows.at(at).value(key);
+    if (sameMarkers) {
+        for (qsizetype at = 0; at < rows.size(); ++at) {
+            if (rows.at(at) == _rows.at(at))
+                continue;
+            _rows[at] = std::move(rows[at]);
+            const QModelIndex changed = index(static_cast<int>(at));
+            Q_EMIT dataChanged(changed, changed);
+        }
+        return;
+    }
     const bool countChanges = rows.size() != _rows.size();
     beginResetModel();
     _rows = std::move(rows);

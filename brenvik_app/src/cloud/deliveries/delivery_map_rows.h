@@ -22,7 +22,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // Replaces every row (a reset: the map's layers are redrawn on each new set of inputs).
+    // Replaces the rows: the same markers in the same order change in place, anything else resets.
     void setRows(QList<QVariantMap> rows);
     const QList<QVariantMap>& rows() const { return _rows; }
 

@@ -420,3 +420,40 @@ TEST_F(DeliveryMapStateTest, ManyPinsAndBadPointsAreHandledQuickly) {
 
 } // namespace
 } // namespace brenvik
+
+namespace brenvik {
+namespace {
+
+TEST(DeliveryMapRowsRefresh, AChangedDeliveryChangesItsPinInPlaceAndANewOneResets) {
+    const auto withState = [](const char* status) {
+        Delivery one = Delivery::fromJson(Json{{"id", "d1"}, {"status", status}});
+        one.geo = Geo{53.9580, -1.0790, std::nullopt};
+        Delivery two = Delivery::fromJson(Json{{"id", "d2"}, {"status", "Preparing"}});
+        two.geo = Geo{53.9602, -1.0840, std::nullopt};
+        DeliveryMapInputs inputs;
+        inputs.pins = {MapPin{one}, MapPin{two}};
+        return inputs;
+    };
+    DeliveryMapState state;
+    state.setInputs(withState("Preparing"));
+    QAbstractItemModelTester tester(state.pins(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets{state.pins(), &QAbstractItemModel::modelReset};
+    QSignalSpy changes{state.pins(), &QAbstractItemModel::dataChanged};
+    state.setInputs(withState("Delivered"));
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes[0][0].value<QModelIndex>().row(), 0);
+    // The same inputs again tell nothing; a third delivery is a new set of markers.
+    state.setInputs(withState("Delivered"));
+    EXPECT_EQ(changes.count(), 1);
+    DeliveryMapInputs more = withState("Delivered");
+    Delivery three = Delivery::fromJson(Json{{"id", "d3"}, {"status", "Preparing"}});
+    three.geo = Geo{53.9590, -1.0800, std::nullopt};
+    more.pins.push_back(MapPin{three});
+    state.setInputs(std::move(more));
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(state.pins()->rowCount(), 3);
+}
+
+} // namespace
+} // namespace brenvik

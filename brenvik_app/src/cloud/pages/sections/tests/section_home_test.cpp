@@ -431,11 +431,14 @@ TEST_F(SectionHomeHeld, KeysFocusAndTabs) {
     tick(15s);
     ASSERT_TRUE(idle());
     EXPECT_TRUE(state->showTables());
-    // Tab moves from the refresh button to the tabs, in reading order.
+    // Tab moves from the refresh button to the owner's receipt button, then to the tabs, in reading order.
     QQuickItem* refresh = item(QStringLiteral("section-refresh"));
     ASSERT_TRUE(refresh);
     refresh->forceActiveFocus(Qt::TabFocusReason);
-    QQuickItem* next = refresh->nextItemInFocusChain(true);
+    QQuickItem* receipt = refresh->nextItemInFocusChain(true);
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->objectName(), QStringLiteral("section-add-from-receipt"));
+    QQuickItem* next = receipt->nextItemInFocusChain(true);
     ASSERT_TRUE(next);
     EXPECT_EQ(next->objectName(), QStringLiteral("orders-tab-deliveries"));
     EXPECT_EQ(next->nextItemInFocusChain(true)->objectName(), QStringLiteral("orders-tab-tables"));
