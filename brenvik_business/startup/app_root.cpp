@@ -3,11 +3,28 @@
 #include "brenvik_business/main_window.h"
 
 #include "brenvik_app/src/accounts/accounts_controller.h"
+#include "brenvik_app/src/cloud/deliveries/tracking/driver_duty_keeper.h"
+#include "brenvik_app/src/cloud/deliveries/tracking/location_source.h"
 #include "brenvik_app/src/cloud/mode/cloud_mode_page.h"
 #include "brenvik_app/src/cloud/mode/email_link_page.h"
 #include "brenvik_app/src/gates/gate_pages.h"
+#include "brenvik_app/src/root/cloud_session_port.h"
+#include "brenvik_app/src/root/driver_duty_port.h"
 
 namespace brenvik {
+namespace {
+
+// The driver's location sharing follows the root's cloud session.
+class KeeperDutyPort : public DriverDutyPort {
+public:
+    // Hand-over reports carry the driver's position from now on.
+    KeeperDutyPort() { installDutyPosition(); }
+    void watch(CloudSessionPort* session) override {
+        DriverDutyKeeper::watch(session ? session->session() : nullptr);
+    }
+};
+
+} // namespace
 
 AppRoot::AppRoot(MainWindow& window, StateOptions options)
     : _window(window)
@@ -36,6 +53,8 @@ void AppRoot::run(const StartupContext& context) {
     // The cloud client's accounts controller, unless the caller brings its own.
     if (!options.makeAccounts)
         options.makeAccounts = AccountsController::factory();
+    if (!options.driverDuty)
+        options.driverDuty = std::make_shared<KeeperDutyPort>();
     _state = std::make_unique<BrenvikAppState>(std::move(prefs), region, nullptr, std::move(options));
     _state->start();
     _window.showRoot(QUrl(rootPage),

@@ -7,6 +7,7 @@
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/auth.h"
 #include "brenvik_app/src/cloud/cloud_tab.h"
+#include "brenvik_app/src/cloud/deliveries/navigation/phone_routing.h"
 #include "brenvik_app/src/cloud/purchase/browser.h"
 #include "brenvik_app/src/cloud/purchase/checkout_return.h"
 #include "brenvik_app/src/cloud/session.h"
@@ -20,6 +21,7 @@
 #include "brenvik_environment/server_region.h"
 #include "brenvik_observability/app_monitoring.h"
 #include "brenvik_remote_ui/testing/remote_engine.h"
+#include "brenvik_routing/src/straight_line_routing.h"
 #include "harlune/testing/quiet_state_options.h"
 #include "harlune_ui/state/data_api.h"
 #include "harlune_ui/testing/window_driver.h"
@@ -1490,6 +1492,57 @@ TEST(StartupProgram, TheSettingsReportsRowOpensTheManagerReportsOfTheBusinessApp
     ASSERT_EQ(cards.size(), 4);
     EXPECT_TRUE(reports->property("canAsk").toBool());
     program->shot(QStringLiteral("startup-cloud-manager-reports"));
+}
+
+// The Team page's "Drivers on duty" opens the drivers page of the business, with a driver the cloud has on
+// duty.
+TEST(StartupProgram, TheTeamPagesDriversOnDutyShowsADriverTheCloudHasOnDuty) {
+    testing::RemoteEngine remote;
+    remote.cloud().control(
+        "POST", QStringLiteral("/_standin/drivers"),
+        Json{{"business", "biz_bakery"},
+             {"drivers", Json::array({Json{{"id", "site-7"},
+                                           {"name", "Dan Rider"},
+                                           {"position", Json{{"lat", 53.958}, {"lng", -1.08}}}}})}});
+    // Arrival times by the straight line, so the run asks no outside router.
+    struct StraightLineTimes {
+        PhoneRoutingFactory saved = makePhoneRouting;
+        StraightLineTimes() {
+            makePhoneRouting = [] { return std::make_shared<StraightLineRouting>(1.3, 45.0); };
+        }
+        ~StraightLineTimes() { makePhoneRouting = saved; }
+    } straightLine;
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    ASSERT_NO_FATAL_FAILURE(openMyBusinessWithItsOverview(*program));
+    // The dashboard above the tiles fills in on its own and moves them: press the Staff tile once it stays
+    // put.
+    QRectF lastBox;
+    int stillFor = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QQuickItem* tile = program->shown(QStringLiteral("hub-team"));
+            if (!tile)
+                return false;
+            const QRectF box = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+            stillFor = box == lastBox ? stillFor + 1 : 0;
+            lastBox = box;
+            return stillFor >= 20;
+        },
+        60s));
+    ASSERT_NO_FATAL_FAILURE(pressHubTile(*program, QStringLiteral("hub-team")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("team-page")));
+    const bool offered = program->waitShown(QStringLiteral("team-drivers"));
+    if (!offered)
+        program->shot(QStringLiteral("startup-cloud-team-no-drivers-entry"));
+    ASSERT_TRUE(offered);
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("team-drivers")));
+    const bool carded =
+        waitUntil([&] { return program->shown(QStringLiteral("driver-site-7")) != nullptr; }, 30s);
+    if (!carded)
+        program->shot(QStringLiteral("startup-cloud-drivers-missing"));
+    ASSERT_TRUE(carded);
+    program->shot(QStringLiteral("startup-cloud-drivers"));
 }
 
 } // namespace

@@ -32,6 +32,8 @@ qint64 readNumber(const QString& text, qsizetype& at) {
 
 std::vector<LatLng> decodePolyline6(const QString& encoded) {
     std::vector<LatLng> points;
+    // Every point takes at least two characters: one allocation instead of a growing series.
+    points.reserve(std::size_t(encoded.size() / 2));
     qsizetype at = 0;
     qint64 lat = 0;
     qint64 lng = 0;

@@ -1,7 +1,13 @@
 #include "brenvik_routing/src/polyline6.h"
+#include "platform/json/json.h"
+#include "platform/process/run_and_capture.h"
+#include "platform/testing/run_task.h"
+
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace brenvik {
@@ -51,6 +57,54 @@ TEST(Polyline6, ALongRunOfContinuationCharactersNeitherHangsNorOverflows) {
     const std::vector<LatLng> points = decodePolyline6(text);
     ASSERT_EQ(points.size(), 1u);
     EXPECT_TRUE(std::isfinite(points[0].lat));
+}
+
+// The reference encoder (python3-polyline) at precision 6, from Debian's own Python.
+QString pythonPolyline6(const std::vector<LatLng>& points) {
+    Json list = Json::array();
+    for (const LatLng& point : points)
+        list.push_back(Json::array({point.lat, point.lng}));
+    platform::ProcessCommand command;
+    command.program = QStringLiteral("/usr/bin/python3");
+    command.arguments = {
+        QStringLiteral("-c"),
+        QStringLiteral("import json, polyline, sys\n"
+                       "print(polyline.encode([tuple(p) for p in json.loads(sys.argv[1])], 6))"),
+        platform::dumpJsonQ(list)};
+    const platform::CapturedRun run = platform::testing::runTask(
+        platform::runAndCapture(command, std::chrono::seconds(20)), std::chrono::seconds(30));
+    EXPECT_TRUE(run.exit.succeeded()) << run.standardError.toStdString();
+    return QString::fromLatin1(run.standardOutput).trimmed();
+}
+
+TEST(Polyline6, DecodesWhatTheReferenceEncoderWrites) {
+    QRandomGenerator random(20270102);
+    for (int round = 0; round < 8; ++round) {
+        std::vector<LatLng> points;
+        const int count = 1 + int(random.bounded(200));
+        // Rounds alternate between a town's worth of small steps and jumps across the whole globe.
+        const bool wide = round % 2 == 1;
+        LatLng at{random.bounded(170.0) - 85, random.bounded(358.0) - 179};
+        for (int i = 0; i < count; ++i) {
+            if (wide) {
+                at = {random.bounded(180.0) - 90, random.bounded(360.0) - 180};
+            } else {
+                at.lat = std::clamp(at.lat + random.bounded(0.02) - 0.01, -90.0, 90.0);
+                at.lng = std::clamp(at.lng + random.bounded(0.02) - 0.01, -180.0, 180.0);
+            }
+            points.push_back({std::round(at.lat * 1e6) / 1e6, std::round(at.lng * 1e6) / 1e6});
+        }
+        const QString encoded = pythonPolyline6(points);
+        ASSERT_FALSE(encoded.isEmpty());
+        const std::vector<LatLng> decoded = decodePolyline6(encoded);
+        ASSERT_EQ(decoded.size(), points.size()) << round;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            EXPECT_NEAR(decoded[i].lat, points[i].lat, 1e-9) << round << " " << i;
+            EXPECT_NEAR(decoded[i].lng, points[i].lng, 1e-9) << round << " " << i;
+        }
+        // Every cut inside the last number leaves a text that ends half way.
+        EXPECT_THROW(decodePolyline6(encoded.left(encoded.size() - 1)), PolylineFormatError) << round;
+    }
 }
 
 } // namespace

@@ -5,3 +5,6 @@ list(APPEND cloud_sources
 list(APPEND cloud_tests
     tests/webauthn_json_test.cpp
     tests/device_sign_in_test.cpp)
+# The read step of the biometric sign-in vault.
+list(APPEND cloud_tests
+    tests/biometric_vault_test.cpp)

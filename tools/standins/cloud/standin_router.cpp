@@ -38,6 +38,9 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addHubControlRoute(router, state);
         addInPersonControlRoutes(router, state);
         addDeliveriesControlRoutes(router, state);
+        addDriverControlRoutes(router, state);
+        addDriverPayControlRoutes(router, state);
+        addTeamChatControlRoutes(router, state);
         addSetupControlRoute(router, state);
         addHubSettingsControlRoute(router, state);
         addOrderAlertControlRoute(router, state);
@@ -105,6 +108,9 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addRpcSideRoutes(routes, state, host);
     addInPersonRoutes(routes, state, host);
     addDeliveriesRoutes(routes, state);
+    addDriverRoutes(routes, state);
+    addDriverPayRoutes(routes, state);
+    addTeamChatRoutes(routes, state);
     addHubRoutes(routes, state);
     addCardReaderRoutes(routes, state);
     addHubSettingsRoutes(routes, state);

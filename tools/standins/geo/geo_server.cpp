@@ -57,6 +57,8 @@ Json logEntry(const Request& request, qint64 sequence, Service service) {
 }
 
 Response faultAnswer(const FaultRule& fault) {
+    if (fault.noRoute)
+        return valhallaNoPath(fault.status.value_or(400));
     const QByteArray garbage("\x01\x02not json \xff\xfe{{{[<html>", 24);
     if (fault.garbage)
         return Response(fault.status.value_or(200), garbage, "application/json");
@@ -116,6 +118,12 @@ Response serve(const GeoState& state, const ServicePath& where, const Request& r
         answer.setCompressible(false);
         return answer;
     }
+    case Service::valhalla:
+        if (path != u"/route")
+            return notFound();
+        if (request.method() != "POST")
+            return Response::text(QStringLiteral("Method not allowed"), 405);
+        return valhallaRoute(state.roads, request.body(), state.valhalla);
     case Service::unknown:
         break;
     }
@@ -154,18 +162,41 @@ Response setFault(GeoState& state, const Request& request) {
     const int delay = integer("delayMs").value_or(0);
     const int failFirst = integer("failFirst").value_or(0);
     const Json garbage = body->value("garbage", Json(false));
+    const Json noRoute = body->value("noRoute", Json(false));
     if (fault.path.isEmpty() || !fault.path.startsWith(u'/') ||
         (fault.status && (*fault.status < 100 || *fault.status > 599)) || delay < 0 || failFirst < 0 ||
-        !garbage.is_boolean())
+        !garbage.is_boolean() || !noRoute.is_boolean())
         return badControl("the path must start with '/', status lie in 100..599, delayMs and failFirst be "
-                          "whole numbers from 0, garbage be true or false");
+                          "whole numbers from 0, garbage and noRoute be true or false");
     fault.delayMs = delay;
     fault.failFirst = failFirst;
     fault.garbage = garbage.get<bool>();
+    fault.noRoute = noRoute.get<bool>();
     std::erase_if(state.faults, [&](const FaultRule& other) { return other.path == fault.path; });
-    if (fault.status || fault.garbage || fault.delayMs > 0)
+    if (fault.status || fault.garbage || fault.noRoute || fault.delayMs > 0)
         state.faults.push_back(fault);
     return readFaults(state);
+}
+
+Response readValhalla(const GeoState& state) {
+    Json body = Json::object();
+    body["units"] = state.valhalla.units ? Json(utf8(*state.valhalla.units)) : Json();
+    body["alternates"] = state.valhalla.alternates ? Json(*state.valhalla.alternates) : Json();
+    return Response::json(body);
+}
+
+Response setValhalla(GeoState& state, const Request& request) {
+    std::optional<Json> body = platform::parseJson(request.body());
+    const Json units = body && body->is_object() ? body->value("units", Json()) : Json(false);
+    const Json alternates = body && body->is_object() ? body->value("alternates", Json()) : Json(false);
+    if ((!units.is_null() && !units.is_string()) ||
+        (!alternates.is_null() && (!alternates.is_number_integer() || alternates.get<int>() < 0)))
+        return badControl("send {\"units\": \"miles\" or \"kilometers\" or null, \"alternates\": n or null}");
+    state.valhalla.units =
+        units.is_string() ? std::optional<QString>(platform::stringOf(units)) : std::nullopt;
+    state.valhalla.alternates =
+        alternates.is_null() ? std::nullopt : std::optional<int>(alternates.get<int>());
+    return readValhalla(state);
 }
 
 Response control(GeoState& state, const Request& request) {
@@ -174,6 +205,7 @@ Response control(GeoState& state, const Request& request) {
     if (path == u"/_geo/reset") {
         state.log = Json::array();
         state.faults.clear();
+        state.valhalla = {};
         Json body = Json::object();
         body["ok"] = true;
         return Response::json(body);
@@ -184,6 +216,15 @@ Response control(GeoState& state, const Request& request) {
         else if (method != "GET")
             return Response::text(QStringLiteral("Method not allowed"), 405);
         return Response::json(state.log);
+    }
+    if (path == u"/_geo/valhalla") {
+        if (method == "POST")
+            return setValhalla(state, request);
+        if (method == "DELETE")
+            state.valhalla = {};
+        else if (method != "GET")
+            return Response::text(QStringLiteral("Method not allowed"), 405);
+        return readValhalla(state);
     }
     if (path == u"/_geo/faults") {
         if (method == "POST")
@@ -214,7 +255,8 @@ QCoro::Task<Response> handle(std::shared_ptr<GeoState> state, Request request) {
                 auto wait = pause(std::chrono::milliseconds(acting.delayMs));
                 co_await std::move(wait);
             }
-            answer = acting.status || acting.garbage ? faultAnswer(acting) : serve(*state, where, request);
+            answer = acting.status || acting.garbage || acting.noRoute ? faultAnswer(acting)
+                                                                       : serve(*state, where, request);
         } else {
             answer = serve(*state, where, request);
         }
@@ -238,6 +280,7 @@ Json FaultRule::toJson() const {
     fault["status"] = status ? Json(*status) : Json();
     fault["delayMs"] = delayMs;
     fault["garbage"] = garbage;
+    fault["noRoute"] = noRoute;
     fault["failFirst"] = failFirst;
     fault["hits"] = hits;
     return fault;
@@ -264,6 +307,8 @@ const char* ServicePath::nameOf(Service service) {
         return "postcodes";
     case Service::tiles:
         return "tiles";
+    case Service::valhalla:
+        return "valhalla";
     case Service::unknown:
         break;
     }
@@ -271,11 +316,10 @@ const char* ServicePath::nameOf(Service service) {
 }
 
 ServicePath ServicePath::of(const QString& path, bool hasFormat) {
-    static const std::pair<const char*, Service> prefixes[] = {{"/photon", Service::photon},
-                                                               {"/nominatim", Service::nominatim},
-                                                               {"/overpass", Service::overpass},
-                                                               {"/postcodes.io", Service::postcodes},
-                                                               {"/tiles", Service::tiles}};
+    static const std::pair<const char*, Service> prefixes[] = {
+        {"/photon", Service::photon},     {"/nominatim", Service::nominatim},
+        {"/overpass", Service::overpass}, {"/postcodes.io", Service::postcodes},
+        {"/tiles", Service::tiles},       {"/valhalla", Service::valhalla}};
     for (const auto& [prefix, service] : prefixes) {
         const QString text = QString::fromLatin1(prefix);
         if (path.startsWith(text + u'/'))
@@ -286,6 +330,8 @@ ServicePath ServicePath::of(const QString& path, bool hasFormat) {
     static const QRegularExpression tile(QStringLiteral("^/\\d+/\\d+/\\d+\\.png$"));
     if (path == u"/api/interpreter")
         return {Service::overpass, path};
+    if (path == u"/route")
+        return {Service::valhalla, path};
     if (path == u"/api" || path == u"/api/")
         return {Service::photon, path};
     if (path == u"/search" || path == u"/search.php")

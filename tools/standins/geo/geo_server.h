@@ -3,6 +3,8 @@
 #include "platform/http/router.h"
 #include "platform/json/json.h"
 #include "tools/standins/geo/geo_fixture.h"
+#include "tools/standins/geo/road_network.h"
+#include "tools/standins/geo/valhalla_service.h"
 
 #include <QString>
 
@@ -18,6 +20,8 @@ struct FaultRule {
     std::optional<int> status;
     int delayMs = 0;
     bool garbage = false;
+    // Valhalla's "No path could be found", with `status` (400 unless given).
+    bool noRoute = false;
     // 0: acts on every matching request; n: on the next n only.
     int failFirst = 0;
     int hits = 0;
@@ -28,9 +32,12 @@ struct FaultRule {
 
 struct GeoState {
     explicit GeoState(Fixture data)
-        : fixture(std::move(data)) {}
+        : fixture(std::move(data))
+        , roads(fixture) {}
 
     Fixture fixture;
+    RoadNetwork roads;
+    ValhallaOverride valhalla;
     Json log = Json::array();
     std::vector<FaultRule> faults;
     qint64 sequence = 0;
@@ -41,7 +48,7 @@ struct GeoState {
 
 // Which service a path belongs to and the path within it ("/photon/api/" gives photon and "/api/").
 struct ServicePath {
-    enum class Service { photon, nominatim, overpass, postcodes, tiles, unknown };
+    enum class Service { photon, nominatim, overpass, postcodes, tiles, valhalla, unknown };
     Service service = Service::unknown;
     QString inner;
 

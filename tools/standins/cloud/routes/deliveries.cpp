@@ -13,6 +13,7 @@
 #include "tools/standins/cloud/control/standin_gate.h"
 #include "tools/standins/cloud/outbox.h"
 #include "tools/standins/cloud/request_body.h"
+#include "tools/standins/cloud/routes/delivery_drivers.h"
 #include "tools/standins/cloud/routes/delivery_evidence.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/sessions.h"
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -163,6 +165,42 @@ bool hasEvidencePhoto(qint64 app, const QString& order) {
         if (key.app == app && key.order == order)
             return true;
     return false;
+}
+
+qint64 changeDutyDriver(const QString& business, const QString& driver, const DutyDriverChange& change) {
+    deliveries_routes::BusinessDrivers& laid = deliveries_routes::allDrivers()[business];
+    auto found = std::find_if(laid.drivers.begin(), laid.drivers.end(),
+                              [&](const deliveries_routes::LaidDriver& each) { return each.id == driver; });
+    if (change.onDuty && !*change.onDuty) {
+        if (found != laid.drivers.end())
+            laid.drivers.erase(found);
+        return 0;
+    }
+    if (change.onDuty) {
+        if (!laid.laid) {
+            laid.laid = true;
+            laid.drivers.clear();
+            found = laid.drivers.end();
+        }
+        if (found == laid.drivers.end()) {
+            deliveries_routes::LaidDriver added;
+            added.id = driver;
+            added.name = change.name;
+            added.onDutySince = change.since;
+            laid.drivers.push_back(std::move(added));
+            found = laid.drivers.end() - 1;
+        }
+        found->onDuty = true;
+        found->until = change.until;
+    }
+    if (found == laid.drivers.end())
+        return 0;
+    if (change.lat && change.lng) {
+        found->position = deliveries_routes::Point{*change.lat, *change.lng};
+        found->positionAt = change.positionAt;
+        found->stale = false;
+    }
+    return qint64(found->stops.size());
 }
 
 void clearEvidencePhotos(const QString& business) {

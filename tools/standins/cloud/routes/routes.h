@@ -282,6 +282,17 @@ void addDeliveriesRoutes(CloudRoutes& routes, CloudState& state);
 // The control routes "/_standin/drivers" (POST lays, DELETE forgets), "/move" and "/photo". Added with the
 // control prefix only.
 void addDeliveriesControlRoutes(platform::http::Router& router, CloudState& state);
+// The driver's own duty "/api/t/{tenant}/driver/duty" (GET, PUT) and positions "/driver/positions", which
+// move the driver on "/drivers" and "/deliveries/live".
+void addDriverRoutes(CloudRoutes& routes, CloudState& state);
+void addDriverControlRoutes(platform::http::Router& router, CloudState& state);
+// The drivers' pay of a day and the pay rules "/api/t/{tenant}/drivers/pay" (GET, PUT).
+void addDriverPayRoutes(CloudRoutes& routes, CloudState& state);
+void addDriverPayControlRoutes(platform::http::Router& router, CloudState& state);
+// The team chat: "/api/t/{tenant}/drivers/{driver}/messages", "/driver/messages" and
+// "/driver/orders/{app}/{order}/messages", each with "/read", "/voice" and "/{id}/voice".
+void addTeamChatRoutes(CloudRoutes& routes, CloudState& state);
+void addTeamChatControlRoutes(platform::http::Router& router, CloudState& state);
 // The business hub's card readers "/api/t/{tenant}/card-readers" and stamp cards
 // "/api/t/{tenant}/growth/stamp-cards", and the control route "/_standin/hub" that lays their answers.
 void addHubRoutes(CloudRoutes& routes, CloudState& state);

@@ -172,6 +172,7 @@ QVariantMap TeamPageModel::words() const {
     };
     return {
         {QStringLiteral("title"), say(u"تیم", "Team")},
+        {QStringLiteral("driversOnDuty"), say(u"رانندگان سر کار", "Drivers on duty")},
         {QStringLiteral("subtitle"), say(u"مدیر، مدیر رستوران شماست. "
                                          "مالکان انتخاب می‌کنند که "
                                          u"مدیران "

@@ -16,11 +16,20 @@ Item {
     property var session: null
     // "en", "fa" or "faDigits"; empty: the localisation above.
     property string wording: ""
+    // The page host that opened the page (openHubPage); without one the drivers on duty are not offered.
+    property var pages: null
     readonly property alias model: team
     readonly property var words: team.words
     readonly property string arrangement: team.arrangementFor(list.inner)
     implicitWidth: 1100
     implicitHeight: 900
+
+    // The drivers on duty of the current workspace, on the host's stack (the drivers module's page).
+    function openDrivers() {
+        root.pages.openHubPage("", Qt.createComponent("qrc:/Brenvik/Drivers/DriversPage.qml"),
+                               { session: root.session, wording: root.wording !== "" ? root.wording : "en" }, 0,
+                               null, true)
+    }
 
     TeamPageModel {
         id: team
@@ -54,6 +63,13 @@ Item {
                     Layout.fillWidth: true
                     title: root.words.title
                     subtitle: root.words.subtitle
+                }
+                Btn {
+                    objectName: "team-drivers"
+                    visible: root.pages !== null && root.session !== null && root.session.workspaceId !== ""
+                    iconName: "local_shipping"
+                    label: root.words.driversOnDuty
+                    press: () => root.openDrivers()
                 }
                 Text {
                     objectName: "team-error"

@@ -1,12 +1,10 @@
 #include "place_finder.h"
 
+#include "brenvik_app/src/place/app_location.h"
 #include "brenvik_app/src/place/location_permission_ask.h"
 #include "brenvik_app/src/place/positioning_device_position.h"
-#include "brenvik_app/src/place/positioning_location_access.h"
 #include "places_log.h"
 #include "places_words.h"
-
-#include <QCoreApplication>
 
 namespace brenvik {
 
@@ -86,10 +84,10 @@ std::optional<QString> PlaceFinder::message(const QString& wording) const {
 
 std::shared_ptr<PlaceFinder> desktopPlaceFinder() {
     // Made once for the run and kept to its end, so the owner is asked at most once.
-    static const auto access = std::make_shared<PositioningLocationAccess>();
-    static auto* const ask = new LocationPermissionAsk(access, QCoreApplication::instance());
-    static LocationPermissionOnce permission(*ask);
-    return std::make_shared<PlaceFinder>(access, std::make_shared<PositioningDevicePosition>(), permission);
+    // The application's one prompt, shared with the driver's duty.
+    static LocationPermissionOnce permission(*appLocationPermissionAsk());
+    return std::make_shared<PlaceFinder>(appLocationAccess(), std::make_shared<PositioningDevicePosition>(),
+                                         permission);
 }
 
 } // namespace brenvik
