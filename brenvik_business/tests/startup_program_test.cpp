@@ -1496,6 +1496,26 @@ TEST(StartupProgram, TheSettingsReportsRowOpensTheManagerReportsOfTheBusinessApp
 
 // The Team page's "Drivers on duty" opens the drivers page of the business, with a driver the cloud has on
 // duty.
+TEST(StartupProgram, TheRewardsScanSectionOpensTheTillForAnOwner) {
+    testing::RemoteEngine remote;
+    remote.cloud().control("POST", QStringLiteral("/_standin/rewards"),
+                           Json{{"business", "biz_bakery"}, {"enabled", true}});
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    ASSERT_NO_FATAL_FAILURE(openMyBusinessWithItsOverview(*program));
+    // The section is offered once the hub has learnt that rewards scanning is on.
+    ASSERT_NO_FATAL_FAILURE(pressHubTile(*program, QStringLiteral("hub-rewards-scan")));
+    const bool opened = program->waitShown(QStringLiteral("business-rewards-page"));
+    if (!opened)
+        program->shot(QStringLiteral("startup-cloud-rewards-missing"));
+    ASSERT_TRUE(opened);
+    // Nothing stored on this device yet: the page offers the scanner set-up, with the business's cards.
+    const bool loaded = program->waitShown(QStringLiteral("scanner-setup-fold"));
+    program->shot(QStringLiteral("startup-cloud-rewards-page"));
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(program->shown(QStringLiteral("new-stamp-card")) != nullptr);
+}
+
 TEST(StartupProgram, TheTeamPagesDriversOnDutyShowsADriverTheCloudHasOnDuty) {
     testing::RemoteEngine remote;
     remote.cloud().control(

@@ -14,11 +14,10 @@ list(APPEND cloud_sources
     session_sign_in.cpp)
 list(APPEND cloud_tests
     tests/sign_in_requests_test.cpp)
-# Codes and links that prove the person: step-up, e-mail links, phone sign-in, password recovery, the
-# signed-in person's phone and a guest order's e-mail confirmation.
+# Codes and links that prove the person: step-up, e-mail links, phone sign-in, password recovery and the
+# signed-in person's phone.
 list(APPEND cloud_sources
     verification_requests.cpp
-    order_contact_api.cpp order_contact_api.h
     # Reading e-mail links, beside the slots the session takes them from.
     email_link.cpp)
 list(APPEND cloud_tests

@@ -41,6 +41,9 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addDriverControlRoutes(router, state);
         addDriverPayControlRoutes(router, state);
         addTeamChatControlRoutes(router, state);
+        addRewardsControlRoutes(router, state);
+        addOrderContactControlRoutes(router, state);
+        addReferralControlRoutes(router, state);
         addSetupControlRoute(router, state);
         addHubSettingsControlRoute(router, state);
         addOrderAlertControlRoute(router, state);
@@ -111,6 +114,9 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addDriverRoutes(routes, state);
     addDriverPayRoutes(routes, state);
     addTeamChatRoutes(routes, state);
+    addRewardsRoutes(routes, state);
+    addOrderContactRoutes(routes, state);
+    addReferralRoutes(routes, state);
     addHubRoutes(routes, state);
     addCardReaderRoutes(routes, state);
     addHubSettingsRoutes(routes, state);

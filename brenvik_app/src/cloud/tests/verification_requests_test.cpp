@@ -1,7 +1,6 @@
 // The requests that prove a person with a code or a link, against the cloud stand-in: the codes come out
 // of its outbox, as a person reads them from a mail or a text message.
 
-#include "brenvik_app/src/cloud/order_contact_api.h"
 #include "brenvik_app/src/cloud/step_up_settings.h"
 #include "brenvik_app/src/cloud/tests/standin_client.h"
 
@@ -322,37 +321,5 @@ TEST_F(VerificationRequests, OwnPhoneRequestsDoNotAskForAStepUp) {
         answering("GET", QStringLiteral("/api/me/phone"), 403,
                   Json::parse(R"({"error": {"code": "stepup_required", "message": "Confirm it's you."}})")));
     EXPECT_EQ(standinRefusal(api->phoneStatus()).code(), QStringLiteral("stepup_required"));
-    EXPECT_EQ(prompts, 0);
-}
-
-TEST(OrderContactPaths, IdsAreOneSegmentEachAndTheTokenIsTheOnlyQuery) {
-    ControlApi api(QUrl(QStringLiteral("http://127.0.0.1:9")));
-    const HttpOrderContactApi plain(api, "biz_cafe", "12", "A-7", std::nullopt);
-    EXPECT_EQ(plain.emailPath(), QStringLiteral("/api/t/biz_cafe/orders/12/A-7/message-email"));
-    EXPECT_FALSE(plain.tokenQuery());
-
-    const HttpOrderContactApi odd(api, "biz/a", "1 2", "../o?x#", QStringLiteral("tok en"));
-    EXPECT_EQ(odd.emailPath(), QStringLiteral("/api/t/biz%2Fa/orders/1%202/..%2Fo%3Fx%23/message-email"));
-    EXPECT_EQ(odd.tokenQuery(), (QMap<QString, QString>{{"t", "tok en"}}));
-
-    // A dot segment would climb out of the order's path: refused before anything is sent.
-    const HttpOrderContactApi climbing(api, "biz_cafe", "..", "7", std::nullopt);
-    EXPECT_THROW(climbing.emailPath(), ApiException);
-}
-
-TEST_F(VerificationRequests, GuestOrderEmailCodeRequestsCarryTheContactToken) {
-    HttpOrderContactApi contact(*api, "biz_cafe", "12", "A 7", QStringLiteral("guest-token"));
-    // The stand-in has no guest-order routes: what arrives is all this checks.
-    EXPECT_EQ(standinRefusal(contact.requestEmailCode()).status(), 404);
-    const Json request = onlyRecorded();
-    EXPECT_EQ(request.value("method", std::string()), "POST");
-    EXPECT_EQ(request.value("path", std::string()), "/api/t/biz_cafe/orders/12/A 7/message-email");
-    EXPECT_EQ(request.at("body"), Json::object());
-    EXPECT_TRUE(request.at("query").contains("t")) << request.dump();
-
-    EXPECT_EQ(standinRefusal(contact.confirmEmailCode(QStringLiteral("123456"))).status(), 404);
-    const Json confirm = onlyRecorded();
-    EXPECT_EQ(confirm.value("path", std::string()), "/api/t/biz_cafe/orders/12/A 7/message-email/confirm");
-    EXPECT_EQ(keysOf(confirm.at("body")), (std::vector<std::string>{"code"}));
     EXPECT_EQ(prompts, 0);
 }

@@ -1,6 +1,6 @@
-// What the business hub reads of a business beyond its engine: the card readers for payments in person and
-// whether its stamp cards are on. Each business starts from its seeded answer; the control route lays members
-// over it for as long as the process runs.
+// What the business hub reads of a business beyond its engine: the card readers for payments in person. Each
+// business starts from its seeded answer; the control route lays members over it for as long as the process
+// runs. It also turns the business's stamp cards on, which the rewards routes answer.
 
 #include "platform/http/request.h"
 #include "platform/http/response.h"
@@ -12,6 +12,7 @@
 #include "tools/standins/cloud/control/standin_gate.h"
 #include "tools/standins/cloud/request_body.h"
 #include "tools/standins/cloud/routes/card_readers.h"
+#include "tools/standins/cloud/routes/rewards.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/sessions.h"
 
@@ -30,7 +31,6 @@ using platform::http::Response;
 
 struct HubLaid {
     std::optional<Json> cardReaders{};
-    std::optional<bool> stampCards{};
 };
 
 QHash<QString, HubLaid>& hubLaid() {
@@ -75,14 +75,9 @@ Response cardReaders(CloudState& state, const Request& request) {
     return Response::json(cardReadersOf(member.business().id));
 }
 
-Response stampCards(CloudState& state, const Request& request) {
-    const Member member = requireMember(state, request);
-    return Response::json(
-        Json{{"enabled", hubLaid().value(member.business().id).stampCards.value_or(false)}});
-}
-
 // POST "/_standin/hub" {"business", "cardReaders"? (an object whose members replace the seeded ones; null
-// brings the seeded answer back), "stampCards"? (a boolean; null brings false back)}.
+// brings the seeded answer back), "stampCards"? (a boolean; null brings false back: whether rewards scanning
+// is on, as the rewards' stamp cards answer it)}.
 Response controlHub(CloudState& state, const Request& request) {
     const Json body = bodyObject(request);
     const BusinessRecord business = controlBusiness(state, body);
@@ -99,12 +94,12 @@ Response controlHub(CloudState& state, const Request& request) {
         if (!on.is_null() && !on.is_boolean())
             return standinError(400, QStringLiteral("bad_request"),
                                 QStringLiteral("\"stampCards\" must be a boolean or null."));
-        laid.stampCards = on.is_boolean() ? std::optional<bool>(on.get<bool>()) : std::nullopt;
+        layRewardsEnabled(business.id, on.is_boolean() ? std::optional<bool>(on.get<bool>()) : std::nullopt);
     }
     hubLaid().insert(business.id, laid);
     return Response::json(Json{{"business", platform::toStdString(business.id)},
                                {"cardReaders", cardReadersOf(business.id)},
-                               {"stampCards", laid.stampCards.value_or(false)}});
+                               {"stampCards", rewardsEnabled(business.id)}});
 }
 
 QCoro::Task<Response> controlHubRoute(CloudState* state, Request request) {
@@ -123,7 +118,6 @@ Json hubCardReaders(const QString& business) {
 
 void addHubRoutes(CloudRoutes& routes, CloudState& state) {
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/card-readers", cardReaders);
-    addStateRoute(routes, state, "GET", "/api/t/{tenant}/growth/stamp-cards", stampCards);
 }
 
 void addHubControlRoute(platform::http::Router& router, CloudState& state) {

@@ -293,8 +293,20 @@ void addDriverPayControlRoutes(platform::http::Router& router, CloudState& state
 // "/driver/orders/{app}/{order}/messages", each with "/read", "/voice" and "/{id}/voice".
 void addTeamChatRoutes(CloudRoutes& routes, CloudState& state);
 void addTeamChatControlRoutes(platform::http::Router& router, CloudState& state);
-// The business hub's card readers "/api/t/{tenant}/card-readers" and stamp cards
-// "/api/t/{tenant}/growth/stamp-cards", and the control route "/_standin/hub" that lays their answers.
+// The business's rewards "/api/t/{tenant}/growth/stamp-cards" (GET, POST, PUT "/{id}"), "/rewards-scan",
+// "/rewards-sales" (one sale per "sale_key") and "/reward-customers" (+ "/detail").
+void addRewardsRoutes(CloudRoutes& routes, CloudState& state);
+void addRewardsControlRoutes(platform::http::Router& router, CloudState& state);
+// The messages of one order "/api/t/{tenant}/orders/{app}/{order}/messages" (+ "/{id}/accept") and the guest's
+// contact checks "/message-email" and "/message-phone" (+ "/confirm").
+void addOrderContactRoutes(CloudRoutes& routes, CloudState& state);
+void addOrderContactControlRoutes(platform::http::Router& router, CloudState& state);
+// The restaurant referral "/api/market/me/referral", the person's vouchers "/api/market/me/vouchers" and the
+// referral terms "/api/market/growth/conditions".
+void addReferralRoutes(CloudRoutes& routes, CloudState& state);
+void addReferralControlRoutes(platform::http::Router& router, CloudState& state);
+// The business hub's card readers "/api/t/{tenant}/card-readers", and the control route "/_standin/hub" that
+// lays them and whether rewards scanning is on.
 void addHubRoutes(CloudRoutes& routes, CloudState& state);
 void addHubControlRoute(platform::http::Router& router, CloudState& state);
 // Pairing a card reader POST "/api/t/{tenant}/card-readers" {"code", "label"} and forgetting one DELETE

@@ -50,10 +50,10 @@ TEST_F(CloudStandinHubTest, EachBusinessStartsFromItsSeededReadersUntilAnotherAn
 TEST_F(CloudStandinHubTest, StampCardsAreOffUntilTurnedOn) {
     const QString owner = access("acct_owner");
     const QString path = QStringLiteral("/api/t/biz_bakery/growth/stamp-cards");
-    EXPECT_EQ(get(path, owner).json, (Json{{"enabled", false}}));
+    EXPECT_EQ(get(path, owner).json["enabled"], false);
     cloud.control("POST", QStringLiteral("/_standin/hub"),
                   Json{{"business", "biz_bakery"}, {"stampCards", true}});
-    EXPECT_EQ(get(path, owner).json, (Json{{"enabled", true}}));
+    EXPECT_EQ(get(path, owner).json["enabled"], true);
 }
 
 TEST_F(CloudStandinHubTest, OnlyMembersOfTheBusinessReadIt) {

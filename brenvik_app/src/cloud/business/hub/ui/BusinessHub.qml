@@ -11,6 +11,7 @@ import Brenvik.Account
 import Brenvik.Hub
 import Brenvik.Business
 import Brenvik.Deliveries
+import Brenvik.Rewards
 
 // "My business": the business's name, tagline and status pills, the error row with "Try again", the waiting
 // orders, the set-up card, the today dashboard, the tile grid and the folded "More" list, all in one
@@ -59,6 +60,8 @@ FocusScope {
         "hub-billing": {body: billingPage, props: () => ({session: root.session}), ownHeading: true},
         "hub-team": {body: teamPage, props: () => ({session: root.session}), ownHeading: true},
         "hub-devices": {body: devicesScreen, props: () => ({scope: hubData.scope, printStation: root.printStation})},
+        "hub-rewards-scan": {body: rewardsPage, props: () => ({session: root.session, pages: host}), width: 960,
+                             ownHeading: true},
         "hub-grow": {body: growScreen, props: () => ({scope: hubData.scope, hostPages: root.hostPages}), width: 960},
         "hub-websites": {body: websitesScreen, props: () => ({scope: hubData.scope, hostPages: root.hostPages,
                                                                visibility: visibility})},
@@ -361,7 +364,11 @@ FocusScope {
     }
     Component {
         id: growScreen
-        GrowScreen {}
+        GrowScreen { inviteCard: Component { BusinessInviteCard {} } }
+    }
+    Component {
+        id: rewardsPage
+        BusinessRewardsPage {}
     }
     // The settings screen gives each page it opens the business's scope and tenant besides the session.
     Component {

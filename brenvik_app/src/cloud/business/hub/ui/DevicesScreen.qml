@@ -7,6 +7,7 @@ import Brenvik.Settings
 import Brenvik.Printing
 import Brenvik.Hub
 import Brenvik.PayInPerson
+import Brenvik.Rewards
 
 // The business's shared devices: device accounts, printers, card readers, this device's rewards scanner and
 // the dining-room screen, each group only where DevicesScreenState says it applies.
@@ -48,6 +49,21 @@ Item {
                                {"session": st.session, "tenant": st.tenant, "wording": root.wording,
                                 "app": st.app},
                                720, () => st.fill(), true)
+    }
+
+    // The rewards page opened for the scanner set-up; the row's line is read again once it closes.
+    function openRewardsScanner() {
+        if (!root.pages)
+            return
+        root.pages.openHubPage(root.words.scannerRow, rewardsBody,
+                               {"session": st.session, "tenant": st.tenant, "wording": root.wording,
+                                "openSetup": true, "pages": root.pages},
+                               960, () => st.fill(), true)
+    }
+
+    Component {
+        id: rewardsBody
+        BusinessRewardsPage {}
     }
 
     Component {
@@ -116,13 +132,13 @@ Item {
             Layout.fillWidth: true
             visible: st.scannerShown
             title: root.words.scanners
-            // The business rewards page is not part of this build: the row tells how this device scans, and
-            // opens nothing.
+            // The row tells how this device scans and opens the rewards page with the scanner set-up first.
             Tile {
                 objectName: "devices-scanner"
                 title: root.words.scannerRow
                 subtitle: st.scannerText
                 noDivider: true
+                tap: () => root.openRewardsScanner()
                 leading: Component { HubBadge { iconName: "photo_camera" } }
             }
         }

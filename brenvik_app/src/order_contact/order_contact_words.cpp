@@ -1,0 +1,131 @@
+#include "brenvik_app/src/order_contact/order_contact_words.h"
+
+#include "brenvik_app/src/views/word_twins.h"
+#include "brenvik_environment/api_exception.h"
+
+namespace brenvik {
+
+namespace {
+
+// The Persian texts are long lines that clang-format cannot settle on.
+// clang-format off
+const WordTable& orderContactWords() {
+    static const WordTable table{
+        {QStringLiteral("invalidCode"),
+         {u"That code is incorrect or expired. Ask for a new code.",
+          u"این کد نادرست است یا منقضی شده است. کد تازه‌ای "
+          u"بخواهید."}},
+        {QStringLiteral("wait"),
+         {u"Please wait before trying again.", u"لطفاً پیش از تلاش دوباره کمی صبر کنید."}},
+        {QStringLiteral("unavailable"),
+         {u"Verification is unavailable. Please try again later.",
+          u"تأیید اکنون در دسترس نیست. لطفاً بعداً دوباره امتحان کنید."}},
+        {QStringLiteral("closed"),
+         {u"Contact is closed for this order.", u"تماس برای این سفارش بسته شده است."}},
+        {QStringLiteral("loadFailed"),
+         {u"Messages couldn’t be loaded. Please refresh to try again.",
+          u"پیام‌ها بارگیری نشدند. برای تلاش دوباره تازه‌سازی "
+          u"کنید."}},
+        {QStringLiteral("actionFailed"),
+         {u"That didn’t go through. Please try again.", u"انجام نشد. لطفاً دوباره امتحان کنید."}},
+        {QStringLiteral("payment_pending"),
+         {u"The changes are approved. Pay the difference to complete them; your original order still stands "
+          u"until then.",
+          u"تغییرها تأیید شد. برای کامل شدن آن‌ها تفاوت را بپردازید؛ تا آن زمان سفارش اصلی شما "
+          u"برقرار "
+          u"است."}},
+        {QStringLiteral("applied"), {u"Your order has been amended.", u"سفارش شما اصلاح شد."}},
+        {QStringLiteral("notApplied"),
+         {u"The changes were not applied. Your original order still stands.",
+          u"تغییرها اعمال نشد. سفارش اصلی شما برقرار است."}},
+        {QStringLiteral("requested"),
+         {u"Waiting for the restaurant to accept or decline your changes. Your original order still stands.",
+          u"در انتظار پذیرش یا رد تغییرها از سوی رستوران. سفارش اصلی شما برقرار است."}},
+        {QStringLiteral("reconciling"),
+         {u"Your changes are being reconciled. Do not send another request.",
+          u"تغییرهای شما در حال بررسی است. درخواست دیگری نفرستید."}},
+        {QStringLiteral("emailTitle"),
+         {u"Get order messages by email", u"دریافت پیام‌های سفارش با ایمیل"}},
+        {QStringLiteral("textTitle"),
+         {u"Get order messages by text", u"دریافت پیام‌های سفارش با پیامک"}},
+        {QStringLiteral("emailExplain"),
+         {u"Verify the email you gave with this order. Replies stay on this page.",
+          u"ایمیلی را که با این سفارش دادید تأیید کنید. پاسخ‌ها در همین "
+          u"صفحه "
+          u"می‌مانند."}},
+        {QStringLiteral("textExplain"),
+         {u"Verify the phone number you gave with this order. Replies stay on this page.",
+          u"شماره تلفنی را که با این سفارش دادید تأیید کنید. پاسخ‌ها در همین "
+          u"صفحه "
+          u"می‌مانند."}},
+        {QStringLiteral("emailSent"),
+         {u"Check your email for a code. It expires in 10 minutes.",
+          u"کد را در ایمیلتان ببینید. اعتبار کد ۱۰ دقیقه است."}},
+        {QStringLiteral("textSent"),
+         {u"Check your texts for a code. It expires in 10 minutes.",
+          u"کد را در پیامکهایتان ببینید. اعتبار کد ۱۰ دقیقه است."}},
+        {QStringLiteral("emailCodeLabel"), {u"Email code", u"کد ایمیل"}},
+        {QStringLiteral("textCodeLabel"), {u"Text code", u"کد پیامک"}},
+        {QStringLiteral("emailVerify"), {u"Verify email", u"تأیید ایمیل"}},
+        {QStringLiteral("textVerify"), {u"Verify phone", u"تأیید تلفن"}},
+        {QStringLiteral("emailRequest"), {u"Send email code", u"ارسال کد ایمیل"}},
+        {QStringLiteral("textRequest"), {u"Send text code", u"ارسال کد پیامک"}},
+        {QStringLiteral("requestAgain"), {u"Send another code", u"ارسال کدی دیگر"}},
+        {QStringLiteral("codeHelp"),
+         {u"Enter the six-digit code to verify.",
+          u"برای تأیید، کد شش‌رقمی را وارد کنید."}},
+    };
+    return table;
+}
+// clang-format on
+
+} // namespace
+
+QString orderContactWord(const QString& name, const QString& wording) {
+    return twinText(orderContactWords(), name, wording);
+}
+
+QString contactErrorText(const QString& wording, const std::exception_ptr& error, bool loading) {
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const ApiException& refusal) {
+        const QString code = refusal.code();
+        if (code == u"invalid_code")
+            return orderContactWord(QStringLiteral("invalidCode"), wording);
+        if (refusal.status() == 429)
+            return orderContactWord(QStringLiteral("wait"), wording);
+        if (code == u"email_unavailable" || code == u"sms_unavailable")
+            return orderContactWord(QStringLiteral("unavailable"), wording);
+        if (code == u"order_contact_closed")
+            return orderContactWord(QStringLiteral("closed"), wording);
+    } catch (...) {
+    }
+    return orderContactWord(loading ? QStringLiteral("loadFailed") : QStringLiteral("actionFailed"), wording);
+}
+
+QString proposalStatusText(const QString& wording, const Json& answer) {
+    const Json status = answer.is_object() ? answer.value("status", Json()) : Json();
+    const std::string text = status.is_string() ? status.get<std::string>() : std::string();
+    if (text == "payment_pending" || text == "applied" || text == "requested")
+        return orderContactWord(QString::fromStdString(text), wording);
+    if (text == "declined" || text == "expired")
+        return orderContactWord(QStringLiteral("notApplied"), wording);
+    return orderContactWord(QStringLiteral("reconciling"), wording);
+}
+
+std::optional<QUrl> contactPaymentLink(const Json& answer) {
+    if (!answer.is_object())
+        return std::nullopt;
+    for (const char* key : {"checkout_url", "payment_url"}) {
+        const Json value = answer.value(key, Json());
+        if (!value.is_string())
+            continue;
+        const QUrl url(QString::fromStdString(value.get<std::string>()), QUrl::StrictMode);
+        if (url.isValid() && url.scheme() == u"https" && !url.host().isEmpty())
+            return url;
+    }
+    return std::nullopt;
+}
+
+} // namespace brenvik
