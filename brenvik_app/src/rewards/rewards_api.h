@@ -13,7 +13,8 @@ namespace brenvik {
 class ControlApi;
 
 // The business's rewards at the cloud: stamp cards, the till's scan and sales, reward customers. Every path
-// lies under "/api/t/" + tenant + "/growth/"; failures are the ApiException of ControlApi.send. Keeps no state.
+// lies under "/api/t/" + tenant + "/growth/"; failures are the ApiException of ControlApi.send. Keeps no
+// state.
 class RewardsApi {
 public:
     explicit RewardsApi(ControlApi& api)

@@ -297,8 +297,8 @@ void addTeamChatControlRoutes(platform::http::Router& router, CloudState& state)
 // "/rewards-sales" (one sale per "sale_key") and "/reward-customers" (+ "/detail").
 void addRewardsRoutes(CloudRoutes& routes, CloudState& state);
 void addRewardsControlRoutes(platform::http::Router& router, CloudState& state);
-// The messages of one order "/api/t/{tenant}/orders/{app}/{order}/messages" (+ "/{id}/accept") and the guest's
-// contact checks "/message-email" and "/message-phone" (+ "/confirm").
+// The messages of one order "/api/t/{tenant}/orders/{app}/{order}/messages" (+ "/{id}/accept") and the
+// guest's contact checks "/message-email" and "/message-phone" (+ "/confirm").
 void addOrderContactRoutes(CloudRoutes& routes, CloudState& state);
 void addOrderContactControlRoutes(platform::http::Router& router, CloudState& state);
 // The restaurant referral "/api/market/me/referral", the person's vouchers "/api/market/me/vouchers" and the
