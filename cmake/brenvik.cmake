@@ -298,3 +298,67 @@ function(brenvik_fuzzer name)
         set_tests_properties(fuzz_${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
     endif()
 endfunction()
+
+# brenvik_fragment_library(NAME PREFIX prefix URI uri TESTS program AREAS ... DEPS ... IMPORTS ...
+#                          [INCLUDE_FOLDERS ...])
+# A UI library made of areas, called from <folder>/ui/CMakeLists.txt, where qt_add_qml_module wants the
+# library and its QML module. Each area's fragment <folder>/<area>.cmake appends to <prefix>_sources and
+# <prefix>_tests (named from <folder>), <prefix>_qml (named from ui/), <prefix>_deps (which start as DEPS),
+# <prefix>_test_deps and <prefix>_after: functions the fragment defers until the library and its tests exist
+# (benchmarks, definitions), which run in here and so see <prefix>_dir and what the fragments set. The
+# fragments are included here, not in the caller's scope, so those calls find their variables. The test
+# program starts the cloud stand-in and saves its pictures in <prefix>_pngs. INCLUDE_FOLDERS are subfolders
+# of <folder> whose headers the generated type registration includes by their bare names.
+function(brenvik_fragment_library fragments_NAME)
+    cmake_parse_arguments(fragments "" "PREFIX;URI;TESTS" "AREAS;DEPS;IMPORTS;INCLUDE_FOLDERS" ${ARGN})
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Gui Qml Quick QuickControls2 Test)
+    # Beside the engine UI's modules, so the QML tools find the kit and the modules these views import.
+    set(QT_QML_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/harlune_ui/qml)
+
+    set(fragments_dir ${CMAKE_CURRENT_SOURCE_DIR}/..)
+    set(${fragments_PREFIX}_dir ${fragments_dir})
+    set(${fragments_PREFIX}_sources)
+    set(${fragments_PREFIX}_qml)
+    set(${fragments_PREFIX}_tests)
+    set(${fragments_PREFIX}_deps ${fragments_DEPS})
+    set(${fragments_PREFIX}_test_deps)
+    set(${fragments_PREFIX}_after)
+    foreach(fragments_area IN LISTS fragments_AREAS)
+        include(${fragments_dir}/${fragments_area}.cmake OPTIONAL)
+    endforeach()
+    if(NOT ${fragments_PREFIX}_sources)
+        return()
+    endif()
+    list(TRANSFORM ${fragments_PREFIX}_sources PREPEND ${fragments_dir}/)
+    list(TRANSFORM ${fragments_PREFIX}_tests PREPEND ${fragments_dir}/)
+
+    brenvik_library(${fragments_NAME}
+        SOURCES ${${fragments_PREFIX}_sources}
+        DEPS ${${fragments_PREFIX}_deps})
+    harlune_ui_qml_module(${fragments_NAME}
+        URI ${fragments_URI}
+        IMPORTS ${fragments_IMPORTS}
+        QML_FILES ${${fragments_PREFIX}_qml})
+    list(TRANSFORM fragments_INCLUDE_FOLDERS PREPEND ${fragments_dir}/)
+    target_include_directories(${fragments_NAME} PRIVATE ${fragments_dir} ${fragments_INCLUDE_FOLDERS})
+    brenvik_generated_objects_without_moc(${fragments_NAME})
+
+    if(${fragments_PREFIX}_tests)
+        brenvik_tests(${fragments_TESTS}
+            SOURCES ${${fragments_PREFIX}_tests}
+            DEPS ${fragments_NAME} harlune_ui_testing platform_testing brenvik_remote_testing
+                 ${${fragments_PREFIX}_test_deps}
+            DEFINITIONS CLOUD_STANDIN_PATH="$<TARGET_FILE:brenvik-cloud-standin>"
+                        CLOUD_STANDIN_FIXTURES="${PROJECT_SOURCE_DIR}/tools/standins/cloud/fixtures"
+                        CLOUD_STANDIN_CONTRACTS="${PROJECT_SOURCE_DIR}/tools/standins/cloud/contract"
+                        PAGE_PNG_DIR="${PROJECT_BINARY_DIR}/${fragments_PREFIX}_pngs"
+                        PAGE_QML_MODULE="${fragments_URI}"
+            CUSTOM_MAIN)
+        # The stand-in is built before the tests that start it.
+        add_dependencies(${fragments_TESTS} brenvik-cloud-standin)
+    endif()
+
+    foreach(fragments_call IN LISTS ${fragments_PREFIX}_after)
+        cmake_language(CALL ${fragments_call})
+    endforeach()
+endfunction()

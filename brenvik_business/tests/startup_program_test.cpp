@@ -370,9 +370,11 @@ void scrollIntoView(QQuickItem* item) {
         auto* content = up->property("contentItem").value<QQuickItem*>();
         if (!content || !up->property("contentY").isValid() || content->parentItem() != up)
             continue;
+        // A list with a header starts above 0 (its originY is negative).
+        const qreal origin = up->property("originY").toReal();
         const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
-        const qreal lowest = std::max(0.0, up->property("contentHeight").toReal() - up->height());
-        up->setProperty("contentY", std::clamp(top - 80.0, 0.0, lowest));
+        const qreal lowest = origin + std::max(0.0, up->property("contentHeight").toReal() - up->height());
+        up->setProperty("contentY", std::clamp(top - 80.0, origin, lowest));
     }
     QCoreApplication::processEvents();
 }
@@ -1494,8 +1496,7 @@ TEST(StartupProgram, TheSettingsReportsRowOpensTheManagerReportsOfTheBusinessApp
     program->shot(QStringLiteral("startup-cloud-manager-reports"));
 }
 
-// The Team page's "Drivers on duty" opens the drivers page of the business, with a driver the cloud has on
-// duty.
+// The hub's rewards section opens the till, whose "Restaurant customers" opens the reward customers.
 TEST(StartupProgram, TheRewardsScanSectionOpensTheTillForAnOwner) {
     testing::RemoteEngine remote;
     remote.cloud().control("POST", QStringLiteral("/_standin/rewards"),
@@ -1514,8 +1515,46 @@ TEST(StartupProgram, TheRewardsScanSectionOpensTheTillForAnOwner) {
     program->shot(QStringLiteral("startup-cloud-rewards-page"));
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(program->shown(QStringLiteral("new-stamp-card")) != nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(pressInSight(*program, QStringLiteral("rewards-customers")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("reward-customers-page")));
+    EXPECT_TRUE(program->waitShown(QStringLiteral("reward-customer-cust_001")));
 }
 
+// The hub's customers section opens the reward customers, whose bar opens the website members and points.
+TEST(StartupProgram, TheCustomersSectionOpensTheRewardCustomersAndTheirBarTheWebsiteMembers) {
+    testing::RemoteEngine remote;
+    remote.cloud().control("POST", QStringLiteral("/_standin/rewards"),
+                           Json{{"business", "biz_bakery"}, {"enabled", true}});
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    ASSERT_NO_FATAL_FAILURE(openMyBusinessWithItsOverview(*program));
+    // The section sits in the folded "More" list.
+    ASSERT_NO_FATAL_FAILURE(pressInSight(*program, QStringLiteral("hub-more")));
+    ASSERT_NO_FATAL_FAILURE(pressInSight(*program, QStringLiteral("hub-customers")));
+    const bool listed = program->waitShown(QStringLiteral("reward-customer-cust_001"));
+    program->shot(QStringLiteral("startup-cloud-reward-customers"));
+    ASSERT_TRUE(listed);
+    ASSERT_NO_FATAL_FAILURE(pressInSight(*program, QStringLiteral("reward-customers-members")));
+    EXPECT_TRUE(program->waitShown(QStringLiteral("customers-list")));
+}
+
+// A viewer gets the short management page, whose customers row opens the reward customers over it.
+TEST(StartupProgram, TheShortManagementPagesCustomersRowOpensTheRewardCustomers) {
+    testing::RemoteEngine remote;
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_viewer"));
+    ASSERT_TRUE(program->started);
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-management")) != nullptr; }, 30s));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-management")));
+    ASSERT_NO_FATAL_FAILURE(pressInSight(*program, QStringLiteral("management-customers")));
+    const bool listed = program->waitShown(QStringLiteral("reward-customer-cust_001"));
+    program->shot(QStringLiteral("startup-cloud-management-customers"));
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(program->shown(QStringLiteral("business-hub")), nullptr);
+}
+
+// The Team page's "Drivers on duty" opens the drivers page of the business, with a driver the cloud has on
+// duty.
 TEST(StartupProgram, TheTeamPagesDriversOnDutyShowsADriverTheCloudHasOnDuty) {
     testing::RemoteEngine remote;
     remote.cloud().control(

@@ -1,7 +1,15 @@
 #include "brenvik_app/src/order_contact/order_contact_words.h"
 
+#include "brenvik_app/l10n/persian_digits.h"
+#include "brenvik_app/src/cloud/money.h"
+#include "brenvik_app/src/cloud/pay_in_person/bill_confirms.h"
 #include "brenvik_app/src/views/word_twins.h"
+#include "brenvik_app/src/views/wordmark.h"
 #include "brenvik_environment/api_exception.h"
+
+#include <QLocale>
+
+#include <cmath>
 
 namespace brenvik {
 
@@ -71,6 +79,27 @@ const WordTable& orderContactWords() {
         {QStringLiteral("emailRequest"), {u"Send email code", u"ارسال کد ایمیل"}},
         {QStringLiteral("textRequest"), {u"Send text code", u"ارسال کد پیامک"}},
         {QStringLiteral("requestAgain"), {u"Send another code", u"ارسال کدی دیگر"}},
+        {QStringLiteral("pageTitle"), {u"Order messages", u"پیام‌های سفارش"}},
+        {QStringLiteral("call"), {u"Call in Brenvik", u"تماس در برنویک"}},
+        {QStringLiteral("refresh"), {u"Refresh", u"تازه‌سازی"}},
+        {QStringLiteral("emailVerified"),
+         {u"Order message email verified", u"ایمیل پیام‌های سفارش تأیید شده است"}},
+        {QStringLiteral("phoneVerified"),
+         {u"Order message phone verified", u"تلفن پیام‌های سفارش تأیید شده است"}},
+        {QStringLiteral("empty"), {u"No messages yet.", u"هنوز پیامی نیست."}},
+        {QStringLiteral("chipAllergies"), {u"Allergies?", u"حساسیت غذایی؟"}},
+        {QStringLiteral("chipLate"), {u"10 min late", u"۱۰ دقیقه تأخیر"}},
+        {QStringLiteral("chipSwap"), {u"Ask about a swap", u"پرسیدن دربارهٔ جایگزینی"}},
+        {QStringLiteral("swapDraft"),
+         {u"We've run out of X — can we swap it for Y?",
+          u"متأسفانه X تمام شده است — می‌توانیم آن را با Y عوض کنیم؟"}},
+        {QStringLiteral("message"), {u"Message", u"پیام"}},
+        {QStringLiteral("send"), {u"Send", u"ارسال"}},
+        {QStringLiteral("accepted"), {u"Accepted", u"پذیرفته شد"}},
+        {QStringLiteral("payDifference"), {u"Pay difference", u"پرداخت تفاوت"}},
+        {QStringLiteral("acceptSwap"), {u"Accept swap", u"پذیرش جایگزینی"}},
+        {QStringLiteral("totalLine"),
+         {u"New total: {total} · Difference: {difference}", u"مبلغ کل جدید: {total} ، تفاوت: {difference}"}},
         {QStringLiteral("codeHelp"),
          {u"Enter the six-digit code to verify.",
           u"برای تأیید، کد شش‌رقمی را وارد کنید."}},
@@ -126,6 +155,46 @@ std::optional<QUrl> contactPaymentLink(const Json& answer) {
             return url;
     }
     return std::nullopt;
+}
+
+QString contactMoneyText(const QString& wording, const Json& pence) {
+    const qint64 value = pence.is_number_integer() ? pence.get<qint64>()
+                         : pence.is_number()       ? std::llround(pence.get<double>())
+                                                   : 0;
+    return isolateLtrIn(wording, moneyExact(value, QStringLiteral("GBP")));
+}
+
+QString contactQuantityText(const QString& wording, const Json& quantity) {
+    if (!quantity.is_number())
+        return {};
+    // The English number pattern (grouped, at most three decimals) in both languages; Persian digits only in
+    // the Persian-digits wording.
+    static const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+    QString text;
+    if (quantity.is_number_integer()) {
+        text = english.toString(quantity.get<qint64>());
+    } else {
+        const double value = quantity.get<double>();
+        text = english.toString(value, 'f', 3);
+        while (text.contains(u'.') && (text.endsWith(u'0') || text.endsWith(u'.')))
+            text.chop(1);
+    }
+    return wording == u"faDigits" ? persianDigits(text) : text;
+}
+
+QString contactItemLine(const QString& wording, const Json& quantity, const QString& name) {
+    const QString line = contactQuantityText(QStringLiteral("en"), quantity) + QStringLiteral(" × ");
+    if (wording != u"faDigits")
+        return line + name;
+    // The name keeps its own digits ("7UP"): only the quantity turns Persian.
+    return persianDigits(line + latinSpan(name));
+}
+
+QString contactTotalLine(const QString& wording, const Json& totalPence, const Json& deltaPence) {
+    // Named slots: the Persian-digits wording would turn numbered ones ("%1") into Persian digits.
+    return orderContactWord(QStringLiteral("totalLine"), wording)
+        .replace(QStringLiteral("{total}"), contactMoneyText(wording, totalPence))
+        .replace(QStringLiteral("{difference}"), contactMoneyText(wording, deltaPence));
 }
 
 } // namespace brenvik

@@ -26,4 +26,19 @@ QString proposalStatusText(const QString& wording, const Json& answer);
 // ever opened.
 std::optional<QUrl> contactPaymentLink(const Json& answer);
 
+// A pence amount (a non-number counts as 0) as pounds with two decimals: "£12.50"; in Persian with Persian
+// digits inside a left-to-right isolate.
+QString contactMoneyText(const QString& wording, const Json& pence);
+
+// A proposed item's quantity by the English number pattern ("1,200", "1.5"), in Persian digits in the
+// Persian-digits wording; empty when it is not a number.
+QString contactQuantityText(const QString& wording, const Json& quantity);
+
+// "2 × Spelt loaf": the quantity (possibly empty) and the name, which keeps its Latin digits in the
+// Persian-digits wording.
+QString contactItemLine(const QString& wording, const Json& quantity, const QString& name);
+
+// "New total: £12.50 · Difference: £1.50", in Persian "مبلغ کل جدید: … ، تفاوت: …".
+QString contactTotalLine(const QString& wording, const Json& totalPence, const Json& deltaPence);
+
 } // namespace brenvik

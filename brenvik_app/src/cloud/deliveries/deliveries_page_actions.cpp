@@ -39,7 +39,7 @@ void DeliveriesPageState::pick(const QString& id) {
 }
 
 void DeliveriesPageState::assign(const QString& id) {
-    if (!_board || _disposed)
+    if (!_board || disposed())
         return;
     const Delivery* delivery = openDelivery(id);
     if (!delivery)
@@ -219,14 +219,14 @@ void DeliveriesPageState::doneWithoutDriver(const QString& id) {
 }
 
 void DeliveriesPageState::openSettings() {
-    if (!_board || _disposed)
+    if (!_board || disposed())
         return;
     if (QObject* settings = makeSettings(*this, this))
         emit settingsRequested(settings);
 }
 
 void DeliveriesPageState::openReport() {
-    if (_disposed)
+    if (disposed())
         return;
     const QPointer<DeliveriesPageState> self(this);
     startAction([](QPointer<DeliveriesPageState> page) -> QCoro::Task<void> {

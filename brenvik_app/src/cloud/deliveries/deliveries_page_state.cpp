@@ -14,7 +14,6 @@
 #include "brenvik_app/src/cloud/session.h"
 #include "harlune_ui/state/app_model.h"
 #include "platform/async/clock.h"
-#include "platform/async/clock_timers.h"
 #include "platform/async/run_showing_error.h"
 #include "platform/async/start_guarded.h"
 #include "platform/core/user_error.h"
@@ -112,17 +111,9 @@ void DeliveriesPageState::setWording(const QString& wording) {
     rebuild();
 }
 
-bool DeliveriesPageState::topRoute() const {
-    return _poll ? _poll->topRoute() : _topRouteBeforeStart;
-}
-
 void DeliveriesPageState::setTopRoute(bool top) {
-    if (top == topRoute())
-        return;
-    _topRouteBeforeStart = top;
-    if (_poll)
-        _poll->setTopRoute(top);
-    emit changed();
+    if (_poll.setTopRoute(top))
+        emit changed();
 }
 
 void DeliveriesPageState::setContext(QQuickItem* context) {
@@ -136,21 +127,9 @@ QString DeliveriesPageState::fixingId() const {
     return _fixing ? deliveryIdText(*_fixing) : QString();
 }
 
-bool DeliveriesPageState::visible() const {
-    return _poll ? _poll->visible() : true;
-}
-
 void DeliveriesPageState::useTimers(platform::ClockTimers* timers, const platform::Clock* clock) {
-    _timers = timers;
+    _poll.useTimers(timers);
     _clock = clock;
-}
-
-platform::ClockTimers& DeliveriesPageState::timers() {
-    if (_timers)
-        return *_timers;
-    if (!_ownTimers)
-        _ownTimers = std::make_unique<platform::ClockTimers>(platform::systemClock());
-    return *_ownTimers;
 }
 
 const platform::Clock& DeliveriesPageState::clock() const {
@@ -200,32 +179,18 @@ DriverControl* DeliveriesPageState::control() {
 }
 
 void DeliveriesPageState::start() {
-    if (_started || _disposed)
-        return;
-    _started = true;
-    const QPointer<DeliveriesPageState> self(this);
-    _poll = new PollWhileVisible(
-        [self] {
-            if (self)
-                self->refresh();
-        },
-        timers(), this);
-    _poll->setTopRoute(_topRouteBeforeStart);
-    refresh();
-    _poll->start();
+    _poll.start();
 }
 
 void DeliveriesPageState::dispose() {
-    if (_disposed)
+    if (disposed())
         return;
-    _disposed = true;
-    if (_poll)
-        _poll->stop();
+    _poll.stop();
     _fixing.reset();
 }
 
 void DeliveriesPageState::refresh() {
-    if (_disposed)
+    if (disposed())
         return;
     platform::startGuarded(this, refreshNow(),
                            [](QString message) { qCWarning(pageLog) << "refresh failed:" << message; });
@@ -233,7 +198,7 @@ void DeliveriesPageState::refresh() {
 
 QCoro::Task<void> DeliveriesPageState::refreshNow() {
     const QPointer<DeliveriesPageState> self(this);
-    if (_disposed)
+    if (disposed())
         co_return;
     if (_session && evidenceOutboxFlush) {
         try {
@@ -334,7 +299,7 @@ void DeliveriesPageState::applyBoard(DeliveryBoard board) {
 }
 
 void DeliveriesPageState::showError(const QString& text) {
-    if (_disposed)
+    if (disposed())
         return;
     _error = text;
     rebuild();

@@ -2,6 +2,7 @@
 
 #include "brenvik_app/src/cloud/deliveries/deliveries_page_host.h"
 #include "brenvik_app/src/cloud/deliveries/live_board.h"
+#include "brenvik_app/src/cloud/deliveries/poll_while_visible.h"
 #include "platform/core/notifier.h"
 
 #include <QPointer>
@@ -29,7 +30,6 @@ class BoardRows;
 class ControlApi;
 class DeliveriesApiHandle;
 class DriverControl;
-class PollWhileVisible;
 
 // The deliveries page's state: the engine's delivery board, the cloud's drivers on duty and live drivers,
 // the selected driver tab, the highlighted delivery and the one whose location is being set, and the lists
@@ -79,7 +79,7 @@ public:
     QObject* engineModel() const;
     void setEngineModel(QObject* model);
     void setWording(const QString& wording);
-    bool topRoute() const;
+    bool topRoute() const { return _poll.topRoute(); }
     void setTopRoute(bool top);
     QQuickItem* context() const { return _context.data(); }
     void setContext(QQuickItem* context);
@@ -91,7 +91,7 @@ public:
     const std::optional<Delivery>& fixingDelivery() const { return _fixing; }
     QString fixingId() const;
     bool dragging() const { return _dragging; }
-    bool visible() const;
+    bool visible() const { return _poll.visible(); }
     const std::optional<LiveBoard>& live() const { return _live; }
     const QVariantMap& view() const { return _view; }
     BoardRows* tabs() const { return _tabs; }
@@ -100,7 +100,7 @@ public:
     BoardRows* finished() const { return _finished; }
     QObject* map() const { return _map; }
     DeliveriesApiHandle* apiHandle();
-    PollWhileVisible& poll() { return *_poll; }
+    PollWhileVisible& poll() { return _poll; }
 
     // The poll's timers and the clock of the drivers' freshness; the system's when null. Before start().
     void useTimers(platform::ClockTimers* timers, const platform::Clock* clock);
@@ -116,7 +116,7 @@ public:
     CloudSession* session() const override;
     QCoro::Task<void> run(std::function<QCoro::Task<void>()> change) override;
     void showError(const QString& text) override;
-    bool alive() const override { return !_disposed; }
+    bool alive() const override { return !disposed(); }
 
     // The first refresh, then polling while the page is visible.
     Q_INVOKABLE void start();
@@ -178,8 +178,8 @@ private:
     void rebuild();
     QVariantMap buildView() const;
     void feedMap();
-    platform::ClockTimers& timers();
     const platform::Clock& clock() const;
+    bool disposed() const { return _poll.stopped(); }
 
     QPointer<CloudSession> _session{};
     QMetaObject::Connection _sessionChanges{};
@@ -202,14 +202,9 @@ private:
     std::optional<QSet<QString>> _onDuty{};
     // The number of the latest refresh started: only its answers are stored.
     qint64 _refreshes = 0;
-    bool _started = false;
-    bool _disposed = false;
-    bool _topRouteBeforeStart = true;
 
-    platform::ClockTimers* _timers = nullptr;
-    std::unique_ptr<platform::ClockTimers> _ownTimers{};
     const platform::Clock* _clock = nullptr;
-    PollWhileVisible* _poll = nullptr;
+    PollWhileVisible _poll{[this] { refresh(); }};
     BoardRows* _tabs = nullptr;
     BoardRows* _notes = nullptr;
     BoardRows* _cards = nullptr;

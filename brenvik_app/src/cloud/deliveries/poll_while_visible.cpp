@@ -1,28 +1,43 @@
 #include "brenvik_app/src/cloud/deliveries/poll_while_visible.h"
 
 #include "brenvik_app/src/cloud/deliveries/deliveries_changed.h"
+#include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
 
 #include <QGuiApplication>
 
 namespace brenvik {
 
-PollWhileVisible::PollWhileVisible(std::function<void()> refresh, platform::ClockTimers& timers,
-                                   QObject* parent)
+PollWhileVisible::PollWhileVisible(std::function<void()> refresh, QObject* parent)
     : QObject(parent)
-    , _refresh(std::move(refresh))
-    , _timers(timers) {}
+    , _refresh(std::move(refresh)) {}
 
 PollWhileVisible::~PollWhileVisible() {
     stop();
 }
 
+void PollWhileVisible::useTimers(platform::ClockTimers* timers) {
+    _timers = timers;
+}
+
+platform::ClockTimers& PollWhileVisible::timers() {
+    if (_timers)
+        return *_timers;
+    if (!_ownTimers)
+        _ownTimers = std::make_unique<platform::ClockTimers>(platform::systemClock());
+    return *_ownTimers;
+}
+
 void PollWhileVisible::start() {
-    if (_mounted)
+    if (_started || _stopped)
         return;
-    _mounted = true;
+    _started = true;
+    _refresh();
+    // The first refresh may have closed the page.
+    if (_stopped)
+        return;
     _changes = connect(&deliveriesChanged(), &platform::Notifier::changed, this, [this] {
-        if (_mounted)
+        if (mounted())
             _refresh();
     });
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -32,27 +47,34 @@ void PollWhileVisible::start() {
 }
 
 void PollWhileVisible::stop() {
-    _mounted = false;
+    _stopped = true;
     disconnect(_changes);
     disconnect(_states);
     if (_timer)
-        _timers.cancel(*std::exchange(_timer, std::nullopt));
+        timers().cancel(*std::exchange(_timer, std::nullopt));
+}
+
+bool PollWhileVisible::setTopRoute(bool top) {
+    if (top == _topRoute)
+        return false;
+    _topRoute = top;
+    return true;
 }
 
 void PollWhileVisible::applicationStateChanged(Qt::ApplicationState state) {
     const bool was = _visible;
     _visible = state == Qt::ApplicationActive;
-    if (_mounted && _visible && !was)
+    if (mounted() && _visible && !was)
         _refresh();
 }
 
 void PollWhileVisible::arm() {
-    _timer = _timers.start(every, [this] { tick(); });
+    _timer = timers().start(every, [this] { tick(); });
 }
 
 void PollWhileVisible::tick() {
     _timer.reset();
-    if (!_mounted)
+    if (!mounted())
         return;
     arm();
     if (_visible && _topRoute)

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -22,20 +23,24 @@ class PollWhileVisible : public QObject {
 public:
     static constexpr std::chrono::seconds every{15};
 
-    // `timers` outlives this.
-    PollWhileVisible(std::function<void()> refresh, platform::ClockTimers& timers, QObject* parent = nullptr);
+    explicit PollWhileVisible(std::function<void()> refresh, QObject* parent = nullptr);
     ~PollWhileVisible() override;
 
-    // Listens and ticks from now (after the page's first refresh).
+    // The timers the ticks run on (they outlive this); the system's when null or never given. Before start().
+    void useTimers(platform::ClockTimers* timers);
+    // The page's first refresh, then listening and ticking; once, and never after stop().
     void start();
-    // The page is gone: no tick, no listener.
+    // The page is gone for good: no tick, no listener, no start later.
     void stop();
-    bool mounted() const { return _mounted; }
+    bool started() const { return _started; }
+    bool stopped() const { return _stopped; }
+    bool mounted() const { return _started && !_stopped; }
     // The application is in the foreground (true at first).
     bool visible() const { return _visible; }
-    // The page is the topmost route, or has no route.
+    // The page is the topmost route, or has no route; kept from before start() too.
     bool topRoute() const { return _topRoute; }
-    void setTopRoute(bool top) { _topRoute = top; }
+    // Whether it changed.
+    bool setTopRoute(bool top);
 
     // The application's state moved (Qt's applicationStateChanged).
     void applicationStateChanged(Qt::ApplicationState state);
@@ -44,9 +49,13 @@ private:
     void arm();
     void tick();
 
+    platform::ClockTimers& timers();
+
     std::function<void()> _refresh;
-    platform::ClockTimers& _timers;
-    bool _mounted = false;
+    platform::ClockTimers* _timers = nullptr;
+    std::unique_ptr<platform::ClockTimers> _ownTimers{};
+    bool _started = false;
+    bool _stopped = false;
     bool _visible = true;
     bool _topRoute = true;
     std::optional<quint64> _timer{};

@@ -2,22 +2,11 @@
 // its first frame offscreen (the list makes only the rows on screen), and what adding the next 50 rows costs
 // (rows inserted in place, never a reset). Run with QT_QPA_PLATFORM=offscreen.
 
+#include "brenvik_app/src/cloud/ui/bench/first_frame_bench.h"
 #include "brenvik_app/src/rewards/reward_customers_page.h"
 #include "brenvik_app/src/rewards/tests/scripted_reward_customers.h"
-#include "harlune_ui/theme/engine_setup.h"
 
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickWindow>
 #include <QSignalSpy>
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace brenvik {
 namespace {
@@ -56,40 +45,19 @@ struct BenchCustomersPage {
 
 void BM_ThousandCustomersToFirstFrame(benchmark::State& run, const char* wording) {
     BenchCustomersPage bench;
-    QQmlEngine engine;
-    harlune::ui::setUpEngine(engine);
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Brenvik.Rewards\n"
-                      "RewardCustomersPage { width: 720; height: 900 }",
-                      QUrl(QStringLiteral("qrc:/bench/RewardCustomersPage.qml")));
-    if (!component.isReady()) {
-        run.SkipWithError(component.errorString().toStdString().c_str());
-        return;
-    }
-    QQuickWindow window;
-    window.resize(720, 900);
-    window.show();
-    int rows = 0;
-    for (auto _ : run) {
-        std::unique_ptr<RewardCustomersPageState> state = bench.page(QString::fromLatin1(wording));
-        QElapsedTimer clock;
-        clock.start();
-        QObject* made = component.createWithInitialProperties(
-            {{QStringLiteral("state"), QVariant::fromValue<QObject*>(state.get())},
-             {QStringLiteral("wording"), QString::fromLatin1(wording)}});
-        auto* page = qobject_cast<QQuickItem*>(made);
-        if (!page) {
-            run.SkipWithError("the page did not load");
-            return;
-        }
-        page->setParentItem(window.contentItem());
-        benchmark::DoNotOptimize(window.grabWindow());
-        run.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        rows = state->rows()->rowCount();
-        delete page;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    run.counters["rows"] = rows;
+    bench::OffscreenView view({720, 900});
+    std::unique_ptr<RewardCustomersPageState> state;
+    const QString words = QString::fromLatin1(wording);
+    bench::timeFirstFrames(
+        run, view, [&] { state = bench.page(words); },
+        [&] {
+            view.make("import QtQuick\nimport Brenvik.Rewards\nRewardCustomersPage {}",
+                      {{QStringLiteral("state"), QVariant::fromValue<QObject*>(state.get())},
+                       {QStringLiteral("wording"), words}});
+            view.window.grabWindow();
+        },
+        words == u"en" ? "reward customers, 1000 rows" : "reward customers in Persian, 1000 rows");
+    run.counters["rows"] = state->rows()->rowCount();
 }
 BENCHMARK_CAPTURE(BM_ThousandCustomersToFirstFrame, en, "en")
     ->UseManualTime()
@@ -122,12 +90,5 @@ BENCHMARK(BM_NextFiftyAppended)->Unit(benchmark::kMicrosecond)->Iterations(20);
 } // namespace brenvik
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return brenvik::bench::runOffscreen(argc, argv);
 }

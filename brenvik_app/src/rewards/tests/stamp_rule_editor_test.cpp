@@ -4,6 +4,7 @@
 // and failed saves that keep every field.
 
 #include "brenvik_app/src/rewards/stamp_rule_editor.h"
+#include "brenvik_app/src/rewards/tests/scripted_reward_customers.h"
 
 #include "brenvik_environment/api_exception.h"
 
@@ -72,8 +73,10 @@ protected:
     StampCardSave scriptedSave() {
         return [this](QString tenant, Json body, std::optional<QString> id) -> QCoro::Task<void> {
             calls.push_back({tenant, body, id});
+            // A public signal: a private one (objectNameChanged) reaches QCoro's queued slot without its
+            // hidden argument, which UBSan rejects.
             if (hold)
-                co_await qCoro(&gate, &QObject::objectNameChanged);
+                co_await qCoro(&gate, &rewards_testing::ScriptedCustomersGate::opened);
             if (failure)
                 std::rethrow_exception(failure);
         };
@@ -87,7 +90,7 @@ protected:
     std::vector<EditorSaveCall> calls{};
     std::exception_ptr failure{};
     bool hold = false;
-    QObject gate{};
+    rewards_testing::ScriptedCustomersGate gate{};
     StampRuleEditorState editor{};
 };
 
@@ -367,7 +370,7 @@ TEST_F(StampRuleEditorTest, ASaveSendsOnceWhileBusyAndSignalsSuccess) {
     ASSERT_EQ(calls.size(), 1u) << "a second tap while saving sends nothing";
     EXPECT_EQ(calls[0].tenant, QStringLiteral("biz"));
     EXPECT_EQ(calls[0].id, QStringLiteral("c 1"));
-    gate.setObjectName(QStringLiteral("go"));
+    gate.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.saving(); }));
     EXPECT_EQ(savedSpy.count(), 1);
     EXPECT_EQ(editor.error(), QString());
@@ -410,7 +413,7 @@ TEST_P(StampRuleEditorFailureTest, AFailedSaveShowsOneSentenceAndKeepsEveryField
     hold = true;
     editor.save();
     EXPECT_EQ(editor.error(), QString()) << "the next save clears the error first";
-    gate.setObjectName(QStringLiteral("go"));
+    gate.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.saving(); }));
     EXPECT_EQ(savedSpy.count(), 1);
 }
@@ -437,7 +440,7 @@ TEST_F(StampRuleEditorTest, AnAnswerAfterThePageClosedChangesNothing) {
     QSignalSpy savedSpy(&editor, &StampRuleEditorState::saved);
     editor.save();
     editor.close();
-    gate.setObjectName(QStringLiteral("go"));
+    gate.release();
     QCoreApplication::processEvents();
     EXPECT_EQ(editor.error(), QString());
     EXPECT_EQ(savedSpy.count(), 0);

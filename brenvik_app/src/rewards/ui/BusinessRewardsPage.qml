@@ -153,13 +153,18 @@ Item {
                     label: root.words.customers || ""
                     press: () => {
                         if (root.pages)
-                            root.pages.openHubPage("qrc:/Brenvik/Rewards/RewardCustomersPage.qml",
+                            root.pages.openHubPage("", customersPage,
                                                    { "session": root.session, "tenant": root.state.tenant,
-                                                     "wording": root.wording })
+                                                     "wording": root.wording, "pages": root.pages },
+                                                   960, null, true)
                     }
                 }
             }
         }
+    }
+    Component {
+        id: customersPage
+        RewardCustomersPage {}
     }
     RewardQrCamera {
         anchors.fill: parent

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Harlune.Ui.Theme
+import Harlune.Ui
 import Brenvik.Rewards
 
 // A business's reward customers: where they come from, a filter and a search above the list, which comes in
@@ -16,7 +17,8 @@ Item {
     property string wording: "en"
     // The hub's page host (openHubPage), or null.
     property var pages: null
-    // The website-members page offered from the bar, or null: {"title", "component", "properties"}.
+    // The website-members page offered from the bar, or null: {"component", "properties"} and perhaps
+    // "title" (else the bar button's words) and "width" (else 900).
     property var membersPage: null
     // Tests and openers may give a state of their own.
     property RewardCustomersPageState state: RewardCustomersPageState {
@@ -82,14 +84,19 @@ Item {
                     color: Theme.colors.ink
                     font: Theme.titleFont(20)
                 }
-                Button {
+                Btn {
+                    id: membersButton
                     objectName: "reward-customers-members"
-                    visible: root.membersPage !== null
-                    text: "\u25A4"
-                    ToolTip.visible: hovered
+                    visible: root.membersPage !== null && root.pages !== null
+                    kind: "ghost"
+                    iconName: "groups"
+                    Accessible.name: root.words.membersTooltip || ""
+                    ToolTip.visible: membersButton.hovered
                     ToolTip.text: root.words.membersTooltip || ""
-                    onClicked: root.pages.openHubPage(root.membersPage.title, root.membersPage.component,
-                                                      root.membersPage.properties || {}, 960)
+                    press: () => root.pages.openHubPage(root.membersPage.title || root.words.membersTooltip,
+                                                        root.membersPage.component,
+                                                        root.membersPage.properties || {},
+                                                        root.membersPage.width || 900)
                 }
             }
             Line {

@@ -80,6 +80,8 @@ class BusinessHubState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int driversOnDuty READ driversOnDuty NOTIFY changed)
     // The current HubScope as a value, for the screens that take one (the devices screen).
     Q_PROPERTY(QVariant scope READ scopeValue NOTIFY changed)
+    // The current workspace's id, for the pages that take a tenant; empty without one.
+    Q_PROPERTY(QString tenant READ tenant NOTIFY changed)
     // The section being opened (its page open or its step-up asked); empty when none.
     Q_PROPERTY(QString opening READ opening NOTIFY changed)
     // Off: the view does not start the hub when it is made; start() does (a bench that sets its seams first).
@@ -179,6 +181,7 @@ public:
     int overviewLoads() const { return _loadsStarted; }
 
     QVariant scopeValue() const { return QVariant::fromValue(scope()); }
+    QString tenant() const { return scope().tenant(); }
     QString title() const;
     QString tagline() const;
     bool overviewLoaded() const { return _overview.has_value(); }

@@ -89,9 +89,33 @@ bool ManageOrderButtonState::manageShownFor(const Workspace* workspace, const QV
            orderIdOf(order).has_value();
 }
 
+bool ManageOrderButtonState::messagesShownFor(const Workspace* workspace, const QVariantMap& order) {
+    return rowShown(workspace, order) && orderIdOf(order).has_value();
+}
+
 bool ManageOrderButtonState::shown() const {
-    // The row holds only "Manage order" in this build.
-    return manageShown();
+    return manageShown() || messagesShown();
+}
+
+bool ManageOrderButtonState::messagesShown() const {
+    return messagesShownFor(workspace(), _order);
+}
+
+QString ManageOrderButtonState::messagesKey() const {
+    const std::optional<qint64> id = orderIdOf(_order);
+    return id ? QStringLiteral("order-messages-") + QString::number(*id) : QString();
+}
+
+QString ManageOrderButtonState::messagesLabel() const {
+    const QString shownIn = wording();
+    if (shownIn == u"faDigits" || shownIn == u"fa")
+        return QStringLiteral("پیام‌های سفارش");
+    return QStringLiteral("Order messages");
+}
+
+QString ManageOrderButtonState::tenant() const {
+    const Workspace* on = workspace();
+    return on ? on->id : QString();
 }
 
 bool ManageOrderButtonState::manageShown() const {

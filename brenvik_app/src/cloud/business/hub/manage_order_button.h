@@ -14,8 +14,8 @@ namespace brenvik {
 
 struct Workspace;
 
-// The order actions under an order of the order history and the section home. This build offers
-// "Manage order": the order's place in the website's management screen.
+// The order actions under an order of the order history: "Order messages", the thread with the customer,
+// and "Manage order", the order's place in the website's management screen.
 class ManageOrderButtonState : public SessionView {
     Q_OBJECT
     QML_NAMED_ELEMENT(ManageOrderButtonState)
@@ -26,6 +26,14 @@ class ManageOrderButtonState : public SessionView {
     Q_PROPERTY(bool manageShown READ manageShown NOTIFY changed)
     Q_PROPERTY(QString manageKey READ manageKey NOTIFY changed)
     Q_PROPERTY(QString manageLabel READ manageLabel NOTIFY changed)
+    Q_PROPERTY(bool messagesShown READ messagesShown NOTIFY changed)
+    Q_PROPERTY(QString messagesKey READ messagesKey NOTIFY changed)
+    Q_PROPERTY(QString messagesLabel READ messagesLabel NOTIFY changed)
+    // What the messages page is opened for: the workspace's id, the order's app and its id (0 when they do
+    // not read).
+    Q_PROPERTY(QString tenant READ tenant NOTIFY changed)
+    Q_PROPERTY(qint64 appId READ appId NOTIFY changed)
+    Q_PROPERTY(qint64 orderId READ orderId NOTIFY changed)
 
 public:
     explicit ManageOrderButtonState(QObject* parent = nullptr);
@@ -36,6 +44,12 @@ public:
     bool manageShown() const;
     QString manageKey() const;
     QString manageLabel() const;
+    bool messagesShown() const;
+    QString messagesKey() const;
+    QString messagesLabel() const;
+    QString tenant() const;
+    qint64 appId() const { return appIdOf(_order).value_or(0); }
+    qint64 orderId() const { return orderIdOf(_order).value_or(0); }
 
     // The order's "id" when its text is a whole number; none otherwise ("A12").
     static std::optional<qint64> orderIdOf(const QVariantMap& order);
@@ -50,6 +64,8 @@ public:
     static bool rowShown(const Workspace* workspace, const QVariantMap& order);
     // "Manage order" shows: the row shows, the workspace allows "website_manage" and the id reads.
     static bool manageShownFor(const Workspace* workspace, const QVariantMap& order);
+    // "Order messages" shows: the row shows and the id reads.
+    static bool messagesShownFor(const Workspace* workspace, const QVariantMap& order);
 
     // "Manage order": the website's management screen at the order.
     Q_INVOKABLE void manage(QQuickItem* context);

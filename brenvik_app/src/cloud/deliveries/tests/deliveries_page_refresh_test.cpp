@@ -55,6 +55,48 @@ TEST_F(DeliveriesPageRefresh, PollsEveryFifteenSecondsOnlyWhileShownAndInTheFore
     }
 }
 
+TEST_F(DeliveriesPageRefresh, StartsOnceNeverAfterDisposeAndKeepsARouteSetBeforeStart) {
+    api->boardAnswer = boardOf(Json::array({order(1)}));
+    struct Case {
+        const char* what;
+        std::function<void(DeliveriesPageState&)> open;
+        int boards;
+        int afterTickAndChange;
+    };
+    const std::vector<Case> cases{
+        {"covered before it starts: the first board, then only the change",
+         [](DeliveriesPageState& shown) {
+             shown.setTopRoute(false);
+             shown.start();
+         },
+         1, 2},
+        {"started twice: one first board",
+         [](DeliveriesPageState& shown) {
+             shown.start();
+             shown.start();
+         },
+         1, 3},
+        {"disposed before it starts: never loads",
+         [](DeliveriesPageState& shown) {
+             shown.dispose();
+             shown.start();
+         },
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        page = std::make_unique<DeliveriesPageState>();
+        page->useTimers(&timers, &clock);
+        page->setEngineModel(&model);
+        const int before = boards();
+        c.open(*page);
+        EXPECT_EQ(boards() - before, c.boards) << c.what;
+        after(15s);
+        deliveriesChanged().bump();
+        EXPECT_EQ(boards() - before, c.afterTickAndChange) << c.what;
+        page.reset();
+    }
+}
+
 TEST_F(DeliveriesPageRefresh, TheFirstBoardPicksATabOnlyWhenNothingIsUnassigned) {
     struct Case {
         const char* what;

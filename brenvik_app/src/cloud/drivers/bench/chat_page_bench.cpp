@@ -8,22 +8,11 @@
 #include "brenvik_app/src/cloud/drivers/chat/team_chat_page_state.h"
 #include "brenvik_app/src/cloud/drivers/chat/team_chat_signals.h"
 #include "brenvik_app/src/cloud/drivers/tests/scripted_team_chat.h"
-#include "harlune_ui/theme/engine_setup.h"
+#include "brenvik_app/src/cloud/ui/bench/first_frame_bench.h"
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
 
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickWindow>
 #include <QSignalSpy>
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace brenvik {
 namespace {
@@ -81,40 +70,18 @@ struct BenchChat {
 void BM_LongChatToFirstFrame(benchmark::State& run) {
     BenchChat chat;
     chat.script->listed = longConversation(kBenchMessages);
-    QQmlEngine engine;
-    harlune::ui::setUpEngine(engine);
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Brenvik.Drivers\n"
-                      "TeamChatPage { width: 420; height: 800 }",
-                      QUrl(QStringLiteral("qrc:/bench/ChatPage.qml")));
-    if (!component.isReady()) {
-        run.SkipWithError(component.errorString().toStdString().c_str());
-        return;
-    }
-    QQuickWindow window;
-    window.resize(420, 800);
-    window.show();
-    engine.setIncubationController(window.incubationController());
-    int rows = 0;
-    for (auto _ : run) {
-        std::unique_ptr<TeamChatPageState> state = chat.page();
-        QElapsedTimer clock;
-        clock.start();
-        QObject* made = component.createWithInitialProperties(
-            {{QStringLiteral("state"), QVariant::fromValue<QObject*>(state.get())}});
-        auto* page = qobject_cast<QQuickItem*>(made);
-        if (!page) {
-            run.SkipWithError("the page did not load");
-            return;
-        }
-        page->setParentItem(window.contentItem());
-        benchmark::DoNotOptimize(window.grabWindow());
-        run.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        rows = state->messages()->rowCount();
-        delete page;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    run.counters["messages"] = rows;
+    bench::OffscreenView view({420, 800});
+    view.engine.setIncubationController(view.window.incubationController());
+    std::unique_ptr<TeamChatPageState> state;
+    bench::timeFirstFrames(
+        run, view, [&] { state = chat.page(); },
+        [&] {
+            view.make("import QtQuick\nimport Brenvik.Drivers\nTeamChatPage {}",
+                      {{QStringLiteral("state"), QVariant::fromValue<QObject*>(state.get())}});
+            view.window.grabWindow();
+        },
+        "chat page, 2000 messages");
+    run.counters["messages"] = state->messages()->rowCount();
 }
 BENCHMARK(BM_LongChatToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -145,13 +112,5 @@ BENCHMARK(BM_ReloadWithOneNewMessage)->Unit(benchmark::kMillisecond)->Iterations
 } // namespace brenvik
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    brenvik::chatOnScreen().set(std::nullopt);
-    return 0;
+    return brenvik::bench::runOffscreen(argc, argv, [] { brenvik::chatOnScreen().set(std::nullopt); });
 }

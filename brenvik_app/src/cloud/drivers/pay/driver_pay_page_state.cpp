@@ -7,7 +7,6 @@
 #include "brenvik_app/src/cloud/deliveries/board_rows.h"
 #include "brenvik_app/src/cloud/deliveries/deliveries_api.h"
 #include "brenvik_app/src/cloud/deliveries/delivery_rules.h"
-#include "brenvik_app/src/cloud/deliveries/poll_while_visible.h"
 #include "brenvik_app/src/cloud/drivers/pay/driver_pay_rules_form.h"
 #include "brenvik_app/src/cloud/drivers/pay/driver_pay_texts.h"
 #include "brenvik_app/src/cloud/drivers/pay/pay_words.h"
@@ -15,7 +14,6 @@
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/views/wordmark.h"
 #include "platform/async/clock.h"
-#include "platform/async/clock_timers.h"
 #include "platform/async/start_guarded.h"
 #include "platform/json/json_fields.h"
 
@@ -73,7 +71,7 @@ void DriverPayPageState::setSessionObject(QObject* session) {
     _session = given;
     emit changed();
     // A page given its session after it started loads at once.
-    if (_started)
+    if (_poll.started())
         refresh();
 }
 
@@ -82,7 +80,7 @@ void DriverPayPageState::setTenant(const QString& tenant) {
         return;
     _tenant = tenant;
     emit changed();
-    if (_started)
+    if (_poll.started())
         refresh();
 }
 
@@ -93,21 +91,9 @@ void DriverPayPageState::setWording(const QString& wording) {
     rebuild();
 }
 
-bool DriverPayPageState::topRoute() const {
-    return _poll ? _poll->topRoute() : _topRouteBeforeStart;
-}
-
 void DriverPayPageState::setTopRoute(bool top) {
-    if (top == topRoute())
-        return;
-    _topRouteBeforeStart = top;
-    if (_poll)
-        _poll->setTopRoute(top);
-    emit changed();
-}
-
-bool DriverPayPageState::visible() const {
-    return _poll ? _poll->visible() : true;
+    if (_poll.setTopRoute(top))
+        emit changed();
 }
 
 QString DriverPayPageState::dayText() const {
@@ -151,17 +137,9 @@ QVariantMap DriverPayPageState::words() const {
 }
 
 void DriverPayPageState::useTimers(platform::ClockTimers* timers, const platform::Clock* clock) {
-    _timers = timers;
+    _poll.useTimers(timers);
     _clock = clock;
     _day = today();
-}
-
-platform::ClockTimers& DriverPayPageState::timers() {
-    if (_timers)
-        return *_timers;
-    if (!_ownTimers)
-        _ownTimers = std::make_unique<platform::ClockTimers>(platform::systemClock());
-    return *_ownTimers;
 }
 
 const platform::Clock& DriverPayPageState::clock() const {
@@ -177,31 +155,15 @@ QString DriverPayPageState::path() const {
 }
 
 void DriverPayPageState::start() {
-    if (_started || _disposed)
-        return;
-    _started = true;
-    const QPointer<DriverPayPageState> self(this);
-    _poll = new PollWhileVisible(
-        [self] {
-            if (self)
-                self->refresh();
-        },
-        timers(), this);
-    _poll->setTopRoute(_topRouteBeforeStart);
-    refresh();
-    _poll->start();
+    _poll.start();
 }
 
 void DriverPayPageState::dispose() {
-    if (_disposed)
-        return;
-    _disposed = true;
-    if (_poll)
-        _poll->stop();
+    _poll.stop();
 }
 
 void DriverPayPageState::refresh() {
-    if (_disposed)
+    if (disposed())
         return;
     platform::startGuarded(this, refreshNow(), [](QString failure) {
         qCWarning(payPageLog) << "pay refresh failed:" << failure;
@@ -210,10 +172,10 @@ void DriverPayPageState::refresh() {
 
 QCoro::Task<void> DriverPayPageState::refreshNow() {
     const QPointer<DriverPayPageState> self(this);
-    if (_disposed || !_session)
+    if (disposed() || !_session)
         co_return;
     const qint64 mine = ++_generation;
-    const auto stillMine = [self, mine] { return self && !self->_disposed && self->_generation == mine; };
+    const auto stillMine = [self, mine] { return self && !self->disposed() && self->_generation == mine; };
     RequestOptions options;
     if (_picked)
         options.query = QMap<QString, QString>{{QStringLiteral("day"), _day.toString(Qt::ISODate)}};
@@ -244,7 +206,7 @@ QCoro::Task<void> DriverPayPageState::refreshNow() {
 }
 
 void DriverPayPageState::pick(const QDate& date) {
-    if (!date.isValid() || _disposed)
+    if (!date.isValid() || disposed())
         return;
     _day = std::clamp(date, firstDay(), lastDay());
     _picked = true;
@@ -253,13 +215,13 @@ void DriverPayPageState::pick(const QDate& date) {
 }
 
 void DriverPayPageState::edit() {
-    if (_saving || _disposed)
+    if (_saving || disposed())
         return;
     emit editRequested(QString::fromStdString(rulesInForce().dump()));
 }
 
 void DriverPayPageState::saveRules(const QVariant& rules) {
-    if (_disposed)
+    if (disposed())
         return;
     const QPointer<DriverPayPageState> self(this);
     platform::startGuarded(this, saveRulesNow(payRulesFromValue(rules)), [self](QString failure) {
@@ -273,7 +235,7 @@ void DriverPayPageState::saveRules(const QVariant& rules) {
 
 QCoro::Task<void> DriverPayPageState::saveRulesNow(Json rules) {
     const QPointer<DriverPayPageState> self(this);
-    if (_disposed || !_session)
+    if (disposed() || !_session)
         co_return;
     setSaving(true);
     std::exception_ptr failure;
@@ -285,7 +247,7 @@ QCoro::Task<void> DriverPayPageState::saveRulesNow(Json rules) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || self->_disposed)
+    if (!self || self->disposed())
         co_return;
     if (failure) {
         _error = errorText(failure);
@@ -296,7 +258,7 @@ QCoro::Task<void> DriverPayPageState::saveRulesNow(Json rules) {
     // The figures are reloaded first, then the message says the rules are saved.
     auto reloading = refreshNow();
     co_await std::move(reloading);
-    if (!self || self->_disposed)
+    if (!self || self->disposed())
         co_return;
     setSaving(false);
     emit message(pay_words::word(QStringLiteral("saved"), _wording));

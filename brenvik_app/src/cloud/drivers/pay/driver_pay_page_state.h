@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brenvik_app/src/cloud/deliveries/poll_while_visible.h"
 #include "platform/core/notifier.h"
 #include "platform/json/json.h"
 
@@ -13,7 +14,6 @@
 
 #include <QCoroTask>
 
-#include <memory>
 #include <optional>
 
 namespace platform {
@@ -25,7 +25,6 @@ namespace brenvik {
 
 class BoardRows;
 class CloudSession;
-class PollWhileVisible;
 
 // The driver pay page's state: the cloud's pay answer for one day (the rules in force and each driver's
 // earnings), the day shown, the error of the last failure and the rules save under way. Refreshes may
@@ -70,9 +69,9 @@ public:
     void setTenant(const QString& tenant);
     const QString& wording() const { return _wording; }
     void setWording(const QString& wording);
-    bool topRoute() const;
+    bool topRoute() const { return _poll.topRoute(); }
     void setTopRoute(bool top);
-    bool visible() const;
+    bool visible() const { return _poll.visible(); }
     QString dayText() const;
     QDate day() const { return _day; }
     bool picked() const { return _picked; }
@@ -87,7 +86,7 @@ public:
     BoardRows* cards() const { return _cards; }
     QVariantMap words() const;
     const std::optional<Json>& data() const { return _data; }
-    PollWhileVisible* poll() const { return _poll; }
+    PollWhileVisible* poll() { return &_poll; }
 
     // The poll's timers and the clock of "now"; the system's when null. Before start().
     void useTimers(platform::ClockTimers* timers, const platform::Clock* clock);
@@ -119,9 +118,9 @@ private:
     const Json& rulesInForce() const;
     void rebuild();
     void setSaving(bool saving);
-    platform::ClockTimers& timers();
     const platform::Clock& clock() const;
     QDate today() const;
+    bool disposed() const { return _poll.stopped(); }
 
     QPointer<CloudSession> _session{};
     QString _tenant{};
@@ -133,14 +132,9 @@ private:
     bool _saving = false;
     // The number of the latest refresh started: only it stores what it loads.
     qint64 _generation = 0;
-    bool _started = false;
-    bool _disposed = false;
-    bool _topRouteBeforeStart = true;
 
-    platform::ClockTimers* _timers = nullptr;
-    std::unique_ptr<platform::ClockTimers> _ownTimers{};
     const platform::Clock* _clock = nullptr;
-    PollWhileVisible* _poll = nullptr;
+    PollWhileVisible _poll{[this] { refresh(); }};
     BoardRows* _cards = nullptr;
 };
 

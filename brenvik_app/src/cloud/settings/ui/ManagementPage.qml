@@ -12,6 +12,9 @@ Item {
     property QtObject session: null
     // "en", "fa" or "faDigits".
     property string wording: "en"
+    // function(tenant): pushes the reward customers page of that workspace; null: the customers row opens
+    // nothing (a host without the rewards pages).
+    property var openCustomers: null
     readonly property ManagementPageState model: ManagementPageState {
         id: page
         session: root.session
@@ -31,11 +34,19 @@ Item {
             Layout.fillWidth: true
             title: page.words.customers
             subtitle: page.words.customersSubtitle
+            tap: typeof root.openCustomers === "function" ? () => root.openCustomers(page.tenant) : null
             leading: Component {
                 Icon {
                     name: "groups"
                     size: 20
                     color: Theme.colors.inkMuted
+                }
+            }
+            trailing: Component {
+                Text {
+                    text: root.LayoutMirroring.enabled ? "\u276E" : "\u276F"
+                    color: Theme.colors.inkMuted
+                    font.pointSize: 18 * Theme.pt
                 }
             }
         }

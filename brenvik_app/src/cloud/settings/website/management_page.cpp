@@ -102,6 +102,11 @@ bool ManagementPageState::customersShown() const {
     return on && on->workspace() && on->workspace()->can(QStringLiteral("contacts"));
 }
 
+QString ManagementPageState::tenant() const {
+    const CloudSession* on = session();
+    return on && on->workspace() ? on->workspace()->id : QString();
+}
+
 bool ManagementPageState::sitesShown() const {
     const CloudSession* on = session();
     return on && on->workspace() &&

@@ -54,6 +54,8 @@ class ManagementPageState : public SessionView {
     Q_PROPERTY(QVariantMap words READ words NOTIFY changed)
     Q_PROPERTY(bool customersShown READ customersShown NOTIFY changed)
     Q_PROPERTY(bool sitesShown READ sitesShown NOTIFY changed)
+    // The current workspace's id, which the customers row opens its page for; empty without one.
+    Q_PROPERTY(QString tenant READ tenant NOTIFY changed)
     // The muted line under the heading, for the whole business or for a section.
     Q_PROPERTY(QString explain READ explain NOTIFY changed)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
@@ -70,6 +72,7 @@ public:
     QVariantMap words() const;
     bool customersShown() const;
     bool sitesShown() const;
+    QString tenant() const;
     QString explain() const;
     bool loaded() const { return _sites.has_value(); }
     QString errorText() const { return _error; }

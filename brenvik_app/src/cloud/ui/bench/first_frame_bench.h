@@ -14,6 +14,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QUrl>
+#include <QVariantMap>
 
 #include <benchmark/benchmark.h>
 
@@ -34,11 +35,12 @@ struct OffscreenView {
         window.show();
     }
 
-    // Makes `qml` (an Item filling the window) and returns it; throws with the component's errors.
-    QQuickItem* make(const QByteArray& qml) {
+    // Makes `qml` (an Item filling the window) with these initial properties (a page's state made apart) and
+    // returns it; throws with the component's errors.
+    QQuickItem* make(const QByteArray& qml, const QVariantMap& properties = {}) {
         QQmlComponent component(&engine);
         component.setData(qml, QUrl(QStringLiteral("qrc:/bench/FirstFrameBench.qml")));
-        holder.reset(qobject_cast<QQuickItem*>(component.create()));
+        holder.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
         if (!holder)
             throw std::runtime_error(component.errorString().toStdString());
         holder->setParentItem(window.contentItem());
@@ -55,6 +57,12 @@ struct OffscreenView {
         return found;
     }
 
+    // Drops the view, with the objects its teardown left for deferred deletion (no event loop runs here).
+    void drop() {
+        holder.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> holder;
@@ -67,17 +75,21 @@ inline double millisecondsOf(const std::function<void()>& run) {
 }
 
 // Times `show` (which must end on a grabbed frame) once cold and then over the benchmark's runs, dropping
-// the view after each; prints `what` with the figures against the 50 ms goal.
-inline void timeFirstFrames(benchmark::State& state, OffscreenView& view, const std::function<void()>& show,
+// the view after each (the benchmark uses manual time); `prepare`, untimed, runs before each showing (a fresh
+// state for the page). Prints `what` with the figures against the 50 ms goal.
+inline void timeFirstFrames(benchmark::State& state, OffscreenView& view,
+                            const std::function<void()>& prepare, const std::function<void()>& show,
                             const char* what) {
+    prepare();
     const double cold = millisecondsOf(show);
-    view.holder.reset();
+    view.drop();
     double slowest = 0;
     for (auto _ : state) {
+        prepare();
         const double ms = millisecondsOf(show);
         slowest = std::max(slowest, ms);
         state.SetIterationTime(ms / 1000);
-        view.holder.reset();
+        view.drop();
     }
     state.counters["slowest_ms"] = slowest;
     state.counters["cold_ms"] = cold;
@@ -86,8 +98,15 @@ inline void timeFirstFrames(benchmark::State& state, OffscreenView& view, const 
         what, slowest, cold);
 }
 
-// The benchmarks' main: the offscreen platform with the software renderer and the basic style.
-inline int runOffscreen(int argc, char** argv) {
+inline void timeFirstFrames(benchmark::State& state, OffscreenView& view, const std::function<void()>& show,
+                            const char* what) {
+    timeFirstFrames(
+        state, view, [] {}, show, what);
+}
+
+// The benchmarks' main: the offscreen platform with the software renderer and the basic style. `beforeExit`
+// runs while the application still exists.
+inline int runOffscreen(int argc, char** argv, const std::function<void()>& beforeExit = {}) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -95,6 +114,8 @@ inline int runOffscreen(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (beforeExit)
+        beforeExit();
     return 0;
 }
 

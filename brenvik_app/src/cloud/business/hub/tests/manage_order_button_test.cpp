@@ -64,20 +64,22 @@ TEST(ManageOrderButton, ShowsOnlyToWebsiteManagersOfAnOrderWithAnAppAndAReadable
         QVariantMap order;
         bool row;
         bool manage;
+        bool messages;
     };
     const std::vector<Case> cases = {
-        {"a manager", &manager, order(17, 3, QStringLiteral("orders")), true, true},
+        {"a manager", &manager, order(17, 3, QStringLiteral("orders")), true, true, true},
         {"a manager, id A12", &manager, order(QStringLiteral("A12"), 3, QStringLiteral("orders")), true,
-         false},
-        {"website orders only", &ordersOnly, order(17, 3, QStringLiteral("orders")), true, false},
-        {"neither permission", &neither, order(17, 3, QStringLiteral("orders")), false, false},
+         false, false},
+        {"website orders only", &ordersOnly, order(17, 3, QStringLiteral("orders")), true, false, true},
+        {"neither permission", &neither, order(17, 3, QStringLiteral("orders")), false, false, false},
         {"an app id that is text", &manager, order(17, QStringLiteral("3"), QStringLiteral("orders")), false,
-         false},
-        {"no workspace", nullptr, order(17, 3, QStringLiteral("orders")), false, false},
+         false, false},
+        {"no workspace", nullptr, order(17, 3, QStringLiteral("orders")), false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(State::rowShown(c.workspace, c.order), c.row) << c.name;
         EXPECT_EQ(State::manageShownFor(c.workspace, c.order), c.manage) << c.name;
+        EXPECT_EQ(State::messagesShownFor(c.workspace, c.order), c.messages) << c.name;
     }
 }
 
@@ -134,6 +136,37 @@ TEST_F(ManageOrderButtonSession, ManageOrderOpensTheOrdersPlaceWithItsTableEncod
                                            {QStringLiteral("table"), QStringLiteral("orders")}});
     EXPECT_FALSE(shownNow(QStringLiteral("manage-order-A12")));
     EXPECT_FALSE(shownNow(QStringLiteral("manage-order-17")));
+}
+
+// "Order messages" opens the business's side of the order's thread on the hub's page host: the thread of that
+// app and order, fetched without a guest's token, with the staff's ready-made messages.
+TEST_F(ManageOrderButtonSession, OrderMessagesOpensTheThreadOfThatOrderOnThePageHost) {
+    signInToWorkspace(QStringLiteral("acct_owner"), QStringLiteral("biz_bakery"));
+    cloud->clearRequests();
+    QQuickItem* host = harness->load(
+        QStringLiteral("HubPages { id: host; objectName: \"host\"; width: parent.width; height: 620\n"
+                       "  home: Component { Item { ManageOrderButton { objectName: \"row\"; width: 400;\n"
+                       "    pages: host } } } }"),
+        {900, 660});
+    ASSERT_NE(host, nullptr) << harness->errors().toStdString();
+    QQuickItem* row = item(QStringLiteral("row"));
+    ASSERT_NE(row, nullptr);
+    row->setProperty("session", QVariant::fromValue<QObject*>(session.get()));
+    row->setProperty("order", QVariantMap{{QStringLiteral("id"), QStringLiteral("42")},
+                                          {QStringLiteral("app_id"), 1.0},
+                                          {QStringLiteral("table"), QStringLiteral("orders")}});
+    ASSERT_TRUE(press(QStringLiteral("order-messages-42")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownNow(QStringLiteral("order-contact-page")); }, 10'000));
+    const QString thread = QStringLiteral("/api/t/biz_bakery/orders/1/42/messages");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sent("GET", thread).empty(); }, 10'000));
+    EXPECT_FALSE(sent("GET", thread).front().value("query", Json::object()).contains("t"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownNow(QStringLiteral("contact-chip-allergies")); }, 10'000));
+
+    // An order id that is no whole number offers no thread.
+    row->setProperty("order", QVariantMap{{QStringLiteral("id"), QStringLiteral("A12")},
+                                          {QStringLiteral("app_id"), 1.0},
+                                          {QStringLiteral("table"), QStringLiteral("orders")}});
+    EXPECT_EQ(item(QStringLiteral("order-messages-A12")), nullptr);
 }
 
 } // namespace

@@ -50,7 +50,11 @@ FocusScope {
         "hub-offers": {body: offersScreen, props: () => ({model: hubData.engineModel})},
         "hub-history": {body: historyScreen, props: () => ({engine: hubData.engineModel, session: root.session,
                                                              station: root.printStation, initialSearch: ""})},
-        "hub-customers": {body: customersScreen, props: () => ({model: hubData.engineModel})},
+        "hub-customers": {body: rewardCustomersPage, width: 960, ownHeading: true,
+                          props: () => ({session: root.session, tenant: hubData.tenant, pages: host,
+                                         membersPage: {component: customersScreen,
+                                                       properties: {model: hubData.engineModel, wording: root.wording},
+                                                       width: 900}})},
         "hub-deliveries": {body: deliveriesPage, props: () => ({session: root.session, engineModel: hubData.engineModel}),
                            width: 1600, ownHeading: true},
         "hub-calls": {body: callsScreen, props: () => ({session: root.session, model: hubData.engineModel,
@@ -369,6 +373,10 @@ FocusScope {
     Component {
         id: rewardsPage
         BusinessRewardsPage {}
+    }
+    Component {
+        id: rewardCustomersPage
+        RewardCustomersPage {}
     }
     // The settings screen gives each page it opens the business's scope and tenant besides the session.
     Component {

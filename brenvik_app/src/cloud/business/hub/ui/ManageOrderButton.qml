@@ -2,15 +2,19 @@ import QtQuick
 import QtQuick.Layouts
 import Harlune.Ui
 import Brenvik.Hub
+import Brenvik.OrderContact
 
-// The order actions under an order: "Manage order" opens the order in the website's management screen.
-// Takes no room when the person may not act on the order.
+// The order actions under an order: "Order messages" opens the thread with the customer on `pages`, and
+// "Manage order" the order in the website's management screen. Takes no room when the person may not act on
+// the order.
 Flow {
     id: root
     property var session: null
     // The order: a JSON object with at least "id", "app_id" and "table".
     property var order: ({})
     property string wording: "en"
+    // The hub's page host (openHubPage), or null: no "Order messages".
+    property var pages: null
     spacing: 8
     visible: actions.shown
     height: visible ? implicitHeight : 0
@@ -20,6 +24,23 @@ Flow {
         session: root.session
         order: root.order
         wording: root.wording
+    }
+
+    Btn {
+        objectName: actions.messagesKey
+        visible: actions.messagesShown && root.pages !== null
+        label: actions.messagesLabel
+        iconName: "chat_bubble_outline"
+        kind: "ghost"
+        small: true
+        press: () => root.pages.openHubPage(actions.messagesLabel, messagesPage,
+                                            {session: root.session, tenant: actions.tenant, app: actions.appId,
+                                             order: actions.orderId, wording: root.wording},
+                                            800, null, true)
+    }
+    Component {
+        id: messagesPage
+        OrderContactPage {}
     }
 
     Btn {

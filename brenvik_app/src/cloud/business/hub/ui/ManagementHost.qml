@@ -1,6 +1,7 @@
 import QtQuick
 import Brenvik.Settings
 import Brenvik.Hub
+import Brenvik.Rewards
 
 // The frame's "My business" page: the hub for a person who may manage the website of a business whose
 // engine is linked, otherwise the short page with the customers row and the websites' management screens.
@@ -43,17 +44,32 @@ Item {
             hostPages: root.hostPages
         }
     }
+    // The short page opens the reward customers over itself, as the hub opens its sections.
     Component {
         id: simple
-        Flickable {
-            contentHeight: shortPage.implicitHeight
-            clip: true
-            ManagementPage {
-                id: shortPage
-                width: parent.width
-                session: root.session
-                wording: root.wording
+        HubPages {
+            id: simplePages
+            objectName: "management-pages"
+            home: Component {
+                Flickable {
+                    contentHeight: shortPage.implicitHeight
+                    clip: true
+                    ManagementPage {
+                        id: shortPage
+                        width: parent.width
+                        session: root.session
+                        wording: root.wording
+                        openCustomers: tenant => simplePages.openHubPage(
+                            "", rewardCustomersPage,
+                            {session: root.session, tenant: tenant, wording: root.wording, pages: simplePages},
+                            960, null, true)
+                    }
+                }
             }
         }
+    }
+    Component {
+        id: rewardCustomersPage
+        RewardCustomersPage {}
     }
 }

@@ -274,6 +274,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.topMargin: 4
                         session: root.session
+                        pages: root.pages
                         order: card.order
                         wording: root.wording
                     }
