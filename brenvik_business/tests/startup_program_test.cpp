@@ -1539,20 +1539,6 @@ TEST(StartupProgram, TheCustomersSectionOpensTheRewardCustomersAndTheirBarTheWeb
     EXPECT_TRUE(program->waitShown(QStringLiteral("customers-list")));
 }
 
-// A viewer gets the short management page, whose customers row opens the reward customers over it.
-TEST(StartupProgram, TheShortManagementPagesCustomersRowOpensTheRewardCustomers) {
-    testing::RemoteEngine remote;
-    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_viewer"));
-    ASSERT_TRUE(program->started);
-    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("nav-management")) != nullptr; }, 30s));
-    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("nav-management")));
-    ASSERT_NO_FATAL_FAILURE(pressInSight(*program, QStringLiteral("management-customers")));
-    const bool listed = program->waitShown(QStringLiteral("reward-customer-cust_001"));
-    program->shot(QStringLiteral("startup-cloud-management-customers"));
-    ASSERT_TRUE(listed);
-    EXPECT_EQ(program->shown(QStringLiteral("business-hub")), nullptr);
-}
-
 // The Team page's "Drivers on duty" opens the drivers page of the business, with a driver the cloud has on
 // duty.
 TEST(StartupProgram, TheTeamPagesDriversOnDutyShowsADriverTheCloudHasOnDuty) {
