@@ -1,15 +1,15 @@
 #include "brenvik_app/src/root/app_links.h"
 
 #include "brenvik_app/src/cloud/api.h"
+#include "brenvik_app/src/market/link_query.h"
+#include "brenvik_app/src/market/place_arrival.h"
+#include "brenvik_app/src/market/sso_link.h"
 #include "brenvik_app/src/prefs.h"
 #include "brenvik_app/src/root/app_link_host.h"
 #include "brenvik_app/src/root/cloud_session_port.h"
 #include "brenvik_app/src/root/growth_code.h"
 #include "brenvik_app/src/root/kept_email_link.h"
-#include "brenvik_app/src/root/link_query.h"
-#include "brenvik_app/src/root/place_arrival.h"
 #include "brenvik_app/src/root/root_log.h"
-#include "brenvik_app/src/root/sso_link.h"
 #include "platform/async/start_guarded.h"
 
 #include <QPointer>
@@ -43,12 +43,14 @@ bool knownScheme(const QString& scheme) {
            scheme == QLatin1String("brenvik-business") || scheme == QLatin1String("https");
 }
 
-// Payment returns must come from the customer website (or carry no scheme at all).
+// Payment returns must come from the customer website: with no scheme, or with "https" and the website's
+// host. A link without a scheme that still names a host ("//other/pay/done") names another site.
 bool fromFoodSite(const QUrl& link, const AppLinks::Context& context) {
+    const bool siteHost =
+        !context.foodHost.isEmpty() && link.host().compare(context.foodHost, Qt::CaseInsensitive) == 0;
     if (link.scheme().isEmpty())
-        return true;
-    return link.scheme() == QLatin1String("https") && !context.foodHost.isEmpty() &&
-           link.host().compare(context.foodHost, Qt::CaseInsensitive) == 0;
+        return link.host().isEmpty() || siteHost;
+    return link.scheme() == QLatin1String("https") && siteHost;
 }
 
 bool matches(const QRegularExpression& pattern, const QString& text) {
@@ -87,7 +89,8 @@ bool decideCustomerRows(AppLinkAction& action, const QUrl& link, const QStringLi
         QRegularExpression::anchoredPattern(QStringLiteral("bkg_[A-Za-z0-9_-]{43}")));
     static const QRegularExpression checkout(
         QRegularExpression::anchoredPattern(QStringLiteral("/pay/(mcpay_[A-Za-z0-9_-]{20,100})")));
-    const QString path = link.path(QUrl::FullyDecoded);
+    // Compared with "%2F" left encoded: "/pay%2Fdone" is one segment, not the path "/pay/done".
+    const QString path = link.path(QUrl::PrettyDecoded);
 
     if (query.is(QStringLiteral("rewards"), QStringLiteral("1"))) {
         action.row = LinkRow::rewards;
@@ -100,10 +103,12 @@ bool decideCustomerRows(AppLinkAction& action, const QUrl& link, const QStringLi
         action.visit.ordersVisit = true;
         return true;
     }
-    const bool orderPath =
-        segments.size() == 3 && segments[0] == QLatin1String("open") && segments[1] == QLatin1String("order");
+    // The order id later goes into the path of the guest order's requests: "." and ".." would climb out.
+    const auto usableOrderId = [](const QString& id) { return !id.isEmpty() && !isDotSegment(id); };
+    const bool orderPath = segments.size() == 3 && segments[0] == QLatin1String("open") &&
+                           segments[1] == QLatin1String("order") && usableOrderId(segments[2]);
     const QString marketOrder = query.text(QStringLiteral("market_order"));
-    if (orderPath || !marketOrder.isEmpty()) {
+    if (orderPath || usableOrderId(marketOrder)) {
         action.row = LinkRow::guestOrder;
         action.guestOrder =
             GuestOrderLink{orderPath ? segments[2] : marketOrder, query.is(QStringLiteral("cancelled"), "1")};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "brenvik_app/src/root/place_arrival.h"
-#include "brenvik_app/src/root/sso_link.h"
+#include "brenvik_app/src/market/place_arrival.h"
+#include "brenvik_app/src/market/sso_link.h"
 #include "platform/core/notifier.h"
 
 #include <QString>

@@ -1,19 +1,15 @@
-# The app links: the dispatcher of every link the application is opened with, the link grammars it reads,
-# and the source of links (the start argument, then a user-only local socket for later launches).
+# The app links: the dispatcher of every link the application is opened with (the customer links' grammar
+# comes from the market library), and the source of links (the start argument, then a user-only local
+# socket for later launches).
 list(APPEND area_sources
     root_log.cpp root_log.h
-    link_query.cpp link_query.h
-    place_link.cpp place_link.h
-    table_link.cpp table_link.h
-    place_arrival.cpp place_arrival.h
-    sso_link.cpp sso_link.h
     growth_code.cpp growth_code.h
     customer_visits.cpp customer_visits.h
     kept_email_link.cpp kept_email_link.h
     app_link_host.h
     app_links.cpp app_links.h
     link_source.cpp link_source.h)
-list(APPEND area_deps Qt6::Network QCoro6::Network)
+list(APPEND area_deps brenvik_market Qt6::Network QCoro6::Network)
 list(APPEND area_tests
     tests/fake_link_host.h
     tests/link_grammar_test.cpp

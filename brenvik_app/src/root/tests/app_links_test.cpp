@@ -55,6 +55,7 @@ std::vector<DispatchCase> dispatchCases() {
          [](const AppLinkAction& a) { EXPECT_TRUE(a.visit.ordersVisit); }},
         {"OrdersPathWithSlash", "brenvik:/orders/", LinkRow::orders, HandOver::none},
         {"DeeperOrdersPathGoesOnDown", "/orders/123", LinkRow::none},
+        {"OrdersWithEncodedSlashIsNoOrdersPath", "/orders%2F", LinkRow::none},
         {"GuestOrderPath", "/open/order/ord_1?cancelled=1", LinkRow::guestOrder, HandOver::started,
          [](const AppLinkAction& a) {
              EXPECT_EQ(a.guestOrder, (GuestOrderLink{"ord_1", true}));
@@ -63,6 +64,15 @@ std::vector<DispatchCase> dispatchCases() {
          [](const AppLinkAction& a) {
              EXPECT_EQ(a.guestOrder, (GuestOrderLink{"ord_2", false}));
          }},
+        {"GuestOrderIdWithEncodedSlashIsOneId", "/open/order/a%2Fb", LinkRow::guestOrder, HandOver::started,
+         [](const AppLinkAction& a) {
+             EXPECT_EQ(a.guestOrder, (GuestOrderLink{"a/b", false}));
+         }},
+        // The id later goes into a request path, where dots would climb out of it.
+        {"GuestOrderPathOfDots", "/open/order/%2E%2E", LinkRow::none},
+        {"GuestOrderQueryOfDots", "/?market_order=..", LinkRow::none},
+        {"GuestOrderQueryOfOneDot", "/?market_order=.&cancelled=1", LinkRow::none},
+        {"GuestOrderEmptyQuery", "/?market_order=", LinkRow::none},
         {"BookingFood", "https://food.example.test/?booking_food=" + kPlaceId, LinkRow::bookingFood,
          HandOver::started,
          [](const AppLinkAction& a) {
@@ -82,6 +92,11 @@ std::vector<DispatchCase> dispatchCases() {
          [](const AppLinkAction& a) { EXPECT_EQ(a.visit.connectorPayDoneVisit, false); }},
         {"PayDoneOtherHost", "https://other.example/pay/done?cancelled=1", LinkRow::none},
         {"PayDoneOwnScheme", "brenvik:/pay/done", LinkRow::none},
+        // Without a scheme a link may still name a host: only the customer website's counts.
+        {"PayDoneSchemeRelativeOtherHost", "//evil.example/pay/done", LinkRow::none},
+        {"PayDoneSchemeRelativeFoodSite", "//food.example.test/pay/done?cancelled=1", LinkRow::payDone,
+         HandOver::started, [](const AppLinkAction& a) { EXPECT_EQ(a.visit.connectorPayDoneVisit, true); }},
+        {"PayDoneWithEncodedSlash", "/pay%2Fdone", LinkRow::none},
         {"Checkout19", "/pay/mcpay_" + repeated('a', 19), LinkRow::none},
         {"Checkout20", "/pay/mcpay_" + repeated('a', 20), LinkRow::checkout, HandOver::started,
          [](const AppLinkAction& a) {
@@ -91,12 +106,15 @@ std::vector<DispatchCase> dispatchCases() {
          HandOver::started},
         {"Checkout101", "/pay/mcpay_" + repeated('a', 101), LinkRow::none},
         {"CheckoutOtherHost", "https://other.example/pay/mcpay_" + repeated('a', 20), LinkRow::none},
+        {"CheckoutSchemeRelativeOtherHost", "//evil.example/pay/mcpay_" + repeated('a', 20), LinkRow::none},
+        {"CheckoutWithEncodedSlash", "/pay%2Fmcpay_" + repeated('a', 20), LinkRow::none},
         {"BasketOwnSchemeHost", "brenvik://basket?place=" + kPlaceId, LinkRow::basket, HandOver::started,
          [](const AppLinkAction& a) { EXPECT_EQ(a.visit.connectorBasketVisit, kPlaceId); }},
         {"BasketFoodSite", "https://food.example.test/basket?place=" + kPlaceId, LinkRow::basket,
          HandOver::started},
         {"BasketOtherScheme", "brenvik-business://app/basket?place=" + kPlaceId, LinkRow::none},
         {"BasketOtherHost", "https://other.example/basket?place=" + kPlaceId, LinkRow::none},
+        {"BasketSchemeRelativeOtherHost", "//evil.example/basket?place=" + kPlaceId, LinkRow::none},
         {"BasketShortPlace", "/basket?place=" + kPlaceId.left(35), LinkRow::none},
         {"Sso", "/open/sso/%20My-Cafe.example?r=/menu%3Fday%3D1&staff=1&via=google", LinkRow::sso,
          HandOver::started,

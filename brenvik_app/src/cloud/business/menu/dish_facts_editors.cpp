@@ -1,10 +1,10 @@
 #include "brenvik_app/src/cloud/business/menu/dish_facts_editors.h"
 
 #include "brenvik_app/src/cloud/business/numbers/business_number_input.h"
+#include "brenvik_app/src/market/dish_removals.h"
 #include "platform/json/json_fields.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -143,45 +143,18 @@ QStringList removalNames(const Json& groups) {
     return names;
 }
 
-namespace {
-
-QString choiceName(const QString& name, bool persian) {
-    if (persian)
-        return QStringLiteral("بدون ") + name;
-    QString shown = name;
-    // "Onion" reads "No onion"; "BBQ sauce" keeps its capitals.
-    if (shown.size() > 1 && shown.at(1).toLower() == shown.at(1))
-        shown[0] = shown.at(0).toLower();
-    return QStringLiteral("No ") + shown;
-}
-
-} // namespace
-
 std::optional<Json> removalsGroup(const QStringList& names, bool persian) {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    QStringList kept;
-    QStringList lower;
-    for (const QString& raw : names) {
-        const QString name = QString(raw).replace(blanks, QStringLiteral(" ")).trimmed();
-        if (name.isEmpty() || name.size() > 100 || lower.contains(name.toLower()))
-            continue;
-        kept << name;
-        lower << name.toLower();
-        if (kept.size() == kMaxLeaveOuts)
-            break;
-    }
-    if (kept.isEmpty())
+    const std::optional<harlune::DishOptionGroup> group = market::DishRemovals::group(names, persian);
+    if (!group)
         return std::nullopt;
     Json choices = Json::array();
-    for (int i = 0; i < kept.size(); ++i) {
-        choices.push_back(Json{{"id", "remove-" + std::to_string(i + 1)},
-                               {"name", choiceName(kept[i], persian).toStdString()},
-                               {"price_delta_pence", 0}});
-    }
-    return Json{{"id", "remove"},
-                {"name", persian ? "حذف از غذا" : "Leave out"},
-                {"min", 0},
-                {"max", kept.size()},
+    for (const harlune::DishOption& choice : group->choices)
+        choices.push_back(choice.toJson());
+    // The menu's groups are written without "required": the minimum says it.
+    return Json{{"id", group->id},
+                {"name", group->name},
+                {"min", group->min},
+                {"max", group->max},
                 {"choices", std::move(choices)}};
 }
 

@@ -6,6 +6,8 @@ list(APPEND business_pages_sources
     menu/dish_editor_rules.cpp menu/dish_editor_rules.h
     menu/menu_screen.cpp menu/menu_screen.h
     menu/dish_editor.cpp menu/dish_editor.h)
+# The "leave out" group is the market's, one rule for the editor and the customer's dish.
+list(APPEND business_pages_deps brenvik_market)
 list(APPEND business_pages_tests
     menu/tests/menu_rules_test.cpp
     menu/tests/menu_screen_test.cpp)

@@ -1,7 +1,7 @@
-#include "brenvik_app/src/root/place_arrival.h"
+#include "brenvik_app/src/market/place_arrival.h"
 
-#include "brenvik_app/src/root/link_query.h"
-#include "brenvik_app/src/root/place_link.h"
+#include "brenvik_app/src/market/link_query.h"
+#include "brenvik_app/src/market/place_link.h"
 
 #include <QStringList>
 

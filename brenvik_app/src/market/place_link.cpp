@@ -1,6 +1,6 @@
-#include "brenvik_app/src/root/place_link.h"
+#include "brenvik_app/src/market/place_link.h"
 
-#include "brenvik_app/src/root/link_query.h"
+#include "brenvik_app/src/market/link_query.h"
 
 #include <QRegularExpression>
 
@@ -9,7 +9,7 @@ namespace brenvik {
 std::optional<QString> readSiteName(const QString& segment) {
     static const QRegularExpression site(QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9.-]+")));
     const QString name = segment.trimmed().toLower();
-    if (name.isEmpty() || name.size() > 253 || !site.match(name).hasMatch())
+    if (name.isEmpty() || name.size() > 253 || isDotSegment(name) || !site.match(name).hasMatch())
         return std::nullopt;
     return name;
 }
@@ -51,7 +51,7 @@ QString PlaceLink::text() const {
     if (collection)
         out += (sig ? QStringLiteral("&") : QStringLiteral("?")) + QStringLiteral("mode=collection");
     if (channel)
-        out += (sig || collection ? QStringLiteral("&") : QStringLiteral("?")) + QStringLiteral("ch=") +
+        out += ((sig || collection) ? QStringLiteral("&") : QStringLiteral("?")) + QStringLiteral("ch=") +
                *channel;
     return out;
 }

@@ -1,10 +1,10 @@
-#include "brenvik_app/src/root/link_query.h"
+#include "brenvik_app/src/market/link_query.h"
 
 namespace brenvik {
 
 namespace {
 
-QString decodeQueryPart(QString part) {
+QString decodeLinkQueryPart(QString part) {
     part.replace(QLatin1Char('+'), QLatin1Char(' '));
     return QUrl::fromPercentEncoding(part.toUtf8());
 }
@@ -16,9 +16,9 @@ LinkQuery::LinkQuery(const QString& encoded) {
     for (const QString& pair : pairs) {
         const qsizetype equals = pair.indexOf(QLatin1Char('='));
         if (equals < 0)
-            _values.insert(decodeQueryPart(pair), QString());
+            _values.insert(decodeLinkQueryPart(pair), QString());
         else
-            _values.insert(decodeQueryPart(pair.left(equals)), decodeQueryPart(pair.mid(equals + 1)));
+            _values.insert(decodeLinkQueryPart(pair.left(equals)), decodeLinkQueryPart(pair.mid(equals + 1)));
     }
 }
 
@@ -31,10 +31,15 @@ std::optional<QString> LinkQuery::value(const QString& key) const {
 
 QStringList linkSegments(const QUrl& link) {
     QStringList segments;
+    // Split before decoding: "%2F" is part of a name, never a separator.
     const QStringList encoded = link.path(QUrl::FullyEncoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& segment : encoded)
         segments.append(QUrl::fromPercentEncoding(segment.toUtf8()));
     return segments;
+}
+
+bool isDotSegment(const QString& name) {
+    return name == QLatin1String(".") || name == QLatin1String("..");
 }
 
 QString encodeQueryValue(const QString& value) {

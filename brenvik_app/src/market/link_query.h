@@ -16,8 +16,6 @@ public:
     // Reads a query string as it stands in a URI (percent-encoded, without the "?").
     explicit LinkQuery(const QString& encoded);
     static LinkQuery of(const QUrl& link) { return LinkQuery(link.query(QUrl::FullyEncoded)); }
-    // The fragment read as a query string.
-    static LinkQuery ofFragment(const QUrl& link) { return LinkQuery(link.fragment(QUrl::FullyEncoded)); }
 
     bool isEmpty() const { return _values.isEmpty(); }
     std::optional<QString> value(const QString& key) const;
@@ -26,11 +24,14 @@ public:
     bool is(const QString& key, const QString& expected) const { return value(key) == expected; }
 
 private:
-    QMap<QString, QString> _values;
+    QMap<QString, QString> _values{};
 };
 
-// The decoded path segments of a link, the empty ones dropped.
+// The decoded path segments of a link, the empty ones dropped. An encoded "/" stays inside its segment.
 QStringList linkSegments(const QUrl& link);
+
+// "." and "..": names that would climb out of the URL path they are later put into.
+bool isDotSegment(const QString& name);
 
 // A value as a URI query value: everything but the unreserved characters percent-encoded.
 QString encodeQueryValue(const QString& value);

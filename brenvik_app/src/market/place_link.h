@@ -7,7 +7,8 @@
 
 namespace brenvik {
 
-// A site name taken from a path segment: trimmed, lower-cased, 1 to 253 of [a-z0-9.-]; none otherwise.
+// A site name taken from a path segment: trimmed, lower-cased, 1 to 253 of [a-z0-9.-] and neither "." nor
+// ".." (the name is later put into URL paths); none otherwise.
 std::optional<QString> readSiteName(const QString& segment);
 // The link's query "s" when it has the form of a place signature (22 of [A-Za-z0-9_-]).
 std::optional<QString> placeSig(const QUrl& link);
@@ -21,7 +22,8 @@ struct PlaceLink {
     bool collection = false;
 
     static std::optional<PlaceLink> parse(const QUrl& link);
-    // "/open/place/<site>" with "s", "mode=collection" and "ch" as they apply, values unencoded.
+    // "/open/place/<site>" with "s", "mode=collection" and "ch" as they apply, values unencoded (each is
+    // already limited to URL-safe characters).
     QString text() const;
 
     bool operator==(const PlaceLink&) const = default;

@@ -1,7 +1,7 @@
-#include "brenvik_app/src/root/table_link.h"
+#include "brenvik_app/src/market/table_link.h"
 
-#include "brenvik_app/src/root/link_query.h"
-#include "brenvik_app/src/root/place_link.h"
+#include "brenvik_app/src/market/link_query.h"
+#include "brenvik_app/src/market/place_link.h"
 
 #include <QRegularExpression>
 
@@ -38,7 +38,7 @@ QString TableLink::text() const {
         return QStringLiteral("/open/menu/") + site;
     QString out = QStringLiteral("/open/table/") + site + QLatin1Char('/') + table;
     if (key)
-        out += QStringLiteral("?k=") + *key;
+        out += QStringLiteral("?k=") + encodeQueryValue(*key);
     return out;
 }
 

@@ -17,6 +17,8 @@ struct TableLink {
 
     static std::optional<TableLink> parse(const QUrl& link);
     bool isMenu() const { return table.isEmpty(); }
+    // "/open/menu/<site>", or "/open/table/<site>/<table>" with "?k=" and the key when there is one. The key
+    // is the one free text of the link: it is encoded, so that it cannot add parameters of its own.
     QString text() const;
 
     bool operator==(const TableLink&) const = default;

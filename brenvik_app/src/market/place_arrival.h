@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brenvik_app/src/root/table_link.h"
+#include "brenvik_app/src/market/table_link.h"
 
 #include <QHashFunctions>
 #include <QString>

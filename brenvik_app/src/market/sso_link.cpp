@@ -1,7 +1,7 @@
-#include "brenvik_app/src/root/sso_link.h"
+#include "brenvik_app/src/market/sso_link.h"
 
-#include "brenvik_app/src/root/link_query.h"
-#include "brenvik_app/src/root/place_link.h"
+#include "brenvik_app/src/market/link_query.h"
+#include "brenvik_app/src/market/place_link.h"
 
 #include <QStringList>
 
@@ -17,18 +17,27 @@ std::optional<SsoLink> SsoLink::parse(const QUrl& link) {
     const LinkQuery query = LinkQuery::of(link);
     SsoLink sso;
     sso.site = *site;
-    // "//host" (and "/\host", which browsers read the same way) leads to another site; only a plain path
-    // inside this one may come back.
-    const QString r = query.value(QStringLiteral("r")).value_or(QStringLiteral("/"));
-    const bool inside = r.startsWith(QLatin1Char('/')) && !r.startsWith(QLatin1String("//")) &&
-                        !r.startsWith(QLatin1String("/\\")) && r.size() <= 300;
-    sso.returnPath = inside ? r : QStringLiteral("/");
+    const std::optional<QString> r = query.value(QStringLiteral("r"));
+    sso.returnPath = r && staysOnSite(*r) ? *r : QStringLiteral("/");
     static const QStringList kVias{"google", "microsoft", "apple", "email"};
     const QString via = query.text(QStringLiteral("via"));
     if (kVias.contains(via))
         sso.via = via;
     sso.staff = query.is(QStringLiteral("staff"), QStringLiteral("1"));
     return sso;
+}
+
+bool SsoLink::staysOnSite(const QString& path) {
+    if (path.size() > maxReturnPath || !path.startsWith(QLatin1Char('/')))
+        return false;
+    // "//host" leads to another site. Browsers drop tabs and line breaks from addresses and read "\" as "/":
+    // "/\host" and "/<tab>/host" lead there just as well. No control character belongs in a path anyway.
+    for (const QChar c : path) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    const QChar second = path.size() > 1 ? path[1] : QChar();
+    return second != QLatin1Char('/') && second != QLatin1Char('\\');
 }
 
 QString SsoLink::text() const {
