@@ -8,7 +8,8 @@ namespace brenvik {
 
 namespace {
 
-std::optional<QString> optionalText(const Json& object, const char* key) {
+// A text member, or none when it is missing or of another kind (a damaged record is read as no link).
+std::optional<QString> keptLinkText(const Json& object, const char* key) {
     const auto found = object.find(key);
     if (found == object.end() || !found->is_string())
         return std::nullopt;
@@ -33,14 +34,14 @@ std::optional<KeptEmailLink::Kept> KeptEmailLink::fromText(const QString& text) 
     const std::optional<Json> object = platform::parseJson(text);
     if (!object || !object->is_object())
         return std::nullopt;
-    const std::optional<QString> kindName = optionalText(*object, "kind");
+    const std::optional<QString> kindName = keptLinkText(*object, "kind");
     const std::optional<EmailLinkKind> kind = kindName ? emailLinkKindFromName(*kindName) : std::nullopt;
-    const std::optional<QString> token = optionalText(*object, "token");
+    const std::optional<QString> token = keptLinkText(*object, "token");
     const auto at = object->find("at");
     if (!kind || !token || at == object->end() || !at->is_number_integer())
         return std::nullopt;
     Kept kept;
-    kept.link = EmailLink{*kind, *token, optionalText(*object, "id"), optionalText(*object, "error")};
+    kept.link = EmailLink{*kind, *token, keptLinkText(*object, "id"), keptLinkText(*object, "error")};
     kept.keptAtMs = at->get<qint64>();
     return kept;
 }
