@@ -2,7 +2,7 @@
 
 #include "brenvik_app/src/local_ai/edge_runtime.h"
 #include "brenvik_app/src/local_ai/local_model.h"
-#include "brenvik_app/src/local_ai/once_result.h"
+#include "platform/async/once_result.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -89,7 +89,7 @@ private:
 
     std::shared_ptr<EdgeRuntime> _runtime;
     Options _options;
-    OnceResult _started;
+    platform::OnceResult _started;
     std::optional<LocalAiDevice> _device;
     std::unique_ptr<RuntimeModel> _handle;
     std::optional<LocalModel> _loadedModel;

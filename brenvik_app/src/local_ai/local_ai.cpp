@@ -263,7 +263,7 @@ void LocalAi::cancelDownload(const QString& modelId) {
 }
 
 QCoro::Task<void> LocalAi::deleteModel(QString modelId) {
-    SerialQueue::Turn turn = _queue.enter();
+    platform::SerialQueue::Turn turn = _queue.enter();
     co_await turn.ready();
     const LocalModel model = modelById(modelId);
     if (_loaded && _loaded->id == modelId)
@@ -275,7 +275,7 @@ QCoro::Task<void> LocalAi::deleteModel(QString modelId) {
 }
 
 QCoro::Task<void> LocalAi::load(QString modelId) {
-    SerialQueue::Turn turn = _queue.enter();
+    platform::SerialQueue::Turn turn = _queue.enter();
     co_await turn.ready();
     co_await loadNow(modelById(modelId));
 }
@@ -315,7 +315,7 @@ QCoro::Task<void> LocalAi::loadNow(LocalModel model) {
 }
 
 QCoro::Task<void> LocalAi::unload() {
-    SerialQueue::Turn turn = _queue.enter();
+    platform::SerialQueue::Turn turn = _queue.enter();
     co_await turn.ready();
     unloadNow();
 }
@@ -360,7 +360,7 @@ QCoro::Task<QString> LocalAi::generate(QString prompt, std::vector<QByteArray> i
                                        std::optional<QString> system) {
     co_await ready();
     requireSupported();
-    SerialQueue::Turn turn = _queue.enter();
+    platform::SerialQueue::Turn turn = _queue.enter();
     co_await turn.ready();
     ++_busy;
     _unloadTimer->stop();

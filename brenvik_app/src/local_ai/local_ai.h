@@ -3,8 +3,8 @@
 #include "brenvik_app/src/key_value_store.h"
 #include "brenvik_app/src/local_ai/engine_edge.h"
 #include "brenvik_app/src/local_ai/local_model.h"
-#include "brenvik_app/src/local_ai/once_result.h"
 #include "brenvik_app/src/local_ai/unload_timer.h"
+#include "platform/async/once_result.h"
 #include "platform/core/notifier.h"
 #include "platform/json/json.h"
 
@@ -112,7 +112,7 @@ private:
     std::vector<LocalModel> _models;
     std::unique_ptr<EdgeAiEngine> _engine;
     std::chrono::milliseconds _unloadAfter{300'000};
-    OnceResult _ready;
+    platform::OnceResult _ready;
     LocalAiDevice _device;
     bool _isReady = false;
     std::optional<qint64> _freeBytes;
@@ -121,7 +121,7 @@ private:
     QHash<QString, LocalModelState> _states;
     std::optional<LocalModel> _loaded;
     std::shared_ptr<UnloadTimer> _unloadTimer;
-    SerialQueue _queue;
+    platform::SerialQueue _queue;
     int _busy = 0;
     std::shared_ptr<KeyValueStore> _preferences;
     Monitoring* _monitoring = nullptr;

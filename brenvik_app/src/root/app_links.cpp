@@ -1,13 +1,13 @@
 #include "brenvik_app/src/root/app_links.h"
 
 #include "brenvik_app/src/cloud/api.h"
+#include "brenvik_app/src/market/growth_code.h"
 #include "brenvik_app/src/market/link_query.h"
 #include "brenvik_app/src/market/place_arrival.h"
 #include "brenvik_app/src/market/sso_link.h"
 #include "brenvik_app/src/prefs.h"
 #include "brenvik_app/src/root/app_link_host.h"
 #include "brenvik_app/src/root/cloud_session_port.h"
-#include "brenvik_app/src/root/growth_code.h"
 #include "brenvik_app/src/root/kept_email_link.h"
 #include "brenvik_app/src/root/root_log.h"
 #include "platform/async/start_guarded.h"
@@ -226,12 +226,6 @@ QCoro::Task<void> addTableClaims(Prefs prefs, QStringList claims) {
     }
 }
 
-// The waiting growth code, redeemed without a message once a customer signs in.
-QCoro::Task<void> saveSilentGrowthCode(Prefs prefs, QString code) {
-    co_await prefs.server().setBool(QStringLiteral("brenvik.growth.code.silent"), true);
-    co_await prefs.server().setString(QStringLiteral("brenvik.growth.code"), std::move(code));
-}
-
 // Before the switch to cloud ends the process: what the link would leave in memory goes to disk first.
 QCoro::Task<void> keepAcrossRestart(AppLinkHost& host, EmailLink link) {
     try {
@@ -307,7 +301,7 @@ QCoro::Task<void> AppLinks::run(AppLinkHost& host, AppLinkAction action) {
         body["kind"] = "link_click";
         body["site"] = platform::toStdString(action.growthClick->site);
         body["s"] = platform::toStdString(action.growthClick->sig);
-        body["platform"] = "macos";
+        body["platform"] = platform::toStdString(platformName());
         body["via"] = "link";
         body["device"] = platform::toStdString(prefs.growthInstallId());
         host.sendGrowthEvent(std::move(body));
@@ -325,7 +319,9 @@ QCoro::Task<void> AppLinks::run(AppLinkHost& host, AppLinkAction action) {
             co_return;
     }
     if (action.growthCode) {
-        co_await saveSilentGrowthCode(prefs, *action.growthCode);
+        // Redeemed without a message once a customer signs in.
+        QCoro::Task<void> saving = saveGrowthCode(prefs, *action.growthCode, true);
+        co_await std::move(saving);
         if (!alive)
             co_return;
     }

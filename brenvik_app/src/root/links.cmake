@@ -3,7 +3,6 @@
 # socket for later launches).
 list(APPEND area_sources
     root_log.cpp root_log.h
-    growth_code.cpp growth_code.h
     customer_visits.cpp customer_visits.h
     kept_email_link.cpp kept_email_link.h
     app_link_host.h

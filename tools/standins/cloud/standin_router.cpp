@@ -44,6 +44,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addRewardsControlRoutes(router, state);
         addOrderContactControlRoutes(router, state);
         addReferralControlRoutes(router, state);
+        addCustomerControlRoutes(router, state);
         addSetupControlRoute(router, state);
         addHubSettingsControlRoute(router, state);
         addOrderAlertControlRoute(router, state);
@@ -117,6 +118,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addRewardsRoutes(routes, state);
     addOrderContactRoutes(routes, state);
     addReferralRoutes(routes, state);
+    addCustomerRoutes(routes, state);
     addHubRoutes(routes, state);
     addCardReaderRoutes(routes, state);
     addHubSettingsRoutes(routes, state);

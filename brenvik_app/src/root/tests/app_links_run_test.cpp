@@ -42,7 +42,7 @@ TEST_F(AppLinksRun, PlaceArrivalRecordsEverythingThenHandsTheLinkOver) {
     ASSERT_EQ(host.growthEvents.size(), 1u);
     const Json expected = {
         {"kind", "link_click"}, {"site", "cafe"}, {"s", kRunSig.toStdString()},
-        {"platform", "macos"},  {"via", "link"},  {"device", host.prefs.growthInstallId().toStdString()}};
+        {"platform", "linux"},  {"via", "link"},  {"device", host.prefs.growthInstallId().toStdString()}};
     EXPECT_EQ(host.growthEvents[0], expected);
     // The received link itself goes to the browser, not its text form.
     ASSERT_EQ(host.handedOver.size(), 1u);

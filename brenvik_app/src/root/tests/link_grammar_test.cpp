@@ -1,5 +1,4 @@
 #include "brenvik_app/src/cloud/email_link.h"
-#include "brenvik_app/src/root/growth_code.h"
 
 #include <gtest/gtest.h>
 
@@ -59,21 +58,6 @@ TEST(EmailLinks, PlainSignInIsOnlyAnEmailTokenWithoutError) {
     EXPECT_FALSE((EmailLink{EmailLinkKind::signIn, "business:browser"}).isPlainSignIn());
     EXPECT_FALSE((EmailLink{EmailLinkKind::signIn, "", std::nullopt, "denied"}).isPlainSignIn());
     EXPECT_FALSE((EmailLink{EmailLinkKind::verify, "one-time"}).isPlainSignIn());
-}
-
-TEST(GrowthCodes, NormalForm) {
-    const std::vector<std::pair<QString, QString>> cases{
-        {"  ab-12 cd ", "AB12CD"},
-        {"abc", ""},
-        {"AB_12", ""},
-        {"a-b-c-d", "ABCD"},
-        {QString(20, 'z'), QString(20, 'Z')},
-        {QString(21, 'z'), ""},
-        {"ab\t12", "AB12"},
-        {"ab12é", ""},
-    };
-    for (const auto& [raw, expected] : cases)
-        EXPECT_EQ(normaliseCode(raw), expected) << raw.toStdString();
 }
 
 } // namespace

@@ -305,6 +305,13 @@ void addOrderContactControlRoutes(platform::http::Router& router, CloudState& st
 // referral terms "/api/market/growth/conditions".
 void addReferralRoutes(CloudRoutes& routes, CloudState& state);
 void addReferralControlRoutes(platform::http::Router& router, CloudState& state);
+// The customer side of the market under "/api/market/": the browse token "device-token", "places/{id}",
+// "open/menu/{site}", "orders" (+ "/{id}"), "bookings", "guest/orders" (+ "/{id}"), "guest/claim",
+// "receipts/claim", "favourites", "me" with "/prefs", "/default-place", "/analytics-consent",
+// "/restaurant-code" and "/referral/claim", "attribution" (+ "/arrival"), "growth/install" and "baskets"
+// (+ "/merge"). The control routes "/_standin/customer/challenge", "/place" and "/account".
+void addCustomerRoutes(CloudRoutes& routes, CloudState& state);
+void addCustomerControlRoutes(platform::http::Router& router, CloudState& state);
 // The business hub's card readers "/api/t/{tenant}/card-readers", and the control route "/_standin/hub" that
 // lays them and whether rewards scanning is on.
 void addHubRoutes(CloudRoutes& routes, CloudState& state);

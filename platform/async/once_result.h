@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace brenvik {
+namespace platform {
 
 // The outcome of work that runs once while any number of callers wait for it: each waiter resumes on a
 // later turn of the event loop when the work finishes, and a failure reaches every waiter, also later ones.
@@ -27,7 +27,7 @@ public:
 
     QCoro::Task<void> wait() {
         if (!_done) {
-            auto waiter = std::make_shared<platform::Wakeup>();
+            auto waiter = std::make_shared<Wakeup>();
             _waiters.push_back(waiter);
             co_await waiter->wait();
         }
@@ -39,7 +39,7 @@ private:
     bool _started = false;
     bool _done = false;
     std::exception_ptr _error;
-    std::vector<std::shared_ptr<platform::Wakeup>> _waiters;
+    std::vector<std::shared_ptr<Wakeup>> _waiters;
 };
 
 // Runs actions one at a time in the order they asked:
@@ -52,7 +52,7 @@ private:
 class SerialQueue {
     struct Gate {
         bool open = false;
-        platform::Wakeup wakeup;
+        Wakeup wakeup;
     };
 
 public:
@@ -88,4 +88,4 @@ private:
     std::shared_ptr<Gate> _tail;
 };
 
-} // namespace brenvik
+} // namespace platform
