@@ -337,15 +337,22 @@ TEST_F(ChatPageTest, HistoryListsTheUsersChatsAndDeletesAndRenamesThem) {
     // A chat stored without a title shows as "Chat".
     platform::testing::runTask(data->update(QStringLiteral("chats"), first, Json{{"title", ""}}));
     platform::testing::runTask(page->loadChats());
-    QList<ChatHistoryEntry> entries = page->historyFeed()->entries();
-    ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(entries.at(0).id, QString::number(second));
-    EXPECT_EQ(entries.at(1).title, QStringLiteral("Chat"));
-    EXPECT_TRUE(entries.at(0).updatedAt.has_value());
+    // Storing the title touches the chat, so which of the two is newest depends on the clock: look them up.
+    const auto entryOf = [&](qint64 id) {
+        for (const ChatHistoryEntry& entry : page->historyFeed()->entries()) {
+            if (entry.id == QString::number(id))
+                return entry;
+        }
+        return ChatHistoryEntry{};
+    };
+    ASSERT_EQ(page->historyFeed()->entries().size(), 2);
+    EXPECT_EQ(entryOf(first).title, QStringLiteral("Chat"));
+    EXPECT_EQ(entryOf(second).title, QStringLiteral("Second"));
+    EXPECT_TRUE(entryOf(second).updatedAt.has_value());
 
     platform::testing::runTask(
         page->historyFeed()->onRename(QString::number(first), QStringLiteral("Renamed")));
-    EXPECT_EQ(page->historyFeed()->entries().at(1).title, QStringLiteral("Renamed"));
+    EXPECT_EQ(entryOf(first).title, QStringLiteral("Renamed"));
 
     // Deleting another chat leaves the open one; deleting the open one starts a new chat.
     platform::testing::runTask(page->historyFeed()->onDelete(QString::number(first)));
