@@ -42,6 +42,7 @@ class MyData;
 class MyRestaurants;
 class PlaceTouches;
 class TableClaims;
+struct CustomerSessionProbe;
 struct PendingGuestOrder;
 struct WelcomePlace;
 
@@ -139,6 +140,9 @@ public:
     QCoro::Task<void> applyTouches();
 
 private:
+    // Tests set baskets aside as a payment would; the app has no such step yet.
+    friend struct CustomerSessionProbe;
+
     void restoreGuestBasket();
     void saveGuestBasket();
     void savePayOrders();

@@ -5,4 +5,5 @@ list(APPEND market_sources
     customer_session_loads.cpp
     customer_session_follow_ups.cpp)
 list(APPEND market_tests
-    tests/customer_session_test.cpp)
+    tests/customer_session_test.cpp
+    tests/customer_session_paths_test.cpp)
