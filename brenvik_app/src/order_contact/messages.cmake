@@ -3,7 +3,6 @@ list(APPEND order_contact_sources
     order_contact_interfaces.h
     order_contact_api.cpp order_contact_api.h
     order_contact_words.cpp order_contact_words.h
-    order_contact_load.h
     order_contact_messages_model.cpp order_contact_messages_model.h
     order_contact_page_state.cpp order_contact_page_state.h)
 list(APPEND order_contact_qml

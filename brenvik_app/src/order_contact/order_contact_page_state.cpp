@@ -5,11 +5,11 @@
 #include "brenvik_app/src/order_contact/guest_order_email_card.h"
 #include "brenvik_app/src/order_contact/guest_order_phone_card.h"
 #include "brenvik_app/src/order_contact/order_contact_api.h"
-#include "brenvik_app/src/order_contact/order_contact_load.h"
 #include "brenvik_app/src/order_contact/order_contact_words.h"
 #include "brenvik_app/src/views/wordmark.h"
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
+#include "platform/async/once_result.h"
 #include "platform/async/start_guarded.h"
 #include "platform/json/json_fields.h"
 
@@ -26,8 +26,11 @@ bool contactFlagOf(const Json& answer, const char* key) {
 }
 
 // Waits until the fetch is over; at once when it is already or there is none.
-QCoro::Task<void> contactLoadOver(std::shared_ptr<OrderContactLoad> flight) {
-    co_await OrderContactLoad::Over{std::move(flight)};
+QCoro::Task<void> contactLoadOver(std::shared_ptr<platform::OnceResult> flight) {
+    if (!flight)
+        co_return;
+    auto waiting = flight->wait();
+    co_await std::move(waiting);
 }
 
 } // namespace
@@ -39,8 +42,8 @@ OrderContactPageState::OrderContactPageState(QObject* parent)
 
 OrderContactPageState::~OrderContactPageState() {
     dispose();
-    // Whoever still waits on the fetch resumes now and finds the page gone.
-    if (const std::shared_ptr<OrderContactLoad> flight = std::exchange(_pendingLoad, nullptr))
+    // Whoever still waits on the fetch wakes on a later turn and finds the page gone.
+    if (const std::shared_ptr<platform::OnceResult> flight = std::exchange(_pendingLoad, nullptr))
         flight->finish();
 }
 
@@ -259,7 +262,7 @@ QCoro::Task<void> OrderContactPageState::refreshNow() {
     if (_disposed)
         co_return;
     if (!_pendingLoad) {
-        _pendingLoad = std::make_shared<OrderContactLoad>();
+        _pendingLoad = std::make_shared<platform::OnceResult>();
         platform::startGuarded(this, load(_pendingLoad), [](QString failure) {
             qCWarning(contactPageLog) << "The order messages load stopped:" << failure;
         });
@@ -268,7 +271,7 @@ QCoro::Task<void> OrderContactPageState::refreshNow() {
     co_await std::move(waiting);
 }
 
-QCoro::Task<void> OrderContactPageState::load(std::shared_ptr<OrderContactLoad> flight) {
+QCoro::Task<void> OrderContactPageState::load(std::shared_ptr<platform::OnceResult> flight) {
     const QPointer<OrderContactPageState> self(this);
     const quint64 generation = _apiGeneration;
     // The client stays alive for its request even when the page is given another meanwhile.

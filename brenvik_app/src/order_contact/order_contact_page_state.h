@@ -21,12 +21,12 @@
 
 namespace platform {
 class ClockTimers;
+class OnceResult;
 } // namespace platform
 
 namespace brenvik {
 
 class CloudSession;
-class OrderContactLoad;
 
 // One order's message thread on screen, for the business (send, ready-made messages, call) or for the guest
 // (confirm an e-mail address or phone number, accept swap proposals). One fetch runs at a time: a refresh
@@ -184,7 +184,7 @@ private:
 
     bool guestContact() const { return _guestView && _canContact; }
     bool current(quint64 generation) const { return !_disposed && generation == _apiGeneration; }
-    QCoro::Task<void> load(std::shared_ptr<OrderContactLoad> flight);
+    QCoro::Task<void> load(std::shared_ptr<platform::OnceResult> flight);
     QCoro::Task<bool> runAction(Action action);
     QCoro::Task<void> acceptStep(std::shared_ptr<OrderContactApi> api, quint64 generation, qint64 messageId);
     void startTask(QCoro::Task<bool> task);
@@ -224,7 +224,7 @@ private:
     bool _busy = false;
     std::exception_ptr _error{};
     bool _errorFromLoad = false;
-    std::shared_ptr<OrderContactLoad> _pendingLoad{};
+    std::shared_ptr<platform::OnceResult> _pendingLoad{};
     harlune::ui::TextController _field;
     OrderContactMessagesModel _messages;
 
