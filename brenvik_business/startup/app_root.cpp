@@ -1,6 +1,7 @@
 #include "brenvik_business/startup/app_root.h"
 
 #include "brenvik_business/main_window.h"
+#include "brenvik_business/startup/push_wiring.h"
 
 #include "brenvik_app/src/accounts/accounts_controller.h"
 #include "brenvik_app/src/cloud/deliveries/tracking/driver_duty_keeper.h"
@@ -55,6 +56,8 @@ void AppRoot::run(const StartupContext& context) {
         options.makeAccounts = AccountsController::factory();
     if (!options.driverDuty)
         options.driverDuty = std::make_shared<KeeperDutyPort>();
+    if (!options.push)
+        options.push = makePushPort();
     _state = std::make_unique<BrenvikAppState>(std::move(prefs), region, nullptr, std::move(options));
     _state->start();
     _window.showRoot(QUrl(rootPage),

@@ -7,6 +7,7 @@
 #include "brenvik_app/src/secure_vault.h"
 #include "brenvik_app/src/views/brand_image.h"
 #include "brenvik_business/startup/app_fonts.h"
+#include "brenvik_business/startup/push_wiring.h"
 #include "brenvik_crash_guard/crash_guard.h"
 #include "brenvik_environment/brenvik_environment.h"
 #include "brenvik_environment/server_capabilities.h"
@@ -95,6 +96,7 @@ QCoro::Task<void> AppStartup::startApp() {
         record(QStringLiteral("region:default"));
         record(QStringLiteral("edition"));
         BusinessEdition::install();
+        installCallServices();
     }
 
     record(QStringLiteral("push:appKind"));
@@ -162,6 +164,7 @@ QCoro::Task<void> AppStartup::startNativeServerApp() {
     setCurrentRegion(ServerRegion::ir);
     record(QStringLiteral("native:edition"));
     BusinessEdition::install();
+    installCallServices();
     AppMonitoring* monitoring = _options.monitoring;
     record(QStringLiteral("native:monitoring"));
     if (monitoring)
@@ -203,8 +206,6 @@ QCoro::Task<void> AppStartup::startNativeServerApp() {
 }
 
 void AppStartup::startPush() {
-    // Push messaging itself is not part of this build; the step marks where it starts, once the region offers
-    // it.
     if (!regionHas(RegionService::firebasePush))
         return;
     static bool started = false;
@@ -212,6 +213,7 @@ void AppStartup::startPush() {
         return;
     started = true;
     record(QStringLiteral("push:start"));
+    startPushService();
 }
 
 } // namespace brenvik

@@ -1541,7 +1541,7 @@ TEST(StartupProgram, TheCustomersSectionOpensTheRewardCustomersAndTheirBarTheWeb
 
 // The Team page's "Drivers on duty" opens the drivers page of the business, with a driver the cloud has on
 // duty.
-TEST(StartupProgram, TheTeamPagesDriversOnDutyShowsADriverTheCloudHasOnDuty) {
+TEST(StartupProgram, TheTeamPagesDriversOnDutyShowsADriverTheCloudHasOnDutyAndCallsThem) {
     testing::RemoteEngine remote;
     remote.cloud().control(
         "POST", QStringLiteral("/_standin/drivers"),
@@ -1588,6 +1588,23 @@ TEST(StartupProgram, TheTeamPagesDriversOnDutyShowsADriverTheCloudHasOnDuty) {
         program->shot(QStringLiteral("startup-cloud-drivers-missing"));
     ASSERT_TRUE(carded);
     program->shot(QStringLiteral("startup-cloud-drivers"));
+
+    // The driver's page places an in-app call through the process's team calls: the call screen comes up
+    // over the cloud app and the service holds the placed call.
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("driver-site-7")));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("driver-page")));
+    const bool callable = program->waitShown(QStringLiteral("driver-call-app"));
+    if (!callable)
+        program->shot(QStringLiteral("startup-cloud-driver-no-call"));
+    ASSERT_TRUE(callable);
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("driver-call-app")));
+    const bool onScreen = program->waitShown(QStringLiteral("call-hang-up"));
+    program->shot(QStringLiteral("startup-cloud-driver-call"));
+    ASSERT_TRUE(onScreen);
+    const Json placed = remote.cloud().control("GET", QStringLiteral("/_standin/team-calls"));
+    ASSERT_TRUE(placed.contains("placed") && !placed["placed"].empty()) << placed.dump();
+    EXPECT_EQ(placed["placed"].back().value("driver", Json()), "site-7") << placed.dump();
+    EXPECT_EQ(placed["placed"].back().value("business", Json()), "biz_bakery") << placed.dump();
 }
 
 } // namespace

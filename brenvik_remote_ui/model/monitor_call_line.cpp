@@ -18,7 +18,7 @@ harlune::ui::CallMonitor& MonitorCallLine::monitor() {
     return _model.callMonitor();
 }
 
-bool MonitorCallLine::isTakenOver(const QString& room) const {
+bool MonitorCallLine::isConnected(const QString& room) const {
     const harlune::ui::MonitorMode mode = _model.callMonitor().modeFor(room);
     return mode == harlune::ui::MonitorMode::takenOver || mode == harlune::ui::MonitorMode::handingBack;
 }
@@ -39,7 +39,7 @@ QCoro::Task<void> MonitorCallLine::setMuted(QString room, bool muted) {
     co_await std::move(toggle);
 }
 
-QCoro::Task<void> MonitorCallLine::end(QString room) {
+QCoro::Task<void> MonitorCallLine::hangUp(QString room) {
     harlune::ui::CallMonitor& monitor = _model.callMonitor();
     if (monitor.modeFor(room) == harlune::ui::MonitorMode::off) {
         auto endCall = _model.callRooms().endCall(room);

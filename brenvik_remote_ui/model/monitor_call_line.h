@@ -2,6 +2,10 @@
 
 #include "brenvik_remote_ui/model/call_line.h"
 
+namespace harlune::ui {
+class CallMonitor;
+}
+
 namespace brenvik {
 
 class RemoteModel;
@@ -14,15 +18,22 @@ public:
 
     platform::Notifier::ListenerId addListener(platform::Notifier::Listener listener) override;
     void removeListener(platform::Notifier::ListenerId id) override;
-    harlune::ui::CallMonitor& monitor() override;
-    // Also while the call is being handed back.
-    bool isTakenOver(const QString& room) const override;
+    // The call monitor behind the line.
+    harlune::ui::CallMonitor& monitor();
+    // While the owner has the call, also while it is being handed back.
+    bool isConnected(const QString& room) const override;
     bool isMuted(const QString& room) const override;
+    // The monitor does not report rings or ends of the engine's calls: the call screen follows only
+    // whether the owner holds the call.
+    bool hasEnded(const QString&) const override { return false; }
+    bool isRinging(const QString&) const override { return false; }
+    std::optional<QString> endReason(const QString&) const override { return std::nullopt; }
+    CallVideo* videoFor(const QString&) const override { return nullptr; }
     std::optional<QString> notice(const QString& room) const override;
     // Switches the microphone only when it is not already as asked.
     QCoro::Task<void> setMuted(QString room, bool muted) override;
-    // A call the monitor does not follow is ended through the rooms directly.
-    QCoro::Task<void> end(QString room) override;
+    // A call the monitor does not follow is ended for everyone through the rooms; else the monitor leaves.
+    QCoro::Task<void> hangUp(QString room) override;
 
 private:
     RemoteModel& _model;

@@ -12,6 +12,10 @@ QString notInRoom() {
     return QStringLiteral("not connected to the call’s room");
 }
 
+QString noCamera() {
+    return QStringLiteral("this media client has no camera");
+}
+
 class QuietListener final : public MediaRoomListener {
 public:
     QCoro::Task<void> dispose() override { co_return; }
@@ -57,6 +61,14 @@ public:
         throw MediaError(notInRoom());
         co_return QString();
     }
+    QCoro::Task<void> setCameraEnabled(bool, CameraCaptureOptions) override {
+        throw MediaError(noMediaClient(), MediaFailure::connect);
+        co_return;
+    }
+    QCoro::Task<CameraPosition> switchCamera() override {
+        throw MediaError(noMediaClient(), MediaFailure::connect);
+        co_return CameraPosition::front;
+    }
 };
 
 class MissingMediaClient final : public MediaClient {
@@ -68,6 +80,24 @@ public:
 };
 
 } // namespace
+
+QCoro::Task<void> MediaRoom::setCameraEnabled(bool, CameraCaptureOptions) {
+    throw MediaError(noCamera(), MediaFailure::publish);
+    co_return;
+}
+
+QCoro::Task<CameraPosition> MediaRoom::switchCamera() {
+    throw MediaError(noCamera());
+    co_return CameraPosition::front;
+}
+
+QImage MediaRoom::latestFrame(const QString&) const {
+    return {};
+}
+
+std::unique_ptr<MediaRoom> MediaClient::makeRoomWith(MediaRoomOptions) {
+    return makeRoom();
+}
 
 std::unique_ptr<MediaClient> makeMediaClient() {
     return std::make_unique<MissingMediaClient>();

@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QImage>
 #include <QList>
 #include <QMap>
+#include <QSize>
 #include <QString>
 
 #include <chrono>
@@ -40,6 +42,25 @@ private:
 // The kind of a room participant as the media server reports it.
 enum class ParticipantKind { agent, sip, other };
 
+// What a published track carries.
+enum class MediaTrackKind { video, audio };
+
+// Which camera of the device captures.
+enum class CameraPosition { front, back };
+
+// One track a remote participant published, as this side sees it.
+struct MediaTrackPublication {
+    QString sid{};
+    // This side receives the track (it is subscribed and its media is present).
+    bool subscribed = false;
+    MediaTrackKind kind = MediaTrackKind::video;
+    bool muted = false;
+    // As the publisher announced them; none when it did not.
+    std::optional<QSize> dimensions{};
+
+    bool operator==(const MediaTrackPublication&) const = default;
+};
+
 // A remote participant as the room reports it at the moment of asking.
 struct MediaParticipant {
     QString identity{};
@@ -47,8 +68,31 @@ struct MediaParticipant {
     // 0 (silent) to 1.
     double audioLevel = 0;
     bool speaking = false;
+    // Its video track publications in the order it published them.
+    QList<MediaTrackPublication> videoTracks{};
 
     bool operator==(const MediaParticipant&) const = default;
+};
+
+// How this side's camera is captured when its track is made.
+struct CameraCaptureOptions {
+    QSize size{1280, 720};
+    int frameRate = 30;
+    // Bits per second at most.
+    int maxBitrate = 1'700'000;
+    CameraPosition position = CameraPosition::front;
+
+    bool operator==(const CameraCaptureOptions&) const = default;
+};
+
+// This side's published camera.
+struct LocalCameraTrack {
+    QString sid{};
+    bool muted = false;
+    CameraPosition position = CameraPosition::front;
+    std::optional<QSize> dimensions{};
+
+    bool operator==(const LocalCameraTrack&) const = default;
 };
 
 // This side's participant in a connected room.
@@ -77,6 +121,8 @@ struct MicrophoneOptions {
     bool echoCancellation = true;
     bool noiseSuppression = true;
     bool autoGainControl = true;
+
+    bool operator==(const MicrophoneOptions&) const = default;
 };
 
 // A captured microphone, published to at most one room.
@@ -87,9 +133,37 @@ public:
     virtual QCoro::Task<void> stop() = 0;
 };
 
+// How a room publishes and receives media; a real client applies them, this platform only keeps them.
+struct MediaRoomOptions {
+    CameraCaptureOptions camera{};
+    // The camera stops capturing while its track is muted.
+    bool stopCameraWhileMuted = true;
+    MicrophoneOptions microphone{};
+    QString videoCodec = QStringLiteral("vp8");
+    bool simulcast = true;
+    // Sent as well for receivers that cannot decode the main codec.
+    QString backupVideoCodec = QStringLiteral("vp8");
+    // Discontinuous transmission: silence is not sent.
+    bool audioDtx = true;
+    // Redundant audio packets against loss.
+    bool audioRed = true;
+    bool adaptiveStream = false;
+    bool dynacast = false;
+
+    bool operator==(const MediaRoomOptions&) const = default;
+};
+
 // The room's events. Handlers run on the event loop, never inside a call the listener's owner made.
 struct MediaRoomHandlers {
     std::function<void()> roomDisconnected{};
+    std::function<void(MediaParticipant joined)> participantConnected{};
+    // This side now receives `track` of `participant` (the participant as it is after the change).
+    std::function<void(MediaParticipant participant, MediaTrackPublication track)> trackSubscribed{};
+    std::function<void(MediaParticipant participant, MediaTrackPublication track)> trackUnsubscribed{};
+    std::function<void(MediaParticipant participant, MediaTrackPublication track)> trackMuted{};
+    std::function<void(MediaParticipant participant, MediaTrackPublication track)> trackUnmuted{};
+    // A new picture of a track (this side's camera or a remote one) is in latestFrame().
+    std::function<void(QString trackSid)> frameReceived{};
     std::function<void(QByteArray payload, QString topic, std::optional<MediaParticipant> from)>
         dataReceived{};
     std::function<void(MediaParticipant left)> participantDisconnected{};
@@ -135,6 +209,17 @@ public:
     [[nodiscard]] virtual QCoro::Task<QString> performRpc(QString destination, QString method,
                                                           QString payload,
                                                           std::chrono::milliseconds responseTimeout) = 0;
+
+    // Publishes this side's camera (made with `options` the first time) or unmutes it when on, mutes it
+    // when off. MediaError when there is no camera or no room; clients without cameras always fail.
+    [[nodiscard]] virtual QCoro::Task<void> setCameraEnabled(bool on, CameraCaptureOptions options = {});
+    // None before the camera was first published.
+    virtual std::optional<LocalCameraTrack> localCameraTrack() const { return std::nullopt; }
+    // Moves the camera track to the other camera and gives the new position; MediaError without a camera
+    // track, the position unchanged.
+    [[nodiscard]] virtual QCoro::Task<CameraPosition> switchCamera();
+    // The newest picture of a track, this side's or a remote one; null before the first.
+    virtual QImage latestFrame(const QString& trackSid) const;
 };
 
 // The platform's real-time media client: makes room clients and microphone tracks.
@@ -142,6 +227,8 @@ class MediaClient {
 public:
     virtual ~MediaClient() = default;
     virtual std::unique_ptr<MediaRoom> makeRoom() = 0;
+    // A room that publishes and receives as `options` say; clients that cannot apply them make a plain one.
+    virtual std::unique_ptr<MediaRoom> makeRoomWith(MediaRoomOptions options);
     // Fails when the microphone cannot be opened (its message says why, "denied" when refused).
     [[nodiscard]] virtual QCoro::Task<std::unique_ptr<MicrophoneTrack>>
     makeMicrophoneTrack(MicrophoneOptions options) = 0;

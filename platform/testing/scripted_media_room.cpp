@@ -141,6 +141,39 @@ public:
         co_return answer;
     }
 
+    QCoro::Task<void> setCameraEnabled(bool on, CameraCaptureOptions options) override {
+        auto room = _room;
+        room->cameraSwitches.push_back(ScriptedCameraSwitch{on, options});
+        co_await room->cameraGate.pass();
+        if (room->cameraFailure)
+            std::rethrow_exception(room->cameraFailure);
+        if (!room->connected)
+            throw MediaError(QStringLiteral("not connected to the room"), MediaFailure::publish);
+        if (room->camera) {
+            room->camera->muted = !on;
+        } else if (on) {
+            room->camera =
+                LocalCameraTrack{QStringLiteral("TR_local_camera"), false, options.position, options.size};
+        }
+    }
+
+    std::optional<LocalCameraTrack> localCameraTrack() const override { return _room->camera; }
+
+    QCoro::Task<CameraPosition> switchCamera() override {
+        auto room = _room;
+        ++room->cameraFlips;
+        co_await room->cameraGate.pass();
+        if (room->cameraFlipFailure)
+            std::rethrow_exception(room->cameraFlipFailure);
+        if (!room->camera)
+            throw MediaError(QStringLiteral("there is no camera track to switch"));
+        room->camera->position =
+            room->camera->position == CameraPosition::front ? CameraPosition::back : CameraPosition::front;
+        co_return room->camera->position;
+    }
+
+    QImage latestFrame(const QString& trackSid) const override { return _room->frames.value(trackSid); }
+
 private:
     std::shared_ptr<ScriptedMediaRoom> _room;
 };
@@ -172,6 +205,92 @@ QCoro::Task<void> ScriptedGate::pass() {
 
 void ScriptedMediaRoom::join(const MediaParticipant& participant) {
     participants.push_back(participant);
+}
+
+void ScriptedMediaRoom::arrive(const MediaParticipant& participant) {
+    join(participant);
+    tellListeners(*this, [&](const MediaRoomHandlers& handlers) {
+        if (handlers.participantConnected)
+            handlers.participantConnected(participant);
+    });
+}
+
+namespace {
+
+MediaParticipant* scriptedParticipant(std::vector<MediaParticipant>& participants, const QString& identity) {
+    for (MediaParticipant& participant : participants) {
+        if (participant.identity == identity)
+            return &participant;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void ScriptedMediaRoom::publishVideo(const QString& identity, const MediaTrackPublication& track) {
+    MediaParticipant* participant = scriptedParticipant(participants, identity);
+    if (!participant)
+        return;
+    participant->videoTracks.append(track);
+    const MediaParticipant now = *participant;
+    if (!track.subscribed)
+        return;
+    tellListeners(*this, [&](const MediaRoomHandlers& handlers) {
+        if (handlers.trackSubscribed)
+            handlers.trackSubscribed(now, track);
+    });
+}
+
+void ScriptedMediaRoom::changeVideo(const QString& identity, const MediaTrackPublication& track) {
+    MediaParticipant* participant = scriptedParticipant(participants, identity);
+    if (!participant)
+        return;
+    for (MediaTrackPublication& kept : participant->videoTracks) {
+        if (kept.sid != track.sid)
+            continue;
+        const MediaTrackPublication was = std::exchange(kept, track);
+        const MediaParticipant now = *participant;
+        tellListeners(*this, [&](const MediaRoomHandlers& handlers) {
+            if (was.muted != track.muted) {
+                const auto& told = track.muted ? handlers.trackMuted : handlers.trackUnmuted;
+                if (told)
+                    told(now, track);
+            }
+            if (was.subscribed != track.subscribed) {
+                const auto& told = track.subscribed ? handlers.trackSubscribed : handlers.trackUnsubscribed;
+                if (told)
+                    told(now, track);
+            }
+        });
+        return;
+    }
+}
+
+void ScriptedMediaRoom::unpublishVideo(const QString& identity, const QString& sid) {
+    MediaParticipant* participant = scriptedParticipant(participants, identity);
+    if (!participant)
+        return;
+    for (qsizetype at = 0; at < participant->videoTracks.size(); ++at) {
+        if (participant->videoTracks[at].sid != sid)
+            continue;
+        const MediaTrackPublication gone = participant->videoTracks.takeAt(at);
+        const MediaParticipant now = *participant;
+        if (!gone.subscribed)
+            return;
+        tellListeners(*this, [&](const MediaRoomHandlers& handlers) {
+            if (handlers.trackUnsubscribed)
+                handlers.trackUnsubscribed(now, gone);
+        });
+        return;
+    }
+}
+
+void ScriptedMediaRoom::showFrame(const QString& sid, const QImage& picture) {
+    frames.insert(sid, picture);
+    tellListeners(*this, [&](const MediaRoomHandlers& handlers) {
+        if (handlers.frameReceived)
+            handlers.frameReceived(sid);
+    });
 }
 
 void ScriptedMediaRoom::leave(const QString& identity) {
@@ -235,6 +354,16 @@ ScriptedMediaClient::ScriptedMediaClient() = default;
 ScriptedMediaClient::~ScriptedMediaClient() = default;
 
 std::unique_ptr<MediaRoom> ScriptedMediaClient::makeRoom() {
+    return std::make_unique<ScriptedRoomClient>(makeScripted());
+}
+
+std::unique_ptr<MediaRoom> ScriptedMediaClient::makeRoomWith(MediaRoomOptions options) {
+    auto room = makeScripted();
+    room->options = options;
+    return std::make_unique<ScriptedRoomClient>(room);
+}
+
+std::shared_ptr<ScriptedMediaRoom> ScriptedMediaClient::makeScripted() {
     auto room = std::make_shared<ScriptedMediaRoom>();
     room->participantsOnConnect = participantsOnConnect;
     room->localOnConnect = localOnConnect;
@@ -246,7 +375,7 @@ std::unique_ptr<MediaRoom> ScriptedMediaClient::makeRoom() {
     if (holdPublish)
         room->publishGate.close();
     _rooms.push_back(room);
-    return std::make_unique<ScriptedRoomClient>(room);
+    return room;
 }
 
 QCoro::Task<std::unique_ptr<MicrophoneTrack>>

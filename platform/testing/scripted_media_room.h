@@ -2,6 +2,8 @@
 
 #include "platform/media/media_room.h"
 
+#include <QImage>
+#include <QMap>
 #include <QObject>
 
 #include <exception>
@@ -44,6 +46,12 @@ struct SentData {
     bool reliable = false;
 };
 
+// One switch of the camera the code asked for.
+struct ScriptedCameraSwitch {
+    bool on = false;
+    CameraCaptureOptions options{};
+};
+
 struct ScriptedRpcCall {
     QString destination;
     QString method;
@@ -66,6 +74,10 @@ public:
     QString rpcAnswer;
     // Switching the local microphone on or off.
     std::exception_ptr switchFailure;
+    // Switching the camera on or off, and moving it to the other camera.
+    std::exception_ptr cameraFailure;
+    std::exception_ptr cameraFlipFailure;
+    ScriptedGate cameraGate;
     ScriptedGate connectGate;
     ScriptedGate publishGate;
     ScriptedGate disconnectGate;
@@ -88,13 +100,30 @@ public:
     std::vector<SentData> sent;
     std::vector<ScriptedRpcCall> rpcCalls;
     std::vector<bool> microphoneSwitches;
+    std::vector<ScriptedCameraSwitch> cameraSwitches;
+    int cameraFlips = 0;
+    // What the room was made with; none when made without options.
+    std::optional<MediaRoomOptions> options;
 
     // The room's side.
     bool connected = false;
     std::vector<MediaParticipant> participants;
     std::optional<LocalParticipantState> local;
+    // This side's camera track once the code switched it on.
+    std::optional<LocalCameraTrack> camera;
+    // The newest picture of each track.
+    QMap<QString, QImage> frames;
 
     void join(const MediaParticipant& participant);
+    // Joins and tells the listeners.
+    void arrive(const MediaParticipant& participant);
+    // A participant publishes a video track (subscribed ones are told as subscribed), changes one of its
+    // tracks in place (told as muted, unmuted, subscribed or unsubscribed), or takes one away.
+    void publishVideo(const QString& identity, const MediaTrackPublication& track);
+    void changeVideo(const QString& identity, const MediaTrackPublication& track);
+    void unpublishVideo(const QString& identity, const QString& sid);
+    // A new picture of a track, told to the listeners.
+    void showFrame(const QString& sid, const QImage& picture);
     // Takes the participant out and tells the listeners.
     void leave(const QString& identity);
     void setAudio(const QString& identity, double level, bool speaking);
@@ -138,6 +167,7 @@ public:
     bool holdPublish = false;
 
     std::unique_ptr<MediaRoom> makeRoom() override;
+    std::unique_ptr<MediaRoom> makeRoomWith(MediaRoomOptions options) override;
     QCoro::Task<std::unique_ptr<MicrophoneTrack>> makeMicrophoneTrack(MicrophoneOptions options) override;
 
     const std::vector<std::shared_ptr<ScriptedMediaRoom>>& rooms() const { return _rooms; }
@@ -147,6 +177,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<ScriptedMediaRoom>> _rooms;
+    std::shared_ptr<ScriptedMediaRoom> makeScripted();
     std::vector<std::shared_ptr<ScriptedMicrophoneState>> _microphones;
 };
 

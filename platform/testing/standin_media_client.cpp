@@ -5,10 +5,12 @@
 #include "platform/async/with_timeout.h"
 #include "platform/json/json.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -17,6 +19,7 @@ namespace platform::testing {
 namespace {
 
 const QString kNotInRoom = QStringLiteral("not connected to the room");
+const QString kNoCameraTrack = QStringLiteral("there is no camera track to switch");
 
 // One request waiting for the room's reply.
 struct Pending {
@@ -47,11 +50,32 @@ ParticipantKind kindOf(const Json& participant) {
     return kind == u"sip" ? ParticipantKind::sip : ParticipantKind::other;
 }
 
+// The stand-in sends every published track to every participant, so each one is subscribed.
+MediaTrackPublication trackOf(const Json& track) {
+    MediaTrackPublication out;
+    out.sid = stringOf(track.value("sid", Json()));
+    out.subscribed = true;
+    out.kind =
+        stringOf(track.value("kind", Json())) == u"audio" ? MediaTrackKind::audio : MediaTrackKind::video;
+    out.muted = track.value("muted", false);
+    const int width = track.value("width", 0);
+    const int height = track.value("height", 0);
+    if (width > 0 && height > 0)
+        out.dimensions = QSize(width, height);
+    return out;
+}
+
 MediaParticipant participantOf(const Json& participant) {
     MediaParticipant out;
     out.identity = stringOf(participant.value("identity", Json()));
     out.kind = kindOf(participant);
+    for (const Json& track : participant.value("tracks", Json::array()))
+        out.videoTracks.append(trackOf(track));
     return out;
+}
+
+QString positionName(CameraPosition position) {
+    return position == CameraPosition::front ? QStringLiteral("front") : QStringLiteral("back");
 }
 
 QMap<QString, QString> attributesOf(const Json& value) {
@@ -141,6 +165,7 @@ public:
         if (socket)
             socket->close();
         failWaiting(QStringLiteral("the client left the room"));
+        dropCamera();
         joined.wake();
     }
 
@@ -163,8 +188,32 @@ public:
         }
         remote.clear();
         failWaiting(QStringLiteral("the room client was disposed"));
+        dropCamera();
         joined.wake();
         closed.wake();
+    }
+
+    // Takes `source` as the camera track's capture; the one before stops.
+    void attachCamera(std::shared_ptr<CameraFrames> source) {
+        if (camera) {
+            camera->disconnect(this);
+            camera->stop();
+        }
+        camera = std::move(source);
+        QObject::connect(camera.get(), &CameraFrames::frame, this,
+                         [this](const QImage& picture) { onCameraFrame(picture); });
+    }
+
+    // The track ends with the connection.
+    void dropCamera() {
+        if (camera) {
+            camera->disconnect(this);
+            camera->stop();
+        }
+        camera.reset();
+        if (cameraTrack)
+            frames.remove(cameraTrack->sid);
+        cameraTrack.reset();
     }
 
     StandinMediaOptions options;
@@ -177,6 +226,10 @@ public:
     bool disposed = false;
     std::vector<std::shared_ptr<Listening>> listeners;
     QList<MediaParticipant> remote;
+    std::shared_ptr<CameraFrames> camera;
+    std::optional<LocalCameraTrack> cameraTrack;
+    // The newest picture of every track, this side's camera included.
+    QMap<QString, QImage> frames;
 
 private:
     void onFrame(const QString& text) {
@@ -217,13 +270,32 @@ private:
             const MediaParticipant joining = participantOf(frame.value("participant", Json::object()));
             dropRemote(joining.identity);
             remote.append(joining);
+            tell([joining](const MediaRoomHandlers& handlers) {
+                if (handlers.participantConnected)
+                    handlers.participantConnected(joining);
+            });
         } else if (type == u"participantLeft") {
-            const MediaParticipant left = participantOf(frame.value("participant", Json::object()));
+            MediaParticipant left = participantOf(frame.value("participant", Json::object()));
+            if (const std::optional<MediaParticipant> kept = findRemote(left.identity))
+                left.videoTracks = kept->videoTracks;
             dropRemote(left.identity);
+            // Its tracks go with it, as the media server unsubscribes them before the participant leaves.
+            const QList<MediaTrackPublication> gone = std::exchange(left.videoTracks, {});
+            for (const MediaTrackPublication& track : gone) {
+                frames.remove(track.sid);
+                tell([left, track](const MediaRoomHandlers& handlers) {
+                    if (handlers.trackUnsubscribed)
+                        handlers.trackUnsubscribed(left, track);
+                });
+            }
             tell([left](const MediaRoomHandlers& handlers) {
                 if (handlers.participantDisconnected)
                     handlers.participantDisconnected(left);
             });
+        } else if (type == u"trackPublished" || type == u"trackMuted" || type == u"trackUnpublished") {
+            onTrack(type, frame);
+        } else if (type == u"frame") {
+            onRemoteFrame(frame);
         } else if (type == u"attributesChanged") {
             const MediaParticipant changed = participantOf(frame.value("participant", Json::object()));
             const QMap<QString, QString> attributes = attributesOf(frame.value("attributes", Json::object()));
@@ -261,10 +333,94 @@ private:
         }
     }
 
+    void onTrack(const QString& type, const Json& frame) {
+        const QString identity =
+            stringOf(frame.value("participant", Json::object()).value("identity", Json()));
+        const MediaTrackPublication track = trackOf(frame.value("track", Json::object()));
+        MediaParticipant* participant = nullptr;
+        for (MediaParticipant& present : remote) {
+            if (present.identity == identity)
+                participant = &present;
+        }
+        if (!participant || track.sid.isEmpty())
+            return;
+        auto& tracks = participant->videoTracks;
+        const auto kept = std::find_if(tracks.begin(), tracks.end(), [&](const MediaTrackPublication& one) {
+            return one.sid == track.sid;
+        });
+        std::function<void(MediaParticipant, MediaTrackPublication)> MediaRoomHandlers::*event = nullptr;
+        if (type == u"trackPublished") {
+            if (kept != tracks.end())
+                return;
+            tracks.append(track);
+            event = &MediaRoomHandlers::trackSubscribed;
+        } else if (type == u"trackMuted") {
+            if (kept == tracks.end() || kept->muted == track.muted)
+                return;
+            kept->muted = track.muted;
+            event = track.muted ? &MediaRoomHandlers::trackMuted : &MediaRoomHandlers::trackUnmuted;
+        } else {
+            if (kept == tracks.end())
+                return;
+            tracks.erase(kept);
+            frames.remove(track.sid);
+            event = &MediaRoomHandlers::trackUnsubscribed;
+        }
+        const MediaParticipant now = *participant;
+        tell([now, track, event](const MediaRoomHandlers& handlers) {
+            if (handlers.*event)
+                (handlers.*event)(now, track);
+        });
+    }
+
+    void onRemoteFrame(const Json& frame) {
+        const QString sid = stringOf(frame.value("sid", Json()));
+        bool known = false;
+        for (const MediaParticipant& participant : remote) {
+            for (const MediaTrackPublication& track : participant.videoTracks)
+                known = known || track.sid == sid;
+        }
+        if (!known)
+            return;
+        const QImage picture = QImage::fromData(
+            QByteArray::fromBase64(stringOf(frame.value("jpeg", Json())).toLatin1()), "JPEG");
+        if (picture.isNull())
+            return;
+        frames.insert(sid, picture);
+        tellFrame(sid);
+    }
+
+    void onCameraFrame(const QImage& picture) {
+        if (!cameraTrack || cameraTrack->muted || phase != Phase::connected || picture.isNull())
+            return;
+        const int side = std::max(options.frameSide, 16);
+        const QImage small = picture.width() > side || picture.height() > side
+                                 ? picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                 : picture;
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        if (!small.save(&buffer, "JPEG", 70))
+            return;
+        const QString sid = cameraTrack->sid;
+        frames.insert(sid, small);
+        tellFrame(sid);
+        socket->sendTextMessage(dumpJsonQ(
+            Json{{"type", "frame"}, {"sid", toStdString(sid)}, {"jpeg", jpeg.toBase64().toStdString()}}));
+    }
+
+    void tellFrame(const QString& sid) {
+        tell([sid](const MediaRoomHandlers& handlers) {
+            if (handlers.frameReceived)
+                handlers.frameReceived(sid);
+        });
+    }
+
     void onLost() {
         const Phase was = phase;
         phase = Phase::closed;
         remote.clear();
+        dropCamera();
         if (was == Phase::connecting) {
             if (failure.isEmpty() && socket)
                 failure = socket->errorString();
@@ -488,6 +644,69 @@ public:
         co_return answer;
     }
 
+    // One switch at a time: the caller waits for each before the next.
+    QCoro::Task<void> setCameraEnabled(bool on, CameraCaptureOptions capture) override {
+        auto link = _link;
+        if (!isConnected())
+            throw MediaError(kNotInRoom, MediaFailure::publish);
+        if (!link->cameraTrack) {
+            if (!on)
+                co_return;
+            std::shared_ptr<CameraFrames> source =
+                link->options.camera ? link->options.camera(capture.position) : nullptr;
+            if (!source || !source->available())
+                throw MediaError(QStringLiteral("This device has no camera."), MediaFailure::publish);
+            auto sent = request(link,
+                                Json{{"type", "publishTrack"},
+                                     {"width", capture.size.width()},
+                                     {"height", capture.size.height()}},
+                                link->options.requestTimeout, MediaFailure::publish);
+            const Json reply = co_await std::move(sent);
+            if (link->phase != Link::Phase::connected)
+                throw MediaError(kNotInRoom, MediaFailure::publish);
+            link->cameraTrack =
+                LocalCameraTrack{stringOf(reply.value("sid", Json())), false, capture.position, capture.size};
+            link->attachCamera(source);
+            source->start();
+            co_return;
+        }
+        if (link->cameraTrack->muted == !on)
+            co_return;
+        auto sent = request(
+            link, Json{{"type", "muteTrack"}, {"sid", toStdString(link->cameraTrack->sid)}, {"muted", !on}},
+            link->options.requestTimeout);
+        co_await std::move(sent);
+        if (!link->cameraTrack || !link->camera)
+            throw MediaError(kNotInRoom);
+        link->cameraTrack->muted = !on;
+        // Capture stops while the track is muted.
+        if (on)
+            link->camera->start();
+        else
+            link->camera->stop();
+    }
+
+    std::optional<LocalCameraTrack> localCameraTrack() const override { return _link->cameraTrack; }
+
+    QCoro::Task<CameraPosition> switchCamera() override {
+        auto link = _link;
+        if (!link->cameraTrack)
+            throw MediaError(kNoCameraTrack);
+        const CameraPosition other = link->cameraTrack->position == CameraPosition::front
+                                         ? CameraPosition::back
+                                         : CameraPosition::front;
+        std::shared_ptr<CameraFrames> source = link->options.camera ? link->options.camera(other) : nullptr;
+        if (!source || !source->available())
+            throw MediaError(QStringLiteral("This device has no %1 camera.").arg(positionName(other)));
+        link->attachCamera(source);
+        if (!link->cameraTrack->muted)
+            source->start();
+        link->cameraTrack->position = other;
+        co_return other;
+    }
+
+    QImage latestFrame(const QString& trackSid) const override { return _link->frames.value(trackSid); }
+
 private:
     std::shared_ptr<Link> _link;
 };
@@ -498,6 +717,8 @@ public:
         : _options(options) {}
 
     std::unique_ptr<MediaRoom> makeRoom() override { return std::make_unique<StandinRoom>(_options); }
+    // The loopback room has no codecs to choose: the options change nothing.
+    std::unique_ptr<MediaRoom> makeRoomWith(MediaRoomOptions) override { return makeRoom(); }
     QCoro::Task<std::unique_ptr<MicrophoneTrack>> makeMicrophoneTrack(MicrophoneOptions) override {
         co_return std::make_unique<SilentMicrophone>();
     }

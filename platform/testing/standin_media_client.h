@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/media/camera_frames.h"
 #include "platform/media/media_room.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace platform::testing {
@@ -12,13 +14,18 @@ struct StandinMediaOptions {
     std::chrono::milliseconds connectTimeout{10'000};
     // How long microphone, attribute and data requests wait for the room's acknowledgement.
     std::chrono::milliseconds requestTimeout{10'000};
+    // The device's camera at a position; none (or an unavailable one) when the device has no such camera.
+    std::function<std::shared_ptr<CameraFrames>(CameraPosition position)> camera{};
+    // Longest side of the JPEG pictures a camera track sends to the room.
+    int frameSide = 160;
 };
 
 // A media client for the loopback media-room stand-in (tools/standins/media_room): rooms join
 // "<url>/rtc?access_token=<token>" over WebSocket, every request waits for the room's acknowledgement,
 // and room events reach the listeners on a later turn of the event loop. Microphone tracks capture
-// nothing. Calls to this side's participant are answered "Method not supported at destination", since
-// the room seam registers no methods.
+// nothing. A published camera sends its pictures to the room as small JPEG frames, and the others'
+// frames are kept as their tracks' latest pictures. Calls to this side's participant are answered
+// "Method not supported at destination", since the room seam registers no methods.
 std::shared_ptr<MediaClient> makeStandinMediaClient(StandinMediaOptions options = {});
 
 } // namespace platform::testing

@@ -168,7 +168,8 @@ QCoro::Task<void> ControlApi::logoutAll() {
 QCoro::Task<std::optional<QString>> ControlApi::registerDevice(QString app, QString appVersion,
                                                                QString pushToken) {
     Json body = Json::object();
-    body["platform"] = "macos";
+    // The one platform name of this build's push registrations.
+    body["platform"] = "linux";
     body["app"] = platform::toStdString(app);
     body["fcmToken"] = platform::toStdString(pushToken);
     body["voipToken"] = nullptr;
@@ -180,6 +181,21 @@ QCoro::Task<std::optional<QString>> ControlApi::registerDevice(QString app, QStr
     if (!id.is_string() || id.get_ref<const std::string&>().empty())
         co_return std::nullopt;
     co_return platform::stringOf(id);
+}
+
+QCoro::Task<void> ControlApi::deleteDevice(QString deviceId) {
+    RequestOptions options;
+    options.askStepUp = false;
+    auto request = _request(QByteArrayLiteral("DELETE"),
+                            QStringLiteral("/api/me/devices/") + pathSegment(deviceId), options);
+    co_await std::move(request);
+}
+
+QCoro::Task<void> ControlApi::setOrderUpdates(QString deviceId, bool on) {
+    const QString path =
+        QStringLiteral("/api/me/devices/") + pathSegment(deviceId) + QStringLiteral("/notifications");
+    auto request = _request(QByteArrayLiteral("PUT"), path, accountBody(Json{{"orderUpdates", on}}));
+    co_await std::move(request);
 }
 
 QCoro::Task<void> ControlApi::declineCall(QString tenantId, QString callId) {

@@ -244,8 +244,12 @@ public:
     QCoro::Task<Account> confirmEmailCode(QString code);
     QCoro::Task<void> resendVerification();
     QCoro::Task<void> logoutAll();
-    // This device's push registration; the device id, or none.
+    // This device's push registration under this build's platform name; the device id, or none.
     QCoro::Task<std::optional<QString>> registerDevice(QString app, QString appVersion, QString pushToken);
+    // Withdraws a push registration (the id percent-encoded), without the step-up prompt.
+    QCoro::Task<void> deleteDevice(QString deviceId);
+    // Whether the push device (its id percent-encoded) gets order and booking alerts.
+    QCoro::Task<void> setOrderUpdates(QString deviceId, bool on);
     QCoro::Task<void> declineCall(QString tenantId, QString callId);
     // The workspace's billing (billing_requests.cpp).
     QCoro::Task<Billing> billing(QString tenantId);

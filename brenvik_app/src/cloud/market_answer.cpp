@@ -152,9 +152,11 @@ QCoro::Task<QString> decideWithSavedSession(QString tenant, QString requestId, b
             co_return inWording(couldNotReach, locale);
         co_return error.message();
     }
-    if (accepted)
-        co_return inWording(acceptedText, locale);
-    co_return inWording(declinedText, locale);
+    co_return marketDecisionText(accepted, locale);
+}
+
+QString marketDecisionText(bool accepted, const QString& locale) {
+    return inWording(accepted ? acceptedText : declinedText, locale);
 }
 
 } // namespace brenvik

@@ -22,6 +22,10 @@ class ControlApi;
 // `controlApi` none: a client of its own on the current region's API base. `preferences` none: the
 // application's preferences of the current region. `secrets` none: this device's secret store, as the
 // application opens it.
+// "Accepted. The order is in your list." or "Declined. The customer wasn’t charged." in the wording of
+// `locale`: the line of an answered request.
+QString marketDecisionText(bool accepted, const QString& locale);
+
 QCoro::Task<QString> decideWithSavedSession(QString tenant, QString requestId, bool accepted,
                                             ControlApi* controlApi = nullptr, Prefs* preferences = nullptr,
                                             std::shared_ptr<platform::SecureStore> secrets = nullptr);

@@ -199,6 +199,11 @@ MarketRequestsChanged& marketRequestsChanged() {
     return *counter;
 }
 
+MarketRequestsChanged& marketOrdersChanged() {
+    static MarketRequestsChanged* const counter = new MarketRequestsChanged;
+    return *counter;
+}
+
 bool canSeeWebsiteOrders(const Workspace* workspace) {
     if (!workspace || workspace->isSectionOnly())
         return false;

@@ -104,6 +104,8 @@ private:
 
 // The one counter of the process; views of market requests listen to it.
 MarketRequestsChanged& marketRequestsChanged();
+// The same for the market's orders: a push about them bumps it, and the order views reload.
+MarketRequestsChanged& marketOrdersChanged();
 
 // Whether the person may see the market's orders in a workspace: never without one nor where the person is
 // limited to their own sections; always for owners and admins; else the page permission "website_orders".

@@ -1,6 +1,7 @@
 #include "brenvik_app/src/order_contact/order_contact_page_state.h"
 
 #include "brenvik_app/l10n/business_locale.h"
+#include "brenvik_app/src/calls/team_calls.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/order_contact/guest_order_email_card.h"
 #include "brenvik_app/src/order_contact/guest_order_phone_card.h"
@@ -145,6 +146,27 @@ void OrderContactPageState::makeOwnApi() {
     setApi(std::make_shared<HttpOrderContactApi>(_session->api(), _tenant, _app, _order,
                                                  _token.isEmpty() ? std::nullopt
                                                                   : std::optional<QString>(_token)));
+    if (_callsCustomer)
+        setCall(customerCall());
+}
+
+void OrderContactPageState::setCallsCustomer(bool calls) {
+    if (calls == _callsCustomer)
+        return;
+    _callsCustomer = calls;
+    inputsMoved();
+}
+
+OrderContactPageState::CallAction OrderContactPageState::customerCall() {
+    return [self = QPointer<OrderContactPageState>(this), session = _session, tenant = _tenant, app = _app,
+            order = _order]() -> QCoro::Task<void> {
+        if (!self || !session)
+            co_return;
+        const QString name = orderContactWord(QStringLiteral("yourCustomer"), self->_wording);
+        std::shared_ptr<TeamCalls> calls = callServices().teamCalls;
+        auto placing = calls->callOrderCustomer(session->api(), tenant, app, order, name);
+        co_await std::move(placing);
+    };
 }
 
 void OrderContactPageState::setGuestView(bool guest) {

@@ -42,6 +42,8 @@ class OrderContactPageState : public QObject {
     Q_PROPERTY(qint64 app READ app WRITE setApp NOTIFY inputsChanged)
     Q_PROPERTY(qint64 order READ order WRITE setOrder NOTIFY inputsChanged)
     Q_PROPERTY(bool guestView READ guestView WRITE setGuestView NOTIFY changed)
+    // The page's own client also rings the order's customer through the process's team calls.
+    Q_PROPERTY(bool callsCustomer READ callsCustomer WRITE setCallsCustomer NOTIFY inputsChanged)
     // "en", "fa" or "faDigits".
     Q_PROPERTY(QString wording READ wording WRITE setWording NOTIFY changed)
     // The page's route is the top one (true without a route): only then the poll refreshes.
@@ -127,6 +129,8 @@ public:
     bool errorFromLoad() const { return _errorFromLoad; }
     bool canContact() const { return _canContact; }
     bool callShown() const { return bool(_call); }
+    bool callsCustomer() const { return _callsCustomer; }
+    void setCallsCustomer(bool calls);
     bool callEnabled() const { return _canContact && !_busy; }
     bool emailVerifiedShown() const { return guestContact() && _emailAvailable && _emailVerified; }
     bool emailCardShown() const { return guestContact() && _emailAvailable && !_emailVerified && _emailApi; }
@@ -180,6 +184,8 @@ signals:
     void statusShown(const QString& text);
 
 private:
+    // Places the call to the order's customer as the page's own client stands now.
+    CallAction customerCall();
     using Action = std::function<QCoro::Task<void>()>;
 
     bool guestContact() const { return _guestView && _canContact; }
@@ -212,6 +218,7 @@ private:
     // Counts the clients the page was given: a result is kept only while its client's number is current.
     quint64 _apiGeneration = 0;
     CallAction _call{};
+    bool _callsCustomer = false;
     platform::UrlOpener _openUrl{};
 
     Json _messagesJson = Json::array();

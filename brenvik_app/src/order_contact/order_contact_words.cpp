@@ -81,6 +81,8 @@ const WordTable& orderContactWords() {
         {QStringLiteral("requestAgain"), {u"Send another code", u"ارسال کدی دیگر"}},
         {QStringLiteral("pageTitle"), {u"Order messages", u"پیام‌های سفارش"}},
         {QStringLiteral("call"), {u"Call in Brenvik", u"تماس در برنویک"}},
+        // The callee's name on the call screen while the service has not named them.
+        {QStringLiteral("yourCustomer"), {u"Your customer", u"مشتری شما"}},
         {QStringLiteral("refresh"), {u"Refresh", u"تازه‌سازی"}},
         {QStringLiteral("emailVerified"),
          {u"Order message email verified", u"ایمیل پیام‌های سفارش تأیید شده است"}},

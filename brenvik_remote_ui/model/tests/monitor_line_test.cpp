@@ -47,13 +47,13 @@ struct MonitorRig {
 
 TEST(MonitorCallLine, FollowsTheMonitorOfATakenOverCall) {
     MonitorRig m;
-    EXPECT_FALSE(m.line.isTakenOver(roomName()));
+    EXPECT_FALSE(m.line.isConnected(roomName()));
     int notices = 0;
     const auto id = m.line.addListener([&] { ++notices; });
     m.takeOver();
     ASSERT_EQ(m.line.monitor().modeFor(roomName()), MonitorMode::takenOver)
         << m.rig.lastToast().toStdString();
-    EXPECT_TRUE(m.line.isTakenOver(roomName()));
+    EXPECT_TRUE(m.line.isConnected(roomName()));
     EXPECT_GT(notices, 0);
     EXPECT_EQ(&m.line.monitor(), &m.rig.model->callMonitor());
     m.line.removeListener(id);
@@ -68,7 +68,7 @@ TEST(MonitorCallLine, FollowsTheMonitorOfATakenOverCall) {
 TEST(MonitorCallLine, SetMutedSwitchesOnlyWhenItDiffers) {
     MonitorRig m;
     m.takeOver();
-    ASSERT_TRUE(m.line.isTakenOver(roomName()));
+    ASSERT_TRUE(m.line.isConnected(roomName()));
     platform::testing::ScriptedMediaRoom* media = m.media->lastRoom();
     ASSERT_TRUE(media);
     const std::size_t before = media->microphoneSwitches.size();
@@ -86,14 +86,14 @@ TEST(MonitorCallLine, SetMutedSwitchesOnlyWhenItDiffers) {
 TEST(MonitorCallLine, EndStopsAFollowedCallAndEndsOthersThroughTheRooms) {
     MonitorRig m;
     m.takeOver();
-    ModelRig::run(m.line.end(roomName()));
+    ModelRig::run(m.line.hangUp(roomName()));
     EXPECT_EQ(m.line.monitor().modeFor(roomName()), MonitorMode::off);
     // The room's end was awaited, and the notice went out before it on the same socket.
     EXPECT_EQ(m.rig.link.requestsOf(QStringLiteral("liveCallGone")).size(), 1u);
     EXPECT_EQ(m.rig.link.requestsOf(QStringLiteral("callRooms.endCall")).size(), 1u);
 
     const std::size_t gone = m.rig.link.requestsOf(QStringLiteral("liveCallGone")).size();
-    ModelRig::run(m.line.end(QStringLiteral("pstn-in-9")));
+    ModelRig::run(m.line.hangUp(QStringLiteral("pstn-in-9")));
     const std::vector<Json> ended = m.rig.link.requestsOf(QStringLiteral("callRooms.endCall"));
     ASSERT_FALSE(ended.empty());
     EXPECT_EQ(ended.back()["a"], Json::array({"pstn-in-9"}));

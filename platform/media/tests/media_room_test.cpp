@@ -27,4 +27,30 @@ TEST(PlatformMediaClient, RoomsFailToConnectAsAConnectionFailure) {
     room->dispose();
 }
 
+// A video call on this platform goes on without the camera, failing with the same reason as joining.
+TEST(PlatformMediaClient, TheCameraFailsWithTheConnectReason) {
+    auto client = platform::makeMediaClient();
+    auto room = client->makeRoomWith(platform::MediaRoomOptions{});
+    QString connectReason;
+    try {
+        runTask(room->connect(QStringLiteral("ws://127.0.0.1:7880"), QStringLiteral("token")));
+    } catch (const platform::MediaError& error) {
+        connectReason = error.message();
+    }
+    ASSERT_FALSE(connectReason.isEmpty());
+    for (const bool on : {true, false}) {
+        try {
+            runTask(room->setCameraEnabled(on));
+            ADD_FAILURE() << "the camera switched without a media client";
+        } catch (const platform::MediaError& error) {
+            EXPECT_EQ(error.kind(), platform::MediaFailure::connect);
+            EXPECT_EQ(error.message(), connectReason);
+        }
+    }
+    EXPECT_THROW(runTask(room->switchCamera()), platform::MediaError);
+    EXPECT_FALSE(room->localCameraTrack().has_value());
+    EXPECT_TRUE(room->latestFrame(QStringLiteral("TR_1")).isNull());
+    room->dispose();
+}
+
 } // namespace

@@ -34,6 +34,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addGoogleControlRoute(router, state);
         addPhoneControlRoute(router, state);
         addTalkControlRoute(router);
+        addTeamCallControlRoutes(router, state);
         addBusinessAddressControlRoute(router);
         addHubControlRoute(router, state);
         addInPersonControlRoutes(router, state);
@@ -55,6 +56,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addGoogleHoursControlRoute(router, state);
         addGooglePerformanceControlRoute(router, state);
         addWebsiteControlRoute(router, state);
+        addPushRelayControlRoutes(router, state);
     }
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
@@ -106,6 +108,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addGoogleRoutes(routes, state);
     addPhoneRoutes(routes, state);
     addTalkRoutes(routes, state);
+    addTeamCallRoutes(routes, state);
     addBusinessAddressRoutes(routes, state);
     addLookupRoutes(routes, state);
     addRegionRoutes(routes, std::move(regionServices));

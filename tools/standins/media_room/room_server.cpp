@@ -2,6 +2,7 @@
 
 #include <QWebSocket>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace standin {
@@ -56,12 +57,54 @@ std::shared_ptr<RoomParticipant> Room::present(const QString& identity) const {
     return nullptr;
 }
 
+Json trackJson(const RoomTrack& track) {
+    return Json{{"sid", platform::toStdString(track.sid)},
+                {"kind", "video"},
+                {"width", track.width},
+                {"height", track.height},
+                {"muted", track.muted}};
+}
+
 Json participantJson(const RoomParticipant& participant) {
+    Json tracks = Json::array();
+    for (const RoomTrack& track : participant.tracks) {
+        if (track.published)
+            tracks.push_back(trackJson(track));
+    }
     return Json{{"identity", platform::toStdString(participant.identity)},
                 {"name", platform::toStdString(participant.name)},
                 {"kind", platform::toStdString(participant.kind)},
-                {"attributes", attributesJson(participant.attributes)}};
+                {"attributes", attributesJson(participant.attributes)},
+                {"tracks", tracks}};
 }
+
+namespace {
+
+RoomTrack& publishedTrack(RoomParticipant& participant, const Json& frame) {
+    const Json sid = frame.value("sid", Json());
+    if (!sid.is_string())
+        throw std::invalid_argument("sid must be a text");
+    for (RoomTrack& track : participant.tracks) {
+        if (track.published && track.sid == platform::stringOf(sid))
+            return track;
+    }
+    throw std::invalid_argument("no such published track");
+}
+
+int dimensionField(const Json& frame, const char* key) {
+    const Json value = frame.value(key, Json(0));
+    if (!value.is_number_integer() || value.get<qint64>() < 0 || value.get<qint64>() > 16384)
+        throw std::invalid_argument(std::string(key) + " must be a whole number from 0 to 16384");
+    return int(value.get<qint64>());
+}
+
+qint64 nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
 
 void sendFrame(QWebSocket* socket, const Json& frame) {
     if (socket && socket->isValid())
@@ -160,6 +203,18 @@ void RoomServer::onFrame(const std::weak_ptr<Room>& weakRoom, const std::weak_pt
             return; // answered when the callee answers
         } else if (type == u"rpcAnswer") {
             onRpcAnswer(*room, *frame);
+        } else if (type == u"publishTrack") {
+            Json out = reply(request);
+            out["sid"] = platform::toStdString(publishTrack(*room, *participant, *frame));
+            if (request)
+                sendFrame(socket, out);
+            return;
+        } else if (type == u"muteTrack") {
+            muteTrack(*room, *participant, *frame);
+        } else if (type == u"unpublishTrack") {
+            unpublishTrack(*room, *participant, *frame);
+        } else if (type == u"frame") {
+            relayFrame(*room, *participant, *frame);
         } else if (type == u"leave") {
             if (request)
                 sendFrame(socket, reply(request));
@@ -176,6 +231,76 @@ void RoomServer::onFrame(const std::weak_ptr<Room>& weakRoom, const std::weak_pt
     }
     if (request)
         sendFrame(socket, reply(request));
+}
+
+QString RoomServer::publishTrack(Room& room, RoomParticipant& participant, const Json& frame) {
+    RoomTrack track;
+    track.width = dimensionField(frame, "width");
+    track.height = dimensionField(frame, "height");
+    track.sid = QStringLiteral("TR_V%1").arg(++_lastTrack);
+    participant.tracks.push_back(track);
+    broadcast(room,
+              Json{{"type", "trackPublished"},
+                   {"participant", participantJson(participant)},
+                   {"track", trackJson(track)}},
+              &participant);
+    return track.sid;
+}
+
+void RoomServer::muteTrack(Room& room, RoomParticipant& participant, const Json& frame) {
+    RoomTrack& track = publishedTrack(participant, frame);
+    const Json muted = frame.value("muted", Json());
+    if (!muted.is_boolean())
+        throw std::invalid_argument("muted must be true or false");
+    if (track.muted == muted.get<bool>())
+        return;
+    track.muted = muted.get<bool>();
+    broadcast(room,
+              Json{{"type", "trackMuted"},
+                   {"participant", participantJson(participant)},
+                   {"track", trackJson(track)}},
+              &participant);
+}
+
+void RoomServer::unpublishTrack(Room& room, RoomParticipant& participant, const Json& frame) {
+    RoomTrack& track = publishedTrack(participant, frame);
+    track.published = false;
+    broadcast(room,
+              Json{{"type", "trackUnpublished"},
+                   {"participant", participantJson(participant)},
+                   {"track", trackJson(track)}},
+              &participant);
+}
+
+void RoomServer::relayFrame(Room& room, RoomParticipant& participant, const Json& frame) {
+    RoomTrack& track = publishedTrack(participant, frame);
+    const Json jpeg = frame.value("jpeg", Json());
+    if (!jpeg.is_string())
+        throw std::invalid_argument("jpeg must be a base64 text");
+    // Base64 is four characters for every three bytes: measured before decoding anything.
+    if (qsizetype(jpeg.get_ref<const std::string&>().size()) / 4 * 3 > kMaxFrameBytes) {
+        ++track.refused;
+        throw std::invalid_argument("the frame is larger than 256 KB");
+    }
+    if (track.muted)
+        return; // a muted camera sends nothing on
+    const qint64 now = nowMs();
+    if (track.windowStartMs < 0 || now - track.windowStartMs >= 1000) {
+        track.windowStartMs = now;
+        track.windowFrames = 0;
+    }
+    if (track.windowFrames >= kFramesPerSecond) {
+        ++track.dropped;
+        return;
+    }
+    ++track.windowFrames;
+    ++track.relayed;
+    broadcast(room,
+              Json{{"type", "frame"},
+                   {"from", platform::toStdString(participant.identity)},
+                   {"sid", platform::toStdString(track.sid)},
+                   {"jpeg", jpeg}},
+              &participant);
 }
 
 void RoomServer::onRpc(Room& room, RoomParticipant& caller, qint64 request, const Json& frame) {
@@ -341,6 +466,17 @@ Json RoomServer::report() const {
             for (bool on : participant->microphone)
                 microphone.push_back(on);
             entry["microphone"] = microphone;
+            // Every track it ever published, with what became of its frames.
+            Json tracks = Json::array();
+            for (const RoomTrack& track : participant->tracks) {
+                Json one = trackJson(track);
+                one["published"] = track.published;
+                one["framesRelayed"] = track.relayed;
+                one["framesDropped"] = track.dropped;
+                one["framesRefused"] = track.refused;
+                tracks.push_back(one);
+            }
+            entry["tracks"] = tracks;
             participants.push_back(entry);
         }
         rooms.push_back(Json{{"name", platform::toStdString(room->name)},

@@ -16,6 +16,22 @@ class QWebSocket;
 
 namespace standin {
 
+// A video track a participant published; kept after it is taken away, for the report.
+struct RoomTrack {
+    QString sid;
+    int width = 0;
+    int height = 0;
+    bool muted = false;
+    bool published = true;
+    // Frames passed on to the others, dropped over the rate limit, and refused as too big.
+    int relayed = 0;
+    int dropped = 0;
+    int refused = 0;
+    // The one-second window the rate limit counts in.
+    qint64 windowStartMs = -1;
+    int windowFrames = 0;
+};
+
 // One participant of a room, kept after it left so that a test can read what it did.
 struct RoomParticipant {
     QString identity;
@@ -25,6 +41,7 @@ struct RoomParticipant {
     QMap<QString, QString> attributes;
     // Every microphone switch it asked for, oldest first.
     QList<bool> microphone;
+    std::vector<RoomTrack> tracks;
     bool present = true;
     // Null for the scripted agent, which lives in the server.
     QPointer<QWebSocket> socket;
@@ -63,15 +80,23 @@ struct Room {
 //
 // Frames are JSON text. A participant sends "mic" {on}, "attributes" {attributes}, "data" {payload
 // (base64), topic, reliable}, "rpc" {destination, method, payload, timeoutMs}, "rpcAnswer" {call, answer
-// or error} and "leave"; one with an "id" gets one "reply" {id, answer or error} (an "rpc" once the callee
-// answered). The server sends "joined" {room, participant, participants}, "participantJoined",
-// "participantLeft" {participant}, "attributesChanged" {participant, attributes: all of them}, "data"
-// {from, payload, topic}, "transcription" {segmentId, speaker, participant, text, final}, "rpcRequest"
-// {call, caller, method, payload}, and "removed" or "roomClosed" before it closes the connection. Unknown
-// frames are ignored; a participant that left is sent nothing more.
+// or error}, "publishTrack" {width, height} (answered with the new track's "sid"), "muteTrack" {sid,
+// muted}, "unpublishTrack" {sid}, "frame" {sid, jpeg (base64)} and "leave"; one with an "id" gets one
+// "reply" {id, answer or error} (an "rpc" once the callee answered). The server sends "joined" {room,
+// participant, participants}, "participantJoined", "participantLeft" {participant}, "attributesChanged"
+// {participant, attributes: all of them}, "data" {from, payload, topic}, "transcription" {segmentId,
+// speaker, participant, text, final}, "rpcRequest" {call, caller, method, payload}, "trackPublished",
+// "trackMuted", "trackUnpublished" {participant, track}, "frame" {from, sid, jpeg}, and "removed" or
+// "roomClosed" before it closes the connection. A participant's wire form lists its published tracks
+// {sid, kind, width, height, muted}. Frames of a track are passed on at most kFramesPerSecond in any
+// second and only up to kMaxFrameBytes of picture; the rest are counted and dropped. Unknown frames are
+// ignored; a participant that left is sent nothing more.
 class RoomServer : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kFramesPerSecond = 10;
+    static constexpr qsizetype kMaxFrameBytes = 256 * 1024;
+
     // `claims` are the join token's, already verified: "sub", "name" and "video.room".
     void join(QWebSocket* socket, const Json& claims);
 
@@ -99,19 +124,26 @@ private:
     void onRpc(Room& room, RoomParticipant& caller, qint64 request, const Json& frame);
     void onRpcAnswer(Room& room, const Json& frame);
     void leave(Room& room, const std::shared_ptr<RoomParticipant>& participant);
+    // Track moves of a participant; each throws std::invalid_argument on a bad request.
+    QString publishTrack(Room& room, RoomParticipant& participant, const Json& frame);
+    void muteTrack(Room& room, RoomParticipant& participant, const Json& frame);
+    void unpublishTrack(Room& room, RoomParticipant& participant, const Json& frame);
+    void relayFrame(Room& room, RoomParticipant& participant, const Json& frame);
     // To every present connected participant but `except`.
     void broadcast(const Room& room, const Json& frame, const RoomParticipant* except = nullptr);
 
     std::vector<std::shared_ptr<Room>> _rooms;
     qint64 _lastCall = 0;
+    qint64 _lastTrack = 0;
 };
 
 // Attribute changes as sent: an object of texts (an empty text removes that attribute). Throws
 // std::invalid_argument for anything else.
 QMap<QString, QString> attributeChanges(const Json& value);
 
-// The wire form of a participant as the others see it.
+// The wire form of a participant as the others see it, with its published tracks.
 Json participantJson(const RoomParticipant& participant);
+Json trackJson(const RoomTrack& track);
 
 // A frame to one socket; nothing when it is gone.
 void sendFrame(QWebSocket* socket, const Json& frame);

@@ -11,10 +11,13 @@ list(APPEND account_tests
     tests/settings_tabs_test.cpp
     tests/settings_account_page_test.cpp
     tests/settings_account_transfer_test.cpp
-    tests/settings_trusted_devices_test.cpp)
+    tests/settings_trusted_devices_test.cpp
+    tests/settings_ring_card_test.cpp)
 # The general tab shows the local settings with the mode panel; the account page the legal links and the
 # skeleton while a panel loads.
 list(APPEND account_deps brenvik_app_modes brenvik_agreements brenvik_skeleton)
+# The general tab starts with the card that lets calls and orders ring this device.
+list(APPEND account_deps brenvik_push_ui)
 # The generated type registration includes the states' headers by their bare names, whichever area's folder
 # they are in; the library is made in ui/, after this fragment has run.
 cmake_language(DEFER CALL target_include_directories brenvik_account_pages PRIVATE

@@ -1,7 +1,7 @@
 # The drivers page and the driver page: their states over the drivers feed, what the pages need to reach a
 # driver (the team calls of the push layer, the phone), and their views.
 list(APPEND drivers_sources
-    pages/team_calls.cpp pages/team_calls.h
+    pages/team_calls_port.cpp pages/team_calls_port.h
     pages/driver_contact.h
     pages/phone_dial.cpp pages/phone_dial.h
     pages/drivers_page_words.cpp pages/drivers_page_words.h

@@ -1,4 +1,6 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import Brenvik.Calls
 import Brenvik.Cloud
 import Brenvik.SignIn
 import Brenvik.Modes
@@ -12,6 +14,7 @@ import Brenvik.Talk
 import Brenvik.Hub
 import Brenvik.BusinessPages
 import Brenvik.LocalAi
+import Brenvik.Theme
 
 // The business edition's home in cloud mode: the cloud root view over the mode's session with the sign-in
 // screen, the e-mail code of a new account, the workspace chooser and invitations, the referral and business
@@ -27,39 +30,78 @@ Item {
     // Every view below finds the accounts controller here.
     AccountsController.controller: page.appState ? page.appState.accounts : null
 
-    CloudApp {
-        id: cloud
+    // The push service's short lines float over every page and over the call layer, which holds the call
+    // on screen above the cloud app.
+    CloudSnackHost {
+        id: pushSnacks
+        objectName: "cloud-push-snacks"
         anchors.fill: parent
-        session: page.appState ? page.appState.cloudSession : null
-        home: Component {
-            BusinessHome {
+        CallLayer {
+            anchors.fill: parent
+            controller: seams.callController
+            wording: cloud.appState ? cloud.appState.locale : "en"
+            CloudApp {
+                id: cloud
+                anchors.fill: parent
+                session: page.appState ? page.appState.cloudSession : null
+                home: Component {
+                    BusinessHome {
+                        wayOut: modes
+                        accountTabOpen: tabWatch.accountShown
+                        staffPage: staffWebsite
+                        ownerGate: setupGate
+                    }
+                }
+                addBusiness: newBusinessSetup
+                screens: ({
+                        "signIn": signInScreen,
+                        "emailCode": emailCodeScreen,
+                        "plans": plansScreen,
+                        "connecting": connectingScreen,
+                        "payment": paymentScreen,
+                        "agreement": agreementScreen,
+                        "referral": inviteLanding,
+                        "businessInvite": inviteLanding,
+                        "workspace": workspaceScreen,
+                        "joinInvite": joinInviteScreen
+                    })
+                pagesBanner: deviceOffer
+                homeBanners: [paymentProblem, unpaidPlan, termsChange, aiLimitBanner]
+                homeLastBanners: [sectionCard]
+                pagesCover: phoneOffer
                 wayOut: modes
-                accountTabOpen: tabWatch.accountShown
-                staffPage: staffWebsite
-                ownerGate: setupGate
             }
         }
-        addBusiness: newBusinessSetup
-        screens: ({
-                "signIn": signInScreen,
-                "emailCode": emailCodeScreen,
-                "plans": plansScreen,
-                "connecting": connectingScreen,
-                "payment": paymentScreen,
-                "agreement": agreementScreen,
-                "referral": inviteLanding,
-                "businessInvite": inviteLanding,
-                "workspace": workspaceScreen,
-                "joinInvite": joinInviteScreen
-            })
-        pagesBanner: deviceOffer
-        homeBanners: [paymentProblem, unpaidPlan, termsChange, aiLimitBanner]
-        homeLastBanners: [sectionCard]
-        pagesCover: phoneOffer
-        wayOut: modes
     }
     CloudModeSeams {
+        id: seams
         app: cloud.appState
+        messenger: pushSnacks
+        onCallNoteWanted: (title, note) => {
+            callNote.title = title
+            callNote.note = note
+            callNote.open()
+        }
+    }
+    // A call note while the hub's pages are not shown.
+    Popup {
+        id: callNote
+        objectName: "cloud-call-note"
+        property string title: ""
+        property string note: ""
+        modal: true
+        anchors.centerIn: parent
+        width: Math.min(480, page.width - 32)
+        padding: 0
+        contentItem: CallNoteBody {
+            hubPage: callNote
+            title: callNote.title
+            texts: noteTexts.callNoteTexts(callNote.note, cloud.appState ? cloud.appState.locale : "en")
+        }
+    }
+    // Only for the note's words: it never opens pages (it stays inactive).
+    PushPageOpener {
+        id: noteTexts
     }
     // The cloud side's own pages in the shell: the business home, "My business", the talk with the assistant,
     // the Settings page with its tabs, and the team page; "My business" and the team page scroll themselves.

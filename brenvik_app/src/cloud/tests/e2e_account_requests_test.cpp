@@ -132,7 +132,7 @@ TEST_F(AccountRequests, MethodPathAndBodyOfEachRequest) {
              EXPECT_TRUE(id && !id->isEmpty());
          },
          "POST", "/api/me/devices",
-         R"({"platform":"macos","app":"business","fcmToken":"***","voipToken":"***","appVersion":"1.4.0+57"})"},
+         R"({"platform":"linux","app":"business","fcmToken":"***","voipToken":"***","appVersion":"1.4.0+57"})"},
         {"decline a call", ownerId, [](ControlApi& api) { runTask(api.declineCall("biz_cafe", "call-1")); },
          "POST", "/api/t/biz_cafe/calls/call-1/decline", "null"},
         {"sign out everywhere", driverId, [](ControlApi& api) { runTask(api.logoutAll()); }, "POST",

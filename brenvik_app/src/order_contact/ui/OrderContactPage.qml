@@ -20,6 +20,8 @@ Item {
     property real app: 1
     property real order: 0
     property bool guestView: false
+    // The page's own client also offers the in-app call to the customer.
+    property bool callsCustomer: false
     // "en", "fa" or "faDigits".
     property string wording: "en"
     // The hub's page host and the frame holding this page: no poll while another page covers it.
@@ -41,6 +43,7 @@ Item {
         app: root.app
         order: root.order
         guestView: root.guestView
+        callsCustomer: root.callsCustomer
     }
     Binding {
         target: root.state

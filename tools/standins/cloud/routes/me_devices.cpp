@@ -52,7 +52,7 @@ Response listPushDevices(CloudState& state, const Request& request) {
     return Response::json(Json{{"devices", devices}});
 }
 
-// PUT {"orderUpdates"}: only the person's own devices.
+// PUT {"orderUpdates"} on the device or its "/notifications": only the person's own devices.
 Response setPushDeviceUpdates(CloudState& state, const Request& request) {
     const Caller caller = requireBearer(state, request);
     const std::optional<DeviceRecord> device = state.device(request.param(QStringLiteral("id")));
@@ -74,6 +74,7 @@ Response setPushDeviceUpdates(CloudState& state, const Request& request) {
 void addMeDeviceRoutes(CloudRoutes& routes, CloudState& state) {
     addStateRoute(routes, state, "GET", "/api/me/devices", listPushDevices);
     addStateRoute(routes, state, "PUT", "/api/me/devices/{id}", setPushDeviceUpdates);
+    addStateRoute(routes, state, "PUT", "/api/me/devices/{id}/notifications", setPushDeviceUpdates);
 }
 
 } // namespace cloud_standin

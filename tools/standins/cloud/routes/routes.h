@@ -28,8 +28,14 @@ struct RpcLinkContext;
 void addAuthRoutes(CloudRoutes& routes, CloudState& state, std::shared_ptr<Outbox> outbox);
 // "/api/me", "/api/me/stepup", "/api/me/devices" and the e-mail confirmation "/api/auth/verify-email/...".
 void addMeRoutes(CloudRoutes& routes, CloudState& state);
-// GET "/api/me/devices" (each device with "orderUpdates") and PUT "/api/me/devices/{id}" {"orderUpdates"}.
+// GET "/api/me/devices" (each device with "orderUpdates") and PUT "/api/me/devices/{id}" with its
+// "/notifications" {"orderUpdates"}.
 void addMeDeviceRoutes(CloudRoutes& routes, CloudState& state);
+// The push relay's control routes: "/_standin/push/tokens" (a device token), "/_standin/push/stream" (the
+// device's server-sent events, the token in "X-Push-Token"), "/_standin/push/send" (a message to an
+// account's registered devices), "/_standin/push/rotate" (a device's new token) and "/_standin/push/raw"
+// (bytes of a test's own on a device's stream). Added with the control prefix only.
+void addPushRelayControlRoutes(platform::http::Router& router, CloudState& state);
 // The person's invitations "/api/me/invites" and an invitation link's "/api/invites/info" and "/accept".
 void addInviteRoutes(CloudRoutes& routes, CloudState& state);
 // A business of one's own ("/api/me/business") and a business's own routes under "/api/t/{tenant}": terms,
@@ -132,6 +138,15 @@ void addLookupRoutes(CloudRoutes& routes, CloudState& state);
 // The control route "/_standin/talk": where the media-room stand-in listens and its key. Added with the
 // control prefix only.
 void addTalkControlRoute(platform::http::Router& router);
+// Team calls: placing one to a driver "/api/t/{tenant}/team-calls" {"driver", "video"?} or to an order's
+// customer "/api/t/{tenant}/orders/{app}/{order}/call" (a room of the media-room stand-in with a join
+// token, signed as the talk room's), and the actions "end", "ringing" and "decline" on
+// "/api/t/{tenant}/team-calls/{room}/{action}", "/api/market/calls/{room}/{action}" and
+// "/api/market/guest/orders/{id}/calls/{room}/{action}" (the guest order's "t" token).
+void addTeamCallRoutes(CloudRoutes& routes, CloudState& state);
+// The control route "/_standin/team-calls": GET what was placed and every action, POST {"refuse"} the
+// message of a 409 the next placing answers. Added with the control prefix only.
+void addTeamCallControlRoutes(platform::http::Router& router, CloudState& state);
 // A business's call credit "/api/t/{tenant}/call-credit" and the person's connector help
 // "/api/me/connectors".
 void addFrameRoutes(CloudRoutes& routes, CloudState& state);

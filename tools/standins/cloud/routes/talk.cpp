@@ -8,6 +8,7 @@
 #include "tools/standins/cloud/control/standin_gate.h"
 #include "tools/standins/cloud/request_body.h"
 #include "tools/standins/cloud/routes/routes.h"
+#include "tools/standins/cloud/routes/talk_room_server.h"
 #include "tools/standins/cloud/secrets.h"
 #include "tools/standins/cloud/sessions.h"
 #include "tools/standins/livekit/access_token.h"
@@ -20,21 +21,6 @@ namespace {
 
 using platform::http::Request;
 using platform::http::Response;
-
-// The media-room stand-in's defaults (platform/testing/media_room_process.h), so a test that only starts
-// it needs to tell the address.
-struct TalkRoomServer {
-    QString url = QStringLiteral("wss://voice.standin.invalid");
-    QString keyName = QStringLiteral("harlune");
-    QString secret = QStringLiteral("media-room-secret");
-    // Empty: every talk gets a room of its own.
-    QString room{};
-};
-
-TalkRoomServer& roomServer() {
-    static TalkRoomServer server;
-    return server;
-}
 
 const QStringList& talkModes() {
     static const QStringList modes{QStringLiteral("owner"), QStringLiteral("staff"),
@@ -52,7 +38,7 @@ Response talkAnswer(CloudState& state, const Request& request) {
     optionalText(body, "as");
     optionalText(body, "callerNumber");
 
-    const TalkRoomServer& server = roomServer();
+    const TalkRoomServer& server = talkRoomServer();
     const QString room = !server.room.isEmpty() ? server.room
                                                 : QStringLiteral("talk-") + member.business().slug +
                                                       QLatin1Char('-') + randomId().left(8);
@@ -77,7 +63,7 @@ Response talkAnswer(CloudState& state, const Request& request) {
 // {"url"?, "key"?, "secret"?, "room"?}: what is given replaces what was set; the secret is never answered.
 Response controlTalk(const Request& request) {
     const Json body = bodyObject(request);
-    TalkRoomServer& server = roomServer();
+    TalkRoomServer& server = talkRoomServer();
     if (const std::optional<QString> url = optionalText(body, "url")) {
         if (!url->startsWith(u"ws://") && !url->startsWith(u"wss://"))
             throw badRequest(QStringLiteral("\"url\" must be a ws:// or wss:// address."), "url");
@@ -106,6 +92,11 @@ QCoro::Task<Response> controlTalkRoute(Request request) {
 }
 
 } // namespace
+
+TalkRoomServer& talkRoomServer() {
+    static TalkRoomServer server;
+    return server;
+}
 
 void addTalkRoutes(CloudRoutes& routes, CloudState& state) {
     addStateRoute(routes, state, "POST", "/api/t/{tenant}/talk", talkAnswer);

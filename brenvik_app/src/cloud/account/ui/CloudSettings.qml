@@ -9,6 +9,7 @@ import Brenvik.Money
 import Brenvik.Phone
 import Brenvik.Menu
 import Brenvik.Account
+import Brenvik.Push
 
 // The cloud Settings page: the bar of the tabs the person may open, then the shown tab's content. A tab
 // that is not allowed is never shown: the Account tab stands in for it.
@@ -142,12 +143,22 @@ Item {
     }
     Component {
         id: generalTab
-        SettingsWithMode {
-            model: root.model
-            betweenView: Component {
-                CallVoiceSettings {
-                    session: root.session
-                    wording: root.wording
+        ColumnLayout {
+            spacing: 0
+            // Asks to let calls and orders ring here while notification permission is missing.
+            RingThisPhoneCard {
+                Layout.fillWidth: true
+                session: root.session
+                wording: root.wording
+            }
+            SettingsWithMode {
+                Layout.fillWidth: true
+                model: root.model
+                betweenView: Component {
+                    CallVoiceSettings {
+                        session: root.session
+                        wording: root.wording
+                    }
                 }
             }
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brenvik_app/src/cloud/drivers/pages/team_calls.h"
+#include "brenvik_app/src/cloud/drivers/pages/team_calls_port.h"
 
 #include <QString>
 
@@ -16,7 +16,7 @@ class ControlApi;
 struct DriverContact {
     ControlApi* api = nullptr;
     QString tenant{};
-    std::shared_ptr<TeamCalls> teamCalls{};
+    std::shared_ptr<TeamCallsPort> teamCalls{};
 };
 
 } // namespace brenvik

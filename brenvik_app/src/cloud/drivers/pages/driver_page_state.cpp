@@ -53,14 +53,14 @@ std::optional<QDateTime> driverPageDeliveredAt(const Delivery& delivery) {
     return at;
 }
 
-QCoro::Task<void> driverPageCall(std::shared_ptr<TeamCalls> calls, ControlApi* api, QString tenant,
+QCoro::Task<void> driverPageCall(std::shared_ptr<TeamCallsPort> calls, ControlApi* api, QString tenant,
                                  QString id, QString name, bool video) {
     auto calling = calls->call(*api, std::move(tenant), std::move(id), std::move(name), video);
     co_await std::move(calling);
 }
 
 // A call from the chat's title bar, which has no snack bar of its own: a failure is logged.
-QCoro::Task<void> driverPageChatCall(std::shared_ptr<TeamCalls> calls, ControlApi* api, QString tenant,
+QCoro::Task<void> driverPageChatCall(std::shared_ptr<TeamCallsPort> calls, ControlApi* api, QString tenant,
                                      QString id, QString name, bool video) {
     try {
         auto calling = calls->call(*api, std::move(tenant), std::move(id), std::move(name), video);

@@ -5,7 +5,7 @@
 #include "brenvik_app/src/cloud/drivers/pages/driver_page_state.h"
 #include "brenvik_app/src/cloud/drivers/pages/drivers_page_state.h"
 #include "brenvik_app/src/cloud/drivers/pages/phone_dial.h"
-#include "brenvik_app/src/cloud/drivers/pages/team_calls.h"
+#include "brenvik_app/src/cloud/drivers/pages/team_calls_port.h"
 #include "brenvik_app/src/cloud/drivers/tests/drivers_fixture.h"
 #include "brenvik_app/src/cloud/drivers/tests/feed_doubles.h"
 #include "platform/testing/run_task.h"
@@ -25,7 +25,7 @@ namespace {
 using namespace std::chrono_literals;
 using deliveries_testing::ScriptedDeliveriesApi;
 
-class DriversPagesTeamCalls : public TeamCalls {
+class DriversPagesTeamCalls : public TeamCallsPort {
 public:
     QStringList placed{};
     QCoro::Task<void> call(ControlApi&, QString tenant, QString driverId, QString name, bool video) override {
@@ -52,7 +52,7 @@ class DriversPagesTest : public ::testing::Test {
 protected:
     ~DriversPagesTest() override { phoneDialer() = saved; }
     void open(std::vector<OnDutyDriver> drivers, Json board = Json(), ControlApi* api = nullptr,
-              std::shared_ptr<TeamCalls> calls = nullptr) {
+              std::shared_ptr<TeamCallsPort> calls = nullptr) {
         driversApi->answers = {std::move(drivers)};
         if (!board.is_null())
             boardApi->boardAnswer = std::move(board);
@@ -266,7 +266,7 @@ TEST_F(DriversPagesTest, ThePhoneIsDialledWithOnlyItsDigitsAndPlus) {
 }
 
 TEST_F(DriversPagesTest, InAppCallsAreOfferedOnlyWithTeamCalls) {
-    EXPECT_EQ(currentTeamCalls(), nullptr) << "this build has no push layer";
+    EXPECT_EQ(currentTeamCalls(), nullptr) << "nothing installed team calls";
     open({pagesDan()});
     EXPECT_FALSE(driverPage("a")->callsShown());
 }

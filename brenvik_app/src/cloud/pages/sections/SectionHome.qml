@@ -5,6 +5,7 @@ import Harlune.Ui.Theme
 import Harlune.Ui
 import Brenvik.Skeleton
 import Brenvik.Deliveries
+import Brenvik.Push
 import Brenvik.Sections
 
 // A section's orders and bookings: the top bar with the business, the section's label and refresh, then
@@ -88,6 +89,19 @@ Item {
             x: list.bodyX
             width: list.bodyWidth
             spacing: 14
+            // The manager decides here whether this device rings for orders.
+            Loader {
+                objectName: "section-device-alerts"
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                active: root.section === "manager"
+                // The switch's own visibility follows this one, so ask its state.
+                visible: active && item !== null && item.model.hasDevice
+                sourceComponent: DeviceOrderAlertsSwitch {
+                    session: root.session
+                    wording: root.wording
+                }
+            }
             RowLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 12

@@ -23,6 +23,29 @@ Panel {
         width: parent ? parent.width : 0
         spacing: 10
 
+        // This device's own notification switches come first. Their module is built after this one, so they
+        // are loaded by address: where the program has no push views they take no room.
+        Loader {
+            objectName: "notification-device-button"
+            Layout.fillWidth: true
+            visible: status === Loader.Ready
+            source: mute.deviceButtonView
+            onLoaded: {
+                item.session = Qt.binding(() => root.session)
+                item.wording = Qt.binding(() => root.wording)
+            }
+        }
+        Loader {
+            objectName: "notification-device-alerts"
+            Layout.fillWidth: true
+            visible: status === Loader.Ready && item !== null && item.model.hasDevice
+            source: mute.deviceAlertsView
+            onLoaded: {
+                item.session = Qt.binding(() => root.session)
+                item.wording = Qt.binding(() => root.wording)
+            }
+        }
+
         ColumnLayout {
             objectName: "notifications-progress"
             visible: mute.loading || mute.saving

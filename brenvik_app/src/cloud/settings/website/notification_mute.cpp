@@ -9,6 +9,7 @@
 
 #include "platform/async/start_guarded.h"
 
+#include <QFile>
 #include <QPointer>
 
 #include <exception>
@@ -96,6 +97,24 @@ QCoro::Task<void> NotificationMuteState::_save(bool muted) {
     _error = failure;
     _saving = false;
     emit changed();
+}
+
+namespace {
+
+// The push views are built after this library: the address is given only where the program holds them.
+QString pushViewIfPresent(const QString& file) {
+    const QString resource = QStringLiteral(":/Brenvik/Push/") + file;
+    return QFile::exists(resource) ? QStringLiteral("qrc") + resource : QString();
+}
+
+} // namespace
+
+QString NotificationMuteState::deviceButtonView() {
+    return pushViewIfPresent(QStringLiteral("NotificationButton.qml"));
+}
+
+QString NotificationMuteState::deviceAlertsView() {
+    return pushViewIfPresent(QStringLiteral("DeviceOrderAlertsSwitch.qml"));
 }
 
 } // namespace brenvik

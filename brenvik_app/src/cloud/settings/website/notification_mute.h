@@ -27,6 +27,9 @@ class NotificationMuteState : public SessionView {
     Q_PROPERTY(bool switchable READ switchable NOTIFY changed)
     // The last failure's message; empty: none.
     Q_PROPERTY(QString error READ errorText NOTIFY changed)
+    // This device's own notification views above the switch, by address; empty where the program has none.
+    Q_PROPERTY(QString deviceButtonView READ deviceButtonView CONSTANT)
+    Q_PROPERTY(QString deviceAlertsView READ deviceAlertsView CONSTANT)
 
 public:
     explicit NotificationMuteState(QObject* parent = nullptr);
@@ -38,6 +41,8 @@ public:
     bool switchable() const { return _muted && !_loading && !_saving; }
     QString errorText() const { return _error; }
     QVariantMap words() const;
+    static QString deviceButtonView();
+    static QString deviceAlertsView();
 
     Q_INVOKABLE void load();
     Q_INVOKABLE void save(bool muted);

@@ -121,6 +121,13 @@ FocusScope {
         focus: true
         home: homePage
     }
+    // A tapped push message opens its page here while the hub is shown.
+    PushPages {
+        session: root.session
+        pages: host
+        wording: root.wording
+        visible: root.visible
+    }
 
     Component {
         id: homePage

@@ -35,7 +35,7 @@ Flow {
         small: true
         press: () => root.pages.openHubPage(actions.messagesLabel, messagesPage,
                                             {session: root.session, tenant: actions.tenant, app: actions.appId,
-                                             order: actions.orderId, wording: root.wording},
+                                             order: actions.orderId, wording: root.wording, callsCustomer: true},
                                             800, null, true)
     }
     Component {

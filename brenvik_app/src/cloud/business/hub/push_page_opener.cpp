@@ -1,0 +1,82 @@
+#include "brenvik_app/src/cloud/business/hub/push_page_opener.h"
+
+#include "brenvik_app/src/cloud/drivers/chat/http_team_chat.h"
+#include "brenvik_app/src/cloud/drivers/chat/team_chat_page_state.h"
+#include "brenvik_app/src/cloud/drivers/chat/team_chat_settings.h"
+#include "brenvik_app/src/push/push.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcPushPages, "brenvik.push")
+
+namespace brenvik {
+
+PushPageOpener::PushPageOpener(QObject* parent)
+    : QObject(parent) {}
+
+PushPageOpener::~PushPageOpener() {
+    setActive(false);
+}
+
+void PushPageOpener::setActive(bool active) {
+    if (_active == active)
+        return;
+    _active = active;
+    // The push service holds one navigator: the hub shown last takes it, and gives it back only if it is
+    // still its own.
+    if (active)
+        Push::instance().setNavigator(this);
+    else if (Push::instance().navigator() == this)
+        Push::instance().setNavigator(nullptr);
+    Q_EMIT activeChanged();
+}
+
+void PushPageOpener::openMarketRequests(QString requestId) {
+    Q_EMIT marketRequestsWanted(requestId);
+}
+
+void PushPageOpener::openOrderContact(ControlApi&, QString business, qint64 app, qint64 order) {
+    // The page reaches the order through the hub's session, whose client this is.
+    Q_EMIT orderContactWanted(business, double(app), double(order));
+}
+
+void PushPageOpener::openTeamChat(std::unique_ptr<HttpTeamChat> chat, QString title, bool orderConversation,
+                                  std::chrono::seconds longestVoiceNote) {
+    if (!chat)
+        return;
+    TeamChatSettings settings;
+    settings.chat = std::shared_ptr<HttpTeamChat>(std::move(chat));
+    settings.title = title;
+    settings.reportKind =
+        orderConversation ? QStringLiteral("order_message") : QStringLiteral("driver_message");
+    settings.longestVoice = longestVoiceNote;
+    auto* state = new TeamChatPageState(this);
+    state->configure(std::move(settings));
+    Q_EMIT teamChatWanted(state, title);
+}
+
+void PushPageOpener::openSupport(ControlApi&, std::optional<qint64>, QString, QString) {
+    // The support conversation has no page in this build yet.
+    qCInfo(lcPushPages).noquote() << "[push] a support message was opened; support conversations are not "
+                                     "shown in this build";
+}
+
+void PushPageOpener::openCallNote(QString title, QString note) {
+    Q_EMIT callNoteWanted(title, note);
+}
+
+void PushPageOpener::chatClosed(QObject* chat) {
+    if (chat && chat->parent() == this)
+        chat->deleteLater();
+}
+
+QVariantMap PushPageOpener::callNoteTexts(const QString& note, const QString& wording) const {
+    const bool persian = wording.startsWith(u"fa");
+    const QString empty =
+        persian ? QStringLiteral("تماس‌گیرنده خواست با شما صحبت کند.")
+                : QStringLiteral("A caller asked to speak to you.");
+    return {{QStringLiteral("note"), note.isEmpty() ? empty : note},
+            {QStringLiteral("ok"), persian ? QStringLiteral("باشه") : QStringLiteral("OK")}};
+}
+
+} // namespace brenvik
