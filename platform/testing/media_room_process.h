@@ -98,6 +98,11 @@ public:
             fields["identity"] = toStdString(identity);
         return move(room, "transcribe", fields);
     }
+    // A data packet from the server itself, as the media service tells a call's state: `text` as UTF-8 on
+    // `topic`, to everyone in the room.
+    bool serverData(const QString& room, const QString& topic, const QString& text) {
+        return move(room, "serverData", {{"topic", toStdString(topic)}, {"text", toStdString(text)}});
+    }
     // Takes a participant out of the room (the others see it leave; a connected one is disconnected).
     bool leave(const QString& room, const QString& identity) {
         return move(room, "leave", {{"identity", toStdString(identity)}});

@@ -3,6 +3,7 @@
 #include "brenvik_app/src/calls/incoming_call.h"
 #include "brenvik_app/src/prefs.h"
 #include "brenvik_app/src/push/push_messages.h"
+#include "brenvik_app/src/workspace.h"
 #include "brenvik_environment/region_service.h"
 
 #include "platform/async/once_result.h"
@@ -167,6 +168,11 @@ private:
     // Logs one "[push] " line with any token or device id of this run blanked out.
     void log(const QString& line) const;
     void logFailure(const QString& what, const std::exception_ptr& error) const;
+    // Makes `business` the session's current one: when another is current, or also when it is current but
+    // not ready; false (the failure logged with `failure`) when entering failed or the session went.
+    enum class EnterWhen { another, notReady };
+    QCoro::Task<bool> enterBusiness(QPointer<CloudSession> session, Workspace business, EnterWhen when,
+                                    QString failure);
 
     // Registration (push_registration.cpp).
     QCoro::Task<Tokens> deviceTokens();

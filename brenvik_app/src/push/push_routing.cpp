@@ -199,19 +199,11 @@ QCoro::Task<CloudSession*> Push::_waitForBusiness(QString tenant, std::chrono::m
     const std::optional<Workspace> business = pushBusinessOf(*session, tenant, true);
     if (!business)
         co_return nullptr;
-    if (!session->workspace() || session->workspace()->id != business->id ||
-        session->stage() != CloudStage::ready) {
-        try {
-            auto entering = session->enterWorkspace(*business);
-            co_await std::move(entering);
-        } catch (...) {
-            if (self)
-                logFailure(QStringLiteral("opening the business failed: "), std::current_exception());
-            co_return nullptr;
-        }
-        if (!self || !session)
-            co_return nullptr;
-    }
+    auto entering = enterBusiness(session, *business, EnterWhen::notReady,
+                                  QStringLiteral("opening the business failed: "));
+    const bool entered = co_await std::move(entering);
+    if (!entered || !self || !session)
+        co_return nullptr;
     auto modelling = waitForModel(session);
     co_await std::move(modelling);
     co_return self ? session.data() : nullptr;
@@ -261,18 +253,11 @@ QCoro::Task<void> Push::openCallNote(platform::PushMessage message) {
     const std::optional<Workspace> business = pushBusinessOf(*session, pushValue(data, "tenant"), false);
     if (!business)
         co_return;
-    if (!session->workspace() || session->workspace()->id != business->id) {
-        try {
-            auto entering = session->enterWorkspace(*business);
-            co_await std::move(entering);
-        } catch (...) {
-            if (self)
-                logFailure(QStringLiteral("opening the note failed: "), std::current_exception());
-            co_return;
-        }
-        if (!self || !session)
-            co_return;
-    }
+    auto entering =
+        enterBusiness(session, *business, EnterWhen::another, QStringLiteral("opening the note failed: "));
+    const bool entered = co_await std::move(entering);
+    if (!entered || !self || !session)
+        co_return;
     auto modelling = waitForModel(session);
     RemoteModel* model = co_await std::move(modelling);
     if (!self)
@@ -352,16 +337,9 @@ QCoro::Task<void> Push::openSectionOf(PushData data) {
     const QString tenant = pushValue(data, "tenant");
     const std::optional<Workspace> business = pushBusinessOf(*session, tenant, false);
     if (business && business->isSectionOnly()) {
-        if (!session->workspace() || session->workspace()->id != business->id ||
-            session->stage() != CloudStage::ready) {
-            try {
-                auto entering = session->enterWorkspace(*business);
-                co_await std::move(entering);
-            } catch (...) {
-                if (self)
-                    logFailure(QStringLiteral("opening the section failed: "), std::current_exception());
-            }
-        }
+        auto entering = enterBusiness(session, *business, EnterWhen::notReady,
+                                      QStringLiteral("opening the section failed: "));
+        co_await std::move(entering);
         co_return;
     }
     // A business named but not the person's: no other business's page stands in for it.
@@ -383,6 +361,25 @@ QCoro::Task<void> Push::openSectionOf(PushData data) {
         if (self)
             logFailure(QStringLiteral("opening the section failed: "), std::current_exception());
     }
+}
+
+QCoro::Task<bool> Push::enterBusiness(QPointer<CloudSession> session, Workspace business, EnterWhen when,
+                                      QString failure) {
+    QPointer<Push> self(this);
+    if (!session)
+        co_return false;
+    const bool current = session->workspace() && session->workspace()->id == business.id;
+    if (current && (when == EnterWhen::another || session->stage() == CloudStage::ready))
+        co_return true;
+    try {
+        auto entering = session->enterWorkspace(std::move(business));
+        co_await std::move(entering);
+    } catch (...) {
+        if (self)
+            logFailure(failure, std::current_exception());
+        co_return false;
+    }
+    co_return bool(self) && bool(session);
 }
 
 } // namespace brenvik

@@ -84,6 +84,8 @@ void control(RoomServer& server, const Json& body) {
             server.setAttributes(*room, *participant, attributesField(body));
     } else if (action == u"transcribe") {
         server.transcribe(*room, body);
+    } else if (action == u"serverData") {
+        server.sendServerData(*room, body);
     } else if (action == u"close") {
         server.close(*room);
     } else if (action == u"rpcAnswer") {

@@ -407,6 +407,16 @@ void RoomServer::transcribe(Room& room, const Json& message) {
                          {"final", message.value("final", false)}});
 }
 
+void RoomServer::sendServerData(Room& room, const Json& message) {
+    const Json text = message.value("text", Json());
+    const Json topic = message.value("topic", Json(""));
+    if (!text.is_string() || !topic.is_string())
+        throw std::invalid_argument("text and topic must be texts");
+    const QByteArray payload = QByteArray::fromStdString(text.get<std::string>()).toBase64();
+    broadcast(room,
+              Json{{"type", "data"}, {"from", ""}, {"payload", payload.toStdString()}, {"topic", topic}});
+}
+
 void RoomServer::remove(Room& room, const std::shared_ptr<RoomParticipant>& participant) {
     QWebSocket* socket = participant->socket;
     leave(room, participant);

@@ -111,6 +111,9 @@ public:
                   const QMap<QString, QString>& attributes);
     void setAttributes(Room& room, RoomParticipant& participant, const QMap<QString, QString>& changes);
     void transcribe(Room& room, const Json& message);
+    // A data packet from the server itself (no participant), as the service tells a call's state: {"text"
+    // (UTF-8, sent as it is), "topic"?} to every participant present.
+    void sendServerData(Room& room, const Json& message);
     // Takes a participant out; a connected one is told it was removed and its connection closes.
     void remove(Room& room, const std::shared_ptr<RoomParticipant>& participant);
     void close(Room& room);

@@ -125,6 +125,29 @@ TEST_F(TeamCallsStandinTest, TheCalleeAnswersRingsAndLeavesAndTheServiceHearsThe
     callee->dispose();
 }
 
+TEST_F(TeamCallsStandinTest, TheServiceRingsThenDeclinesBeforeAnyoneAnswers) {
+    const auto api = signedInApi(ownerId);
+    runTask(teamCalls.callDriver(*api, kCallTenant, QStringLiteral("acct_courier"), QStringLiteral("Cole"),
+                                 false));
+    ASSERT_TRUE(controller.call());
+    const QString room = controller.call()->call.room;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ownerPresent(room); }, 10'000));
+    // The media service speaks for the callee's device, which is not in the room.
+    ASSERT_TRUE(
+        rooms.serverData(room, QStringLiteral("brenvik.call"), QStringLiteral(R"({"state":"ringing"})")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.call() && controller.call()->ringing; }, 10'000));
+    EXPECT_FALSE(controller.call()->connectedAt) << "a message from the service is nobody answering";
+
+    ASSERT_TRUE(
+        rooms.serverData(room, QStringLiteral("brenvik.call"), QStringLiteral(R"({"ended":"declined"})")));
+    ASSERT_TRUE(rooms.closeRoom(room));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return line.hasEnded(room); }, 10'000));
+    EXPECT_EQ(line.endReason(room), QStringLiteral("declined"));
+    ASSERT_TRUE(controller.call());
+    EXPECT_EQ(controller.call()->endReason, QStringLiteral("Declined"));
+    EXPECT_TRUE(actionsOn(room).isEmpty()) << "a room that ended by itself tells the service nothing";
+}
+
 TEST_F(TeamCallsStandinTest, HangingUpBeforeAnswerLeavesTheRoomAndEndsTheCall) {
     const auto api = signedInApi(ownerId);
     runTask(teamCalls.callDriver(*api, kCallTenant, QStringLiteral("acct_courier"), QStringLiteral("Cole"),
