@@ -1605,6 +1605,10 @@ TEST(StartupProgram, TheTeamPagesDriversOnDutyShowsADriverTheCloudHasOnDutyAndCa
     ASSERT_TRUE(placed.contains("placed") && !placed["placed"].empty()) << placed.dump();
     EXPECT_EQ(placed["placed"].back().value("driver", Json()), "site-7") << placed.dump();
     EXPECT_EQ(placed["placed"].back().value("business", Json()), "biz_bakery") << placed.dump();
+    // The call is the process's: hanging up leaves no call screen behind for what runs next.
+    if (QQuickItem* hangUp = program->shown(QStringLiteral("call-hang-up")))
+        harlune::ui::testing::clickItem(&program->window, hangUp);
+    EXPECT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("call-hang-up")) == nullptr; }, 10s));
 }
 
 } // namespace
