@@ -57,6 +57,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addGooglePerformanceControlRoute(router, state);
         addWebsiteControlRoute(router, state);
         addPushRelayControlRoutes(router, state);
+        addHandoverControlRoutes(router, state);
     }
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
@@ -130,6 +131,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addGoogleHoursRoutes(routes, state);
     addGooglePerformanceRoutes(routes, state);
     addWebsiteRoutes(routes, state);
+    addHandoverRoutes(routes, state);
     routes.finish();
     return router;
 }

@@ -79,6 +79,13 @@ void addOAuthControlRoute(platform::http::Router& router, CloudState& state,
 // "/decline". Its e-mails go to the outbox.
 void addTransferRoutes(CloudRoutes& routes, CloudState& state, std::shared_ptr<Outbox> outbox);
 
+// The driver's proofs "/api/t/{tenant}/driver/proof" (arrival, code, contact, contactless finish, without
+// the code, evidence photo).
+void addHandoverRoutes(CloudRoutes& routes, CloudState& state);
+// "/_standin/driver/proofs" (GET the proofs kept, DELETE them), "/_standin/driver/proofs/fail" {"count"} and
+// "/_standin/driver/codes" {"business", "app", "order", "code"}. Added with the control prefix only.
+void addHandoverControlRoutes(platform::http::Router& router, CloudState& state);
+
 // A route answered by a plain function of the state and the request.
 using StateAnswer = platform::http::Response (*)(CloudState&, const platform::http::Request&);
 void addStateRoute(CloudRoutes& routes, CloudState& state, const char* method, const char* path,
