@@ -57,6 +57,21 @@ std::optional<bool> optionalBool(const Json& body, const char* key) {
     return value->get<bool>();
 }
 
+QByteArray base64Photo(const Json& body) {
+    constexpr qsizetype mostPhotoBytes = 3'000'000;
+    const Json* value = presentMember(body, "photo");
+    const QString wrong = QStringLiteral("\"photo\" must be the photo in base64.");
+    if (!value || !value->is_string())
+        throw badRequest(wrong, "photo");
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(value->get<std::string>()),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.isEmpty())
+        throw badRequest(wrong, "photo");
+    if (decoded.decoded.size() > mostPhotoBytes)
+        throw badRequest(QStringLiteral("A photo is at most 3 MB."), "photo");
+    return decoded.decoded;
+}
+
 QStringList optionalTextList(const Json& body, const char* key, int maxItems) {
     const Json* value = presentMember(body, key);
     if (!value)

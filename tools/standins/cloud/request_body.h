@@ -28,6 +28,11 @@ std::optional<bool> optionalBool(const Json& body, const char* key);
 // A list of texts with at most maxItems entries.
 QStringList optionalTextList(const Json& body, const char* key, int maxItems);
 
+// The photo a body carries as standard base64 under "photo", at most 3,000,000 bytes: 400 "\"photo\" must be
+// the photo in base64." for another kind of value, bad or empty base64, 400 "A photo is at most 3 MB." for a
+// larger one.
+QByteArray base64Photo(const Json& body);
+
 // The business a control route's body names by "business" (id or slug): 400 without one, 404 for an
 // unknown name.
 BusinessRecord controlBusiness(CloudState& state, const Json& body);

@@ -132,6 +132,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addGooglePerformanceRoutes(routes, state);
     addWebsiteRoutes(routes, state);
     addHandoverRoutes(routes, state);
+    addClaimsRoutes(routes, state);
     routes.finish();
     return router;
 }

@@ -38,7 +38,6 @@ namespace fields = platform::fields;
 
 // A photo is at most 3 MB; its base64 and the JSON around it fit in this.
 constexpr qint64 kProofMostBytes = 6 * 1024 * 1024;
-constexpr qint64 kProofMostPhotoBytes = 3'000'000;
 constexpr qsizetype kProofMostNote = 1000;
 constexpr std::size_t kProofMostKept = 2000;
 
@@ -108,19 +107,6 @@ void checkFinish(const Json& body) {
                          "fix");
 }
 
-QByteArray evidencePhotoOf(const Json& body) {
-    const Json& photo = fields::member(body, "photo");
-    if (!photo.is_string())
-        throw badRequest(QStringLiteral("\"photo\" must be the photo in base64."), "photo");
-    const QByteArray text = QByteArray::fromStdString(photo.get<std::string>());
-    const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.isEmpty())
-        throw badRequest(QStringLiteral("\"photo\" must be the photo in base64."), "photo");
-    if (decoded.decoded.size() > kProofMostPhotoBytes)
-        throw badRequest(QStringLiteral("A photo is at most 3 MB."), "photo");
-    return decoded.decoded;
-}
-
 Response recordProof(CloudState& state, const Request& request) {
     const Member member = requireMember(state, request);
     ProofBook& book = proofBook();
@@ -175,7 +161,7 @@ Response recordProof(CloudState& state, const Request& request) {
             kept["handover_note"] = note->toStdString();
         finishing = true;
     } else if (kind == u"evidence") {
-        const QByteArray photo = evidencePhotoOf(body);
+        const QByteArray photo = base64Photo(body);
         kept["photo_sha256"] =
             QCryptographicHash::hash(photo, QCryptographicHash::Sha256).toHex().toStdString();
         kept["photo_bytes"] = qint64(photo.size());

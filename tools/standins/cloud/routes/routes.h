@@ -86,6 +86,11 @@ void addHandoverRoutes(CloudRoutes& routes, CloudState& state);
 // "/_standin/driver/codes" {"business", "app", "order", "code"}. Added with the control prefix only.
 void addHandoverControlRoutes(platform::http::Router& router, CloudState& state);
 
+// A business's order claims: "/api/t/{tenant}/claims" (GET, 100 a page from "offset"), one claim
+// "/claims/{id}", its photos "/claims/{id}/photos/{photo}", the evidence it sends "/claims/{id}/evidence"
+// (POST), and deleting a saved drop-off "/api/t/{tenant}/delivery-dropoffs/{id}".
+void addClaimsRoutes(CloudRoutes& routes, CloudState& state);
+
 // A route answered by a plain function of the state and the request.
 using StateAnswer = platform::http::Response (*)(CloudState&, const platform::http::Request&);
 void addStateRoute(CloudRoutes& routes, CloudState& state, const char* method, const char* path,
