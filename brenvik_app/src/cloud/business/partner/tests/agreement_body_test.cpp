@@ -142,9 +142,11 @@ TEST_F(AgreementBodyTest, TheFormNeedsACurrentVersionStillNeededAndAManager) {
         body->setMaySign(true);
         cloud->clearRequests();
         body->pressAccept();
-        EXPECT_EQ(countOf("POST", kAccept), 0) << "nothing sent without a form";
-        if (!body->canSign())
+        if (!body->canSign()) {
+            // Asking the stand-in runs the event loop: only a form that may not sign is sure to send nothing.
+            EXPECT_EQ(countOf("POST", kAccept), 0) << "nothing sent without a form";
             continue;
+        }
         ASSERT_TRUE(waitOn(*body, [&] { return countOf("POST", kAccept) == 1 && !body->accepting(); }));
     }
 }
