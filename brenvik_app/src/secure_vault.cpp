@@ -2,9 +2,18 @@
 
 #include "platform/secure/device_secret_store.h"
 
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
+#include <exception>
+
 namespace brenvik {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcVault, "brenvik.vault")
+
+} // namespace
 
 SecureVault::SecureVault(Prefs prefs, std::shared_ptr<platform::SecureStore> secrets)
     : _prefs(std::move(prefs))
@@ -17,7 +26,19 @@ QString SecureVault::itemKey(const QString& key) const {
 QCoro::Task<std::optional<QString>> SecureVault::read(QString key) {
     if (auto value = co_await _secrets->read(itemKey(key)))
         co_return value;
-    co_return _prefs.vaultValue(key);
+    std::optional<QString> plain = _prefs.vaultValue(key);
+    if (!plain)
+        co_return std::nullopt;
+    // A value an earlier version left in the plain preferences moves to the secret store on its first read.
+    try {
+        auto moving = _secrets->write(itemKey(key), plain);
+        co_await std::move(moving);
+        auto clearing = _prefs.setVaultValue(key, std::nullopt);
+        co_await std::move(clearing);
+    } catch (const std::exception& failure) {
+        qCWarning(lcVault) << "A stored value could not be moved to the secret store yet:" << failure.what();
+    }
+    co_return plain;
 }
 
 QCoro::Task<void> SecureVault::write(QString key, std::optional<QString> value) {

@@ -4,6 +4,9 @@
 #include "brenvik_business/startup/push_wiring.h"
 
 #include "brenvik_app/src/accounts/accounts_controller.h"
+#include "brenvik_app/src/claims/claims_wiring.h"
+#include "brenvik_app/src/claims/handover/evidence_outbox.h"
+#include "brenvik_app/src/claims/handover/handover_flow_opener.h"
 #include "brenvik_app/src/cloud/deliveries/tracking/driver_duty_keeper.h"
 #include "brenvik_app/src/cloud/deliveries/tracking/location_source.h"
 #include "brenvik_app/src/cloud/mode/cloud_mode_page.h"
@@ -11,17 +14,21 @@
 #include "brenvik_app/src/gates/gate_pages.h"
 #include "brenvik_app/src/root/cloud_session_port.h"
 #include "brenvik_app/src/root/driver_duty_port.h"
+#include "brenvik_app/src/support/support_opener.h"
 
 namespace brenvik {
 namespace {
 
-// The driver's location sharing follows the root's cloud session.
+// The driver's location sharing and the hand-over photos' outbox follow the root's cloud session.
 class KeeperDutyPort : public DriverDutyPort {
 public:
     // Hand-over reports carry the driver's position from now on.
     KeeperDutyPort() { installDutyPosition(); }
     void watch(CloudSessionPort* session) override {
-        DriverDutyKeeper::watch(session ? session->session() : nullptr);
+        CloudSession* current = session ? session->session() : nullptr;
+        if (current)
+            installEvidenceOutbox(*current);
+        DriverDutyKeeper::watch(current);
     }
 };
 
@@ -33,6 +40,9 @@ AppRoot::AppRoot(MainWindow& window, StateOptions options)
     registerCloudModePage();
     registerEmailLinkPage();
     registerGatePages();
+    installClaimsViews();
+    installHandoverFlow();
+    installSupportPages();
 }
 
 AppRoot::~AppRoot() {

@@ -744,6 +744,27 @@ TEST(StartupProgram, AnOwnerOpensTheDeliveriesBoardWithTheEnginesDeliveryAndADri
     program->shot(QStringLiteral("startup-cloud-deliveries"));
 }
 
+TEST(StartupProgram, AnOwnerOpensHelpAndSupportWithTheirConversationsAndStartsOne) {
+    testing::RemoteEngine remote;
+    std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));
+    ASSERT_TRUE(program->started);
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("frame-support")) != nullptr; }, 30s));
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("frame-support")));
+    ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("support-chat")) != nullptr; }, 30s));
+    // The owner's earlier tickets come from the cloud, with older ones behind a button.
+    ASSERT_TRUE(
+        waitUntil([&] { return program->shown(QStringLiteral("support-ticket-0")) != nullptr; }, 30s));
+    EXPECT_NE(program->shown(QStringLiteral("support-email")), nullptr);
+    EXPECT_EQ(program->shown(QStringLiteral("support-none")), nullptr);
+    program->shot(QStringLiteral("startup-support-page"));
+
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("support-new")));
+    ASSERT_TRUE(
+        waitUntil([&] { return program->shown(QStringLiteral("support-ticket-line")) != nullptr; }, 30s));
+    EXPECT_NE(program->shown(QStringLiteral("support-attach")), nullptr);
+    program->shot(QStringLiteral("startup-support-conversation"));
+}
+
 TEST(StartupProgram, AnOwnerOpensTheSettingsAccountAndTeamTabs) {
     testing::RemoteEngine remote;
     std::unique_ptr<StartedProgram> program = signedInProgram(remote, QStringLiteral("acct_owner"));

@@ -16,6 +16,8 @@ Q_LOGGING_CATEGORY(lcTalkVoice, "brenvik.remote.voice")
 
 TalkVoiceMaker makeTalkVoice = [] { return std::unique_ptr<TalkVoice>(std::make_unique<DeviceTalkVoice>()); };
 
+inline namespace device_talk {
+
 // The result of one recordUtterance.
 struct DeviceTalkVoice::Waiter {
     platform::Wakeup wakeup;
@@ -77,6 +79,16 @@ DeviceTalkVoice::~DeviceTalkVoice() {
 }
 
 QCoro::Task<std::optional<QByteArray>> DeviceTalkVoice::recordUtterance() {
+    return record(false, {});
+}
+
+QCoro::Task<std::optional<QByteArray>>
+DeviceTalkVoice::recordHeld(std::function<void(bool allowed)> permission) {
+    return record(true, std::move(permission));
+}
+
+QCoro::Task<std::optional<QByteArray>> DeviceTalkVoice::record(bool held,
+                                                               std::function<void(bool allowed)> permission) {
     finish(false);
     const quint64 recording = ++_recording;
     std::weak_ptr<Life> life = _life;
@@ -90,17 +102,25 @@ QCoro::Task<std::optional<QByteArray>> DeviceTalkVoice::recordUtterance() {
         const bool allowed = co_await std::move(asked);
         if (life.expired() || recording != _recording || _microphone.get() != microphone)
             co_return std::nullopt;
+        if (permission)
+            std::exchange(permission, {})(allowed);
+        if (life.expired() || recording != _recording)
+            co_return std::nullopt;
         if (!allowed)
             co_return std::nullopt;
         auto waiter = std::make_shared<Waiter>();
         _waiter = waiter;
         _endpointer = std::make_unique<harlune::SpeechEndpointer>();
+        if (held)
+            _held.emplace();
         _capturing = true;
         microphone->start(
             [this, waiter](QByteArray chunk) {
                 if (_waiter != waiter)
                     return;
-                if (_endpointer->add(chunk))
+                if (_held)
+                    heldChunk(chunk);
+                else if (_endpointer->add(chunk))
                     finish(true);
             },
             [this, waiter](std::optional<QString> problem) {
@@ -122,18 +142,35 @@ QCoro::Task<std::optional<QByteArray>> DeviceTalkVoice::recordUtterance() {
 }
 
 QCoro::Task<void> DeviceTalkVoice::endUtterance() {
+    // A recording still waiting for the microphone's answer gives up rather than start after its end.
+    ++_recording;
     finish(true);
     co_return;
 }
 
 QCoro::Task<void> DeviceTalkVoice::cancelUtterance() {
+    ++_recording;
     finish(false);
     co_return;
+}
+
+// The endpointer only tells speech from quiet here: its ending of the utterance does not apply to a held
+// button, so one that gave up after 8 s of quiet is replaced by a fresh one that listens on.
+void DeviceTalkVoice::heldChunk(const QByteArray& chunk) {
+    _held->pcm.append(chunk);
+    if (_held->spoke)
+        return;
+    _endpointer->add(chunk);
+    if (_endpointer->started())
+        _held->spoke = true;
+    else if (_endpointer->done())
+        _endpointer = std::make_unique<harlune::SpeechEndpointer>();
 }
 
 void DeviceTalkVoice::finish(bool withResult) {
     std::shared_ptr<Waiter> waiter = std::exchange(_waiter, nullptr);
     std::unique_ptr<harlune::SpeechEndpointer> endpointer = std::move(_endpointer);
+    std::optional<Held> held = std::exchange(_held, std::nullopt);
     if (_capturing && _microphone) {
         _capturing = false;
         try {
@@ -144,7 +181,9 @@ void DeviceTalkVoice::finish(bool withResult) {
     }
     if (!waiter || waiter->done)
         return;
-    if (withResult && endpointer && endpointer->started())
+    if (withResult && held && held->spoke)
+        waiter->result = wavOf(held->pcm);
+    else if (withResult && !held && endpointer && endpointer->started())
         waiter->result = wavOf(endpointer->collected());
     waiter->done = true;
     waiter->wakeup.wake();
@@ -165,4 +204,5 @@ void DeviceTalkVoice::dispose() {
     }
 }
 
+} // namespace device_talk
 } // namespace brenvik

@@ -12,10 +12,12 @@ class SpeechEndpointer;
 } // namespace harlune
 
 namespace brenvik {
+// The market's talk page has a device voice of the same name; this one's symbols stay apart from it.
+inline namespace device_talk {
 
 // A voice on the device the UI runs on: one utterance at a time from the microphone, ended by the speech
 // endpointer (0.7 s of quiet after speech, 30 s in all, or 8 s without speech), returned as a WAV file of
-// 16 kHz mono 16-bit PCM.
+// 16 kHz mono 16-bit PCM. A held recording instead keeps everything until it is told to end.
 class DeviceTalkVoice final : public TalkVoice {
 public:
     struct Parts {
@@ -35,6 +37,7 @@ public:
     DeviceTalkVoice& operator=(const DeviceTalkVoice&) = delete;
 
     QCoro::Task<std::optional<QByteArray>> recordUtterance() override;
+    QCoro::Task<std::optional<QByteArray>> recordHeld(std::function<void(bool allowed)> permission) override;
     QCoro::Task<void> endUtterance() override;
     QCoro::Task<void> cancelUtterance() override;
     void dispose() override;
@@ -42,7 +45,14 @@ public:
 private:
     struct Waiter;
     struct Life {};
+    // What a held recording keeps: every chunk, and whether any of it was speech.
+    struct Held {
+        QByteArray pcm;
+        bool spoke = false;
+    };
 
+    QCoro::Task<std::optional<QByteArray>> record(bool held, std::function<void(bool allowed)> permission);
+    void heldChunk(const QByteArray& chunk);
     void finish(bool withResult);
 
     std::function<std::unique_ptr<Microphone>()> _makeMicrophone;
@@ -50,10 +60,12 @@ private:
     std::unique_ptr<Microphone> _microphone;
     std::shared_ptr<Waiter> _waiter;
     std::unique_ptr<harlune::SpeechEndpointer> _endpointer;
+    std::optional<Held> _held;
     bool _capturing = false;
     // Each recording's number: one that awaited the permission while a newer one began gives up.
     quint64 _recording = 0;
     std::shared_ptr<Life> _life = std::make_shared<Life>();
 };
 
+} // namespace device_talk
 } // namespace brenvik

@@ -4,15 +4,39 @@ import Harlune.Ui
 import Brenvik.Views
 import Brenvik.Actions
 
-// Help for a person who is not signed in: the common questions and the mail to support, over the window.
+// The help column over the window: the page head (business form), the parts a page puts in, the common
+// questions and the mail to support. As it is, it is the help of a person who is not signed in.
 OverlayPage {
     id: root
     property string wording: "en"
-    pageTitle: texts.title
+    property bool signedIn: false
+    property bool customerWording: true
+    // Run when the list is pulled down; null: nothing.
+    property var refresh: null
+    // Placed after the page head, in order.
+    property alias parts: partsColumn.data
+    // The page head of the business form, given the title as `title`; null: a plain title line.
+    property Component pageHead: null
+    pageTitle: texts.barTitle
 
     GuestSupportTexts {
         id: texts
         wording: root.wording
+        signedIn: root.signedIn
+        customerWording: root.customerWording
+    }
+
+    Component {
+        id: plainHead
+        Text {
+            property string title: ""
+            text: title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
+            color: Theme.colors.ink
+            font: Theme.titleFont(24)
+        }
     }
 
     Flickable {
@@ -23,6 +47,7 @@ OverlayPage {
         // Scrollable even when the column is short.
         boundsBehavior: Flickable.DragOverBounds
         clip: true
+        onDragEnded: if (typeof root.refresh === "function" && contentY < -64) root.refresh()
 
         Column {
             id: column
@@ -31,9 +56,30 @@ OverlayPage {
             width: Math.min(parent.width - 48, 720)
             spacing: 12
 
+            Loader {
+                objectName: "support-page-head"
+                active: texts.pageHead !== ""
+                visible: active
+                width: column.width
+                sourceComponent: root.pageHead ? root.pageHead : plainHead
+                onLoaded: {
+                    item.width = Qt.binding(() => column.width)
+                    item.title = Qt.binding(() => texts.pageHead)
+                    if ("wording" in item)
+                        item.wording = Qt.binding(() => root.wording)
+                }
+            }
+            Column {
+                id: partsColumn
+                objectName: "support-parts"
+                width: column.width
+                spacing: 12
+                visible: children.length > 0
+            }
             Text {
                 objectName: "support-heading"
                 width: parent.width
+                topPadding: root.signedIn ? 12 : 0
                 horizontalAlignment: Text.AlignLeft
                 text: texts.heading
                 textFormat: Text.PlainText

@@ -16,6 +16,9 @@ namespace brenvik {
 namespace {
 
 struct Question {
+    // Who sees the question.
+    enum class Shown { always, customerOrGuest, customerGuest };
+    Shown shown;
     const char* key;
     const char16_t* titleEn;
     const char16_t* titleFa;
@@ -25,19 +28,20 @@ struct Question {
 
 // Signed out and in the customer form, all three questions show.
 constexpr Question kQuestions[] = {
-    {"support-question-sign-in", u"Trouble signing in?", u"در ورود مشکل دارید؟",
+    {Question::Shown::always, "support-question-sign-in", u"Trouble signing in?", u"در ورود مشکل دارید؟",
      u"Use the same method you used to create your account. For email accounts, choose Forgot password on "
      u"the sign-in screen.",
      u"با همان روشی وارد شوید که حسابتان را با آن ساختید. اگر حسابتان با ایمیل است، در صفحهٔ ورود «رمز عبور "
      u"را "
      u"فراموش کردهام» را بزنید."},
-    {"support-question-order", u"Where is my order?", u"سفارش من کجاست؟",
+    {Question::Shown::customerOrGuest, "support-question-order", u"Where is my order?", u"سفارش من کجاست؟",
      u"Open Orders to see its latest progress. Contact the restaurant from the order page for help with your "
      u"delivery.",
      u"بخش «سفارشها» را باز کنید تا آخرین وضعیت آن را ببینید. برای کمک دربارهٔ تحویل، از صفحهٔ سفارش با "
      u"رستوران "
      u"تماس بگیرید."},
-    {"support-question-browse", u"Can I browse without an account?", u"بدون حساب هم میتوانم بگردم؟",
+    {Question::Shown::customerGuest, "support-question-browse", u"Can I browse without an account?",
+     u"بدون حساب هم میتوانم بگردم؟",
      u"Yes. Home shows the places and their menus; you only sign in to order, book a table or keep "
      u"favourites.",
      u"بله. صفحهٔ اصلی مکانها و منوهایشان را نشان میدهد؛ فقط برای سفارش، رزرو میز یا نگه داشتن علاقهمندیها "
@@ -48,7 +52,14 @@ QString worded(const QString& wording, const char16_t* persian, const char16_t* 
     return inWording(wording, QString::fromUtf16(persian), QString::fromUtf16(english));
 }
 
+QCoro::Task<void> signedInSupportUnavailable(QQuickItem*, CloudSession&, QString) {
+    qCInfo(lcActions) << "signed-in support is not available";
+    co_return;
+}
+
 } // namespace
+
+SignedInSupport signedInSupport = signedInSupportUnavailable;
 
 QString supportMailbox() {
     return QStringLiteral("support@") + QUrl(siteBaseUrl()).host();
@@ -61,21 +72,44 @@ void GuestSupportTexts::setWording(const QString& wording) {
     emit changed();
 }
 
+void GuestSupportTexts::setSignedIn(bool signedIn) {
+    if (signedIn == _signedIn)
+        return;
+    _signedIn = signedIn;
+    emit changed();
+}
+
+void GuestSupportTexts::setCustomerWording(bool customerWording) {
+    if (customerWording == _customerWording)
+        return;
+    _customerWording = customerWording;
+    emit changed();
+}
+
 QString GuestSupportTexts::title() const {
     return worded(_wording, u"راهنما و پشتیبانی", u"Help & support");
 }
 
 QString GuestSupportTexts::heading() const {
+    if (_signedIn)
+        return worded(_wording, u"پرسش‌های رایج", u"Common questions");
     return worded(_wording, u"چطور میتوانیم کمک کنیم؟", u"How can we help?");
 }
 
 QVariantList GuestSupportTexts::questions() const {
     QVariantList list;
-    for (const Question& question : kQuestions)
+    for (const Question& question : kQuestions) {
+        const bool shown =
+            question.shown == Question::Shown::always ||
+            (question.shown == Question::Shown::customerOrGuest && (_customerWording || !_signedIn)) ||
+            (question.shown == Question::Shown::customerGuest && _customerWording && !_signedIn);
+        if (!shown)
+            continue;
         list.append(
             QVariantMap{{QStringLiteral("key"), QString::fromLatin1(question.key)},
                         {QStringLiteral("title"), worded(_wording, question.titleFa, question.titleEn)},
                         {QStringLiteral("answer"), worded(_wording, question.answerFa, question.answerEn)}});
+    }
     return list;
 }
 
@@ -84,6 +118,11 @@ QString GuestSupportTexts::emailTitle() const {
 }
 
 QString GuestSupportTexts::emailText() const {
+    if (_signedIn)
+        return worded(
+            _wording,
+            u"ایمیل را ترجیح می‌دهید؟ هر زمان برایمان بنویسید.",
+            u"Prefer email? Write to us any time.");
     return worded(
         _wording,
         u"حتی اگر نمیتوانید وارد شوید، میتوانید به ما ایمیل بزنید. برای شروع گفتگو با پشتیبانی در برنامه، "
@@ -120,8 +159,11 @@ QCoro::Task<void> openSupport(QQuickItem* context, CloudSession* session, std::o
         co_await std::move(showing);
         co_return;
     }
-    // The support conversation of a signed-in person is not part of this build.
-    qCInfo(lcActions) << "signed-in support is not available" << (topic ? "(with a topic)" : "");
+    const SignedInSupport open = signedInSupport;
+    if (!open)
+        co_return;
+    auto showing = open(context, *session, topic.value_or(QString()));
+    co_await std::move(showing);
 }
 
 } // namespace brenvik

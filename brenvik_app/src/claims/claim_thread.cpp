@@ -1,5 +1,6 @@
 #include "brenvik_app/src/claims/claim_thread.h"
 
+#include "brenvik_app/l10n/business_locale.h"
 #include "brenvik_app/src/claims/claim_words.h"
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/api_transport.h"
@@ -46,6 +47,10 @@ void ClaimThread::setDraft(const QString& draft) {
         return;
     _draft = kept;
     emit changed();
+}
+
+QString ClaimThread::counter() const {
+    return isClaimsPersian(_wording) ? persianCounter(int(_draft.size()), draftLargest) : QString();
 }
 
 void ClaimThread::setError(std::optional<QString> error) {

@@ -36,6 +36,8 @@ class ClaimThread : public QObject {
     Q_PROPERTY(QVariantList events READ events NOTIFY changed)
     Q_PROPERTY(QStringList photoIds READ photoIds NOTIFY changed)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY changed)
+    // The field's character counter in Persian digits ("۷/۸۰۰۰"); empty in English, which shows none.
+    Q_PROPERTY(QString counter READ counter NOTIFY changed)
     Q_PROPERTY(bool hasPhoto READ hasPhoto NOTIFY changed)
     Q_PROPERTY(QByteArray photo READ photo NOTIFY changed)
 public:
@@ -60,6 +62,7 @@ public:
     QStringList photoIds() const;
     QString draft() const { return _draft; }
     void setDraft(const QString& draft);
+    QString counter() const;
     bool hasPhoto() const { return _photo.has_value(); }
     QByteArray photo() const { return _photo.value_or(QByteArray()); }
     const std::optional<Json>& claim() const { return _claim; }

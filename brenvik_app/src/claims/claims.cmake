@@ -4,6 +4,7 @@ list(APPEND claims_support_sources
     claim_words.cpp claim_words.h
     business_claims_page.cpp business_claims_page.h
     claim_thread.cpp claim_thread.h
+    fetched_photo.cpp fetched_photo.h
     evidence_photo.cpp evidence_photo.h
     handover_evidence_view.cpp handover_evidence_view.h)
 list(APPEND claims_support_deps brenvik_cloud_business brenvik_market_ui_shared brenvik_app_views brenvik_l10n)

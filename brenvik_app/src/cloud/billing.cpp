@@ -220,7 +220,7 @@ CheckoutResult CheckoutResult::fromJson(const Json& json) {
 }
 
 bool Billing::isBlocked() const {
-    if (status == QStringLiteral("archived") || unpaidPlan)
+    if (isArchived() || unpaidPlan)
         return true;
     if (status == QStringLiteral("past_due"))
         return !paymentProblem;

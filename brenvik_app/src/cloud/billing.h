@@ -152,6 +152,8 @@ struct Billing {
     // Whether the business must pay before it can work: archived, an unpaid plan, past due with no
     // payment problem on record, or a paid plan whose subscription is neither active nor trialing.
     bool isBlocked() const;
+    // Exactly the status "archived" (case-sensitive): an owner or admin must pay before the business opens.
+    bool isArchived() const { return status == QStringLiteral("archived"); }
 };
 
 // A pack of call minutes to buy (GET "/api/billing/minute-packs").

@@ -499,7 +499,7 @@ QCoro::Task<void> CloudSession::enterWorkspace(Workspace workspace, bool keepSec
     Billing loaded = co_await std::move(request);
     if (!isCurrent(noted))
         co_return;
-    const bool archived = loaded.status == QStringLiteral("archived");
+    const bool archived = loaded.isArchived();
     _billing = std::move(loaded);
     newBusiness = false;
     if (archived)

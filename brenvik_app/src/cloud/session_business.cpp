@@ -215,7 +215,7 @@ QCoro::Task<bool> CloudSession::checkPayment() {
     Billing loaded = co_await std::move(request);
     if (!isCurrent(noted))
         co_return false;
-    const bool archived = loaded.status == QStringLiteral("archived");
+    const bool archived = loaded.isArchived();
     _billing = std::move(loaded);
     if (!archived) {
         connectModel();

@@ -68,9 +68,12 @@ TEST_F(VaultTest, WithoutAKeyringTokensGoToAnOwnerOnlyFileNotThePreferences) {
     EXPECT_FALSE(runTask(platform::FileSecretStore(filePath()).read("brenvik.refresh.a1")));
 }
 
-TEST_F(VaultTest, ValuesLeftInThePreferencesByEarlierVersionsAreReadThenMoved) {
+TEST_F(VaultTest, ValuesLeftInThePreferencesByEarlierVersionsMoveOnTheirFirstRead) {
     runTask(prefs.setVaultValue("trusted.index", QString("[\"a@b.c\"]")));
     SecureVault vault(prefs, secrets);
+    EXPECT_EQ(runTask(vault.read("trusted.index")), QString("[\"a@b.c\"]"));
+    EXPECT_FALSE(prefs.vaultValue("trusted.index"));
+    EXPECT_EQ(keyring->items.value("brenvik.trusted.index"), "[\"a@b.c\"]");
     EXPECT_EQ(runTask(vault.read("trusted.index")), QString("[\"a@b.c\"]"));
     runTask(vault.write("trusted.index", QString("[]")));
     EXPECT_FALSE(prefs.vaultValue("trusted.index"));

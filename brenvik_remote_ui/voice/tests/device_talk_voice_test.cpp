@@ -331,6 +331,72 @@ TEST_F(DeviceTalkVoiceTest, ANewRecordingEndsTheOneInProgressWithNothing) {
     EXPECT_EQ(microphonesMade, 1);
 }
 
+TEST_F(DeviceTalkVoiceTest, AHeldRecordingRunsThroughPausesUntilItIsEnded) {
+    const QByteArray first = spoken(QStringLiteral("please book a table"), 0.3, 0.0);
+    const QByteArray second = spoken(QStringLiteral("for two people tomorrow"), 0.0, 0.3);
+    struct Case {
+        const char* what;
+        QByteArray samples;
+        bool allowed;
+        bool clip;
+    };
+    // Each pause would end a recording of one utterance (0.7 s after speech, 8 s without any).
+    const std::vector<Case> cases = {
+        {"a pause of two seconds between two phrases", first + silence(2.0) + second, true, true},
+        {"ten seconds of quiet before the first word", silence(10.0) + first, true, true},
+        {"quiet only", silence(9.0), true, false},
+        {"the microphone may not be used", first, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WavFileMicrophone* microphone = nullptr;
+        auto voice = voiceOn(microphone, c.samples);
+        microphone->allowed = c.allowed;
+        microphone->paced = true;
+        std::vector<bool> told;
+        auto outcome = std::make_shared<std::optional<std::optional<QByteArray>>>();
+        auto driving =
+            [](QCoro::Task<std::optional<QByteArray>> task,
+               std::shared_ptr<std::optional<std::optional<QByteArray>>> into) -> QCoro::Task<void> {
+            *into = co_await std::move(task);
+        }(voice->recordHeld([&told](bool allowed) { told.push_back(allowed); }), outcome);
+        ASSERT_EQ(told, std::vector<bool>{c.allowed});
+        if (c.allowed) {
+            ASSERT_TRUE(microphone->running());
+            // Every whole chunk, the stream still open: only the end of the hold ends it.
+            const int chunks = int(c.samples.size() / 3200);
+            microphone->feed(chunks);
+            EXPECT_TRUE(microphone->running());
+            EXPECT_EQ(microphone->stops, 0);
+            runTask(voice->endUtterance());
+            EXPECT_EQ(microphone->stops, 1);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->has_value(); }, 5000));
+            ASSERT_EQ(outcome->value().has_value(), c.clip);
+            if (c.clip) {
+                expectWavHeader(*outcome->value());
+                EXPECT_EQ(outcome->value()->mid(44), c.samples.left(chunks * 3200));
+            }
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->has_value(); }, 5000));
+            EXPECT_FALSE(outcome->value().has_value());
+            EXPECT_EQ(microphone->starts, 0);
+        }
+    }
+}
+
+TEST_F(DeviceTalkVoiceTest, ARecordingEndedWhileTheMicrophoneIsAskedNeverStarts) {
+    WavFileMicrophone* microphone = nullptr;
+    auto voice = voiceOn(microphone, silence(1.0));
+    microphone->paced = true;
+    microphone->answerLater = true;
+    Recording recording(*voice);
+    runTask(voice->endUtterance());
+    microphone->answer();
+    ASSERT_TRUE(recording.finish());
+    EXPECT_FALSE(recording.result());
+    EXPECT_EQ(microphone->starts, 0);
+}
+
 TEST_F(DeviceTalkVoiceTest, DisposeSilencesTheSpeechEndsTheCaptureAndLetsTheMicrophoneGo) {
     WavFileMicrophone* microphone = nullptr;
     auto voice = voiceOn(microphone, silence(5.0));

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "brenvik_remote_ui/voice/microphone.h"
+#include "platform/async/wakeup.h"
 #include "platform/core/user_error.h"
 
 #include <QObject>
 #include <QTimer>
 #include <QtEndian>
+
+#include <memory>
 
 namespace brenvik::testing {
 
@@ -28,7 +31,19 @@ public:
         return {};
     }
 
-    QCoro::Task<bool> mayUse() override { co_return allowed; }
+    QCoro::Task<bool> mayUse() override {
+        if (answerLater) {
+            _asked = std::make_unique<platform::Wakeup>();
+            co_await _asked->wait();
+        }
+        co_return allowed;
+    }
+
+    // Answers a question held back by answerLater.
+    void answer() {
+        if (_asked)
+            _asked->wake();
+    }
 
     void start(ChunkHandler onChunk, EndHandler onEnd) override {
         if (failStart)
@@ -62,6 +77,8 @@ public:
     bool allowed = true;
     bool failStart = false;
     bool paced = false;
+    // The permission question waits for answer().
+    bool answerLater = false;
     int starts = 0;
     int stops = 0;
     // How far the samples had been played when the capture was stopped.
@@ -98,6 +115,7 @@ private:
     ChunkHandler _onChunk;
     EndHandler _onEnd;
     QObject _context;
+    std::unique_ptr<platform::Wakeup> _asked;
 };
 
 } // namespace brenvik::testing

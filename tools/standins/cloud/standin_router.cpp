@@ -58,6 +58,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
         addWebsiteControlRoute(router, state);
         addPushRelayControlRoutes(router, state);
         addHandoverControlRoutes(router, state);
+        addSupportControlRoutes(router, state);
     }
     gate.addControlRoutes(router);
     // Before the catch-all: an upgrade is told apart from a plain request only after its route matched.
@@ -133,6 +134,7 @@ platform::http::Router standinRouter(CloudState& state, StandinGate& gate, RpcHo
     addWebsiteRoutes(routes, state);
     addHandoverRoutes(routes, state);
     addClaimsRoutes(routes, state);
+    addSupportRoutes(routes, state);
     routes.finish();
     return router;
 }

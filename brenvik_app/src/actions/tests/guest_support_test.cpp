@@ -8,9 +8,12 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace brenvik {
 namespace {
@@ -124,6 +127,108 @@ TEST_F(GuestSupport, SignedInSupportShowsNoGuestPage) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return opened.done(); }, 5000));
     view.grab();
     EXPECT_FALSE(shown(view, QStringLiteral("guest-support-page")));
+}
+
+TEST_F(GuestSupport, SignedInSupportRunsTheInstalledPageWithTheTopic) {
+    CloudSession& signedIn = signedInAs(QStringLiteral("acct_owner"));
+    const SignedInSupport previous = signedInSupport;
+    std::vector<QString> pages;
+    CloudSession* given = nullptr;
+    signedInSupport = [&pages, &given](QQuickItem*, CloudSession& opened, QString page) -> QCoro::Task<void> {
+        given = &opened;
+        pages.push_back(page);
+        co_return;
+    };
+    QQuickItem* row = mount(QStringLiteral("en"));
+    const Started<bool> withTopic = startVoid(openSupport(row, &signedIn, QStringLiteral("Orders")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return withTopic.done(); }, 5000));
+    const Started<bool> without = startVoid(openSupport(row, &signedIn, std::nullopt));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return without.done(); }, 5000));
+    // Nobody signed in: the guest page, never the installed one.
+    const Started<bool> guest = startVoid(openSupport(row, nullptr, QStringLiteral("Orders")));
+    EXPECT_TRUE(waitShown(view, QStringLiteral("guest-support-page")));
+    signedInSupport = previous;
+    EXPECT_EQ(pages, (std::vector<QString>{QStringLiteral("Orders"), QString()}));
+    EXPECT_EQ(given, &signedIn);
+    ASSERT_TRUE(press(view, QStringLiteral("page-back")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guest.done(); }, 5000));
+}
+
+TEST(GuestSupportTexts, TheColumnFollowsSignInAndWording) {
+    const QString guestMail = QStringLiteral(
+        "You can email us even if you cannot sign in. Sign in to start a support conversation in the app.");
+    const QString signedInMail = QStringLiteral("Prefer email? Write to us any time.");
+    const QString title = QStringLiteral("Help & support");
+    const struct {
+        const char* name;
+        bool signedIn;
+        bool customer;
+        QString heading;
+        QStringList questions;
+        QString mail;
+        QString barTitle;
+        QString pageHead;
+    } cases[] = {
+        {"guest, customer wording",
+         false,
+         true,
+         QStringLiteral("How can we help?"),
+         {"support-question-sign-in", "support-question-order", "support-question-browse"},
+         guestMail,
+         title,
+         {}},
+        {"guest, business wording",
+         false,
+         false,
+         QStringLiteral("How can we help?"),
+         {"support-question-sign-in", "support-question-order"},
+         guestMail,
+         {},
+         title},
+        {"signed in, customer wording",
+         true,
+         true,
+         QStringLiteral("Common questions"),
+         {"support-question-sign-in", "support-question-order"},
+         signedInMail,
+         title,
+         {}},
+        {"signed in, business wording",
+         true,
+         false,
+         QStringLiteral("Common questions"),
+         {"support-question-sign-in"},
+         signedInMail,
+         {},
+         title},
+    };
+    for (const auto& c : cases) {
+        GuestSupportTexts texts;
+        texts.setSignedIn(c.signedIn);
+        texts.setCustomerWording(c.customer);
+        QStringList keys;
+        for (const QVariant& question : texts.questions())
+            keys.append(question.toMap().value(QStringLiteral("key")).toString());
+        EXPECT_EQ(texts.heading(), c.heading) << c.name;
+        EXPECT_EQ(keys, c.questions) << c.name;
+        EXPECT_EQ(texts.emailText(), c.mail) << c.name;
+        EXPECT_EQ(texts.barTitle(), c.barTitle) << c.name;
+        EXPECT_EQ(texts.pageHead(), c.pageHead) << c.name;
+    }
+    // The guest page's defaults.
+    GuestSupportTexts guest;
+    EXPECT_FALSE(guest.signedIn());
+    EXPECT_TRUE(guest.customerWording());
+    QSignalSpy changes(&guest, &GuestSupportTexts::changed);
+    guest.setSignedIn(true);
+    guest.setSignedIn(true);
+    EXPECT_EQ(changes.count(), 1);
+    guest.setWording(QStringLiteral("fa"));
+    EXPECT_EQ(guest.heading(), QStringLiteral("پرسش‌های رایج"));
+    EXPECT_EQ(
+        guest.emailText(),
+        QStringLiteral(
+            "ایمیل را ترجیح می‌دهید؟ هر زمان برایمان بنویسید."));
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <map>
 
-namespace brenvik::claims {
+namespace brenvik {
 
 namespace {
 
@@ -110,7 +110,7 @@ QCoro::Task<void> EvidenceOutbox::loaded() {
 QCoro::Task<void> EvidenceOutbox::load(std::shared_ptr<EvidenceOutbox> self,
                                        std::shared_ptr<platform::OnceResult> done) {
     try {
-        self->_index = EvidenceIndex::open(folderOf(self->_apiBase, self->_account));
+        self->_index = claims::EvidenceIndex::open(folderOf(self->_apiBase, self->_account));
         if (self->_account) {
             auto adopting = self->adoptSignedOutPhotos();
             co_await std::move(adopting);
@@ -135,9 +135,9 @@ QCoro::Task<void> EvidenceOutbox::adoptSignedOutPhotos() {
     const QString signedOut = folderOf(_apiBase, std::nullopt);
     if (!QDir(signedOut).exists())
         co_return;
-    std::unique_ptr<EvidenceIndex> theirs = EvidenceIndex::open(signedOut);
+    std::unique_ptr<claims::EvidenceIndex> theirs = claims::EvidenceIndex::open(signedOut);
     int taken = 0;
-    for (const EvidenceItem& item : theirs->items()) {
+    for (const claims::EvidenceItem& item : theirs->items()) {
         const std::optional<QByteArray> photo = theirs->photo(item.id);
         if (photo && !_index->contains(item.id)) {
             _index->insert(item, *photo);
@@ -152,14 +152,23 @@ QCoro::Task<void> EvidenceOutbox::adoptSignedOutPhotos() {
 
 QCoro::Task<void> EvidenceOutbox::add(QString tenant, qint64 app, Json order, QByteArray photo) {
     const std::shared_ptr<EvidenceOutbox> self = shared_from_this();
-    auto loading = loaded();
-    co_await std::move(loading);
-    EvidenceItem item;
+    try {
+        auto loading = loaded();
+        co_await std::move(loading);
+    } catch (const EvidenceStoreError&) {
+        throw;
+    } catch (const std::exception& failure) {
+        // The driver is told the photo was not kept; the cause is for the log.
+        qCWarning(lcEvidenceOutbox) << "[evidence] The kept photos could not be loaded:" << failure.what();
+        throw EvidenceStoreError();
+    }
+    claims::EvidenceItem item;
     item.id = tenant + QLatin1Char('/') + QString::number(app) + QLatin1Char('/') + evidenceOrderText(order) +
               QLatin1Char('/') +
               QString::fromLatin1(QCryptographicHash::hash(photo, QCryptographicHash::Sha256).toHex());
-    const bool known = std::any_of(self->_items.begin(), self->_items.end(),
-                                   [&item](const EvidenceItem& queued) { return queued.id == item.id; });
+    const bool known =
+        std::any_of(self->_items.begin(), self->_items.end(),
+                    [&item](const claims::EvidenceItem& queued) { return queued.id == item.id; });
     if (!known) {
         item.tenant = std::move(tenant);
         item.app = app;
@@ -201,8 +210,8 @@ QCoro::Task<void> EvidenceOutbox::upload(std::shared_ptr<EvidenceOutbox> self,
 
 void EvidenceOutbox::dropExpired() {
     const qint64 now = _api->clock().nowMs();
-    std::vector<EvidenceItem> kept;
-    for (EvidenceItem& item : _items) {
+    std::vector<claims::EvidenceItem> kept;
+    for (claims::EvidenceItem& item : _items) {
         if (now - item.at <= kKeepMs) {
             kept.push_back(std::move(item));
             continue;
@@ -223,8 +232,8 @@ QCoro::Task<void> EvidenceOutbox::uploadItems(std::shared_ptr<EvidenceOutbox> se
     if (!self->registered() || !self->apiAlive())
         co_return;
     self->dropExpired();
-    const std::vector<EvidenceItem> pending = self->_items;
-    for (const EvidenceItem& item : pending) {
+    const std::vector<claims::EvidenceItem> pending = self->_items;
+    for (const claims::EvidenceItem& item : pending) {
         if (!self->registered() || !self->apiAlive())
             co_return;
         const std::optional<QByteArray> photo = self->_index->photo(item.id);
@@ -245,7 +254,7 @@ QCoro::Task<void> EvidenceOutbox::uploadItems(std::shared_ptr<EvidenceOutbox> se
             // Off the queue even when replaced meanwhile: a sent photo is never sent again.
             const auto sent =
                 std::find_if(self->_items.begin(), self->_items.end(),
-                             [&item](const EvidenceItem& queued) { return queued.id == item.id; });
+                             [&item](const claims::EvidenceItem& queued) { return queued.id == item.id; });
             if (sent != self->_items.end())
                 self->_items.erase(sent);
             self->_index->remove(item.id);
@@ -256,4 +265,4 @@ QCoro::Task<void> EvidenceOutbox::uploadItems(std::shared_ptr<EvidenceOutbox> se
     }
 }
 
-} // namespace brenvik::claims
+} // namespace brenvik

@@ -2,8 +2,8 @@
 
 #include "brenvik_app/src/claims/handover/evidence_index.h"
 
+#include "brenvik_app/src/cloud/deliveries/handover/handover_seams.h"
 #include "platform/async/once_result.h"
-#include "platform/core/user_error.h"
 #include "platform/json/json.h"
 
 #include <QByteArray>
@@ -16,18 +16,9 @@
 #include <vector>
 
 namespace brenvik {
+
 class CloudSession;
 class ControlApi;
-} // namespace brenvik
-
-namespace brenvik::claims {
-
-// A photo could not be written to the device.
-class EvidenceStoreError : public platform::UserError {
-public:
-    EvidenceStoreError()
-        : platform::UserError(QStringLiteral("Could not keep this photo on the device.")) {}
-};
 
 // A driver's hand-over photos, kept on the device first and uploaded later, one at a time, as delivery
 // proofs of kind "evidence". One outbox is registered per API client; its queue is stored in the data
@@ -55,7 +46,7 @@ public:
 
     const std::optional<QString>& account() const { return _account; }
     // Oldest first.
-    const std::vector<EvidenceItem>& items() const { return _items; }
+    const std::vector<claims::EvidenceItem>& items() const { return _items; }
     bool running() const { return _running && !_running->done(); }
     // The folder of an outbox key: made only of hashes of the API base and the account.
     static QString folderOf(const QString& apiBase, const std::optional<QString>& account);
@@ -85,8 +76,8 @@ private:
     quint64 _apiSerial = 0;
     QString _apiBase;
     std::optional<QString> _account;
-    std::vector<EvidenceItem> _items;
-    std::unique_ptr<EvidenceIndex> _index;
+    std::vector<claims::EvidenceItem> _items;
+    std::unique_ptr<claims::EvidenceIndex> _index;
     std::shared_ptr<platform::OnceResult> _loading;
     std::shared_ptr<platform::OnceResult> _running;
     // The outbox without an account this one replaced: its run ends before its photos are taken over.
@@ -94,7 +85,8 @@ private:
 };
 
 // Points the session's outbox seam at the outboxes (bindAccount when the person is loaded, forget when the
-// workspace is reset) and makes the deliveries board's loads start upload runs. Call once per session.
+// workspace is reset), and the hand-over photo hooks at them: a kept photo goes to the client's outbox, and
+// each flush (every board load, every opened hand-over) starts an upload run. Call once per session.
 void installEvidenceOutbox(CloudSession& session);
 
-} // namespace brenvik::claims
+} // namespace brenvik

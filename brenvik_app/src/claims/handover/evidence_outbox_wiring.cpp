@@ -1,10 +1,24 @@
 #include "brenvik_app/src/claims/handover/evidence_outbox.h"
 
-#include "brenvik_app/src/cloud/deliveries/deliveries_page_state.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "platform/async/start_guarded.h"
 
-namespace brenvik::claims {
+namespace brenvik {
+
+namespace {
+
+QCoro::Task<void> keepInEvidenceOutbox(ControlApi& api, QString tenant, qint64 app, Json order,
+                                       QByteArray photo) {
+    const std::shared_ptr<EvidenceOutbox> outbox = EvidenceOutbox::forAccount(api);
+    auto adding = outbox->add(std::move(tenant), app, std::move(order), std::move(photo));
+    co_await std::move(adding);
+}
+
+void flushEvidenceOutbox(ControlApi& api) {
+    platform::startGuarded(nullptr, EvidenceOutbox::forAccount(api)->flush());
+}
+
+} // namespace
 
 void installEvidenceOutbox(CloudSession& session) {
     ControlApi* api = &session.api();
@@ -14,9 +28,8 @@ void installEvidenceOutbox(CloudSession& session) {
         else
             EvidenceOutbox::forget(*api);
     };
-    DeliveriesPageState::evidenceOutboxFlush = [](ControlApi& client) {
-        platform::startGuarded(nullptr, EvidenceOutbox::forAccount(client)->flush());
-    };
+    keepEvidencePhoto = &keepInEvidenceOutbox;
+    flushEvidence = &flushEvidenceOutbox;
 }
 
-} // namespace brenvik::claims
+} // namespace brenvik

@@ -11,16 +11,27 @@ Pane {
     // The ClaimThread model.
     property QtObject thread: null
     property string wording: "en"
-    // Hands a fetched photo to whoever shows it full screen; the test reads it.
+    // The last photo fetched for viewing; it opens full screen.
     property var shownPhoto: null
+    // "Add photo": answered here through the shared picker, told to whoever listens as well.
     signal pickPhotoAsked()
+    onPickPhotoAsked: if (root.thread) photoPick.pick(root, root.thread)
     background: null
     implicitHeight: column.implicitHeight + topPadding + bottomPadding
 
     Binding { target: root.thread; property: "wording"; value: root.wording; when: root.thread !== null }
     Connections {
         target: root.thread
-        function onPhotoReady(bytes) { root.shownPhoto = bytes }
+        function onPhotoReady(bytes) {
+            root.shownPhoto = bytes
+            viewer.open()
+        }
+    }
+    ClaimPhotoPick { id: photoPick }
+    ClaimPhotoViewer {
+        id: viewer
+        photo: root.shownPhoto
+        wording: root.wording
     }
 
     // Looks a fixed text up in the model; naming the wording makes the binding follow it.
@@ -91,6 +102,15 @@ Pane {
                 text: root.thread ? root.thread.draft : ""
                 onTextChanged: if (root.thread && text !== root.thread.draft) root.thread.draft = text
             }
+            Text {
+                objectName: "claim-evidence-counter"
+                visible: text.length > 0
+                Layout.alignment: Qt.AlignRight
+                text: root.thread ? root.thread.counter : ""
+                color: Theme.colors.inkMuted
+                font.family: Theme.plex
+                font.pointSize: 11 * Theme.pt
+            }
             ClaimPicture {
                 objectName: "claim-picked-photo"
                 visible: root.thread && root.thread.hasPhoto
@@ -102,7 +122,7 @@ Pane {
                 Button {
                     objectName: "claim-add-photo"
                     flat: true
-                    enabled: root.thread && !root.thread.busy
+                    enabled: root.thread && !root.thread.busy && !photoPick.busy
                     text: root.t("Add photo", root.wording)
                     onClicked: root.pickPhotoAsked()
                 }

@@ -9,6 +9,7 @@
 #include "brenvik_app/src/cloud/deliveries/delivery_rules.h"
 #include "brenvik_app/src/cloud/deliveries/driver_control.h"
 #include "brenvik_app/src/cloud/deliveries/drivers_api.h"
+#include "brenvik_app/src/cloud/deliveries/handover/handover_seams.h"
 #include "brenvik_app/src/cloud/deliveries/poll_while_visible.h"
 #include "brenvik_app/src/cloud/purchase/shown_failure.h"
 #include "brenvik_app/src/cloud/session.h"
@@ -32,8 +33,6 @@ Q_LOGGING_CATEGORY(pageLog, "brenvik.deliveries.page")
 namespace page_words = deliveries_page_words;
 
 } // namespace
-
-std::function<void(ControlApi&)> DeliveriesPageState::evidenceOutboxFlush = [](ControlApi&) {};
 
 DeliveriesPageState::DeliveriesPageState(QObject* parent)
     : platform::Notifier(parent)
@@ -200,9 +199,10 @@ QCoro::Task<void> DeliveriesPageState::refreshNow() {
     const QPointer<DeliveriesPageState> self(this);
     if (disposed())
         co_return;
-    if (_session && evidenceOutboxFlush) {
+    // Every refresh gives the hand-over photos waiting for the session's client a chance to go.
+    if (_session && flushEvidence) {
         try {
-            evidenceOutboxFlush(_session->api());
+            flushEvidence(_session->api());
         } catch (const std::exception& failure) {
             qCWarning(pageLog) << "evidence outbox:" << failure.what();
         }

@@ -67,10 +67,6 @@ class DeliveriesPageState : public platform::Notifier, public DeliveriesPageHost
     Q_PROPERTY(brenvik::DeliveriesApiHandle* apiHandle READ apiHandle NOTIFY changed)
 
 public:
-    // Sends the hand-over photos waiting for the session's ControlApi; started (not awaited) by every
-    // refresh. Replaceable; the default does nothing.
-    static std::function<void(ControlApi&)> evidenceOutboxFlush;
-
     explicit DeliveriesPageState(QObject* parent = nullptr);
     ~DeliveriesPageState() override;
 

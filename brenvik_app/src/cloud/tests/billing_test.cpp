@@ -185,6 +185,19 @@ TEST(BillingJson, RecordsOfAnotherKindAndNullsTakeTheirDefaults) {
     EXPECT_EQ(Billing::fromJson(Json{{"status", nullptr}}).status, "active");
 }
 
+TEST(BillingArchived, OnlyTheExactStatusArchived) {
+    const struct {
+        Json answer;
+        bool archived;
+    } cases[] = {{Json::object(), false},
+                 {Json{{"status", "archived"}}, true},
+                 {Json{{"status", "Archived"}}, false},
+                 {Json{{"status", "archived "}}, false},
+                 {Json{{"status", "past_due"}}, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Billing::fromJson(c.answer).isArchived(), c.archived) << c.answer.dump();
+}
+
 TEST(BillingBlocked, EveryStatusSuspensionAndGraceCase) {
     struct Case {
         const char* name;

@@ -11,6 +11,7 @@
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/outbox.h"
 #include "tools/standins/cloud/request_body.h"
+#include "tools/standins/cloud/routes/delivery_evidence.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/sessions.h"
 
@@ -44,7 +45,6 @@ struct StoredPhoto {
 struct ClaimsBook {
     std::vector<Json> claims{};                                 // newest first
     std::map<QString, std::map<QString, StoredPhoto>> photos{}; // by claim id, then photo id
-    std::vector<QString> dropoffs{};
     int nextPhoto = 1;
 };
 
@@ -105,8 +105,6 @@ ClaimsBook seededClaims(const QString& business) {
         }
         book.claims.push_back(std::move(claim));
     }
-    if (count > 0)
-        book.dropoffs = {QStringLiteral("drop_%1_1").arg(prefix), QStringLiteral("drop_%1_2").arg(prefix)};
     return book;
 }
 
@@ -195,11 +193,8 @@ Response evidence(CloudState& state, const Request& request) {
 
 Response deleteDropoff(CloudState& state, const Request& request) {
     const Member member = requireMember(state, request);
-    std::vector<QString>& dropoffs = claimsBookOf(member.business().id).dropoffs;
-    const auto found = std::find(dropoffs.begin(), dropoffs.end(), request.param(QStringLiteral("id")));
-    if (found == dropoffs.end())
+    if (!forgetSavedDropoff(member.business().id, request.param(QStringLiteral("id"))))
         throw notFound();
-    dropoffs.erase(found);
     return Response::json(Json{{"ok", true}});
 }
 

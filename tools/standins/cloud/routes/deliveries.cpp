@@ -211,6 +211,79 @@ void clearEvidencePhotos(const QString& business) {
 namespace {
 namespace deliveries_routes {
 
+std::map<EvidenceKey, HandoverEvidence>& allHandovers() {
+    static std::map<EvidenceKey, HandoverEvidence> handovers;
+    return handovers;
+}
+
+// The businesses whose claims are seeded have two drop-offs saved, the ids their claims name.
+std::vector<Json> seededDropoffs(const QString& business) {
+    if (business != u"biz_bakery" && business != u"biz_cafe")
+        return {};
+    const std::string prefix = business.mid(4).toStdString();
+    return {Json{{"id", "drop_" + prefix + "_1"},
+                 {"created_at", "2027-01-01T18:40:00Z"},
+                 {"accuracy", 6},
+                 {"note", "Green gate, ring twice"},
+                 {"lat", 53.9594},
+                 {"lng", -1.081},
+                 {"src", "gps"}},
+            Json{{"id", "drop_" + prefix + "_2"},
+                 {"created_at", "2026-12-28T12:05:00Z"},
+                 {"accuracy", 25},
+                 {"note", ""},
+                 {"lat", 53.9585},
+                 {"lng", -1.0822},
+                 {"src", "gps"}}};
+}
+
+std::map<QString, std::vector<Json>>& allDropoffs() {
+    static std::map<QString, std::vector<Json>> dropoffs;
+    return dropoffs;
+}
+
+std::vector<Json>& dropoffsOf(const QString& business) {
+    auto& all = allDropoffs();
+    auto found = all.find(business);
+    if (found == all.end())
+        found = all.emplace(business, seededDropoffs(business)).first;
+    return found->second;
+}
+
+} // namespace deliveries_routes
+} // namespace
+
+void recordHandoverEvidence(const QString& business, qint64 app, const QString& order,
+                            HandoverEvidence evidence) {
+    deliveries_routes::allHandovers()[{business, app, order}] = std::move(evidence);
+}
+
+std::optional<HandoverEvidence> handoverEvidence(const QString& business, qint64 app, const QString& order) {
+    const auto& handovers = deliveries_routes::allHandovers();
+    const auto found = handovers.find({business, app, order});
+    if (found == handovers.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::vector<Json> savedDropoffs(const QString& business) {
+    return deliveries_routes::dropoffsOf(business);
+}
+
+void saveDropoff(const QString& business, Json dropoff) {
+    deliveries_routes::dropoffsOf(business).push_back(std::move(dropoff));
+}
+
+bool forgetSavedDropoff(const QString& business, const QString& id) {
+    const std::string wanted = id.toStdString();
+    return std::erase_if(deliveries_routes::dropoffsOf(business), [&](const Json& dropoff) {
+               return dropoff.value("id", std::string()) == wanted;
+           }) > 0;
+}
+
+namespace {
+namespace deliveries_routes {
+
 std::string polylineOf(const Leg& leg) {
     if (leg.polyline)
         return leg.polyline->toStdString();
@@ -342,10 +415,33 @@ Response evidence(CloudState& state, const Request& request) {
     const Json& orderValue = fields::member(body, "order");
     const QString order = orderIdOf(orderValue.is_number_integer() ? QString::number(orderValue.get<qint64>())
                                                                    : fields::textForm(orderValue));
-    if (!evidencePhoto(member.business().id, app, order))
+    const QString business = member.business().id;
+    const std::optional<HandoverEvidence> handover = handoverEvidence(business, app, order);
+    const bool photographed = evidencePhoto(business, app, order).has_value();
+    if (!handover && !photographed)
         return Response::json(Json{{"photo_url", nullptr}});
-    return Response::json(
-        Json{{"photo_url", photoPath(request.param(QStringLiteral("tenant")), app, order).toStdString()}});
+    // "photo_url" is the door photo the deliveries page shows; "photo_urls" the further ones, of which the
+    // stand-in keeps none.
+    Json answer = Json::object();
+    if (handover) {
+        if (!handover->at.isEmpty())
+            answer["at"] = handover->at.toStdString();
+        if (!handover->driver.isEmpty())
+            answer["driver"] = handover->driver.toStdString();
+        if (!handover->method.isEmpty())
+            answer["method"] = handover->method.toStdString();
+        if (handover->payment.is_object())
+            answer["payment"] = handover->payment;
+    }
+    answer["photo_url"] =
+        photographed ? Json(photoPath(request.param(QStringLiteral("tenant")), app, order).toStdString())
+                     : Json(nullptr);
+    answer["photo_urls"] = Json::array();
+    Json dropoffs = Json::array();
+    for (const Json& dropoff : savedDropoffs(business))
+        dropoffs.push_back(dropoff);
+    answer["dropoffs"] = std::move(dropoffs);
+    return Response::json(answer);
 }
 
 Response evidencePhotoBytes(CloudState& state, const Request& request) {

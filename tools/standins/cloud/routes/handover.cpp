@@ -1,9 +1,9 @@
 // The driver's proofs at the door ("/api/t/{tenant}/driver/proof"): the arrival, the customer's code,
 // contact attempts, a contactless finish, a hand-over without the code and the evidence photos sent later.
 // Each body is checked as the cloud checks it; every accepted proof is kept for tests
-// ("/_standin/driver/proofs"), a test may lay an order's code ("/_standin/driver/codes") and make the next
-// uploads fail ("/_standin/driver/proofs/fail") to see a client try again. Process-wide, as the stand-in
-// serves one set of businesses.
+// ("/_standin/driver/proofs"), a test may lay an order's code ("/_standin/driver/codes"), leave an order
+// unpaid ("/_standin/driver/unpaid") and make the next uploads fail ("/_standin/driver/proofs/fail") to see a
+// client try again. Process-wide, as the stand-in serves one set of businesses.
 
 #include "platform/http/request.h"
 #include "platform/http/response.h"
@@ -50,6 +50,8 @@ struct ProofBook {
     QHash<QString, QString> codes{};
     // Orders already finished by a proof.
     QSet<QString> finished{};
+    // Orders whose money is still to be taken before they may be finished.
+    QSet<QString> unpaid{};
 };
 
 ProofBook& proofBook() {
@@ -128,6 +130,10 @@ Response recordProof(CloudState& state, const Request& request) {
               {"order", body["order"]},
               {"kind", kind.toStdString()}};
     Json answer{{"ok", true}, {"kind", kind.toStdString()}};
+    // Once handed over, only evidence photos may still come for the order.
+    if (kind != u"evidence" && book.finished.contains(key))
+        throw CloudError(409, QStringLiteral("proof_used"),
+                         QStringLiteral("This order has already been handed over."));
     if (kind == u"arrival") {
         checkArrival(body);
         for (const char* name : {"lat", "lng", "accuracy"}) {
@@ -142,7 +148,7 @@ Response recordProof(CloudState& state, const Request& request) {
             throw badRequest(QStringLiteral("\"pin\" must be the 4 digits of the code."), "pin");
         const auto code = book.codes.constFind(key);
         if (code != book.codes.cend() && *code != *pin)
-            throw CloudError(422, QStringLiteral("wrong_code"),
+            throw CloudError(422, QStringLiteral("incorrect_pin"),
                              QStringLiteral("That code doesn’t match this order. Ask the customer again."));
         finishing = true;
     } else if (kind == u"contact") {
@@ -173,13 +179,21 @@ Response recordProof(CloudState& state, const Request& request) {
     }
     if (finishing) {
         checkFinish(body);
-        if (book.finished.contains(key))
-            throw CloudError(409, QStringLiteral("proof_used"),
-                             QStringLiteral("This order has already been handed over."));
+        if (book.unpaid.contains(key))
+            throw CloudError(402, QStringLiteral("delivery_payment_required"),
+                             QStringLiteral("Take the payment before handing this order over."));
         book.finished.insert(key);
         kept["note"] = body["note"];
         if (body.contains("fix"))
             kept["fix"] = body["fix"];
+        // What the evidence view of the order shows afterwards.
+        HandoverEvidence evidence;
+        evidence.at = isoTimeText(state.nowMs());
+        evidence.driver = member.caller.account.name;
+        evidence.method = kind == u"pin"     ? QStringLiteral("Customer PIN")
+                          : kind == u"photo" ? QStringLiteral("Contactless photo")
+                                             : QStringLiteral("Without customer code");
+        recordHandoverEvidence(business, app, order, std::move(evidence));
     }
     if (book.proofs.size() >= kProofMostKept)
         book.proofs.erase(book.proofs.begin());
@@ -215,7 +229,7 @@ Response controlFailProofs(CloudState&, const Request& request) {
 }
 
 // POST "/_standin/driver/codes" {"business", "app", "order", "code"}: the code the customer of that order
-// reads out; a "pin" proof with other digits is refused 422 "wrong_code".
+// reads out; a "pin" proof with other digits is refused 422 "incorrect_pin".
 Response controlCode(CloudState& state, const Request& request) {
     const Json body = bodyObject(request);
     const BusinessRecord business = controlBusiness(state, body);
@@ -226,6 +240,19 @@ Response controlCode(CloudState& state, const Request& request) {
     if (!digits.match(code).hasMatch())
         throw badRequest(QStringLiteral("\"code\" must be 4 digits."), "code");
     proofBook().codes[proofOrderKey(business.id, app, order)] = code;
+    return Response::json(Json{{"ok", true}});
+}
+
+// POST "/_standin/driver/unpaid" {"business", "app", "order", "unpaid"}: while unpaid (the default), a
+// finishing proof of that order is refused 402 "delivery_payment_required"; false lifts it.
+Response controlUnpaid(CloudState& state, const Request& request) {
+    const Json body = bodyObject(request);
+    const BusinessRecord business = controlBusiness(state, body);
+    const QString key = proofOrderKey(business.id, proofApp(body), proofOrder(body));
+    if (fields::member(body, "unpaid") == Json(false))
+        proofBook().unpaid.remove(key);
+    else
+        proofBook().unpaid.insert(key);
     return Response::json(Json{{"ok", true}});
 }
 
@@ -264,6 +291,7 @@ void addHandoverControlRoutes(platform::http::Router& router, CloudState& state)
     addProofControl(router, state, "DELETE", "/_standin/driver/proofs", controlClearProofs);
     addProofControl(router, state, "POST", "/_standin/driver/proofs/fail", controlFailProofs);
     addProofControl(router, state, "POST", "/_standin/driver/codes", controlCode);
+    addProofControl(router, state, "POST", "/_standin/driver/unpaid", controlUnpaid);
 }
 
 } // namespace cloud_standin

@@ -91,6 +91,13 @@ void addHandoverControlRoutes(platform::http::Router& router, CloudState& state)
 // (POST), and deleting a saved drop-off "/api/t/{tenant}/delivery-dropoffs/{id}".
 void addClaimsRoutes(CloudRoutes& routes, CloudState& state);
 
+// The support desk: "/api/support" (GET a person's tickets, 50 a page before a ticket number; POST the first
+// message of a new ticket) and "/api/support/{id}/messages" (GET, POST, "/read", "/{m}/media").
+void addSupportRoutes(CloudRoutes& routes, CloudState& state);
+// "/_standin/support/{id}" (GET the ticket as kept), "/reply" {"body", "sender"?} and "/status" {"status"}.
+// Added with the control prefix only.
+void addSupportControlRoutes(platform::http::Router& router, CloudState& state);
+
 // A route answered by a plain function of the state and the request.
 using StateAnswer = platform::http::Response (*)(CloudState&, const platform::http::Request&);
 void addStateRoute(CloudRoutes& routes, CloudState& state, const char* method, const char* path,

@@ -98,11 +98,19 @@ TEST_F(CloudStandinHandoverControl, AWrongCodeIsRefusedAndAFinishedOrderAnswersP
     };
     const Answer wrong = proof(pin("1111"));
     EXPECT_EQ(wrong.status, 422);
-    EXPECT_EQ(wrong.json["error"]["code"], Json("wrong_code"));
+    EXPECT_EQ(wrong.json["error"]["code"], Json("incorrect_pin"));
     EXPECT_EQ(proof(pin("4821")).status, 200);
     const Answer again = proof(pin("4821"));
     EXPECT_EQ(again.status, 409);
     EXPECT_EQ(again.json["error"]["code"], Json("proof_used"));
+
+    // The hand-over now shows in the order's evidence, by whom and how.
+    const Answer evidence = calls.call("POST", QStringLiteral("/api/t/biz_cafe/delivery-evidence"),
+                                       Json{{"app", 7}, {"order", 41}}, token);
+    ASSERT_EQ(evidence.status, 200);
+    EXPECT_EQ(evidence.json["method"], Json("Customer PIN"));
+    EXPECT_TRUE(evidence.json["at"].is_string());
+    EXPECT_TRUE(evidence.json["driver"].is_string());
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-namespace brenvik::claims {
+namespace brenvik {
 namespace {
 
 using platform::testing::runTask;
@@ -125,9 +125,10 @@ TEST_F(EvidenceOutboxTest, SendsTheQueueOldestFirstAsEvidenceProofs) {
                                         outboxPhotoHash(outboxPhoto(3))}));
     const std::vector<Json> posts = recorded("POST", QStringLiteral("/api/t/biz_cafe/driver/proof"));
     ASSERT_EQ(posts.size(), 3u);
-    EXPECT_EQ(posts[1]["body"]["order"], Json("ord-42"));
-    EXPECT_EQ(posts[1]["body"]["app"], Json(kOutboxTestApp));
-    EXPECT_EQ(posts[1]["body"]["photo"], Json(outboxPhoto(2).toBase64().toStdString()));
+    EXPECT_EQ(posts[1]["body"], (Json{{"app", kOutboxTestApp},
+                                      {"order", "ord-42"},
+                                      {"kind", "evidence"},
+                                      {"photo", outboxPhoto(2).toBase64().toStdString()}}));
     EXPECT_TRUE(posts[1]["query"].empty()) << posts[1].dump();
 }
 
@@ -256,6 +257,26 @@ TEST_F(EvidenceOutboxTest, AnUnreadableIndexIsMovedAsideAndAddingStillWorks) {
     EXPECT_EQ(sentPhotos().size(), 1u);
 }
 
+TEST_F(EvidenceOutboxTest, AFolderThatCannotBeMadeRefusesThePhotoWithTheSentence) {
+    // A plain file where the outbox's folders go: nothing can be kept under it.
+    QFile blocker(data.path() + QStringLiteral("/blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString blocked = blocker.fileName();
+    EvidenceOutbox::dataFolder = [blocked] { return blocked; };
+    OutboxLogCapture log;
+
+    auto outbox = bound(*api, standin_client::driverId);
+    try {
+        runTask(outbox->add(QStringLiteral("biz_cafe"), kOutboxTestApp, Json(41), outboxPhoto(1)));
+        ADD_FAILURE() << "the photo was taken without a place to keep it";
+    } catch (const EvidenceStoreError& refused) {
+        EXPECT_EQ(refused.message(), QStringLiteral("Could not keep this photo on the device."));
+    }
+    EXPECT_TRUE(outbox->items().empty());
+    EXPECT_TRUE(log.saw(QStringLiteral("could not be loaded")));
+}
+
 TEST_F(EvidenceOutboxTest, AServerThatFailsTwiceThenRecoversGetsEachPhotoOnce) {
     auto outbox = bound(*api, standin_client::driverId);
     failNext(2);
@@ -273,14 +294,52 @@ TEST_F(EvidenceOutboxTest, AServerThatFailsTwiceThenRecoversGetsEachPhotoOnce) {
     EXPECT_EQ(cloud->control("GET", "/_standin/driver/proofs")["refused"], Json(2));
 }
 
+TEST_F(EvidenceOutboxTest, APhotoThatCannotBeStoredFailsTheAddWithTheSentence) {
+    auto outbox = bound(*api, standin_client::driverId);
+    const QString photos =
+        EvidenceOutbox::folderOf(api->baseUri().toString(QUrl::FullyEncoded), standin_client::driverId) +
+        QStringLiteral("/photos");
+    // A file where the photos' folder should be: no photo can be written.
+    ASSERT_TRUE(QDir(photos).removeRecursively());
+    QFile blocker(photos);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    cloud->clearRequests();
+
+    try {
+        runTask(outbox->add(QStringLiteral("biz_cafe"), kOutboxTestApp, Json(41), outboxPhoto(1)));
+        ADD_FAILURE() << "the add did not fail";
+    } catch (const EvidenceStoreError& refused) {
+        EXPECT_EQ(refused.message(), QStringLiteral("Could not keep this photo on the device."));
+    }
+    EXPECT_TRUE(outbox->items().empty());
+    EXPECT_FALSE(outbox->running());
+    EXPECT_TRUE(recorded("POST", QStringLiteral("/api/t/biz_cafe/driver/proof")).empty());
+}
+
+TEST_F(EvidenceOutboxTest, AGoneClientsOutboxSendsNothingAndItsSuccessorHasItsOwn) {
+    auto outbox = bound(*api, standin_client::driverId);
+    addUnsent(*outbox, outboxPhoto(1));
+    cloud->clearRequests();
+    api.reset();
+    // A later client may well take the freed client's address.
+    auto next = anotherApi(cloud->url());
+    EXPECT_NE(EvidenceOutbox::forAccount(*next), outbox);
+
+    runTask(outbox->flush());
+
+    EXPECT_EQ(outbox->items().size(), 1u);
+    EXPECT_TRUE(recorded("POST", QStringLiteral("/api/t/biz_cafe/driver/proof")).empty());
+}
+
 TEST_F(EvidenceOutboxTest, TwoHundredStoredPhotosLoadUnderAHundredMilliseconds) {
     const QString folder =
         EvidenceOutbox::folderOf(api->baseUri().toString(QUrl::FullyEncoded), std::nullopt);
     {
-        std::unique_ptr<EvidenceIndex> index = EvidenceIndex::open(folder);
+        std::unique_ptr<claims::EvidenceIndex> index = claims::EvidenceIndex::open(folder);
         const QByteArray photo(200'000, 'p');
         for (int number = 0; number < 200; ++number) {
-            EvidenceItem item;
+            claims::EvidenceItem item;
             item.id = QStringLiteral("biz_cafe/7/%1/hash").arg(number);
             item.tenant = QStringLiteral("biz_cafe");
             item.app = kOutboxTestApp;
@@ -302,4 +361,4 @@ TEST_F(EvidenceOutboxTest, TwoHundredStoredPhotosLoadUnderAHundredMilliseconds) 
 }
 
 } // namespace
-} // namespace brenvik::claims
+} // namespace brenvik

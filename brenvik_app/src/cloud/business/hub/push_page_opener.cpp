@@ -4,12 +4,17 @@
 #include "brenvik_app/src/cloud/drivers/chat/team_chat_page_state.h"
 #include "brenvik_app/src/cloud/drivers/chat/team_chat_settings.h"
 #include "brenvik_app/src/push/push.h"
+#include "brenvik_app/src/support/support_opener.h"
+
+#include "platform/async/start_guarded.h"
 
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcPushPages, "brenvik.push")
 
 namespace brenvik {
+
+PushPageOpener::SupportOpener PushPageOpener::openConversation = &openSupportConversation;
 
 PushPageOpener::PushPageOpener(QObject* parent)
     : QObject(parent) {}
@@ -29,6 +34,13 @@ void PushPageOpener::setActive(bool active) {
     else if (Push::instance().navigator() == this)
         Push::instance().setNavigator(nullptr);
     Q_EMIT activeChanged();
+}
+
+void PushPageOpener::setContext(QQuickItem* context) {
+    if (context == _context)
+        return;
+    _context = context;
+    Q_EMIT contextChanged();
 }
 
 void PushPageOpener::openMarketRequests(QString requestId) {
@@ -55,10 +67,19 @@ void PushPageOpener::openTeamChat(std::unique_ptr<HttpTeamChat> chat, QString ti
     Q_EMIT teamChatWanted(state, title);
 }
 
-void PushPageOpener::openSupport(ControlApi&, std::optional<qint64>, QString, QString) {
-    // The support conversation has no page in this build yet.
-    qCInfo(lcPushPages).noquote() << "[push] a support message was opened; support conversations are not "
-                                     "shown in this build";
+void PushPageOpener::openSupport(ControlApi& api, std::optional<qint64> ticket, QString appKind,
+                                 QString page) {
+    if (!_context) {
+        qCInfo(lcPushPages) << "[push] a support message was opened with no view to show it over";
+        return;
+    }
+    // A conversation asked from a notification belongs to no workspace.
+    const SupportOpener open = openConversation;
+    platform::startGuarded(
+        this, open(_context.data(), api, std::move(appKind), std::move(page), std::nullopt, ticket),
+        [](const QString& message) {
+            qCWarning(lcPushPages).noquote() << "[push] the support conversation failed:" << message;
+        });
 }
 
 void PushPageOpener::openCallNote(QString title, QString note) {

@@ -4,8 +4,14 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
 
 namespace brenvik {
 
@@ -16,13 +22,24 @@ class PushPageOpener : public QObject, public PushNavigator {
     QML_ELEMENT
     // While true (the hub is shown) the push service opens its pages here.
     Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
+    // The item over whose window a support conversation opens.
+    Q_PROPERTY(QQuickItem* context READ context WRITE setContext NOTIFY contextChanged)
 
 public:
+    // Opens one support conversation over the window of `context`; replaceable (tests). By default the
+    // support area's own screen.
+    using SupportOpener =
+        std::function<QCoro::Task<void>(QQuickItem* context, ControlApi& api, QString appKind, QString page,
+                                        std::optional<QString> tenant, std::optional<qint64> ticket)>;
+    static SupportOpener openConversation;
+
     explicit PushPageOpener(QObject* parent = nullptr);
     ~PushPageOpener() override;
 
     bool active() const { return _active; }
     void setActive(bool active);
+    QQuickItem* context() const { return _context.data(); }
+    void setContext(QQuickItem* context);
 
     bool hasCurrent() const override { return _active; }
     void openMarketRequests(QString requestId) override;
@@ -40,6 +57,7 @@ public:
 
 signals:
     void activeChanged();
+    void contextChanged();
     void marketRequestsWanted(const QString& requestId);
     void orderContactWanted(const QString& business, double app, double order);
     void teamChatWanted(QObject* chat, const QString& title);
@@ -47,6 +65,7 @@ signals:
 
 private:
     bool _active = false;
+    QPointer<QQuickItem> _context{};
 };
 
 } // namespace brenvik

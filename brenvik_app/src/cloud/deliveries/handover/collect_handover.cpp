@@ -8,7 +8,7 @@
 #include "brenvik_app/src/cloud/pay_in_person/order_bill_opener.h"
 #include "brenvik_app/src/views/dialogs.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
-#include "platform/async/start_guarded.h"
+#include "platform/core/user_error.h"
 #include "platform/json/json_fields.h"
 
 #include <QLoggingCategory>
@@ -54,8 +54,12 @@ std::optional<QByteArray> photoOfText(const Json& value) {
 }
 
 // The record sent back under "handover": {"without_code", "accept_responsibility"} for a hand-over without
-// the code, "fix" while the driver's position is known, and the note.
-QCoro::Task<void> reportHandover(DeliveriesApi* engine, Json order, QString note, bool withoutCode) {
+// the code, "fix" while the driver's position is known, and the note. A report sent again after the page that
+// owned the engine client has gone reaches nothing: it fails before calling.
+QCoro::Task<void> reportHandover(DeliveriesApi* engine, QPointer<QObject> owner, Json order, QString note,
+                                 bool withoutCode) {
+    if (!owner)
+        throw platform::UserError(QStringLiteral("The deliveries page has closed."));
     const DutyPositionSource position = dutyPosition;
     auto locating = position();
     const std::optional<Json> fix = co_await std::move(locating);
@@ -67,8 +71,18 @@ QCoro::Task<void> reportHandover(DeliveriesApi* engine, Json order, QString note
     if (fix)
         record["fix"] = *fix;
     record["note"] = note.toStdString();
+    // The position may take seconds; the page may have gone meanwhile.
+    if (!owner)
+        throw platform::UserError(QStringLiteral("The deliveries page has closed."));
     auto sending = engine->handover(std::move(order), std::move(record));
     co_await std::move(sending);
+}
+
+QCoro::Task<void> keepDoorstepPhoto(ControlApi* api, QString tenant, qint64 app, Json order,
+                                    QByteArray photo) {
+    const KeepEvidencePhoto keep = keepEvidencePhoto;
+    auto keeping = keep(*api, std::move(tenant), app, std::move(order), std::move(photo));
+    co_await std::move(keeping);
 }
 
 QCoro::Task<Bill> openBillOf(ControlApi* api, QString tenant, qint64 app, qint64 order, QQuickItem* item) {
@@ -77,8 +91,8 @@ QCoro::Task<Bill> openBillOf(ControlApi* api, QString tenant, qint64 app, qint64
     co_return bill;
 }
 
-QCoro::Task<Handover> doorstepHandover(ControlApi* api, DeliveriesApi* engine, qint64 app, Json order,
-                                       QString tenant, Json state) {
+QCoro::Task<Handover> doorstepHandover(ControlApi* api, DeliveriesApi* engine, QPointer<QObject> owner,
+                                       qint64 app, Json order, QString tenant, Json state) {
     DoorstepHandover door;
     door.photo = photoOfText(platform::fields::member(state, "photo"));
     if (!door.photo && platform::fields::member(state, "photo_recorded") == Json(true)) {
@@ -87,14 +101,15 @@ QCoro::Task<Handover> doorstepHandover(ControlApi* api, DeliveriesApi* engine, q
     }
     door.imported = platform::fields::member(state, "imported") != Json(false);
     door.savePhoto = [api, tenant, app, order](QByteArray photo) {
-        EvidenceOutbox::forAccount(*api).add(tenant, app, order, std::move(photo));
+        return keepDoorstepPhoto(api, tenant, app, order, std::move(photo));
     };
-    door.reportNote = [engine, order](QString note) {
-        return reportHandover(engine, order, std::move(note), false);
+    door.reportNote = [engine, owner, order](QString note) {
+        return reportHandover(engine, owner, order, std::move(note), false);
     };
-    door.reportWithoutCode = [engine, order](QString note) {
-        return reportHandover(engine, order, std::move(note), true);
+    door.reportWithoutCode = [engine, owner, order](QString note) {
+        return reportHandover(engine, owner, order, std::move(note), true);
     };
+    door.engineAlive = [owner] { return !owner.isNull(); };
     co_return Handover(std::move(door));
 }
 
@@ -164,11 +179,15 @@ QCoro::Task<std::optional<QByteArray>> recordedHandoverPhoto(ControlApi& api, QS
 }
 
 QCoro::Task<bool> collectHandover(QPointer<QQuickItem> context, ControlApi& api, qint64 app,
-                                  DeliveriesApi& deliveries, Delivery delivery, QString tenant) {
+                                  DeliveriesApi& deliveries, Delivery delivery, QString tenant,
+                                  QPointer<QObject> engineOwner) {
     ControlApi* client = &api;
     DeliveriesApi* engine = &deliveries;
+    const QPointer<QObject> owner = engineOwner ? engineOwner : QPointer<QObject>(context.data());
     try {
-        platform::startGuarded(nullptr, EvidenceOutbox::forAccount(*client).flush());
+        const FlushEvidence flush = flushEvidence;
+        if (flush)
+            flush(*client);
 
         auto asking = engine->handover(delivery.id);
         const Json state = asJsonMap(co_await std::move(asking));
@@ -190,7 +209,7 @@ QCoro::Task<bool> collectHandover(QPointer<QQuickItem> context, ControlApi& api,
 
         std::optional<Handover> handover;
         if (platform::fields::member(state, "required") == Json(false)) {
-            auto building = doorstepHandover(client, engine, app, delivery.id, tenant, state);
+            auto building = doorstepHandover(client, engine, owner, app, delivery.id, tenant, state);
             handover = co_await std::move(building);
         } else {
             CodeHandover code;

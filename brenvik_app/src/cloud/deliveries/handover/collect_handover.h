@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -21,9 +22,12 @@ class DeliveriesApi;
 // fetches a photo on record, prepares the money to collect and runs the hand-over flow above `context`.
 // True only when the flow completed the hand-over; any failure shows "Could not check this delivery. Try
 // again." above the context (while it is there) and answers false. Never throws. The client and the api must
-// outlive the flow (the page's own, which the flow sits above).
+// outlive the flow (the page's own, which the flow sits above). A doorstep report may be sent again after the
+// flow has closed: it goes only while `engineOwner` (the object that owns `deliveries`; the context when
+// none) is there.
 QCoro::Task<bool> collectHandover(QPointer<QQuickItem> context, ControlApi& api, qint64 app,
-                                  DeliveriesApi& deliveries, Delivery delivery, QString tenant);
+                                  DeliveriesApi& deliveries, Delivery delivery, QString tenant,
+                                  QPointer<QObject> engineOwner = nullptr);
 
 // The hand-over photo the cloud keeps for the order: POST "/delivery-evidence", then the bytes of its
 // "photo_url". None when it names none or the address is not on the API's own host; a failed request

@@ -32,8 +32,9 @@ QCoro::Task<void> finishWithoutDriver(DeliveriesPageHost& host, QPointer<QQuickI
         const QString tenant = session->workspace()->id;
         const qint64 app = host.board()->app;
         const Json order = delivery.id;
+        // The page owns the engine's client: a doorstep report kept for later dies with it.
         auto checking =
-            collectHandover(context, session->api(), app, host.api(), std::move(delivery), tenant);
+            collectHandover(context, session->api(), app, host.api(), std::move(delivery), tenant, shown);
         const bool handedOver = co_await std::move(checking);
         if (!handedOver || !shown || !page->alive())
             co_return;

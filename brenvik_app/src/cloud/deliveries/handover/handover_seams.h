@@ -1,26 +1,25 @@
 #pragma once
 
 // What the deliveries page gives the hand-over pages of the claims side, and what it takes from them: the
-// two kinds of hand-over, the flow that runs one, the outbox of hand-over photos and the driver's position
-// at the time of a report. The claims side replaces the opener, the outbox's upload and the position when it
-// is part of the build; until then the defaults below keep everything safe and complete nothing.
+// two kinds of hand-over, the flow that runs one, the keeping and sending of hand-over photos and the
+// driver's position at the time of a report. The claims side replaces the opener, the photo hooks and the
+// position when it is part of the build; until then the defaults below keep everything safe and complete
+// nothing.
 
 #include "brenvik_app/src/cloud/pay_in_person/collect_payment_step.h"
 #include "brenvik_wire/delivery.h"
 #include "brenvik_wire/order_payment.h"
+#include "platform/core/user_error.h"
 #include "platform/json/json.h"
 
 #include <QByteArray>
 #include <QCoroTask>
-#include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <variant>
-#include <vector>
 
 class QQuickItem;
 
@@ -30,8 +29,9 @@ class ControlApi;
 
 // A hand-over without the customer's code: the driver leaves the order at the door and photographs it.
 struct DoorstepHandover {
-    // Keeps a new hand-over photo (it waits in the evidence outbox until sent).
-    std::function<void(QByteArray)> savePhoto{};
+    // Keeps a new hand-over photo on the device (it waits in the evidence outbox until sent); fails when it
+    // cannot be kept.
+    std::function<QCoro::Task<void>(QByteArray)> savePhoto{};
     // The photo already on record; none when there is none or it could not be fetched.
     std::optional<QByteArray> photo{};
     // The order came from another platform.
@@ -41,6 +41,9 @@ struct DoorstepHandover {
     // Reports that the order was handed over without a code (the driver takes the responsibility), with a
     // note.
     std::function<QCoro::Task<void>(QString)> reportWithoutCode{};
+    // Whether the engine client the reports call is still there; a report sent again later checks it first.
+    // None: always.
+    std::function<bool()> engineAlive{};
 };
 
 // A hand-over with the customer's code.
@@ -49,7 +52,8 @@ struct CodeHandover {
     QString tenant{};
     qint64 app = 0;
     Json order{};
-    bool done = false;
+    // The arrival has been recorded.
+    bool arrived = false;
     bool contactless = false;
 };
 
@@ -75,50 +79,22 @@ public:
     static QCoro::Task<std::optional<bool>> openUnavailable(QPointer<QQuickItem> context, Request request);
 };
 
-// The hand-over photos of one API client, waiting to be sent; one per client for the life of the
-// application. Each photo goes by POST tenant + "/driver/proof" {"app", "order", "kind": "evidence",
-// "photo"} and leaves when sent; photos older than 7 days are dropped unsent.
-class EvidenceOutbox : public QObject {
-    Q_OBJECT
+// A hand-over photo could not be written to the device.
+class EvidenceStoreError : public platform::UserError {
 public:
-    struct Entry {
-        QString tenant;
-        qint64 app = 0;
-        Json order;
-        QByteArray photo;
-        // Milliseconds since 1970 by the client's clock.
-        qint64 addedAt = 0;
-    };
-    static constexpr qint64 kKeepMs = 7LL * 24 * 60 * 60 * 1000;
-
-    // The client's outbox, made on first use and never dropped (an upload may still be running).
-    static EvidenceOutbox& forAccount(ControlApi& api);
-    // Forgets the outbox of a client that is going away (its waiting photos are dropped). Not while a run of
-    // it is going.
-    static void discard(ControlApi& api);
-
-    ControlApi& api() const { return *_api; }
-    // Queues a photo (once per photo content) and starts an upload without waiting.
-    void add(QString tenant, qint64 app, Json order, QByteArray photo);
-    // Sends what waits, one run at a time: a call while a run is going waits for that run. A failed photo
-    // stays for the next run; failures are logged, never thrown.
-    QCoro::Task<void> flush();
-    const std::vector<Entry>& entries() const { return _entries; }
-    bool running() const { return _running; }
-
-signals:
-    void flushed();
-
-private:
-    explicit EvidenceOutbox(ControlApi& api);
-    QCoro::Task<void> sendAll();
-
-    ControlApi* _api;
-    // The outbox outlives its client: nothing is sent once the client has gone.
-    std::weak_ptr<const int> _apiLifetime;
-    std::vector<Entry> _entries;
-    bool _running = false;
+    EvidenceStoreError()
+        : platform::UserError(QStringLiteral("Could not keep this photo on the device.")) {}
 };
+
+// Keeps a hand-over photo of the order on the device until it is sent as evidence. Replaceable (the evidence
+// outbox fills it); the default keeps nothing and throws EvidenceStoreError.
+using KeepEvidencePhoto = std::function<QCoro::Task<void>(ControlApi& api, QString tenant, qint64 app,
+                                                          Json order, QByteArray photo)>;
+extern KeepEvidencePhoto keepEvidencePhoto;
+// Starts sending the hand-over photos waiting for the client, without waiting. Replaceable (the evidence
+// outbox fills it); the default does nothing.
+using FlushEvidence = std::function<void(ControlApi& api)>;
+extern FlushEvidence flushEvidence;
 
 // The driver's position now, for hand-over reports: {"lat", "lng", "accuracy", "at"}, or none. Replaceable
 // (the driver's duty sets it); the default answers none.

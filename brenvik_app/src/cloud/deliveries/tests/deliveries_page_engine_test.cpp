@@ -5,6 +5,7 @@
 #include "brenvik_app/src/cloud/deliveries/board_rows.h"
 #include "brenvik_app/src/cloud/deliveries/deliveries_page_state.h"
 #include "brenvik_app/src/cloud/deliveries/delivery_rules.h"
+#include "brenvik_app/src/cloud/deliveries/handover/handover_seams.h"
 #include "brenvik_app/src/cloud/deliveries/tests/deliveries_fixture.h"
 #include "brenvik_app/src/cloud/deliveries/tests/pages_double.h"
 #include "brenvik_app/src/cloud/deliveries/tests/scripted_deliveries_api.h"
@@ -22,7 +23,7 @@ class DeliveriesPageEngine : public DeliveriesTest {
 protected:
     ~DeliveriesPageEngine() override {
         page.reset();
-        DeliveriesPageState::evidenceOutboxFlush = _savedFlush;
+        flushEvidence = _savedFlush;
     }
     void openPage() {
         page = std::make_unique<DeliveriesPageState>();
@@ -44,7 +45,7 @@ protected:
     std::unique_ptr<DeliveriesPageState> page;
 
 private:
-    std::function<void(ControlApi&)> _savedFlush = DeliveriesPageState::evidenceOutboxFlush;
+    FlushEvidence _savedFlush = flushEvidence;
 };
 
 TEST_F(DeliveriesPageEngine, TheEnginesBoardAndTheCloudsDriversMeetOnThePage) {
@@ -100,7 +101,7 @@ TEST_F(DeliveriesPageEngine, ADragHoldsBackTheCloudCallsButNotTheEvidenceOutbox)
     readyAs(standin_client::ownerId);
     makeRestaurant();
     int flushed = 0;
-    DeliveriesPageState::evidenceOutboxFlush = [&flushed](ControlApi&) { ++flushed; };
+    flushEvidence = [&flushed](ControlApi&) { ++flushed; };
     openPage();
     ASSERT_TRUE(idle()) << page->errorLine().toStdString();
     EXPECT_EQ(flushed, 1);

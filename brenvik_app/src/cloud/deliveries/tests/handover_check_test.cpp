@@ -151,7 +151,7 @@ TEST_F(HandoverCheckTest, AnythingButRequiredFalseIsACodeHandover) {
         EXPECT_EQ(code->tenant, kTenant);
         EXPECT_EQ(code->app, kBoardApp);
         EXPECT_EQ(code->order, Json(21));
-        EXPECT_FALSE(code->done);
+        EXPECT_FALSE(code->arrived);
         EXPECT_EQ(code->contactless, each.contactless);
     }
     EXPECT_TRUE(sent("POST", QStringLiteral("/api/t/biz_bakery/delivery-evidence")).empty());
@@ -208,22 +208,38 @@ TEST_F(HandoverCheckTest, TheDoorstepReportsCarryThePositionOnlyWhenThereIsOne) 
                   .dump());
 }
 
-TEST_F(HandoverCheckTest, ASavedPhotoGoesOutThroughTheEvidenceOutbox) {
+TEST_F(HandoverCheckTest, ADoorstepReportAfterTheEnginesOwnerWentReachesNothing) {
     ready();
-    host.scripted.answer(QStringLiteral("deliveries.handover"), Json{{"required", false}});
-    ASSERT_TRUE(collect(delivery(41)));
-    const auto* door = std::get_if<DoorstepHandover>(&onlyFlow().handover);
-    ASSERT_TRUE(door);
-    serveJson("POST", QStringLiteral("/api/t/biz_bakery/driver/proof"), 200, Json::object());
-    const QByteArray photo = photoBytes(0xFF010203);
-    door->savePhoto(photo);
-    EvidenceOutbox& outbox = EvidenceOutbox::forAccount(session->api());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !proofsOf(41).empty() && !outbox.running(); }, 10'000));
-    EXPECT_TRUE(outbox.entries().empty());
-    EXPECT_EQ(proofsOf(41)[0], (Json{{"app", kBoardApp},
-                                     {"order", 41},
-                                     {"kind", "evidence"},
-                                     {"photo", photo.toBase64().toStdString()}}));
+    struct Case {
+        const char* name;
+        bool ownerGiven;
+    };
+    for (const Case& each : {Case{"an owner given", true}, Case{"the context as owner", false}}) {
+        SCOPED_TRACE(each.name);
+        flows.clear();
+        host.scripted.calls.clear();
+        auto owner = std::make_unique<QObject>();
+        QPointer<QQuickItem> context = card;
+        if (!each.ownerGiven) {
+            // A context of its own, so that the shared card survives the case.
+            context = new QQuickItem(card);
+        }
+        host.scripted.answer(QStringLiteral("deliveries.handover"), Json{{"required", false}});
+        ASSERT_TRUE(runTask(collectHandover(context, session->api(), kBoardApp, host.scripted, delivery(42),
+                                            kTenant, each.ownerGiven ? owner.get() : nullptr)));
+        const DoorstepHandover door = std::get<DoorstepHandover>(onlyFlow().handover);
+        ASSERT_TRUE(door.engineAlive);
+        EXPECT_TRUE(door.engineAlive());
+        if (each.ownerGiven)
+            owner.reset();
+        else
+            delete context.data();
+
+        EXPECT_FALSE(door.engineAlive());
+        EXPECT_THROW(runTask(door.reportNote(QStringLiteral("Left at the door"))), platform::UserError);
+        EXPECT_THROW(runTask(door.reportWithoutCode(QString())), platform::UserError);
+        EXPECT_EQ(host.scripted.count(QStringLiteral("deliveries.handover")), 1);
+    }
 }
 
 TEST_F(HandoverCheckTest, OnlyACompletedHandoverCompletesTheDelivery) {

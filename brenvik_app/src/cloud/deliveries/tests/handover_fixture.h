@@ -2,8 +2,8 @@
 
 // What the hand-over tests share: the owner's session on the cloud stand-in (no engine: the engine's
 // answers are scripted), a card inside a snack messenger to run the check above, a page host over the
-// scripted api, the cloud's hand-over photo routes served on cue, and the hand-over flow and duty position
-// replaced by recorders for the length of a test.
+// scripted api, the cloud's hand-over photo routes served on cue, and the hand-over flow replaced by a
+// recorder, with the duty position and the photo hooks put back after each test.
 
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/deliveries/deliveries_page_host.h"
@@ -59,17 +59,18 @@ class HandoverTest : public DeliveriesTest {
 protected:
     HandoverTest()
         : _flow(HandoverFlow::open)
-        , _position(dutyPosition) {
+        , _position(dutyPosition)
+        , _keep(keepEvidencePhoto)
+        , _flush(flushEvidence) {
         HandoverFlow::open = [this](QPointer<QQuickItem> context, HandoverFlow::Request request) {
             return recordFlow(context, std::move(request));
         };
     }
     ~HandoverTest() override {
-        // The next test's client may come at the same address.
-        if (session)
-            EvidenceOutbox::discard(session->api());
         HandoverFlow::open = _flow;
         dutyPosition = _position;
+        keepEvidencePhoto = _keep;
+        flushEvidence = _flush;
     }
 
     // Signed in as the owner (`signedIn`; otherwise a session not yet restored, without a workspace), with a
@@ -152,6 +153,8 @@ private:
 
     HandoverFlow::Opener _flow;
     DutyPositionSource _position;
+    KeepEvidencePhoto _keep;
+    FlushEvidence _flush;
 };
 
 } // namespace brenvik::deliveries_testing

@@ -39,6 +39,8 @@ QVariant ChatBubblesModel::data(const QModelIndex& index, int role) const {
         return message.order ? chat_page_words::orderCard(*message.order, _wording) : QString();
     case isVoiceRole:
         return message.kind == u"voice";
+    case kindRole:
+        return message.kind;
     case voiceLineRole:
         return message.kind == u"voice" ? chat_page_words::voiceLine(message.voiceMs.value_or(0), _wording)
                                         : QString();
@@ -65,6 +67,7 @@ QHash<int, QByteArray> ChatBubblesModel::roleNames() const {
             {senderLineRole, "senderLine"},
             {orderCardRole, "orderCard"},
             {isVoiceRole, "isVoice"},
+            {kindRole, "kind"},
             {voiceLineRole, "voiceLine"},
             {playingRole, "playing"},
             {bodyRole, "body"},

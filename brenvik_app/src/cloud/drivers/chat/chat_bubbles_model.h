@@ -43,6 +43,8 @@ public:
         statusLineRole,
         // The content kind the report menu sends; empty: no menu (one's own messages, the support chat).
         reportKindRole,
+        // The message's kind ("text", "voice", "photo").
+        kindRole,
     };
     Q_ENUM(Role)
 

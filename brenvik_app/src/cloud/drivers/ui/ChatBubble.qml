@@ -21,7 +21,10 @@ Item {
     required property bool bodyRightToLeft
     required property string statusLine
     required property string reportKind
+    required property string kind
     property TeamChatPageState page: null
+    // Set: drawn for "photo" messages, given `messageId`.
+    property Component picture: null
     property string wording: "en"
 
     objectName: "chat-message-" + bubble.idText
@@ -37,6 +40,7 @@ Item {
         anchors.rightMargin: 12
         // The widest line the content would take unwrapped.
         readonly property real natural: Math.max(reportHolder.implicitWidth, senderText.implicitWidth,
+                                                 pictureHolder.implicitWidth,
                                                  orderText.implicitWidth + 38, voiceRow.implicitWidth,
                                                  bodyText.implicitWidth, statusText.implicitWidth)
         width: Math.min(320, bubble.width - 24, card.natural + 24)
@@ -113,6 +117,14 @@ Item {
                         font.pointSize: 12.5 * Theme.pt
                     }
                 }
+            }
+            Loader {
+                id: pictureHolder
+                objectName: "chat-picture-" + bubble.idText
+                active: bubble.picture !== null && bubble.kind === "photo"
+                visible: active
+                sourceComponent: bubble.picture
+                onLoaded: item.messageId = Qt.binding(() => bubble.messageId)
             }
             Item {
                 objectName: "chat-play-" + bubble.idText

@@ -21,6 +21,8 @@ Item {
     property string wording: "en"
     // The page host (openHubPage, openSheet, openHubDialog); null: the page's own popup.
     property var pages: null
+    // The picture of a photo message (given `messageId`); null: photo messages show no picture.
+    property Component picture: null
     readonly property var words: root.state ? root.state.words : ({})
     readonly property bool busy: root.state ? root.state.busy : false
     LayoutMirroring.enabled: root.state ? root.state.rightToLeft : false
@@ -208,6 +210,7 @@ Item {
                 delegate: ChatBubble {
                     page: root.state
                     wording: root.wording
+                    picture: root.picture
                 }
             }
         }

@@ -5,6 +5,7 @@
 
 #include <QAudioOutput>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
@@ -15,12 +16,16 @@ namespace brenvik {
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcVoicePlayer, "brenvik.drivers.voice")
+
 // How long a note may take to begin before it counts as unplayable.
 constexpr std::chrono::seconds kVoiceNoteStartLimit{15};
 
 void removePlayedFile(const QString& path) {
-    if (!path.isEmpty() && QFile::exists(path))
-        QFile::remove(path);
+    // A note file that cannot be removed stays in the temporary folder; playing goes on.
+    QFile file(path);
+    if (!path.isEmpty() && file.exists() && !file.remove())
+        qCWarning(lcVoicePlayer) << "A played voice note file could not be removed:" << file.errorString();
 }
 
 // Loaded and going (a short note may already have ended by the time this looks).

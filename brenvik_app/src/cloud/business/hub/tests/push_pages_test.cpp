@@ -3,7 +3,9 @@
 #include "brenvik_app/src/cloud/drivers/chat/http_team_chat.h"
 #include "brenvik_app/src/cloud/drivers/chat/team_chat_page_state.h"
 #include "brenvik_app/src/push/push.h"
+#include "harlune_ui/testing/view_harness.h"
 
+#include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -78,6 +80,84 @@ TEST(PushPageOpener, CallNoteTextsFillAnEmptyNoteInTheWording) {
         EXPECT_EQ(texts.value(QStringLiteral("note")).toString(), row.shown) << row.wording.toStdString();
         EXPECT_EQ(texts.value(QStringLiteral("ok")).toString(), row.ok) << row.wording.toStdString();
     }
+}
+
+// What the support opener was asked, once per opening.
+struct PushSupportAsked {
+    QQuickItem* context = nullptr;
+    ControlApi* api = nullptr;
+    QString appKind{};
+    QString page{};
+    std::optional<QString> tenant{};
+    std::optional<qint64> ticket{};
+};
+
+class PushSupport : public testing::Test {
+protected:
+    PushSupport() {
+        _previous = PushPageOpener::openConversation;
+        PushPageOpener::openConversation = [this](QQuickItem* context, ControlApi& client, QString appKind,
+                                                  QString page, std::optional<QString> tenant,
+                                                  std::optional<qint64> ticket) -> QCoro::Task<void> {
+            asked.push_back({context, &client, appKind, page, tenant, ticket});
+            co_return;
+        };
+    }
+    ~PushSupport() override { PushPageOpener::openConversation = _previous; }
+
+    std::vector<PushSupportAsked> asked;
+    ControlApi api{QUrl(QStringLiteral("http://127.0.0.1:9"))};
+
+private:
+    PushPageOpener::SupportOpener _previous;
+};
+
+TEST_F(PushSupport, ASupportMessageOpensItsConversationOverTheHubsWindowWithoutAWorkspace) {
+    struct Case {
+        const char* name;
+        std::optional<qint64> ticket;
+    };
+    for (const Case& c : {Case{"a ticket's conversation", 42}, Case{"no ticket: a new one", std::nullopt}}) {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        QQuickItem hub;
+        PushPageOpener opener;
+        opener.setContext(&hub);
+        opener.openSupport(api, c.ticket, QStringLiteral("business"), QStringLiteral("Support notification"));
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].context, &hub);
+        EXPECT_EQ(asked[0].api, &api);
+        EXPECT_EQ(asked[0].appKind, QStringLiteral("business"));
+        EXPECT_EQ(asked[0].page, QStringLiteral("Support notification"));
+        EXPECT_EQ(asked[0].tenant, std::nullopt);
+        EXPECT_EQ(asked[0].ticket, c.ticket);
+    }
+}
+
+TEST_F(PushSupport, WithoutAViewToShowItOverNothingOpens) {
+    PushPageOpener opener;
+    opener.openSupport(api, 7, QStringLiteral("business"), QStringLiteral("Support notification"));
+    {
+        auto hub = std::make_unique<QQuickItem>();
+        opener.setContext(hub.get());
+    }
+    // The item went: the opener does not show anything over a window that is gone.
+    opener.openSupport(api, 7, QStringLiteral("business"), QStringLiteral("Support notification"));
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(PushSupport, ThePushPagesGiveTheirOwnItemAsTheSupportContext) {
+    harlune::ui::testing::ViewHarness harness({QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.Hub")});
+    ASSERT_TRUE(harness.load(QStringLiteral("PushPages { objectName: \"push\" }")))
+        << harness.errors().toStdString();
+    QQuickItem* pages = harness.find(QStringLiteral("push"));
+    ASSERT_TRUE(pages);
+    auto* opener = pages->property("opener").value<PushPageOpener*>();
+    ASSERT_TRUE(opener);
+    EXPECT_EQ(opener->context(), pages);
+    opener->openSupport(api, 3, QStringLiteral("business"), QStringLiteral("Support notification"));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].context, pages);
 }
 
 } // namespace

@@ -57,6 +57,8 @@ FocusScope {
                                                        width: 900}})},
         "hub-deliveries": {body: deliveriesPage, props: () => ({session: root.session, engineModel: hubData.engineModel}),
                            width: 1600, ownHeading: true},
+        "hub-claims": {body: claimsScreen, width: 960,
+                       props: () => ({session: root.session, tenant: hubData.tenant})},
         "hub-calls": {body: callsScreen, props: () => ({session: root.session, model: hubData.engineModel,
                                                          initialTab: 0})},
         "hub-reviews": {body: reviewsPage, props: () => ({session: root.session})},
@@ -344,6 +346,10 @@ FocusScope {
     Component {
         id: customersScreen
         CustomersScreen {}
+    }
+    Component {
+        id: claimsScreen
+        ClaimsScreen {}
     }
     Component {
         id: callsScreen

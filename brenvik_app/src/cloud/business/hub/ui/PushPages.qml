@@ -4,7 +4,8 @@ import Brenvik.Hub
 import Brenvik.OrderContact
 
 // Opens on the hub's page host what a tapped push message asks for, while the hub is shown: the waiting
-// market requests, an order's conversation with its customer, a team chat, and the call note.
+// market requests, an order's conversation with its customer, a team chat, the call note, and a support
+// conversation, which opens over this item's window.
 Item {
     id: root
     // The CloudSession of the signed-in person, and the hub's page host.
@@ -17,6 +18,7 @@ Item {
     PushPageOpener {
         id: opener
         active: root.visible && root.pages !== null
+        context: root
         onMarketRequestsWanted: requestId => root.pages.openHubPage("", requestsPage,
                                                                     {session: root.session,
                                                                      wording: root.wording,
