@@ -128,9 +128,9 @@ TEST_F(SupportVoiceRecorderTest, AHeldButtonRecordsEverythingAcrossASilentGap) {
     swap = std::make_unique<TalkVoiceSwap>([&microphone, samples] {
         DeviceTalkVoice::Parts parts;
         parts.makeMicrophone = [&microphone, samples]() -> std::unique_ptr<Microphone> {
-            auto made = std::make_unique<HeldMicrophone>(samples);
-            microphone = made.get();
-            return made;
+            auto held = std::make_unique<HeldMicrophone>(samples);
+            microphone = held.get();
+            return held;
         };
         return std::unique_ptr<TalkVoice>(std::make_unique<DeviceTalkVoice>(std::move(parts)));
     });

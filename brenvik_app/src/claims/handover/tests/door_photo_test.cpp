@@ -56,7 +56,7 @@ QCoro::Task<std::optional<QString>> doorPhotoChosen(std::optional<QString> path)
 const QString doorPhotoUnreadable =
     QStringLiteral("Could not read this photo. Take another photo or choose a JPEG or PNG.");
 
-class DoorPhotoTest : public testing::Test {
+class DoorPhotoTest : public ::testing::Test {
 protected:
     DoorPhotoTest() {
         view = new QQuickItem(&messenger);

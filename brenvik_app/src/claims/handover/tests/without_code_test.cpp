@@ -64,7 +64,7 @@ QByteArray withoutCodeJpeg() {
 const QString withoutCodeNotKept =
     QStringLiteral("Photo could not be kept. Please retry adding it. You can still finish.");
 
-class WithoutCodeTest : public testing::Test {
+class WithoutCodeTest : public ::testing::Test {
 protected:
     WithoutCodeTest() {
         view = new QQuickItem(&messenger);

@@ -52,7 +52,7 @@ Json threadViewClaim() {
                                {"photos", Json::array({Json{{"id", "p1"}}})}}}};
 }
 
-class ClaimThreadViewTest : public testing::Test {
+class ClaimThreadViewTest : public ::testing::Test {
 protected:
     ClaimThreadViewTest() { _chooser = chooseFoodPhotoFile; }
     ~ClaimThreadViewTest() override {

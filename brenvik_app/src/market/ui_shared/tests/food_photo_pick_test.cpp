@@ -48,7 +48,7 @@ const QString foodPickOpenFailed = QStringLiteral(
 const QString foodPickTooBig = QStringLiteral("That photo is too big. Please choose a smaller one.");
 
 // A view inside a snack bar host, and a chooser of the test's own.
-class FoodPhotoPickTest : public testing::Test {
+class FoodPhotoPickTest : public ::testing::Test {
 protected:
     FoodPhotoPickTest() {
         view = new QQuickItem(&messenger);

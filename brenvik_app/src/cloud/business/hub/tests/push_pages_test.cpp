@@ -92,7 +92,7 @@ struct PushSupportAsked {
     std::optional<qint64> ticket{};
 };
 
-class PushSupport : public testing::Test {
+class PushSupport : public ::testing::Test {
 protected:
     PushSupport() {
         _previous = PushPageOpener::openConversation;
