@@ -209,7 +209,8 @@ TEST_F(SupportChatTest, TheFirstSendOpensTheTicketWithWhereItCameFrom) {
         EXPECT_EQ(changes.size(), 1);
         EXPECT_EQ(sent.body, QStringLiteral("The printer stopped"));
         EXPECT_TRUE(sent.fromDriver);
-        const Json stored = cloud->control("GET", QStringLiteral("/_standin/support/%1").arg(*chat->ticket()));
+        const Json stored =
+            cloud->control("GET", QStringLiteral("/_standin/support/%1").arg(*chat->ticket()));
         EXPECT_EQ(stored["version"], version.toStdString());
         EXPECT_EQ(stored["tenant"], c.tenant ? Json(c.tenant->toStdString()) : Json());
         // The conversation now lists the message it sent.
