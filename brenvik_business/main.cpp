@@ -3,6 +3,7 @@
 #include "brenvik_app/src/monitoring_host.h"
 #include "brenvik_app/src/root/link_source.h"
 #include "brenvik_app/src/secure_vault.h"
+#include "brenvik_apple_auth/brenvik_apple_auth_plugin.h"
 #include "brenvik_business/main_window.h"
 #include "brenvik_business/quit_on_signal.h"
 #include "brenvik_business/startup/app_root.h"
@@ -13,6 +14,8 @@
 #include "harlune_ui/ui/shell/page_registry.h"
 #include "harlune_ui/ui/site_preview/web_view_support.h"
 #include "platform/async/start_guarded.h"
+#include "platform/core/method_channel.h"
+#include "platform/desktop/apple_id_authorizer.h"
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -76,6 +79,10 @@ int main(int argc, char** argv) {
     brenvik::MonitoringHost monitoring(brenvik::Prefs(brenvik::KeyValueStore::shared()));
     brenvik::LocalModeHost::setProcessOptions(
         {.monitor = [&monitoring](const QString& level) { monitoring.app().monitoring().log(level); }});
+    // This system has no Sign in with Apple of its own: the plug-in answers every request as failed.
+    platform::UnavailableAppleIdAuthorizer appleId;
+    const platform::GuiAppWindowProvider appWindows;
+    brenvik::BrenvikAppleAuthPlugin::registerWith(platform::MethodChannels::instance(), appleId, appWindows);
 
     harlune::ui::registerEnginePages();
     // Pages that are not built yet open a page head with their name, so every entry opens something.

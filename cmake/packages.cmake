@@ -21,6 +21,7 @@ set(BRENVIK_PACKAGES
     brenvik_routing
     brenvik_remote_ui
     brenvik_app
+    brenvik_apple_auth
     brenvik_business
     tools
 )

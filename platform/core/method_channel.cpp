@@ -1,5 +1,8 @@
 #include "platform/core/method_channel.h"
 
+#include <memory>
+#include <optional>
+
 namespace platform {
 
 MethodAnswer MethodAnswer::success(QVariant value) {
@@ -37,6 +40,12 @@ MethodChannels& MethodChannels::instance() {
 }
 
 void MethodChannels::setHandler(const QString& channel, Handler handler) {
+    _handlers.insert(channel, [handler = std::move(handler)](const MethodCall& call, const Reply& reply) {
+        reply(handler(call));
+    });
+}
+
+void MethodChannels::setDeferredHandler(const QString& channel, DeferredHandler handler) {
     _handlers.insert(channel, std::move(handler));
 }
 
@@ -50,12 +59,29 @@ bool MethodChannels::hasHandler(const QString& channel) const {
 
 QVariant MethodChannels::invokeMethod(const QString& channel, const QString& method,
                                       const QVariant& arguments) {
+    auto answer = std::make_shared<std::optional<MethodAnswer>>();
+    invokeMethodDeferred(channel, method, arguments, [answer](MethodAnswer given) {
+        if (!*answer)
+            *answer = std::move(given);
+    });
+    if (!*answer)
+        throw PlatformException(QStringLiteral("pending"), QStringLiteral("This method answers later."));
+    return valueOf(**answer, channel, method);
+}
+
+void MethodChannels::invokeMethodDeferred(const QString& channel, const QString& method,
+                                          const QVariant& arguments, Reply reply) {
     const auto found = _handlers.constFind(channel);
-    if (found == _handlers.constEnd())
-        throw MissingPluginException(channel, method);
+    if (found == _handlers.constEnd()) {
+        reply(MethodAnswer::notImplemented());
+        return;
+    }
     // A copy: the handler may replace or remove itself while it runs.
-    const Handler handler = found.value();
-    const MethodAnswer answer = handler(MethodCall{method, arguments});
+    const DeferredHandler handler = found.value();
+    handler(MethodCall{method, arguments}, std::move(reply));
+}
+
+QVariant MethodChannels::valueOf(const MethodAnswer& answer, const QString& channel, const QString& method) {
     switch (answer.kind()) {
     case MethodAnswer::Kind::success:
         return answer.value();

@@ -63,21 +63,34 @@ public:
 class MethodChannels {
 public:
     using Handler = std::function<MethodAnswer(const MethodCall&)>;
+    // Takes the answer of a call, once.
+    using Reply = std::function<void(MethodAnswer)>;
+    // A handler whose answer may come later (a system sheet the person answers): it calls `reply` once, at
+    // once or on a later turn of the event loop.
+    using DeferredHandler = std::function<void(const MethodCall&, Reply)>;
 
     // The process-wide registry.
     static MethodChannels& instance();
 
     // Replaces any handler of that channel.
     void setHandler(const QString& channel, Handler handler);
+    void setDeferredHandler(const QString& channel, DeferredHandler handler);
     void removeHandler(const QString& channel);
     bool hasHandler(const QString& channel) const;
 
     // Answers the handler's value; raises PlatformException for an error answer and
     // MissingPluginException when there is no handler or it does not implement the method.
+    // A deferred handler must answer within the call here, else PlatformException "pending".
     QVariant invokeMethod(const QString& channel, const QString& method, const QVariant& arguments = {});
+    // Hands the handler's answer to `reply` when it comes (a missing handler answers "not implemented" at
+    // once); see platform/async/awaited_method.h for awaiting it.
+    void invokeMethodDeferred(const QString& channel, const QString& method, const QVariant& arguments,
+                              Reply reply);
+    // The answer's value; raises as invokeMethod does.
+    static QVariant valueOf(const MethodAnswer& answer, const QString& channel, const QString& method);
 
 private:
-    QHash<QString, Handler> _handlers;
+    QHash<QString, DeferredHandler> _handlers;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "brenvik_app/src/cloud/sign_in_texts.h"
 
+#include "platform/async/awaited_method.h"
 #include "platform/core/method_channel.h"
 
 #include <QVariantMap>
@@ -13,8 +14,10 @@ QCoro::Task<QMap<QString, QString>> appleAuthorize(QString nonce, QString state)
     const QVariantMap arguments{{QStringLiteral("nonce"), nonce}, {QStringLiteral("state"), state}};
     QVariant answer;
     try {
-        answer = platform::MethodChannels::instance().invokeMethod(channel, QStringLiteral("authorize"),
-                                                                   arguments);
+        // The system's sheet answers when the person is done with it.
+        auto asking = platform::invokeMethodAwaited(platform::MethodChannels::instance(), channel,
+                                                    QStringLiteral("authorize"), arguments);
+        answer = co_await std::move(asking);
     } catch (const platform::MissingPluginException&) {
         // No native sheet on this system: a platform error like any other, so the screen shows its sentence
         // rather than the plug-in message.

@@ -2,14 +2,23 @@
 // browser that opens the start page is sent straight back to the app with an authorization code of a
 // fixture person (or with the error a test scripted). The code is bound to the app's PKCE challenge, so
 // only the app that holds the verifier completes it ("/api/auth/oauth/complete").
+//
+// Apple's own sheet signs in without a browser: "/api/auth/apple/start" hands out a nonce and a state,
+// and "/api/auth/apple/complete" takes the sheet's answer with that state and turns an identity token that
+// carries the nonce into the same kind of code. The stand-in plays Apple with an HS256 key that tests sign
+// their tokens with (fixtures/apple_id_key.txt holds the same bytes).
 
 #include "tools/standins/cloud/cloud_error.h"
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/control/standin_gate.h"
+#include "tools/standins/cloud/request_body.h"
 #include "tools/standins/cloud/routes/routes.h"
+#include "tools/standins/cloud/secrets.h"
 
+#include <QCryptographicHash>
 #include <QHash>
+#include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -17,12 +26,18 @@
 
 namespace cloud_standin {
 
-// What a provider does at its next start: sign in this account, or come back with this error.
+// What a provider does at its next start: sign in this account, or come back with this error. It also
+// keeps the Apple sign-ins started and not yet completed, by their state.
 class OAuthScript {
 public:
     struct Next {
         QString account;
         QString error;
+    };
+    struct AppleStart {
+        QString nonce;
+        QString challenge;
+        qint64 expiresMs = 0;
     };
     void set(const QString& provider, Next next) { _next.insert(provider, std::move(next)); }
     std::optional<Next> take(const QString& provider) {
@@ -33,9 +48,28 @@ public:
         _next.erase(found);
         return next;
     }
+    void keepAppleStart(const QString& state, AppleStart start) {
+        _appleStarts.insert(state, std::move(start));
+    }
+    // The start of that state, spent: a state completes once. Expired ones go on the way.
+    std::optional<AppleStart> takeAppleStart(const QString& state, qint64 nowMs) {
+        for (auto it = _appleStarts.begin(); it != _appleStarts.end();) {
+            if (it->expiresMs <= nowMs)
+                it = _appleStarts.erase(it);
+            else
+                ++it;
+        }
+        const auto found = _appleStarts.constFind(state);
+        if (found == _appleStarts.constEnd())
+            return std::nullopt;
+        AppleStart start = *found;
+        _appleStarts.erase(found);
+        return start;
+    }
 
 private:
     QHash<QString, Next> _next;
+    QHash<QString, AppleStart> _appleStarts;
 };
 
 namespace {
@@ -181,6 +215,101 @@ Response scriptProvider(CloudState& state, OAuthScript& script, const Request& r
     return Response::json(Json{{"ok", true}});
 }
 
+// The key the stand-in's Apple signs identity tokens with.
+const QByteArray kAppleIdKey = QByteArrayLiteral("brenvik-standin-apple-id-signing-key-01");
+constexpr qint64 kAppleStartLifetimeMs = 10 * 60 * 1000;
+constexpr qsizetype kLongestIdentityToken = 16 * 1024;
+
+CloudError appleRefused() {
+    return CloudError(400, QStringLiteral("apple_failed"),
+                      QStringLiteral("Apple did not confirm this sign-in. Please start again."));
+}
+
+std::optional<Json> base64UrlJson(const QByteArray& part) {
+    const auto decoded =
+        QByteArray::fromBase64Encoding(part, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals |
+                                                 QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    std::optional<Json> value = platform::parseJson(*decoded);
+    if (!value || !value->is_object())
+        return std::nullopt;
+    return value;
+}
+
+// The claims of an HS256 token signed with the stand-in's key, or none.
+std::optional<Json> verifiedAppleClaims(const QString& token) {
+    if (token.size() > kLongestIdentityToken)
+        return std::nullopt;
+    const QList<QByteArray> parts = token.toLatin1().split('.');
+    if (parts.size() != 3)
+        return std::nullopt;
+    const std::optional<Json> header = base64UrlJson(parts[0]);
+    if (!header || header->value("alg", Json()) != Json("HS256"))
+        return std::nullopt;
+    const QByteArray signature =
+        QMessageAuthenticationCode::hash(parts[0] + '.' + parts[1], kAppleIdKey, QCryptographicHash::Sha256)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    if (signature != parts[2])
+        return std::nullopt;
+    return base64UrlJson(parts[1]);
+}
+
+Response appleStart(CloudState& state, OAuthScript& script, const Request& request) {
+    const Json body = bodyObject(request);
+    // The client's own name for itself ("customer", "business").
+    static const QRegularExpression appForm(QStringLiteral("^[a-z][a-z-]{0,31}$"));
+    if (!appForm.match(optionalText(body, "app").value_or(QString())).hasMatch())
+        throw badRequest(QStringLiteral("\"app\" must be the app's name."), "app");
+    static const QRegularExpression challengeForm(QStringLiteral("^[A-Za-z0-9_-]{43}$"));
+    const QString challenge = optionalText(body, "challenge").value_or(QString());
+    if (!challengeForm.match(challenge).hasMatch())
+        throw badRequest(QStringLiteral("\"challenge\" must be 43 base64url characters."), "challenge");
+    if (const std::optional<QString> type = optionalText(body, "account_type");
+        type && *type != u"consumer" && *type != u"business")
+        throw badRequest(QStringLiteral("\"account_type\" must be \"consumer\" or \"business\"."),
+                         "account_type");
+    const QString nonce = randomToken();
+    const QString appleState = randomToken();
+    script.keepAppleStart(appleState, {nonce, challenge, state.nowMs() + kAppleStartLifetimeMs});
+    return Response::json(
+        Json{{"nonce", platform::toStdString(nonce)}, {"state", platform::toStdString(appleState)}});
+}
+
+Response appleComplete(CloudState& state, OAuthScript& script, const Request& request) {
+    const Json body = bodyObject(request);
+    const QString appleState = optionalText(body, "state").value_or(QString());
+    const QString token = optionalText(body, "identity_token").value_or(QString());
+    if (appleState.isEmpty())
+        throw badRequest(QStringLiteral("\"state\" is required."), "state");
+    if (token.isEmpty())
+        throw badRequest(QStringLiteral("\"identity_token\" is required."), "identity_token");
+    if (optionalText(body, "code").value_or(QString()).isEmpty())
+        throw badRequest(QStringLiteral("\"code\" is required."), "code");
+    (void)optionalText(body, "name");
+    const std::optional<OAuthScript::AppleStart> started = script.takeAppleStart(appleState, state.nowMs());
+    if (!started)
+        throw appleRefused();
+    const std::optional<Json> claims = verifiedAppleClaims(token);
+    if (!claims || claims->value("nonce", Json()) != Json(platform::toStdString(started->nonce)))
+        throw appleRefused();
+    const OAuthScript::Next next =
+        script.take(QStringLiteral("apple"))
+            .value_or(OAuthScript::Next{*defaultPerson(QStringLiteral("apple")), {}});
+    if (!next.error.isEmpty())
+        throw CloudError(400, next.error, QStringLiteral("Apple sign-in was refused."));
+    const std::optional<AccountRecord> person = state.account(next.account);
+    if (!person)
+        throw CloudError(403, QStringLiteral("signups_closed"), QStringLiteral("New accounts are closed."));
+    Json data = Json::object();
+    data["challenge"] = platform::toStdString(started->challenge);
+    data["provider"] = "apple";
+    const IssuedToken code = state.tokens().issue(
+        TokenKind::oauth,
+        {.account = person->id, .lifetimeSeconds = state.lifetimes().link, .data = std::move(data)});
+    return Response::json(Json{{"code", platform::toStdString(code.value)}});
+}
+
 QCoro::Task<Response> ready(Response response) {
     co_return response;
 }
@@ -195,6 +324,10 @@ void addOAuthRoutes(CloudRoutes& routes, CloudState& state, std::shared_ptr<OAut
     CloudState* s = &state;
     routes.add("GET", QStringLiteral("/api/auth/oauth/{provider}/start"),
                [s, script](const Request& request) { return oauthStart(*s, *script, request); });
+    routes.add("POST", QStringLiteral("/api/auth/apple/start"),
+               [s, script](const Request& request) { return appleStart(*s, *script, request); });
+    routes.add("POST", QStringLiteral("/api/auth/apple/complete"),
+               [s, script](const Request& request) { return appleComplete(*s, *script, request); });
 }
 
 void addOAuthControlRoute(platform::http::Router& router, CloudState& state,
