@@ -207,7 +207,10 @@ function(brenvik_discover_tests name)
     # Programs a test starts draw offscreen too (the test mains set their own platform). Each property takes
     # one value: a list's separators do not survive the discovery step's command line, and its items would be
     # read as further property names and values.
-    set(properties TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+    # Tests meet media rooms through their own clients: the installed real-time media helper stays out
+    # unless a test names it (an empty HL_MEDIA_HELPER_DIR turns it off).
+    set(properties TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen
+                   ENVIRONMENT_MODIFICATION HL_MEDIA_HELPER_DIR=set:)
     get_target_property(locks ${name} BRENVIK_TEST_LOCKS)
     if(NOT locks)
         set(locks "")

@@ -8,6 +8,7 @@ set(BRENVIK_PACKAGES
     harlune_core
     harlune_engine
     harlune_apps
+    harlune_voice_agent
     harlune_ui
     harlune
     brenvik_environment

@@ -40,3 +40,12 @@ for folder in "${npm_peers[@]}"; do
     (cd "$folder" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null)
   fi
 done
+
+# The media transport helper the product's media client runs (LiveKit's Node client and its native
+# library), installed the same way into its own folder.
+media_helper="$here/../platform/media/rtc_helper"
+stamp="$media_helper/node_modules/.package-lock.json"
+if [[ ! -f "$stamp" || "$media_helper/package-lock.json" -nt "$stamp" ]]; then
+  echo "deps: npm ci in ${media_helper#"$here/../"}"
+  (cd "$media_helper" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null)
+fi

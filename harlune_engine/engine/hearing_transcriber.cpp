@@ -1,19 +1,12 @@
 #include "harlune_engine/engine/hearing_transcriber.h"
 
+#include "harlune_core/services/speech/hearing_request.h"
 #include "harlune_core/services/speech/speech.h"
 #include "harlune_engine/engine/engine_log.h"
 #include "platform/core/user_error.h"
 
-#include <QCoroNetworkReply>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
-#include <QTimer>
-
-#include <memory>
 
 namespace harlune {
 
@@ -23,30 +16,6 @@ const QStringList kWellHeardLanguages = {QStringLiteral("english"), QStringLiter
                                          QStringLiteral("french"),  QStringLiteral("german"),
                                          QStringLiteral("italian"), QStringLiteral("portuguese"),
                                          QStringLiteral("dutch")};
-
-QHttpPart hearingFormField(const QByteArray& name, const QByteArray& value) {
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArray("form-data; name=\"" + name + "\""));
-    part.setBody(value);
-    return part;
-}
-
-// The audio file as the "file" part, read from disk while it is sent.
-std::optional<QHttpPart> hearingFilePart(const QString& path, QHttpMultiPart* owner) {
-    auto* file = new QFile(path, owner);
-    if (!file->open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // Quotes and line breaks would end the header field early.
-    QString name = QFileInfo(path).fileName();
-    name.remove(u'"').remove(u'\r').remove(u'\n');
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QByteArray("form-data; name=\"file\"; filename=\"") + name.toUtf8() + "\"");
-    part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
-    part.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
-    part.setBodyDevice(file);
-    return part;
-}
 
 QString heardText(const Json& result) {
     return platform::stringOf(result.value("text", Json())).trimmed();
@@ -86,47 +55,23 @@ QCoro::Task<QString> HearingTranscriber::transcribe(QString path) {
 }
 
 QCoro::Task<std::optional<Json>> HearingTranscriber::server(QUrl base, QString path, QString language) const {
-    // A client of its own per request, gone with the request: released on a later turn of the event loop,
-    // never inside its reply's own signal.
-    auto* manager = new QNetworkAccessManager();
-    const std::unique_ptr<QObject, void (*)(QObject*)> release(
-        manager, [](QObject* object) { object->deleteLater(); });
-    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    const std::optional<QHttpPart> file = hearingFilePart(path, form);
-    if (!file) {
-        delete form;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        co_return std::nullopt;
+    QByteArray clip = file.readAll();
+    file.close();
+    HearingLimits limits;
+    limits.startTimeout = _servers.startTimeout;
+    limits.bodyTimeout = _servers.bodyTimeout;
+    const HearingAnswer answer =
+        co_await postClipToHearing(base, std::move(clip), QFileInfo(path).fileName(), language, limits);
+    if (!answer.ok()) {
+        qCDebug(lcEngine) << "Hearing server" << base.toString() << "gave no text:" << answer.status
+                          << answer.detail;
         co_return std::nullopt;
     }
-    form->append(*file);
-    form->append(hearingFormField("response_format", "verbose_json"));
-    form->append(hearingFormField("language", language.toUtf8()));
-    form->append(hearingFormField("temperature", "0"));
-
-    QUrl url = base;
-    url.setPath(QStringLiteral("/inference"));
-    QNetworkReply* reply = manager->post(QNetworkRequest(url), form);
-    form->setParent(reply);
-
-    // The answer must begin within the start limit, and its body then follow within the body limit.
-    auto* limit = new QTimer(reply);
-    limit->setSingleShot(true);
-    QObject::connect(limit, &QTimer::timeout, reply, [reply] { reply->abort(); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, limit,
-                     [limit, body = _servers.bodyTimeout] { limit->start(body); });
-    limit->start(_servers.startTimeout);
-    if (!reply->isFinished())
-        co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200) {
-        qCDebug(lcEngine) << "Hearing server" << base.toString() << "gave no text:" << status
-                          << reply->errorString();
-        co_return std::nullopt;
-    }
-    std::optional<Json> answer = platform::parseJson(reply->readAll());
-    if (!answer || !answer->is_object())
-        co_return std::nullopt;
-    co_return answer;
+    std::optional<Json> json = answer.json;
+    co_return json;
 }
 
 } // namespace harlune

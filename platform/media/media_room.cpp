@@ -1,5 +1,7 @@
 #include "platform/media/media_room.h"
 
+#include "platform/media/rtc_node_media_client.h"
+
 namespace platform {
 
 namespace {
@@ -10,6 +12,10 @@ QString noMediaClient() {
 
 QString notInRoom() {
     return QStringLiteral("not connected to the call’s room");
+}
+
+QString noAudio() {
+    return QStringLiteral("this media client cannot speak into a room");
 }
 
 QString noCamera() {
@@ -95,12 +101,36 @@ QImage MediaRoom::latestFrame(const QString&) const {
     return {};
 }
 
+QCoro::Task<void> MediaRoom::writeAudio(AudioFrame) {
+    throw MediaError(noAudio(), MediaFailure::publish);
+    co_return;
+}
+
+void MediaRoom::clearAudio() {}
+
+int MediaRoom::queuedAudioMs() const {
+    return 0;
+}
+
+void MediaRoom::registerRpcMethod(QString, RpcMethodHandler) {}
+
+QCoro::Task<void> MediaRoom::publishTranscription(MediaTranscription) {
+    throw MediaError(notInRoom());
+    co_return;
+}
+
 std::unique_ptr<MediaRoom> MediaClient::makeRoomWith(MediaRoomOptions) {
     return makeRoom();
 }
 
 std::unique_ptr<MediaClient> makeMediaClient() {
+    if (std::optional<RtcNodePlaces> places = installedRtcNodePlaces())
+        return makeRtcNodeMediaClient(std::move(*places));
     return std::make_unique<MissingMediaClient>();
+}
+
+bool mediaTransportAvailable() {
+    return installedRtcNodePlaces().has_value();
 }
 
 } // namespace platform

@@ -116,6 +116,20 @@ struct MediaTranscription {
     bool operator==(const MediaTranscription&) const = default;
 };
 
+// A piece of mono audio: signed 16-bit little-endian samples.
+struct AudioFrame {
+    QByteArray pcm{};
+    int sampleRate = 16000;
+
+    // Whole milliseconds of sound it holds.
+    int durationMs() const { return sampleRate > 0 ? int(qint64(pcm.size() / 2) * 1000 / sampleRate) : 0; }
+    bool operator==(const AudioFrame&) const = default;
+};
+
+// Answers a remote procedure call made to this side: given the caller's identity and the payload, gives
+// the answer; an exception's message goes back as the call's error.
+using RpcMethodHandler = std::function<QCoro::Task<QString>(QString caller, QString payload)>;
+
 // Capture settings of a microphone track.
 struct MicrophoneOptions {
     bool echoCancellation = true;
@@ -170,6 +184,8 @@ struct MediaRoomHandlers {
     // A participant's attributes changed; `attributes` holds all of them as they are now.
     std::function<void(MediaParticipant participant, QMap<QString, QString> attributes)> attributesChanged{};
     std::function<void(MediaTranscription message)> transcriptionReceived{};
+    // A piece of a remote participant's microphone audio, in the order it was spoken.
+    std::function<void(MediaParticipant from, AudioFrame frame)> audioReceived{};
 };
 
 // One registration of handlers on a room; no handler runs once dispose() has begun.
@@ -220,6 +236,21 @@ public:
     [[nodiscard]] virtual QCoro::Task<CameraPosition> switchCamera();
     // The newest picture of a track, this side's or a remote one; null before the first.
     virtual QImage latestFrame(const QString& trackSid) const;
+
+    // This side's spoken audio, for programs that speak into a room rather than from a microphone. The
+    // first frame publishes the audio track. Frames are played out in real time from a queue; writing
+    // completes once the queue holds at most `audioLeadMs()` of audio not yet played, so a writer that
+    // awaits each write keeps pace with real time. MediaError when not connected or without audio.
+    [[nodiscard]] virtual QCoro::Task<void> writeAudio(AudioFrame frame);
+    // Drops the queued audio that has not been played yet (the track stays published).
+    virtual void clearAudio();
+    // Milliseconds of written audio not yet played.
+    virtual int queuedAudioMs() const;
+    static constexpr int audioLeadMs() { return 100; }
+    // Answers calls of `method` made to this side by other participants, from now on.
+    virtual void registerRpcMethod(QString method, RpcMethodHandler handler);
+    // Sends a segment of the room's transcription (the whole text of the segment so far) to everybody.
+    [[nodiscard]] virtual QCoro::Task<void> publishTranscription(MediaTranscription message);
 };
 
 // The platform's real-time media client: makes room clients and microphone tracks.
@@ -237,5 +268,9 @@ public:
 // This platform's media client. Without one built in, rooms fail to connect with a MediaError of the
 // connect kind that says so.
 std::unique_ptr<MediaClient> makeMediaClient();
+
+// Whether makeMediaClient() gives a client that can really join rooms (Node.js and the installed media
+// transport helper are there).
+bool mediaTransportAvailable();
 
 } // namespace platform

@@ -4,9 +4,12 @@
 #include "platform/async/wakeup.h"
 #include "platform/async/with_timeout.h"
 #include "platform/json/json.h"
+#include "platform/testing/standin_room_audio.h"
+#include "platform/testing/standin_room_wire.h"
 
 #include <QBuffer>
 #include <QDebug>
+#include <QPointer>
 #include <QUrlQuery>
 #include <QWebSocket>
 
@@ -17,6 +20,12 @@
 namespace platform::testing {
 
 namespace {
+
+using standin_wire::attributesOf;
+using standin_wire::MethodOutcome;
+using standin_wire::participantOf;
+using standin_wire::runRegisteredMethod;
+using standin_wire::trackOf;
 
 const QString kNotInRoom = QStringLiteral("not connected to the room");
 const QString kNoCameraTrack = QStringLiteral("there is no camera track to switch");
@@ -43,48 +52,8 @@ struct Listening {
     bool active = true;
 };
 
-ParticipantKind kindOf(const Json& participant) {
-    const QString kind = stringOf(participant.value("kind", Json()));
-    if (kind == u"agent")
-        return ParticipantKind::agent;
-    return kind == u"sip" ? ParticipantKind::sip : ParticipantKind::other;
-}
-
-// The stand-in sends every published track to every participant, so each one is subscribed.
-MediaTrackPublication trackOf(const Json& track) {
-    MediaTrackPublication out;
-    out.sid = stringOf(track.value("sid", Json()));
-    out.subscribed = true;
-    out.kind =
-        stringOf(track.value("kind", Json())) == u"audio" ? MediaTrackKind::audio : MediaTrackKind::video;
-    out.muted = track.value("muted", false);
-    const int width = track.value("width", 0);
-    const int height = track.value("height", 0);
-    if (width > 0 && height > 0)
-        out.dimensions = QSize(width, height);
-    return out;
-}
-
-MediaParticipant participantOf(const Json& participant) {
-    MediaParticipant out;
-    out.identity = stringOf(participant.value("identity", Json()));
-    out.kind = kindOf(participant);
-    for (const Json& track : participant.value("tracks", Json::array()))
-        out.videoTracks.append(trackOf(track));
-    return out;
-}
-
 QString positionName(CameraPosition position) {
     return position == CameraPosition::front ? QStringLiteral("front") : QStringLiteral("back");
-}
-
-QMap<QString, QString> attributesOf(const Json& value) {
-    QMap<QString, QString> out;
-    if (!value.is_object())
-        return out;
-    for (auto it = value.begin(); it != value.end(); ++it)
-        out.insert(toQString(it.key()), stringOf(it.value()));
-    return out;
 }
 
 // The socket and what the room told it, shared with the operations under way so that they may outlive
@@ -94,7 +63,8 @@ public:
     enum class Phase { idle, connecting, connected, closed };
 
     explicit Link(StandinMediaOptions given)
-        : options(given) {}
+        : options(given)
+        , playout([this](const QByteArray& pcm, int sampleRate) { sendAudio(pcm, sampleRate); }) {}
     ~Link() override { dispose(); }
 
     void open(const QString& url, const QString& token) {
@@ -166,6 +136,7 @@ public:
             socket->close();
         failWaiting(QStringLiteral("the client left the room"));
         dropCamera();
+        dropAudio();
         joined.wake();
     }
 
@@ -189,6 +160,7 @@ public:
         remote.clear();
         failWaiting(QStringLiteral("the room client was disposed"));
         dropCamera();
+        dropAudio();
         joined.wake();
         closed.wake();
     }
@@ -216,6 +188,23 @@ public:
         cameraTrack.reset();
     }
 
+    // Queues `frame` for playout, publishing the audio track first the first time.
+    void speak(const AudioFrame& frame) {
+        if (!audioPublished) {
+            // Sent before the first piece, so the room knows the track before its audio; the reply (the
+            // track's sid) is not needed.
+            send(Json{{"type", "publishTrack"}, {"kind", "audio"}});
+            audioPublished = true;
+        }
+        playout.append(frame);
+    }
+
+    // The audio track ends with the connection; writers still waiting finish.
+    void dropAudio() {
+        playout.clear();
+        audioPublished = false;
+    }
+
     StandinMediaOptions options;
     std::unique_ptr<QWebSocket> socket;
     Phase phase = Phase::idle;
@@ -230,6 +219,12 @@ public:
     std::optional<LocalCameraTrack> cameraTrack;
     // The newest picture of every track, this side's camera included.
     QMap<QString, QImage> frames;
+    // This side's identity in the room, as the room said when it let this side in.
+    QString ownIdentity;
+    StandinAudioPlayout playout;
+    bool audioPublished = false;
+    // Methods other participants may call on this side.
+    QMap<QString, RpcMethodHandler> methods;
 
 private:
     void onFrame(const QString& text) {
@@ -252,6 +247,7 @@ private:
             remote.clear();
             for (const Json& participant : frame.value("participants", Json::array()))
                 remote.append(participantOf(participant));
+            ownIdentity = stringOf(frame.value("participant", Json::object()).value("identity", Json()));
             phase = Phase::connected;
             joined.wake();
         } else if (type == u"reply") {
@@ -325,18 +321,71 @@ private:
                 if (handlers.transcriptionReceived)
                     handlers.transcriptionReceived(message);
             });
+        } else if (type == u"audio") {
+            onRemoteAudio(frame);
         } else if (type == u"rpcRequest") {
-            // The room seam registers no methods, so every call to this side is unsupported.
-            socket->sendTextMessage(dumpJsonQ(Json{{"type", "rpcAnswer"},
-                                                   {"call", frame.value("call", Json())},
-                                                   {"error", "Method not supported at destination"}}));
+            onCall(frame);
         }
+    }
+
+    void onRemoteAudio(const Json& frame) {
+        AudioFrame piece;
+        piece.pcm = QByteArray::fromBase64(stringOf(frame.value("pcm", Json())).toLatin1());
+        piece.sampleRate = frame.value("rate", 16000);
+        const QString from = stringOf(frame.value("from", Json()));
+        const MediaParticipant speaker = findRemote(from).value_or(MediaParticipant{.identity = from});
+        tell([speaker, piece](const MediaRoomHandlers& handlers) {
+            if (handlers.audioReceived)
+                handlers.audioReceived(speaker, piece);
+        });
+    }
+
+    // A call of one of this side's methods: the registered handler answers it on a later turn of the event
+    // loop; unregistered methods are refused at once.
+    void onCall(const Json& frame) {
+        const Json call = frame.value("call", Json());
+        const auto found = methods.constFind(stringOf(frame.value("method", Json())));
+        if (found == methods.constEnd()) {
+            socket->sendTextMessage(dumpJsonQ(Json{
+                {"type", "rpcAnswer"}, {"call", call}, {"error", "Method not supported at destination"}}));
+            return;
+        }
+        const RpcMethodHandler handler = found.value();
+        const QString caller = stringOf(frame.value("caller", Json()));
+        const QString payload = stringOf(frame.value("payload", Json()));
+        const QPointer<QWebSocket> asked = socket.get();
+        QMetaObject::invokeMethod(
+            this,
+            [this, handler, caller, payload, call, asked] {
+                auto answering = runRegisteredMethod(handler, caller, payload);
+                QCoro::connect(std::move(answering), this, [this, call, asked](const MethodOutcome& outcome) {
+                    // Only on the connection the call came by.
+                    if (disposed || !asked || asked != socket.get() || phase != Phase::connected)
+                        return;
+                    Json answer{{"type", "rpcAnswer"}, {"call", call}};
+                    if (outcome.error)
+                        answer["error"] = toStdString(*outcome.error);
+                    else
+                        answer["answer"] = toStdString(outcome.answer);
+                    asked->sendTextMessage(dumpJsonQ(answer));
+                });
+            },
+            Qt::QueuedConnection);
+    }
+
+    void sendAudio(const QByteArray& pcm, int sampleRate) {
+        if (phase != Phase::connected || !socket)
+            return;
+        socket->sendTextMessage(
+            dumpJsonQ(Json{{"type", "audio"}, {"pcm", pcm.toBase64().toStdString()}, {"rate", sampleRate}}));
     }
 
     void onTrack(const QString& type, const Json& frame) {
         const QString identity =
             stringOf(frame.value("participant", Json::object()).value("identity", Json()));
         const MediaTrackPublication track = trackOf(frame.value("track", Json::object()));
+        if (track.kind != MediaTrackKind::video)
+            return; // audio comes as audioReceived events
         MediaParticipant* participant = nullptr;
         for (MediaParticipant& present : remote) {
             if (present.identity == identity)
@@ -421,6 +470,7 @@ private:
         phase = Phase::closed;
         remote.clear();
         dropCamera();
+        dropAudio();
         if (was == Phase::connecting) {
             if (failure.isEmpty() && socket)
                 failure = socket->errorString();
@@ -706,6 +756,44 @@ public:
     }
 
     QImage latestFrame(const QString& trackSid) const override { return _link->frames.value(trackSid); }
+
+    QCoro::Task<void> writeAudio(AudioFrame frame) override {
+        auto link = _link;
+        if (!isConnected())
+            throw MediaError(kNotInRoom, MediaFailure::publish);
+        if (frame.sampleRate <= 0 || frame.pcm.size() % 2 != 0)
+            throw MediaError(
+                QStringLiteral("audio frames need a positive sample rate and whole 16-bit samples"));
+        link->speak(frame);
+        auto wake = std::make_shared<Wakeup>();
+        link->playout.addWaiter(wake);
+        while (link->playout.queuedMs() > audioLeadMs())
+            co_await wake->wait();
+        link->playout.removeWaiter(wake);
+    }
+    void clearAudio() override { _link->playout.clear(); }
+    int queuedAudioMs() const override { return _link->playout.queuedMs(); }
+
+    void registerRpcMethod(QString method, RpcMethodHandler handler) override {
+        if (handler)
+            _link->methods.insert(method, std::move(handler));
+        else
+            _link->methods.remove(method);
+    }
+
+    QCoro::Task<void> publishTranscription(MediaTranscription message) override {
+        auto link = _link;
+        const QString speaking =
+            message.participantIdentity.isEmpty() ? link->ownIdentity : message.participantIdentity;
+        Json frame{{"type", "transcription"},
+                   {"segmentId", toStdString(message.segmentId)},
+                   {"speaker", message.speaker == TranscriptSpeaker::agent ? "agent" : "person"},
+                   {"participant", toStdString(speaking)},
+                   {"text", toStdString(message.text)},
+                   {"final", message.final}};
+        auto sent = request(link, std::move(frame), link->options.requestTimeout);
+        co_await std::move(sent);
+    }
 
 private:
     std::shared_ptr<Link> _link;

@@ -24,8 +24,12 @@ struct StandinMediaOptions {
 // "<url>/rtc?access_token=<token>" over WebSocket, every request waits for the room's acknowledgement,
 // and room events reach the listeners on a later turn of the event loop. Microphone tracks capture
 // nothing. A published camera sends its pictures to the room as small JPEG frames, and the others'
-// frames are kept as their tracks' latest pictures. Calls to this side's participant are answered
-// "Method not supported at destination", since the room seam registers no methods.
+// frames are kept as their tracks' latest pictures. writeAudio() publishes an audio track and plays the
+// frames out in real time, 20 ms pieces sent to the room as their time comes (an elapsed clock, so the
+// pace does not drift); the others' audio arrives as audioReceived events in order. Remote audio tracks
+// are not listed among a participant's videoTracks. Calls of methods registered with registerRpcMethod()
+// are answered by their handlers; other calls to this side get "Method not supported at destination".
+// publishTranscription() goes to the others as a transcription message.
 std::shared_ptr<MediaClient> makeStandinMediaClient(StandinMediaOptions options = {});
 
 } // namespace platform::testing

@@ -1,5 +1,5 @@
 #include "harlune_apps/scenarios/bench_engine.h"
-#include "harlune_apps/scenarios/tests/bench_fixture.h"
+#include "harlune_apps/testing/bench_fixture.h"
 
 #include "harlune_core/services/auth/auth_service.h"
 #include "harlune_engine/engine/agent_chooser.h"

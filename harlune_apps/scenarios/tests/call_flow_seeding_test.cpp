@@ -1,4 +1,4 @@
-#include "harlune_apps/scenarios/tests/bench_fixture.h"
+#include "harlune_apps/testing/bench_fixture.h"
 
 #include "harlune_apps/scenarios/scenario_runner.h"
 #include "harlune_apps/scenarios/test_businesses.h"

@@ -1,6 +1,6 @@
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/scenarios/scenario_runner.h"
-#include "harlune_apps/scenarios/tests/bench_fixture.h"
+#include "harlune_apps/testing/bench_fixture.h"
 #include "platform/core/user_error.h"
 #include "platform/json/json_fields.h"
 

@@ -1,5 +1,5 @@
 #include "harlune_apps/scenarios/desk_test_call.h"
-#include "harlune_apps/scenarios/tests/bench_fixture.h"
+#include "harlune_apps/testing/bench_fixture.h"
 
 #include "harlune_engine/engine/agent_chooser.h"
 #include "harlune_engine/engine/agents.h"

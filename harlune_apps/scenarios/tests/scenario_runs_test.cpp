@@ -1,6 +1,6 @@
 #include "harlune_apps/scenarios/scenario_runs.h"
 
-#include "harlune_apps/scenarios/tests/bench_fixture.h"
+#include "harlune_apps/testing/bench_fixture.h"
 #include "harlune_engine/engine/ai_sources.h"
 #include "platform/async/clock_timers.h"
 #include "platform/core/user_error.h"

@@ -1,5 +1,5 @@
 #include "harlune_apps/scenarios/scenario_runner.h"
-#include "harlune_apps/scenarios/tests/bench_fixture.h"
+#include "harlune_apps/testing/bench_fixture.h"
 #include "harlune_engine/engine/agent_chooser.h"
 #include "harlune_engine/engine/live_calls.h"
 #include "harlune_engine/testing/model_peer.h"

@@ -1,5 +1,5 @@
 #include "harlune_apps/scenarios/scenario_runner.h"
-#include "harlune_apps/scenarios/tests/bench_fixture.h"
+#include "harlune_apps/testing/bench_fixture.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 

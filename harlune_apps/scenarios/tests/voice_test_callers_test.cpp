@@ -1,5 +1,5 @@
-#include "harlune_apps/scenarios/tests/bench_fixture.h"
 #include "harlune_apps/scenarios/voice_test_callers.h"
+#include "harlune_apps/testing/bench_fixture.h"
 
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_model/models/catalog.h"

@@ -1,6 +1,6 @@
 #include "harlune_core/services/speech/speech_endpointer.h"
 
-#include <QtEndian>
+#include "harlune_core/services/speech/speech_level.h"
 
 #include <algorithm>
 
@@ -10,19 +10,14 @@ namespace {
 
 // Whether the chunk's level is below the speech threshold. Compared as sums of squares in integers, so a
 // level of exactly the threshold counts as speech with no rounding in the way.
-bool quiet(const QByteArray& chunk, qsizetype samples) {
-    if (samples == 0)
+bool quiet(const QByteArray& chunk) {
+    const SpeechEnergy energy = speechEnergy(chunk);
+    if (energy.samples == 0)
         return true;
-    const char* data = chunk.constData();
-    quint64 squares = 0;
-    for (qsizetype i = 0; i < samples; ++i) {
-        const qint64 sample = qFromLittleEndian<qint16>(data + 2 * i);
-        squares += quint64(sample * sample);
-    }
     // level >= 0.02  <=>  squares / samples / 32768^2 >= 0.0004  <=>  squares * 2500 >= samples * 32768^2
     constexpr quint64 fullScale = 32768ull * 32768ull;
-    return static_cast<unsigned __int128>(squares) * 2500 <
-           static_cast<unsigned __int128>(samples) * fullScale;
+    return static_cast<unsigned __int128>(energy.squares) * 2500 <
+           static_cast<unsigned __int128>(energy.samples) * fullScale;
 }
 
 // Appends with the buffer at least doubling when it must grow: a recording arrives in many small chunks,
@@ -43,7 +38,7 @@ bool SpeechEndpointer::add(const QByteArray& chunk) {
         return _done;
     const qsizetype samples = chunk.size() / 2;
     _heardMs += int(samples * 1000 / 16000);
-    const bool isQuiet = quiet(chunk, samples);
+    const bool isQuiet = quiet(chunk);
     if (_started) {
         appendGrowing(_collected, chunk);
         _silenceMs = isQuiet ? _silenceMs + int(samples * 1000 / 16000) : 0;

@@ -1,5 +1,6 @@
 #include "harlune_core/services/speech/speech.h"
 
+#include "harlune_core/services/speech/piper_run.h"
 #include "harlune_core/services/speech/tool_run.h"
 
 #include <QDateTime>
@@ -94,9 +95,8 @@ QCoro::Task<bool> Speech::piperClip(QString text, QString voicePath, QString tar
         const std::optional<QString> piper = co_await locateTool(QStringLiteral("piper"), _tools.locations);
         if (!piper)
             co_return false;
-        const QStringList arguments = {QStringLiteral("-m"), voicePath, QStringLiteral("-f"), target};
-        const ToolRun run =
-            co_await runTool(toolCommand(*piper, arguments), text.toUtf8() + '\n', timeout, 64 * 1024);
+        const QString program = *piper;
+        const ToolRun run = co_await runPiper(program, text, voicePath, target, timeout);
         co_return run.succeeded() && holdsSound(target);
     } catch (const std::exception&) {
         co_return false;

@@ -27,6 +27,7 @@ InstallSetup VoiceEngine::installSetup() {
     setup.tempDir = _tempDir;
     setup.pythonPath = pythonPath();
     setup.agentScript = agentScript();
+    setup.agentProgram = agentProgram();
     setup.ensureNaturalVoice = [self = QPointer<VoiceEngine>(this)] { return naturalVoice(self); };
     return setup;
 }

@@ -21,7 +21,7 @@ Json videoGrant(const TokenGrants& grants) {
     video["roomJoin"] = !grants.room.isEmpty();
     video["roomCreate"] = grants.sipAdmin;
     video["roomAdmin"] = grants.sipAdmin;
-    if (grants.sipAdmin)
+    if (grants.sipAdmin || grants.roomList)
         video["roomList"] = true;
     video["canPublish"] = grants.canPublish;
     video["canSubscribe"] = true;
@@ -30,6 +30,8 @@ Json videoGrant(const TokenGrants& grants) {
         video["hidden"] = true;
     if (grants.canUpdateOwnMetadata)
         video["canUpdateOwnMetadata"] = true;
+    if (grants.agent)
+        video["agent"] = true;
     return video;
 }
 
@@ -37,12 +39,17 @@ Json videoGrant(const TokenGrants& grants) {
 
 QString mediaToken(const QString& apiSecret, const QString& identity, const TokenGrants& grants,
                    qint64 nowSeconds) {
+    return mediaToken(QString::fromLatin1(kMediaApiKey), apiSecret, identity, grants, nowSeconds);
+}
+
+QString mediaToken(const QString& apiKey, const QString& apiSecret, const QString& identity,
+                   const TokenGrants& grants, qint64 nowSeconds) {
     Json header = Json::object();
     header["alg"] = "HS256";
     header["typ"] = "JWT";
 
     Json claims = Json::object();
-    claims["iss"] = kMediaApiKey;
+    claims["iss"] = platform::toStdString(apiKey);
     claims["sub"] = platform::toStdString(identity);
     claims["name"] = platform::toStdString(grants.name.value_or(identity));
     claims["nbf"] = nowSeconds - 10;
@@ -50,6 +57,8 @@ QString mediaToken(const QString& apiSecret, const QString& identity, const Toke
     claims["video"] = videoGrant(grants);
     if (grants.sipAdmin)
         claims["sip"] = Json{{"admin", true}, {"call", true}};
+    if (grants.agent)
+        claims["kind"] = "agent";
 
     const QByteArray signedPart = jsonPart(header) + '.' + jsonPart(claims);
     const QByteArray signature =

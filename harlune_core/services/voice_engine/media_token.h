@@ -19,6 +19,10 @@ struct TokenGrants {
     bool hidden = false;
     // Rights over the media server's SIP and room services.
     bool sipAdmin = false;
+    // May list the server's rooms (room services only).
+    bool roomList = false;
+    // Joins as an agent, which the others see as the assistant.
+    bool agent = false;
     std::chrono::seconds ttl{7200};
 };
 
@@ -29,5 +33,8 @@ inline constexpr char kMediaApiKey[] = "harlune";
 // since 1970) so a server whose clock runs a little behind accepts it at once.
 QString mediaToken(const QString& apiSecret, const QString& identity, const TokenGrants& grants,
                    qint64 nowSeconds);
+// The same, signed for the API key `apiKey`.
+QString mediaToken(const QString& apiKey, const QString& apiSecret, const QString& identity,
+                   const TokenGrants& grants, qint64 nowSeconds);
 
 } // namespace harlune

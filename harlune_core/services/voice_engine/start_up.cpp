@@ -205,6 +205,8 @@ QMap<QString, QString> VoiceEngine::agentEnvironment() {
         {"HL_KOKORO_DIR", data.filePath(QStringLiteral("models/kokoro"))},
         {"HL_RECORDINGS_DIR", data.filePath(QStringLiteral("recordings"))},
     };
+    if (const QString program = agentProgram(); !program.isEmpty())
+        env.insert(QStringLiteral("HL_AGENT_PROGRAM"), program);
     if (state(EnginePart::accurate) == PartState::running)
         env.insert(QStringLiteral("HL_WHISPER_ACCURATE_URL"),
                    QStringLiteral("http://127.0.0.1:%1").arg(_hearingPorts.accurate));

@@ -4,6 +4,7 @@
 #include "platform/async/start_guarded.h"
 #include "platform/process/child_process.h"
 
+#include <QCoreApplication>
 #include <QCoroTimer>
 #include <QDateTime>
 #include <QDir>
@@ -95,6 +96,14 @@ QString VoiceEngine::logFile() const {
 
 QString VoiceEngine::agentScript() const {
     return QDir(_dataDir).filePath(QStringLiteral("engine/harlune_voice.py"));
+}
+
+QString VoiceEngine::agentProgram() const {
+    if (_agentProgram)
+        return *_agentProgram;
+    const QString beside =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("harlune-voice-agent"));
+    return QFileInfo(beside).isExecutable() ? beside : QString();
 }
 
 QString VoiceEngine::pythonPath() const {

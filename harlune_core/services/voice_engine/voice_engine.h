@@ -109,6 +109,10 @@ public:
     void setSleep(Sleep sleep) { _sleep = std::move(sleep); }
     void setStopGrace(std::chrono::milliseconds grace) { _stopGrace = grace; }
     void setPkillProgram(QString program) { _pkill = std::move(program); }
+    // The voice agent program the agent's launcher script runs (HL_AGENT_PROGRAM); by default the one
+    // shipped beside the application, else the launcher looks for it on the PATH.
+    void setAgentProgram(QString program) { _agentProgram = std::move(program); }
+    QString agentProgram() const;
     // Where programs are looked for (the usual install folders), the home folder (HOME), the certificate
     // maker ("/usr/bin/openssl"), the public STUN server's host, and the network interface list.
     void setToolSearch(platform::ToolSearch search) {
@@ -289,6 +293,7 @@ private:
     Sleep _sleep;
     std::chrono::milliseconds _stopGrace{5000};
     QString _pkill = QStringLiteral("pkill");
+    std::optional<QString> _agentProgram;
     platform::ToolSearch _toolSearch = platform::defaultToolSearch();
     QString _home = qEnvironmentVariable("HOME");
     QString _openssl = QStringLiteral("/usr/bin/openssl");

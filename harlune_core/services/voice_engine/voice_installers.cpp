@@ -35,6 +35,8 @@ QCoro::Task<void> runEngineStep(InstallSetup setup, QStringList list) {
     command.program = list.first();
     command.arguments = list.mid(1);
     command.workingDirectory = QDir(setup.dataDir).filePath(QStringLiteral("engine"));
+    if (!setup.agentProgram.isEmpty())
+        command.environment.insert(QStringLiteral("HL_AGENT_PROGRAM"), setup.agentProgram);
     if (!co_await runInstallStep(std::move(command), setup.logLine))
         throw VoiceInstallError(QStringLiteral("Install step failed: ") + list.mid(0, 3).join(u' '));
 }

@@ -20,6 +20,8 @@ struct InstallSetup {
     // The agent's interpreter in its environment and the agent script.
     QString pythonPath;
     QString agentScript;
+    // The agent program the script runs (HL_AGENT_PROGRAM); empty: the script looks on the PATH.
+    QString agentProgram;
     // Fetches the natural voice's files; its error ends the engine install.
     std::function<QCoro::Task<void>()> ensureNaturalVoice;
     // Where the SIP service is built.

@@ -23,9 +23,9 @@
 #include "tools/standins/cloud/rpc/rpc_switches.h"
 #include "tools/standins/cloud/standin_router.h"
 #include "tools/standins/cloud/state_control.h"
-#include "tools/standins/cloud/termination.h"
 
 #include "platform/http/http_server.h"
+#include "platform/process/termination_signal.h"
 
 #ifdef CLOUD_STANDIN_ENGINE
 #include "tools/standins/cloud/rpc/engine_host.h"
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         if (tls)
             std::printf("tls listening on 127.0.0.1:%u\n", unsigned(tls->port()));
         std::fflush(stdout);
-        cloud_standin::quitOnTermination(app);
+        platform::onTermination(&app, [] { QCoreApplication::quit(); });
         const int code = app.exec();
 #ifdef CLOUD_STANDIN_ENGINE
         if (engine)

@@ -1,6 +1,8 @@
 // A loopback media room for tests: participants join rooms over WebSocket with access tokens signed by one
 // of the given API keys, see each other's attributes, data and microphone state, call each other (RPC)
-// and receive transcriptions; a scripted agent is moved through the control route on the same port.
+// and receive transcriptions, speak audio to each other; a scripted agent and scripted callers (which say
+// audio into the room) are moved through the control route on the same port, which also lists rooms the
+// way the media server's room service does.
 //
 //     media_room_standin --port 0 --key harlune=secret [--key name=secret ...] [--config livekit.yaml]
 //
@@ -8,6 +10,7 @@
 
 #include "platform/http/http_server.h"
 #include "tools/standins/livekit/standin_config.h"
+#include "tools/standins/media_room/room_clock.h"
 #include "tools/standins/media_room/room_routes.h"
 #include "tools/standins/media_room/room_server.h"
 
@@ -56,6 +59,8 @@ bool readKeys(const QStringList& arguments, QMap<QString, QString>& keys) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Starts the one clock every audio time is measured on.
+    standin::standinClockMs();
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const qsizetype portAt = arguments.indexOf(QStringLiteral("--port"));
@@ -74,6 +79,7 @@ int main(int argc, char** argv) {
     platform::http::Router router;
     standin::addJoinRoute(router, server, keys);
     standin::addControlRoutes(router, server, keys);
+    standin::addRoomServiceRoutes(router, server, keys);
     platform::http::ServerLimits limits;
     limits.idleTimeout = std::chrono::minutes(1);
     platform::http::HttpServer http(std::move(router), limits);

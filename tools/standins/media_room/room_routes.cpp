@@ -2,6 +2,7 @@
 
 #include "platform/http/http_error.h"
 #include "tools/standins/livekit/access_token.h"
+#include "tools/standins/livekit/twirp.h"
 
 #include <QWebSocket>
 
@@ -27,7 +28,7 @@ std::optional<Json> joinClaims(const Request& request, const QMap<QString, QStri
     return claims;
 }
 
-QString textField(const Json& body, const char* key) {
+QString moveText(const Json& body, const char* key) {
     const Json value = body.value(key, Json());
     if (!value.is_null() && !value.is_string())
         throw std::invalid_argument(std::string(key) + " must be a text");
@@ -39,14 +40,14 @@ QMap<QString, QString> attributesField(const Json& body) {
 }
 
 AgentAnswer answerField(const Json& body) {
-    const QString mode = textField(body, "mode");
+    const QString mode = moveText(body, "mode");
     AgentAnswer answer;
     if (mode == u"answer") {
         answer.mode = AgentAnswer::Mode::answer;
-        answer.text = textField(body, "answer");
+        answer.text = moveText(body, "answer");
     } else if (mode == u"fail") {
         answer.mode = AgentAnswer::Mode::fail;
-        answer.text = textField(body, "message");
+        answer.text = moveText(body, "message");
     } else if (mode == u"never") {
         answer.mode = AgentAnswer::Mode::never;
     } else {
@@ -55,29 +56,39 @@ AgentAnswer answerField(const Json& body) {
     return answer;
 }
 
-// One move; throws std::invalid_argument (400) or HttpError.
-void control(RoomServer& server, const Json& body) {
+// One move and its answer; throws std::invalid_argument (400) or HttpError.
+Json control(RoomServer& server, const Json& body) {
     if (!body.is_object())
         throw std::invalid_argument("the body must be a JSON object");
-    const QString action = textField(body, "action");
-    const QString roomName = textField(body, "room");
+    const QString action = moveText(body, "action");
+    const QString roomName = moveText(body, "room");
     if (roomName.isEmpty())
         throw std::invalid_argument("room is missing");
     if (action == u"addAgent") {
-        const QString identity = textField(body, "identity");
+        const QString identity = moveText(body, "identity");
         server.addAgent(*server.openRoom(roomName), identity.isEmpty() ? QStringLiteral("agent-1") : identity,
-                        textField(body, "name"), attributesField(body));
-        return;
+                        moveText(body, "name"), attributesField(body));
+        return Json{{"ok", true}};
+    }
+    if (action == u"addCaller") {
+        const QString identity = moveText(body, "identity");
+        const QString kind = moveText(body, "kind");
+        server.addCaller(*server.openRoom(roomName),
+                         identity.isEmpty() ? QStringLiteral("caller-1") : identity, moveText(body, "name"),
+                         kind.isEmpty() ? QStringLiteral("sip") : kind, attributesField(body));
+        return Json{{"ok", true}};
     }
     const std::shared_ptr<Room> room = server.findOpen(roomName);
     if (!room)
         throw platform::http::HttpError(404, QStringLiteral("No open room \"%1\".").arg(roomName));
-    if (action == u"setAttributes" || action == u"leave") {
-        const QString identity = textField(body, "identity");
+    if (action == u"setAttributes" || action == u"leave" || action == u"say") {
+        const QString identity = moveText(body, "identity");
         const auto participant = room->present(identity);
         if (!participant)
             throw platform::http::HttpError(
                 404, QStringLiteral("No participant \"%1\" in the room.").arg(identity));
+        if (action == u"say")
+            return server.say(*participant, body);
         if (action == u"leave")
             server.remove(*room, participant);
         else
@@ -89,12 +100,13 @@ void control(RoomServer& server, const Json& body) {
     } else if (action == u"close") {
         server.close(*room);
     } else if (action == u"rpcAnswer") {
-        QString method = textField(body, "method");
+        QString method = moveText(body, "method");
         room->agentAnswers.insert(method.isEmpty() ? QStringLiteral("hl.interrupt") : method,
                                   answerField(body));
     } else {
         throw std::invalid_argument("unknown action");
     }
+    return Json{{"ok", true}};
 }
 
 } // namespace
@@ -131,15 +143,16 @@ void addControlRoutes(platform::http::Router& router, std::shared_ptr<RoomServer
     router.post(
         QStringLiteral("/control"),
         [server](Request request) -> QCoro::Task<Response> {
+            Json answer;
             try {
-                control(*server, request.json());
+                answer = control(*server, request.json());
             } catch (const platform::http::HttpError& error) {
                 co_return Response::json(Json{{"error", platform::toStdString(error.message())}},
                                          error.status());
             } catch (const std::exception& error) {
                 co_return Response::json(Json{{"error", error.what()}}, 400);
             }
-            co_return Response::json(Json{{"ok", true}});
+            co_return Response::json(answer);
         },
         big);
     router.post(QStringLiteral("/control/keys"), [keys](Request request) -> QCoro::Task<Response> {
@@ -154,6 +167,42 @@ void addControlRoutes(platform::http::Router& router, std::shared_ptr<RoomServer
     });
     router.get(QStringLiteral("/control/rooms"),
                [server](Request) -> QCoro::Task<Response> { co_return Response::json(server->report()); });
+    router.get(QStringLiteral("/control/audio"), [server](Request request) -> QCoro::Task<Response> {
+        const QString room = request.queryValue(QStringLiteral("room"));
+        const QString identity = request.queryValue(QStringLiteral("identity"));
+        QByteArray wav = server->audioWav(room, identity);
+        if (wav.isEmpty())
+            co_return Response::json(
+                Json{{"error", platform::toStdString(
+                                   QStringLiteral("\"%1\" sent no audio in \"%2\".").arg(identity, room))}},
+                404);
+        co_return Response(200, std::move(wav), "audio/wav");
+    });
+}
+
+void addRoomServiceRoutes(platform::http::Router& router, std::shared_ptr<RoomServer> server, ApiKeys keys) {
+    router.post(QStringLiteral("/twirp/livekit.RoomService/ListRooms"),
+                [server, keys](Request request) -> QCoro::Task<Response> {
+                    try {
+                        const std::optional<Json> claims =
+                            verifiedClaims(bearerToken(request.header("Authorization")), *keys);
+                        if (!claims)
+                            throw TwirpError("unauthenticated",
+                                             "invalid token: not signed by a known key, or expired");
+                        const Json video = claims->value("video", Json());
+                        if (!video.is_object() || video.value("roomList", Json()) != true)
+                            throw TwirpError("permission_denied", "permissions denied");
+                        const std::optional<Json> body = request.body().trimmed().isEmpty()
+                                                             ? Json::object()
+                                                             : platform::parseJson(request.body());
+                        if (!body || !body->is_object())
+                            throw TwirpError("malformed", "the body is not a JSON object");
+                        const QStringList names = textListField(protoNames(*body), "names");
+                        co_return Response::json(Json{{"rooms", server->listRooms(names)}});
+                    } catch (const TwirpError& error) {
+                        co_return error.response();
+                    }
+                });
 }
 
 } // namespace standin

@@ -1,5 +1,9 @@
 #include "tools/standins/media_room/room_server.h"
 
+#include "tools/standins/media_room/room_clock.h"
+#include "tools/standins/media_room/scripted_voice.h"
+
+#include <QDateTime>
 #include <QWebSocket>
 
 #include <chrono>
@@ -15,6 +19,10 @@ QString kindOf(const QString& identity, const Json& claims) {
     const QString kind = platform::stringOf(claims.value("kind", Json()));
     if (kind == u"agent" || kind == u"sip")
         return kind;
+    // The media server's agent grant marks an agent's token as well.
+    const Json video = claims.value("video", Json());
+    if (video.is_object() && video.value("agent", Json()) == true)
+        return QStringLiteral("agent");
     return identity.startsWith(u"sip") ? QStringLiteral("sip") : QStringLiteral("standard");
 }
 
@@ -59,7 +67,7 @@ std::shared_ptr<RoomParticipant> Room::present(const QString& identity) const {
 
 Json trackJson(const RoomTrack& track) {
     return Json{{"sid", platform::toStdString(track.sid)},
-                {"kind", "video"},
+                {"kind", platform::toStdString(track.kind)},
                 {"width", track.width},
                 {"height", track.height},
                 {"muted", track.muted}};
@@ -116,6 +124,8 @@ std::shared_ptr<Room> RoomServer::openRoom(const QString& name) {
         return room;
     auto room = std::make_shared<Room>();
     room->name = name;
+    room->sid = QStringLiteral("RM_%1").arg(++_lastRoom);
+    room->creationTime = QDateTime::currentSecsSinceEpoch();
     _rooms.push_back(room);
     return room;
 }
@@ -215,6 +225,14 @@ void RoomServer::onFrame(const std::weak_ptr<Room>& weakRoom, const std::weak_pt
             unpublishTrack(*room, *participant, *frame);
         } else if (type == u"frame") {
             relayFrame(*room, *participant, *frame);
+        } else if (type == u"audio") {
+            relayAudio(*room, *participant, *frame);
+        } else if (type == u"transcription") {
+            Json message = *frame;
+            const QString speaking = platform::stringOf(frame->value("participant", Json()));
+            message["identity"] =
+                platform::toStdString(speaking.isEmpty() ? participant->identity : speaking);
+            transcribe(*room, message, participant.get());
         } else if (type == u"leave") {
             if (request)
                 sendFrame(socket, reply(request));
@@ -235,9 +253,17 @@ void RoomServer::onFrame(const std::weak_ptr<Room>& weakRoom, const std::weak_pt
 
 QString RoomServer::publishTrack(Room& room, RoomParticipant& participant, const Json& frame) {
     RoomTrack track;
-    track.width = dimensionField(frame, "width");
-    track.height = dimensionField(frame, "height");
-    track.sid = QStringLiteral("TR_V%1").arg(++_lastTrack);
+    const QString kind = platform::stringOf(frame.value("kind", Json("video")));
+    if (kind == u"audio") {
+        track.kind = kind;
+        track.sid = QStringLiteral("TR_A%1").arg(++_lastTrack);
+    } else if (kind == u"video") {
+        track.width = dimensionField(frame, "width");
+        track.height = dimensionField(frame, "height");
+        track.sid = QStringLiteral("TR_V%1").arg(++_lastTrack);
+    } else {
+        throw std::invalid_argument("kind must be \"video\" or \"audio\"");
+    }
     participant.tracks.push_back(track);
     broadcast(room,
               Json{{"type", "trackPublished"},
@@ -274,6 +300,8 @@ void RoomServer::unpublishTrack(Room& room, RoomParticipant& participant, const 
 
 void RoomServer::relayFrame(Room& room, RoomParticipant& participant, const Json& frame) {
     RoomTrack& track = publishedTrack(participant, frame);
+    if (track.kind != u"video")
+        throw std::invalid_argument("pictures go on video tracks");
     const Json jpeg = frame.value("jpeg", Json());
     if (!jpeg.is_string())
         throw std::invalid_argument("jpeg must be a base64 text");
@@ -355,17 +383,7 @@ void RoomServer::onRpcAnswer(Room& room, const Json& frame) {
 
 void RoomServer::addAgent(Room& room, const QString& identity, const QString& name,
                           const QMap<QString, QString>& attributes) {
-    if (identity.isEmpty())
-        throw std::invalid_argument("the agent needs an identity");
-    if (room.present(identity))
-        throw std::invalid_argument("that identity is already in the room");
-    auto agent = std::make_shared<RoomParticipant>();
-    agent->identity = identity;
-    agent->name = name.isEmpty() ? identity : name;
-    agent->kind = QStringLiteral("agent");
-    agent->attributes = attributes;
-    room.participants.push_back(agent);
-    broadcast(room, Json{{"type", "participantJoined"}, {"participant", participantJson(*agent)}});
+    addScripted(room, identity, name, QStringLiteral("agent"), attributes);
 }
 
 void RoomServer::setAttributes(Room& room, RoomParticipant& participant,
@@ -383,7 +401,7 @@ void RoomServer::setAttributes(Room& room, RoomParticipant& participant,
               &participant);
 }
 
-void RoomServer::transcribe(Room& room, const Json& message) {
+void RoomServer::transcribe(Room& room, const Json& message, const RoomParticipant* except) {
     const QString speaker = platform::stringOf(message.value("speaker", Json()));
     if (speaker != u"agent" && speaker != u"person")
         throw std::invalid_argument("speaker must be \"agent\" or \"person\"");
@@ -399,12 +417,14 @@ void RoomServer::transcribe(Room& room, const Json& message) {
             }
         }
     }
-    broadcast(room, Json{{"type", "transcription"},
-                         {"segmentId", message["segmentId"]},
-                         {"speaker", platform::toStdString(speaker)},
-                         {"participant", platform::toStdString(identity)},
-                         {"text", message["text"]},
-                         {"final", message.value("final", false)}});
+    broadcast(room,
+              Json{{"type", "transcription"},
+                   {"segmentId", message["segmentId"]},
+                   {"speaker", platform::toStdString(speaker)},
+                   {"participant", platform::toStdString(identity)},
+                   {"text", message["text"]},
+                   {"final", message.value("final", false)}},
+              except);
 }
 
 void RoomServer::sendServerData(Room& room, const Json& message) {
@@ -430,6 +450,8 @@ void RoomServer::leave(Room& room, const std::shared_ptr<RoomParticipant>& parti
     if (!participant->present)
         return;
     participant->present = false;
+    if (participant->voice)
+        participant->voice->stop();
     for (auto it = room.calls.begin(); it != room.calls.end();) {
         if (it->second.callee == participant->identity) {
             sendFrame(it->second.caller,
@@ -449,6 +471,8 @@ void RoomServer::close(Room& room) {
         if (!participant->present)
             continue;
         participant->present = false;
+        if (participant->voice)
+            participant->voice->stop();
         if (QWebSocket* socket = participant->socket) {
             sendFrame(socket, Json{{"type", "roomClosed"}});
             socket->close();
@@ -487,6 +511,9 @@ Json RoomServer::report() const {
                 tracks.push_back(one);
             }
             entry["tracks"] = tracks;
+            entry["audio"] = participant->audio.reportJson();
+            if (participant->voice)
+                entry["says"] = participant->voice->saysJson();
             participants.push_back(entry);
         }
         rooms.push_back(Json{{"name", platform::toStdString(room->name)},

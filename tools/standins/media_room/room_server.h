@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/json/json.h"
+#include "tools/standins/media_room/participant_audio.h"
 
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -16,9 +18,13 @@ class QWebSocket;
 
 namespace standin {
 
-// A video track a participant published; kept after it is taken away, for the report.
+class ScriptedVoice;
+
+// A video or audio track a participant published; kept after it is taken away, for the report.
 struct RoomTrack {
     QString sid;
+    // "video" or "audio".
+    QString kind = QStringLiteral("video");
     int width = 0;
     int height = 0;
     bool muted = false;
@@ -36,15 +42,20 @@ struct RoomTrack {
 struct RoomParticipant {
     QString identity;
     QString name;
-    // "agent" (the scripted agent), "sip" (a phone caller) or "standard".
+    // "agent" (the scripted agent or a client whose token marks it as one), "sip" (a phone caller) or
+    // "standard".
     QString kind;
     QMap<QString, QString> attributes;
     // Every microphone switch it asked for, oldest first.
     QList<bool> microphone;
     std::vector<RoomTrack> tracks;
     bool present = true;
-    // Null for the scripted agent, which lives in the server.
+    // Null for the scripted participants, which live in the server.
     QPointer<QWebSocket> socket;
+    // Everything it said into the room.
+    ParticipantAudio audio;
+    // A scripted caller's voice, moved by the control route's "say".
+    std::shared_ptr<ScriptedVoice> voice;
 };
 
 // How the scripted agent answers one RPC method.
@@ -64,6 +75,9 @@ struct PendingCall {
 
 struct Room {
     QString name;
+    QString sid;
+    // Seconds since the epoch.
+    qint64 creationTime = 0;
     bool closed = false;
     std::vector<std::shared_ptr<RoomParticipant>> participants;
     // {caller, destination, method, payload, timeoutMs} of every call made in the room.
@@ -75,22 +89,26 @@ struct Room {
     std::shared_ptr<RoomParticipant> present(const QString& identity) const;
 };
 
-// The rooms of the stand-in: joins over WebSocket, frames from the participants, and the scripted agent
-// moved by the control route. Everything runs on the event loop.
+// The rooms of the stand-in: joins over WebSocket, frames from the participants, and the scripted
+// participants (an agent, callers) moved by the control route. Everything runs on the event loop.
 //
 // Frames are JSON text. A participant sends "mic" {on}, "attributes" {attributes}, "data" {payload
 // (base64), topic, reliable}, "rpc" {destination, method, payload, timeoutMs}, "rpcAnswer" {call, answer
-// or error}, "publishTrack" {width, height} (answered with the new track's "sid"), "muteTrack" {sid,
-// muted}, "unpublishTrack" {sid}, "frame" {sid, jpeg (base64)} and "leave"; one with an "id" gets one
-// "reply" {id, answer or error} (an "rpc" once the callee answered). The server sends "joined" {room,
-// participant, participants}, "participantJoined", "participantLeft" {participant}, "attributesChanged"
-// {participant, attributes: all of them}, "data" {from, payload, topic}, "transcription" {segmentId,
-// speaker, participant, text, final}, "rpcRequest" {call, caller, method, payload}, "trackPublished",
-// "trackMuted", "trackUnpublished" {participant, track}, "frame" {from, sid, jpeg}, and "removed" or
-// "roomClosed" before it closes the connection. A participant's wire form lists its published tracks
-// {sid, kind, width, height, muted}. Frames of a track are passed on at most kFramesPerSecond in any
-// second and only up to kMaxFrameBytes of picture; the rest are counted and dropped. Unknown frames are
-// ignored; a participant that left is sent nothing more.
+// or error}, "publishTrack" {kind "video" (default) with width, height, or "audio"} (answered with the
+// new track's "sid"), "muteTrack" {sid, muted}, "unpublishTrack" {sid}, "frame" {sid, jpeg (base64)},
+// "audio" {pcm (base64 s16le mono), rate}, "transcription" {segmentId, speaker "agent"/"person",
+// participant (default the sender), text, final} and "leave"; one with an "id" gets one "reply" {id,
+// answer or error} (an "rpc" once the callee answered). The server sends "joined" {room, participant,
+// participants}, "participantJoined", "participantLeft" {participant}, "attributesChanged" {participant,
+// attributes: all of them}, "data" {from, payload, topic}, "transcription" {segmentId, speaker,
+// participant, text, final}, "rpcRequest" {call, caller, method, payload}, "trackPublished",
+// "trackMuted", "trackUnpublished" {participant, track}, "frame" {from, sid, jpeg}, "audio" {from, pcm,
+// rate}, and "removed" or "roomClosed" before it closes the connection. A participant's wire form lists
+// its published tracks {sid, kind, width, height, muted}. Frames of a track are passed on at most
+// kFramesPerSecond in any second and only up to kMaxFrameBytes of picture; the rest are counted and
+// dropped. Audio goes to every other present participant as it comes and is recorded per participant
+// (ParticipantAudio) with its timing on the stand-in clock (room_clock.h); a scripted caller's says are
+// recorded the same way. Unknown frames are ignored; a participant that left is sent nothing more.
 class RoomServer : public QObject {
     Q_OBJECT
 public:
@@ -109,8 +127,15 @@ public:
     // error for a field of the wrong type).
     void addAgent(Room& room, const QString& identity, const QString& name,
                   const QMap<QString, QString>& attributes);
+    // A scripted caller of `kind` ("sip" or "standard") that can say things into the room.
+    void addCaller(Room& room, const QString& identity, const QString& name, const QString& kind,
+                   const QMap<QString, QString>& attributes);
+    // Queues `pcm` for a scripted caller: {"pcm" (base64 s16le mono), "rate", "speed"}; gives {"startMs",
+    // "ms"} (stand-in clock) of when it plays.
+    Json say(RoomParticipant& caller, const Json& move);
     void setAttributes(Room& room, RoomParticipant& participant, const QMap<QString, QString>& changes);
-    void transcribe(Room& room, const Json& message);
+    // To everybody present but `except` (a participant relaying its own transcription).
+    void transcribe(Room& room, const Json& message, const RoomParticipant* except = nullptr);
     // A data packet from the server itself (no participant), as the service tells a call's state: {"text"
     // (UTF-8, sent as it is), "topic"?} to every participant present.
     void sendServerData(Room& room, const Json& message);
@@ -120,6 +145,11 @@ public:
 
     // Every room ever opened, for the control route's report.
     Json report() const;
+    // What the participant of the latest room of that name sent, as a WAV file; empty when it sent none.
+    QByteArray audioWav(const QString& roomName, const QString& identity) const;
+    // The open rooms, all or those named, in the room service's form: {sid, name, num_participants
+    // (present ones), creation_time}.
+    Json listRooms(const QStringList& names) const;
 
 private:
     void onFrame(const std::weak_ptr<Room>& room, const std::weak_ptr<RoomParticipant>& who,
@@ -132,12 +162,19 @@ private:
     void muteTrack(Room& room, RoomParticipant& participant, const Json& frame);
     void unpublishTrack(Room& room, RoomParticipant& participant, const Json& frame);
     void relayFrame(Room& room, RoomParticipant& participant, const Json& frame);
+    void relayAudio(Room& room, RoomParticipant& participant, const Json& frame);
+    // Records one piece of `speaker`'s audio and sends it to the others.
+    void sendAudio(Room& room, RoomParticipant& speaker, const Json& pcmText, const QByteArray& pcm,
+                   int rate);
+    void addScripted(Room& room, const QString& identity, const QString& name, const QString& kind,
+                     const QMap<QString, QString>& attributes);
     // To every present connected participant but `except`.
     void broadcast(const Room& room, const Json& frame, const RoomParticipant* except = nullptr);
 
     std::vector<std::shared_ptr<Room>> _rooms;
     qint64 _lastCall = 0;
     qint64 _lastTrack = 0;
+    qint64 _lastRoom = 0;
 };
 
 // Attribute changes as sent: an object of texts (an empty text removes that attribute). Throws

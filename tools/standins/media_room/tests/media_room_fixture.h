@@ -38,6 +38,10 @@ struct Heard {
     std::vector<QByteArray> data;
     std::vector<std::optional<platform::MediaParticipant>> dataFrom;
     std::vector<platform::MediaParticipant> left;
+    // Audio is kept apart from `lines`: it comes in many small frames.
+    QByteArray audio;
+    std::vector<platform::AudioFrame> audioFrames;
+    std::vector<platform::MediaParticipant> speakers;
 
     platform::MediaRoomHandlers handlers() {
         platform::MediaRoomHandlers out;
@@ -56,6 +60,11 @@ struct Heard {
             lines.append(QStringLiteral("attributes ") + participant.identity);
             changed.push_back(participant);
             attributes.push_back(all);
+        };
+        out.audioReceived = [this](platform::MediaParticipant from, platform::AudioFrame frame) {
+            audio.append(frame.pcm);
+            audioFrames.push_back(frame);
+            speakers.push_back(from);
         };
         out.transcriptionReceived = [this](platform::MediaTranscription message) {
             lines.append(QStringLiteral("transcription ") + message.segmentId);
