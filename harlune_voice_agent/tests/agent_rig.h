@@ -159,6 +159,8 @@ public:
     std::vector<Span> spans(const QString& room, const QString& identity) {
         std::vector<Span> found;
         const Json one = rooms.participant(room, identity);
+        if (!one.is_object() || !one.value("audio", Json()).is_object())
+            return found;
         for (const Json& span : one.value("audio", Json::object()).value("spans", Json::array())) {
             if (span.is_array() && span.size() == 2)
                 found.push_back(Span{span[0].get<qint64>(), span[1].get<qint64>()});
@@ -167,7 +169,10 @@ public:
     }
     // The agent's identity in `room`, empty before it joined.
     QString agentIn(const QString& room) {
-        for (const Json& one : rooms.room(room).value("participants", Json::array())) {
+        const Json seen = rooms.room(room);
+        if (!seen.is_object())
+            return {};
+        for (const Json& one : seen.value("participants", Json::array())) {
             if (one.value("kind", std::string()) == "agent")
                 return platform::stringOf(one["identity"]);
         }

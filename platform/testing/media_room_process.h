@@ -139,7 +139,10 @@ public:
     // A participant of the latest room of that name, null when there is none.
     Json participant(const QString& roomName, const QString& identity) {
         Json found;
-        for (const Json& entry : room(roomName).value("participants", Json::array())) {
+        const Json seen = room(roomName);
+        if (!seen.is_object())
+            return found;
+        for (const Json& entry : seen.value("participants", Json::array())) {
             if (stringOf(entry["identity"]) == identity)
                 found = entry;
         }
