@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       platform::testing::runTask(rig.hearing->stop(std::chrono::seconds(2)));
                                   },
                                   "hearing"}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase>& failure) { return std::string(failure.param.name); });
 
 TEST_F(AgentCallTest, FourCallsAtOnceKeepTheirOwnTurnsAndOneHangsUpMidReply) {
     const QStringList rooms = {
@@ -337,8 +337,9 @@ TEST_F(AgentCallTest, FourCallsAtOnceKeepTheirOwnTurnsAndOneHangsUpMidReply) {
     ASSERT_TRUE(rig.rooms.leave(rooms[1], QStringLiteral("caller-1")));
     ASSERT_TRUE(rig.waitFor([&] { return ended(rooms[1]); }, std::chrono::seconds(5)));
     for (qsizetype i = 0; i < rooms.size(); ++i) {
-        if (i != 1)
+        if (i != 1) {
             EXPECT_FALSE(ended(rooms[i])) << rooms[i].toStdString();
+        }
     }
     ASSERT_TRUE(rig.waitFor([&] { return rig.lines(QStringLiteral("TIMING")).size() == 3; }));
     for (qsizetype i = 0; i < rooms.size(); ++i) {

@@ -111,8 +111,7 @@ public:
         if (!agent || !agent->running())
             return agent && agent->exit() ? std::optional<int>(agent->exit()->code) : std::nullopt;
         ::kill(pid_t(agent->pid()), SIGTERM);
-        QTest::qWaitFor([&] { return !agent->running(); }, 10'000);
-        if (agent->running()) {
+        if (!QTest::qWaitFor([&] { return !agent->running(); }, 10'000)) {
             platform::testing::runTask(agent->stop(std::chrono::seconds(1)));
             return std::nullopt;
         }
