@@ -68,8 +68,4 @@ void CallerEar::setAgentSpeaking(bool speaking) {
     _loudMs = 0;
 }
 
-void CallerEar::restart() {
-    _endpointer = std::make_unique<SpeechEndpointer>();
-}
-
 } // namespace harlune::voice

@@ -27,8 +27,6 @@ public:
     void hear(const platform::AudioFrame& frame);
     // Whether the agent is speaking now: only then does caller speech count as talking over it.
     void setAgentSpeaking(bool speaking);
-    // Forgets a half-heard utterance (the turn it belonged to is gone).
-    void restart();
 
 private:
     void feed(const QByteArray& pcm);

@@ -89,7 +89,6 @@ QCoro::Task<void> EngineApi::report(QString path, Json body) {
         Q_UNUSED(answer);
     } catch (const std::exception&) {
         // The call goes on without the engine's live view of it.
-        ++_droppedReports;
     }
 }
 

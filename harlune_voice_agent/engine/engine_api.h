@@ -55,9 +55,6 @@ public:
     // The call's end report; the engine stores it after answering.
     QCoro::Task<void> callEnded(Json report);
 
-    // Reporting failures since the start, for the log.
-    int droppedReports() const { return _droppedReports; }
-
 private:
     QCoro::Task<Json> call(QString path, QString query, std::optional<Json> body,
                            std::chrono::milliseconds timeout);
@@ -66,7 +63,6 @@ private:
     platform::http::HttpClient& _http;
     QString _appUrl;
     QString _key;
-    int _droppedReports = 0;
 };
 
 } // namespace harlune::voice
