@@ -1,6 +1,6 @@
 #include "harlune_voice_agent/calls/call_recording.h"
 
-#include "harlune_voice_agent/audio/pcm_audio.h"
+#include "platform/media/pcm_audio.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -60,7 +60,7 @@ void CallRecording::add(QByteArray& track, const platform::AudioFrame& frame, Mo
     const qsizetype position = std::min(limit, std::max<qsizetype>(0, qsizetype(offsetMs) * kBytesPerMs));
     if (track.size() < position)
         track.append(QByteArray(position - track.size(), '\0'));
-    const platform::AudioFrame heard = resampled(frame, kRate);
+    const platform::AudioFrame heard = platform::resampled(frame, kRate);
     track.append(heard.pcm.left(std::max<qsizetype>(0, limit - track.size())));
 }
 

@@ -1,7 +1,7 @@
 #include "harlune_voice_agent/calls/caller_ear.h"
 
 #include "harlune_core/services/speech/speech_level.h"
-#include "harlune_voice_agent/audio/pcm_audio.h"
+#include "platform/media/pcm_audio.h"
 
 namespace harlune::voice {
 
@@ -25,7 +25,7 @@ CallerEar::CallerEar(std::chrono::milliseconds bargeIn, Utterance onUtterance, B
 void CallerEar::hear(const platform::AudioFrame& frame) {
     if (frame.pcm.size() < 2 || frame.sampleRate <= 0)
         return;
-    const platform::AudioFrame heard = resampled(frame, kHearingRate);
+    const platform::AudioFrame heard = platform::resampled(frame, kHearingRate);
     if (_agentSpeaking) {
         if (speechLevel(heard.pcm) >= SpeechEndpointer::threshold) {
             _loudMs += heard.durationMs();

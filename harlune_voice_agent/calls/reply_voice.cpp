@@ -1,8 +1,8 @@
 #include "harlune_voice_agent/calls/reply_voice.h"
 
-#include "harlune_voice_agent/audio/pcm_audio.h"
 #include "harlune_voice_agent/speech/piper_speaker.h"
 #include "platform/async/start_guarded.h"
+#include "platform/media/pcm_audio.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -76,7 +76,7 @@ QCoro::Task<void> ReplyVoice::pump(quint64 generation) {
         setSpeaking(true);
         if (onSentenceStarted)
             onSentenceStarted(item.text, std::chrono::steady_clock::now(), renderTook);
-        auto playing = play(resampled(frame, kRoomRate), generation);
+        auto playing = play(platform::resampled(frame, kRoomRate), generation);
         co_await std::move(playing);
     }
     if (!self || generation != _generation)

@@ -1,7 +1,7 @@
 #include "harlune_voice_agent/hearing/hearing_client.h"
 
 #include "harlune_core/services/speech/hearing_request.h"
-#include "harlune_voice_agent/audio/pcm_audio.h"
+#include "platform/media/pcm_audio.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -65,7 +65,7 @@ QCoro::Task<Heard> HearingClient::transcribe(platform::AudioFrame clip, QString 
     if (server.isEmpty())
         throw HearingError(QStringLiteral("No hearing server is set up."));
     const QString asked = namesAutomatic(language) ? QStringLiteral("auto") : language;
-    QByteArray wav = wavOf(resampled(clip, hearingRate));
+    QByteArray wav = platform::wavOf(platform::resampled(clip, hearingRate));
     HearingLimits limits;
     limits.startTimeout = timeout;
     limits.bodyTimeout = timeout;

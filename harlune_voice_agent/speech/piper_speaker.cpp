@@ -1,7 +1,7 @@
 #include "harlune_voice_agent/speech/piper_speaker.h"
 
 #include "harlune_core/services/speech/piper_run.h"
-#include "harlune_voice_agent/audio/pcm_audio.h"
+#include "platform/media/pcm_audio.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +58,7 @@ QCoro::Task<platform::AudioFrame> PiperSpeaker::render(QString text, QString voi
     const std::optional<QByteArray> bytes = renderedBytes(target);
     if (!bytes)
         throw SpeechRenderError(QStringLiteral("Piper wrote no sound for the reply."));
-    std::optional<platform::AudioFrame> frame = readWav(*bytes);
+    std::optional<platform::AudioFrame> frame = platform::readWav(*bytes);
     if (!frame)
         throw SpeechRenderError(QStringLiteral("Piper wrote sound that could not be read."));
     platform::AudioFrame sound = std::move(*frame);

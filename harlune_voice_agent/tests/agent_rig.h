@@ -1,8 +1,8 @@
 #pragma once
 
-#include "harlune_voice_agent/audio/pcm_audio.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
+#include "platform/media/pcm_audio.h"
 #include "platform/process/child_process.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/media_room_process.h"
@@ -38,8 +38,8 @@ inline platform::AudioFrame spokenBy(const QString& text, const QString& voice =
                                                QStringLiteral("150"), QStringLiteral("--stdout"), text});
     if (!espeak.waitForFinished(20'000) || espeak.exitCode() != 0)
         return {};
-    const std::optional<platform::AudioFrame> frame = readWav(espeak.readAllStandardOutput());
-    return frame ? resampled(*frame, 16000) : platform::AudioFrame{};
+    const std::optional<platform::AudioFrame> frame = platform::readWav(espeak.readAllStandardOutput());
+    return frame ? platform::resampled(*frame, 16000) : platform::AudioFrame{};
 }
 
 // Everything the agent program meets on a call, on loopback: the media-room stand-in, a hearing server

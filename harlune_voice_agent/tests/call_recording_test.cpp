@@ -1,5 +1,5 @@
-#include "harlune_voice_agent/audio/pcm_audio.h"
 #include "harlune_voice_agent/calls/call_recording.h"
+#include "platform/media/pcm_audio.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "harlune_voice_agent/audio/pcm_audio.h"
 #include "harlune_voice_agent/hearing/hearing_client.h"
+#include "platform/media/pcm_audio.h"
 
 #include "platform/process/run_and_capture.h"
 #include "platform/testing/free_port.h"
@@ -80,7 +80,7 @@ TEST(HearingClientTest, TheClipIsPostedAsAFormToTheServerOfItsCall) {
         EXPECT_EQ(formField(asked.body, "response_format"), "verbose_json");
         EXPECT_EQ(formField(asked.body, "temperature"), "0");
         EXPECT_TRUE(asked.body.contains("name=\"file\"; filename=\"clip.wav\""));
-        EXPECT_EQ(readWav(formField(asked.body, "file")), quietClip());
+        EXPECT_EQ(platform::readWav(formField(asked.body, "file")), quietClip());
     }
     // Without an accurate server every language goes to the servers of the calls.
     HearingClient fastOnly({first.url()}, std::nullopt);
@@ -176,9 +176,9 @@ protected:
         ASSERT_TRUE(run.exit.succeeded()) << run.standardError.constData();
         QFile wav(spoken);
         ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
-        const std::optional<platform::AudioFrame> frame = readWav(wav.readAll());
+        const std::optional<platform::AudioFrame> frame = platform::readWav(wav.readAll());
         ASSERT_TRUE(frame);
-        clip = resampled(*frame, 16000);
+        clip = platform::resampled(*frame, 16000);
     }
 
     // Starts a server stand-in; WHISPER_STANDIN_FAULT is `fault` for it alone.

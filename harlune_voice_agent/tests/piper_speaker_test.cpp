@@ -1,6 +1,6 @@
 #include "harlune_core/services/speech/speech_level.h"
-#include "harlune_voice_agent/audio/pcm_audio.h"
 #include "harlune_voice_agent/speech/piper_speaker.h"
+#include "platform/media/pcm_audio.h"
 
 #include "platform/testing/refusal.h"
 #include "platform/testing/run_task.h"

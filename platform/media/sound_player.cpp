@@ -1,155 +1,100 @@
 #include "platform/media/sound_player.h"
 
-#include "platform/async/wakeup.h"
 #include "platform/core/user_error.h"
+#include "platform/media/looped_sound.h"
+#include "platform/media/pcm_audio.h"
 
 #include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
-#include <QSoundEffect>
-#include <QTimer>
-#include <QUrl>
-#include <QtEndian>
 
-#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
 namespace {
 
-// A short WAV loads in milliseconds; one that has not loaded by then is broken or truncated.
-constexpr std::chrono::milliseconds kSoundLoadLimit{3000};
-
-// Whether the file is a RIFF WAVE with a format and all the sound data it announces. Qt's decoder waits
-// for the missing bytes of a cut file forever, and an effect still loading cannot be destroyed without
-// waiting for it: such files are turned away before they are handed to it.
-bool soundWaveIsWhole(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = file.size();
-    const QByteArray riff = file.read(12);
-    if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8, 4) != "WAVE")
-        return false;
-    bool format = false;
-    qint64 at = 12;
-    while (at + 8 <= size && file.seek(at)) {
-        const QByteArray header = file.read(8);
-        if (header.size() < 8)
-            return false;
-        const qint64 length = qFromLittleEndian<quint32>(header.constData() + 4);
-        at += 8;
-        if (length > size - at)
-            return false;
-        if (header.startsWith("fmt "))
-            format = length >= 16;
-        else if (header.startsWith("data"))
-            return format;
-        at += length + (length & 1);
-    }
-    return false;
-}
-
-QUrl soundUrl(const QString& path) {
-    return path.startsWith(u':') ? QUrl(QStringLiteral("qrc") + path) : QUrl::fromLocalFile(path);
-}
-
 QString cannotPlay(const QString& name) {
     return QStringLiteral("The sound %1 cannot be played.").arg(name);
 }
 
-// Short sounds through Qt Multimedia's sound effect, which decodes WAV files and loops them without gaps.
+QAudioFormat monoFormat(int sampleRate) {
+    QAudioFormat format;
+    format.setSampleRate(sampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+// Short sounds read whole at once and handed to the system's output: nothing loads in the background, so a
+// player stopped or destroyed at any moment, or a program ending while a sound starts, waits for nothing.
 class SystemSoundPlayer final : public SoundPlayer {
 public:
     ~SystemSoundPlayer() override { release(); }
 
     QCoro::Task<void> play(QString path, bool loop) override {
         release();
-        const quint64 attempt = ++_attempts;
         const QString name = QFileInfo(path).fileName();
-        if (!QFile::exists(path))
+        QFile file(path);
+        if (!file.exists())
             throw UserError(QStringLiteral("The sound %1 cannot be found.").arg(name));
-        if (!soundWaveIsWhole(path))
+        std::optional<AudioFrame> sound;
+        if (file.open(QIODevice::ReadOnly))
+            sound = readWav(file.readAll());
+        if (!sound || sound->pcm.isEmpty())
             throw UserError(cannotPlay(name));
-        auto effect = std::make_unique<QSoundEffect>();
-        effect->setLoopCount(loop ? QSoundEffect::Infinite : 1);
-        // Wakes the load wait below; a later play() or stop() wakes it too, and it lives in the wait's frame
-        // so that neither the player's nor the effect's end leaves it waiting.
-        auto settled = std::make_shared<Wakeup>();
-        auto late = std::make_shared<bool>(false);
-        QObject::connect(effect.get(), &QSoundEffect::statusChanged, settled.get(), &Wakeup::wake);
-        QTimer::singleShot(kSoundLoadLimit, settled.get(), [wakeup = settled.get(), late] {
-            *late = true;
-            wakeup->wake();
-        });
-        effect->setSource(soundUrl(path));
-        _effect = std::move(effect);
-        _loading = settled;
-        const std::weak_ptr<bool> alive = _alive;
-        while (_effect->status() == QSoundEffect::Loading && !*late) {
-            co_await settled->wait();
-            if (alive.expired() || attempt != _attempts)
-                co_return; // stopped, replaced or gone while it loaded
-        }
-        const QSoundEffect::Status status = _effect->status();
-        if (status != QSoundEffect::Ready) {
-            release();
-            if (status == QSoundEffect::Loading)
-                throw UserError(QStringLiteral("The sound %1 did not load in time.").arg(name));
-            throw UserError(cannotPlay(name));
-        }
-        // Without an output the effect reports that it plays and nothing is heard.
-        if (QMediaDevices::audioOutputs().isEmpty()) {
-            release();
+        const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+        if (output.isNull())
             throw UserError(QStringLiteral("This computer has no sound output."));
+        QAudioFormat format = monoFormat(sound->sampleRate);
+        if (!output.isFormatSupported(format)) {
+            // An output that takes only its own rate gets the sound at that rate.
+            *sound = resampled(*sound, output.preferredFormat().sampleRate());
+            format = monoFormat(sound->sampleRate);
+            if (!output.isFormatSupported(format))
+                throw UserError(cannotPlay(name));
         }
-        if (!loop) {
-            // A sound played once lets the output go when it ends.
-            QObject::connect(_effect.get(), &QSoundEffect::playingChanged, _effect.get(), [this] {
-                if (_effect && !_effect->isPlaying())
-                    release();
-            });
+        auto sink = std::make_unique<QAudioSink>(output, format);
+        auto* source = new LoopedSound(sound->pcm, loop, sink.get());
+        source->open(QIODevice::ReadOnly);
+        // A sound played once lets the output go when it has run out; a failing output lets it go too.
+        QObject::connect(sink.get(), &QAudioSink::stateChanged, sink.get(), [this](QAudio::State state) {
+            if (state == QAudio::IdleState ||
+                (state == QAudio::StoppedState && _sink && _sink->error() != QAudio::NoError))
+                release();
+        });
+        sink->start(source);
+        if (sink->error() != QAudio::NoError) {
+            QObject::disconnect(sink.get(), nullptr, nullptr, nullptr);
+            throw UserError(cannotPlay(name));
         }
-        _effect->play();
+        _sink = std::move(sink);
+        co_return;
     }
 
     QCoro::Task<void> stop() override {
-        ++_attempts;
         release();
         co_return;
     }
 
-    bool playing() const override { return _effect && _effect->isPlaying(); }
+    bool playing() const override { return _sink && _sink->state() == QAudio::ActiveState; }
 
 private:
     void release() {
-        if (auto loading = _loading.lock())
-            loading->wake();
-        _loading.reset();
-        if (auto effect = std::move(_effect)) {
-            // Its signals must not reach this player again, which may be gone before the effect is.
-            QObject::disconnect(effect.get(), nullptr, nullptr, nullptr);
-            effect->stop();
-            // Deleted on a later turn, as this may run inside one of its own signals; one still loading only
-            // once it has loaded, as destroying it before waits for the load.
-            QSoundEffect* ending = effect.release();
-            if (ending->status() != QSoundEffect::Loading) {
-                ending->deleteLater();
-            } else {
-                QObject::connect(ending, &QSoundEffect::statusChanged, ending, [ending] {
-                    if (ending->status() != QSoundEffect::Loading)
-                        ending->deleteLater();
-                });
-            }
+        if (auto sink = std::move(_sink)) {
+            // Its signals must not reach this player again, which may be gone before the output is.
+            QObject::disconnect(sink.get(), nullptr, nullptr, nullptr);
+            sink->stop();
+            // Deleted on a later turn, as this may run inside one of its own signals.
+            sink.release()->deleteLater();
         }
     }
 
-    std::unique_ptr<QSoundEffect> _effect;
-    std::weak_ptr<Wakeup> _loading;
-    quint64 _attempts = 0;
-    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    std::unique_ptr<QAudioSink> _sink;
 };
 
 } // namespace

@@ -38,6 +38,14 @@ QByteArray soundPlayerWav() {
     return wav;
 }
 
+// The same file with no samples in its data chunk.
+QByteArray silentSoundPlayerWav() {
+    QByteArray wav = soundPlayerWav().left(44);
+    qToLittleEndian(quint32(36), wav.data() + 4);
+    qToLittleEndian(quint32(0), wav.data() + 40);
+    return wav;
+}
+
 class SystemSoundPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
@@ -109,30 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
         SoundPlayerFailureCase{"DataCut", QStringLiteral("cut.wav"), soundPlayerWav().left(144),
                                QStringLiteral("The sound cut.wav cannot be played.")},
         SoundPlayerFailureCase{"NoFormat", QStringLiteral("odd.wav"), soundPlayerWav().remove(12, 24),
-                               QStringLiteral("The sound odd.wav cannot be played.")}),
+                               QStringLiteral("The sound odd.wav cannot be played.")},
+        // Looping nothing would spin without a pause.
+        SoundPlayerFailureCase{"NoSound", QStringLiteral("silent.wav"), silentSoundPlayerWav(),
+                               QStringLiteral("The sound silent.wav cannot be played.")}),
     [](const auto& named) { return std::string(named.param.name); });
-
-TEST_F(SystemSoundPlayerTest, StopOrANewPlayEndsAPlayStillLoading) {
-    // A sound not played before loads on later turns of the event loop (one played before comes from a
-    // cache at once): each play below is still loading when it ends.
-    auto wav = [&](const char* name) { return file(QString::fromLatin1(name), soundPlayerWav()); };
-    const auto player = makeSystemSoundPlayer();
-    auto stopped = player->play(wav("stopped.wav"), true);
-    runTask(player->stop());
-    EXPECT_NO_THROW(runTask(std::move(stopped)));
-
-    auto replaced = player->play(wav("replaced.wav"), true);
-    EXPECT_EQ(playFailure(*player, QStringLiteral("/nonexistent/end.wav"), false),
-              "The sound end.wav cannot be found.");
-    EXPECT_NO_THROW(runTask(std::move(replaced)));
-    EXPECT_FALSE(player->playing());
-
-    // A player destroyed while its sound loads leaves the play to end quietly.
-    auto orphaned = makeSystemSoundPlayer();
-    auto gone = orphaned->play(wav("gone.wav"), false);
-    orphaned.reset();
-    EXPECT_NO_THROW(runTask(std::move(gone)));
-}
 
 TEST_F(SystemSoundPlayerTest, StoppingTwiceIsHarmless) {
     const auto player = makeSystemSoundPlayer();

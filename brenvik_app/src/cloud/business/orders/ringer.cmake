@@ -1,5 +1,4 @@
 # The order ringer: the device test, the looping tone, the waiting requests and the full-screen ringing page.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia)
 list(APPEND business_sources
     orders/ringer/ringer_words.cpp orders/ringer/ringer_words.h
     orders/ringer/ring_allowed.cpp orders/ringer/ring_allowed.h
@@ -9,7 +8,7 @@ list(APPEND business_sources
     orders/ringer/order_ringer.cpp orders/ringer/order_ringer.h)
 list(APPEND business_qml RingingPage.qml)
 list(APPEND business_header_dirs ${CMAKE_CURRENT_LIST_DIR}/ringer)
-list(APPEND business_deps Qt6::Multimedia)
+list(APPEND business_deps platform_async platform_media)
 list(APPEND business_tests
     tests/ringer_words_test.cpp
     tests/ringer_parts_test.cpp

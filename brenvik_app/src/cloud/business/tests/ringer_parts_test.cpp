@@ -1,7 +1,12 @@
 #include "brenvik_app/src/cloud/business/orders/ringer/ring_allowed.h"
 #include "brenvik_app/src/cloud/business/orders/ringer/ring_tone.h"
 
+#include "platform/media/pcm_audio.h"
+#include "platform/testing/category_messages.h"
+
+#include <QAudioDevice>
 #include <QFile>
+#include <QMediaDevices>
 
 #include <gtest/gtest.h>
 
@@ -93,9 +98,21 @@ TEST(AssetRingTone, PlaysTheNewOrderSoundPackagedWithTheApp) {
     EXPECT_EQ(players.assets[0], QStringLiteral(":/packages/brenvik_app/assets/sounds/new_order.wav"));
     QFile sound(players.assets[0]);
     ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
-    const QByteArray head = sound.read(12);
-    EXPECT_EQ(head.left(4), QByteArray("RIFF"));
-    EXPECT_EQ(head.mid(8, 4), QByteArray("WAVE"));
+    // A sound the system's player reads.
+    const std::optional<platform::AudioFrame> read = platform::readWav(sound.readAll());
+    ASSERT_TRUE(read);
+    EXPECT_GT(read->durationMs(), 100);
+}
+
+TEST(DeviceLoopingSound, WithoutASoundOutputTheRingSaysSoOnceInTheLog) {
+    if (!QMediaDevices::audioOutputs().isEmpty())
+        GTEST_SKIP() << "this computer has a sound output";
+    platform::testing::CategoryMessages log("brenvik.cloud", QtWarningMsg);
+    std::unique_ptr<LoopingSound> sound = makeDeviceLoopingSound(AssetRingTone::asset);
+    sound->start();
+    sound->halt();
+    sound.reset();
+    EXPECT_EQ(log.lines, QStringList{"The new-order sound is not heard: This computer has no sound output."});
 }
 
 } // namespace

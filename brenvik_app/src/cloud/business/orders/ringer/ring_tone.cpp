@@ -1,24 +1,44 @@
 #include "brenvik_app/src/cloud/business/orders/ringer/ring_tone.h"
 
-#include <QSoundEffect>
-#include <QUrl>
+#include "platform/async/start_guarded.h"
+#include "platform/media/sound_player.h"
+
+#include <QLoggingCategory>
 
 #include <utility>
 
 namespace brenvik {
 namespace {
 
+Q_LOGGING_CATEGORY(lcRingTone, "brenvik.cloud")
+
+// Held by the task too, so the tone may be dropped while its sound starts.
+QCoro::Task<void> playLooped(std::shared_ptr<platform::SoundPlayer> player, QString asset) {
+    auto playing = player->play(std::move(asset), true);
+    co_await std::move(playing);
+}
+
+QCoro::Task<void> stopPlayer(std::shared_ptr<platform::SoundPlayer> player) {
+    auto stopping = player->stop();
+    co_await std::move(stopping);
+}
+
+// The system's sound player looping the asset. A device that cannot sound it (no output) leaves the ringing
+// page silent, which the log says once per ring.
 class DeviceLoopingSound final : public LoopingSound {
 public:
-    explicit DeviceLoopingSound(const QString& asset) {
-        _effect.setSource(QUrl(QStringLiteral("qrc") + asset));
-        _effect.setLoopCount(QSoundEffect::Infinite);
+    explicit DeviceLoopingSound(QString asset)
+        : _asset(std::move(asset)) {}
+    void start() override {
+        platform::startGuarded(nullptr, playLooped(_player, _asset), [](const QString& failure) {
+            qCWarning(lcRingTone).noquote() << "The new-order sound is not heard:" << failure;
+        });
     }
-    void start() override { _effect.play(); }
-    void halt() override { _effect.stop(); }
+    void halt() override { platform::startGuarded(nullptr, stopPlayer(_player)); }
 
 private:
-    QSoundEffect _effect;
+    QString _asset;
+    std::shared_ptr<platform::SoundPlayer> _player = platform::makeSystemSoundPlayer();
 };
 
 } // namespace

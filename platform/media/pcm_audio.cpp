@@ -1,13 +1,11 @@
-#include "harlune_voice_agent/audio/pcm_audio.h"
-
-#include "harlune_core/services/speech/speech_level.h"
+#include "platform/media/pcm_audio.h"
 
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
 
-namespace harlune::voice {
+namespace platform {
 
 namespace {
 
@@ -74,7 +72,7 @@ QByteArray mixedDown(const char* data, qsizetype frames) {
 
 } // namespace
 
-QByteArray wavOf(const platform::AudioFrame& frame) {
+QByteArray wavOf(const AudioFrame& frame) {
     const quint32 dataBytes = quint32(frame.pcm.size() - frame.pcm.size() % 2);
     const quint32 rate = quint32(std::max(frame.sampleRate, 0));
     QByteArray wav;
@@ -96,7 +94,7 @@ QByteArray wavOf(const platform::AudioFrame& frame) {
     return wav;
 }
 
-std::optional<platform::AudioFrame> readWav(const QByteArray& bytes) {
+std::optional<AudioFrame> readWav(const QByteArray& bytes) {
     if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
         return std::nullopt;
     const char* data = bytes.constData();
@@ -128,7 +126,7 @@ std::optional<platform::AudioFrame> readWav(const QByteArray& bytes) {
     }
     if (!format || !samples)
         return std::nullopt;
-    platform::AudioFrame frame;
+    AudioFrame frame;
     frame.sampleRate = int(format->sampleRate);
     if (format->channels == 2)
         frame.pcm = mixedDown(samples, sampleBytes / 4);
@@ -137,11 +135,11 @@ std::optional<platform::AudioFrame> readWav(const QByteArray& bytes) {
     return frame;
 }
 
-platform::AudioFrame resampled(const platform::AudioFrame& frame, int rate) {
+AudioFrame resampled(const AudioFrame& frame, int rate) {
     if (rate == frame.sampleRate || rate <= 0 || frame.sampleRate <= 0)
         return frame;
     const qsizetype count = frame.pcm.size() / 2;
-    platform::AudioFrame out;
+    AudioFrame out;
     out.sampleRate = rate;
     if (count == 0)
         return out;
@@ -171,4 +169,4 @@ platform::AudioFrame resampled(const platform::AudioFrame& frame, int rate) {
     return out;
 }
 
-} // namespace harlune::voice
+} // namespace platform

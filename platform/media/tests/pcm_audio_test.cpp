@@ -1,5 +1,4 @@
-#include "harlune_core/services/speech/speech_level.h"
-#include "harlune_voice_agent/audio/pcm_audio.h"
+#include "platform/media/pcm_audio.h"
 
 #include "platform/process/run_and_capture.h"
 #include "platform/testing/run_task.h"
@@ -8,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
-namespace harlune::voice {
+namespace platform {
 namespace {
 
 QByteArray pcmOf(const std::vector<qint16>& samples) {
@@ -57,7 +57,7 @@ QByteArray riffOf(const QByteArray& chunks) {
 }
 
 TEST(PcmAudioTest, AWavOfAFrameReadsBackAsTheSameFrameWithAStandardHeader) {
-    platform::AudioFrame frame;
+    AudioFrame frame;
     frame.pcm = pcmOf({0, 1000, -1000, 32767, -32768});
     frame.sampleRate = 22050;
     const QByteArray wav = wavOf(frame);
@@ -71,7 +71,7 @@ TEST(PcmAudioTest, AWavOfAFrameReadsBackAsTheSameFrameWithAStandardHeader) {
     EXPECT_EQ(qFromLittleEndian<quint32>(wav.constData() + 28), 44100u); // bytes per second
     EXPECT_EQ(qFromLittleEndian<quint16>(wav.constData() + 34), 16);     // bits
     EXPECT_EQ(wav.mid(36, 4), "data");
-    const std::optional<platform::AudioFrame> back = readWav(wav);
+    const std::optional<AudioFrame> back = readWav(wav);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, frame);
 }
@@ -129,7 +129,7 @@ TEST(PcmAudioTest, WavsWithChunksInAnyOrderPaddingAndStereoAreRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<platform::AudioFrame> frame = readWav(c.wav);
+        const std::optional<AudioFrame> frame = readWav(c.wav);
         ASSERT_TRUE(frame);
         EXPECT_EQ(samplesOf(frame->pcm), c.samples);
         EXPECT_EQ(frame->sampleRate, c.rate);
@@ -138,17 +138,19 @@ TEST(PcmAudioTest, WavsWithChunksInAnyOrderPaddingAndStereoAreRead) {
 
 TEST(PcmAudioTest, SpeechWrittenToAPipeIsRead) {
     using namespace std::chrono_literals;
-    platform::ProcessCommand espeak;
+    ProcessCommand espeak;
     espeak.program = QStringLiteral("espeak-ng");
     espeak.arguments = {"-v", "en-us", "--stdout", "hello there"};
-    const platform::CapturedRun run =
-        platform::testing::runTask(platform::runAndCapture(espeak, 30s, 16 * 1024 * 1024), 40s);
+    const CapturedRun run = testing::runTask(runAndCapture(espeak, 30s, 16 * 1024 * 1024), 40s);
     ASSERT_TRUE(run.exit.succeeded()) << run.standardError.constData();
-    const std::optional<platform::AudioFrame> frame = readWav(run.standardOutput);
+    const std::optional<AudioFrame> frame = readWav(run.standardOutput);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->sampleRate, 22050);
     EXPECT_EQ(frame->pcm.size(), run.standardOutput.size() - 44);
-    EXPECT_GT(speechLevel(frame->pcm), 0.01);
+    // Not silence: some sample stands well above the quiet.
+    const std::vector<qint16> samples = samplesOf(frame->pcm);
+    EXPECT_TRUE(
+        std::any_of(samples.begin(), samples.end(), [](qint16 sample) { return std::abs(sample) > 1000; }));
 }
 
 TEST(PcmAudioTest, AnythingButSixteenBitPcmOrAWholeFileIsRefused) {
@@ -190,47 +192,36 @@ TEST(PcmAudioTest, AnythingButSixteenBitPcmOrAWholeFileIsRefused) {
 }
 
 TEST(PcmAudioTest, ResamplingInterpolatesBetweenSamplesAndKeepsTheLength) {
-    platform::AudioFrame frame;
+    AudioFrame frame;
     frame.pcm = pcmOf({0, 1000, 2000, 3000});
     frame.sampleRate = 8000;
-    const platform::AudioFrame up = resampled(frame, 16000);
+    const AudioFrame up = resampled(frame, 16000);
     EXPECT_EQ(up.sampleRate, 16000);
     EXPECT_EQ(samplesOf(up.pcm), (std::vector<qint16>{0, 500, 1000, 1500, 2000, 2500, 3000, 3000}));
 
     // Going down, each sample is the mean of those it stands for.
-    const platform::AudioFrame down = resampled(up, 8000);
+    const AudioFrame down = resampled(up, 8000);
     EXPECT_EQ(down.sampleRate, 8000);
     EXPECT_EQ(samplesOf(down.pcm), (std::vector<qint16>{250, 1250, 2250, 3000}));
-    platform::AudioFrame high;
+    AudioFrame high;
     high.sampleRate = 48000;
     high.pcm = pcmOf({300, 600, 900, -300, -600, -900});
     EXPECT_EQ(samplesOf(resampled(high, 16000).pcm), (std::vector<qint16>{600, -600}));
 
-    platform::AudioFrame voice;
+    AudioFrame voice;
     voice.sampleRate = 22050;
     voice.pcm = pcmOf(std::vector<qint16>(22050, 7));
-    const platform::AudioFrame heard = resampled(voice, 16000);
+    const AudioFrame heard = resampled(voice, 16000);
     EXPECT_EQ(heard.pcm.size(), 2 * 16000);
     EXPECT_EQ(heard.durationMs(), 1000);
     EXPECT_EQ(samplesOf(heard.pcm).back(), 7);
 
     EXPECT_EQ(resampled(frame, 8000), frame);
-    platform::AudioFrame empty;
+    AudioFrame empty;
     empty.sampleRate = 22050;
     EXPECT_TRUE(resampled(empty, 16000).pcm.isEmpty());
     EXPECT_EQ(resampled(empty, 16000).sampleRate, 16000);
 }
 
-TEST(PcmAudioTest, TheLevelIsTheRootMeanSquareOfTheScaledSamples) {
-    EXPECT_EQ(speechLevel(QByteArray()), 0.0);
-    EXPECT_EQ(speechLevel(QByteArray("x")), 0.0);
-    EXPECT_EQ(speechLevel(pcmOf({0, 0, 0})), 0.0);
-    EXPECT_DOUBLE_EQ(speechLevel(pcmOf({16384, -16384})), 0.5);
-    EXPECT_DOUBLE_EQ(speechLevel(pcmOf({-32768})), 1.0);
-    EXPECT_DOUBLE_EQ(speechLevel(pcmOf({3000, 4000})), std::sqrt((9e6 + 16e6) / 2) / 32768.0);
-    // A byte left over is not a sample.
-    EXPECT_DOUBLE_EQ(speechLevel(pcmOf({16384}) + 'z'), 0.5);
-}
-
 } // namespace
-} // namespace harlune::voice
+} // namespace platform
