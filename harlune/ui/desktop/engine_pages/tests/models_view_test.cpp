@@ -2,6 +2,7 @@
 
 #include "harlune/ui/desktop/engine_pages/tests/models_fixture.h"
 #include "harlune_engine/engine/ai_sources.h"
+#include "harlune_engine/engine/downloads.h"
 #include "harlune_ui/testing/unnamed_icon_buttons.h"
 #include "harlune_ui/testing/view_tasks.h"
 
@@ -100,6 +101,11 @@ TEST_F(ModelsViewTest, ReadyDownloadingAndAFailedAction) {
     }));
     saveLooks(QStringLiteral("downloading"));
     ASSERT_TRUE(waitShown(*view, "model-load-qwen3:1.7b"));
+    // The download reads Ollama's list once more after it ends. Once it has ended, a refresh of the test's
+    // own, which asks after that one at each step, lets it finish: a list it read later would show the page
+    // what the next step takes away behind its back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine().downloads().pulls().isEmpty(); }));
+    platform::testing::runTask(engine().refreshEngine());
 
     // A failed action: the model went from Ollama behind the page's back.
     ollama->control->script(Json{{"models", Json::parse(R"([{"name": "gemma3:4b", "size": 3338801804}])")}});

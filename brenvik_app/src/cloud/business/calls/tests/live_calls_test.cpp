@@ -279,6 +279,9 @@ TEST_F(LiveControlsTest, ARingingCallWhileConnectingShowsConnectingNotAnswer) {
     EXPECT_EQ(drawnCallControls(controls), QStringLiteral("Connecting…"));
     controls.setWording(QStringLiteral("fa"));
     EXPECT_EQ(drawnCallControls(controls), QStringLiteral("در حال اتصال…"));
+    // The join goes on to its end rather than waiting past the test.
+    host.rooms.tokenGate.open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mode(room) == MonitorMode::listening; }, 2000));
 }
 
 TEST_F(LiveControlsTest, ListeningShowsTheLevelBarsAndTheSpeaker) {
