@@ -235,7 +235,7 @@ void HttpServer::handOverWebSocket(QIODevice* device, Request request, const Rou
     QTcpSocket* inner = guard->start(detail::relayedHandshake(tag, request));
     if (!inner)
         return;
-    _pendingWebSockets.insert(tag, PendingWebSocket{std::move(request), route->webSocketHandler});
+    _pendingWebSockets.insert(tag, PendingWebSocket{std::move(request), route->webSocketHandler, inner});
     _webSockets->handleConnection(inner);
 }
 
@@ -252,6 +252,9 @@ void HttpServer::onWebSocketConnection() {
         PendingWebSocket pending = std::move(*it);
         _pendingWebSockets.erase(it);
         webSocket->setParent(nullptr);
+        // Qt's upgraded socket leaves the connection it was made from behind when it goes: that goes with it.
+        if (pending.relay)
+            connect(webSocket, &QObject::destroyed, pending.relay, &QObject::deleteLater);
         try {
             pending.handler(webSocket, std::move(pending.request));
         } catch (const std::exception& error) {

@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QSslConfiguration>
+#include <QTcpSocket>
 
 #include <chrono>
 #include <memory>
@@ -65,6 +67,8 @@ private:
     struct PendingWebSocket {
         Request request;
         WebSocketHandler handler;
+        // The guard's end of the relay, which the upgraded socket reads but does not own.
+        QPointer<QTcpSocket> relay;
     };
 
     void accept(qintptr descriptor);
