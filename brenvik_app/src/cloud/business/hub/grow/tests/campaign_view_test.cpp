@@ -101,7 +101,8 @@ Item {
         return form;
     }
 
-    platform::ManualClock clock{QDateTime(QDate(2027, 1, 1), QTime(9, 0)).toMSecsSinceEpoch()};
+    // Far ahead: the cloud stand-in refuses an end that is not after its own time, which is the real one.
+    platform::ManualClock clock{QDateTime(QDate(2099, 1, 1), QTime(9, 0)).toMSecsSinceEpoch()};
 };
 
 TEST_F(Campaigns, EachCampaignShowsItsStateNumbersAndTheButtonsItsStateAllows) {
@@ -256,22 +257,22 @@ TEST_F(Campaigns, TheFormChecksThenCreatesAndTheListReloads) {
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(waitUntil([&] { return picker->property("opened").toBool(); }));
     EXPECT_EQ(form->dayRange(),
-              (QVariantMap{{"first", "2027-01-02"}, {"last", "2028-12-31"}, {"initial", "2027-01-31"}}));
-    EXPECT_EQ(picker->property("day"), "2027-01-31");
-    EXPECT_FALSE(item("campaign-end-day-2027-01-01")->property("allowed").toBool());
-    QQuickItem* tomorrow = item("campaign-end-day-2027-01-02");
+              (QVariantMap{{"first", "2099-01-02"}, {"last", "2101-01-01"}, {"initial", "2099-01-31"}}));
+    EXPECT_EQ(picker->property("day"), "2099-01-31");
+    EXPECT_FALSE(item("campaign-end-day-2099-01-01")->property("allowed").toBool());
+    QQuickItem* tomorrow = item("campaign-end-day-2099-01-02");
     ASSERT_NE(tomorrow, nullptr);
     ASSERT_TRUE(waitUntil([&] { return tomorrow->width() > 0 && tomorrow->property("allowed").toBool(); }));
     harness->grab();
     harlune::ui::testing::clickItem(harness->window(), tomorrow);
-    ASSERT_TRUE(waitUntil([&] { return picker->property("day") == "2027-01-02"; }));
+    ASSERT_TRUE(waitUntil([&] { return picker->property("day") == "2099-01-02"; }));
     ASSERT_TRUE(pressShown("campaign-end-pick"));
     ASSERT_TRUE(waitUntil([&] { return !picker->property("visible").toBool(); }));
-    EXPECT_EQ(textOf("campaign-ends"), "Ends 2 January 2027");
+    EXPECT_EQ(textOf("campaign-ends"), "Ends 2 January 2099");
     // "No end" takes it away and "Choose end" brings it back.
     ASSERT_TRUE(pressShown("campaign-no-end"));
     EXPECT_EQ(textOf("campaign-ends"), "No end date");
-    form->setEndDay(QDate(2027, 1, 2));
+    form->setEndDay(QDate(2099, 1, 2));
     harness->grab();
     ASSERT_TRUE(pressShown("campaign-save"));
     ASSERT_TRUE(waitGone("campaign-form"));
@@ -282,7 +283,7 @@ TEST_F(Campaigns, TheFormChecksThenCreatesAndTheListReloads) {
     EXPECT_EQ(body["max_discount_pence"], 500);
     EXPECT_EQ(body["budget_pence"], 5000);
     EXPECT_EQ(body["ends_at"],
-              QDateTime(QDate(2027, 1, 2), QTime(23, 59)).toUTC().toString(Qt::ISODateWithMs).toStdString());
+              QDateTime(QDate(2099, 1, 2), QTime(23, 59)).toUTC().toString(Qt::ISODateWithMs).toStdString());
     ASSERT_TRUE(waitUntil([&] { return textOf("campaign-status-cmp_1") == "Waiting for Brenvik"; }));
 }
 
@@ -359,10 +360,10 @@ TEST_F(Campaigns, PicturesDarkAndPersianRightToLeft) {
     savePicture(QStringLiteral("grow_campaigns_fa_rtl"));
     CampaignFormState* form = openForm();
     ASSERT_NE(form, nullptr);
-    form->setEndDay(QDate(2027, 3, 21));
+    form->setEndDay(QDate(2099, 3, 25));
     harness->grab();
     EXPECT_TRUE(textOf("campaign-ends").contains(QStringLiteral("فروردین")));
-    EXPECT_TRUE(textOf("campaign-ends").contains(QStringLiteral("۱۴۰۶")));
+    EXPECT_TRUE(textOf("campaign-ends").contains(QStringLiteral("۱۴۷۸")));
     EXPECT_EQ(textOf("campaign-save"), QStringLiteral("شروع کمپین"));
     savePicture(QStringLiteral("campaign_form_fa_rtl"));
 }
