@@ -10,6 +10,7 @@ namespace harlune::voice {
 namespace {
 
 const QString replyUnreachable = QStringLiteral("The engine's chat could not be reached.");
+const QString replyBrokenOff = QStringLiteral("The engine's chat broke off its reply.");
 const QString replyUnreadable = QStringLiteral("The engine's chat sent a reply that could not be read.");
 
 QString replyEndpoint(QString baseUrl) {
@@ -100,11 +101,19 @@ QCoro::Task<std::optional<QString>> ReplyStream::nextText() {
             _ended = true;
             if (_cancelled)
                 co_return std::nullopt;
-            throw ReplyError(QStringLiteral("The engine's chat broke off its reply."));
+            throw ReplyError(replyBrokenOff);
         }
-        if (!event || event->data.trimmed() == u"[DONE]") {
+        if (event && event->data.trimmed() == u"[DONE]") {
             _ended = true;
             break;
+        }
+        // The engine ends every reply with "[DONE]"; a stream that stops before it lost the rest of the
+        // reply, however the connection's end was reported.
+        if (!event) {
+            _ended = true;
+            if (_cancelled)
+                co_return std::nullopt;
+            throw ReplyError(replyBrokenOff);
         }
         // An event without data keeps the connection alive, like a comment.
         if (event->data.trimmed().isEmpty())

@@ -40,8 +40,9 @@ public:
                                                           std::chrono::milliseconds firstByteTimeout,
                                                           std::chrono::milliseconds idleTimeout);
 
-    // The next non-empty piece of the reply's text; none at its end or once cancelled. ReplyError when the
-    // stream breaks, goes quiet too long or sends something that is not a chat chunk.
+    // The next non-empty piece of the reply's text; none at its end ("[DONE]") or once cancelled. ReplyError
+    // when the stream breaks or ends before "[DONE]", goes quiet too long or sends something that is not a
+    // chat chunk.
     QCoro::Task<std::optional<QString>> nextText();
     // Stops the answer: the request is aborted, so the server sees the client go.
     void cancel();

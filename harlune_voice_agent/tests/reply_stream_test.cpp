@@ -79,13 +79,6 @@ TEST_F(ReplyStreamTest, TheReplyIsAskedForWithTheKeyAndItsTextsComeInOrder) {
     EXPECT_EQ(asked.keys(), (std::vector<std::string>{"model", "messages", "stream"}));
 }
 
-TEST_F(ReplyStreamTest, AStreamEndingWithoutDoneEndsTheReply) {
-    HttpPeer engine;
-    engine.then(HttpPeer::events({chunkOf({{"content", "Only this."}})}, false));
-    std::unique_ptr<ReplyStream> stream = open(engine.url());
-    EXPECT_EQ(textsOf(*stream), QStringList{"Only this."});
-}
-
 TEST_F(ReplyStreamTest, FailuresAreReplyErrorsThatNeverNameTheKey) {
     struct Case {
         const char* name;
@@ -114,6 +107,8 @@ TEST_F(ReplyStreamTest, FailuresAreReplyErrorsThatNeverNameTheKey) {
                           3s),
          false, "The engine's chat stopped answering."},
         {"breaks off", HttpPeer::breakOff(eventOf(chunkOf({{"content", "Hi"}}))), false,
+         "The engine's chat broke off its reply."},
+        {"ends without done", HttpPeer::events({chunkOf({{"content", "Hi"}})}, false), false,
          "The engine's chat broke off its reply."},
     };
     for (const Case& c : cases) {

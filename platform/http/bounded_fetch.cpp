@@ -13,7 +13,6 @@ readWhole(platform::http::HttpClient* client, platform::http::ClientRequest requ
     platform::http::ClientResponse response;
     response.url = request.url;
     const std::chrono::milliseconds idle = request.timeout;
-    const bool head = request.method == "HEAD";
     std::unique_ptr<platform::http::ClientStream> stream;
     try {
         stream = co_await client->openStream(std::move(request), idle);
@@ -32,16 +31,6 @@ readWhole(platform::http::HttpClient* client, platform::http::ClientRequest requ
                                               platform::http::ClientFailure::tooLarge);
         response.body += *piece;
     }
-    // A reset connection can end the stream quietly before the announced length.
-    const QByteArray encoding = response.header("Content-Encoding").trimmed();
-    bool announced = false;
-    const qint64 length = response.header("Content-Length").trimmed().toLongLong(&announced);
-    if (!head && response.status != 204 && announced &&
-        (encoding.isEmpty() || encoding.compare("identity", Qt::CaseInsensitive) == 0) &&
-        response.body.size() < length)
-        throw platform::http::ClientError(QStringLiteral("The answer ended before its announced length."),
-                                          platform::http::ClientFailure::closed,
-                                          QNetworkReply::RemoteHostClosedError);
     co_return response;
 }
 

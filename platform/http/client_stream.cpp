@@ -83,11 +83,15 @@ QCoro::Task<bool> ClientStream::receive(QByteArray& into) {
         // Bounded reads: a backlog never becomes one fresh allocation of its whole size (each page of it a
         // fault on the event loop). A read of exactly the one piece buffered hands over that piece without a
         // copy.
-        into.append(_reply->read(std::min(_reply->bytesAvailable(), kMaxRead)));
+        const QByteArray piece = _reply->read(std::min(_reply->bytesAvailable(), kMaxRead));
+        _received += piece.size();
+        into.append(piece);
         co_return true;
     }
     _ended = true;
     _watch->throwIfFailed(_reply);
+    // Qt ends some replies whose connection was reset mid-body without an error.
+    _watch->throwIfCutShort(_reply, _received);
     co_return false;
 }
 

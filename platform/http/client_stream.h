@@ -62,6 +62,7 @@ private:
     HeaderList _headers;
     EventStreamParser _events;
     LineSplitter _lines;
+    qint64 _received = 0;
     bool _ended = false;
 };
 

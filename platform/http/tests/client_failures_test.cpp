@@ -461,7 +461,7 @@ TEST_F(HttpClientFailures, RequestsThatMayNotBeRepeatedAreSentOnce) {
 }
 
 // Qt ends some replies whose connection was reset mid-body without an error, depending on when the reset
-// comes; repeated so that a client that takes such a body as whole is caught.
+// comes; repeated so that a client or stream that takes such a body as whole is caught.
 TEST_F(HttpClientFailures, ResetAnswersAreNeverTakenAsWhole) {
     peer.otherwise(HttpPeer::breakOff("the first part"));
     for (int round = 0; round < 20; ++round) {
@@ -471,6 +471,15 @@ TEST_F(HttpClientFailures, ResetAnswersAreNeverTakenAsWhole) {
         try {
             runTask(platform::http::fetchBounded(client, to(peer.url()), 5s, 1 << 20));
             FAIL() << "bounded fetch, round " << round;
+        } catch (const ClientError& error) {
+            EXPECT_EQ(error.kind(), ClientFailure::closed) << error.message().toStdString();
+        }
+        try {
+            std::unique_ptr<platform::http::ClientStream> stream =
+                runTask(client.openStream(to(peer.url()), 5s));
+            while (runTask(stream->nextChunk())) {
+            }
+            FAIL() << "stream, round " << round;
         } catch (const ClientError& error) {
             EXPECT_EQ(error.kind(), ClientFailure::closed) << error.message().toStdString();
         }
