@@ -1,7 +1,7 @@
 #pragma once
 
 // The order ringer over a real cloud session on the stand-in, loaded in a window so that its ringing page
-// opens as it does in the hub. The tone's players are counted instead of sounding, and every timer runs on
+// opens as it does in the hub. The tone's players are recorded instead of sounding, and every timer runs on
 // the test's clock.
 
 #include "brenvik_app/src/cloud/business/orders/ringer/order_ringer.h"
@@ -10,6 +10,7 @@
 
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
+#include "platform/testing/recording_sound_player.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -30,27 +31,14 @@ using harlune::ui::testing::ViewHarness;
 using platform::testing::runTask;
 using standin_client::ownerId;
 
-// The tone's players: how many were made, started and halted.
+// The tone's players, recorded instead of sounding: how many rings started, and whether the last still
+// sounds.
 struct CountedSounds {
-    int started = 0;
-    int halted = 0;
+    platform::testing::RecordingSoundPlayers players;
 
-    bool playing() const { return started > halted; }
-
-    AssetRingTone::SoundFactory factory() {
-        return [this](const QString&) -> std::unique_ptr<LoopingSound> {
-            return std::make_unique<Counted>(*this);
-        };
-    }
-
-private:
-    struct Counted final : LoopingSound {
-        explicit Counted(CountedSounds& sounds)
-            : counts(sounds) {}
-        void start() override { ++counts.started; }
-        void halt() override { ++counts.halted; }
-        CountedSounds& counts;
-    };
+    int started() const { return int(players.log().filter(QStringLiteral("play ")).size()); }
+    bool playing() const { return players.playing(players.made()); }
+    platform::SoundPlayerFactory factory() { return players.factory(); }
 };
 
 class RingerTest : public session_testing::SessionTest {

@@ -40,7 +40,7 @@ TEST_F(RingerTest, TheFirstCheckTestsTheDeviceAndOpensThePageOnce) {
     EXPECT_TRUE(ringer->ringing());
     EXPECT_TRUE(harlune::ui::testing::waitShown(*harness, QStringLiteral("ring-page")));
     EXPECT_EQ(waitingIds(), QStringList{QStringLiteral("mr_1")});
-    EXPECT_EQ(sounds.started, 1);
+    EXPECT_EQ(sounds.started(), 1);
     EXPECT_TRUE(sounds.playing());
     EXPECT_EQ(deviceTests(), 1);
     EXPECT_EQ(countOf("GET", QStringLiteral("/api/t/biz_bakery/market/notify")), 1);
@@ -54,7 +54,7 @@ TEST_F(RingerTest, TheFirstCheckTestsTheDeviceAndOpensThePageOnce) {
     EXPECT_EQ(waitingIds(), (QStringList{QStringLiteral("mr_1"), QStringLiteral("mr_2")}));
     EXPECT_EQ(shownText(QStringLiteral("ring-title")), QStringLiteral("2 requests"));
     EXPECT_EQ(deviceTests(), 1);
-    EXPECT_EQ(sounds.started, 1);
+    EXPECT_EQ(sounds.started(), 1);
 
     // Every ten seconds; the device test holds for a minute of the same workspace.
     for (int tick = 1; tick <= 6; ++tick) {
@@ -66,7 +66,7 @@ TEST_F(RingerTest, TheFirstCheckTestsTheDeviceAndOpensThePageOnce) {
     }
     ASSERT_TRUE(checkAfter([this] { advanceBoth(10s); }));
     EXPECT_EQ(deviceTests(), 2);
-    EXPECT_EQ(sounds.started, 1);
+    EXPECT_EQ(sounds.started(), 1);
 }
 
 TEST_F(RingerTest, ChecksNeverOverlap) {
@@ -116,7 +116,7 @@ TEST_F(RingerTest, NothingIsAskedWhereThePersonMayNotSeeWebsiteOrders) {
     EXPECT_EQ(deviceTests(), 0);
     EXPECT_EQ(fetches(), 0);
     EXPECT_FALSE(ringer->ringing());
-    EXPECT_EQ(sounds.started, 0);
+    EXPECT_EQ(sounds.started(), 0);
 }
 
 // What each of the device test's answers does to a ringing device: those that say no empty the list, close
@@ -264,7 +264,7 @@ TEST_F(RingerTest, AWorkspaceSwitchDuringACheckStoresNothing) {
         ASSERT_TRUE(checks.wait(10'000));
         EXPECT_TRUE(waitingIds().isEmpty());
         EXPECT_FALSE(ringer->ringing());
-        EXPECT_EQ(sounds.started, 0);
+        EXPECT_EQ(sounds.started(), 0);
         cloud->clearFaults();
         // The café has no answer of its own yet: the next check tests the device there.
         ASSERT_TRUE(checkAfter([] { marketRequestsChanged().bump(); }));
@@ -284,12 +284,12 @@ TEST_F(RingerTest, ThePageClosesOnceNothingWaitsAndTheNextRequestRingsAgain) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return !ringer->ringing(); }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !pageShown(); }, 5000));
     EXPECT_FALSE(sounds.playing());
-    EXPECT_EQ(sounds.started, 1);
+    EXPECT_EQ(sounds.started(), 1);
 
     addRequest(QStringLiteral("mr_2"));
     ASSERT_TRUE(checkAfter([this] { advanceBoth(10s); }));
     EXPECT_TRUE(ringer->ringing());
-    EXPECT_EQ(sounds.started, 2);
+    EXPECT_EQ(sounds.started(), 2);
     EXPECT_TRUE(harlune::ui::testing::waitShown(*harness, QStringLiteral("ring-accept-mr_2")));
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/media/pcm_audio.h"
 #include "platform/testing/category_messages.h"
+#include "platform/testing/recording_sound_player.h"
 
 #include <QAudioDevice>
 #include <QFile>
@@ -10,8 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
+#include <optional>
 
 namespace brenvik {
 namespace {
@@ -43,60 +43,31 @@ TEST(DeviceOrderUpdates, OnlyThisDevicesOwnFalseTurnsTheRingOff) {
     }
 }
 
-// Players that only count.
-struct Players {
-    std::vector<QString> assets;
-    int started = 0;
-    int halted = 0;
-
-    AssetRingTone::SoundFactory factory() {
-        return [this](const QString& asset) -> std::unique_ptr<LoopingSound> {
-            assets.push_back(asset);
-            return std::make_unique<Counted>(*this);
-        };
-    }
-
-private:
-    struct Counted final : LoopingSound {
-        explicit Counted(Players& owner)
-            : players(owner) {}
-        void start() override { ++players.started; }
-        void halt() override { ++players.halted; }
-        Players& players;
-    };
-};
-
 TEST(AssetRingTone, HoldsOnePlayerFromPlayToStop) {
-    Players players;
+    platform::testing::RecordingSoundPlayers players;
     {
         AssetRingTone tone(players.factory());
         tone.stop();
-        EXPECT_EQ(players.halted, 0);
+        EXPECT_EQ(players.made(), 0);
         tone.play();
         tone.play();
         EXPECT_TRUE(tone.playing());
-        EXPECT_EQ(players.assets.size(), 1u);
-        EXPECT_EQ(players.started, 1);
         tone.stop();
         tone.stop();
         EXPECT_FALSE(tone.playing());
-        EXPECT_EQ(players.halted, 1);
+        EXPECT_FALSE(players.playing(1));
         // The next play makes a new player.
         tone.play();
-        EXPECT_EQ(players.assets.size(), 2u);
-        EXPECT_EQ(players.started, 2);
+        EXPECT_TRUE(players.playing(2));
     }
     // A tone that goes away falls silent.
-    EXPECT_EQ(players.halted, 2);
+    EXPECT_FALSE(players.playing(2));
+    const QString play = QStringLiteral("play %1 ") + AssetRingTone::asset + QStringLiteral(" loop");
+    EXPECT_EQ(players.log(), (QStringList{"made 1", play.arg(1), "stop 1", "made 2", play.arg(2), "stop 2"}));
 }
 
 TEST(AssetRingTone, PlaysTheNewOrderSoundPackagedWithTheApp) {
-    Players players;
-    AssetRingTone tone(players.factory());
-    tone.play();
-    ASSERT_EQ(players.assets.size(), 1u);
-    EXPECT_EQ(players.assets[0], QStringLiteral(":/packages/brenvik_app/assets/sounds/new_order.wav"));
-    QFile sound(players.assets[0]);
+    QFile sound(AssetRingTone::asset);
     ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
     // A sound the system's player reads.
     const std::optional<platform::AudioFrame> read = platform::readWav(sound.readAll());
@@ -104,14 +75,26 @@ TEST(AssetRingTone, PlaysTheNewOrderSoundPackagedWithTheApp) {
     EXPECT_GT(read->durationMs(), 100);
 }
 
-TEST(DeviceLoopingSound, WithoutASoundOutputTheRingSaysSoOnceInTheLog) {
+TEST(AssetRingTone, ARingThatCannotBeHeardSaysSoOnceInTheLog) {
+    platform::testing::CategoryMessages log("brenvik.cloud", QtWarningMsg);
+    platform::testing::RecordingSoundPlayers players;
+    players.failPlays();
+    AssetRingTone tone(players.factory());
+    tone.play();
+    tone.play();
+    tone.stop();
+    EXPECT_EQ(log.lines, QStringList{"The new-order sound is not heard: This computer has no sound output."});
+}
+
+// Without players of its own the tone plays on the system's output.
+TEST(AssetRingTone, OnAComputerWithoutASoundOutputTheSystemPlayerFails) {
     if (!QMediaDevices::audioOutputs().isEmpty())
         GTEST_SKIP() << "this computer has a sound output";
     platform::testing::CategoryMessages log("brenvik.cloud", QtWarningMsg);
-    std::unique_ptr<LoopingSound> sound = makeDeviceLoopingSound(AssetRingTone::asset);
-    sound->start();
-    sound->halt();
-    sound.reset();
+    {
+        AssetRingTone tone;
+        tone.play();
+    }
     EXPECT_EQ(log.lines, QStringList{"The new-order sound is not heard: This computer has no sound output."});
 }
 

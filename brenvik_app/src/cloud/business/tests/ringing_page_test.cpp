@@ -141,7 +141,7 @@ TEST_F(RingingPageTest, AThousandWaitingRequestsRingAndATickKeepsTheList) {
     ASSERT_TRUE(showRinger());
     ASSERT_TRUE(giveSession());
     EXPECT_TRUE(ringer->ringing());
-    EXPECT_EQ(sounds.started, 1);
+    EXPECT_EQ(sounds.started(), 1);
     ASSERT_TRUE(waitShown(*harness, QStringLiteral("ring-time-mr_0")));
     RingingRequests* listed = ringer->page()->requests();
     ASSERT_EQ(listed->rowCount(), 1000);
@@ -252,7 +252,7 @@ TEST_F(RingingPageTest, SilenceStopsTheToneAndSeeAllOpensTheList) {
     addRequest(QStringLiteral("mr_new"));
     ASSERT_TRUE(checkAfter([] { marketRequestsChanged().bump(); }));
     EXPECT_EQ(shownText(QStringLiteral("ring-title")), QStringLiteral("4 requests"));
-    EXPECT_EQ(sounds.started, 1);
+    EXPECT_EQ(sounds.started(), 1);
 
     ASSERT_TRUE(press(*harness, QStringLiteral("ring-open")));
     EXPECT_TRUE(QTest::qWaitFor([this] { return listsOpened == 1; }, 5000));

@@ -63,8 +63,8 @@ public:
 
     // Moves the checks and the page's countdown onto these timers, read on `clock` (tests).
     void useTimers(platform::ClockTimers& timers, const platform::Clock& clock);
-    // Makes the tone's players (tests count them); set before the first ring.
-    AssetRingTone::SoundFactory soundFactory{};
+    // Makes the tone's players (tests record them); set before the first ring.
+    platform::SoundPlayerFactory soundFactory{};
     // What the ringing page asks of the views around it.
     RingingPageHooks pageHooks{};
     RingTone& tone();

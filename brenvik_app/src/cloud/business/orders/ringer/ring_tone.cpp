@@ -1,7 +1,6 @@
 #include "brenvik_app/src/cloud/business/orders/ringer/ring_tone.h"
 
 #include "platform/async/start_guarded.h"
-#include "platform/media/sound_player.h"
 
 #include <QLoggingCategory>
 
@@ -23,52 +22,34 @@ QCoro::Task<void> stopPlayer(std::shared_ptr<platform::SoundPlayer> player) {
     co_await std::move(stopping);
 }
 
-// The system's sound player looping the asset. A device that cannot sound it (no output) leaves the ringing
-// page silent, which the log says once per ring.
-class DeviceLoopingSound final : public LoopingSound {
-public:
-    explicit DeviceLoopingSound(QString asset)
-        : _asset(std::move(asset)) {}
-    void start() override {
-        platform::startGuarded(nullptr, playLooped(_player, _asset), [](const QString& failure) {
-            qCWarning(lcRingTone).noquote() << "The new-order sound is not heard:" << failure;
-        });
-    }
-    void halt() override { platform::startGuarded(nullptr, stopPlayer(_player)); }
-
-private:
-    QString _asset;
-    std::shared_ptr<platform::SoundPlayer> _player = platform::makeSystemSoundPlayer();
-};
-
 } // namespace
 
 const QString AssetRingTone::asset = QStringLiteral(":/packages/brenvik_app/assets/sounds/new_order.wav");
 
-AssetRingTone::AssetRingTone(SoundFactory makeSound)
-    : _makeSound(makeSound ? std::move(makeSound) : SoundFactory(makeDeviceLoopingSound)) {}
+AssetRingTone::AssetRingTone(platform::SoundPlayerFactory makePlayer)
+    : _makePlayer(makePlayer ? std::move(makePlayer)
+                             : platform::SoundPlayerFactory(platform::makeSystemSoundPlayer)) {}
 
 AssetRingTone::~AssetRingTone() {
     stop();
 }
 
 void AssetRingTone::play() {
-    if (_sound)
+    if (_player)
         return;
-    _sound = _makeSound(asset);
-    if (_sound)
-        _sound->start();
+    _player = _makePlayer();
+    if (!_player)
+        return;
+    platform::startGuarded(nullptr, playLooped(_player, asset), [](const QString& failure) {
+        qCWarning(lcRingTone).noquote() << "The new-order sound is not heard:" << failure;
+    });
 }
 
 void AssetRingTone::stop() {
-    // Taken away first: a stop that a halting player causes finds the tone already silent.
-    std::unique_ptr<LoopingSound> sound = std::move(_sound);
-    if (sound)
-        sound->halt();
-}
-
-std::unique_ptr<LoopingSound> makeDeviceLoopingSound(const QString& asset) {
-    return std::make_unique<DeviceLoopingSound>(asset);
+    // Taken away first: a stop that a stopping player causes finds the tone already silent.
+    std::shared_ptr<platform::SoundPlayer> player = std::move(_player);
+    if (player)
+        platform::startGuarded(nullptr, stopPlayer(std::move(player)));
 }
 
 } // namespace brenvik

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/media/sound_player.h"
+
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace brenvik {
@@ -15,36 +16,24 @@ public:
     virtual void stop() = 0;
 };
 
-// One looping sound on the device's audio output; made for one play and dropped at its stop.
-class LoopingSound {
-public:
-    virtual ~LoopingSound() = default;
-    virtual void start() = 0;
-    virtual void halt() = 0;
-};
-
-// The packaged new-order sound on a looping player. It holds at most one player, none while silent: a play
-// while playing does nothing, a stop while silent does nothing, and the next play makes a new player.
+// The packaged new-order sound, looped on a sound player. It holds at most one player, none while silent: a
+// play while playing does nothing, a stop while silent does nothing, and the next play makes a new player. A
+// player that cannot sound it (no output) leaves the ringing page silent, which the log says once per ring.
 class AssetRingTone final : public RingTone {
 public:
-    using SoundFactory = std::function<std::unique_ptr<LoopingSound>(const QString& asset)>;
-
     static const QString asset;
 
-    // Tests give a factory of their own, so no sound device is needed.
-    explicit AssetRingTone(SoundFactory makeSound = {});
+    // Tests give players of their own, so no sound device is needed; the system's players otherwise.
+    explicit AssetRingTone(platform::SoundPlayerFactory makePlayer = {});
     ~AssetRingTone() override;
 
     void play() override;
     void stop() override;
-    bool playing() const { return _sound != nullptr; }
+    bool playing() const { return _player != nullptr; }
 
 private:
-    SoundFactory _makeSound;
-    std::unique_ptr<LoopingSound> _sound{};
+    platform::SoundPlayerFactory _makePlayer;
+    std::shared_ptr<platform::SoundPlayer> _player{};
 };
-
-// A player of the platform's audio output that repeats `asset` until halted.
-std::unique_ptr<LoopingSound> makeDeviceLoopingSound(const QString& asset);
 
 } // namespace brenvik

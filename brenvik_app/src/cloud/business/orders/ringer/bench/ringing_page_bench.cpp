@@ -56,7 +56,7 @@ void ringingPageTick(benchmark::State& state) {
     bench::OffscreenView view({720, 1400});
     platform::ManualClock clock;
     platform::ClockTimers timers(clock);
-    AssetRingTone tone([](const QString&) { return std::unique_ptr<LoopingSound>(); });
+    AssetRingTone tone([] { return std::unique_ptr<platform::SoundPlayer>(); });
     RingingRequests waiting;
     waiting.setRequests(waitingRequests(clock.nowMs()));
     RingingPageState page(waiting, tone, nullptr, timers, clock, QStringLiteral("en"), {});
