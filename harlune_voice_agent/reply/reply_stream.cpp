@@ -10,7 +10,6 @@ namespace harlune::voice {
 namespace {
 
 const QString replyUnreachable = QStringLiteral("The engine's chat could not be reached.");
-const QString replyBrokenOff = QStringLiteral("The engine's chat broke off its reply.");
 const QString replyUnreadable = QStringLiteral("The engine's chat sent a reply that could not be read.");
 
 QString replyEndpoint(QString baseUrl) {
@@ -98,14 +97,7 @@ QCoro::Task<std::optional<QString>> ReplyStream::nextText() {
             _ended = true;
             throw ReplyError(QStringLiteral("The engine's chat stopped answering."));
         } catch (const platform::UserError&) {
-            _ended = true;
-            if (_cancelled)
-                co_return std::nullopt;
-            throw ReplyError(replyBrokenOff);
-        }
-        if (event && event->data.trimmed() == u"[DONE]") {
-            _ended = true;
-            break;
+            // A broken connection: the same as an end before "[DONE]".
         }
         // The engine ends every reply with "[DONE]"; a stream that stops before it lost the rest of the
         // reply, however the connection's end was reported.
@@ -113,7 +105,11 @@ QCoro::Task<std::optional<QString>> ReplyStream::nextText() {
             _ended = true;
             if (_cancelled)
                 co_return std::nullopt;
-            throw ReplyError(replyBrokenOff);
+            throw ReplyError(QStringLiteral("The engine's chat broke off its reply."));
+        }
+        if (event->data.trimmed() == u"[DONE]") {
+            _ended = true;
+            break;
         }
         // An event without data keeps the connection alive, like a comment.
         if (event->data.trimmed().isEmpty())
