@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { LAPTOP, PIN, api, launchChromium, openPage, savePicture, siteReady, startRestaurant } from './site_fixture.mjs';
+import { LAPTOP, PIN, api, launchChromium, openPage, savePicture, siteDrawn, siteReady, startRestaurant } from './site_fixture.mjs';
 
 let app;
 let browser;
@@ -87,7 +87,8 @@ test('a new tagline is saved, reaches the site, and only what changed is sent', 
     assert.equal(await section.getByLabel('Tagline').inputValue(), tagline);
 
     await page.goto(app.origin + '/');
-    await siteReady(page);
+    // The server's own copy of the page holds the tagline too: the script's drawing is what is checked.
+    await siteDrawn(page);
     assert.ok((await page.locator('#app').innerText()).includes(tagline), 'the site shows the tagline as text');
     assert.equal(await page.locator('#app b').count(), 0, 'typed markup stays text');
     page.checkClean();

@@ -17,6 +17,7 @@ import {
     launchChromium,
     openPage,
     savePicture,
+    siteDrawn,
     siteReady,
     startRestaurant,
     tableKey,
@@ -281,7 +282,8 @@ test('a scanned table link orders to that table for four hours', async () => {
     await bar.waitFor();
     await page.clock.fastForward(2 * 60_000);
     await page.reload();
-    await siteReady(page);
+    // The bar is drawn after the page's blocks: counted once the script has drawn them all.
+    await siteDrawn(page);
     assert.equal(await bar.count(), 0, 'no table bar after four hours and a minute');
     page.checkClean();
     await page.done();
@@ -319,7 +321,8 @@ test('coming back from a payment says what happened and offers to pay again', as
     for (const { query, button, shows, status } of cases) {
         const page = await open({ allowErrors: refusedWith(status) });
         await page.goto(app.origin + '/' + query);
-        await siteReady(page);
+        // The note is drawn after the page's blocks: its buttons are counted once the script has drawn them all.
+        await siteDrawn(page);
         const note = page.locator('.pay-note');
         if (button) {
             // Paying on collection is offered only where the site takes it.

@@ -14,6 +14,9 @@
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace brenvik {
@@ -46,6 +49,18 @@ const char wiringHost[] = R"(Item {
         Item { objectName: "host-page"; anchors.fill: parent; property string title; property real maxWidth; property bool ownHeading }
     }
 })";
+
+// The photos the shown view made for itself: each is fetched once, as soon as it shows.
+std::vector<EvidencePhoto*> photosShownIn(QQuickItem* item) {
+    std::vector<EvidencePhoto*> photos;
+    for (EvidencePhoto* photo : item->findChildren<EvidencePhoto*>(QString(), Qt::FindDirectChildrenOnly))
+        photos.push_back(photo);
+    for (QQuickItem* child : item->childItems()) {
+        const std::vector<EvidencePhoto*> more = photosShownIn(child);
+        photos.insert(photos.end(), more.begin(), more.end());
+    }
+    return photos;
+}
 
 QByteArray wiringJpeg() {
     QImage image(8, 6, QImage::Format_RGB32);
@@ -183,6 +198,17 @@ TEST_F(ClaimsWiringTest, APhotoAddressOnAnotherLoopbackHostIsFetchedFromTheStand
     HttpPeer other;
     const QUrl elsewhere(other.url());
     const QString address = QStringLiteral("http://127.0.0.2:%1").arg(elsewhere.port()) + wiringPhotoAddress;
+    // The view's own door photo fetches the same path: counted only once it has.
+    const std::vector<EvidencePhoto*> own = photosShownIn(item(QStringLiteral("evidence-view")));
+    ASSERT_FALSE(own.empty());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&own] {
+            return std::all_of(own.begin(), own.end(), [](EvidencePhoto* shown) {
+                return shown->state() != EvidencePhoto::State::Idle &&
+                       shown->state() != EvidencePhoto::State::Loading;
+            });
+        },
+        10'000));
     QObject owner;
     auto* photo = qobject_cast<EvidencePhoto*>(view->makePhoto(address, &owner));
     ASSERT_TRUE(photo);
