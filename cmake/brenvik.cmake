@@ -61,6 +61,12 @@ function(brenvik_moc_without_pch target)
                                 TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
+# Test programs are compiled with light optimisation: they are glue around the libraries, which keep the build's
+# own level, and -O2 made them cost about 40 % more to compile than -Og. The test precompiled header gets the
+# same level, or GCC would refuse it (-Winvalid-pch). scripts/test_asan.sh clears it, so its tests keep -O1.
+set(BRENVIK_TEST_CXX_FLAGS "-Og" CACHE STRING "Extra compile options of the test programs")
+separate_arguments(brenvik_test_cxx_flags UNIX_COMMAND "${BRENVIK_TEST_CXX_FLAGS}")
+
 # The owners of the shared precompiled headers (an empty source each: they only carry the header).
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/brenvik_pch.cpp CONTENT "// Owner of a shared precompiled header.\n")
 add_library(brenvik_pch STATIC ${CMAKE_BINARY_DIR}/brenvik_pch.cpp)
@@ -73,6 +79,7 @@ target_include_directories(brenvik_test_pch PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(brenvik_test_pch PRIVATE Qt6::Core QCoro6::Core nlohmann_json::nlohmann_json
                                                GTest::gtest GTest::gmock)
 target_precompile_headers(brenvik_test_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/tests.h)
+target_compile_options(brenvik_test_pch PRIVATE ${brenvik_test_cxx_flags})
 brenvik_warnings(brenvik_test_pch)
 set_target_properties(brenvik_pch brenvik_test_pch PROPERTIES AUTOMOC OFF)
 
@@ -195,6 +202,7 @@ endmacro()
 function(brenvik_test_program name custom_main)
     target_link_libraries(${name} PRIVATE platform_test_support GTest::gtest GTest::gmock)
     target_precompile_headers(${name} REUSE_FROM brenvik_test_pch)
+    target_compile_options(${name} PRIVATE ${brenvik_test_cxx_flags})
     brenvik_moc_without_pch(${name})
     if(NOT custom_main)
         target_link_libraries(${name} PRIVATE platform_test_main)
@@ -302,6 +310,18 @@ function(brenvik_fuzzer name)
     endif()
 endfunction()
 
+# Paths the build hands to code by definitions are relative, so that an object reads the same in every clone
+# and the compiler cache reuses it in another folder: files of the checkout relative to its root (a plain
+# "tools/standins/cloud/fixtures", or brenvik_source_relative), build outputs relative to the build folder (a
+# plain "shots", or $<PATH:RELATIVE_PATH,$<TARGET_FILE:program>,${PROJECT_BINARY_DIR}> for a program, defined
+# later or not). Test code resolves them with platform::testing::sourcePath() and buildPath().
+# brenvik_source_relative(OUT path): `path`, a file or folder of the checkout, relative to its root.
+function(brenvik_source_relative out path)
+    cmake_path(SET absolute NORMALIZE "${path}")
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${absolute})
+    set(${out} "${relative}" PARENT_SCOPE)
+endfunction()
+
 # brenvik_fragment_library(NAME PREFIX prefix URI uri TESTS program AREAS ... DEPS ... IMPORTS ...
 #                          [INCLUDE_FOLDERS ...])
 # A UI library made of areas, called from <folder>/ui/CMakeLists.txt, where qt_add_qml_module wants the
@@ -351,11 +371,12 @@ function(brenvik_fragment_library fragments_NAME)
             SOURCES ${${fragments_PREFIX}_tests}
             DEPS ${fragments_NAME} harlune_ui_testing platform_testing brenvik_remote_testing
                  ${${fragments_PREFIX}_test_deps}
-            DEFINITIONS CLOUD_STANDIN_PATH="$<TARGET_FILE:brenvik-cloud-standin>"
-                        CLOUD_STANDIN_FIXTURES="${PROJECT_SOURCE_DIR}/tools/standins/cloud/fixtures"
-                        CLOUD_STANDIN_CONTRACTS="${PROJECT_SOURCE_DIR}/tools/standins/cloud/contract"
-                        PAGE_PNG_DIR="${PROJECT_BINARY_DIR}/${fragments_PREFIX}_pngs"
-                        PAGE_QML_MODULE="${fragments_URI}"
+            DEFINITIONS
+                CLOUD_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:brenvik-cloud-standin>,${PROJECT_BINARY_DIR}>"
+                CLOUD_STANDIN_FIXTURES="tools/standins/cloud/fixtures"
+                CLOUD_STANDIN_CONTRACTS="tools/standins/cloud/contract"
+                PAGE_PNG_DIR="${fragments_PREFIX}_pngs"
+                PAGE_QML_MODULE="${fragments_URI}"
             CUSTOM_MAIN)
         # The stand-in is built before the tests that start it.
         add_dependencies(${fragments_TESTS} brenvik-cloud-standin)

@@ -5,6 +5,7 @@ set -euo pipefail
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 # Configure every time: new package folders are only picked up by a fresh configure.
 # Light optimisation with line tables: enough for readable crash reports, quick to build.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -5,7 +5,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
 # The gate: warnings of the system's own code are errors. Unity batches: the cheaper clean build.
 export BRENVIK_UNITY_BUILD="${BRENVIK_UNITY_BUILD:-ON}" BRENVIK_WERROR="${BRENVIK_WERROR:-ON}"
+# The benchmarks are never run by the tests (scripts/build.sh builds them), and the tests check behaviour, not
+# speed: -O1 compiles the libraries about a fifth faster than the -O2 that scripts/run.sh builds.
+export BRENVIK_BUILD_BENCHMARKS="${BRENVIK_BUILD_BENCHMARKS:-OFF}" OPTIMIZE="${OPTIMIZE:--O1}"
 "$root/scripts/build.sh"
 "$root/scripts/build_fuzzers.sh" >/dev/null
 cd "${BUILD_DIR:-$root/build}"
-ctest --output-on-failure -j "$(nproc)"
+# Twice as many tests as cores: many of them wait on child processes, sockets and browsers, and the suite must
+# hold under that load anyway.
+ctest --output-on-failure -j "$((2 * $(nproc)))"

@@ -4,6 +4,7 @@
 #include "brenvik_agreements/tests/tile_calls.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -45,8 +46,9 @@ protected:
     }
     QQuickItem* shown(const QString& name) { return findShownItem(view.root(), name); }
     void savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(AGREEMENTS_PNG_DIR));
-        view.grab().save(QStringLiteral(AGREEMENTS_PNG_DIR "/") + name + QStringLiteral(".png"));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(AGREEMENTS_PNG_DIR)));
+        view.grab().save(platform::testing::buildPath(QStringLiteral(AGREEMENTS_PNG_DIR)) + u'/' + name +
+                         QStringLiteral(".png"));
     }
 
     ViewHarness view{{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.Agreements")}};

@@ -6,6 +6,7 @@
 #include "brenvik_app/src/cloud/sign_in_texts.h"
 #include "brenvik_apple_auth/brenvik_apple_auth_plugin.h"
 #include "brenvik_environment/server_region.h"
+#include "platform/testing/checkout_paths.h"
 
 #include "platform/http/http_client.h"
 #include "platform/testing/cloud_standin.h"
@@ -58,8 +59,8 @@ ApiException appleE2eRefusal(QCoro::Task<Json> task) {
 
 platform::testing::CloudStandin::Options appleE2eStandin() {
     platform::testing::CloudStandin::Options options;
-    options.program = QStringLiteral(CLOUD_STANDIN_PATH);
-    options.seed = QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json");
+    options.program = platform::testing::buildPath(QStringLiteral(CLOUD_STANDIN_PATH));
+    options.seed = platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json"));
     return options;
 }
 
@@ -69,7 +70,8 @@ protected:
         setCurrentRegion(ServerRegion::uk);
         windows.window = &mainWindow;
         window.scheme = QStringLiteral("brenvik");
-        QFile keyFile(QStringLiteral(CLOUD_STANDIN_FIXTURES "/apple_id_key.txt"));
+        QFile keyFile(
+            platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_FIXTURES "/apple_id_key.txt")));
         if (keyFile.open(QIODevice::ReadOnly))
             key = keyFile.readAll().trimmed();
         authorizer.tokenFor = [this](const platform::AppleIdRequest& request) {

@@ -2,6 +2,8 @@
 // with a fresh home folder each time. The program itself measures the span and prints it; this runs it
 // several times and reports the figures.
 
+#include "platform/testing/checkout_paths.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -25,7 +27,7 @@ double firstFrameMs() {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("brenvik.startup.debug=true"));
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(BRENVIK_BUSINESS_EXE), {});
+    program.start(platform::testing::buildPath(QStringLiteral(BRENVIK_BUSINESS_EXE)), {});
     if (!program.waitForStarted())
         return -1;
     static const QRegularExpression figure(QStringLiteral("First frame after (\\d+) ms"));

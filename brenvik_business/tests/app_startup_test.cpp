@@ -9,6 +9,7 @@
 #include "brenvik_environment/server_region.h"
 #include "brenvik_observability/app_monitoring.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/cloud_standin.h"
 #include "platform/testing/run_task.h"
 
@@ -110,7 +111,7 @@ TEST_F(AppStartupTest, TheDefaultBranchInstallsTheEditionItselfAndRunsARootWitho
 // The delivered configuration: the ir API base. The region answer comes from the cloud stand-in on loopback.
 TEST_F(AppStartupTest, TheIrBaseTakesTheNativeBranchAndActsOnTheRegionsAnswer) {
     platform::testing::CloudStandin::Options standin;
-    standin.program = QStringLiteral(CLOUD_STANDIN_PATH);
+    standin.program = platform::testing::buildPath(QStringLiteral(CLOUD_STANDIN_PATH));
     standin.control = false;
     standin.arguments = {QStringLiteral("--region-services"), QStringLiteral("sentry,stripe")};
     platform::testing::CloudStandin cloud(standin);

@@ -1,4 +1,5 @@
 #include "brenvik_business/main_window.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -60,7 +61,7 @@ public:
         env.insert("BROWSER", home + "/bin/xdg-open");
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::SeparateChannels);
-        program.start(QStringLiteral(BRENVIK_BUSINESS_EXE), arguments);
+        program.start(platform::testing::buildPath(QStringLiteral(BRENVIK_BUSINESS_EXE)), arguments);
     }
     ~ProgramRun() {
         if (program.state() != QProcess::NotRunning) {

@@ -30,6 +30,7 @@
 #include "harlune_ui/ui/site_preview/web_view_support.h"
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/fetching_url_opener.h"
 #include "platform/testing/memory_secure_store.h"
 #include "platform/testing/run_task.h"
@@ -128,7 +129,7 @@ public:
         return waitUntil([&] { return shown(name) != nullptr; });
     }
     QString shot(const QString& name) {
-        const QString dir = QStringLiteral(BRENVIK_SHOTS_DIR);
+        const QString dir = platform::testing::buildPath(QStringLiteral(BRENVIK_SHOTS_DIR));
         QDir().mkpath(dir);
         const QString path = dir + u'/' + name + QStringLiteral(".png");
         window.grabWindow().save(path);

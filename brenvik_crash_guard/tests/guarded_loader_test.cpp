@@ -2,6 +2,7 @@
 #include "brenvik_crash_guard/crash_guard_actions.h"
 #include "brenvik_crash_guard/guarded_loader.h"
 #include "brenvik_crash_guard/tests/stderr_capture.h"
+#include "platform/testing/checkout_paths.h"
 
 #include "harlune_ui/testing/view_harness.h"
 #include "platform/core/user_error.h"
@@ -33,7 +34,8 @@ protected:
 };
 
 QString fixture(const char* name) {
-    return QUrl::fromLocalFile(QStringLiteral(CRASH_GUARD_FIXTURES "/") + QString::fromLatin1(name))
+    return QUrl::fromLocalFile(platform::testing::sourcePath(QStringLiteral(CRASH_GUARD_FIXTURES)) + u'/' +
+                               QString::fromLatin1(name))
         .toString();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/async/start_guarded.h"
 #include "platform/json/json.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QCoreApplication>
@@ -33,7 +34,7 @@ struct EchoLink {
         platform::ProcessCommand command;
         command.program = QStandardPaths::findExecutable(QStringLiteral("node"));
         command.arguments = {QStringLiteral("rpc_peer.mjs"), QStringLiteral("--echo")};
-        command.workingDirectory = QStringLiteral(RPC_PEERS_DIR);
+        command.workingDirectory = platform::testing::sourcePath(QStringLiteral(RPC_PEERS_DIR));
         platform::testing::runTask(peer.start(command));
         if (!QTest::qWaitFor([this] { return output.contains('\n'); }, 10000))
             throw std::runtime_error("the echo peer did not start (run scripts/deps.sh)");

@@ -1,6 +1,7 @@
 #include "brenvik_remote_ui/testing/remote_engine.h"
 
 #include "platform/http/http_client.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QCoreApplication>
@@ -55,9 +56,10 @@ RemoteEngine::RemoteEngine(RemoteEngineOptions options)
         _engineDataDir = _options.engineDataDir;
     }
     platform::testing::CloudStandin::Options standin;
-    standin.program = QStringLiteral(CLOUD_STANDIN_PATH);
-    standin.seed =
-        _options.seed.isEmpty() ? QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json") : _options.seed;
+    standin.program = platform::testing::buildPath(QStringLiteral(CLOUD_STANDIN_PATH));
+    standin.seed = _options.seed.isEmpty()
+                       ? platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json"))
+                       : _options.seed;
     standin.arguments = {QStringLiteral("--engine-data"), _engineDataDir};
     standin.startTimeout = _options.startTimeout;
     standin.tls = _options.tls;

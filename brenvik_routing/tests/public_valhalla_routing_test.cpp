@@ -4,6 +4,7 @@
 #include "brenvik_routing/src/straight_line_routing.h"
 #include "brenvik_routing/src/valhalla_answer.h"
 #include "platform/http/http_client.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/program_peer.h"
 #include "platform/testing/run_task.h"
@@ -29,7 +30,8 @@ class PublicValhallaRoutingTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         peer = new platform::testing::ProgramPeer();
-        peer->start(QStringLiteral(GEO_STANDIN_PATH), {QStringLiteral("--port"), QStringLiteral("0")});
+        peer->start(platform::testing::buildPath(QStringLiteral(GEO_STANDIN_PATH)),
+                    {QStringLiteral("--port"), QStringLiteral("0")});
         ASSERT_TRUE(peer->waitFor("\n")) << peer->output().toStdString();
         const QRegularExpressionMatch match =
             QRegularExpression(QStringLiteral("listening on 127\\.0\\.0\\.1:(\\d+)"))

@@ -2,6 +2,7 @@
 
 #include "brenvik_wire/wire_type_error.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QFile>
 #include <QString>
@@ -12,7 +13,7 @@ namespace brenvik::testing {
 
 // A JSON fixture of tests/fixtures, read as the remote link reads an engine's answer.
 inline Json wireFixture(const char* name) {
-    QFile file(QStringLiteral(WIRE_FIXTURES "/") + QString::fromUtf8(name));
+    QFile file(platform::testing::sourcePath(QStringLiteral(WIRE_FIXTURES)) + u'/' + QString::fromUtf8(name));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(std::string("missing fixture ") + name);
     const std::optional<Json> json = platform::parseJson(file.readAll());

@@ -74,14 +74,14 @@ bool DeliveryServices::isQueued(qint64 appId, qint64 orderId) const {
 
 bool DeliveryServices::dueForTry(const QString& key) {
     const auto last = _tries.constFind(key);
-    const std::optional<qint64> lastMs =
-        last != _tries.constEnd() ? std::optional<qint64>(*last) : std::nullopt;
+    const bool tried = last != _tries.constEnd();
+    const qint64 lastMs = tried ? *last : 0;
     // A bound on memory: the try read above still counts for this call.
     if (_tries.size() > maxTriesKept)
         _tries.clear();
-    if (!lastMs)
+    if (!tried)
         return true;
-    return _clock.nowMs() - *lastMs > retryAfterMs;
+    return _clock.nowMs() - lastMs > retryAfterMs;
 }
 
 void DeliveryServices::markTry(const QString& key) {

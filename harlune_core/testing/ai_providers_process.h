@@ -1,11 +1,12 @@
 #pragma once
 
 // For tests: runs the AI providers' stand-in on a free loopback port and controls it. Needs the compile
-// definition AI_PROVIDERS_STANDIN_PATH (the program's path).
+// definition AI_PROVIDERS_STANDIN_PATH (the program's path under the build folder).
 
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
@@ -22,7 +23,7 @@ public:
     explicit ProvidersProcess(const QStringList& arguments = {}) {
         port = platform::testing::freePort();
         platform::ProcessCommand serve;
-        serve.program = QStringLiteral(AI_PROVIDERS_STANDIN_PATH);
+        serve.program = platform::testing::buildPath(QStringLiteral(AI_PROVIDERS_STANDIN_PATH));
         serve.arguments = QStringList{QStringLiteral("--port"), QString::number(port)} + arguments;
         platform::testing::runTask(child.start(serve));
         ready = QTest::qWaitFor([&] { return answers(); }, 10'000);

@@ -7,6 +7,7 @@
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
@@ -80,7 +81,7 @@ class StandinProcess {
 public:
     explicit StandinProcess(quint16 port, const QMap<QString, QString>& environment = {}) {
         platform::ProcessCommand serve;
-        serve.program = QStringLiteral(OLLAMA_STANDIN_PATH);
+        serve.program = platform::testing::buildPath(QStringLiteral(OLLAMA_STANDIN_PATH));
         serve.arguments = QStringList{QStringLiteral("serve")};
         serve.environment = environment;
         serve.environment.insert(QStringLiteral("OLLAMA_HOST"), QStringLiteral("127.0.0.1:%1").arg(port));
@@ -131,7 +132,8 @@ protected:
 
     // Starts the embedder's own server (the stand-in program) and gives control over it.
     void startPrivate() {
-        platform::testing::runTask(embedder->startEmbedder(QStringLiteral(OLLAMA_STANDIN_PATH)));
+        platform::testing::runTask(
+            embedder->startEmbedder(platform::testing::buildPath(QStringLiteral(OLLAMA_STANDIN_PATH))));
         ASSERT_EQ(embedder->embedBase(), embedder->settings().privateUrl);
         ASSERT_GT(embedder->serverPid(), 0);
         privateServer = std::make_unique<StandinControl>(embedder->settings().privateUrl);

@@ -4,6 +4,7 @@
 #include "harlune_ui/ui/map_picker/map_services.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/program_peer.h"
 #include "platform/testing/run_task.h"
 
@@ -25,7 +26,8 @@ public:
     GeoPeer()
         : _savedGeo(geoServices())
         , _savedMap(mapServices()) {
-        _peer.start(QStringLiteral(GEO_STANDIN_PATH), {QStringLiteral("--port"), QStringLiteral("0")});
+        _peer.start(platform::testing::buildPath(QStringLiteral(GEO_STANDIN_PATH)),
+                    {QStringLiteral("--port"), QStringLiteral("0")});
         if (!_peer.waitFor("listening on 127.0.0.1:")) {
             ADD_FAILURE() << "the geo stand-in did not start: " << _peer.output().toStdString();
             return;

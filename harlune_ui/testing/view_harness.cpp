@@ -2,6 +2,7 @@
 
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/theme/engine_setup.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -125,7 +126,7 @@ QImage ViewHarness::grab() {
 
 QString ViewHarness::shotsDir() {
 #ifdef HARLUNE_UI_SHOTS_DIR
-    return QStringLiteral(HARLUNE_UI_SHOTS_DIR);
+    return platform::testing::buildPath(QStringLiteral(HARLUNE_UI_SHOTS_DIR));
 #else
     return QDir::tempPath() + QStringLiteral("/harlune_ui_shots");
 #endif

@@ -4,6 +4,7 @@
 #include "platform/json/json.h"
 #include "platform/media/pcm_audio.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/media_room_process.h"
 #include "platform/testing/run_task.h"
@@ -50,9 +51,11 @@ public:
     static inline const QString kSecret = QStringLiteral("agent-rig-secret");
 
     AgentRig()
-        : rooms(QStringLiteral(MEDIA_ROOM_STANDIN_PATH), QStringLiteral("harlune"), kSecret) {
+        : rooms(platform::testing::buildPath(QStringLiteral(MEDIA_ROOM_STANDIN_PATH)),
+                QStringLiteral("harlune"), kSecret) {
         QDir(dir.path()).mkpath(QStringLiteral("bin"));
-        QFile::link(QStringLiteral(PIPER_STANDIN_PATH), dir.filePath(QStringLiteral("bin/piper")));
+        QFile::link(platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)),
+                    dir.filePath(QStringLiteral("bin/piper")));
         hearingPort = platform::testing::freePort();
         startHearing();
     }
@@ -63,10 +66,11 @@ public:
             platform::testing::runTask(hearing->stop(std::chrono::seconds(2)));
         hearing = std::make_unique<platform::ChildProcess>();
         platform::ProcessCommand serve;
-        serve.program = QStringLiteral(WHISPER_SERVER_STANDIN_PATH);
-        serve.arguments = {QStringLiteral("-m"),     QStringLiteral(HEARING_MODEL_PATH),
-                           QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-                           QStringLiteral("--port"), QString::number(hearingPort)};
+        serve.program = platform::testing::buildPath(QStringLiteral(WHISPER_SERVER_STANDIN_PATH));
+        serve.arguments = {
+            QStringLiteral("-m"),     platform::testing::sourcePath(QStringLiteral(HEARING_MODEL_PATH)),
+            QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
+            QStringLiteral("--port"), QString::number(hearingPort)};
         if (!faults.isEmpty())
             serve.environment.insert(QStringLiteral("WHISPER_STANDIN_FAULT"), faults);
         platform::testing::runTask(hearing->start(serve));
@@ -82,7 +86,7 @@ public:
         agent->setOutputHandler(
             [this](platform::OutputChannel, const QByteArray& piece) { output += piece; });
         platform::ProcessCommand command;
-        command.program = QStringLiteral(LOOPBACK_AGENT_PATH);
+        command.program = platform::testing::buildPath(QStringLiteral(LOOPBACK_AGENT_PATH));
         command.arguments = {QStringLiteral("start")};
         command.environment = {
             {"LIVEKIT_URL", rooms.url()},
@@ -94,7 +98,7 @@ public:
             {"HL_WHISPER_URL", hearingUrl()},
             {"HL_WHISPER_URLS", hearingUrl()},
             {"HL_LINES", "4"},
-            {"HL_VOICES_DIR", QStringLiteral(VOICES_FIXTURE_DIR)},
+            {"HL_VOICES_DIR", platform::testing::sourcePath(QStringLiteral(VOICES_FIXTURE_DIR))},
             {"HL_KOKORO_DIR", dir.filePath(QStringLiteral("kokoro"))},
             {"HL_RECORDINGS_DIR", dir.filePath(QStringLiteral("recordings"))},
             {"PATH", dir.filePath(QStringLiteral("bin")) + u':' + qEnvironmentVariable("PATH")}};

@@ -4,6 +4,7 @@
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "platform/async/clock.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/media_room_process.h"
 #include "platform/testing/run_task.h"
 
@@ -37,7 +38,7 @@ protected:
         const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {"/usr/bin"});
         ASSERT_FALSE(python.isEmpty());
         ASSERT_TRUE(QFile::link(python, engine.pythonPath()));
-        engine.setAgentProgram(QStringLiteral(LOOPBACK_AGENT_PATH));
+        engine.setAgentProgram(platform::testing::buildPath(QStringLiteral(LOOPBACK_AGENT_PATH)));
     }
     void TearDown() override {
         engine.stop();
@@ -95,8 +96,9 @@ protected:
     }
 
     QTemporaryDir dir;
-    platform::testing::MediaRoomProcess rooms{QStringLiteral(MEDIA_ROOM_STANDIN_PATH),
-                                              QStringLiteral("harlune"), kSecret};
+    platform::testing::MediaRoomProcess rooms{
+        platform::testing::buildPath(QStringLiteral(MEDIA_ROOM_STANDIN_PATH)), QStringLiteral("harlune"),
+        kSecret};
     VoiceEngine engine{QStringLiteral("engine-token"), QStringLiteral("http://127.0.0.1:9"), dir.path(),
                        platform::systemClock()};
     VoiceEngine::Process launched;

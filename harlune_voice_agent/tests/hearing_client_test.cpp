@@ -2,6 +2,7 @@
 #include "platform/media/pcm_audio.h"
 
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/program_peer.h"
@@ -188,7 +189,7 @@ protected:
             qputenv("WHISPER_STANDIN_FAULT", fault);
             qputenv("WHISPER_STANDIN_DELAY_MS", "5000");
         }
-        server.start(WHISPER_SERVER_STANDIN_PATH,
+        server.start(platform::testing::buildPath(QStringLiteral(WHISPER_SERVER_STANDIN_PATH)),
                      {"-m", model, "--host", "127.0.0.1", "--port", QString::number(port)});
         qunsetenv("WHISPER_STANDIN_FAULT");
         qunsetenv("WHISPER_STANDIN_DELAY_MS");

@@ -1,6 +1,7 @@
 #include "harlune_core/services/speech/speech_level.h"
 #include "harlune_voice_agent/speech/piper_speaker.h"
 #include "platform/media/pcm_audio.h"
+#include "platform/testing/checkout_paths.h"
 
 #include "platform/testing/refusal.h"
 #include "platform/testing/run_task.h"
@@ -19,7 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::testing::runTask;
 
-const QString kVoices = QStringLiteral(VOICE_AGENT_FIXTURES "/voices");
+const QString kVoices = platform::testing::sourcePath(QStringLiteral(VOICE_AGENT_FIXTURES "/voices"));
 
 // The speaker's temporary folders go to a folder of the test's own, so that it can tell they are gone.
 class PiperSpeakerTest : public ::testing::Test {
@@ -47,7 +48,7 @@ protected:
 };
 
 TEST_F(PiperSpeakerTest, TextIsSpokenInTheVoiceIntoAFrameAndTheTemporaryFolderIsGone) {
-    PiperSpeaker speaker(PIPER_STANDIN_PATH);
+    PiperSpeaker speaker(platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)));
     for (const char* name : {"en_US-amy-medium", "fa_IR-amir-medium"}) {
         SCOPED_TRACE(name);
         const platform::AudioFrame frame = runTask(
@@ -90,25 +91,25 @@ TEST_F(PiperSpeakerTest, FailuresOfPiperAreRenderErrors) {
     };
     const std::vector<Case> cases = {
         {"fails",
-         PIPER_STANDIN_PATH,
+         platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)),
          {{"PIPER_STANDIN_FAULT", "fail"}},
          voice("en_US-amy-medium"),
          30s,
          "Piper failed to speak the reply."},
         {"writes no file",
-         PIPER_STANDIN_PATH,
+         platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)),
          {{"PIPER_STANDIN_FAULT", "no-file"}},
          voice("en_US-amy-medium"),
          30s,
          "Piper wrote no sound for the reply."},
         {"too slow",
-         PIPER_STANDIN_PATH,
+         platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)),
          {{"PIPER_STANDIN_FAULT", "slow"}, {"PIPER_STANDIN_DELAY_MS", "20000"}},
          voice("en_US-amy-medium"),
          500ms,
          "Piper took too long to speak the reply."},
         {"voice missing",
-         PIPER_STANDIN_PATH,
+         platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)),
          {},
          kVoices + "/nobody.onnx",
          30s,
@@ -138,7 +139,8 @@ TEST_F(PiperSpeakerTest, FailuresOfPiperAreRenderErrors) {
 
 TEST_F(PiperSpeakerTest, PiperIsFoundInTheFoldersSearched) {
     ASSERT_TRUE(QDir(temp.path()).mkpath("bin"));
-    ASSERT_TRUE(QFile::link(PIPER_STANDIN_PATH, temp.filePath("bin/piper")));
+    ASSERT_TRUE(QFile::link(platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)),
+                            temp.filePath("bin/piper")));
     platform::ToolSearch search;
     search.folders = {temp.filePath("empty"), temp.filePath("bin")};
     search.which = QStringLiteral("/nonexistent/which");

@@ -26,7 +26,7 @@ namespace platform::testing {
 // the stand-in has answered and throw std::runtime_error (with its answer) when it refuses.
 //
 //     CloudStandin::Options options;
-//     options.program = QStringLiteral(CLOUD_STANDIN_PATH);
+//     options.program = platform::testing::buildPath(QStringLiteral(CLOUD_STANDIN_PATH));
 //     options.seed = fixtures + "/cloud.json";
 //     CloudStandin cloud(options);
 //     ControlApi api(cloud.url());

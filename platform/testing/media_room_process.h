@@ -2,9 +2,9 @@
 
 // For tests: runs the media-room stand-in (tools/standins/media_room) on a free loopback port and moves
 // its scripted side. The test passes the program's path, normally the compile definition
-// MEDIA_ROOM_STANDIN_PATH.
+// MEDIA_ROOM_STANDIN_PATH under the build folder.
 //
-//     platform::testing::MediaRoomProcess room(QStringLiteral(MEDIA_ROOM_STANDIN_PATH), "harlune", secret);
+//     MediaRoomProcess room(buildPath(QStringLiteral(MEDIA_ROOM_STANDIN_PATH)), "harlune", secret);
 //     ASSERT_TRUE(room.ready);
 //     room.addAgent("talk-1", "agent-1");                       // before or after the client joins
 //     room.setAttributes("talk-1", "agent-1", {{"lk.agent.state", "speaking"}});

@@ -15,4 +15,5 @@ list(APPEND cloud_tests
 list(APPEND cloud_test_deps harlune_ui_state)
 set_source_files_properties(tests/team_scope_test.cpp PROPERTIES
     SKIP_UNITY_BUILD_INCLUSION ON
-    COMPILE_DEFINITIONS "ENGINE_UI_VIEWS=\"${PROJECT_SOURCE_DIR}/harlune_ui/ui\";DESKTOP_EXTRAS_SOURCE=\"${PROJECT_SOURCE_DIR}/harlune/ui/desktop/extras/desktop_extras.cpp\"")
+    COMPILE_DEFINITIONS
+        "ENGINE_UI_VIEWS=\"harlune_ui/ui\";DESKTOP_EXTRAS_SOURCE=\"harlune/ui/desktop/extras/desktop_extras.cpp\"")

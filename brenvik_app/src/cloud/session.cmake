@@ -25,8 +25,8 @@ function(brenvik_cloud_session_bench)
         DEPS brenvik_cloud platform_testing)
     if(TARGET brenvik_session_restore_bench)
         target_compile_definitions(brenvik_session_restore_bench PRIVATE
-            CLOUD_STANDIN_PATH="$<TARGET_FILE:brenvik-cloud-standin>"
-            CLOUD_STANDIN_FIXTURES="${PROJECT_SOURCE_DIR}/tools/standins/cloud/fixtures")
+            CLOUD_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:brenvik-cloud-standin>,${PROJECT_BINARY_DIR}>"
+            CLOUD_STANDIN_FIXTURES="tools/standins/cloud/fixtures")
         add_dependencies(brenvik_session_restore_bench brenvik-cloud-standin)
     endif()
 endfunction()

@@ -26,7 +26,7 @@ list(APPEND area_tests
 # The header's tests run a real accounts controller over the cloud stand-in.
 list(APPEND area_test_deps brenvik_remote_model Qt6::Test)
 set_property(SOURCE tests/header_texts_test.cpp tests/header_view_test.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-             CLOUD_STANDIN_PATH="$<TARGET_FILE:brenvik-cloud-standin>"
-             CLOUD_STANDIN_FIXTURES="${PROJECT_SOURCE_DIR}/tools/standins/cloud/fixtures")
+             CLOUD_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:brenvik-cloud-standin>,${PROJECT_BINARY_DIR}>"
+             CLOUD_STANDIN_FIXTURES="tools/standins/cloud/fixtures")
 # The stand-in is built before the tests that start it (the test program is defined after this file).
 cmake_language(DEFER CALL add_dependencies brenvik_frame_tests brenvik-cloud-standin)

@@ -19,6 +19,3 @@ list(APPEND area_tests
     tests/link_source_test.cpp
     tests/desktop_entry_test.cpp)
 list(APPEND area_test_deps Qt6::Network QCoro6::Network)
-# The desktop entry test runs the installer script of the source tree.
-set_property(SOURCE tests/desktop_entry_test.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-             BRENVIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -2,6 +2,7 @@
 
 #include "platform/json/json.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QCoroTask>
@@ -23,7 +24,7 @@ namespace brenvik::testing {
 
 // The folder of the npm peers (installed by scripts/deps.sh).
 inline QString rpcPeersFolder() {
-    return QStringLiteral(RPC_PEERS_DIR);
+    return platform::testing::sourcePath(QStringLiteral(RPC_PEERS_DIR));
 }
 
 // The node `ws` server of tests/peers/rpc_peer.mjs as a child process: the test tells it what to send

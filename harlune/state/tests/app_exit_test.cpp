@@ -6,6 +6,7 @@
 #include "harlune_engine/engine/app_engine.h"
 #include "harlune_engine/engine/engine_host.h"
 #include "platform/process/find_tool.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/child_processes.h"
 #include "platform/testing/run_task.h"
 
@@ -69,7 +70,7 @@ protected:
         const QString data = dir.filePath(QStringLiteral("data"));
         ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/bin")));
         ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/models/llm")));
-        ASSERT_TRUE(QFile::link(QStringLiteral(LLAMA_SERVER_STANDIN_PATH),
+        ASSERT_TRUE(QFile::link(platform::testing::buildPath(QStringLiteral(LLAMA_SERVER_STANDIN_PATH)),
                                 data + QStringLiteral("/bin/llama-server")));
         QFile model(data + QStringLiteral("/models/llm/tiny.gguf"));
         ASSERT_TRUE(model.open(QIODevice::WriteOnly));

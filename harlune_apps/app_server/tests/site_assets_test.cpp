@@ -4,6 +4,7 @@
 #include "harlune_apps/app_server/site_responses.h"
 #include "harlune_apps/app_server/tests/site_test_server.h"
 #include "harlune_apps/qr_cards/qr_paint_script.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -53,7 +54,7 @@ const std::vector<const char*> kRestaurantFamilies = {
 };
 
 QByteArray committedFont(const QString& relative) {
-    QFile file(QDir(QStringLiteral(APP_SERVER_FONTS)).filePath(relative));
+    QFile file(QDir(platform::testing::sourcePath(QStringLiteral(APP_SERVER_FONTS))).filePath(relative));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
     return file.readAll();
 }

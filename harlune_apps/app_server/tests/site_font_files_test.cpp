@@ -4,6 +4,7 @@
 #include "harlune_model/apps/restaurant_designs/restaurant_designs.h"
 #include "platform/json/json.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -77,7 +78,7 @@ const std::map<std::string, std::string> kInstanceFamilies = {
 };
 
 QString shippedFontsFolder() {
-    return QStringLiteral(APP_SERVER_FONTS);
+    return platform::testing::sourcePath(QStringLiteral(APP_SERVER_FONTS));
 }
 
 std::set<uint> rangeCodePoints(const char* ranges) {

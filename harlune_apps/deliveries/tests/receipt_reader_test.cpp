@@ -1,5 +1,6 @@
 #include "harlune_apps/deliveries/receipt_reader.h"
 
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QElapsedTimer>
@@ -24,7 +25,7 @@ const ReceiptMenu kMenu = {
     {7, QStringLiteral("Margherita")}, {8, QStringLiteral("Chips")}, {9, QStringLiteral("Cola")}};
 
 QString answerFile(const QString& name) {
-    QFile file(QStringLiteral(RECEIPT_ANSWERS_DIR "/") + name);
+    QFile file(platform::testing::sourcePath(QStringLiteral(RECEIPT_ANSWERS_DIR)) + u'/' + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     return QString::fromUtf8(file.readAll());
 }

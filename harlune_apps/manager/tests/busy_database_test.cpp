@@ -3,6 +3,7 @@
 #include "harlune_apps/store/tests/killed_writer.h"
 #include "harlune_core/data/db_error.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QElapsedTimer>
@@ -36,7 +37,7 @@ public:
                 output += piece;
         });
         platform::ProcessCommand command;
-        command.program = QStringLiteral(DATABASE_HOLDER_PATH);
+        command.program = platform::testing::buildPath(QStringLiteral(DATABASE_HOLDER_PATH));
         command.arguments = {path, QStringLiteral("held.by.another")};
         runTask(_process.start(command));
     }

@@ -3,6 +3,7 @@
 #include "harlune_apps/store/tests/killed_writer.h"
 #include "harlune_model/apps/app_draft.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QFileInfo>
@@ -75,7 +76,7 @@ protected:
     // A writer over the fixture's database, killed after `lines` steps and `delayMs` into the next.
     KilledWriter killedAfter(int lines, int delayMs, const QString& run, const QStringList& mode) {
         platform::ProcessCommand command;
-        command.program = QStringLiteral(MANAGER_WRITER_PATH);
+        command.program = platform::testing::buildPath(QStringLiteral(MANAGER_WRITER_PATH));
         command.arguments = QStringList{db->path(), run} + mode;
         KilledWriter killed = killAfterLines(command, lines, std::chrono::milliseconds(delayMs));
         EXPECT_TRUE(killed.workingAtKill)
@@ -313,7 +314,7 @@ TEST_F(ManagerCrashTest, RacingAddsOfOneKeyLeaveOneRecord) {
                     errors[n] += piece;
             });
         platform::ProcessCommand command;
-        command.program = QStringLiteral(MANAGER_WRITER_PATH);
+        command.program = platform::testing::buildPath(QStringLiteral(MANAGER_WRITER_PATH));
         command.arguments = {db->path(), QStringLiteral("w%1").arg(n), QStringLiteral("keys"),
                              QString::number(id), QString::number(kKeys)};
         runTask(writer->start(command));

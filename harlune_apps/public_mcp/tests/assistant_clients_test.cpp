@@ -4,6 +4,7 @@
 #include "harlune_apps/public_mcp/public_serve.h"
 
 #include "harlune_apps/public_mcp/tests/oauth_fixture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/node_http_server.h"
 #include "platform/testing/node_run.h"
 
@@ -28,7 +29,7 @@ using platform::testing::NodeRun;
 const char* const kLoopbackRedirect = "http://127.0.0.1:9/callback";
 
 QString clientFixtures() {
-    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+    return QDir::cleanPath(QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
                            QStringLiteral("/../../tests/fixtures/mcp"));
 }
 

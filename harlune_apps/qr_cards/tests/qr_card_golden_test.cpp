@@ -6,6 +6,7 @@
 #include "harlune_apps/qr_cards/qr_card_templates.h"
 #include "harlune_apps/qr_cards/qr_scan_check.h"
 #include "harlune_apps/qr_cards/tests/qr_fixture_cards.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -76,7 +77,8 @@ Json cardsOf(const GoldenCase& c) {
 }
 
 QString goldenPath(const GoldenCase& c) {
-    return QStringLiteral(QR_GOLDEN_FIXTURES "/%1_%2.json").arg(c.business.key, c.format.id);
+    return platform::testing::sourcePath(
+        QStringLiteral(QR_GOLDEN_FIXTURES "/%1_%2.json").arg(c.business.key, c.format.id));
 }
 
 class QrCardGolden : public ::testing::TestWithParam<GoldenCase> {};
@@ -94,7 +96,7 @@ TEST_P(QrCardGolden, EveryTemplateAndLayoutBuildsTheReviewedDocument) {
         }
     QFile file(goldenPath(GetParam()));
     if (qEnvironmentVariableIntValue("HARLUNE_WRITE_GOLDENS") == 1) {
-        QDir().mkpath(QStringLiteral(QR_GOLDEN_FIXTURES));
+        QDir().mkpath(platform::testing::sourcePath(QStringLiteral(QR_GOLDEN_FIXTURES)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QByteArray::fromStdString(cards.dump(1)) + '\n');
         return;

@@ -5,6 +5,7 @@
 #include "harlune_apps/qr_cards/tests/qr_paint_cards.h"
 #include "platform/json/json.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QBuffer>
@@ -44,11 +45,13 @@ const QColor kBackground(244, 239, 230);
 const QColor kInk(16, 64, 160);
 
 QString peers() {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/peers");
+    return QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
+           QStringLiteral("/peers");
 }
 
 QString sourceScript() {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../web/qr-paint.js");
+    return QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
+           QStringLiteral("/../web/qr-paint.js");
 }
 
 // ----- reading pictures back -----
@@ -924,8 +927,8 @@ TEST(QrPaintInChromium, PaintsEveryCardAndPrintFileInOneBrowser) {
 std::map<QString, std::string> writeGoldenCards(const QString& docs) {
     std::map<QString, std::string> urls;
     std::set<QString> pictures;
-    for (const QFileInfo& golden :
-         QDir(QStringLiteral(QR_GOLDEN_FIXTURES)).entryInfoList({QStringLiteral("*.json")})) {
+    for (const QFileInfo& golden : QDir(platform::testing::sourcePath(QStringLiteral(QR_GOLDEN_FIXTURES)))
+                                       .entryInfoList({QStringLiteral("*.json")})) {
         QFile file(golden.filePath());
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error("cannot read " + golden.filePath().toStdString());

@@ -2,6 +2,7 @@
 
 #include "harlune_apps/testing/bench_fixture.h"
 #include "platform/async/clock_timers.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ QCoro::Task<QByteArray> endToEndCases(CaseFiles taken, QString path) {
     const QString name = taken.value(path.section(u'/', -1));
     if (name.isEmpty())
         co_return QByteArray("[]");
-    QFile file(QStringLiteral(SCENARIO_FIXTURES "/cases/") + name);
+    QFile file(platform::testing::sourcePath(QStringLiteral(SCENARIO_FIXTURES "/cases")) + u'/' + name);
     if (!file.open(QIODevice::ReadOnly))
         throw platform::UserError(QStringLiteral("no fixture ") + path);
     co_return file.readAll();

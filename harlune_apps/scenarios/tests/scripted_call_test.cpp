@@ -6,6 +6,7 @@
 #include "platform/async/clock_timers.h"
 #include "platform/http/client_error.h"
 #include "platform/http/http_client.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/program_peer.h"
 #include "platform/testing/run_task.h"
@@ -838,8 +839,8 @@ TEST_F(EngineCallTest, TheEngineAnswersTheCallAndSpeechAddsItsTimingsOnlyWithThe
     // A call spoken and heard.
     const quint16 labPort = platform::testing::freePort();
     platform::testing::ProgramPeer lab;
-    lab.start(QStringLiteral("python3"),
-              {QStringLiteral(SPEECH_LAB_STANDIN), QStringLiteral("--port"), QString::number(labPort)});
+    lab.start(QStringLiteral("python3"), {platform::testing::sourcePath(QStringLiteral(SPEECH_LAB_STANDIN)),
+                                          QStringLiteral("--port"), QString::number(labPort)});
     const QString labUrl = QStringLiteral("http://127.0.0.1:%1").arg(labPort);
     const auto labHealth = [&] {
         platform::http::ClientRequest request;

@@ -1,5 +1,6 @@
 #include "harlune_apps/scenarios/scenario_runner.h"
 #include "harlune_apps/testing/bench_fixture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
@@ -18,7 +19,7 @@ using platform::testing::HttpPeer;
 using platform::testing::runTask;
 
 QString fixtureText(const QString& name) {
-    QFile file(QStringLiteral(SCENARIO_FIXTURES "/") + name);
+    QFile file(platform::testing::sourcePath(QStringLiteral(SCENARIO_FIXTURES)) + u'/' + name);
     if (!file.open(QIODevice::ReadOnly)) {
         ADD_FAILURE() << "no fixture " << name.toStdString();
         return {};

@@ -4,6 +4,7 @@
 #include "harlune_model/apps/templates/app_template.h"
 #include "harlune_model/apps/templates/template_creation.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QFile>
 #include <QSet>
@@ -18,7 +19,7 @@ namespace harlune {
 namespace {
 
 Json businessesFixture() {
-    QFile file(QStringLiteral(SCENARIO_FIXTURES "/test_businesses.json"));
+    QFile file(platform::testing::sourcePath(QStringLiteral(SCENARIO_FIXTURES "/test_businesses.json")));
     if (!file.open(QIODevice::ReadOnly))
         return Json();
     return platform::parseJson(file.readAll()).value_or(Json());

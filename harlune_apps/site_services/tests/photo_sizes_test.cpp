@@ -4,6 +4,7 @@
 #include "platform/json/json.h"
 #include "platform/process/run_and_capture.h"
 #include "platform/testing/category_messages.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QBuffer>
@@ -49,7 +50,7 @@ using namespace std::chrono_literals;
 using platform::testing::runTask;
 
 QString fixture(const char* name) {
-    return QStringLiteral(PHOTO_FIXTURES "/") + QLatin1String(name);
+    return platform::testing::sourcePath(QStringLiteral(PHOTO_FIXTURES)) + u'/' + QLatin1String(name);
 }
 
 QSize sizeOf(const QString& path) {

@@ -5,6 +5,7 @@
 #include "harlune_apps/site_services/seo/seo.h"
 #include "platform/json/json.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -83,8 +84,8 @@ inline const char* const kBase = "https://luigis.example";
 
 // The path of a file of this folder's fixtures, tests/fixtures/seo_files/.
 inline QString seoFixturePath(const char* name) {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/seo_files/") +
-           QLatin1String(name);
+    return QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
+           QStringLiteral("/fixtures/seo_files/") + QLatin1String(name);
 }
 
 inline QString seoFixtureText(const char* name) {
@@ -95,7 +96,8 @@ inline QString seoFixtureText(const char* name) {
 
 // The npm peers of these tests: typescript with schema-dts, and robots-parser.
 inline QString seoPeers() {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/peers");
+    return QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
+           QStringLiteral("/peers");
 }
 
 inline bool seoPeersInstalled() {

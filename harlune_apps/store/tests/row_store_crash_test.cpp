@@ -1,6 +1,7 @@
 #include "harlune_apps/store/tests/killed_writer.h"
 #include "harlune_core/testing/db_fixture.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <csignal>
 
@@ -39,7 +40,7 @@ TEST_F(RowStoreCrashTest, KilledWritersLeaveWholeBatchesUniqueKeysAndEveryAcknow
     for (int run = 0; run < int(std::size(delaysMs)); ++run) {
         SCOPED_TRACE(run);
         platform::ProcessCommand command;
-        command.program = QStringLiteral(ROW_STORE_WRITER_PATH);
+        command.program = platform::testing::buildPath(QStringLiteral(ROW_STORE_WRITER_PATH));
         command.arguments = {path, QStringLiteral("r%1").arg(run)};
         const KilledWriter killed =
             killAfterLines(command, 1 + 4 * run, std::chrono::milliseconds(delaysMs[run]));

@@ -3,6 +3,7 @@
 #include "harlune_engine/caller/caller_patterns.h"
 #include "harlune_engine/caller/ecma_pattern.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -105,7 +106,8 @@ TEST(PatternConformance, EveryPatternMatchesAsInAnEcmaScriptEngine) {
     file.close();
 
     QProcess node;
-    node.start(QStringLiteral(NODE_PROGRAM), {QStringLiteral(CONFORMANCE_SCRIPT), file.fileName()});
+    node.start(QStringLiteral(NODE_PROGRAM),
+               {platform::testing::sourcePath(QStringLiteral(CONFORMANCE_SCRIPT)), file.fileName()});
     ASSERT_TRUE(node.waitForFinished(60000));
     ASSERT_EQ(node.exitCode(), 0) << node.readAllStandardError().toStdString();
     const Json expected = Json::parse(node.readAllStandardOutput().toStdString());

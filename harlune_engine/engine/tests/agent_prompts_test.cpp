@@ -1,4 +1,5 @@
 #include "harlune_engine/engine/tests/choice_fixture.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,8 +8,8 @@ namespace harlune::testing {
 namespace {
 
 QString golden(const QString& name) {
-    QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/prompts/") +
-               name + QStringLiteral(".txt"));
+    QFile file(QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
+               QStringLiteral("/fixtures/prompts/") + name + QStringLiteral(".txt"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     return QString::fromUtf8(file.readAll());
 }

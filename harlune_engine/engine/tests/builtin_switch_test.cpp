@@ -1,4 +1,5 @@
 #include "harlune_engine/engine/tests/ai_fixture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 
 #include <QCoroTimer>
@@ -25,7 +26,7 @@ protected:
         builtin.setToolSearch(nowhere);
         builtin.setPkillProgram(dir.filePath(QStringLiteral("no/pkill")));
         QDir().mkpath(dir.filePath(QStringLiteral("bin")));
-        ASSERT_TRUE(QFile::link(QStringLiteral(LLAMA_SERVER_STANDIN_PATH),
+        ASSERT_TRUE(QFile::link(platform::testing::buildPath(QStringLiteral(LLAMA_SERVER_STANDIN_PATH)),
                                 dir.filePath(QStringLiteral("bin/llama-server"))));
         QDir().mkpath(builtin.modelsDir());
         QFile model(QDir(builtin.modelsDir()).filePath(QStringLiteral("tiny.gguf")));

@@ -14,6 +14,7 @@
 #include "platform/async/clock.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/node_http_server.h"
 #include "platform/testing/run_task.h"
 
@@ -32,8 +33,9 @@ using platform::testing::runTask;
 
 // The business app's customer endpoint (node, Streamable HTTP) that these tests call.
 inline QString appMcpEntry() {
-    const QString entry = QStringLiteral(APP_MCP_FIXTURE "/app_server.mjs");
-    if (!QFileInfo::exists(QStringLiteral(APP_MCP_FIXTURE "/node_modules/@modelcontextprotocol/sdk")))
+    const QString entry = platform::testing::sourcePath(QStringLiteral(APP_MCP_FIXTURE "/app_server.mjs"));
+    if (!QFileInfo::exists(platform::testing::sourcePath(
+            QStringLiteral(APP_MCP_FIXTURE "/node_modules/@modelcontextprotocol/sdk"))))
         ADD_FAILURE() << "the app endpoint's npm peers are missing: run scripts/deps.sh";
     return entry;
 }

@@ -2,6 +2,7 @@
 #include "harlune_core/services/speech/tool_run.h"
 #include "harlune_engine/engine/hearing_transcriber.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/program_peer.h"
@@ -33,7 +34,8 @@ protected:
         ASSERT_TRUE(root.isValid());
         ASSERT_TRUE(QDir(root.path()).mkpath("data/models/stt"));
         ASSERT_TRUE(QDir(root.path()).mkpath("bin"));
-        ASSERT_TRUE(QFile::link(WHISPER_CLI_STANDIN_PATH, root.filePath("bin/whisper-cli")));
+        ASSERT_TRUE(QFile::link(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)),
+                                root.filePath("bin/whisper-cli")));
         SpeechTools tools;
         tools.locations.searchPath.clear();
         tools.locations.folders = {root.filePath("bin")};
@@ -141,7 +143,7 @@ TEST_F(HearingTranscriberTest, WhisperServersHearTheNoteAndAPersianResultGoesToT
     addModel();
     const quint16 port = platform::testing::freePort();
     platform::testing::ProgramPeer server;
-    server.start(WHISPER_SERVER_STANDIN_PATH,
+    server.start(platform::testing::buildPath(QStringLiteral(WHISPER_SERVER_STANDIN_PATH)),
                  {"-m", root.filePath("data/models/stt/" + kModel), "--host", "127.0.0.1", "--port",
                   QString::number(port), "-l", "persian"});
     ASSERT_TRUE(server.waitFor("listening", 20s)) << server.output().constData();

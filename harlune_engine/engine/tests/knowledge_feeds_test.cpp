@@ -12,6 +12,7 @@
 #include "platform/http/request.h"
 #include "platform/http/response.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
@@ -44,7 +45,8 @@ QString nodeCommand(const QString& entry, const QStringList& arguments) {
 }
 
 QString npmPeer(const QString& relative) {
-    const QString path = QStringLiteral(MCP_NPM_PEERS) + QStringLiteral("/node_modules/") + relative;
+    const QString path = platform::testing::sourcePath(QStringLiteral(MCP_NPM_PEERS)) +
+                         QStringLiteral("/node_modules/") + relative;
     if (!QFileInfo::exists(path))
         ADD_FAILURE() << "missing " << path.toStdString() << ": run scripts/deps.sh";
     return path;
@@ -130,7 +132,9 @@ protected:
         QStringList arguments{dataFile};
         if (extra > 0)
             arguments << QStringLiteral("--extra") << QString::number(extra);
-        return addServer(name, nodeCommand(QStringLiteral(FEEDS_FIXTURES "/list_server.mjs"), arguments));
+        return addServer(name, nodeCommand(platform::testing::sourcePath(
+                                               QStringLiteral(FEEDS_FIXTURES "/list_server.mjs")),
+                                           arguments));
     }
 
     void snapshot() { runTask(feeds->snapshotMcp(), std::chrono::seconds(60)); }

@@ -3,6 +3,7 @@
 #include "harlune_core/testing/twilio_fake.h"
 #include "harlune_engine/engine/tests/phone_lines_fixture.h"
 #include "platform/async/wakeup.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/program_peer.h"
 
 #include <QStandardPaths>
@@ -71,7 +72,7 @@ protected:
     // An FXO device (sipp) on a free UDP port that takes one call with the scenario, "@STATUS@" in it
     // replaced by `status`; returns the line that reaches it.
     qint64 addDevice(ProgramPeer& device, const QString& scenario, const QByteArray& status = {}) {
-        QFile source(QStringLiteral(PHONE_FIXTURES "/") + scenario);
+        QFile source(platform::testing::sourcePath(QStringLiteral(PHONE_FIXTURES)) + u'/' + scenario);
         EXPECT_TRUE(source.open(QIODevice::ReadOnly));
         const QString copyPath = tempPath(scenario);
         QFile copy(copyPath);

@@ -8,6 +8,7 @@
 #include "harlune_engine/engine/phone_lines.h"
 #include "platform/async/clock.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/child_processes.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
@@ -105,7 +106,7 @@ protected:
         server.setOutputHandler(
             [this](platform::OutputChannel, const QByteArray& piece) { serverOutput += piece; });
         platform::ProcessCommand command;
-        command.program = QStringLiteral(LIVEKIT_SERVER_STANDIN_PATH);
+        command.program = platform::testing::buildPath(QStringLiteral(LIVEKIT_SERVER_STANDIN_PATH));
         command.arguments = {QStringLiteral("--config"), configFile};
         run(server.start(command));
         ASSERT_TRUE(

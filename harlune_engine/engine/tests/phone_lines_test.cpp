@@ -1,6 +1,7 @@
 #include "harlune_core/services/sip_gateway/sip_gateway_client.h"
 #include "harlune_core/testing/twilio_fake.h"
 #include "harlune_engine/engine/tests/phone_lines_fixture.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -359,7 +360,7 @@ class PhoneLinesGateway : public PhoneLinesTest {
 protected:
     void SetUp() override {
         PhoneLinesTest::SetUp();
-        qputenv("GOCACHE", GO_CACHE_DIR);
+        qputenv("GOCACHE", QFile::encodeName(platform::testing::buildPath(QStringLiteral(GO_CACHE_DIR))));
         qputenv("GOFLAGS", "-mod=mod");
         qputenv("GOPROXY", "off");
         QDir().mkpath(tempPath("go-tmp"));

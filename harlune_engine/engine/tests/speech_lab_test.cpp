@@ -7,6 +7,7 @@
 #include "platform/http/http_client.h"
 #include "platform/process/process_ids.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
@@ -92,7 +93,7 @@ protected:
     platform::ManualClock clock;
     std::unique_ptr<VoiceEngine> voice;
     SpeechLabOptions options;
-    QString labScript = fileText(SPEECH_LAB_STANDIN);
+    QString labScript = fileText(platform::testing::sourcePath(QStringLiteral(SPEECH_LAB_STANDIN)));
     QString missingAsset;
     QStringList assets;
     QStringList logged;
@@ -146,7 +147,8 @@ TEST_F(SpeechLabTest, NaturalSpeechIsTheLabsAudioInTheChosenVoiceAndLanguage) {
 TEST_F(SpeechLabTest, ALabOfAnOlderRendererIsEndedAndStartedAgain) {
     // A lab an earlier version left running, on the same port.
     ASSERT_TRUE(QDir().mkpath(root.filePath("old")));
-    ASSERT_TRUE(QFile::copy(SPEECH_LAB_STANDIN, root.filePath("old/speech_lab.py")));
+    ASSERT_TRUE(QFile::copy(platform::testing::sourcePath(QStringLiteral(SPEECH_LAB_STANDIN)),
+                            root.filePath("old/speech_lab.py")));
     platform::ProcessCommand older = toolCommand(
         "/usr/bin/python3", {root.filePath("old/speech_lab.py"), "--port", QString::number(options.port)});
     older.environment.insert("SPEECH_LAB_STANDIN_RENDERER", "1");
@@ -166,7 +168,8 @@ TEST_F(SpeechLabTest, OnlyOurLabsOnThisPortAreEnded) {
     // The same script on another port, and a program that merely names the lab's port, stay.
     const quint16 otherPort = platform::testing::freePort();
     const qint64 otherLab = platform::startDetached(
-        toolCommand("/usr/bin/python3", {SPEECH_LAB_STANDIN, "--port", QString::number(otherPort)}));
+        toolCommand("/usr/bin/python3", {platform::testing::sourcePath(QStringLiteral(SPEECH_LAB_STANDIN)),
+                                         "--port", QString::number(otherPort)}));
     const qint64 namer = platform::startDetached(
         toolCommand("/usr/bin/python3", {"-c", "import time; time.sleep(30)",
                                          QStringLiteral("speech_lab.py --port %1x").arg(options.port)}));

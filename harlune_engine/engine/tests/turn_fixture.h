@@ -16,6 +16,7 @@
 #include "harlune_model/mcp/mcp_status.h"
 #include "platform/async/clock.h"
 #include "platform/http/http_client.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
@@ -39,8 +40,9 @@ inline ChatMessage msg(const char* role, const QString& content) {
 
 // The npm MCP servers installed for the MCP client's tests.
 inline QString mcpServerEntry(const QString& package) {
-    const QString path = QStringLiteral(MCP_FIXTURES "/node_modules/@modelcontextprotocol/") + package +
-                         QStringLiteral("/dist/index.js");
+    const QString path =
+        platform::testing::sourcePath(QStringLiteral(MCP_FIXTURES "/node_modules/@modelcontextprotocol")) +
+        u'/' + package + QStringLiteral("/dist/index.js");
     if (!QFileInfo::exists(path))
         ADD_FAILURE() << "missing " << path.toStdString() << ": run scripts/deps.sh";
     return path;

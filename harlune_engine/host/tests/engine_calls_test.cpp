@@ -13,6 +13,7 @@
 #include "harlune_engine/engine/turn_runner.h"
 #include "harlune_engine/host/tests/engine_api_fixture.h"
 #include "harlune_engine/testing/model_peer.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/http_peer.h"
 
 #include <QFileInfo>
@@ -228,8 +229,8 @@ TEST_F(EngineCalls, PairedDevicesUseTheEnginesSwitchesAndItsAssistant) {
 TEST_F(EngineCalls, SpokenRepliesUseTheNaturalVoiceAndVoiceNotesNeedAHearingModel) {
     const quint16 labPort = platform::testing::freePort();
     QProcess lab;
-    lab.start(QStringLiteral("python3"),
-              {QStringLiteral(SPEECH_LAB_STANDIN), QStringLiteral("--port"), QString::number(labPort)});
+    lab.start(QStringLiteral("python3"), {platform::testing::sourcePath(QStringLiteral(SPEECH_LAB_STANDIN)),
+                                          QStringLiteral("--port"), QString::number(labPort)});
     const QString health = QStringLiteral("http://127.0.0.1:%1/health").arg(labPort);
     ASSERT_TRUE(QTest::qWaitFor([&] { return curl({health}).status == 200; }, 20'000));
 

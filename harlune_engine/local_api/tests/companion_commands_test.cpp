@@ -10,6 +10,7 @@
 #include "platform/async/clock_timers.h"
 #include "platform/http/http_client.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
@@ -74,7 +75,8 @@ protected:
         ai = std::make_unique<AiSources>(aiDeps);
         ASSERT_TRUE(QDir().mkpath(tempPath("bin")));
         ASSERT_TRUE(QDir().mkpath(tempPath("tmp")));
-        ASSERT_TRUE(QFile::link(WHISPER_CLI_STANDIN_PATH, tempPath("bin/whisper-cli")));
+        ASSERT_TRUE(QFile::link(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)),
+                                tempPath("bin/whisper-cli")));
         SpeechTools tools;
         tools.locations.searchPath.clear();
         tools.locations.folders = {tempPath("bin"), QStringLiteral("/usr/bin")};

@@ -9,6 +9,7 @@
 #include "harlune_model/apps/restaurant_theme.h"
 #include "harlune_model/apps/site_words.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/text/html_escape.h"
 
 #include <QFile>
@@ -24,8 +25,8 @@ using namespace harlune;
 namespace {
 
 QString shellGoldenPath(const std::string& name) {
-    return QStringLiteral(__FILE__).section(QLatin1Char('/'), 0, -2) + QStringLiteral("/fixtures/shells/") +
-           QString::fromStdString(name);
+    return platform::testing::sourcePath(QStringLiteral(__FILE__)).section(QLatin1Char('/'), 0, -2) +
+           QStringLiteral("/fixtures/shells/") + QString::fromStdString(name);
 }
 
 AppSpec shellSite(const std::string& lang) {

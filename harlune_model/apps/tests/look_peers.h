@@ -2,6 +2,7 @@
 
 #include "platform/json/json.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -17,7 +18,8 @@ namespace harlune::look_peers {
 
 // The npm peers of the site look tests (culori, playwright-core, axe-core), installed by scripts/deps.sh.
 inline QString lookPeers() {
-    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/browser"));
+    return QDir::cleanPath(QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
+                           QStringLiteral("/browser"));
 }
 
 // Runs one of the peers' node scripts and reads the JSON it prints; nullopt (with a test failure) when it

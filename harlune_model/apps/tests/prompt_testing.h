@@ -2,6 +2,7 @@
 
 #include "harlune_model/llm/build_error.h"
 #include "harlune_model/llm/tests/scripted_model.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QFile>
@@ -42,7 +43,7 @@ inline const QString& answerAgain() {
 // The prompt written by hand in tests/fixtures/prompts/<name>.txt; the file's final line break, as text
 // files end, is not part of it.
 inline QString promptFixture(const char* name) {
-    QFile file(QStringLiteral(__FILE__).section(QLatin1Char('/'), 0, -2) +
+    QFile file(platform::testing::sourcePath(QStringLiteral(__FILE__)).section(QLatin1Char('/'), 0, -2) +
                QStringLiteral("/fixtures/prompts/") + QString::fromUtf8(name) + QStringLiteral(".txt"));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(std::string("missing fixture ") + name);

@@ -7,6 +7,7 @@
 #include "harlune_model/apps/restaurant_designs/restaurant_designs.h"
 #include "harlune_model/apps/restaurant_theme_sheets.h"
 #include "harlune_model/apps/tests/look_peers.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,7 +66,7 @@ Json supperClubLayout() {
 }
 
 std::string readThemeFixture(const char* name) {
-    QFile file(QStringLiteral(__FILE__).section(QLatin1Char('/'), 0, -2) +
+    QFile file(platform::testing::sourcePath(QStringLiteral(__FILE__)).section(QLatin1Char('/'), 0, -2) +
                QStringLiteral("/fixtures/restaurant_themes/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
         return "(missing fixture " + std::string(name) + ")";

@@ -1,5 +1,6 @@
 #include "harlune_model/apps/look/site_look.h"
 #include "harlune_model/apps/tests/look_peers.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,7 +97,7 @@ bool writeFile(const QString& path, const std::string& text) {
 TEST(SiteLookPages, ReadInChromium) {
     if (!QFileInfo::exists(QStringLiteral("/usr/bin/chromium")))
         GTEST_FAIL() << "Chromium is not installed; run scripts/deps.sh";
-    QDir folder(QStringLiteral(SITE_LOOK_PAGES));
+    QDir folder(platform::testing::buildPath(QStringLiteral(SITE_LOOK_PAGES)));
     ASSERT_TRUE(folder.removeRecursively() || !folder.exists());
     ASSERT_TRUE(QDir().mkpath(folder.path()));
 

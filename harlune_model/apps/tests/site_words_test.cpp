@@ -1,6 +1,7 @@
 #include "harlune_model/apps/site_words.h"
 
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -83,7 +84,7 @@ std::optional<QString> siteWordClosingMark(std::string_view phrase) {
 }
 
 QString siteWordsReviewFile() {
-    return QStringLiteral(__FILE__).section(QLatin1Char('/'), 0, -2) +
+    return platform::testing::sourcePath(QStringLiteral(__FILE__)).section(QLatin1Char('/'), 0, -2) +
            QStringLiteral("/fixtures/site_words_review.tsv");
 }
 

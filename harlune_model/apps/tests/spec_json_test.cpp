@@ -1,4 +1,5 @@
 #include "harlune_model/apps/app_spec.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QFile>
 
@@ -13,8 +14,8 @@ std::optional<FieldSpec> field(const char* json) {
 }
 
 std::string fixture(const char* name) {
-    QFile file(QStringLiteral(__FILE__).section(QLatin1Char('/'), 0, -2) + QStringLiteral("/fixtures/") +
-               QString::fromUtf8(name));
+    QFile file(platform::testing::sourcePath(QStringLiteral(__FILE__)).section(QLatin1Char('/'), 0, -2) +
+               QStringLiteral("/fixtures/") + QString::fromUtf8(name));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll().trimmed().toStdString();

@@ -2,6 +2,7 @@
 #include "harlune_model/apps/image_ref.h"
 #include "harlune_model/apps/look/app_styles.h"
 #include "harlune_model/apps/templates/app_template.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QFile>
 
@@ -19,7 +20,7 @@ using namespace harlune;
 class BuiltInTemplate : public ::testing::TestWithParam<std::string> {
 protected:
     static Json fixture(const std::string& id) {
-        QFile file(QStringLiteral(__FILE__).section(QLatin1Char('/'), 0, -2) +
+        QFile file(platform::testing::sourcePath(QStringLiteral(__FILE__)).section(QLatin1Char('/'), 0, -2) +
                    QStringLiteral("/fixtures/templates/") + QString::fromStdString(id) +
                    QStringLiteral(".json"));
         if (!file.open(QIODevice::ReadOnly))

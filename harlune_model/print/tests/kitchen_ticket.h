@@ -1,6 +1,7 @@
 #pragma once
 
 #include "harlune_model/print/ticket.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -54,8 +55,8 @@ inline Ticket kitchenTicket() {
 
 // The bytes of a fixture written as hexadecimal pairs; lines starting with # are comments.
 inline QByteArray hexFixture(const QString& name) {
-    QFile file(QStringLiteral(__FILE__).section(QLatin1Char('/'), 0, -2) + QStringLiteral("/fixtures/") +
-               name);
+    QFile file(platform::testing::sourcePath(QStringLiteral(__FILE__)).section(QLatin1Char('/'), 0, -2) +
+               QStringLiteral("/fixtures/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     QByteArray hex;

@@ -3,6 +3,7 @@
 #include "harlune_model/print/testing/esc_pos_decoder.h"
 #include "harlune_model/print/ticket_picture.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -180,7 +181,7 @@ const Golden kGoldens[] = {
 constexpr int kGoldenTolerance = 8;
 
 TEST(TicketBytes, PicturesMatchTheirGoldens) {
-    const QDir fixtures(QStringLiteral(PRINT_FIXTURES));
+    const QDir fixtures(platform::testing::sourcePath(QStringLiteral(PRINT_FIXTURES)));
     const bool write = qEnvironmentVariableIntValue("HARLUNE_WRITE_GOLDENS") == 1;
     QTemporaryDir actualDir;
     for (const Golden& golden : kGoldens) {

@@ -1,5 +1,6 @@
 #include "platform/media/media_room.h"
 
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
@@ -90,10 +91,11 @@ TEST_F(PlatformMediaClient, TheRealTransportIsUsedWhereTheHelperIsInstalled) {
     EXPECT_FALSE(platform::mediaTransportAvailable()) << "set but empty turns it off";
     if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
         GTEST_SKIP() << "Node.js is not installed";
-    ASSERT_TRUE(
-        QFileInfo::exists(QStringLiteral(RTC_HELPER_DIR "/node_modules/@livekit/rtc-node/package.json")))
+    ASSERT_TRUE(QFileInfo::exists(platform::testing::sourcePath(
+        QStringLiteral(RTC_HELPER_DIR "/node_modules/@livekit/rtc-node/package.json"))))
         << "the media helper is not installed: run scripts/deps.sh";
-    qputenv("HL_MEDIA_HELPER_DIR", QByteArrayLiteral(RTC_HELPER_DIR));
+    qputenv("HL_MEDIA_HELPER_DIR",
+            QFile::encodeName(platform::testing::sourcePath(QStringLiteral(RTC_HELPER_DIR))));
     EXPECT_TRUE(platform::mediaTransportAvailable());
     auto client = platform::makeMediaClient();
     auto room = client->makeRoom();

@@ -4,6 +4,7 @@
 #include "platform/media/media_room.h"
 #include "platform/media/rtc_node_media_client.h"
 #include "platform/media/rtc_node_room.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/child_processes.h"
 #include "platform/testing/run_task.h"
 
@@ -112,7 +113,7 @@ protected:
     RtcNodePlaces places() const {
         RtcNodePlaces out;
         out.node = nodeProgram();
-        out.helperFolder = QStringLiteral(RTC_FAKE_HELPER_DIR);
+        out.helperFolder = platform::testing::sourcePath(QStringLiteral(RTC_FAKE_HELPER_DIR));
         out.script = QStringLiteral("fake_media_helper.mjs");
         out.connectTimeout = 5s;
         out.requestTimeout = 2s;

@@ -1,4 +1,5 @@
 #include "platform/media/tests/rtc_node_fixture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/media_room_process.h"
@@ -25,8 +26,8 @@ class RtcNodeStandinTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(nodeProgram().isEmpty()) << "Node.js is not installed";
-        ASSERT_TRUE(
-            QFileInfo::exists(QStringLiteral(RTC_HELPER_DIR "/node_modules/@livekit/rtc-node/package.json")))
+        ASSERT_TRUE(QFileInfo::exists(platform::testing::sourcePath(
+            QStringLiteral(RTC_HELPER_DIR "/node_modules/@livekit/rtc-node/package.json"))))
             << "the media helper is not installed: run scripts/deps.sh";
         ASSERT_TRUE(server.ready) << server.errors.constData();
         alongside = testing::childProcessCount();
@@ -35,7 +36,7 @@ protected:
     RtcNodePlaces places() const {
         RtcNodePlaces out;
         out.node = nodeProgram();
-        out.helperFolder = QStringLiteral(RTC_HELPER_DIR);
+        out.helperFolder = platform::testing::sourcePath(QStringLiteral(RTC_HELPER_DIR));
         out.connectTimeout = 20s;
         out.requestTimeout = 5s;
         return out;
@@ -62,7 +63,8 @@ protected:
         return message;
     }
 
-    testing::MediaRoomProcess server{QStringLiteral(MEDIA_ROOM_STANDIN_PATH), kRtcKey, kRtcSecret};
+    testing::MediaRoomProcess server{platform::testing::buildPath(QStringLiteral(MEDIA_ROOM_STANDIN_PATH)),
+                                     kRtcKey, kRtcSecret};
     int alongside = 0;
 };
 

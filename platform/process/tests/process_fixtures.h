@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/process/process_command.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -9,7 +10,8 @@ namespace platform::testing {
 
 // A file in this folder's fixtures/.
 inline QString processFixture(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
+    return QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
+           QStringLiteral("/fixtures/") + name;
 }
 
 inline ProcessCommand command(QString program, QStringList arguments = {}) {

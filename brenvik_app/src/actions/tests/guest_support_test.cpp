@@ -5,6 +5,7 @@
 #include "brenvik_app/src/cloud/tests/session_fixture.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -62,8 +63,9 @@ protected:
     }
 
     void savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(ACTIONS_PNG_DIR));
-        view.grab().save(QStringLiteral(ACTIONS_PNG_DIR "/") + name + QStringLiteral(".png"));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(ACTIONS_PNG_DIR)));
+        view.grab().save(platform::testing::buildPath(QStringLiteral(ACTIONS_PNG_DIR)) + u'/' + name +
+                         QStringLiteral(".png"));
     }
 
     ViewHarness view{{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.Actions")}};

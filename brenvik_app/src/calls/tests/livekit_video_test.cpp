@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/voice_engine/media_token.h"
 #include "platform/testing/category_messages.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/media_room_process.h"
 #include "platform/testing/run_task.h"
 #include "platform/testing/scripted_camera.h"
@@ -359,8 +360,9 @@ protected:
     }
 
     inline static const QString kVideoSecret = QStringLiteral("team-video-secret");
-    platform::testing::MediaRoomProcess server{QStringLiteral(MEDIA_ROOM_STANDIN_PATH), harlune::kMediaApiKey,
-                                               kVideoSecret};
+    platform::testing::MediaRoomProcess server{
+        platform::testing::buildPath(QStringLiteral(MEDIA_ROOM_STANDIN_PATH)), harlune::kMediaApiKey,
+        kVideoSecret};
 };
 
 TEST_F(LiveKitVideoStandinTest, BothCamerasShowAndTheirPicturesArrive) {

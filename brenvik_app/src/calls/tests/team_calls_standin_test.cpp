@@ -4,6 +4,7 @@
 #include "brenvik_app/src/calls/team_call_line.h"
 #include "brenvik_app/src/calls/team_calls.h"
 #include "brenvik_app/src/cloud/tests/standin_client.h"
+#include "platform/testing/checkout_paths.h"
 
 #include "platform/process/run_and_capture.h"
 #include "platform/testing/media_room_process.h"
@@ -30,7 +31,7 @@ std::vector<Json> livekitTokenChecks(const QStringList& tokens) {
     platform::ProcessCommand command;
     command.program = QStandardPaths::findExecutable(QStringLiteral("node"));
     command.arguments = QStringList{QStringLiteral("verify_tokens.mjs")} + tokens;
-    command.workingDirectory = QStringLiteral(LIVEKIT_FIXTURES);
+    command.workingDirectory = platform::testing::sourcePath(QStringLiteral(LIVEKIT_FIXTURES));
     command.environment.insert(QStringLiteral("TOKEN_SECRET"), kMediaSecret);
     const platform::CapturedRun run =
         runTask(platform::runAndCapture(command, std::chrono::seconds(30)), std::chrono::seconds(40));
@@ -89,7 +90,8 @@ protected:
         return seen;
     }
 
-    platform::testing::MediaRoomProcess rooms{QStringLiteral(MEDIA_ROOM_STANDIN_PATH)};
+    platform::testing::MediaRoomProcess rooms{
+        platform::testing::buildPath(QStringLiteral(MEDIA_ROOM_STANDIN_PATH))};
     std::shared_ptr<platform::MediaClient> media = platform::testing::makeStandinMediaClient();
     brenvik::TeamCallLine line{[client = media] {
         return std::make_shared<brenvik::LiveKitTeamRoom>([client] { return client->makeRoom(); });

@@ -14,7 +14,8 @@ list(APPEND deliveries_tests
     tests/delivery_map_view_test.cpp)
 # The view tests draw the map over the geo stand-in's street tiles, on a free loopback port.
 function(delivery_map_add_geo_standin)
-    target_compile_definitions(brenvik_deliveries_tests PRIVATE GEO_STANDIN_PATH="$<TARGET_FILE:geo_standin>")
+    target_compile_definitions(brenvik_deliveries_tests PRIVATE
+        GEO_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:geo_standin>,${PROJECT_BINARY_DIR}>")
     add_dependencies(brenvik_deliveries_tests geo_standin)
 endfunction()
 list(APPEND deliveries_after delivery_map_add_geo_standin)

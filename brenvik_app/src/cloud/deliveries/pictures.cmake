@@ -9,8 +9,8 @@ list(APPEND deliveries_tests
 
 # The tests run Pillow on the script beside their fixtures.
 function(pictures_add_fixtures)
-    target_compile_definitions(brenvik_deliveries_tests
-        PRIVATE PICTURE_REFERENCE_SCRIPT="${deliveries_dir}/tests/fixtures/pictures/pillow_reference.py")
+    brenvik_source_relative(script ${deliveries_dir}/tests/fixtures/pictures/pillow_reference.py)
+    target_compile_definitions(brenvik_deliveries_tests PRIVATE PICTURE_REFERENCE_SCRIPT="${script}")
 endfunction()
 list(APPEND deliveries_after pictures_add_fixtures)
 
@@ -20,8 +20,8 @@ function(pictures_add_bench)
         SOURCES ${deliveries_dir}/bench/picture_shrink_bench.cpp
         DEPS brenvik_deliveries platform_testing)
     if(TARGET brenvik_picture_shrink_bench)
-        target_compile_definitions(brenvik_picture_shrink_bench
-            PRIVATE PICTURE_REFERENCE_SCRIPT="${deliveries_dir}/tests/fixtures/pictures/pillow_reference.py")
+        brenvik_source_relative(script ${deliveries_dir}/tests/fixtures/pictures/pillow_reference.py)
+        target_compile_definitions(brenvik_picture_shrink_bench PRIVATE PICTURE_REFERENCE_SCRIPT="${script}")
     endif()
 endfunction()
 list(APPEND deliveries_after pictures_add_bench)

@@ -19,7 +19,8 @@ list(APPEND drivers_tests
 
 # The view tests draw the map over the geo stand-in's street tiles, on a free loopback port.
 function(drivers_pages_add_geo_standin)
-    target_compile_definitions(brenvik_drivers_tests PRIVATE GEO_STANDIN_PATH="$<TARGET_FILE:geo_standin>")
+    target_compile_definitions(brenvik_drivers_tests PRIVATE
+        GEO_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:geo_standin>,${PROJECT_BINARY_DIR}>")
     add_dependencies(brenvik_drivers_tests geo_standin)
 endfunction()
 list(APPEND drivers_after drivers_pages_add_geo_standin)

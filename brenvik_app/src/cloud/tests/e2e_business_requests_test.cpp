@@ -5,6 +5,7 @@
 #include "brenvik_app/src/cloud/tests/standin_client.h"
 
 #include "brenvik_app/src/cloud/business_requests.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -253,9 +254,10 @@ TEST_F(StandinBusinessRequests, EveryRouteOfTheBusinessContractIsCalledAndKept) 
         called.insert(request.value("method", std::string()) + " " + request.value("path", std::string()));
         EXPECT_EQ(request.value("status", 0), 200) << request.dump();
     }
-    const Json contract =
-        Json::parse(standinFileBytes(QStringLiteral(CLOUD_STANDIN_CONTRACTS "/business.json")).toStdString(),
-                    nullptr, false);
+    const Json contract = Json::parse(standinFileBytes(platform::testing::sourcePath(QStringLiteral(
+                                                           CLOUD_STANDIN_CONTRACTS "/business.json")))
+                                          .toStdString(),
+                                      nullptr, false);
     ASSERT_TRUE(contract.is_object());
     const Json& routes = contract["requests"];
     ASSERT_FALSE(routes.empty());

@@ -10,6 +10,7 @@
 #include "brenvik_app/src/cloud/invitations.h"
 #include "brenvik_app/src/cloud/me.h"
 #include "brenvik_app/src/cloud/step_up_settings.h"
+#include "platform/testing/checkout_paths.h"
 
 #include "platform/testing/memory_secure_store.h"
 
@@ -45,8 +46,8 @@ std::vector<std::pair<std::string, QRegularExpression>> contractRoutes(const QSt
     std::vector<std::pair<std::string, QRegularExpression>> routes;
     static const QRegularExpression segment(QStringLiteral("\\\\\\{[^/]*\\\\\\}"));
     for (const QString& area : areas) {
-        const QByteArray text =
-            standinFileBytes(QStringLiteral(CLOUD_STANDIN_CONTRACTS "/") + area + ".json");
+        const QByteArray text = standinFileBytes(
+            platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_CONTRACTS)) + u'/' + area + ".json");
         const Json contract = Json::parse(text.toStdString(), nullptr, false);
         EXPECT_TRUE(contract.is_object()) << area.toStdString();
         for (const Json& request : contract.value("requests", Json::array())) {

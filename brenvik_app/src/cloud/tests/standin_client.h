@@ -12,6 +12,7 @@
 #include "platform/async/clock_timers.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/cloud_standin.h"
 #include "platform/testing/run_task.h"
 
@@ -47,8 +48,8 @@ inline const QStringList fixturePasswords = {
 
 inline platform::testing::CloudStandin::Options standinOptions(bool tls = false) {
     platform::testing::CloudStandin::Options options;
-    options.program = QStringLiteral(CLOUD_STANDIN_PATH);
-    options.seed = QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json");
+    options.program = platform::testing::buildPath(QStringLiteral(CLOUD_STANDIN_PATH));
+    options.seed = platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json"));
     options.tls = tls;
     return options;
 }

@@ -3,6 +3,7 @@
 #include "brenvik_environment/server_capabilities.h"
 #include "brenvik_environment/server_region.h"
 #include "harlune_ui/state/page_id.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDirIterator>
@@ -64,8 +65,9 @@ std::set<QString> keysAskedByViews() {
     static const QRegularExpression asked(
         QStringLiteral(R"re((?:allows|uiAllows)\([^";]*?"([A-Za-z]+(?:\.[A-Za-z]+)*)"\))re"));
     std::set<QString> keys;
-    QDirIterator files(QStringLiteral(ENGINE_UI_VIEWS), {QStringLiteral("*.qml"), QStringLiteral("*.cpp")},
-                       QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(platform::testing::sourcePath(QStringLiteral(ENGINE_UI_VIEWS)),
+                       {QStringLiteral("*.qml"), QStringLiteral("*.cpp")}, QDir::Files,
+                       QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QString path = files.next();
         if (path.contains(QStringLiteral("/tests/")))
@@ -81,7 +83,8 @@ std::set<QString> keysAskedByViews() {
 std::set<QString> desktopSlotKeys() {
     static const QRegularExpression row(QStringLiteral(R"re(\{"([a-z]+\.[A-Za-z.]+)",\s*"qrc:)re"));
     std::set<QString> keys;
-    auto found = row.globalMatch(textOf(QStringLiteral(DESKTOP_EXTRAS_SOURCE)));
+    auto found =
+        row.globalMatch(textOf(platform::testing::sourcePath(QStringLiteral(DESKTOP_EXTRAS_SOURCE))));
     while (found.hasNext())
         keys.insert(found.next().captured(1));
     return keys;

@@ -4,6 +4,7 @@
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -204,8 +205,9 @@ protected:
         ASSERT_TRUE(harlune::ui::testing::press(*harness, name)) << name.toStdString();
     }
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
 
     std::unique_ptr<ViewHarness> harness;

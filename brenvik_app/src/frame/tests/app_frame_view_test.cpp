@@ -2,6 +2,7 @@
 
 #include "brenvik_app/src/frame/tests/frame_fixture.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QQuickWindow>
@@ -46,8 +47,9 @@ protected:
         view.grab();
     }
     void savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(FRAME_PNG_DIR));
-        view.grab().save(QStringLiteral(FRAME_PNG_DIR "/") + name + QStringLiteral(".png"));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(FRAME_PNG_DIR)));
+        view.grab().save(platform::testing::buildPath(QStringLiteral(FRAME_PNG_DIR)) + u'/' + name +
+                         QStringLiteral(".png"));
     }
 };
 

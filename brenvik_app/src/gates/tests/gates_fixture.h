@@ -7,6 +7,7 @@
 #include "brenvik_app/src/cloud/auth.h"
 #include "brenvik_app/src/cloud/signed_in.h"
 #include "brenvik_app/src/root/tests/root_fixture.h"
+#include "platform/testing/checkout_paths.h"
 
 #include "platform/testing/cloud_standin.h"
 #include "platform/testing/run_task.h"
@@ -29,8 +30,8 @@ inline Json gateAccounts() {
 
 inline platform::testing::CloudStandin::Options gateStandin() {
     platform::testing::CloudStandin::Options options;
-    options.program = QStringLiteral(CLOUD_STANDIN_PATH);
-    options.seed = QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json");
+    options.program = platform::testing::buildPath(QStringLiteral(CLOUD_STANDIN_PATH));
+    options.seed = platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json"));
     return options;
 }
 

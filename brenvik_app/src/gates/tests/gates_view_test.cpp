@@ -4,6 +4,7 @@
 #include "brenvik_app/src/gates/tests/gates_fixture.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -42,8 +43,9 @@ protected:
         return item ? item->property("text").toString() : QString();
     }
     void savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(GATES_PNG_DIR));
-        view.grab().save(QStringLiteral(GATES_PNG_DIR "/") + name + QStringLiteral(".png"));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(GATES_PNG_DIR)));
+        view.grab().save(platform::testing::buildPath(QStringLiteral(GATES_PNG_DIR)) + u'/' + name +
+                         QStringLiteral(".png"));
     }
 
     ViewHarness view{{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.Gates")}};

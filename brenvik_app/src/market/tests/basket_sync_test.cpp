@@ -3,6 +3,7 @@
 #include "brenvik_app/src/market/basket_sync_entries.h"
 #include "brenvik_app/src/market/market_json_reading.h"
 #include "brenvik_app/src/market/tests/market_api_fixture.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QLoggingCategory>
 #include <QTest>
@@ -109,7 +110,8 @@ protected:
     void SetUp() override {
         signIn();
         const Json book = Json::parse(
-            standin_client::standinFileBytes(QStringLiteral(CLOUD_STANDIN_FIXTURES "/customer_market.json"))
+            standin_client::standinFileBytes(
+                platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_FIXTURES "/customer_market.json")))
                 .toStdString());
         for (const Json& place : book.at("places"))
             knownPlaces[textOf(place.at("id"))] =

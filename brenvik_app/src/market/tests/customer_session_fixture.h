@@ -8,6 +8,7 @@
 #include "brenvik_app/src/market/market_json_reading.h"
 #include "brenvik_app/src/market/tests/market_api_fixture.h"
 #include "brenvik_app/src/prefs.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/memory_secure_store.h"
 
 #include <QTest>
@@ -36,7 +37,8 @@ class CustomerSessionStandinTest : public api_testing::MarketApiStandinTest {
 protected:
     void SetUp() override {
         const Json book = Json::parse(
-            standin_client::standinFileBytes(QStringLiteral(CLOUD_STANDIN_FIXTURES "/customer_market.json"))
+            standin_client::standinFileBytes(
+                platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_FIXTURES "/customer_market.json")))
                 .toStdString());
         for (const Json& place : book.at("places")) {
             if (textOf(place.at("id")) == kSessionHarbour)

@@ -3,6 +3,7 @@
 #include "platform/core/user_error.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/cloud_standin.h"
 #include "platform/testing/run_task.h"
 
@@ -27,8 +28,8 @@ bool loopbackSeen(QSignalSpy& spy, qsizetype count = 1) {
 
 CloudStandin::Options loopbackStandinOptions() {
     CloudStandin::Options options;
-    options.program = QStringLiteral(CLOUD_STANDIN_PATH);
-    options.seed = QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json");
+    options.program = platform::testing::buildPath(QStringLiteral(CLOUD_STANDIN_PATH));
+    options.seed = platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json"));
     return options;
 }
 

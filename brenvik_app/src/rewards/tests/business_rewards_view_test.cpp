@@ -10,6 +10,7 @@
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -83,8 +84,9 @@ protected:
         return found ? found->property("text").toString() : QString();
     }
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness.grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness.grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                        name + QStringLiteral(".png")));
     }
     void scanByKeyboard(const QString& burst) {
         ASSERT_TRUE(waitShown(QStringLiteral("rewards-scan-input")));

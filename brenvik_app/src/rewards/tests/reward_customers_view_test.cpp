@@ -6,6 +6,7 @@
 #include "brenvik_app/src/rewards/reward_customers_page.h"
 #include "brenvik_app/src/rewards/tests/scripted_reward_customers.h"
 #include "harlune_ui/testing/view_harness.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -65,8 +66,9 @@ protected:
     }
 
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(view.grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(view.grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                     name + QStringLiteral(".png")));
     }
 
     ScriptedRewardCustomers script;

@@ -6,6 +6,7 @@
 #include "brenvik_environment/api_exception.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -187,9 +188,10 @@ TEST_P(StampRuleEditorPictureTest, TheEditorAsAPersonSeesIt) {
                     .toString()
                     .endsWith(QString::fromUtf8(GetParam().startShown)))
         << view.property(QStringLiteral("rule-start"), "text").toString().toStdString();
-    QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-    EXPECT_TRUE(view.grab().save(QStringLiteral(PAGE_PNG_DIR "/stamp_rule_editor_") +
-                                 QString::fromLatin1(GetParam().name) + QStringLiteral(".png")));
+    QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+    EXPECT_TRUE(
+        view.grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR "/stamp_rule_editor_")) +
+                         QString::fromLatin1(GetParam().name) + QStringLiteral(".png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, StampRuleEditorPictureTest,

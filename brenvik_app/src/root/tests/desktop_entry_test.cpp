@@ -1,3 +1,5 @@
+#include "platform/testing/checkout_paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,7 +37,8 @@ protected:
     int run(const QStringList& arguments, QString* output = nullptr) const {
         QProcess process;
         process.setProcessEnvironment(environment());
-        process.start(QStringLiteral(BRENVIK_SOURCE_DIR "/scripts/install_desktop_entry.sh"), arguments);
+        process.start(platform::testing::sourcePath(QStringLiteral("scripts/install_desktop_entry.sh")),
+                      arguments);
         if (!process.waitForFinished(30'000))
             return -1;
         if (output)

@@ -2,6 +2,7 @@
 #include "brenvik_app/src/root/app_links.h"
 #include "brenvik_app/src/root/tests/fake_link_host.h"
 #include "platform/http/http_client.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/cloud_standin.h"
 #include "platform/testing/run_task.h"
 
@@ -22,8 +23,8 @@ class GrowthEventToTheCloud : public PendingLinksTest {
 protected:
     static platform::testing::CloudStandin::Options standin() {
         platform::testing::CloudStandin::Options options;
-        options.program = QStringLiteral(CLOUD_STANDIN_PATH);
-        options.seed = QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json");
+        options.program = platform::testing::buildPath(QStringLiteral(CLOUD_STANDIN_PATH));
+        options.seed = platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json"));
         return options;
     }
 

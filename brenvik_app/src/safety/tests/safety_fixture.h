@@ -7,6 +7,7 @@
 #include "brenvik_app/src/cloud/tests/session_fixture.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -68,8 +69,9 @@ protected:
     }
 
     QString savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(SAFETY_PNG_DIR));
-        const QString path = QStringLiteral(SAFETY_PNG_DIR "/") + name + QStringLiteral(".png");
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(SAFETY_PNG_DIR)));
+        const QString path = platform::testing::buildPath(QStringLiteral(SAFETY_PNG_DIR)) + u'/' + name +
+                             QStringLiteral(".png");
         view.grab().save(path);
         return path;
     }

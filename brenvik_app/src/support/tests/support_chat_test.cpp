@@ -6,6 +6,7 @@
 #include "brenvik_environment/api_exception.h"
 #include "brenvik_observability/app_monitoring.h"
 #include "brenvik_remote_ui/voice/device_talk_voice.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/cloud_standin.h"
 #include "platform/testing/run_task.h"
 
@@ -59,8 +60,8 @@ class SupportChatTest : public ::testing::Test {
 protected:
     SupportChatTest() {
         CloudStandin::Options options;
-        options.program = QStringLiteral(CLOUD_STANDIN_PATH);
-        options.seed = QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json");
+        options.program = platform::testing::buildPath(QStringLiteral(CLOUD_STANDIN_PATH));
+        options.seed = platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json"));
         cloud = std::make_unique<CloudStandin>(options);
     }
 

@@ -1,6 +1,7 @@
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/shared/overlay_dialog.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -14,7 +15,8 @@ using namespace harlune::ui::testing;
 
 // A page with a busy switch and a button that finishes it with an answer, as the screens pushed over the
 // cloud side's pages are.
-const QUrl kPage = QUrl::fromLocalFile(QStringLiteral(VIEWS_TEST_QML "/TestOverlayPage.qml"));
+const QUrl kPage =
+    QUrl::fromLocalFile(platform::testing::sourcePath(QStringLiteral(VIEWS_TEST_QML "/TestOverlayPage.qml")));
 
 class OverlayPageTest : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include "brenvik_app/src/whats_new/tests/whats_new_fixture.h"
 #include "brenvik_app/src/whats_new/whats_new_texts.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,8 +34,9 @@ protected:
         return item && item->isVisible();
     }
     QString savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(WHATS_NEW_PNG_DIR));
-        const QString path = QStringLiteral(WHATS_NEW_PNG_DIR "/") + name + QStringLiteral(".png");
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(WHATS_NEW_PNG_DIR)));
+        const QString path = platform::testing::buildPath(QStringLiteral(WHATS_NEW_PNG_DIR)) + u'/' + name +
+                             QStringLiteral(".png");
         view.grab().save(path);
         return path;
     }

@@ -5,6 +5,7 @@
 #include "harlune_apps/app_server/tests/api_loopback.h"
 #include "harlune_apps/deliveries/receipt_draft.h"
 #include "harlune_model/llm/chat_message.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,8 +20,8 @@ namespace {
 // The tools lists as written out by hand from the rules of the catalogues, one file per app and endpoint:
 // the manager endpoint's lists hold the table tools and then the owner's tools.
 Json goldenOf(const char* name) {
-    QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/golden/") +
-               QString::fromUtf8(name) + QStringLiteral(".json"));
+    QFile file(QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
+               QStringLiteral("/fixtures/golden/") + QString::fromUtf8(name) + QStringLiteral(".json"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return Json::parse(file.readAll().toStdString(), nullptr, false);
 }

@@ -1,6 +1,7 @@
 #include "harlune_apps/app_server/mcp/local_mcp.h"
 
 #include "harlune_apps/app_server/mcp/tests/mcp_fixture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/node_http_server.h"
 #include "platform/testing/node_run.h"
 
@@ -22,7 +23,7 @@ using platform::testing::NodeRun;
 using platform::testing::runTask;
 
 QString clientFixtures() {
-    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+    return QDir::cleanPath(QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
                            QStringLiteral("/../../../tests/fixtures/mcp"));
 }
 

@@ -2,6 +2,7 @@
 #include "harlune_core/testing/db_fixture.h"
 #include "platform/json/json.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -170,7 +171,7 @@ TEST_F(OrderAppsCrashTest, KilledWorkersLeaveEveryAcknowledgedChangeWholeAndTheR
     for (int run = 0; run < int(std::size(delaysMs)); ++run) {
         SCOPED_TRACE(run);
         platform::ProcessCommand command;
-        command.program = QStringLiteral(ORDER_APPS_WORKER_PATH);
+        command.program = platform::testing::buildPath(QStringLiteral(ORDER_APPS_WORKER_PATH));
         command.arguments = {path, files, QStringLiteral("r%1").arg(run)};
         const KilledWriter killed =
             killAfterLines(command, 1 + 3 * run, std::chrono::milliseconds(delaysMs[run]));

@@ -1,6 +1,7 @@
 #include "harlune_core/services/builtin_llm/builtin_engine.h"
 #include "harlune_core/services/builtin_llm/install_error.h"
 #include "platform/async/clock.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -18,7 +19,8 @@ namespace harlune {
 namespace {
 
 QString fixture(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
+    return QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
+           QStringLiteral("/fixtures/") + name;
 }
 
 void makeProgram(const QString& path) {

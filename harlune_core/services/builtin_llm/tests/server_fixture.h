@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/builtin_llm/builtin_engine.h"
 #include "platform/async/clock.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
@@ -63,7 +64,8 @@ protected:
     void installServer() {
         QDir().mkpath(dir.filePath("bin"));
         QFile::remove(dir.filePath("bin/llama-server"));
-        ASSERT_TRUE(QFile::link(QStringLiteral(LLAMA_SERVER_STANDIN_PATH), dir.filePath("bin/llama-server")));
+        ASSERT_TRUE(QFile::link(platform::testing::buildPath(QStringLiteral(LLAMA_SERVER_STANDIN_PATH)),
+                                dir.filePath("bin/llama-server")));
     }
     void setFault(const char* names) { qputenv("LLAMA_STANDIN_FAULT", names); }
     QStringList pkillCalls() const {

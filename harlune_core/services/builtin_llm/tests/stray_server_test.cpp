@@ -1,5 +1,6 @@
 #include "harlune_core/services/builtin_llm/tests/server_fixture.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <csignal>
 #include <unistd.h>
@@ -17,7 +18,7 @@ protected:
     std::unique_ptr<platform::ChildProcess> leftover(quint16 port) {
         auto child = std::make_unique<platform::ChildProcess>();
         platform::ProcessCommand command;
-        command.program = QStringLiteral(LLAMA_SERVER_STANDIN_PATH);
+        command.program = platform::testing::buildPath(QStringLiteral(LLAMA_SERVER_STANDIN_PATH));
         command.arguments = {"-m",      model,
                              "--host",  "127.0.0.1",
                              "--port",  QString::number(port),

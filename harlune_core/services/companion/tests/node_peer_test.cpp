@@ -1,6 +1,7 @@
 #include "harlune_core/testing/host_server_fixture.h"
 
 #include "harlune_core/services/companion/live_device.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/node_run.h"
 
 #include <QDir>
@@ -11,7 +12,7 @@
 namespace harlune::testing {
 namespace {
 
-const QString kPeers = QStringLiteral(COMPANION_PEERS);
+const QString kPeers = platform::testing::sourcePath(QStringLiteral(COMPANION_PEERS));
 
 QCoro::Task<void> ringThenAsk(HostServer* server, qint64 deviceId, std::optional<RingAnswer>* rung,
                               std::optional<Json>* consent) {

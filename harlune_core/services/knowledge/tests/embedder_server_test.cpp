@@ -1,6 +1,7 @@
 #include "harlune_core/testing/ollama_standin_process.h"
 #include "platform/async/timeout_error.h"
 #include "platform/process/process_ids.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,8 @@ TEST_F(EmbedderServerTest, StartsOllamaServeWithTheFourVariables) {
     EXPECT_EQ(info["pid"], embedder->serverPid());
     EXPECT_EQ(info["env"]["OLLAMA_NUM_PARALLEL"], "1");
     EXPECT_EQ(platform::processCommandLine(embedder->serverPid()),
-              (QStringList{QStringLiteral(OLLAMA_STANDIN_PATH), QStringLiteral("serve")}));
+              (QStringList{platform::testing::buildPath(QStringLiteral(OLLAMA_STANDIN_PATH)),
+                           QStringLiteral("serve")}));
 }
 
 TEST_F(EmbedderServerTest, WithoutProgramOrServerEmbeddingsGoToTheStandardAddress) {
@@ -50,7 +52,7 @@ TEST_F(EmbedderServerTest, WithoutProgramOrServerEmbeddingsGoToTheStandardAddres
 TEST_F(EmbedderServerTest, ServerAlreadyAnsweringIsAdoptedAndLeftAlone) {
     StandinProcess earlier(privatePort);
     ASSERT_TRUE(earlier.ready);
-    runTask(embedder->startEmbedder(QStringLiteral(OLLAMA_STANDIN_PATH)));
+    runTask(embedder->startEmbedder(platform::testing::buildPath(QStringLiteral(OLLAMA_STANDIN_PATH))));
     EXPECT_EQ(embedder->serverPid(), 0);
     EXPECT_EQ(embedder->embedBase(), embedder->settings().privateUrl);
     earlier.control->script(Json{{"clear", true}});
@@ -100,7 +102,7 @@ TEST_F(EmbedderServerTest, StopEndsTheServerAndItsRunnerButNoOtherLlamaServer) {
     // An unrelated llama.cpp server of this user.
     platform::ChildProcess unrelated;
     platform::ProcessCommand command;
-    command.program = QStringLiteral(OLLAMA_STANDIN_PATH);
+    command.program = platform::testing::buildPath(QStringLiteral(OLLAMA_STANDIN_PATH));
     command.arguments = QStringList{QStringLiteral("runner"), QStringLiteral("llama-server")};
     command.environment.insert(QStringLiteral("OLLAMA_STANDIN_RUNNER_STAYS"), QStringLiteral("1"));
     runTask(unrelated.start(command));

@@ -1,4 +1,5 @@
 #include "harlune_core/services/mcp/tests/mcp_peers.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QTemporaryDir>
 
@@ -22,7 +23,7 @@ ConformanceRun runConformanceClient(const QString& scenario, const QString& resu
         QStringList{mcptest::npmEntry(QStringLiteral("@modelcontextprotocol/conformance/dist/index.js")),
                     QStringLiteral("client"),
                     QStringLiteral("--command"),
-                    QStringLiteral(MCP_CONFORMANCE_CLIENT),
+                    platform::testing::buildPath(QStringLiteral(MCP_CONFORMANCE_CLIENT)),
                     QStringLiteral("--scenario"),
                     scenario,
                     QStringLiteral("--timeout"),

@@ -3,6 +3,7 @@
 #include "harlune_core/services/mcp/mcp_error.h"
 #include "harlune_core/services/mcp/mcp_limits.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/node_http_server.h"
 #include "platform/testing/run_task.h"
@@ -22,7 +23,7 @@ namespace harlune::testing {
 
 // The npm test peers (SDK, reference servers, conformance runner), installed by scripts/deps.sh.
 inline QString mcpFixtures() {
-    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+    return QDir::cleanPath(QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
                            QStringLiteral("/../../../tests/fixtures/mcp"));
 }
 

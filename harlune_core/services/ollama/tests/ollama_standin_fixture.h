@@ -4,6 +4,7 @@
 #include "platform/http/http_client.h"
 #include "platform/process/child_process.h"
 #include "platform/process/process_ids.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
@@ -16,13 +17,15 @@
 namespace harlune::testing {
 
 inline QString ollamaFixture(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
+    return QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
+           QStringLiteral("/fixtures/") + name;
 }
 
 using platform::testing::freePort;
 
 inline bool isStandin(const QStringList& commandLine) {
-    return commandLine.size() == 2 && commandLine.at(0) == QStringLiteral(OLLAMA_STANDIN_PATH) &&
+    return commandLine.size() == 2 &&
+           commandLine.at(0) == platform::testing::buildPath(QStringLiteral(OLLAMA_STANDIN_PATH)) &&
            commandLine.at(1) == u"serve";
 }
 
@@ -45,7 +48,7 @@ public:
     explicit StandinServer(const QString& fault = {}) {
         port = freePort();
         platform::ProcessCommand serve;
-        serve.program = QStringLiteral(OLLAMA_STANDIN_PATH);
+        serve.program = platform::testing::buildPath(QStringLiteral(OLLAMA_STANDIN_PATH));
         serve.arguments = QStringList{QStringLiteral("serve")};
         serve.environment.insert(QStringLiteral("OLLAMA_HOST"), QStringLiteral("127.0.0.1:%1").arg(port));
         serve.environment.insert(QStringLiteral("OLLAMA_STANDIN_FAULT"), fault);

@@ -1,6 +1,7 @@
 #include "harlune_core/services/ollama/ollama.h"
 #include "harlune_core/services/ollama/tests/ollama_standin_fixture.h"
 #include "platform/process/process_ids.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -125,7 +126,7 @@ TEST_F(OllamaTuneTest, ValuesAlreadyHeldCostFourReadsAndNothingElse) {
 
 TEST_F(OllamaTuneTest, ChangedValuesWithoutAServerAreSetAndNothingStarts) {
     hold({{"OLLAMA_NUM_PARALLEL", "3"}, {"OLLAMA_FLASH_ATTENTION", "0"}, {"OLLAMA_KV_CACHE_TYPE", "q8_0"}});
-    places.programPaths = {QStringLiteral(OLLAMA_STANDIN_PATH)};
+    places.programPaths = {platform::testing::buildPath(QStringLiteral(OLLAMA_STANDIN_PATH))};
     EXPECT_TRUE(runTask(ollama().tune(2)));
     const QStringList expected{kGetenvs[0], kGetenvs[1], "launchctl setenv OLLAMA_FLASH_ATTENTION 1",
                                kGetenvs[2], kGetenvs[3], "launchctl setenv LLAMA_ARG_CACHE_RAM 1024"};
@@ -145,7 +146,8 @@ TEST_F(OllamaTuneTest, ARunningServerIsRestartedWithTheNewValues) {
     ASSERT_TRUE(pidFile.open(QIODevice::WriteOnly));
     pidFile.write(QByteArray::number(oldPid));
     pidFile.close();
-    places.programPaths = {session.filePath("missing"), QStringLiteral(OLLAMA_STANDIN_PATH)};
+    places.programPaths = {session.filePath("missing"),
+                           platform::testing::buildPath(QStringLiteral(OLLAMA_STANDIN_PATH))};
 
     Ollama restarting = ollama();
     restarting.lines = 3;
@@ -189,7 +191,8 @@ TEST_F(OllamaTuneTest, NothingToStartGivesFalseAtOnce) {
 }
 
 TEST_F(OllamaTuneTest, TheProgramIsStartedDetachedWithTheServerVariables) {
-    places.programPaths = {session.filePath("missing"), QStringLiteral(OLLAMA_STANDIN_PATH)};
+    places.programPaths = {session.filePath("missing"),
+                           platform::testing::buildPath(QStringLiteral(OLLAMA_STANDIN_PATH))};
     Ollama starting = ollama();
     starting.lines = 4;
     EXPECT_TRUE(runTask(starting.ensureRunning(), std::chrono::seconds(20)));

@@ -1,5 +1,6 @@
 #include "harlune_core/services/phone/local_rooms.h"
 #include "harlune_core/services/phone/tests/phone_fixture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/program_peer.h"
 
@@ -17,7 +18,8 @@ namespace {
 using platform::testing::ProgramPeer;
 
 QString phoneFixture(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
+    return QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
+           QStringLiteral("/fixtures/") + name;
 }
 
 quint16 freeUdpPort() {
@@ -40,7 +42,8 @@ protected:
         file.write("port: " + QByteArray::number(port) +
                    "\nkeys:\n  harlune: " + voice.secrets().apiSecret().toUtf8() + "\n");
         file.close();
-        server.start(QStringLiteral(LIVEKIT_SERVER_STANDIN_PATH), {"--config", config});
+        server.start(platform::testing::buildPath(QStringLiteral(LIVEKIT_SERVER_STANDIN_PATH)),
+                     {"--config", config});
         ASSERT_TRUE(server.waitFor("starting LiveKit server")) << server.output().constData();
         phone.setLivekitUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
         voice.runForCalls();

@@ -10,6 +10,7 @@
 #include "platform/async/wakeup.h"
 #include "platform/process/child_process.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/refusal.h"
 #include "platform/testing/run_task.h"
@@ -49,7 +50,7 @@ QString builtGatewayProgram(QString& why) {
         if (go.isEmpty() || !QFileInfo(go).isExecutable()) {
             failure = QStringLiteral("go is not installed");
         } else {
-            const QString root = QStringLiteral(SIP_GATEWAY_GO_ROOT);
+            const QString root = platform::testing::buildPath(QStringLiteral(SIP_GATEWAY_GO_ROOT));
             // Test cases run as processes side by side: each builds into its own folder, removed at exit.
             QDir().mkpath(root);
             static QTemporaryDir folder(root + QStringLiteral("/sip-gateway-client-XXXXXX"));
@@ -57,7 +58,7 @@ QString builtGatewayProgram(QString& why) {
             platform::ProcessCommand build;
             build.program = go;
             build.arguments = {"build", "-trimpath", "-o", output, "./cmd/sipgw"};
-            build.workingDirectory = QStringLiteral(SIP_GATEWAY_SOURCES);
+            build.workingDirectory = platform::testing::sourcePath(QStringLiteral(SIP_GATEWAY_SOURCES));
             build.environment = {
                 {"GOFLAGS", "-mod=mod"},       {"GOPROXY", "off"},        {"GOSUMDB", "off"},
                 {"GOTOOLCHAIN", "local"},      {"CGO_ENABLED", "0"},      {"GOCACHE", root + "/cache"},
@@ -231,12 +232,19 @@ TEST_F(BuiltGatewayTest, SignInTestReachesTheProvider) {
     const quint16 port = freePort();
     platform::ProcessCommand sipp;
     sipp.program = QStringLiteral("sipp");
-    sipp.arguments = {"-sf",      QStringLiteral(SIP_GATEWAY_FIXTURES "/registrar_accepts.xml"),
-                      "-i",       "127.0.0.1",
-                      "-p",       QString::number(port),
-                      "-m",       "1",
-                      "-nostdin", "-timeout",
-                      "30",       "-timeout_error"};
+    sipp.arguments = {
+        "-sf",
+        platform::testing::sourcePath(QStringLiteral(SIP_GATEWAY_FIXTURES "/registrar_accepts.xml")),
+        "-i",
+        "127.0.0.1",
+        "-p",
+        QString::number(port),
+        "-m",
+        "1",
+        "-nostdin",
+        "-timeout",
+        "30",
+        "-timeout_error"};
     sipp.workingDirectory = tempPath(QString());
     RunningProgram provider(sipp);
 

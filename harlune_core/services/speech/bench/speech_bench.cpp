@@ -11,6 +11,7 @@
 #include "harlune_core/services/speech/speech_endpointer.h"
 #include "harlune_core/services/speech/tool_run.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QCoreApplication>
@@ -109,9 +110,10 @@ QString model() {
 harlune::SpeechTools benchTools() {
     harlune::SpeechTools tools;
     QDir().mkpath(file("bin"));
-    QFile::link(WHISPER_CLI_STANDIN_PATH, file("bin/whisper-cli"));
+    QFile::link(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)),
+                file("bin/whisper-cli"));
     tools.locations.folders.prepend(file("bin"));
-    tools.player = QStringLiteral(PLAYER_STANDIN_PATH);
+    tools.player = platform::testing::buildPath(QStringLiteral(PLAYER_STANDIN_PATH));
     return tools;
 }
 
@@ -157,7 +159,7 @@ void UtteranceToTranscript(benchmark::State& state) {
         if (!text.contains("table"))
             state.SkipWithError("the transcript lost its key word");
         timer.restart();
-        mustRun(WHISPER_CLI_STANDIN_PATH,
+        mustRun(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)),
                 {"-m", model(), "-f", file("utterance.wav"), "-nt", "-np", "-l", "en"});
         direct += msSince(timer);
         path += viaSpeech;

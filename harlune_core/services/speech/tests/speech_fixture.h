@@ -3,6 +3,7 @@
 #include "harlune_core/services/speech/speech.h"
 #include "harlune_core/services/speech/tool_run.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QCryptographicHash>
@@ -27,7 +28,7 @@ protected:
         qputenv("PLAYER_STANDIN_LOG", playerLog().toUtf8());
         tools.locations.searchPath.clear();
         tools.locations.folders = {bin(), QStringLiteral("/usr/bin")};
-        tools.player = QStringLiteral(PLAYER_STANDIN_PATH);
+        tools.player = platform::testing::buildPath(QStringLiteral(PLAYER_STANDIN_PATH));
         tools.clipFolder = clips();
     }
 

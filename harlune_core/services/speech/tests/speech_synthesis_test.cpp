@@ -1,5 +1,6 @@
 #include "harlune_core/services/speech/tests/speech_fixture.h"
 #include "platform/process/process_command.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -118,7 +119,7 @@ TEST_F(SpeechSynthesisTest, NaturalVoiceCountsFromFortyFiveBytesElseTheNoticeAnd
 }
 
 TEST_F(SpeechSynthesisTest, PiperSpeaksEnglishAndPersianInTheVoiceItsSettingsName) {
-    install(PIPER_STANDIN_PATH, "piper");
+    install(platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)), "piper");
     const auto speech = makeSpeech();
     const std::optional<QString> english =
         synthesize(*speech, "Your table is ready", piperVoice("en_US-amy", "en-us"));
@@ -136,7 +137,7 @@ TEST_F(SpeechSynthesisTest, WithoutPiperOrWhenItFailsTheSystemSpeaksAt22050Hz16B
     for (const char* fault : {"", "fail", "no-file"}) {
         if (*fault) {
             if (!QFileInfo::exists(QDir(bin()).filePath("piper")))
-                install(PIPER_STANDIN_PATH, "piper");
+                install(platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)), "piper");
             qputenv("PIPER_STANDIN_FAULT", fault);
         }
         const auto speech = makeSpeech();

@@ -1,5 +1,6 @@
 #include "harlune_core/services/speech/speech_error.h"
 #include "harlune_core/services/speech/tests/speech_fixture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/refusal.h"
 
 #include <QtEndian>
@@ -51,7 +52,7 @@ QByteArray wavHeader(quint32 dataBytes, quint32 rate) {
 }
 
 TEST_F(SpeechTranscribeTest, SpokenEnglishComesBackAsItsKeyWords) {
-    install(WHISPER_CLI_STANDIN_PATH, "whisper-cli");
+    install(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)), "whisper-cli");
     const auto speech = makeSpeech();
     const QString text =
         transcribe(*speech, spoken("can you help me book a table for four at seven tomorrow evening"));
@@ -61,7 +62,7 @@ TEST_F(SpeechTranscribeTest, SpokenEnglishComesBackAsItsKeyWords) {
 }
 
 TEST_F(SpeechTranscribeTest, OutputThatIsOnlyAMarkerGivesTheEmptyText) {
-    install(WHISPER_CLI_STANDIN_PATH, "whisper-cli");
+    install(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)), "whisper-cli");
     const auto speech = makeSpeech();
     QFile silence(path("silence.wav"));
     ASSERT_TRUE(silence.open(QIODevice::WriteOnly));
@@ -73,14 +74,14 @@ TEST_F(SpeechTranscribeTest, OutputThatIsOnlyAMarkerGivesTheEmptyText) {
 TEST_F(SpeechTranscribeTest, WhisperCppIsUsedWhenWhisperCliIsMissing) {
     const auto speech = makeSpeech();
     EXPECT_EQ(refusal(*speech, spoken("hello world")), "Hearing engine (whisper.cpp) is not installed.");
-    install(WHISPER_CLI_STANDIN_PATH, "whisper-cpp");
+    install(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)), "whisper-cpp");
     EXPECT_EQ(runTask(speech->whisperProgram()), QDir(bin()).filePath("whisper-cpp"));
     EXPECT_TRUE(transcribe(*speech, spoken("hello world")).contains("hello"));
     EXPECT_EQ(runTask(speech->status()).whisper, QDir(bin()).filePath("whisper-cpp"));
 }
 
 TEST_F(SpeechTranscribeTest, BadAudioFailsWithTheToolsLastErrorLine) {
-    install(WHISPER_CLI_STANDIN_PATH, "whisper-cli");
+    install(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)), "whisper-cli");
     const auto speech = makeSpeech();
     QFile(path("empty.wav")).open(QIODevice::WriteOnly);
     QFile corrupt(path("corrupt.wav"));
@@ -125,7 +126,7 @@ TEST_F(SpeechTranscribeTest, BadAudioFailsWithTheToolsLastErrorLine) {
 }
 
 TEST_F(SpeechTranscribeTest, AGarbageSpewingOrHangingToolEndsInAnError) {
-    install(WHISPER_CLI_STANDIN_PATH, "whisper-cli");
+    install(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)), "whisper-cli");
     tools.transcribeTimeout = 2s;
     const auto speech = makeSpeech();
     const QString clip = spoken("hello");

@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/voice_engine/tests/voice_fixture.h"
 #include "platform/async/clock.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
@@ -21,7 +22,7 @@ TEST(EngineInstalls, TheEngineInstallFillsTheEnginesLogAndEndsTheMissingAgent) {
     VoiceEngine engine(QStringLiteral("key"), QStringLiteral("http://127.0.0.1:7420"), dir.filePath("data"),
                        clock);
     platform::ToolSearch tools;
-    tools.folders = {QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+    tools.folders = {QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
                      QStringLiteral("/fixtures/install_bin")};
     tools.which = QStringLiteral("/bin/false");
     engine.setToolSearch(tools);

@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/voice_engine/tests/voice_fixture.h"
 #include "harlune_core/services/voice_engine/voice_install_error.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QUdpSocket>
 
@@ -12,7 +13,7 @@ namespace harlune::testing {
 class GoProgramsTest : public VoiceTest {
 protected:
     GoProgramsTest() {
-        qputenv("GOCACHE", GO_CACHE_DIR);
+        qputenv("GOCACHE", QFile::encodeName(platform::testing::buildPath(QStringLiteral(GO_CACHE_DIR))));
         qputenv("GOFLAGS", "-mod=mod");
         qputenv("GOPROXY", "off");
         QDir().mkpath(tempDir());

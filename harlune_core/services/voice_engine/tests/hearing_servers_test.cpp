@@ -1,5 +1,6 @@
 #include "harlune_core/services/voice_engine/tests/voice_fixture.h"
 #include "harlune_core/services/voice_engine/voice_model_error.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/http_peer.h"
 
@@ -23,7 +24,8 @@ protected:
     HearingServersTest() {
         testing::writeFile(dir.filePath("models/stt/ggml-base.bin"), testing::ggmlModelBytes());
         engine.setToolSearch(
-            {.folders = {QFileInfo(QStringLiteral(WHISPER_SERVER_STANDIN_PATH)).absolutePath()},
+            {.folders = {QFileInfo(platform::testing::buildPath(QStringLiteral(WHISPER_SERVER_STANDIN_PATH)))
+                             .absolutePath()},
              .which = "/nonexistent/which"});
         // Extra servers take consecutive ports after the base.
         const quint16 base = platform::testing::freePortRange(4);

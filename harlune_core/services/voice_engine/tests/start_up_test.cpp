@@ -1,5 +1,6 @@
 #include "harlune_core/services/voice_engine/tests/voice_fixture.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 
 #include <QTcpServer>
@@ -21,11 +22,13 @@ class StartUpTest : public testing::VoiceTest {
 protected:
     StartUpTest() {
         QDir(dir.path()).mkpath("tools");
-        link(LIVEKIT_SERVER_STANDIN_PATH, "tools/livekit-server");
-        link(WHISPER_SERVER_STANDIN_PATH, "tools/whisper-server");
+        link(platform::testing::buildPath(QStringLiteral(LIVEKIT_SERVER_STANDIN_PATH)),
+             "tools/livekit-server");
+        link(platform::testing::buildPath(QStringLiteral(WHISPER_SERVER_STANDIN_PATH)),
+             "tools/whisper-server");
         link("/usr/bin/redis-server", "tools/redis-server");
         QDir(dir.path()).mkpath("bin");
-        link(LIVEKIT_SIP_STANDIN_PATH, "bin/livekit-sip");
+        link(platform::testing::buildPath(QStringLiteral(LIVEKIT_SIP_STANDIN_PATH)), "bin/livekit-sip");
         platform::ToolSearch search;
         search.folders = {dir.filePath("tools")};
         search.which = dir.filePath("no/which");
@@ -257,10 +260,10 @@ TEST_F(StartUp, TheSipProgramIsLookedForInTheDataFolderThenGoThenInstalled) {
     EXPECT_EQ(runTask(engine.livekitSipProgram()), dir.filePath("bin/livekit-sip"));
     QFile::remove(dir.filePath("bin/livekit-sip"));
     EXPECT_EQ(runTask(engine.livekitSipProgram()), std::nullopt);
-    link(LIVEKIT_SIP_STANDIN_PATH, "tools/livekit-sip");
+    link(platform::testing::buildPath(QStringLiteral(LIVEKIT_SIP_STANDIN_PATH)), "tools/livekit-sip");
     EXPECT_EQ(runTask(engine.livekitSipProgram()), dir.filePath("tools/livekit-sip"));
     QDir(dir.path()).mkpath("home/go/bin");
-    link(LIVEKIT_SIP_STANDIN_PATH, "home/go/bin/livekit-sip");
+    link(platform::testing::buildPath(QStringLiteral(LIVEKIT_SIP_STANDIN_PATH)), "home/go/bin/livekit-sip");
     EXPECT_EQ(runTask(engine.livekitSipProgram()), dir.filePath("home/go/bin/livekit-sip"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/json/json.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ namespace harlune::testing {
 // The folder of the token checkers: LiveKit's server SDK from npm (installed there by scripts/deps.sh)
 // and a PyJWT script.
 inline QString livekitFixtures() {
-    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+    return QDir::cleanPath(QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
                            QStringLiteral("/../../../tests/fixtures/livekit"));
 }
 

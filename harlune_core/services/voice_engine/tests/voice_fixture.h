@@ -5,6 +5,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/wakeup.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/child_processes.h"
 #include "platform/testing/run_task.h"
 
@@ -32,7 +33,8 @@ inline void writeFile(const QString& path, const QByteArray& bytes) {
 
 // A file of this folder's fixtures.
 inline QString voiceFixture(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/") + name;
+    return QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
+           QStringLiteral("/fixtures/") + name;
 }
 
 // A Whisper model file as the hearing servers take it: the ggml magic and a few bytes.
@@ -49,8 +51,8 @@ inline void installAgent(const QString& dataDir) {
     QDir data(dataDir);
     data.mkpath(QStringLiteral("engine/.venv/bin"));
     QFile::remove(data.filePath(QStringLiteral("engine/harlune_voice.py")));
-    ASSERT_TRUE(
-        QFile::copy(QStringLiteral(VOICE_AGENT_STANDIN_PATH), data.filePath("engine/harlune_voice.py")));
+    ASSERT_TRUE(QFile::copy(platform::testing::sourcePath(QStringLiteral(VOICE_AGENT_STANDIN_PATH)),
+                            data.filePath("engine/harlune_voice.py")));
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"), {"/usr/bin"});
     ASSERT_FALSE(python.isEmpty());
     ASSERT_TRUE(QFile::link(python, data.filePath(QStringLiteral("engine/.venv/bin/python"))));

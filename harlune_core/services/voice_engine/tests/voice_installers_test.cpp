@@ -1,5 +1,6 @@
 #include "harlune_core/services/voice_engine/voice_install_error.h"
 #include "harlune_core/services/voice_engine/voice_installers.h"
+#include "platform/testing/checkout_paths.h"
 
 #include "platform/testing/run_task.h"
 
@@ -18,7 +19,8 @@ namespace {
 using platform::testing::runTask;
 
 QString installBin() {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures/install_bin");
+    return QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
+           QStringLiteral("/fixtures/install_bin");
 }
 
 QString readText(const QString& path) {

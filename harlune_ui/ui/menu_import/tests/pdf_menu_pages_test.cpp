@@ -1,6 +1,7 @@
 #include "harlune_ui/ui/menu_import/pdf_menu_pages.h"
 
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/node_run.h"
 #include "platform/testing/run_task.h"
 
@@ -19,7 +20,7 @@ namespace {
 class PdfMenuPages : public ::testing::Test {
 protected:
     QByteArray makePdf(int pages) {
-        const QString peers = QStringLiteral(MENU_PEERS_DIR);
+        const QString peers = platform::testing::sourcePath(QStringLiteral(MENU_PEERS_DIR));
         if (!QDir(peers + QStringLiteral("/node_modules/pdf-lib")).exists())
             return {};
         const QString out = dir.filePath(QStringLiteral("menu-%1.pdf").arg(pages));

@@ -10,6 +10,7 @@
 #include "harlune_ui/ui/modify/tests/fake_modify_apps.h"
 #include "harlune_ui/ui/shared/voice_note_file.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 #include "platform/testing/wav_sound_recorder.h"
@@ -89,7 +90,7 @@ protected:
         // hearing model's name.
         ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("bin"))));
         ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/models/stt")));
-        ASSERT_TRUE(QFile::link(QStringLiteral(WHISPER_CLI_STANDIN_PATH),
+        ASSERT_TRUE(QFile::link(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)),
                                 folder.filePath(QStringLiteral("bin/whisper-cli"))));
         QFile hearingModel(data + QStringLiteral("/models/stt/") + Downloads::kDefaultSttModel);
         ASSERT_TRUE(hearingModel.open(QIODevice::WriteOnly));

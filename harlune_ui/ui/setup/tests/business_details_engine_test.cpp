@@ -9,6 +9,7 @@
 #include "harlune_ui/testing/hearing_engine.h"
 #include "harlune_ui/ui/shared/voice_note_file.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 #include "platform/testing/wav_sound_recorder.h"
 
@@ -39,8 +40,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         previousSupportDir = Db::supportDir;
-        std::optional<EngineTestModelOptions> options =
-            testing::hearingEngineOptions(folder, QStringLiteral(WHISPER_CLI_STANDIN_PATH));
+        std::optional<EngineTestModelOptions> options = testing::hearingEngineOptions(
+            folder, platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)));
         ASSERT_TRUE(options);
         engine = std::make_unique<EngineTestModel>(std::move(*options));
         ASSERT_NO_THROW(runTask(engine->open(), kEngineUp));

@@ -25,5 +25,5 @@ qt_add_resources(cloud_standin_core cloud_standin_contracts
 file(GLOB cloud_standin_control_tests CONFIGURE_DEPENDS ${cloud_standin_dir}/tests/control_*.cpp
                                                           ${cloud_standin_dir}/tests/control_*.h)
 target_sources(cloud_standin_tests PRIVATE ${cloud_standin_control_tests})
-target_compile_definitions(cloud_standin_tests PRIVATE
-    CLOUD_STANDIN_CONTRACTS="${cloud_standin_dir}/contract")
+brenvik_source_relative(contracts ${cloud_standin_dir}/contract)
+target_compile_definitions(cloud_standin_tests PRIVATE CLOUD_STANDIN_CONTRACTS="${contracts}")

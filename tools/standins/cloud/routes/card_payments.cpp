@@ -2,6 +2,7 @@
 
 #include "tools/standins/cloud/cloud_state.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QRandomGenerator>
 
@@ -43,15 +44,15 @@ QString record(CloudState& state, const QString& business, qint64 order, qint64 
 
 std::vector<CardPayment> list(CloudState& state, const QString& business) {
     std::vector<CardPayment> payments;
-    const std::string query = std::string(kColumns) + "WHERE business = ? ORDER BY paid_ms DESC, id DESC";
-    for (const QVariantList& row : state.file().rows(query.c_str(), {business}))
+    const QByteArray query = QByteArray(kColumns) + "WHERE business = ? ORDER BY paid_ms DESC, id DESC";
+    for (const QVariantList& row : state.file().rows(query.constData(), {business}))
         payments.push_back(paymentOf(row));
     return payments;
 }
 
 std::optional<CardPayment> find(CloudState& state, const QString& business, const QString& id) {
-    const std::string query = std::string(kColumns) + "WHERE id = ? AND business = ?";
-    const std::optional<QVariantList> row = state.file().row(query.c_str(), {id, business});
+    const QByteArray query = QByteArray(kColumns) + "WHERE id = ? AND business = ?";
+    const std::optional<QVariantList> row = state.file().row(query.constData(), {id, business});
     if (!row)
         return std::nullopt;
     return paymentOf(*row);

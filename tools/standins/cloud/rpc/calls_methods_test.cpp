@@ -1,6 +1,7 @@
 #include "tools/standins/cloud/rpc/engine_rows_fixture.h"
 
 #include "harlune_ui/state/data_api.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 #include "tools/standins/cloud/control/contracts.h"
 
@@ -30,7 +31,8 @@ protected:
         return QDateTime::currentDateTime().addDays(-days).toMSecsSinceEpoch();
     }
     static cloud_standin::Contracts contracts() {
-        return cloud_standin::Contracts::fromFolder(QStringLiteral(CLOUD_STANDIN_CONTRACTS));
+        return cloud_standin::Contracts::fromFolder(
+            platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_CONTRACTS)));
     }
 };
 

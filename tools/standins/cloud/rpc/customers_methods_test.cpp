@@ -1,5 +1,6 @@
 #include "tools/standins/cloud/rpc/engine_rows_fixture.h"
 
+#include "platform/testing/checkout_paths.h"
 #include "tools/standins/cloud/control/contracts.h"
 
 #include <QDir>
@@ -14,8 +15,8 @@ protected:
     void addMethods(cloud_standin::RpcMethods& rows) override { cloud_standin::addCustomersMethods(rows); }
 
     static void expectContract(const char* method, const Json& answer) {
-        const cloud_standin::Contracts contracts =
-            cloud_standin::Contracts::fromFolder(QStringLiteral(CLOUD_STANDIN_CONTRACTS));
+        const cloud_standin::Contracts contracts = cloud_standin::Contracts::fromFolder(
+            platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_CONTRACTS)));
         ASSERT_NE(contracts.find("RPC", QString::fromLatin1(method)), nullptr) << method;
         EXPECT_FALSE(contracts.checkAnswer("RPC", QString::fromLatin1(method),
                                            QByteArray::fromStdString(answer.dump())))

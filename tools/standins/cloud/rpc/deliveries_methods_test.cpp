@@ -2,6 +2,7 @@
 
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/manager/apps_manager.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 #include "tools/standins/cloud/control/contracts.h"
 #include "tools/standins/cloud/routes/delivery_evidence.h"
@@ -41,8 +42,8 @@ protected:
         return runTask(data->add(QStringLiteral("orders"), std::move(values), options), kEngineRowsTime);
     }
     static std::optional<QString> contractProblem(const char* method, const Json& answer) {
-        const cloud_standin::Contracts contracts =
-            cloud_standin::Contracts::fromFolder(QStringLiteral(CLOUD_STANDIN_CONTRACTS));
+        const cloud_standin::Contracts contracts = cloud_standin::Contracts::fromFolder(
+            platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_CONTRACTS)));
         if (!contracts.find("RPC", QString::fromLatin1(method)))
             return QStringLiteral("no contract");
         return contracts.checkAnswer("RPC", QString::fromLatin1(method),

@@ -1,5 +1,6 @@
 #include "tools/standins/cloud/rpc/engine_rows_fixture.h"
 
+#include "platform/testing/checkout_paths.h"
 #include "tools/standins/cloud/control/contracts.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,8 @@ protected:
         return Json();
     }
     static std::optional<QString> contractProblem(const char* method, const Json& answer) {
-        const cloud_standin::Contracts contracts =
-            cloud_standin::Contracts::fromFolder(QStringLiteral(CLOUD_STANDIN_CONTRACTS));
+        const cloud_standin::Contracts contracts = cloud_standin::Contracts::fromFolder(
+            platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_CONTRACTS)));
         if (!contracts.find("RPC", QString::fromLatin1(method)))
             return QStringLiteral("no contract");
         return contracts.checkAnswer("RPC", QString::fromLatin1(method),

@@ -5,6 +5,7 @@
 #include "harlune_apps/deliveries/delivery_services.h"
 #include "harlune_apps/deliveries/receipt_draft.h"
 #include "harlune_apps/manager/apps_manager.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 #include "tools/standins/cloud/control/contracts.h"
 
@@ -40,8 +41,8 @@ protected:
     }
     // What the method's contract finds wrong with an answer; none when it keeps it.
     static std::optional<QString> contractProblem(const char* method, const Json& answer) {
-        const cloud_standin::Contracts contracts =
-            cloud_standin::Contracts::fromFolder(QStringLiteral(CLOUD_STANDIN_CONTRACTS));
+        const cloud_standin::Contracts contracts = cloud_standin::Contracts::fromFolder(
+            platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_CONTRACTS)));
         if (!contracts.find("RPC", QString::fromLatin1(method)))
             return QStringLiteral("no contract");
         return contracts.checkAnswer("RPC", QString::fromLatin1(method),

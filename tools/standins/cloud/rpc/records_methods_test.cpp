@@ -1,6 +1,7 @@
 #include "tools/standins/cloud/rpc/engine_rows_fixture.h"
 
 #include "harlune_ui/state/data_api.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 #include "tools/standins/cloud/control/contracts.h"
 
@@ -55,8 +56,8 @@ protected:
     }
     static Json filter(Json keys) { return Json{{"filter", std::move(keys)}}; }
     static std::optional<QString> contractProblem(const char* method, const Json& answer) {
-        const cloud_standin::Contracts contracts =
-            cloud_standin::Contracts::fromFolder(QStringLiteral(CLOUD_STANDIN_CONTRACTS));
+        const cloud_standin::Contracts contracts = cloud_standin::Contracts::fromFolder(
+            platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_CONTRACTS)));
         if (!contracts.find("RPC", QString::fromLatin1(method)))
             return QStringLiteral("no contract");
         return contracts.checkAnswer("RPC", QString::fromLatin1(method),

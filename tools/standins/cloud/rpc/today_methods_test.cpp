@@ -1,6 +1,7 @@
 #include "tools/standins/cloud/rpc/engine_rows_fixture.h"
 
 #include "harlune_ui/state/data_api.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 #include "tools/standins/cloud/control/contracts.h"
 
@@ -129,8 +130,8 @@ TEST_F(TodayRowsTest, CountsTodaysRowsOfTheOrderingAndBookingTablesAndCalls) {
     EXPECT_EQ(answer["messages"], 1);
 
     // The answer keeps the method's contract.
-    const cloud_standin::Contracts contracts =
-        cloud_standin::Contracts::fromFolder(QStringLiteral(CLOUD_STANDIN_CONTRACTS));
+    const cloud_standin::Contracts contracts = cloud_standin::Contracts::fromFolder(
+        platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_CONTRACTS)));
     ASSERT_NE(contracts.find("RPC", QStringLiteral("business.today")), nullptr);
     EXPECT_FALSE(contracts.checkAnswer("RPC", QStringLiteral("business.today"),
                                        QByteArray::fromStdString(answer.dump())));

@@ -4,6 +4,7 @@
 
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_model/apps/app_spec.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,8 @@ protected:
     Json editor() { return call(QStringLiteral("business.websiteEditor"), Json{{"app", app}}); }
     // What is wrong with an answer by the row's contract; none when it keeps it.
     static std::optional<QString> contractProblem(const char* method, const Json& answer) {
-        const cloud_standin::Contracts contracts =
-            cloud_standin::Contracts::fromFolder(QStringLiteral(CLOUD_STANDIN_CONTRACTS));
+        const cloud_standin::Contracts contracts = cloud_standin::Contracts::fromFolder(
+            platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_CONTRACTS)));
         if (!contracts.find("RPC", QString::fromLatin1(method)))
             return QStringLiteral("no contract");
         return contracts.checkAnswer("RPC", QString::fromLatin1(method),

@@ -1,3 +1,4 @@
+#include "platform/testing/checkout_paths.h"
 #include "tools/standins/cloud/control/contracts.h"
 #include "tools/standins/cloud/faults.h"
 
@@ -100,7 +101,8 @@ TEST(ControlContracts, MalformedContractFilesAreRefusedByName) {
 }
 
 TEST(ControlContracts, TheShippedContractsLoadAndCoverTheSignInRoutes) {
-    const Contracts contracts = Contracts::fromFolder(QStringLiteral(CLOUD_STANDIN_CONTRACTS));
+    const Contracts contracts =
+        Contracts::fromFolder(platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_CONTRACTS)));
     const std::pair<QByteArray, QString> routes[] = {
         {"POST", "/api/auth/refresh"},
         {"POST", "/api/auth/logout"},
@@ -124,7 +126,8 @@ TEST(ControlContracts, TheShippedContractsLoadAndCoverTheSignInRoutes) {
 }
 
 TEST(ControlContracts, ARawBodyIsNotCheckedAndTheLinksSideRoutesKeepTheirOrder) {
-    const Contracts contracts = Contracts::fromFolder(QStringLiteral(CLOUD_STANDIN_CONTRACTS));
+    const Contracts contracts =
+        Contracts::fromFolder(platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_CONTRACTS)));
     const QString upload = QStringLiteral("/api/t/biz_bakery/rpc/upload");
     EXPECT_FALSE(contracts.checkRequest("POST", upload, QByteArray("RIFF\0\0 not json", 16)));
     EXPECT_FALSE(contracts.checkRequest("POST", upload, "[1,2]"));

@@ -2,6 +2,7 @@
 
 #include "platform/async/timeout_error.h"
 #include "platform/http/client_error.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QElapsedTimer>
 
@@ -149,7 +150,7 @@ TEST_F(ControlFaultTest, ClearedFaultsNoLongerApply) {
 
 TEST(ControlTlsFault, ACertificateNobodyTrustsFailsAsTls) {
     CloudStandin::Options options;
-    options.program = QStringLiteral(CLOUD_STANDIN_PATH);
+    options.program = platform::testing::buildPath(QStringLiteral(CLOUD_STANDIN_PATH));
     options.tls = true;
     CloudStandin standin(options);
     ASSERT_TRUE(standin.tlsUrl().isValid());

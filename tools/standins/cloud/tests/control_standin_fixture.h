@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/http/http_client.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/cloud_standin.h"
 #include "platform/testing/run_task.h"
 
@@ -40,7 +41,7 @@ class ControlStandinTest : public ::testing::Test {
 protected:
     void startStandin(bool control = true, bool tls = false) {
         platform::testing::CloudStandin::Options options;
-        options.program = QStringLiteral(CLOUD_STANDIN_PATH);
+        options.program = platform::testing::buildPath(QStringLiteral(CLOUD_STANDIN_PATH));
         options.control = control;
         options.tls = tls;
         _standin = std::make_unique<platform::testing::CloudStandin>(options);

@@ -1,5 +1,6 @@
 #include "platform/process/child_process.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "tools/standins/cloud/tests/standin_calls.h"
 #include <QTcpServer>
 
@@ -23,7 +24,7 @@ public:
         _child.setOutputHandler(
             [this](platform::OutputChannel, const QByteArray& piece) { _output += piece; });
         platform::ProcessCommand command;
-        command.program = QStringLiteral(CLOUD_STANDIN_PATH);
+        command.program = platform::testing::buildPath(QStringLiteral(CLOUD_STANDIN_PATH));
         command.arguments = arguments;
         runTask(_child.start(command));
         static const QRegularExpression listening(QStringLiteral("^listening on 127\\.0\\.0\\.1:(\\d+)\\n"),
@@ -153,7 +154,7 @@ TEST(CloudStandinProgram, RefusesArgumentsItCannotUse) {
     };
     for (const auto& c : cases) {
         platform::ProcessCommand command;
-        command.program = QStringLiteral(CLOUD_STANDIN_PATH);
+        command.program = platform::testing::buildPath(QStringLiteral(CLOUD_STANDIN_PATH));
         command.arguments = c.arguments;
         const platform::CapturedRun run = runTask(platform::runAndCapture(command, 20s), 30s);
         EXPECT_EQ(run.exit.code, c.code) << c.name << ": " << run.standardError.constData();

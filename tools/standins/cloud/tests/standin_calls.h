@@ -2,6 +2,7 @@
 
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/cloud_standin.h"
 #include "platform/testing/run_task.h"
 
@@ -16,13 +17,13 @@
 namespace cloud_standin::testing {
 
 inline QString fixturePath(const char* name) {
-    return QStringLiteral(CLOUD_STANDIN_FIXTURES "/") + QLatin1String(name);
+    return platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_FIXTURES)) + u'/' + QLatin1String(name);
 }
 
 // The fixture every test here starts from (fixtures/cloud.json).
 inline platform::testing::CloudStandin::Options seededStandin() {
     platform::testing::CloudStandin::Options options;
-    options.program = QStringLiteral(CLOUD_STANDIN_PATH);
+    options.program = platform::testing::buildPath(QStringLiteral(CLOUD_STANDIN_PATH));
     options.seed = fixturePath("cloud.json");
     return options;
 }

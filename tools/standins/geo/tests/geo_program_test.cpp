@@ -1,5 +1,6 @@
 #include "platform/http/http_client.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/program_peer.h"
 #include "platform/testing/run_task.h"
 
@@ -16,7 +17,7 @@ using namespace std::chrono_literals;
 
 // Starts the program and gives its port, 0 when it did not say it listens.
 int startGeo(platform::testing::ProgramPeer& peer, const QStringList& arguments) {
-    peer.start(QStringLiteral(GEO_STANDIN_PATH), arguments);
+    peer.start(platform::testing::buildPath(QStringLiteral(GEO_STANDIN_PATH)), arguments);
     if (!peer.waitFor("\n"))
         return 0;
     const QRegularExpressionMatch match =
@@ -74,7 +75,7 @@ TEST(GeoProgram, RefusesBadArguments) {
     };
     for (const auto& c : cases) {
         platform::ProcessCommand command;
-        command.program = QStringLiteral(GEO_STANDIN_PATH);
+        command.program = platform::testing::buildPath(QStringLiteral(GEO_STANDIN_PATH));
         command.arguments = c.arguments;
         const platform::CapturedRun run = runTask(platform::runAndCapture(command, 10s), 15s);
         EXPECT_EQ(run.exit.code, 2) << c.arguments.join(' ').toStdString();

@@ -1,4 +1,5 @@
 #include "platform/http/form_encode.h"
+#include "platform/testing/checkout_paths.h"
 #include "tools/standins/geo/geo_services.h"
 #include "tools/standins/geo/tests/geo_test_server.h"
 
@@ -499,7 +500,8 @@ TEST(GeoFixture, StreetsReportTheirNearestPoint) {
 
 TEST(GeoSearch, TokensMustAllPrefixWords) {
     QString error;
-    const std::optional<Fixture> fixture = Fixture::load(QStringLiteral(GEO_FIXTURE), &error);
+    const std::optional<Fixture> fixture =
+        Fixture::load(platform::testing::sourcePath(QStringLiteral(GEO_FIXTURE)), &error);
     ASSERT_TRUE(fixture);
     auto scoreOf = [&](const char* title, const char* text) {
         for (const Feature& feature : fixture->features) {

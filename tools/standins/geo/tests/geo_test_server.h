@@ -2,6 +2,7 @@
 
 #include "platform/http/http_client.h"
 #include "platform/http/http_server.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 #include "tools/standins/geo/geo_server.h"
 
@@ -19,7 +20,8 @@ class GeoServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QString error;
-        std::optional<Fixture> fixture = Fixture::load(QStringLiteral(GEO_FIXTURE), &error);
+        std::optional<Fixture> fixture =
+            Fixture::load(platform::testing::sourcePath(QStringLiteral(GEO_FIXTURE)), &error);
         ASSERT_TRUE(fixture) << error.toStdString();
         state = std::make_shared<GeoState>(std::move(*fixture));
         server = std::make_unique<platform::http::HttpServer>(geoRoutes(state));

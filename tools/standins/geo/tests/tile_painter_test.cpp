@@ -1,3 +1,4 @@
+#include "platform/testing/checkout_paths.h"
 #include "tools/standins/geo/tile_painter.h"
 
 #include <QImage>
@@ -26,7 +27,8 @@ class TilePainterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QString error;
-        std::optional<Fixture> loaded = Fixture::load(QStringLiteral(GEO_FIXTURE), &error);
+        std::optional<Fixture> loaded =
+            Fixture::load(platform::testing::sourcePath(QStringLiteral(GEO_FIXTURE)), &error);
         ASSERT_TRUE(loaded) << error.toStdString();
         fixture = std::make_unique<Fixture>(std::move(*loaded));
     }

@@ -1,3 +1,4 @@
+#include "platform/testing/checkout_paths.h"
 #include "tools/standins/livekit/access_token.h"
 #include "tools/standins/livekit/sip_digest.h"
 #include "tools/standins/livekit/sip_message.h"
@@ -32,7 +33,8 @@ protected:
                                         "\nws_url: ws://127.0.0.1:" + QByteArray::number(port) +
                                         "\nredis:\n  address: 127.0.0.1:" + QByteArray::number(redisPort) +
                                         "\nsip_port: " + QByteArray::number(sipPort) + "\n");
-        sip.start(LIVEKIT_SIP_STANDIN_PATH, {"--config", config});
+        sip.start(platform::testing::buildPath(QStringLiteral(LIVEKIT_SIP_STANDIN_PATH)),
+                  {"--config", config});
         ASSERT_TRUE(sip.waitFor("sip signaling listening")) << sip.output().constData();
         const std::vector<Json> tokens = sdk(Json::array({Json{{"token", {{"sip", {{"admin", true}}}}}}}));
         ASSERT_EQ(tokens.size(), 1u);
@@ -93,30 +95,31 @@ protected:
 
 TEST_F(InboundCallTest, CallerJoinsTheDispatchRulesRoomUntilHangingUp) {
     ProgramPeer caller;
-    caller.start("sipp", {"-sf",
-                          QStringLiteral(LIVEKIT_STANDIN_FIXTURES "/uac_call.xml"),
-                          "-s",
-                          "+441234",
-                          "-key",
-                          "caller",
-                          "+15551230000",
-                          "-key",
-                          "line",
-                          "line12",
-                          "-au",
-                          "sipgw",
-                          "-ap",
-                          "gateway-pass",
-                          "-i",
-                          "127.0.0.1",
-                          "-p",
-                          QString::number(platform::testing::freePort()),
-                          QStringLiteral("127.0.0.1:%1").arg(sipPort),
-                          "-m",
-                          "1",
-                          "-nostdin",
-                          "-timeout",
-                          "30s"});
+    caller.start("sipp",
+                 {"-sf",
+                  platform::testing::sourcePath(QStringLiteral(LIVEKIT_STANDIN_FIXTURES "/uac_call.xml")),
+                  "-s",
+                  "+441234",
+                  "-key",
+                  "caller",
+                  "+15551230000",
+                  "-key",
+                  "line",
+                  "line12",
+                  "-au",
+                  "sipgw",
+                  "-ap",
+                  "gateway-pass",
+                  "-i",
+                  "127.0.0.1",
+                  "-p",
+                  QString::number(platform::testing::freePort()),
+                  QStringLiteral("127.0.0.1:%1").arg(sipPort),
+                  "-m",
+                  "1",
+                  "-nostdin",
+                  "-timeout",
+                  "30s"});
     ASSERT_TRUE(sip.waitFor("joined room"))
         << sip.output().constData() << caller.output().right(2000).constData();
     static const QRegularExpression joined(QStringLiteral("joined room (\\S+)"));

@@ -4,6 +4,7 @@
 #include "platform/json/json.h"
 #include "platform/process/child_process.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/program_peer.h"
 #include "platform/testing/run_task.h"
@@ -47,7 +48,8 @@ protected:
         const QString config = folder.filePath("livekit.yaml");
         writeFile(config,
                   "port: " + QByteArray::number(port) + "\nkeys:\n  harlune: " + apiSecret.toUtf8() + "\n");
-        server.start(LIVEKIT_SERVER_STANDIN_PATH, {"--config", config});
+        server.start(platform::testing::buildPath(QStringLiteral(LIVEKIT_SERVER_STANDIN_PATH)),
+                     {"--config", config});
         ASSERT_TRUE(server.waitFor("starting LiveKit server")) << server.output().constData();
     }
 
@@ -58,10 +60,11 @@ protected:
         platform::ProcessCommand command;
         command.program = QStandardPaths::findExecutable("node");
         command.arguments = {"sdk_calls.mjs", platform::dumpJsonQ(steps)};
-        command.workingDirectory = LIVEKIT_FIXTURES;
+        command.workingDirectory = platform::testing::sourcePath(QStringLiteral(LIVEKIT_FIXTURES));
         command.environment = {
             {"LIVEKIT_URL", url()}, {"LIVEKIT_API_KEY", "harlune"}, {"LIVEKIT_API_SECRET", secret}};
-        if (!QFileInfo::exists(QStringLiteral(LIVEKIT_FIXTURES "/node_modules/livekit-server-sdk"))) {
+        if (!QFileInfo::exists(platform::testing::sourcePath(
+                QStringLiteral(LIVEKIT_FIXTURES "/node_modules/livekit-server-sdk")))) {
             ADD_FAILURE() << "livekit-server-sdk is not installed; run scripts/deps.sh";
             return {};
         }

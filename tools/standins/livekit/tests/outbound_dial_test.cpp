@@ -1,3 +1,4 @@
+#include "platform/testing/checkout_paths.h"
 #include "tools/standins/livekit/tests/media_server_fixture.h"
 
 #include <QTimer>
@@ -10,7 +11,7 @@ using standin::testing::MediaServerTest;
 using namespace std::chrono_literals;
 
 QString fixture(const QString& name) {
-    return QStringLiteral(LIVEKIT_STANDIN_FIXTURES "/") + name;
+    return platform::testing::sourcePath(QStringLiteral(LIVEKIT_STANDIN_FIXTURES)) + u'/' + name;
 }
 
 // The media server dialling sipp, which plays the phone at the far end of an outbound trunk.

@@ -1,5 +1,6 @@
 #include "tools/standins/media_room/tests/media_room_fixture.h"
 
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 
 #include <QElapsedTimer>
@@ -136,8 +137,9 @@ TEST_F(MediaRoomTest, TakesKeysFromALiveKitConfigFile) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("port: 7880\nkeys:\n  engine: config-secret\n");
     file.close();
-    platform::testing::MediaRoomProcess configured(QStringLiteral(MEDIA_ROOM_STANDIN_PATH), "harlune",
-                                                   kSecret, {"--config", config});
+    platform::testing::MediaRoomProcess configured(
+        platform::testing::buildPath(QStringLiteral(MEDIA_ROOM_STANDIN_PATH)), "harlune", kSecret,
+        {"--config", config});
     ASSERT_TRUE(configured.ready) << configured.errors.constData();
 
     auto room = client->makeRoom();

@@ -2,6 +2,7 @@
 
 #include "platform/json/json.h"
 #include "platform/media/media_room.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/media_room_process.h"
 #include "platform/testing/run_task.h"
 #include "platform/testing/standin_media_client.h"
@@ -114,8 +115,9 @@ protected:
             5000);
     }
 
-    platform::testing::MediaRoomProcess server{QStringLiteral(MEDIA_ROOM_STANDIN_PATH),
-                                               QStringLiteral("harlune"), kSecret};
+    platform::testing::MediaRoomProcess server{
+        platform::testing::buildPath(QStringLiteral(MEDIA_ROOM_STANDIN_PATH)), QStringLiteral("harlune"),
+        kSecret};
     std::shared_ptr<platform::MediaClient> client =
         platform::testing::makeStandinMediaClient({.connectTimeout = 2s, .requestTimeout = 2s});
 };

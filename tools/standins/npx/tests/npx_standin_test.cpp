@@ -1,4 +1,5 @@
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ struct NpxRun {
 NpxRun runNpx(const QStringList& arguments, const QString& folder, const QString& modules = {},
               const QByteArray& input = {}) {
     platform::ProcessCommand command;
-    command.program = QStringLiteral(NPX_STANDIN_PATH);
+    command.program = platform::testing::buildPath(QStringLiteral(NPX_STANDIN_PATH));
     command.arguments = arguments;
     command.workingDirectory = folder;
     command.environment.insert(QStringLiteral("NPX_STANDIN_MODULES"), modules);
@@ -190,8 +191,9 @@ TEST(NpxStandinPeers, RunsTheInstalledFileSystemServer) {
         R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-06-18",)"
         R"("capabilities":{},"clientInfo":{"name":"test","version":"1"}}})"
         "\n";
-    const NpxRun done = runNpx({"-y", "@modelcontextprotocol/server-filesystem", folder.path()},
-                               folder.path(), QStringLiteral(NPX_STANDIN_MODULES), initialize);
+    const NpxRun done =
+        runNpx({"-y", "@modelcontextprotocol/server-filesystem", folder.path()}, folder.path(),
+               platform::testing::sourcePath(QStringLiteral(NPX_STANDIN_MODULES)), initialize);
     const QJsonObject reply = QJsonDocument::fromJson(done.output.split('\n').first()).object();
     EXPECT_EQ(reply.value(QStringLiteral("id")).toInt(), 1)
         << done.output.toStdString() << done.errors.toStdString();

@@ -1,6 +1,7 @@
 #include "platform/http/http_client.h"
 #include "platform/process/child_process.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
@@ -56,10 +57,11 @@ QByteArray lastLine(const QByteArray& output) {
 }
 
 TEST_F(WhisperStandinTest, CliPrintsTheKeyWordsOfASpokenClip) {
-    const platform::CapturedRun heard = run(
-        WHISPER_CLI_STANDIN_PATH, {"-m", path("ggml-base.bin"), "-f",
-                                   spoken("can you help me book a table for four at seven tomorrow evening"),
-                                   "-nt", "-np", "-l", "en"});
+    const platform::CapturedRun heard =
+        run(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)),
+            {"-m", path("ggml-base.bin"), "-f",
+             spoken("can you help me book a table for four at seven tomorrow evening"), "-nt", "-np", "-l",
+             "en"});
     ASSERT_TRUE(heard.exit.succeeded()) << heard.standardError.constData();
     for (const char* word : {"table", "seven", "tomorrow", "evening"})
         EXPECT_TRUE(heard.standardOutput.contains(word))
@@ -91,7 +93,8 @@ TEST_F(WhisperStandinTest, CliRefusals) {
          "unknown argument: --frobnicate"},
     };
     for (const Case& c : cases) {
-        const platform::CapturedRun refused = run(WHISPER_CLI_STANDIN_PATH, c.arguments);
+        const platform::CapturedRun refused =
+            run(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)), c.arguments);
         EXPECT_FALSE(refused.exit.succeeded()) << c.name;
         EXPECT_TRUE(lastLine(refused.standardError).endsWith(c.lastLine))
             << c.name << ": " << refused.standardError.constData();
@@ -109,7 +112,7 @@ TEST_F(WhisperStandinTest, ServerTakesTheEnginesOptionsAndAnswersInference) {
             ready || log.contains("whisper server listening at http://127.0.0.1:" + QByteArray::number(port));
     });
     runTask(server.start(
-        command(WHISPER_SERVER_STANDIN_PATH,
+        command(platform::testing::buildPath(QStringLiteral(WHISPER_SERVER_STANDIN_PATH)),
                 {"-m", path("ggml-base.bin"), "--host", "127.0.0.1", "--port", QString::number(port), "-l",
                  "auto", "-ac", "768", "-nf", "-bo", "1", "-bs", "1", "-t", "2"})));
     QDeadlineTimer deadline(20s);
@@ -150,8 +153,9 @@ TEST_F(WhisperStandinTest, ServerRefusesAModelWithoutTheMagic) {
     badModel.write("GGUF0000");
     badModel.close();
     const platform::CapturedRun refused =
-        run(WHISPER_SERVER_STANDIN_PATH, {"-m", path("bad.bin"), "--host", "127.0.0.1", "--port",
-                                          QString::number(platform::testing::freePort())});
+        run(platform::testing::buildPath(QStringLiteral(WHISPER_SERVER_STANDIN_PATH)),
+            {"-m", path("bad.bin"), "--host", "127.0.0.1", "--port",
+             QString::number(platform::testing::freePort())});
     EXPECT_EQ(refused.exit.code, 3);
     EXPECT_TRUE(refused.standardError.contains("invalid model data (bad magic)"))
         << refused.standardError.constData();

@@ -8,6 +8,7 @@
 #include "brenvik_app/src/market/ui_shared/photo_pick.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "platform/testing/checkout_paths.h"
 
 #include "platform/core/user_error.h"
 #include "platform/http/response.h"
@@ -207,8 +208,9 @@ TEST_F(ClaimThreadViewTest, AnEvidencePhotoOpensFullScreenAndClosesAgain) {
     QQuickItem* picture = shown(QStringLiteral("photo-viewer-photo-0"));
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->property("loaded").toBool());
-    QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-    EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/claim_photo_viewer.png")));
+    QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+    EXPECT_TRUE(harness->grab().save(
+        platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR "/claim_photo_viewer.png"))));
 
     harness->click(shown(QStringLiteral("photo-viewer-close")));
     EXPECT_TRUE(QTest::qWaitFor([this] { return shown(QStringLiteral("photo-viewer")) == nullptr; }, 5000));

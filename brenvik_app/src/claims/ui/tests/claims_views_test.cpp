@@ -6,6 +6,7 @@
 #include "brenvik_app/src/claims/handover_evidence_view.h"
 #include "brenvik_app/src/cloud/api.h"
 #include "harlune_ui/testing/view_harness.h"
+#include "platform/testing/checkout_paths.h"
 
 #include "platform/http/response.h"
 #include "platform/testing/http_peer.h"
@@ -96,8 +97,9 @@ protected:
     }
 
     void savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
 
     bool shown(const QString& name) {
@@ -291,9 +293,9 @@ TEST_F(EvidenceViewsTest, Pictures) {
                              Shot{"evidence_persian", QStringLiteral("fa"), Look{false, true}}}) {
         SCOPED_TRACE(shot.name);
         loadView(true, shot.wording, shot.look);
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + QString::fromLatin1(shot.name) +
-                                         QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         QString::fromLatin1(shot.name) + QStringLiteral(".png")));
     }
 }
 

@@ -26,9 +26,9 @@ function(ringer_after_library)
     qt_add_resources(brenvik_cloud_business ringer_sound PREFIX / FILES ${ringer_sound})
     # The ringer's tests run against the cloud stand-in.
     target_compile_definitions(brenvik_cloud_business_tests PRIVATE
-        CLOUD_STANDIN_PATH="$<TARGET_FILE:brenvik-cloud-standin>"
-        CLOUD_STANDIN_FIXTURES="${PROJECT_SOURCE_DIR}/tools/standins/cloud/fixtures"
-        CLOUD_STANDIN_CONTRACTS="${PROJECT_SOURCE_DIR}/tools/standins/cloud/contract")
+        CLOUD_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:brenvik-cloud-standin>,${PROJECT_BINARY_DIR}>"
+        CLOUD_STANDIN_FIXTURES="tools/standins/cloud/fixtures"
+        CLOUD_STANDIN_CONTRACTS="tools/standins/cloud/contract")
     add_dependencies(brenvik_cloud_business_tests brenvik-cloud-standin)
     brenvik_benchmark(brenvik_ringing_page_bench
         SOURCES ${ringer_bench_source}

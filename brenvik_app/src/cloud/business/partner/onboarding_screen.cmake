@@ -10,8 +10,8 @@ list(APPEND business_tests
 list(APPEND business_test_deps brenvik_remote_model)
 set_property(SOURCE partner/tests/partner_onboarding_test.cpp partner/tests/partner_onboarding_view_test.cpp
              APPEND PROPERTY COMPILE_DEFINITIONS
-             CLOUD_STANDIN_PATH="$<TARGET_FILE:brenvik-cloud-standin>"
-             CLOUD_STANDIN_FIXTURES="${PROJECT_SOURCE_DIR}/tools/standins/cloud/fixtures")
+             CLOUD_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:brenvik-cloud-standin>,${PROJECT_BINARY_DIR}>"
+             CLOUD_STANDIN_FIXTURES="tools/standins/cloud/fixtures")
 cmake_language(DEFER CALL add_dependencies brenvik_cloud_business_tests brenvik-cloud-standin)
 
 # Not run by the tests; made once the library exists.
@@ -23,8 +23,8 @@ function(onboarding_screen_add_bench)
     if(TARGET brenvik_partner_onboarding_bench)
         add_dependencies(brenvik_partner_onboarding_bench brenvik-cloud-standin)
         target_compile_definitions(brenvik_partner_onboarding_bench PRIVATE
-            CLOUD_STANDIN_PATH="$<TARGET_FILE:brenvik-cloud-standin>"
-            CLOUD_STANDIN_FIXTURES="${PROJECT_SOURCE_DIR}/tools/standins/cloud/fixtures")
+            CLOUD_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:brenvik-cloud-standin>,${PROJECT_BINARY_DIR}>"
+            CLOUD_STANDIN_FIXTURES="tools/standins/cloud/fixtures")
     endif()
 endfunction()
 cmake_language(DEFER CALL onboarding_screen_add_bench)

@@ -24,7 +24,8 @@ list(APPEND business_pages_qml CloudMapPicker.qml CloudAddressPicker.qml Busines
 list(APPEND business_pages_deps harlune_ui_address_picker harlune_ui_map_picker brenvik_app_place)
 # The pickers' tests run against the geo stand-in program on a free loopback port.
 function(places_add_geo_standin)
-    target_compile_definitions(brenvik_business_pages_tests PRIVATE GEO_STANDIN_PATH="$<TARGET_FILE:geo_standin>")
+    target_compile_definitions(brenvik_business_pages_tests PRIVATE
+        GEO_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:geo_standin>,${PROJECT_BINARY_DIR}>")
     add_dependencies(brenvik_business_pages_tests geo_standin)
 endfunction()
 list(APPEND business_pages_after places_add_geo_standin)

@@ -17,8 +17,9 @@ if(NOT harlune_qr_cards_test_readers IN_LIST business_pages_test_deps)
     list(APPEND business_pages_test_deps harlune_qr_cards_test_readers)
 endif()
 function(qr_card_picture_test_paths)
+    brenvik_source_relative(golden ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tests/fixtures/golden)
     target_compile_definitions(brenvik_business_pages_tests PRIVATE
-        QR_CARD_GOLDEN_DIR="${CMAKE_CURRENT_FUNCTION_LIST_DIR}/tests/fixtures/golden"
-        QR_ENGINE_CARDS_DIR="${PROJECT_SOURCE_DIR}/harlune_apps/qr_cards/tests/fixtures/golden")
+        QR_CARD_GOLDEN_DIR="${golden}"
+        QR_ENGINE_CARDS_DIR="harlune_apps/qr_cards/tests/fixtures/golden")
 endfunction()
 list(APPEND business_pages_after qr_card_picture_test_paths)

@@ -8,6 +8,7 @@
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -72,9 +73,9 @@ protected:
         return harness->property(name, property);
     }
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(BUSINESS_PNG_DIR));
-        EXPECT_TRUE(
-            harness->grab().save(QStringLiteral(BUSINESS_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)) +
+                                         u'/' + name + QStringLiteral(".png")));
     }
     OrderAlerts serviceAlerts() {
         return runTask(orderAlerts(session->api(), kAlertsTenant), std::chrono::seconds(20));

@@ -1,5 +1,6 @@
 #include "brenvik_app/src/cloud/business/orders/order_badges.h"
 #include "brenvik_app/src/cloud/business/orders/refund_steps.h"
+#include "platform/testing/checkout_paths.h"
 
 #include "harlune_ui/testing/view_tasks.h"
 
@@ -157,8 +158,9 @@ protected:
         return {};
     }
     void savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(BUSINESS_PNG_DIR));
-        view.grab().save(QStringLiteral(BUSINESS_PNG_DIR "/") + name + QStringLiteral(".png"));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)));
+        view.grab().save(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)) + u'/' + name +
+                         QStringLiteral(".png"));
     }
 
     ViewHarness view{{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.Business")}};

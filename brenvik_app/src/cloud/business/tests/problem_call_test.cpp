@@ -8,6 +8,7 @@
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -163,8 +164,9 @@ protected:
     }
     QString snack() { return view.property(QStringLiteral("snacks"), "text").toString(); }
     void savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(BUSINESS_PNG_DIR));
-        view.grab().save(QStringLiteral(BUSINESS_PNG_DIR "/") + name + QStringLiteral(".png"));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)));
+        view.grab().save(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)) + u'/' + name +
+                         QStringLiteral(".png"));
     }
     void typeShown(const QString& name, const QString& text) {
         QQuickItem* item = shown(view, name);

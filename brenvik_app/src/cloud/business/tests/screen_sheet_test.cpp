@@ -5,6 +5,7 @@
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -80,8 +81,9 @@ protected:
     }
     QString text(const char* name) { return view.property(QString::fromLatin1(name), "text").toString(); }
     void savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(BUSINESS_PNG_DIR));
-        view.grab().save(QStringLiteral(BUSINESS_PNG_DIR "/") + name + QStringLiteral(".png"));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)));
+        view.grab().save(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)) + u'/' + name +
+                         QStringLiteral(".png"));
     }
 
     ViewHarness view{{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.Business")}};

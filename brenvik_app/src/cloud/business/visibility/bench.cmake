@@ -7,8 +7,8 @@ function(visibility_add_bench)
         DEPS brenvik_business_pages brenvik_environment platform_testing)
     if(TARGET brenvik_visibility_page_bench)
         target_compile_definitions(brenvik_visibility_page_bench PRIVATE
-            CLOUD_STANDIN_PATH="$<TARGET_FILE:brenvik-cloud-standin>"
-            CLOUD_STANDIN_FIXTURES="${PROJECT_SOURCE_DIR}/tools/standins/cloud/fixtures")
+            CLOUD_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:brenvik-cloud-standin>,${PROJECT_BINARY_DIR}>"
+            CLOUD_STANDIN_FIXTURES="tools/standins/cloud/fixtures")
         add_dependencies(brenvik_visibility_page_bench brenvik-cloud-standin)
     endif()
 endfunction()

@@ -5,6 +5,7 @@
 #include "brenvik_app/src/cloud/deliveries/tests/pages_double.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QJSValue>
@@ -69,8 +70,9 @@ protected:
     bool press(const QString& name) { return harlune::ui::testing::press(*harness, name); }
     QQuickItem* shown(const QString& name) { return harlune::ui::testing::shown(*harness, name); }
     void picture(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
 
     std::unique_ptr<ViewHarness> harness;

@@ -7,6 +7,7 @@
 #include "harlune_ui/testing/geo_peer.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/ui/map_picker/tile_map.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,8 +128,9 @@ protected:
         QTest::mouseClick(harness->window(), Qt::LeftButton, {}, target->mapToScene(at).toPoint());
     }
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
     static MapCamera cameraOf(const TileMap& map) { return {map.lat(), map.lng(), map.zoom()}; }
 

@@ -3,6 +3,7 @@
 #include "brenvik_app/src/cloud/deliveries/tests/deliveries_fixture.h"
 #include "brenvik_app/src/cloud/deliveries/tests/location_test_doubles.h"
 #include "brenvik_app/src/cloud/deliveries/tracking/device_location_source.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -21,7 +22,8 @@ using namespace std::chrono_literals;
 
 // The street's nodes in the geo stand-in's York fixture, in the way's order.
 std::vector<LatLng> nmeaStreet(const char* name) {
-    QFile file(QStringLiteral(CLOUD_STANDIN_FIXTURES "/../../geo/fixtures/york.json"));
+    QFile file(platform::testing::sourcePath(
+        QStringLiteral(CLOUD_STANDIN_FIXTURES "/../../geo/fixtures/york.json")));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     const Json fixture = platform::parseJson(file.readAll()).value_or(Json());
     std::map<qint64, LatLng> nodes;

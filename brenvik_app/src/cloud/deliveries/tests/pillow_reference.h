@@ -4,6 +4,7 @@
 // them the reference way, run as a child process (argument list, no shell).
 
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QByteArray>
@@ -52,7 +53,7 @@ public:
 
     // What the script prints for `arguments`; throws when it fails.
     QByteArray say(QStringList arguments) const {
-        arguments.prepend(QStringLiteral(PICTURE_REFERENCE_SCRIPT));
+        arguments.prepend(platform::testing::sourcePath(QStringLiteral(PICTURE_REFERENCE_SCRIPT)));
         const platform::CapturedRun run = runPython(_python, arguments);
         if (!run.exit.succeeded())
             throw std::runtime_error("pillow_reference.py failed: " + run.standardError.toStdString());

@@ -3,6 +3,7 @@
 #include "brenvik_app/src/cloud/purchase/history/purchase_history_page.h"
 #include "brenvik_app/src/cloud/purchase/result/purchase_hooks.h"
 #include "brenvik_app/src/cloud/ui/cloud_app.h"
+#include "platform/testing/checkout_paths.h"
 
 #include "brenvik_environment/server_region.h"
 
@@ -238,7 +239,9 @@ TEST_F(PurchaseFlows, ADeclinedOrCancelledPackAddsNothingAndTheResultSaysWhy) {
 class PurchaseInChromium : public PurchaseFlows {
 protected:
     static QString peers() {
-        return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/peers"));
+        return QDir::cleanPath(
+            QFileInfo(platform::testing::sourcePath(QStringLiteral(__FILE__))).absolutePath() +
+            QStringLiteral("/peers"));
     }
 
     std::optional<Json> payInChromium(const QUrl& link) {

@@ -4,6 +4,7 @@
 #include "brenvik_app/src/cloud/pay_in_person/payment_amount.h"
 #include "brenvik_app/src/cloud/pay_in_person/refund_amount_dialog.h"
 #include "brenvik_app/src/cloud/pay_in_person/tip_amount_dialog.h"
+#include "platform/testing/checkout_paths.h"
 
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
@@ -88,8 +89,9 @@ protected:
         return QTest::qWaitFor([&] { return !shown(view, name); });
     }
     void savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(view.grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(view.grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                     name + QStringLiteral(".png")));
     }
 
     ViewHarness view{{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)}};

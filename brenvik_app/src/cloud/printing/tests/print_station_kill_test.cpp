@@ -3,6 +3,7 @@
 #include "harlune_model/print/testing/printer_standin.h"
 #include "platform/http/http_client.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
@@ -167,9 +168,9 @@ TEST(PrintStationKill, EveryAcknowledgedJobPrintsOnceOrFailsAsMaybePrinted) {
     const quint16 port = platform::testing::freePort();
     EngineLink engineLink(port);
     const QString journal = dir.filePath(QStringLiteral("journal"));
-    Worker engine(QStringLiteral(PRINT_ENGINE_WORKER_PATH),
+    Worker engine(platform::testing::buildPath(QStringLiteral(PRINT_ENGINE_WORKER_PATH)),
                   {dir.filePath(QStringLiteral("engine.db")), QString::number(port)}, "listening");
-    Worker station(QStringLiteral(PRINT_STATION_WORKER_PATH),
+    Worker station(platform::testing::buildPath(QStringLiteral(PRINT_STATION_WORKER_PATH)),
                    {QStringLiteral("http://127.0.0.1:%1").arg(port), journal,
                     dir.filePath(QStringLiteral("prefs.json")), printer.address()},
                    "ready");

@@ -10,6 +10,7 @@
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 #include "platform/core/user_error.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QCoreApplication>
@@ -272,8 +273,9 @@ TEST_F(RunShowingError, TheCloudHostShowsAddBalanceAndUsingItOpensBilling) {
     EXPECT_EQ(action->property("text").toString(), QStringLiteral("Add balance"));
     EXPECT_EQ(harness.find(QStringLiteral("cloud-snack-text"))->property("text").toString(),
               QStringLiteral("Your balance has run out."));
-    QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-    EXPECT_TRUE(harness.grab().save(QStringLiteral(PAGE_PNG_DIR "/snack_add_balance.png")));
+    QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+    EXPECT_TRUE(harness.grab().save(
+        platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR "/snack_add_balance.png"))));
     harness.click(action);
     ASSERT_EQ(billingOpenedAt.size(), 1U);
     EXPECT_EQ(billingOpenedAt.front(), QStringLiteral("wallet"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "harlune_ui/testing/view_harness.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QString>
@@ -25,8 +26,9 @@ inline const std::vector<Shot>& lightDarkPersian() {
 
 // Saves what the view shows now among the sign-in views' pictures; the file's path.
 inline QString savePngOf(harlune::ui::testing::ViewHarness& view, const QString& name) {
-    QDir().mkpath(QStringLiteral(SIGN_IN_PNG_DIR));
-    const QString path = QStringLiteral(SIGN_IN_PNG_DIR "/") + name + QStringLiteral(".png");
+    QDir().mkpath(platform::testing::buildPath(QStringLiteral(SIGN_IN_PNG_DIR)));
+    const QString path =
+        platform::testing::buildPath(QStringLiteral(SIGN_IN_PNG_DIR)) + u'/' + name + QStringLiteral(".png");
     view.grab().save(path);
     return path;
 }

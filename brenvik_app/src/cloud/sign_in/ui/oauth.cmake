@@ -5,7 +5,7 @@ brenvik_benchmark(brenvik_loopback_sign_in_bench
     DEPS brenvik_sign_in platform_testing GTest::gtest Qt6::Test)
 if(TARGET brenvik_loopback_sign_in_bench)
     target_compile_definitions(brenvik_loopback_sign_in_bench PRIVATE
-        CLOUD_STANDIN_PATH="$<TARGET_FILE:brenvik-cloud-standin>"
-        CLOUD_STANDIN_FIXTURES="${PROJECT_SOURCE_DIR}/tools/standins/cloud/fixtures")
+        CLOUD_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:brenvik-cloud-standin>,${PROJECT_BINARY_DIR}>"
+        CLOUD_STANDIN_FIXTURES="tools/standins/cloud/fixtures")
     add_dependencies(brenvik_loopback_sign_in_bench brenvik-cloud-standin)
 endif()

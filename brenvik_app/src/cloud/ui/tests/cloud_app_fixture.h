@@ -7,6 +7,7 @@
 #include "brenvik_app/src/cloud/ui/cloud_app.h"
 #include "brenvik_app/src/cloud/ui/message_hooks.h"
 #include "harlune_ui/testing/view_harness.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -62,8 +63,9 @@ protected:
     QString shownText(const QString& key) { return view.property(key, "text").toString(); }
 
     QString savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(CLOUD_UI_PNG_DIR));
-        const QString path = QStringLiteral(CLOUD_UI_PNG_DIR "/") + name + QStringLiteral(".png");
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(CLOUD_UI_PNG_DIR)));
+        const QString path = platform::testing::buildPath(QStringLiteral(CLOUD_UI_PNG_DIR)) + u'/' + name +
+                             QStringLiteral(".png");
         view.grab().save(path);
         return path;
     }

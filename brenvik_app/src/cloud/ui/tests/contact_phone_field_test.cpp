@@ -2,6 +2,7 @@
 #include "brenvik_environment/server_region.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QJSValue>
@@ -226,8 +227,9 @@ protected:
     QQuickItem* phone() { return view.find("phone"); }
     QStringList list(const char* name) { return phone()->property(name).toStringList(); }
     void shot(const QString& name) {
-        QDir().mkpath(CLOUD_UI_PNG_DIR);
-        view.grab().save(QStringLiteral(CLOUD_UI_PNG_DIR "/contact_phone_field_%1.png").arg(name));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(CLOUD_UI_PNG_DIR)));
+        view.grab().save(platform::testing::buildPath(
+            QStringLiteral(CLOUD_UI_PNG_DIR "/contact_phone_field_%1.png").arg(name)));
     }
     // The entry of an open drop-down, scrolled into its list; the entries live in the window's overlay.
     QQuickItem* entry(const QString& label) {

@@ -6,6 +6,7 @@
 #include "brenvik_app/src/cloud/call_credit.h"
 #include "brenvik_app/src/cloud/tests/session_fixture.h"
 #include "harlune_ui/testing/view_harness.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -84,9 +85,9 @@ protected:
 
     // Saves what the window shows under the build's picture folder.
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(CLOUD_UI_PNG_DIR));
-        EXPECT_TRUE(
-            harness->grab().save(QStringLiteral(CLOUD_UI_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(CLOUD_UI_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(CLOUD_UI_PNG_DIR)) +
+                                         u'/' + name + QStringLiteral(".png")));
     }
 
     std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(

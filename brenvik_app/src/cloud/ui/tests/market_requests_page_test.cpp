@@ -8,6 +8,7 @@
 #include "brenvik_app/src/cloud/ui/market_requests_page_model.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -111,9 +112,9 @@ protected:
     }
 
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(CLOUD_UI_PNG_DIR));
-        EXPECT_TRUE(
-            harness->grab().save(QStringLiteral(CLOUD_UI_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(CLOUD_UI_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(CLOUD_UI_PNG_DIR)) +
+                                         u'/' + name + QStringLiteral(".png")));
     }
 
     // The requests of a busy lunchtime: two live orders, a booking, a cancellation, a missed order, answered

@@ -9,6 +9,7 @@
 #include "brenvik_app/src/cloud/ui/market_notify_panel.h"
 #include "brenvik_app/src/cloud/ui/market_requests_card.h"
 #include "harlune_ui/testing/view_harness.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -135,9 +136,9 @@ protected:
     }
 
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(CLOUD_UI_PNG_DIR));
-        EXPECT_TRUE(
-            harness->grab().save(QStringLiteral(CLOUD_UI_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(CLOUD_UI_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(CLOUD_UI_PNG_DIR)) +
+                                         u'/' + name + QStringLiteral(".png")));
     }
 
     std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(

@@ -4,6 +4,7 @@
 #include "harlune_ui/state/testing/fake_app_model.h"
 #include "harlune_ui/testing/unnamed_icon_buttons.h"
 #include "harlune_ui/testing/view_harness.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -42,7 +43,7 @@ protected:
     }
 
     void savePng(const QString& name) {
-        const QString folder = QString::fromUtf8(CLOUD_UI_PNG_DIR);
+        const QString folder = platform::testing::buildPath(QStringLiteral(CLOUD_UI_PNG_DIR));
         QDir().mkpath(folder);
         EXPECT_TRUE(view.grab().save(folder + u'/' + name + QStringLiteral(".png")));
     }

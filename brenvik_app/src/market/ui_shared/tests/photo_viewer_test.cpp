@@ -1,6 +1,7 @@
 #include "brenvik_app/src/market/ui_shared/photo_viewer.h"
 
 #include "harlune_ui/testing/view_harness.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -92,8 +93,9 @@ protected:
     }
 
     void photoViewerSave(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness.grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness.grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                        name + QStringLiteral(".png")));
     }
 
     ViewHarness harness{{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)}};

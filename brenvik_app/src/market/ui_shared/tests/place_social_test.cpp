@@ -1,5 +1,6 @@
 #include "brenvik_app/src/market/ui_shared/place_social.h"
 #include "brenvik_app/src/market/ui_shared/talk_voice.h"
+#include "platform/testing/checkout_paths.h"
 
 #include "harlune_ui/testing/view_harness.h"
 
@@ -162,11 +163,12 @@ TEST_P(PlaceSocialView, LaysThePostsInThreeColumnsAndTapsByIndex) {
     harness.click(tiles[4]);
     ASSERT_EQ(tapped.size(), 1);
     EXPECT_EQ(tapped.first().first().toInt(), 4);
-    QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
+    QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
     const QString name =
         look.rtl ? QStringLiteral("place_social_fa_rtl")
                  : (look.dark ? QStringLiteral("place_social_dark") : QStringLiteral("place_social_light"));
-    EXPECT_TRUE(harness.grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+    EXPECT_TRUE(harness.grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' + name +
+                                    QStringLiteral(".png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(PlaceSocial, PlaceSocialView,

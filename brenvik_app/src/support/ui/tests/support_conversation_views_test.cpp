@@ -10,6 +10,7 @@
 #include "brenvik_app/src/support/support_opener.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -115,8 +116,9 @@ protected:
         return attach && attach->isEnabled();
     }
     void savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
     void leave(const Started<bool>& opened) {
         ASSERT_TRUE(press(*harness, QStringLiteral("page-back")));

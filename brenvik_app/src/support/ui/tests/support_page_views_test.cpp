@@ -6,6 +6,7 @@
 #include "brenvik_app/src/support/support_opener.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -87,8 +88,9 @@ protected:
         return count;
     }
     void savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
     void leave(const Started<bool>& opened) {
         ASSERT_TRUE(press(*harness, QStringLiteral("page-back")));

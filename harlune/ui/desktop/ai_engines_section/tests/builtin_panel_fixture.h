@@ -5,6 +5,7 @@
 #include "harlune_core/services/builtin_llm/builtin_engine.h"
 #include "harlune_engine/engine/app_engine.h"
 #include "harlune_ui/testing/view_tasks.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/http_peer.h"
 
@@ -104,7 +105,9 @@ protected:
         engine.setSleep([this, alive](std::chrono::milliseconds wait) { return pause(alive, wait); });
     }
 
-    static QString fixture(const QString& name) { return QStringLiteral(BUILTIN_FIXTURES_DIR "/") + name; }
+    static QString fixture(const QString& name) {
+        return platform::testing::sourcePath(QStringLiteral(BUILTIN_FIXTURES_DIR)) + u'/' + name;
+    }
     QString cellar() const { return dir.filePath(QStringLiteral("cellar")); }
     QString gatedWhich() const { return dir.filePath(QStringLiteral("which/which")); }
     QString modelsDir() const { return dataDir() + QStringLiteral("/models/llm"); }
@@ -130,18 +133,24 @@ protected:
     // llama.cpp as the engine's private copy.
     void installLlama() {
         ASSERT_TRUE(QDir().mkpath(dataDir() + QStringLiteral("/bin")));
-        ASSERT_TRUE(QFile::link(QStringLiteral(LLAMA_SERVER_STANDIN_PATH),
+        ASSERT_TRUE(QFile::link(platform::testing::buildPath(QStringLiteral(LLAMA_SERVER_STANDIN_PATH)),
                                 dataDir() + QStringLiteral("/bin/llama-server")));
     }
     // Homebrew among the tools: the stand-in, whose "install llama.cpp" also puts the server in its cellar.
     void withBrew() {
+        const QByteArray brew = QFile::encodeName(
+            platform::testing::sourcePath(QStringLiteral(BUILTIN_FIXTURES_DIR "/brew_bin/brew")));
+        const QByteArray server =
+            QFile::encodeName(platform::testing::buildPath(QStringLiteral(LLAMA_SERVER_STANDIN_PATH)));
         writeScript(dir.filePath(QStringLiteral("tools/brew")),
-                    QByteArray("\"" BUILTIN_FIXTURES_DIR "/brew_bin/brew\" \"$@\" || exit $?\n"
-                               "if [ \"$1\" = install ]; then\n"
-                               "  mkdir -p \"$HL_BREW_PREFIX/bin\"\n"
-                               "  ln -sf \"" LLAMA_SERVER_STANDIN_PATH
-                               "\" \"$HL_BREW_PREFIX/bin/llama-server\"\n"
-                               "fi\n"));
+                    "\"" + brew +
+                        "\" \"$@\" || exit $?\n"
+                        "if [ \"$1\" = install ]; then\n"
+                        "  mkdir -p \"$HL_BREW_PREFIX/bin\"\n"
+                        "  ln -sf \"" +
+                        server +
+                        "\" \"$HL_BREW_PREFIX/bin/llama-server\"\n"
+                        "fi\n");
     }
     // A model file in the models folder, GGUF by its first bytes.
     void placeModel(const QString& fileName, qint64 size = 4096) {

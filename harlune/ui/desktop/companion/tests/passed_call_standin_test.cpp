@@ -1,5 +1,6 @@
 #include "harlune/ui/desktop/companion/tests/ring_fixture.h"
 #include "harlune_core/services/voice_engine/media_token.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/media_room_process.h"
 #include "platform/testing/standin_media_client.h"
 
@@ -34,8 +35,9 @@ protected:
     }
 
     static constexpr const char* kSecret = "passed-call-secret";
-    platform::testing::MediaRoomProcess room{QStringLiteral(MEDIA_ROOM_STANDIN_PATH),
-                                             QStringLiteral("harlune"), QString::fromLatin1(kSecret)};
+    platform::testing::MediaRoomProcess room{
+        platform::testing::buildPath(QStringLiteral(MEDIA_ROOM_STANDIN_PATH)), QStringLiteral("harlune"),
+        QString::fromLatin1(kSecret)};
 };
 
 TEST_F(PassedCallStandinTest, JoinsWithTheMicrophoneOnMutesAndEndsWhenTheCallerHangsUp) {

@@ -7,6 +7,7 @@
 #include "harlune_engine/engine/app_engine.h"
 #include "harlune_engine/engine/downloads.h"
 #include "harlune_engine/testing/model_peer.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/wav_sound_recorder.h"
 
 #include <QDir>
@@ -38,7 +39,8 @@ protected:
             made.engine.speechTools.systemVoice = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
         };
         customiseCompanion = [this](AppStateOptions& made) {
-            made.engine.speechTools.player = QStringLiteral(PLAYER_STANDIN_PATH);
+            made.engine.speechTools.player =
+                platform::testing::buildPath(QStringLiteral(PLAYER_STANDIN_PATH));
         };
         TwoEnginesTest::SetUp();
         if (HasFatalFailure())
@@ -74,7 +76,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(hostBin()));
         const QString whisper = hostBin() + QStringLiteral("/whisper-cli");
         if (!QFileInfo::exists(whisper)) {
-            ASSERT_TRUE(QFile::link(QStringLiteral(WHISPER_CLI_STANDIN_PATH), whisper));
+            ASSERT_TRUE(
+                QFile::link(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)), whisper));
         }
         const QString folder = QDir(hostEngine().speech().modelsDir()).filePath(QStringLiteral("stt"));
         ASSERT_TRUE(QDir().mkpath(folder));

@@ -5,6 +5,7 @@
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/downloads.h"
 #include "platform/process/process_ids.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
@@ -37,7 +38,8 @@ QString text(const QVariantMap& row, const char* key) {
 
 // The Ollama stand-in started as "ollama serve" by the engine, never another process.
 bool isOllamaStandin(const QStringList& commandLine) {
-    return commandLine.size() == 2 && commandLine.at(0) == QStringLiteral(OLLAMA_STANDIN_PATH) &&
+    return commandLine.size() == 2 &&
+           commandLine.at(0) == platform::testing::buildPath(QStringLiteral(OLLAMA_STANDIN_PATH)) &&
            commandLine.at(1) == u"serve";
 }
 
@@ -125,7 +127,8 @@ TEST_P(ThinkingRowTest, TheRowFollowsOllamaAndTheChosenModel) {
         withOllama(c.models);
     if (c.program)
         more = [](AppStateOptions& o) {
-            o.engine.ollamaPlaces.programPaths = {QStringLiteral(OLLAMA_STANDIN_PATH)};
+            o.engine.ollamaPlaces.programPaths = {
+                platform::testing::buildPath(QStringLiteral(OLLAMA_STANDIN_PATH))};
         };
     startState();
     auto setup = attachedModel();
@@ -202,9 +205,10 @@ class SpeechRowsTest : public EngineSetupTest, public ::testing::WithParamInterf
 TEST_P(SpeechRowsTest, HearingAndVoiceFollowTheToolsAndFiles) {
     const SpeechCase& c = GetParam();
     if (c.whisper)
-        linkTool(QStringLiteral(WHISPER_CLI_STANDIN_PATH), QStringLiteral("whisper-cli"));
+        linkTool(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)),
+                 QStringLiteral("whisper-cli"));
     if (c.piper)
-        linkTool(QStringLiteral(PIPER_STANDIN_PATH), QStringLiteral("piper"));
+        linkTool(platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)), QStringLiteral("piper"));
     startState();
     for (const QString& file : c.files)
         placeModelFile(file);
@@ -286,8 +290,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& each) { return std::string(each.param.name); });
 
 TEST_F(EngineSetupTest, TheChosenHearingModelAndVoiceAreTheOnesShown) {
-    linkTool(QStringLiteral(WHISPER_CLI_STANDIN_PATH), QStringLiteral("whisper-cli"));
-    linkTool(QStringLiteral(PIPER_STANDIN_PATH), QStringLiteral("piper"));
+    linkTool(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)),
+             QStringLiteral("whisper-cli"));
+    linkTool(platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)), QStringLiteral("piper"));
     startState();
     engine().downloads().setSttModel(QStringLiteral("ggml-small.bin"));
     engine().downloads().setTtsVoice(QStringLiteral("fa_IR-amir-medium"));
@@ -405,7 +410,8 @@ TEST_F(StartOllamaTest, StartingOllamaShowsItOnceItAnswers) {
     qputenv("OLLAMA_HOST", QStringLiteral("127.0.0.1:%1").arg(port).toUtf8());
     more = [&](AppStateOptions& o) {
         o.engine.ollamaPlaces.baseUrl = url;
-        o.engine.ollamaPlaces.programPaths = {QStringLiteral(OLLAMA_STANDIN_PATH)};
+        o.engine.ollamaPlaces.programPaths = {
+            platform::testing::buildPath(QStringLiteral(OLLAMA_STANDIN_PATH))};
         o.engine.ollamaPlaces.appFolder = dir.filePath(QStringLiteral("NoOllama.app"));
     };
     startState();

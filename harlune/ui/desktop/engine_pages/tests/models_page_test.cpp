@@ -4,6 +4,7 @@
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/downloads.h"
 #include "platform/async/clock_timers.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/http_peer.h"
 
 #include <QAbstractItemModelTester>
@@ -287,7 +288,8 @@ TEST_F(ModelsPageTest, StartRunsTheInstalledOllamaAndRefreshes) {
     customise = [base, url](AppStateOptions& o) {
         base(o);
         o.engine.ollamaPlaces.baseUrl = url;
-        o.engine.ollamaPlaces.programPaths = {QStringLiteral(OLLAMA_STANDIN_PATH)};
+        o.engine.ollamaPlaces.programPaths = {
+            platform::testing::buildPath(QStringLiteral(OLLAMA_STANDIN_PATH))};
         o.engine.ollamaPlaces.appFolder = QStringLiteral("/nonexistent/Ollama.app");
     };
     openPage();

@@ -6,6 +6,7 @@
 #include "harlune_ui/testing/unnamed_icon_buttons.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
@@ -104,8 +105,9 @@ TEST_F(SetupViewsTest, NothingSetUpOffersEachFix) {
 
 TEST_F(SetupViewsTest, ReadyShowsTheModelAndTheTools) {
     withOllama(Json::array({installed("qwen3:4b-instruct")}));
-    linkTool(QStringLiteral(WHISPER_CLI_STANDIN_PATH), QStringLiteral("whisper-cli"));
-    linkTool(QStringLiteral(PIPER_STANDIN_PATH), QStringLiteral("piper"));
+    linkTool(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)),
+             QStringLiteral("whisper-cli"));
+    linkTool(platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)), QStringLiteral("piper"));
     startState();
     placeModelFile(QStringLiteral("stt/ggml-base.en.bin"));
     placeModelFile(QStringLiteral("tts/en_GB-alba-medium.onnx"));
@@ -132,7 +134,8 @@ TEST_F(SetupViewsTest, ADownloadShowsItsMeterAcrossVisitsAndStartsOnce) {
         "HTTP/1.1 200 OK\r\nContent-Length: 2000\r\nContent-Type: application/octet-stream\r\n\r\n",
         {QByteArray(1000, 'a'), QByteArray(1000, 'b')}, pace));
     catalogue = smallCatalogue(8, peer.url());
-    linkTool(QStringLiteral(WHISPER_CLI_STANDIN_PATH), QStringLiteral("whisper-cli"));
+    linkTool(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)),
+             QStringLiteral("whisper-cli"));
     startState();
     {
         auto view = open();
@@ -169,8 +172,9 @@ TEST_F(SetupViewsTest, ADownloadShowsItsMeterAcrossVisitsAndStartsOnce) {
 TEST_F(SetupViewsTest, AFailedDownloadOffersItAgain) {
     peer.otherwise(HttpPeer::raw("gone", 404));
     catalogue = smallCatalogue(8, peer.url());
-    linkTool(QStringLiteral(WHISPER_CLI_STANDIN_PATH), QStringLiteral("whisper-cli"));
-    linkTool(QStringLiteral(PIPER_STANDIN_PATH), QStringLiteral("piper"));
+    linkTool(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)),
+             QStringLiteral("whisper-cli"));
+    linkTool(platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)), QStringLiteral("piper"));
     startState();
     auto view = open();
     waitRows(*view);

@@ -5,6 +5,7 @@
 #include "harlune_engine/engine/app_engine.h"
 #include "harlune_engine/engine/downloads.h"
 #include "harlune_model/models/catalog.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/http_peer.h"
 
 #include <QCoroSignal>
@@ -28,7 +29,8 @@ protected:
             options.engine.packageAssetText = [this](QString path) -> QCoro::Task<QString> {
                 co_return assetText(path);
             };
-            options.engine.speechTools.player = QStringLiteral(PLAYER_STANDIN_PATH);
+            options.engine.speechTools.player =
+                platform::testing::buildPath(QStringLiteral(PLAYER_STANDIN_PATH));
             options.engine.speechTools.clipFolder = dir.path();
         };
     }

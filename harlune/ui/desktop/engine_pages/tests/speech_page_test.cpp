@@ -4,6 +4,7 @@
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_ui/testing/unnamed_icon_buttons.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -104,8 +105,10 @@ TEST_F(SpeechPageTest, SectionPillsSayWhichToolsWereFound) {
         state.reset();
         QDir(binDir()).removeRecursively();
         if (c.tools) {
-            linkTool(QStringLiteral(WHISPER_CLI_STANDIN_PATH), QStringLiteral("whisper-cli"));
-            linkTool(QStringLiteral(PIPER_STANDIN_PATH), QStringLiteral("piper"));
+            linkTool(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)),
+                     QStringLiteral("whisper-cli"));
+            linkTool(platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)),
+                     QStringLiteral("piper"));
         }
         startState();
         ASSERT_TRUE(showPage());
@@ -120,7 +123,8 @@ TEST_F(SpeechPageTest, SectionPillsSayWhichToolsWereFound) {
             EXPECT_EQ(offer(kAlba), "Download") << "models can be downloaded before the tools are there";
             shots(QStringLiteral("nothing"));
             // Looked for once per visit: tools that appear later show on the next visit.
-            linkTool(QStringLiteral(WHISPER_CLI_STANDIN_PATH), QStringLiteral("whisper-cli"));
+            linkTool(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)),
+                     QStringLiteral("whisper-cli"));
             state->notifyListeners();
             EXPECT_EQ(page()->hearingPill(), "whisper.cpp missing");
         }
@@ -128,8 +132,9 @@ TEST_F(SpeechPageTest, SectionPillsSayWhichToolsWereFound) {
 }
 
 TEST_F(SpeechPageTest, RowsShowWhatIsDownloadedAndInUseAndUseSwitches) {
-    linkTool(QStringLiteral(WHISPER_CLI_STANDIN_PATH), QStringLiteral("whisper-cli"));
-    linkTool(QStringLiteral(PIPER_STANDIN_PATH), QStringLiteral("piper"));
+    linkTool(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)),
+             QStringLiteral("whisper-cli"));
+    linkTool(platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)), QStringLiteral("piper"));
     startState();
     placeVoice(kAlba);
     placeVoice(kLessac);
@@ -225,7 +230,7 @@ TEST_F(SpeechPageTest, AFailedDownloadOffersTheDownloadAgain) {
 }
 
 TEST_F(SpeechPageTest, SpeakSaysTheSentenceInTheChosenVoiceAndNothingForNoWords) {
-    linkTool(QStringLiteral(PIPER_STANDIN_PATH), QStringLiteral("piper"));
+    linkTool(platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)), QStringLiteral("piper"));
     startState();
     placeVoice(kAlba);
     ASSERT_TRUE(showPage());

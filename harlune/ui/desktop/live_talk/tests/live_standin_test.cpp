@@ -3,6 +3,7 @@
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_engine/engine/app_engine.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/media_room_process.h"
 #include "platform/testing/standin_media_client.h"
 
@@ -25,8 +26,8 @@ class LiveStandinTest : public testing::LiveTalkTest {
 protected:
     void SetUp() override {
         LiveTalkTest::SetUp();
-        server =
-            std::make_unique<platform::testing::MediaRoomProcess>(QStringLiteral(MEDIA_ROOM_STANDIN_PATH));
+        server = std::make_unique<platform::testing::MediaRoomProcess>(
+            platform::testing::buildPath(QStringLiteral(MEDIA_ROOM_STANDIN_PATH)));
         ASSERT_TRUE(server->ready) << server->errors.toStdString();
         localUrl = server->url();
         client = platform::testing::makeStandinMediaClient();

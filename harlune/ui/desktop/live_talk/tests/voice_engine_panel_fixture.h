@@ -9,6 +9,7 @@
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "platform/core/user_error.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/http_peer.h"
 
 #include <QDir>
@@ -112,7 +113,9 @@ protected:
             const QString path = toolsDir() + u'/' + name;
             QFile::remove(path);
             if (name == QLatin1String("uv") || name == QLatin1String("brew") || name == QLatin1String("go"))
-                ASSERT_TRUE(QFile::link(QStringLiteral(VOICE_INSTALL_BIN_DIR "/") + name, path));
+                ASSERT_TRUE(QFile::link(platform::testing::sourcePath(QStringLiteral(VOICE_INSTALL_BIN_DIR)) +
+                                            u'/' + name,
+                                        path));
             else
                 writeScript(path, "exit 0\n");
         }
@@ -125,7 +128,10 @@ protected:
         QFile::remove(toolsDir() + QStringLiteral("/uv"));
         writeScript(toolsDir() + QStringLiteral("/uv"),
                     QByteArray("while [ ! -e \"") + dir.filePath(QStringLiteral("install-open")).toUtf8() +
-                        "\" ]; do sleep 0.02; done\nexec \"" VOICE_INSTALL_BIN_DIR "/uv\" \"$@\"\n");
+                        "\" ]; do sleep 0.02; done\nexec \"" +
+                        QFile::encodeName(
+                            platform::testing::sourcePath(QStringLiteral(VOICE_INSTALL_BIN_DIR "/uv"))) +
+                        "\" \"$@\"\n");
     }
     void openInstall() { writeFile(dir.filePath(QStringLiteral("install-open")), "open"); }
     void holdLook() { QFile::remove(dir.filePath(QStringLiteral("which/open"))); }

@@ -10,6 +10,7 @@
 #include "harlune_engine/testing/model_peer.h"
 #include "harlune_model/llm/open_ai_server.h"
 #include "harlune_ui/testing/view_tasks.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/wav_sound_recorder.h"
 
 #include <QDir>
@@ -33,7 +34,8 @@ protected:
         // Spoken replies go to the player stand-in, which writes down what it played.
         qputenv("PLAYER_STANDIN_LOG", playerLog().toUtf8());
         customise = [this](AppStateOptions& options) {
-            options.engine.speechTools.player = QStringLiteral(PLAYER_STANDIN_PATH);
+            options.engine.speechTools.player =
+                platform::testing::buildPath(QStringLiteral(PLAYER_STANDIN_PATH));
             // The system's speech command speaks; the other speech tools come only from the test's folder.
             options.engine.speechTools.systemVoice =
                 QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));

@@ -5,6 +5,7 @@
 #include "harlune_engine/engine/downloads.h"
 #include "harlune_ui/testing/hearing_engine.h"
 #include "harlune_ui/ui/shared/voice_note_file.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,10 @@ protected:
         qunsetenv("WHISPER_STANDIN_DELAY_MS");
     }
 
-    void withWhisper() { linkTool(QStringLiteral(WHISPER_CLI_STANDIN_PATH), QStringLiteral("whisper-cli")); }
+    void withWhisper() {
+        linkTool(platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)),
+                 QStringLiteral("whisper-cli"));
+    }
     // The default hearing model, as a file with whisper.cpp's magic number.
     void placeHearingModel() {
         const QString folder = QDir(engine().speech().modelsDir()).filePath(QStringLiteral("stt"));

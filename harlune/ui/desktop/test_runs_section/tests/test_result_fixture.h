@@ -2,6 +2,7 @@
 
 #include "harlune_ui/testing/view_harness.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QFile>
 #include <QList>
@@ -14,7 +15,7 @@ namespace harlune::desk::testing {
 // The result record of a two-call scenario: a hand-over, a silent placeholder turn, slow turns, a failed
 // action in the app, saved website data and a website step.
 inline Json fixtureResult() {
-    QFile file(QStringLiteral(TEST_RUNS_FIXTURES_DIR "/result.json"));
+    QFile file(platform::testing::sourcePath(QStringLiteral(TEST_RUNS_FIXTURES_DIR "/result.json")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return platform::parseJson(file.readAll()).value_or(Json());

@@ -2,6 +2,7 @@
 
 #include "harlune_ui/testing/view_harness.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,7 +21,7 @@ inline constexpr std::pair<const char*, harlune::ui::testing::Look> kRunsLooks[]
 
 // The fixture folders of the results and the live files.
 inline QString runsFixture(const QString& name) {
-    return QStringLiteral(TEST_RUNS_FIXTURES_DIR "/runs/") + name;
+    return platform::testing::sourcePath(QStringLiteral(TEST_RUNS_FIXTURES_DIR "/runs")) + u'/' + name;
 }
 
 // Copies the plain files of a fixture folder into `to` (made when missing).

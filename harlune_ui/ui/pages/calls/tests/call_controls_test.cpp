@@ -3,6 +3,7 @@
 #include "harlune_ui/state/tests/monitor_fakes.h"
 #include "harlune_ui/ui/pages/calls/call_controls_logic.h"
 #include "harlune_ui/ui/pages/calls/tests/live_fixture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 
 #include <QProcess>
@@ -259,8 +260,8 @@ public:
     explicit StandIn(QStringList extra = {})
         : port(platform::testing::freePort()) {
         process.setProgram(QStringLiteral("python3"));
-        process.setArguments(QStringList{QStringLiteral(VOICE_CALLER_STANDIN), QStringLiteral("--port"),
-                                         QString::number(port)} +
+        process.setArguments(QStringList{platform::testing::sourcePath(QStringLiteral(VOICE_CALLER_STANDIN)),
+                                         QStringLiteral("--port"), QString::number(port)} +
                              extra);
         process.start();
     }

@@ -8,6 +8,7 @@
 #include "harlune_ui/ui/pages/calls/home_page_model.h"
 #include "platform/http/http_client.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
@@ -39,7 +40,7 @@ public:
 
     bool start() {
         platform::ProcessCommand serve;
-        serve.program = QStringLiteral(OLLAMA_STANDIN_PATH);
+        serve.program = platform::testing::buildPath(QStringLiteral(OLLAMA_STANDIN_PATH));
         serve.arguments = QStringList{QStringLiteral("serve")};
         serve.environment.insert(QStringLiteral("OLLAMA_HOST"), QStringLiteral("127.0.0.1:%1").arg(_port));
         // A child process object runs once: a restart gets a new one on the same port.

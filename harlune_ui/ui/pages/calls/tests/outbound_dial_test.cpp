@@ -10,6 +10,7 @@
 #include "harlune_ui/state/data_api.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
 #include "harlune_ui/ui/pages/calls/outbound_words.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/program_peer.h"
 #include "platform/testing/run_task.h"
@@ -46,26 +47,28 @@ protected:
         previousSupportDir = Db::supportDir;
         Db::supportDir = [data] { return data; };
         QDir(folder.path()).mkpath(QStringLiteral("tools"));
-        link(QStringLiteral(LIVEKIT_SERVER_STANDIN_PATH),
+        link(platform::testing::buildPath(QStringLiteral(LIVEKIT_SERVER_STANDIN_PATH)),
              folder.filePath(QStringLiteral("tools/livekit-server")));
-        link(QStringLiteral(WHISPER_SERVER_STANDIN_PATH),
+        link(platform::testing::buildPath(QStringLiteral(WHISPER_SERVER_STANDIN_PATH)),
              folder.filePath(QStringLiteral("tools/whisper-server")));
         link(QStringLiteral("/usr/bin/redis-server"), folder.filePath(QStringLiteral("tools/redis-server")));
         QDir(data).mkpath(QStringLiteral("bin"));
-        link(QStringLiteral(LIVEKIT_SIP_STANDIN_PATH), data + QStringLiteral("/bin/livekit-sip"));
+        link(platform::testing::buildPath(QStringLiteral(LIVEKIT_SIP_STANDIN_PATH)),
+             data + QStringLiteral("/bin/livekit-sip"));
         QDir(data).mkpath(QStringLiteral("engine/.venv/bin"));
         link(QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")}),
              data + QStringLiteral("/engine/.venv/bin/python"));
         QDir(data).mkpath(QStringLiteral("models/stt"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VOICE_FIXTURES "/ggml-base.bin"),
-                                data + QStringLiteral("/models/stt/ggml-base.bin")));
+        ASSERT_TRUE(
+            QFile::copy(platform::testing::sourcePath(QStringLiteral(VOICE_FIXTURES "/ggml-base.bin")),
+                        data + QStringLiteral("/models/stt/ggml-base.bin")));
 
         BenchEngineOptions bench;
         bench.engine = harlune::testing::quietEngineOptions();
         // The engine writes its agent script when the voice stack starts: here the agent stand-in.
         bench.engine.packageAssetText = [](QString path) -> QCoro::Task<QString> {
             if (path == QLatin1String("assets/engine/harlune_voice.py")) {
-                QFile agent(QStringLiteral(VOICE_AGENT_STANDIN_PATH));
+                QFile agent(platform::testing::sourcePath(QStringLiteral(VOICE_AGENT_STANDIN_PATH)));
                 co_return agent.open(QIODevice::ReadOnly) ? QString::fromUtf8(agent.readAll()) : QString();
             }
             if (path.startsWith(QLatin1String("assets/engine/")))
@@ -118,8 +121,9 @@ protected:
         probe.close();
         const QString sipp = QStandardPaths::findExecutable(QStringLiteral("sipp"));
         EXPECT_FALSE(sipp.isEmpty()) << "sipp is not installed; run scripts/deps.sh";
-        device.start(sipp, {"-sf", QStringLiteral(PHONE_FIXTURES "/") + scenario, "-i", "127.0.0.1", "-p",
-                            QString::number(port), "-m", "1", "-nostdin"});
+        device.start(sipp,
+                     {"-sf", platform::testing::sourcePath(QStringLiteral(PHONE_FIXTURES)) + u'/' + scenario,
+                      "-i", "127.0.0.1", "-p", QString::number(port), "-m", "1", "-nostdin"});
         return runTask(model->db().insert(
             QStringLiteral("lines"),
             Json{{"provider", "fxo"},

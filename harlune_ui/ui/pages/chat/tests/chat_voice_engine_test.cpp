@@ -4,6 +4,7 @@
 #include "harlune_ui/state/testing/engine_test_model.h"
 #include "harlune_ui/testing/hearing_engine.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 #include "platform/testing/wav_sound_recorder.h"
 
@@ -33,8 +34,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         previousSupportDir = Db::supportDir;
-        std::optional<EngineTestModelOptions> options =
-            testing::hearingEngineOptions(folder, QStringLiteral(WHISPER_CLI_STANDIN_PATH));
+        std::optional<EngineTestModelOptions> options = testing::hearingEngineOptions(
+            folder, platform::testing::buildPath(QStringLiteral(WHISPER_CLI_STANDIN_PATH)));
         ASSERT_TRUE(options);
         engine = std::make_unique<EngineTestModel>(std::move(*options));
         ASSERT_NO_THROW(runTask(engine->open(), kEngineUp));

@@ -3,11 +3,12 @@
 #include "harlune_ui/testing/unnamed_icon_buttons.h"
 #include "harlune_ui/ui/pages/knowledge/assistant_page_model.h"
 #include "harlune_ui/ui/pages/knowledge/skill_from_document.h"
+#include "platform/testing/checkout_paths.h"
 
 namespace harlune::ui::testing {
 namespace {
 
-const QString kFixtures = QStringLiteral(KNOWLEDGE_FIXTURES);
+const QString kFixtures = platform::testing::sourcePath(QStringLiteral(KNOWLEDGE_FIXTURES));
 const QString kSaved = QStringLiteral("Saved. Duz will use this on the next call.");
 
 class AssistantPageEngine : public KnowledgeEngineTest {

@@ -10,6 +10,7 @@
 #include "harlune_ui/state/testing/engine_test_model.h"
 #include "harlune_ui/ui/pages/lines/answer_picker.h"
 #include "harlune_ui/ui/pages/lines/line_form.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/program_peer.h"
 #include "platform/testing/run_task.h"
 
@@ -51,7 +52,8 @@ protected:
         sipp = QStandardPaths::findExecutable(QStringLiteral("sipp"));
         if (go.isEmpty() || sipp.isEmpty())
             GTEST_SKIP() << "go and sipp are needed; run scripts/deps.sh";
-        qputenv("GOCACHE", LINE_GATEWAY_GO_CACHE);
+        qputenv("GOCACHE",
+                QFile::encodeName(platform::testing::buildPath(QStringLiteral(LINE_GATEWAY_GO_CACHE))));
         qputenv("GOFLAGS", "-mod=mod");
         qputenv("GOPROXY", "off");
         link(go, tools() + QStringLiteral("/go"));
@@ -68,15 +70,19 @@ protected:
 
     // The programs of the voice stack where the engine looks for them.
     void placeVoiceStack() {
-        link(QStringLiteral(LIVEKIT_SERVER_STANDIN_PATH), tools() + QStringLiteral("/livekit-server"));
-        link(QStringLiteral(WHISPER_SERVER_STANDIN_PATH), tools() + QStringLiteral("/whisper-server"));
+        link(platform::testing::buildPath(QStringLiteral(LIVEKIT_SERVER_STANDIN_PATH)),
+             tools() + QStringLiteral("/livekit-server"));
+        link(platform::testing::buildPath(QStringLiteral(WHISPER_SERVER_STANDIN_PATH)),
+             tools() + QStringLiteral("/whisper-server"));
         link(QStringLiteral("/usr/bin/redis-server"), tools() + QStringLiteral("/redis-server"));
-        link(QStringLiteral(LIVEKIT_SIP_STANDIN_PATH), data() + QStringLiteral("/bin/livekit-sip"));
+        link(platform::testing::buildPath(QStringLiteral(LIVEKIT_SIP_STANDIN_PATH)),
+             data() + QStringLiteral("/bin/livekit-sip"));
         link(QStandardPaths::findExecutable(QStringLiteral("python3"), {QStringLiteral("/usr/bin")}),
              data() + QStringLiteral("/engine/.venv/bin/python"));
         QDir(data()).mkpath(QStringLiteral("models/stt"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VOICE_FIXTURES "/ggml-base.bin"),
-                                data() + QStringLiteral("/models/stt/ggml-base.bin")));
+        ASSERT_TRUE(
+            QFile::copy(platform::testing::sourcePath(QStringLiteral(VOICE_FIXTURES "/ggml-base.bin")),
+                        data() + QStringLiteral("/models/stt/ggml-base.bin")));
     }
 
     void openEngine(bool voiceStack) {
@@ -91,7 +97,7 @@ protected:
         // The engine writes its agent script when the voice stack starts: here the agent stand-in.
         bench.engine.packageAssetText = [](QString path) -> QCoro::Task<QString> {
             if (path == QLatin1String("assets/engine/harlune_voice.py")) {
-                QFile agent(QStringLiteral(VOICE_AGENT_STANDIN_PATH));
+                QFile agent(platform::testing::sourcePath(QStringLiteral(VOICE_AGENT_STANDIN_PATH)));
                 co_return agent.open(QIODevice::ReadOnly) ? QString::fromUtf8(agent.readAll()) : QString();
             }
             if (path.startsWith(QLatin1String("assets/engine/")))
@@ -136,9 +142,11 @@ protected:
         const quint16 port = probe.localPort();
         probe.close();
         registrar = std::make_unique<ProgramPeer>();
-        registrar->start(sipp, {"-sf", QStringLiteral(LINE_DIALOG_FIXTURES "/registrar_digest.xml"), "-i",
-                                "127.0.0.1", "-p", QString::number(port), "-m", "1", "-nostdin", "-timeout",
-                                "60", "-timeout_error"});
+        registrar->start(sipp, {"-sf",
+                                platform::testing::sourcePath(
+                                    QStringLiteral(LINE_DIALOG_FIXTURES "/registrar_digest.xml")),
+                                "-i", "127.0.0.1", "-p", QString::number(port), "-m", "1", "-nostdin",
+                                "-timeout", "60", "-timeout_error"});
         return port;
     }
 

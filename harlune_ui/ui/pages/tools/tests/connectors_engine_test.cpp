@@ -6,6 +6,7 @@
 #include "harlune_ui/state/testing/engine_test_model.h"
 #include "harlune_ui/ui/pages/tools/connectors_section_model.h"
 #include "harlune_ui/ui/shared/folder_pick.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -60,8 +61,10 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(work.isValid());
-        qputenv("PATH",
-                QFileInfo(QStringLiteral(NPX_STANDIN_PATH)).absolutePath().toUtf8() + ':' + previousPath);
+        qputenv("PATH", QFileInfo(platform::testing::buildPath(QStringLiteral(NPX_STANDIN_PATH)))
+                                .absolutePath()
+                                .toUtf8() +
+                            ':' + previousPath);
         ASSERT_TRUE(QDir::setCurrent(work.path()));
         model = std::make_unique<EngineTestModel>();
         ASSERT_NO_THROW(runTask(model->open(), kEngine));

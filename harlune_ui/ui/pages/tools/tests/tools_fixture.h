@@ -11,6 +11,7 @@
 #include "harlune_ui/testing/silent_voice_engine.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/node_http_server.h"
 #include "platform/testing/run_task.h"
 
@@ -29,7 +30,7 @@ namespace harlune::ui::testing {
 
 // The npm MCP peers (server-everything, server-filesystem, the sign-in server), installed by scripts/deps.sh.
 inline QString peersDir() {
-    return QStringLiteral(MCP_PEERS_DIR);
+    return platform::testing::sourcePath(QStringLiteral(MCP_PEERS_DIR));
 }
 
 inline QString peerFile(const QString& relative) {

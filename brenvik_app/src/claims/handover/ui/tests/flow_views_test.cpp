@@ -8,6 +8,7 @@
 #include "brenvik_app/src/cloud/tests/standin_client.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -140,8 +141,9 @@ protected:
     }
     bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 10000); }
     void savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
     QString boxDigit(const char* box) {
         QQuickItem* item =

@@ -11,6 +11,7 @@
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 #include "harlune_ui/ui/widgets/text_controller.h"
 #include "platform/async/start_guarded.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QImage>
@@ -128,8 +129,9 @@ protected:
     std::size_t proofsSent() { return recorded("POST", kSheetViewProofPath).size(); }
 
     void savePng(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
 
     std::unique_ptr<ControlApi> api;

@@ -1,5 +1,6 @@
 #include "brenvik_app/src/cloud/business/deleting/delete_sheet_state.h"
 #include "brenvik_app/src/cloud/business/engine/deletion_api.h"
+#include "platform/testing/checkout_paths.h"
 
 #include "harlune_ui/testing/view_harness.h"
 
@@ -61,9 +62,9 @@ protected:
         return qvariant_cast<DeleteSheetState*>(view.find(QStringLiteral("sheet"))->property("viewState"));
     }
     void savePng(const char* name) {
-        QDir().mkpath(QStringLiteral(BUSINESS_PNG_DIR));
-        view.grab().save(QStringLiteral(BUSINESS_PNG_DIR "/") + QString::fromLatin1(name) +
-                         QStringLiteral(".png"));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)));
+        view.grab().save(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)) + u'/' +
+                         QString::fromLatin1(name) + QStringLiteral(".png"));
     }
 
     ReadyDeletion fake;

@@ -11,6 +11,7 @@
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -115,8 +116,9 @@ protected:
     void savePicture(const QString& name) {
         // Only for the picture: the switches slide to their place in 120 ms.
         QTest::qWait(200);
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
 
     std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(

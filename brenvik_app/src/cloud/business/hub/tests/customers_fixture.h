@@ -8,6 +8,7 @@
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -193,8 +194,9 @@ protected:
         return harlune::ui::testing::findShownItem(harness->window()->contentItem(), name);
     }
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
 
     QTemporaryDir engineDir;

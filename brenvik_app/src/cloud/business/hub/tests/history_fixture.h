@@ -10,6 +10,7 @@
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QCoreApplication>
@@ -94,8 +95,9 @@ protected:
     QQuickItem* item(const QString& name) { return harness->find(name); }
     QString snackText() const { return harness->property(QStringLiteral("snacks"), "text").toString(); }
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
     void advance(std::chrono::milliseconds by) {
         clock.advance(by);

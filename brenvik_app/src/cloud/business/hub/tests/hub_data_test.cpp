@@ -10,6 +10,7 @@
 #include "brenvik_environment/server_region.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
 #include "platform/core/user_error.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -236,7 +237,8 @@ TEST_F(HubRulesTest, TheTableHasTwentyRowsInOrderEachInOnePlace) {
 }
 
 TEST_F(HubRulesTest, EverySectionIconIsOneTheKitDraws) {
-    const QDir icons(QStringLiteral(CLOUD_STANDIN_FIXTURES "/../../../../harlune_ui/theme/icons"));
+    const QDir icons(platform::testing::sourcePath(
+        QStringLiteral(CLOUD_STANDIN_FIXTURES "/../../../../harlune_ui/theme/icons")));
     ASSERT_TRUE(icons.exists());
     for (const HubSection& section : hubSections())
         EXPECT_TRUE(QFile::exists(icons.filePath(section.icon + ".svg"))) << section.icon.toStdString();

@@ -4,6 +4,7 @@
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
 #include "platform/core/user_error.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QBuffer>
@@ -97,8 +98,9 @@ protected:
                      {"read_status", "unread"}}};
     }
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness.grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness.grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                        name + QStringLiteral(".png")));
     }
     ViewHarness harness{QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)}};
 };

@@ -14,6 +14,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
 #include "platform/http/http_client.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/cloud_standin.h"
 #include "platform/testing/memory_secure_store.h"
 #include "platform/testing/run_task.h"
@@ -35,8 +36,8 @@ const QString kBenchTenant = QStringLiteral("biz_bakery");
 
 platform::testing::CloudStandin::Options benchStandin() {
     platform::testing::CloudStandin::Options options;
-    options.program = QStringLiteral(CLOUD_STANDIN_PATH);
-    options.seed = QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json");
+    options.program = platform::testing::buildPath(QStringLiteral(CLOUD_STANDIN_PATH));
+    options.seed = platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json"));
     return options;
 }
 

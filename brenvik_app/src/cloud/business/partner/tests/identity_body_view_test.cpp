@@ -10,6 +10,7 @@
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -63,9 +64,9 @@ protected:
     }
     bool press(const QString& name) { return harlune::ui::testing::press(*harness, name); }
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(BUSINESS_PNG_DIR));
-        EXPECT_TRUE(
-            harness->grab().save(QStringLiteral(BUSINESS_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)) +
+                                         u'/' + name + QStringLiteral(".png")));
     }
 
     std::unique_ptr<PartnerOnboardingState> screen;

@@ -14,6 +14,7 @@
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/theme/hl_theme.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QPointer>
@@ -86,9 +87,9 @@ protected:
         return settled;
     }
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(BUSINESS_PNG_DIR));
-        EXPECT_TRUE(
-            harness->grab().save(QStringLiteral(BUSINESS_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)) +
+                                         u'/' + name + QStringLiteral(".png")));
     }
     // The steps recorded as reached (the requests that carry the step alone).
     std::vector<std::string> reachedSteps() {

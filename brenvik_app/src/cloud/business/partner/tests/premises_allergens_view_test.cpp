@@ -5,6 +5,7 @@
 #include "brenvik_app/src/cloud/business/partner/branches_body.h"
 #include "brenvik_app/src/cloud/business/partner/partner_onboarding_state.h"
 #include "brenvik_app/src/cloud/tests/session_fixture.h"
+#include "platform/testing/checkout_paths.h"
 
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
@@ -70,9 +71,9 @@ protected:
         return pressed;
     }
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(BUSINESS_PNG_DIR));
-        EXPECT_TRUE(
-            harness->grab().save(QStringLiteral(BUSINESS_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)) +
+                                         u'/' + name + QStringLiteral(".png")));
     }
 
     std::unique_ptr<PartnerOnboardingState> screen;

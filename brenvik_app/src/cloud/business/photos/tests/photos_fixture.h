@@ -9,6 +9,7 @@
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QBuffer>
@@ -68,8 +69,9 @@ protected:
     QQuickItem* shown(const QString& name) { return harlune::ui::testing::shown(*harness, name); }
     bool press(const QString& name) { return harlune::ui::testing::press(*harness, name); }
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
 
     std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(

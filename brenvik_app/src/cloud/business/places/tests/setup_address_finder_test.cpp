@@ -4,6 +4,7 @@
 #include "harlune_ui/testing/geo_peer.h"
 #include "harlune_ui/ui/address_picker/geo_services.h"
 #include "platform/http/http_server.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/cloud_standin.h"
 #include "platform/testing/run_task.h"
 
@@ -64,8 +65,8 @@ protected:
 
     static platform::testing::CloudStandin::Options standin() {
         platform::testing::CloudStandin::Options options;
-        options.program = QStringLiteral(CLOUD_STANDIN_PATH);
-        options.seed = QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json");
+        options.program = platform::testing::buildPath(QStringLiteral(CLOUD_STANDIN_PATH));
+        options.seed = platform::testing::sourcePath(QStringLiteral(CLOUD_STANDIN_FIXTURES "/cloud.json"));
         return options;
     }
     static ControlApi::Options apiOptions(platform::http::HttpClient* client) {

@@ -3,6 +3,7 @@
 #include "brenvik_app/src/cloud/business/qr_designer/qr_card_picture.h"
 #include "brenvik_app/src/cloud/business/qr_designer/tests/qr_card_fixture.h"
 #include "brenvik_app/src/views/testing/read_qr.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@ struct EngineCard {
 
 std::vector<EngineCard> engineCards() {
     std::vector<EngineCard> cards;
-    const QDir dir(QStringLiteral(QR_ENGINE_CARDS_DIR));
+    const QDir dir(platform::testing::sourcePath(QStringLiteral(QR_ENGINE_CARDS_DIR)));
     for (const QString& file : dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name)) {
         QFile in(dir.filePath(file));
         if (!in.open(QIODevice::ReadOnly))

@@ -6,6 +6,7 @@
 #include "brenvik_app/src/cloud/business/qr_designer/tests/qr_card_fixture.h"
 #include "brenvik_app/src/views/testing/read_qr.h"
 #include "platform/process/run_and_capture.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -328,7 +329,7 @@ TEST_F(QrCardExport, A4ChoosesPortraitThenLandscapeAndRefusesLarger) {
 }
 
 TEST_F(QrCardExport, EngineTentPrintedAtPrintSizeScansFromTheRenderedPage) {
-    QFile file(QStringLiteral(QR_ENGINE_CARDS_DIR "/harbour_tent_a6.json"));
+    QFile file(platform::testing::sourcePath(QStringLiteral(QR_ENGINE_CARDS_DIR "/harbour_tent_a6.json")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const std::optional<Json> cards = platform::parseJson(file.readAll());
     ASSERT_TRUE(cards && cards->is_object() && !cards->empty());

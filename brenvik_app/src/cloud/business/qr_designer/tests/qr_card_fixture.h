@@ -2,6 +2,7 @@
 
 #include "brenvik_app/src/cloud/business/qr_designer/qr_card_picture.h"
 #include "harlune_ui/theme/hl_theme.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,7 @@ inline QImage drawCard(const std::shared_ptr<const Json>& doc, int width, bool b
 }
 
 inline QString goldenPath(const QString& name) {
-    return QStringLiteral(QR_CARD_GOLDEN_DIR "/%1.png").arg(name);
+    return platform::testing::sourcePath(QStringLiteral(QR_CARD_GOLDEN_DIR "/%1.png").arg(name));
 }
 
 /**
@@ -59,7 +60,7 @@ inline QString goldenPath(const QString& name) {
 inline ::testing::AssertionResult matchesGolden(const QImage& image, const QString& name) {
     const QImage actual = image.convertToFormat(QImage::Format_ARGB32);
     if (qEnvironmentVariable("BRENVIK_WRITE_GOLDENS") == QLatin1String("1")) {
-        QDir().mkpath(QStringLiteral(QR_CARD_GOLDEN_DIR));
+        QDir().mkpath(platform::testing::sourcePath(QStringLiteral(QR_CARD_GOLDEN_DIR)));
         if (!actual.save(goldenPath(name), "PNG"))
             return ::testing::AssertionFailure() << "could not write " << goldenPath(name).toStdString();
         return ::testing::AssertionSuccess();

@@ -4,6 +4,7 @@
 #include "brenvik_app/src/cloud/business/reports/report_chart.h"
 
 #include "brenvik_app/src/cloud/business/reports/report_words.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QImage>
@@ -84,10 +85,13 @@ TEST(ReportChartPicture, BarsGrowFromTheStartSideInEachDirection) {
         chartImage(ReportChart::rowsOf(kRows, english), ReportChart::axisOf(kRows, english), true, false);
     const QImage rtl = chartImage(ReportChart::rowsOf(persianRows, persian),
                                   ReportChart::axisOf(persianRows, persian), false, true);
-    QDir().mkpath(QStringLiteral(BUSINESS_PNG_DIR));
-    EXPECT_TRUE(light.save(QStringLiteral(BUSINESS_PNG_DIR "/report_chart_light.png")));
-    EXPECT_TRUE(dark.save(QStringLiteral(BUSINESS_PNG_DIR "/report_chart_dark.png")));
-    EXPECT_TRUE(rtl.save(QStringLiteral(BUSINESS_PNG_DIR "/report_chart_fa_rtl.png")));
+    QDir().mkpath(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)));
+    EXPECT_TRUE(
+        light.save(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR "/report_chart_light.png"))));
+    EXPECT_TRUE(
+        dark.save(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR "/report_chart_dark.png"))));
+    EXPECT_TRUE(
+        rtl.save(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR "/report_chart_fa_rtl.png"))));
     EXPECT_EQ(persian.text(Json(40)), QStringLiteral("۴۰"));
 
     // The second row's bar is a quarter of the width: left to right it fills the left quarter, right to

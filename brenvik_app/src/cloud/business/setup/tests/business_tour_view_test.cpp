@@ -8,6 +8,7 @@
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
 #include "platform/async/start_guarded.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -95,8 +96,9 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return state() && state()->index() == at + 1 && state()->ready(); }));
     }
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness.grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness.grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                        name + QStringLiteral(".png")));
     }
 
     ViewHarness harness{{QStringLiteral("Harlune.Ui"), QStringLiteral("QtQuick.Controls.Basic"),

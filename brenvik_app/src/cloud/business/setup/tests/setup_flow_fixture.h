@@ -9,6 +9,7 @@
 #include "brenvik_app/src/cloud/ui/tests/account_view_fixture.h"
 #include "brenvik_remote_ui/testing/remote_engine.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 
@@ -105,8 +106,9 @@ protected:
     }
     // Saves what the window shows as PAGE_PNG_DIR/<name>.png.
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
     SetupFlowState* shownFlow() {
         QQuickItem* view = harness->find(QStringLiteral("view"));

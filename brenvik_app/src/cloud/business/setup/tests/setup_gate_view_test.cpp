@@ -4,6 +4,7 @@
 
 #include "brenvik_app/src/cloud/business/setup/business_tour.h"
 #include "brenvik_app/src/cloud/business/setup/tests/setup_gate_fixture.h"
+#include "platform/testing/checkout_paths.h"
 
 #include "harlune_ui/testing/view_harness.h"
 
@@ -86,8 +87,9 @@ protected:
         return found && found->isVisible() ? found : nullptr;
     }
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
     TourOverlayState* tourState() {
         QObject* tour =

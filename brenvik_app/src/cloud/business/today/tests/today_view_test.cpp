@@ -7,6 +7,7 @@
 #include "harlune_ui/testing/window_driver.h"
 #include "platform/async/clock.h"
 #include "platform/core/user_error.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -79,9 +80,9 @@ protected:
         return harlune::ui::testing::findShownItem(harness->root(), name) != nullptr;
     }
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(BUSINESS_PNG_DIR));
-        EXPECT_TRUE(
-            harness->grab().save(QStringLiteral(BUSINESS_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(BUSINESS_PNG_DIR)) +
+                                         u'/' + name + QStringLiteral(".png")));
     }
 
     platform::ManualClock clock{QDateTime(QDate(2027, 1, 1), QTime(12, 30), Qt::UTC).toMSecsSinceEpoch()};

@@ -10,6 +10,7 @@
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 #include "platform/json/json.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -119,9 +120,10 @@ protected:
     void savePicture(const QString& name) {
         // Only for the picture: the switches slide to their place in 120 ms.
         QTest::qWait(200);
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
         harness->find(QStringLiteral("scroller"))->setProperty("contentY", 0);
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
 
     qint64 site = 0;

@@ -8,6 +8,7 @@
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
 #include "harlune_ui/ui/shell/page_reselect.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -132,8 +133,9 @@ protected:
         return label.isValid() ? label.toString() : item->property("text").toString();
     }
     void save(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
 
     static RemoteEngine* engine;

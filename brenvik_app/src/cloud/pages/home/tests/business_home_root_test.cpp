@@ -1,4 +1,5 @@
 #include "brenvik_app/src/cloud/pages/home/tests/business_home_fixture.h"
+#include "platform/testing/checkout_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST_F(RootHome, OwnersAndAdminsGetTheFrameEverybodyElseTheStaffPage) {
     }
     enterAs(QStringLiteral("acct_section"), kBakery);
     ASSERT_TRUE(showRoot());
-    rootWindow->grab().save(QStringLiteral(PAGE_PNG_DIR "/root-staff.png"));
+    rootWindow->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR "/root-staff.png")));
 }
 
 TEST_F(RootHome, RolesLeaveOutDrivingAndFollowTheSession) {
@@ -143,7 +144,8 @@ TEST_F(RootHome, AFailedSwitchShowsItsSentence) {
             std::chrono::seconds(20));
     EXPECT_TRUE(QTest::qWaitFor([&] { return rootSnack() == QStringLiteral("Billing is resting."); }, 10'000))
         << rootSnack().toStdString();
-    rootWindow->grab().save(QStringLiteral(PAGE_PNG_DIR "/root-switch-failed.png"));
+    rootWindow->grab().save(
+        platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR "/root-switch-failed.png")));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -89,8 +90,9 @@ protected:
         return current ? current->objectName() : QString();
     }
     void savePicture(const QString& name) {
-        QDir().mkpath(QStringLiteral(PAGE_PNG_DIR));
-        EXPECT_TRUE(harness->grab().save(QStringLiteral(PAGE_PNG_DIR "/") + name + QStringLiteral(".png")));
+        QDir().mkpath(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)));
+        EXPECT_TRUE(harness->grab().save(platform::testing::buildPath(QStringLiteral(PAGE_PNG_DIR)) + u'/' +
+                                         name + QStringLiteral(".png")));
     }
 
     std::unique_ptr<testing::RemoteEngine> remote;

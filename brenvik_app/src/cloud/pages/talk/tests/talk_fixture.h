@@ -7,6 +7,7 @@
 #include "brenvik_app/src/cloud/pages/talk/cloud_talk_page.h"
 #include "brenvik_app/src/cloud/ui/tests/account_view_fixture.h"
 
+#include "platform/testing/checkout_paths.h"
 #include "platform/testing/media_room_process.h"
 #include "platform/testing/scripted_media_room.h"
 #include "platform/testing/standin_media_client.h"
@@ -36,7 +37,8 @@ protected:
 
     // The media-room stand-in with its agent in the talk's room, and the cloud's talks sent there.
     void startRoom() {
-        room = std::make_unique<MediaRoomProcess>(QStringLiteral(MEDIA_ROOM_STANDIN_PATH));
+        room = std::make_unique<MediaRoomProcess>(
+            platform::testing::buildPath(QStringLiteral(MEDIA_ROOM_STANDIN_PATH)));
         ASSERT_TRUE(room->ready) << room->errors.constData();
         cloud->control(
             "POST", QStringLiteral("/_standin/talk"),
