@@ -322,6 +322,9 @@ QCoro::Task<platform::http::HeaderList> ControlApi::requestHeaders(bool withBody
 }
 
 QCoro::Task<Json> ControlApi::_request(QByteArray method, QString path, RequestOptions options) {
+    // Requests run in the background too (token renewals): this client, and what it was given (its clock),
+    // may go with their owner while one is under way. The request then ends as cancelled.
+    const std::weak_ptr<const int> alive = _lifetime;
     PreparedRequest prepared;
     prepared.method = method;
     prepared.url = _uri(path, options.query);
@@ -329,9 +332,13 @@ QCoro::Task<Json> ControlApi::_request(QByteArray method, QString path, RequestO
         prepared.body = QByteArray::fromStdString(platform::dumpJson(*options.body));
     auto heading = requestHeaders(options.body.has_value(), options.signedIn);
     prepared.headers = co_await std::move(heading);
+    if (alive.expired())
+        throw platform::CancelledError();
     const bool mayResend = _isRetryable(prepared.method, prepared.url);
     auto sending = sendThroughTransport(&client(), prepared, _options.timeout, mayResend);
     const ClientResponse response = co_await std::move(sending);
+    if (alive.expired())
+        throw platform::CancelledError();
     const Json answer = answerObject(response.body, response.header("content-type"));
     if (isSuccessStatus(response.status))
         co_return answer;

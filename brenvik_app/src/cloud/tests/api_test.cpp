@@ -2,6 +2,7 @@
 
 #include "brenvik_environment/server_capabilities.h"
 #include "platform/async/clock.h"
+#include "platform/async/timeout_error.h"
 #include "platform/http/http_client.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
@@ -192,6 +193,27 @@ TEST_F(ControlApiTest, HeadersFollowSignInBodyAndLanguage) {
         EXPECT_EQ(ownHeaders(seen), c.expected) << c.name;
         EXPECT_EQ(seen.body, c.expectedBody) << c.name;
     }
+}
+
+TEST_F(ControlApiTest, AnAnswerThatComesAfterTheClientAndItsClockWentEndsTheRequestAsCancelled) {
+    // A token renewal runs in the background: its client may go with its owner before the cloud answers.
+    const Json tokens = {{"accessToken", "access-2"}, {"refreshToken", "refresh-2"}, {"expiresIn", 900}};
+    for (const int status : {200, 401}) {
+        SCOPED_TRACE(status);
+        peer.then(peer.hold());
+        auto clock = std::make_unique<platform::ManualClock>();
+        ControlApi::Options options;
+        options.clock = clock.get();
+        auto api = signedInApi(std::move(options));
+        const std::size_t before = peer.seen().size();
+        QCoro::Task<Tokens> renewing = api->refresh(QStringLiteral("refresh-1"));
+        ASSERT_TRUE(peer.waitForRequests(before + 1));
+        api.reset();
+        clock.reset();
+        peer.release(platform::http::Response::json(tokens, status));
+        EXPECT_THROW(runTask(std::move(renewing)), platform::CancelledError);
+    }
+    EXPECT_EQ(renewals, 0);
 }
 
 TEST_F(ControlApiTest, AddressesJoinTheBasePathAndTheQuery) {
