@@ -1,13 +1,19 @@
 #pragma once
 
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QUdpSocket>
 
+#include <deque>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace platform::testing {
 
@@ -59,6 +65,46 @@ inline bool portIsFree(quint16 port) {
     return true;
 }
 
+// The folder of the port leases this user's test programs share: one fixed place, whatever temporary folder
+// a test gives itself.
+inline QString leaseFolder() {
+    static const QString folder = [] {
+        const QString path = QStringLiteral("/tmp/brenvik-test-ports-%1").arg(::getuid());
+        QDir().mkpath(path);
+        return path;
+    }();
+    return folder;
+}
+
+} // namespace detail
+
+// Takes the port for this program until it ends, or until it has taken many more: false when another
+// program (or this one) holds it. A port found free may still be bound by another test program before the
+// caller binds it, as they all choose from the same span at the same time; a lock file per port, held open,
+// keeps them apart. Where no lock file can be made, the port counts as taken only by its probe.
+inline bool leasePort(quint16 port) {
+    // Enough for every port a test takes while it runs; the oldest lease goes when a program that runs many
+    // tests in one process has taken more, long after it bound that port.
+    constexpr std::size_t kept = 64;
+    static std::deque<int> held;
+    const QByteArray file = QFile::encodeName(detail::leaseFolder() + QStringLiteral("/%1").arg(port));
+    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    held.push_back(fd);
+    if (held.size() > kept) {
+        ::close(held.front());
+        held.pop_front();
+    }
+    return true;
+}
+
+namespace detail {
+
 // The first of `count` consecutive ports the kernel gave out as free; for machines with no quiet span.
 inline quint16 kernelPortRange(int count) {
     for (;;) {
@@ -77,9 +123,8 @@ inline quint16 kernelPortRange(int count) {
 } // namespace detail
 
 // The first of `count` consecutive ports that nothing holds at the moment, for TCP or UDP, on loopback or
-// every IPv4 address. Chosen at random below the kernel's ephemeral range, so test programs running side
-// by side rarely pick the same ones and outgoing connections never take them (another program may still
-// bind one before the caller does).
+// every IPv4 address, leased to this program (leasePort). Chosen at random below the kernel's ephemeral
+// range, so outgoing connections never take them and test programs running side by side rarely meet on one.
 inline quint16 freePortRange(int count) {
     const detail::PortSpan span = detail::quietPorts();
     if (count >= 1 && span.last - span.first + 1 >= count) {
@@ -87,7 +132,7 @@ inline quint16 freePortRange(int count) {
             const int first = QRandomGenerator::global()->bounded(span.first, span.last - count + 2);
             bool allFree = true;
             for (int offset = 0; allFree && offset < count; ++offset)
-                allFree = detail::portIsFree(quint16(first + offset));
+                allFree = detail::portIsFree(quint16(first + offset)) && leasePort(quint16(first + offset));
             if (allFree)
                 return quint16(first);
         }

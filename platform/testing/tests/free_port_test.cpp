@@ -1,6 +1,7 @@
 #include "platform/testing/free_port.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSet>
 #include <QTcpServer>
 #include <QUdpSocket>
@@ -85,6 +86,36 @@ TEST(FreePort, APortHeldInAnyWayIsNotFree) {
         ASSERT_TRUE(holder);
         EXPECT_FALSE(platform::testing::detail::portIsFree(port));
     }
+}
+
+TEST(FreePort, APortHandedOutStaysThisProgramsUntilItEnds) {
+    const quint16 port = freePort();
+    EXPECT_FALSE(platform::testing::leasePort(port)) << "handed out twice";
+    const quint16 first = freePortRange(3);
+    for (int offset = 0; offset < 3; ++offset)
+        EXPECT_FALSE(platform::testing::leasePort(quint16(first + offset))) << offset;
+}
+
+TEST(FreePort, APortAnotherProgramHoldsIsNotHandedOutUntilThatProgramEnds) {
+    // A port nothing binds yet, leased by another program: its lock file held by flock(1).
+    quint16 port = 0;
+    for (quint16 candidate = 20000; candidate < 32768 && !port; ++candidate) {
+        if (platform::testing::detail::portIsFree(candidate) &&
+            !QFile::exists(platform::testing::detail::leaseFolder() + QStringLiteral("/%1").arg(candidate)))
+            port = candidate;
+    }
+    ASSERT_NE(port, 0);
+    QProcess other;
+    other.start(QStringLiteral("flock"),
+                {QStringLiteral("-n"),
+                 platform::testing::detail::leaseFolder() + QStringLiteral("/%1").arg(port),
+                 QStringLiteral("-c"), QStringLiteral("echo held; exec cat")});
+    ASSERT_TRUE(other.waitForReadyRead(10'000)) << other.readAllStandardError().toStdString();
+    EXPECT_EQ(other.readAllStandardOutput(), QByteArray("held\n"));
+    EXPECT_FALSE(platform::testing::leasePort(port));
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished(10'000));
+    EXPECT_TRUE(platform::testing::leasePort(port));
 }
 
 } // namespace
