@@ -18,8 +18,8 @@ function(brenvik_go_tests name dir)
     if(ARG_TAGS)
         set(tags -tags ${ARG_TAGS})
     endif()
-    # The sanitizer build (scripts/test_asan.sh) runs them under the race detector as well (the README says
-    # why the gate does not), with room for its slowdown.
+    # The sanitizer build (scripts/test_asan.sh) runs them under the race detector as well (docs/building.md
+    # says why the gate does not), with room for its slowdown.
     set(race "")
     set(timeout 300)
     if(CMAKE_BUILD_TYPE STREQUAL "Asan")
