@@ -41,10 +41,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJSValue>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -365,9 +368,16 @@ QQuickItem* shownText(QQuickItem* root, const QString& text) {
     return nullptr;
 }
 
-// Scrolls the flickables around `item` so that it is in sight, as a person would before pressing it.
-void scrollIntoView(QQuickItem* item) {
-    for (QQuickItem* up = item ? item->parentItem() : nullptr; up; up = up->parentItem()) {
+// Scrolls the flickables around `item` so that it is in sight, as a person would before pressing it. Returns
+// the item, or null when it went while its page was laid out.
+QQuickItem* scrollIntoView(QQuickItem* item) {
+    QPointer<QQuickItem> alive(item);
+    // Where the item is once the last change is laid out, not where it stood before.
+    if (item && item->window() && item->window()->isExposed())
+        (void)QQuickTest::qWaitForPolish(item->window());
+    if (!alive)
+        return nullptr;
+    for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
         auto* content = up->property("contentItem").value<QQuickItem*>();
         if (!content || !up->property("contentY").isValid() || content->parentItem() != up)
             continue;
@@ -378,6 +388,28 @@ void scrollIntoView(QQuickItem* item) {
         up->setProperty("contentY", std::clamp(top - 80.0, origin, lowest));
     }
     QCoreApplication::processEvents();
+    return alive.data();
+}
+
+// Scrolls the control `name` into the window, once its page has laid out, and presses it there.
+void pressInSight(StartedProgram& program, const QString& name) {
+    QRectF box;
+    const bool inSight = waitUntil(
+        [&] {
+            QQuickItem* found = program.shown(name);
+            if (!found)
+                return false;
+            found = scrollIntoView(found);
+            if (!found)
+                return false;
+            box = found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
+            return box.top() > 60 && box.bottom() < program.window.height();
+        },
+        30s);
+    if (!inSight)
+        program.shot(QStringLiteral("startup-control-out-of-sight"));
+    ASSERT_TRUE(inSight) << name.toStdString();
+    QTest::mouseClick(&program.window, Qt::LeftButton, {}, box.center().toPoint());
 }
 
 // Opens My business and presses the hub's tile `tile`, as a person would.
@@ -387,8 +419,7 @@ void openHubSection(StartedProgram& program, const QString& tile) {
     ASSERT_TRUE(waitUntil([&] { return program.shown(tile) != nullptr; }, 30s)) << tile.toStdString();
     // The tile grid sits below the fold.
     QQuickItem* found = program.shown(tile);
-    scrollIntoView(found);
-    harlune::ui::testing::clickItem(&program.window, found);
+    harlune::ui::testing::clickItem(&program.window, scrollIntoView(found));
 }
 
 // Opens My business and waits until the hub has read the business's overview from its engine.
@@ -417,7 +448,9 @@ void pressHubTile(StartedProgram& program, const QString& tile) {
             found = program.shown(tile);
             if (!found)
                 return false;
-            scrollIntoView(found);
+            found = scrollIntoView(found);
+            if (!found)
+                return false;
             box = found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
             return box.top() > 80 && box.top() + 24 < program.window.height();
         },
@@ -468,14 +501,12 @@ TEST(StartupProgram, AnOwnerAddsADishOnTheMenuOfMyBusiness) {
     for (const char* chip : {"allergen-milk", "diet-vegetarian"}) {
         QQuickItem* choice = program->shown(QString::fromLatin1(chip));
         ASSERT_NE(choice, nullptr) << chip;
-        scrollIntoView(choice);
-        harlune::ui::testing::clickItem(&program->window, choice);
+        harlune::ui::testing::clickItem(&program->window, scrollIntoView(choice));
     }
     program->shot(QStringLiteral("startup-cloud-business-dish-editor"));
     QQuickItem* save = program->shown(QStringLiteral("dish-save"));
     ASSERT_NE(save, nullptr);
-    scrollIntoView(save);
-    harlune::ui::testing::clickItem(&program->window, save);
+    harlune::ui::testing::clickItem(&program->window, scrollIntoView(save));
     // The editor closes on the save and the menu, read again, lists the new dish.
     ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("dish-editor")) == nullptr; }, 30s))
         << [&] {
@@ -514,8 +545,7 @@ TEST(StartupProgram, AnOwnerOpensWebsiteVisibilityFromMyBusinessAndItsFixLeadsTo
     // The today view's tile opens the page of the overview's website.
     ASSERT_TRUE(program->waitShown(QStringLiteral("overview-online-visibility")));
     QQuickItem* tile = program->shown(QStringLiteral("overview-online-visibility"));
-    scrollIntoView(tile);
-    harlune::ui::testing::clickItem(&program->window, tile);
+    harlune::ui::testing::clickItem(&program->window, scrollIntoView(tile));
     ASSERT_TRUE(program->waitShown(QStringLiteral("visibility-page")));
     // The cloud's report of the site, with the paid panel under it.
     ASSERT_TRUE(program->waitShown(QStringLiteral("visibility-score")));
@@ -527,8 +557,7 @@ TEST(StartupProgram, AnOwnerOpensWebsiteVisibilityFromMyBusinessAndItsFixLeadsTo
     // The opening hours are fixed on the details screen; the report is read again once it is closed.
     QQuickItem* fix = program->shown(QStringLiteral("visibility-fix-hours"));
     ASSERT_NE(fix, nullptr);
-    scrollIntoView(fix);
-    harlune::ui::testing::clickItem(&program->window, fix);
+    harlune::ui::testing::clickItem(&program->window, scrollIntoView(fix));
     ASSERT_TRUE(program->waitShown(QStringLiteral("details-title")));
     const auto reportReads = [&] {
         int reads = 0;
@@ -589,7 +618,9 @@ TEST(StartupProgram, AnOwnerOpensTheQrDesignerFromGrowAndItsPreviewPassesTheScan
             print = program->shown(QStringLiteral("grow-print-kit"));
             if (!print)
                 return false;
-            scrollIntoView(print);
+            print = scrollIntoView(print);
+            if (!print)
+                return false;
             return print->mapToScene(QPointF(0, 0)).y() > 100;
         },
         30s));
@@ -628,8 +659,7 @@ TEST(StartupProgram, AnOwnerTakesATillSaleInCashFromDetailsAndSettings) {
 
     QQuickItem* take = program->shown(QStringLiteral("settings-take-card"));
     ASSERT_NE(take, nullptr);
-    scrollIntoView(take);
-    harlune::ui::testing::clickItem(&program->window, take);
+    harlune::ui::testing::clickItem(&program->window, scrollIntoView(take));
     ASSERT_TRUE(program->waitShown(QStringLiteral("sale-amount")));
     harlune::ui::testing::typeInto(&program->window, program->shown(QStringLiteral("sale-amount")),
                                    QStringLiteral("12.50"));
@@ -656,8 +686,7 @@ TEST(StartupProgram, TheDevicesCardReadersRowOpensTheReadersOfTheBusiness) {
     ASSERT_NO_FATAL_FAILURE(openHubSection(*program, QStringLiteral("hub-devices")));
     ASSERT_TRUE(program->waitShown(QStringLiteral("devices-card-readers")));
     QQuickItem* row = program->shown(QStringLiteral("devices-card-readers"));
-    scrollIntoView(row);
-    harlune::ui::testing::clickItem(&program->window, row);
+    harlune::ui::testing::clickItem(&program->window, scrollIntoView(row));
     ASSERT_TRUE(program->waitShown(QStringLiteral("card-readers-page")));
     // The bakery's seeded readers, the online one first among them.
     ASSERT_TRUE(program->waitShown(QStringLiteral("reader-status-tmr_counter")));
@@ -929,7 +958,7 @@ TEST(StartupProgram, AnOwnerOpensGetPaidOnlineTransactionsAndTheSalesSummary) {
 void signInAsOwner(StartedProgram& program) {
     harlune::ui::testing::typeInto(&program.window, program.shown(QStringLiteral("email")),
                                    QStringLiteral("olivia.owen@example.test"));
-    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("submit")));
+    ASSERT_NO_FATAL_FAILURE(pressInSight(program, QStringLiteral("submit")));
     ASSERT_TRUE(program.waitShown(QStringLiteral("password")));
     harlune::ui::testing::typeInto(&program.window, program.shown(QStringLiteral("password")),
                                    QStringLiteral("owner-test-password"));
@@ -1014,7 +1043,7 @@ TEST(StartupProgram, ANewAccountConfirmsItsEmailOnTheVerificationScreen) {
     type("email", QStringLiteral("nina.new@example.test"));
     type("contact-phone", QStringLiteral("+447700900555"));
     type("password", QStringLiteral("a-new-test-password"));
-    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("submit")));
+    ASSERT_NO_FATAL_FAILURE(pressInSight(program, QStringLiteral("submit")));
     // The new account's address waits for its code: the verification screen stands in the stage's place.
     ASSERT_TRUE(
         waitUntil([&] { return program.shown(QStringLiteral("verification-code")) != nullptr; }, 30s));
@@ -1105,7 +1134,7 @@ void signUpAsNewOwner(StartedProgram& program) {
     type("email", QStringLiteral("paula.plans@example.test"));
     type("contact-phone", QStringLiteral("+447700900556"));
     type("password", QStringLiteral("a-plans-test-password"));
-    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("submit")));
+    ASSERT_NO_FATAL_FAILURE(pressInSight(program, QStringLiteral("submit")));
     ASSERT_TRUE(
         waitUntil([&] { return program.shown(QStringLiteral("verification-code")) != nullptr; }, 30s));
     type("verification-code", QStringLiteral("112233"));
@@ -1159,8 +1188,7 @@ TEST(StartupProgram, ANewOwnerChoosesAPlanPaysOnTheCheckoutPageAndTheBusinessOpe
 void press(StartedProgram& program, const QString& key) {
     QQuickItem* item = program.shown(key);
     ASSERT_NE(item, nullptr) << key.toStdString();
-    scrollIntoView(item);
-    harlune::ui::testing::clickItem(&program.window, item);
+    harlune::ui::testing::clickItem(&program.window, scrollIntoView(item));
 }
 
 TEST(StartupProgram, ANewOwnerSetsUpTheBusinessAndIsShownAround) {
@@ -1315,8 +1343,7 @@ void ownerOpensTheDesignGridWithLiveThumbnails() {
     ASSERT_TRUE(offered);
     QQuickItem* row = program->shown(QStringLiteral("websites-design"));
     ASSERT_TRUE(row->isEnabled()) << "the hub offers no design page";
-    scrollIntoView(row);
-    harlune::ui::testing::clickItem(&program->window, row);
+    harlune::ui::testing::clickItem(&program->window, scrollIntoView(row));
     ASSERT_TRUE(program->waitShown(QStringLiteral("design-grid")));
     QObject* screen =
         program->shown(QStringLiteral("website-design-screen"))->property("state").value<QObject*>();
@@ -1375,25 +1402,6 @@ TEST(StartupProgram, AnOwnerOpensTheWebsiteDesignGridWithLiveThumbnailsUnderX) {
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
-// Scrolls the control `name` into the window, once its page has laid out, and presses it there.
-void pressInSight(StartedProgram& program, const QString& name) {
-    QRectF box;
-    const bool inSight = waitUntil(
-        [&] {
-            QQuickItem* found = program.shown(name);
-            if (!found)
-                return false;
-            scrollIntoView(found);
-            box = found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
-            return box.top() > 60 && box.bottom() < program.window.height();
-        },
-        30s);
-    if (!inSight)
-        program.shot(QStringLiteral("startup-control-out-of-sight"));
-    ASSERT_TRUE(inSight) << name.toStdString();
-    QTest::mouseClick(&program.window, Qt::LeftButton, {}, box.center().toPoint());
-}
-
 TEST(StartupProgram, AnOwnerWalksThePartnerStepsFromTheSettingsAndSendsForVerification) {
     testing::RemoteEngine remote;
     {
@@ -1416,8 +1424,7 @@ TEST(StartupProgram, AnOwnerWalksThePartnerStepsFromTheSettingsAndSendsForVerifi
     ASSERT_TRUE(
         waitUntil([&] { return program->shown(QStringLiteral("settings-partner")) != nullptr; }, 30s));
     QQuickItem* row = program->shown(QStringLiteral("settings-partner"));
-    scrollIntoView(row);
-    harlune::ui::testing::clickItem(&program->window, row);
+    harlune::ui::testing::clickItem(&program->window, scrollIntoView(row));
     ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("partner-next")) != nullptr; }, 30s));
     QObject* screen =
         program->shown(QStringLiteral("partner-screen"))->property("screenState").value<QObject*>();

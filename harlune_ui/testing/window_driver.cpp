@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace harlune::ui::testing {
 
@@ -55,6 +57,13 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 void clickItem(QQuickWindow* window, QQuickItem* item) {
     if (!window || !item)
+        return;
+    // A person clicks what was drawn: items a change just made are placed by the next polish, and until then
+    // they can lie on top of one another.
+    QPointer<QQuickItem> target(item);
+    if (window->isExposed())
+        (void)QQuickTest::qWaitForPolish(window);
+    if (!target)
         return;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());

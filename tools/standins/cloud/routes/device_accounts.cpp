@@ -17,6 +17,7 @@
 #include "platform/http/router.h"
 #include "platform/json/json_fields.h"
 
+#include <QByteArray>
 #include <QRandomGenerator>
 #include <QUrlQuery>
 
@@ -73,8 +74,8 @@ constexpr const char* kDeviceColumns =
 Response listDevices(CloudState& state, const Request& request) {
     const Member member = deviceManager(state, request);
     Json devices = Json::array();
-    const std::string sql = std::string(kDeviceColumns) + "WHERE business = ? ORDER BY id";
-    for (const QVariantList& row : state.file().rows(sql.c_str(), {member.business().id}))
+    const QByteArray sql = QByteArray(kDeviceColumns) + "WHERE business = ? ORDER BY id";
+    for (const QVariantList& row : state.file().rows(sql.constData(), {member.business().id}))
         devices.push_back(deviceJson(state, row));
     return Response::json(Json{{"devices", std::move(devices)}});
 }
@@ -144,9 +145,9 @@ Json newSetup(CloudState& state, const Request& request, qint64 row) {
         "UPDATE device_accounts SET setup_token_hash = ?, setup_code_hash = ?, setup_expires_ms = ? "
         "WHERE id = ?",
         {secretHash(token), secretHash(codeKey(code)), state.nowMs() + kSetupMs, row});
-    const std::string sql = std::string(kDeviceColumns) + "WHERE id = ?";
+    const QByteArray sql = QByteArray(kDeviceColumns) + "WHERE id = ?";
     Json answer = Json::object();
-    answer["device"] = deviceJson(state, *state.file().row(sql.c_str(), {row}));
+    answer["device"] = deviceJson(state, *state.file().row(sql.constData(), {row}));
     answer["setup_url"] = platform::toStdString(pageBase(request) + QStringLiteral("/device?token=") + token);
     answer["setup_code"] = platform::toStdString(code);
     return answer;
