@@ -150,7 +150,7 @@ endfunction()
 
 # brenvik_tests(NAME SOURCES ... [SEPARATE ...] [DEPS ...] [DEFINITIONS ...] [LOCKS ...] [LABELS ...]
 #               [CUSTOM_MAIN])
-# One GoogleTest program per package; each test case becomes its own CTest test so ctest -j spreads them.
+# One GoogleTest program per package; each test suite becomes its own CTest test ("Suite.*") so ctest -j spreads them.
 # The shared main owns a QCoreApplication; a package whose tests need a QGuiApplication passes
 # CUSTOM_MAIN and brings its own. In a package split into folders (see brenvik_package_tests) the sources
 # join the package's program, and NAME is only a build target that builds it. SEPARATE sources are compiled
@@ -212,29 +212,24 @@ function(brenvik_test_program name custom_main)
 endfunction()
 
 function(brenvik_discover_tests name)
-    # Programs a test starts draw offscreen too (the test mains set their own platform). Each property takes
-    # one value: a list's separators do not survive the discovery step's command line, and its items would be
-    # read as further property names and values.
-    # Tests meet media rooms through their own clients: the installed real-time media helper stays out
-    # unless a test names it (an empty HL_MEDIA_HELPER_DIR turns it off).
-    set(properties TIMEOUT 300 ENVIRONMENT QT_QPA_PLATFORM=offscreen
-                   ENVIRONMENT_MODIFICATION HL_MEDIA_HELPER_DIR=set:)
+    # Programs a test starts draw offscreen too (the test mains set their own platform). Tests meet media
+    # rooms through their own clients: the installed real-time media helper stays out unless a test names it
+    # (an empty HL_MEDIA_HELPER_DIR turns it off).
+    set(properties ENVIRONMENT QT_QPA_PLATFORM=offscreen ENVIRONMENT_MODIFICATION HL_MEDIA_HELPER_DIR=set:)
     get_target_property(locks ${name} BRENVIK_TEST_LOCKS)
     if(NOT locks)
         set(locks "")
     endif()
     # Suites under a lock are listed apart, with the lock; the rest run free.
     set(unlocked "")
+    set(group 0)
     foreach(entry IN LISTS locks)
         string(REPLACE "=" ";" pair "${entry}")
         list(GET pair 0 suites)
         list(GET pair 1 lock)
         list(APPEND unlocked "${suites}")
-        gtest_discover_tests(${name}
-            DISCOVERY_TIMEOUT 120
-            NO_PRETTY_VALUES
-            TEST_FILTER "${suites}"
-            PROPERTIES RESOURCE_LOCK ${lock} ${properties})
+        math(EXPR group "${group} + 1")
+        brenvik_suite_tests(${name} ${group} "${suites}" RESOURCE_LOCK ${lock} ${properties})
     endforeach()
     # Suites with a label ("Suite*=label", never under a lock too) are listed apart, so `ctest -L` finds them.
     get_target_property(labels ${name} BRENVIK_TEST_LABELS)
@@ -246,22 +241,36 @@ function(brenvik_discover_tests name)
         list(GET pair 0 suites)
         list(GET pair 1 label)
         list(APPEND unlocked "${suites}")
-        gtest_discover_tests(${name}
-            DISCOVERY_TIMEOUT 120
-            NO_PRETTY_VALUES
-            TEST_FILTER "${suites}"
-            PROPERTIES LABELS ${label} ${properties})
+        math(EXPR group "${group} + 1")
+        brenvik_suite_tests(${name} ${group} "${suites}" LABELS ${label} ${properties})
     endforeach()
     set(filter "")
     if(unlocked)
         list(JOIN unlocked ":" excluded)
         set(filter "-${excluded}")
     endif()
-    gtest_discover_tests(${name}
-        DISCOVERY_TIMEOUT 120
-        NO_PRETTY_VALUES
-        TEST_FILTER "${filter}"
-        PROPERTIES ${properties})
+    math(EXPR group "${group} + 1")
+    brenvik_suite_tests(${name} ${group} "${filter}" ${properties})
+endfunction()
+
+# brenvik_suite_tests(PROGRAM GROUP FILTER PROPERTY VALUE ...): once PROGRAM links, its tests under the gtest
+# FILTER become one CTest test per suite (cmake/gtest_suites.cmake), each with the properties given. A test
+# of the suite may take five minutes.
+function(brenvik_suite_tests name group filter)
+    set(stem "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_${group}")
+    list(JOIN ARGN "|" properties)
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -D "PROGRAM=$<TARGET_FILE:${name}>" -D "FILTER=${filter}"
+                -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "PROPERTIES=${properties}"
+                -D TIMEOUT_EACH=300 -D "OUTPUT=${stem}.cmake"
+                -P ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
+        BYPRODUCTS ${stem}.cmake
+        VERBATIM)
+    # A change to the script lists the tests again.
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake)
+    # CTest reads the list once it is written; until the program is built there are no tests to list.
+    file(WRITE "${stem}_include.cmake" "if(EXISTS [==[${stem}.cmake]==])\n  include([==[${stem}.cmake]==])\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${stem}_include.cmake")
 endfunction()
 
 # brenvik_benchmark(NAME SOURCES ... [DEPS ...]): built with the project, never run by ctest.

@@ -42,7 +42,9 @@ protected:
 
     void SetUp() override {
         ASSERT_NE(engine, nullptr);
+        // The engine serves the whole suite: what it heard belongs to the test before.
         engine->clearSwitches();
+        engine->clearSent();
         model = engine->makeModel();
         ASSERT_TRUE(RemoteEngine::waitReady(*model));
     }
