@@ -264,23 +264,17 @@ void firstRunToEveryPage() {
 
     desk.window->resize(899, 860);
     ASSERT_TRUE(waitUntil([&] { return desk.window->width() == 899; }));
-    // The drawer slides in: the picture waits until its sign-out button stands still. A click that lands
-    // while the narrow layout still settles opens nothing, so the menu is pressed again then.
-    bool drawerOpen = false;
-    for (int press = 0; press < 3 && !drawerOpen; ++press) {
-        ASSERT_TRUE(desk.click(QStringLiteral("shell-menu"))) << "no menu button at 899";
-        qreal lastX = -1;
-        int still = 0;
-        drawerOpen = waitUntil(
-            [&] {
-                QQuickItem* signOut = desk.findShown(QStringLiteral("sidebar-sign-out"));
-                const qreal x = signOut ? signOut->mapToScene(QPointF()).x() : -1;
-                still = x > 0 && qFuzzyCompare(x, lastX) ? still + 1 : 0;
-                lastX = x;
-                return still >= 5;
-            },
-            5s);
-    }
+    // The drawer slides in: the picture waits until its sign-out button stands still.
+    ASSERT_TRUE(desk.click(QStringLiteral("shell-menu"))) << "no menu button at 899";
+    qreal lastX = -1;
+    int still = 0;
+    const bool drawerOpen = waitUntil([&] {
+        QQuickItem* signOut = desk.findShown(QStringLiteral("sidebar-sign-out"));
+        const qreal x = signOut ? signOut->mapToScene(QPointF()).x() : -1;
+        still = x > 0 && qFuzzyCompare(x, lastX) ? still + 1 : 0;
+        lastX = x;
+        return still >= 5;
+    });
     if (!drawerOpen)
         desk.shot(QStringLiteral("shell-drawer-missing"));
     ASSERT_TRUE(drawerOpen) << "the drawer did not open; sign-out buttons: "
@@ -326,13 +320,9 @@ void pairFromTheWizardToTheCompanionShell() {
         options.engine.discoveryPort = discoveryPort;
     });
     ASSERT_TRUE(desk.atGate(Gate::setup)) << "the wizard never showed";
-    // A click that lands while the first page still settles opens nothing, so it is pressed again then.
-    bool pairing = false;
-    for (int press = 0; press < 3 && !pairing; ++press) {
-        ASSERT_TRUE(desk.click(QStringLiteral("wizard-connect")));
-        pairing = waitUntil([&] { return desk.findShown(QStringLiteral("companion-setup")) != nullptr; }, 5s);
-    }
-    ASSERT_TRUE(pairing) << "the pairing screen did not open";
+    ASSERT_TRUE(desk.click(QStringLiteral("wizard-connect")));
+    ASSERT_TRUE(waitUntil([&] { return desk.findShown(QStringLiteral("companion-setup")) != nullptr; }))
+        << "the pairing screen did not open";
     // The search finds the one main computer and fills the address with it.
     const bool found = waitUntil([&] { return desk.findShown(QStringLiteral("pair-host-0")) != nullptr; });
     if (!found)

@@ -101,15 +101,8 @@ protected:
             if (fill)
                 fill(db);
         });
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            engine = std::make_unique<AppEngine>(callerOptions());
-            runTask(engine->startEngine());
-            if (engine->hostServer() && engine->hostServer()->listening())
-                break;
-            // Another test took the free port between its choice and the engine's start: take another.
-            engine.reset();
-            port = platform::testing::freePort();
-        }
+        engine = std::make_unique<AppEngine>(callerOptions());
+        runTask(engine->startEngine());
         ASSERT_TRUE(engine && engine->hostServer() && engine->hostServer()->listening());
         engine->mcp().setLimits(patientMcpLimits());
         for (const qint64 id : {serverId, managerId}) {

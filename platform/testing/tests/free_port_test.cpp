@@ -11,6 +11,10 @@
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 using platform::testing::freePort;
@@ -97,11 +101,23 @@ TEST(FreePort, APortHandedOutStaysThisProgramsUntilItEnds) {
 }
 
 TEST(FreePort, APortAnotherProgramHoldsIsNotHandedOutUntilThatProgramEnds) {
-    // A port nothing binds yet, leased by another program: its lock file held by flock(1).
+    // A port nothing binds yet, leased by another program: its lock file held by flock(1). Taken below the
+    // span ports are handed out from, where no other test leases one (every port of the span has had a lock
+    // file since some earlier run).
+    const auto heldByNobody = [](quint16 candidate) {
+        const QByteArray file = QFile::encodeName(platform::testing::detail::leaseFolder() +
+                                                  QStringLiteral("/%1").arg(candidate));
+        const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return false;
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
+        return free;
+    };
     quint16 port = 0;
-    for (quint16 candidate = 20000; candidate < 32768 && !port; ++candidate) {
-        if (platform::testing::detail::portIsFree(candidate) &&
-            !QFile::exists(platform::testing::detail::leaseFolder() + QStringLiteral("/%1").arg(candidate)))
+    for (quint16 candidate = quint16(platform::testing::detail::quietPorts().first - 1);
+         candidate >= 10000 && !port; --candidate) {
+        if (platform::testing::detail::portIsFree(candidate) && heldByNobody(candidate))
             port = candidate;
     }
     ASSERT_NE(port, 0);

@@ -645,20 +645,18 @@ TEST_F(ControlApiTest, AtMostFiveRedirectsAreFollowed) {
         const std::size_t before = peer.seen().size();
         EXPECT_EQ(runTask(api->send("GET", QStringLiteral("/hop/5"), options)), (Json{{"arrived", true}}))
             << "signed in: " << signedIn;
-        // At least the six hops: Qt may send a GET again on its own after a kept-alive connection closed.
-        EXPECT_GE(peer.seen().size() - before, 6u) << "signed in: " << signedIn;
+        // The six hops, each asked once.
+        EXPECT_EQ(peer.seen().size() - before, 6u) << "signed in: " << signedIn;
         EXPECT_EQ(peer.seen().back().target, "/hop/0") << "signed in: " << signedIn;
         EXPECT_EQ(peer.seen().back().hasHeader("authorization"), signedIn);
 
         const std::size_t sixHops = peer.seen().size();
         EXPECT_EQ(refusal(api->send("GET", QStringLiteral("/hop/6"), options)).status(), 0)
             << "signed in: " << signedIn;
-        // The sixth redirect is never followed. (Qt sometimes gives up earlier, when a kept-alive connection
-        // closes under it, so the last hop seen is not always the fifth.)
-        ASSERT_GT(peer.seen().size(), sixHops) << "signed in: " << signedIn;
+        // Five redirects followed, the sixth never: /hop/6 to /hop/1, each once.
+        ASSERT_EQ(peer.seen().size() - sixHops, 6u) << "signed in: " << signedIn;
         EXPECT_EQ(peer.seen().at(sixHops).target, "/hop/6") << "signed in: " << signedIn;
-        for (std::size_t i = sixHops; i < peer.seen().size(); ++i)
-            EXPECT_NE(peer.seen().at(i).target, "/hop/0") << "signed in: " << signedIn;
+        EXPECT_EQ(peer.seen().back().target, "/hop/1") << "signed in: " << signedIn;
     }
 }
 

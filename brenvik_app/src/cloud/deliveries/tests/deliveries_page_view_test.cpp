@@ -146,9 +146,16 @@ TEST_F(DeliveriesPageView, DriverTabsShowTheRunAndTheFinishedFoldOpensOlderDeliv
     ASSERT_TRUE(show(1000, 760));
     ASSERT_TRUE(press(QStringLiteral("tab-a")));
     ASSERT_NE(shown(QStringLiteral("run-a")), nullptr);
-    QQuickItem* first = shown(QStringLiteral("delivery-2"));
-    QQuickItem* second = shown(QStringLiteral("delivery-1"));
-    ASSERT_TRUE(first && second);
+    // The list makes the run's cards when it next lays out.
+    QQuickItem* first = nullptr;
+    QQuickItem* second = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            first = shown(QStringLiteral("delivery-2"));
+            second = shown(QStringLiteral("delivery-1"));
+            return first && second;
+        },
+        5000));
     EXPECT_LT(first->y(), second->y());
     EXPECT_NE(shown(QStringLiteral("best-order")), nullptr);
     ASSERT_TRUE(press(QStringLiteral("finished-title")));
