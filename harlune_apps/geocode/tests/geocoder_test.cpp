@@ -468,14 +468,16 @@ TEST_F(GeocoderTest, EndlessAnswersEndAtTheTimeOutOrTheSizeBound) {
             auto geocoder =
                 atPostcodes ? makeGeocoder(settings, &bad, &good) : makeGeocoder(settings, &good, &bad);
             for (int round = 1; round <= 2; ++round) {
+                const std::size_t before = bad.seen().size();
                 QElapsedTimer took;
                 took.start();
                 EXPECT_FALSE(locate(*geocoder, QStringLiteral("2 Park Road"), QStringLiteral("LS1 1AA")));
                 EXPECT_LT(took.elapsed(), 1500) << "round " << round;
                 // Asked again every round; the HTTP client may itself send a request once more when the
                 // flooding peer drops the connection it went out on, so a round can count twice.
-                EXPECT_GE(bad.seen().size(), std::size_t(round)) << "a failed answer is not kept";
-                EXPECT_LE(bad.seen().size(), std::size_t(2 * round));
+                EXPECT_GE(bad.seen().size(), before + 1)
+                    << "round " << round << ": a failed answer is not kept";
+                EXPECT_LE(bad.seen().size(), before + 2) << "round " << round;
             }
             EXPECT_EQ(geocoder->cacheSize(), 0);
         }
