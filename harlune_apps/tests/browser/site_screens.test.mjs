@@ -320,13 +320,17 @@ async function platformFonts(page, selector) {
 async function shoot(page, job) {
     await page.setViewportSize(job.viewport);
     const failed = [];
+    // The requests of this page: one of the page before, cut off by this navigation, is not its fault.
+    const ours = new Set();
+    const onRequest = (request) => ours.add(request);
     const onFailed = (request) => {
+        if (!ours.has(request)) return;
         const error = request.failure()?.errorText;
-        // An aborted request is one the browser dropped itself: a web font it no longer needs, or a request of
-        // the page before, cut off by this navigation. Neither is a fault of the page.
-        if (error === 'net::ERR_ABORTED') return;
+        // A web font the browser no longer needs is dropped by the browser itself.
+        if (error === 'net::ERR_ABORTED' && request.resourceType() === 'font') return;
         failed.push(`${request.url()} (${error})`);
     };
+    page.on('request', onRequest);
     page.on('requestfailed', onFailed);
     try {
         await page.goto(job.url, { waitUntil: 'load' });
@@ -361,6 +365,7 @@ async function shoot(page, job) {
         return problems;
     } finally {
         page.off('requestfailed', onFailed);
+        page.off('request', onRequest);
     }
 }
 
