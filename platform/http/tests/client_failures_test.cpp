@@ -417,14 +417,15 @@ TEST_F(HttpClientFailures, TheTimeOutCoversAllHopsTogether) {
     EXPECT_LT(peer.seen().size(), 5u);
 }
 
-// Qt may send a GET twice when its connection is lost, so the peers answer by path rather than in turn.
+// The peers answer by path rather than in turn.
 TEST_F(HttpClientFailures, CredentialsFollowRedirectsOnlyWithinTheirOrigin) {
     peer.otherwise(redirectFromX("/next", "home"));
     ClientRequest home = to(peer.url());
     home.setHeader("Authorization", kSecretBearer);
     const ClientResponse response = runTask(client.send(home));
     EXPECT_EQ(response.body, "home");
-    ASSERT_GE(peer.seen().size(), 2u);
+    // The first request and the one redirect, each once.
+    ASSERT_EQ(peer.seen().size(), 2u);
     EXPECT_EQ(peer.seen().back().target, "/next");
     EXPECT_EQ(peer.seen().back().header("authorization"), kSecretBearer);
 
