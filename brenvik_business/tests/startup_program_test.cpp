@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace brenvik {
 namespace {
@@ -391,19 +392,23 @@ QQuickItem* scrollIntoView(QQuickItem* item) {
     return alive.data();
 }
 
+// Where the shown control `name` stands in the window once scrolled into sight; none while it is not shown.
+std::optional<QRectF> scrolledBox(StartedProgram& program, const QString& name) {
+    QQuickItem* found = scrollIntoView(program.shown(name));
+    if (!found)
+        return std::nullopt;
+    return found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
+}
+
 // Scrolls the control `name` into the window, once its page has laid out, and presses it there.
 void pressInSight(StartedProgram& program, const QString& name) {
     QRectF box;
     const bool inSight = waitUntil(
         [&] {
-            QQuickItem* found = program.shown(name);
-            if (!found)
-                return false;
-            found = scrollIntoView(found);
-            if (!found)
-                return false;
-            box = found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
-            return box.top() > 60 && box.bottom() < program.window.height();
+            const std::optional<QRectF> at = scrolledBox(program, name);
+            if (at)
+                box = *at;
+            return at && box.top() > 60 && box.bottom() < program.window.height();
         },
         30s);
     if (!inSight)
@@ -441,18 +446,13 @@ void pressHubTile(StartedProgram& program, const QString& tile) {
     // The dashboard above the tiles fills in on its own and pushes them down: scroll until the tile's top
     // stays in sight below the page's bar, then press it there (the last row may end below the window's
     // edge). The grid makes its tiles anew when the sections change, so the tile is looked up on every try.
-    QQuickItem* found = nullptr;
     QRectF box;
     const bool inSight = waitUntil(
         [&] {
-            found = program.shown(tile);
-            if (!found)
-                return false;
-            found = scrollIntoView(found);
-            if (!found)
-                return false;
-            box = found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
-            return box.top() > 80 && box.top() + 24 < program.window.height();
+            const std::optional<QRectF> at = scrolledBox(program, tile);
+            if (at)
+                box = *at;
+            return at && box.top() > 80 && box.top() + 24 < program.window.height();
         },
         30s);
     if (!inSight)
