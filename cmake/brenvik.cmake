@@ -150,7 +150,8 @@ endfunction()
 
 # brenvik_tests(NAME SOURCES ... [SEPARATE ...] [DEPS ...] [DEFINITIONS ...] [LOCKS ...] [LABELS ...]
 #               [CUSTOM_MAIN])
-# One GoogleTest program per package; each test suite becomes its own CTest test ("Suite.*") so ctest -j spreads them.
+# One GoogleTest program per package; each test suite becomes its own CTest test ("Suite.*") so ctest -j
+# spreads them.
 # The shared main owns a QCoreApplication; a package whose tests need a QGuiApplication passes
 # CUSTOM_MAIN and brings its own. In a package split into folders (see brenvik_package_tests) the sources
 # join the package's program, and NAME is only a build target that builds it. SEPARATE sources are compiled
@@ -254,8 +255,8 @@ function(brenvik_discover_tests name)
 endfunction()
 
 # brenvik_suite_tests(PROGRAM GROUP FILTER PROPERTY VALUE ...): once PROGRAM links, its tests under the gtest
-# FILTER become one CTest test per suite (cmake/gtest_suites.cmake), each with the properties given. A test
-# of the suite may take five minutes.
+# FILTER become one CTest test per suite (cmake/gtest_suites.cmake), each with the properties given. A suite
+# may take five minutes, and a minute more for each further test in it.
 function(brenvik_suite_tests name group filter)
     set(stem "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_${group}")
     list(JOIN ARGN "|" properties)

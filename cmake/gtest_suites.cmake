@@ -1,6 +1,6 @@
 # Run at build time after a test program links: lists its tests and writes one CTest test per test suite
 # (`<Suite>.*`), so each suite runs in one process. Starting a test program costs about 50 ms of CPU, which
-# once per test came to about a tenth of the suite's time.
+# once per test came to about a quarter of the suite's CPU time.
 #
 # -D PROGRAM=<test program> -D FILTER=<gtest filter or empty> -D WORKING_DIRECTORY=<folder>
 # -D PROPERTIES=<name|value|name|value...> (a "|" list: ";" does not survive the command line)

@@ -47,7 +47,6 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -374,8 +373,8 @@ QQuickItem* shownText(QQuickItem* root, const QString& text) {
 QQuickItem* scrollIntoView(QQuickItem* item) {
     QPointer<QQuickItem> alive(item);
     // Where the item is once the last change is laid out, not where it stood before.
-    if (item && item->window() && item->window()->isExposed())
-        (void)QQuickTest::qWaitForPolish(item->window());
+    if (item)
+        harlune::ui::testing::settleLayout(item->window());
     if (!alive)
         return nullptr;
     for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {

@@ -55,14 +55,18 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
+void settleLayout(QQuickWindow* window) {
+    // A window that is not shown lays nothing out.
+    if (window && window->isExposed())
+        (void)QQuickTest::qWaitForPolish(window);
+}
+
 void clickItem(QQuickWindow* window, QQuickItem* item) {
     if (!window || !item)
         return;
-    // A person clicks what was drawn: items a change just made are placed by the next polish, and until then
-    // they can lie on top of one another.
+    // A person clicks what was drawn: items a change just made can lie on top of one another until laid out.
     QPointer<QQuickItem> target(item);
-    if (window->isExposed())
-        (void)QQuickTest::qWaitForPolish(window);
+    settleLayout(window);
     if (!target)
         return;
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));

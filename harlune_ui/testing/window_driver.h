@@ -17,7 +17,10 @@ QQuickItem* findShownItem(QQuickItem* root, const QString& objectName);
 /** Runs the event loop until the condition holds (true) or the time is up (false). */
 bool waitUntil(const std::function<bool()>& condition,
                std::chrono::milliseconds limit = std::chrono::seconds(20));
-/** A left click at the item's centre, as a person would; nothing for null. */
+/** Waits until the window has laid out its last change (items a change made are placed by the next polish).
+ */
+void settleLayout(QQuickWindow* window);
+/** A left click at the item's centre once laid out, as a person would; nothing for null. */
 void clickItem(QQuickWindow* window, QQuickItem* item);
 /** Focuses the item and types the text one key at a time; "\n" presses Return. */
 void typeInto(QQuickWindow* window, QQuickItem* item, const QString& text);
