@@ -97,8 +97,9 @@ protected:
         for (int check = 0; check <= BillingPageState::kMinutesChecks && state.pollingMinutes(); ++check) {
             const int reads = answered("GET", kBakeryUsage);
             // The stand-in counts a read before the page has its answer and waits for the next check: the
-            // clock moves only once that wait is armed, or the move would come too early to end it.
-            ASSERT_TRUE(waitUntil([&] { return timers.activeCount() > 0 || !state.pollingMinutes(); }));
+            // clock moves only once that wait is armed, or the move would come too early to end it. The
+            // page's refresh timer is always armed, so the check's wait is the one beside it.
+            ASSERT_TRUE(waitUntil([&] { return timers.activeCount() > 1 || !state.pollingMinutes(); }));
             advanceBoth(3s);
             ASSERT_TRUE(
                 waitUntil([&] { return answered("GET", kBakeryUsage) > reads || !state.pollingMinutes(); }));
