@@ -315,8 +315,32 @@ bool wizardAt(harlune::ui::WizardModel& wizard, const char* stage) {
     return QTest::qWaitFor([&] { return wizard.stage() == QLatin1String(stage); }, kWaitMs);
 }
 
+// Every snack the model shows while it lives, so that a step that fails says why.
+class SnackLog {
+public:
+    explicit SnackLog(AppModel* model)
+        : _model(model) {
+        QObject::connect(&_snacks, &harlune::ui::SnackMessenger::snackChanged, &_snacks, [this] {
+            if (!_snacks.text().isEmpty())
+                _texts << _snacks.text();
+        });
+        _model->setMessenger(&_snacks);
+    }
+    ~SnackLog() { _model->setMessenger(nullptr); }
+    SnackLog(const SnackLog&) = delete;
+    SnackLog& operator=(const SnackLog&) = delete;
+
+    std::string said() const { return _texts.join(QStringLiteral(" | ")).toStdString(); }
+
+private:
+    AppModel* _model;
+    harlune::ui::SnackMessenger _snacks;
+    QStringList _texts;
+};
+
 // Describe, questions, plan and build; the id of the app made (0: none).
 qint64 runWizard(AppModel* model) {
+    const SnackLog snacks(model);
     harlune::ui::WizardModel wizard;
     wizard.setModel(model);
     model->apps().newJob();
@@ -326,7 +350,8 @@ qint64 runWizard(AppModel* model) {
     runTask(wizard.nextTask(), kEngineTime);
     if (!wizardAt(wizard, "questions")) {
         ADD_FAILURE() << "describe: " << wizard.stage().toStdString() << " "
-                      << wizard.errorLine().toStdString();
+                      << wizard.errorLine().toStdString() << " busy: " << wizard.busyText().toStdString()
+                      << " request: " << wizard.request()->text().toStdString() << " snacks: " << snacks.said();
         return 0;
     }
     if (!QTest::qWaitFor([&] { return wizard.questions().size() >= 2; }, kWaitMs)) {
@@ -345,7 +370,8 @@ qint64 runWizard(AppModel* model) {
 
     runTask(wizard.makePlanTask(), kEngineTime);
     if (!wizardAt(wizard, "plan")) {
-        ADD_FAILURE() << "plan: " << wizard.stage().toStdString() << " " << wizard.errorLine().toStdString();
+        ADD_FAILURE() << "plan: " << wizard.stage().toStdString() << " " << wizard.errorLine().toStdString()
+                      << " snacks: " << snacks.said();
         return 0;
     }
     EXPECT_EQ(wizard.planName(), QStringLiteral("Spoke & Co"));
@@ -363,7 +389,8 @@ qint64 runWizard(AppModel* model) {
 
     runTask(wizard.buildTask(), std::chrono::seconds(90));
     if (!wizardAt(wizard, "done") || !QTest::qWaitFor([&] { return wizard.finished(); }, kWaitMs)) {
-        ADD_FAILURE() << "build: " << wizard.stage().toStdString() << " " << wizard.errorLine().toStdString();
+        ADD_FAILURE() << "build: " << wizard.stage().toStdString() << " " << wizard.errorLine().toStdString()
+                      << " snacks: " << snacks.said();
         return 0;
     }
     for (const QVariant& step : wizard.steps())
