@@ -1,5 +1,6 @@
 #include "harlune_apps/app_data/booking_shape.h"
 
+#include "harlune_apps/app_data/field_types.h"
 #include "harlune_apps/app_data/record_numbers.h"
 #include "harlune_model/apps/spec_queries.h"
 #include "harlune_model/apps/spec_text.h"
@@ -12,15 +13,11 @@ namespace harlune {
 
 namespace {
 
-bool idMatches(const QRegularExpression& pattern, const std::string& id) {
-    return pattern.match(platform::toQString(id)).hasMatch();
-}
-
 // The first field of the type whose id matches the (case-sensitive) pattern.
 std::optional<FieldSpec> firstMatching(const TableSpec& table, const char* type,
                                        const QRegularExpression& pattern) {
     for (const FieldSpec& field : table.fields)
-        if (field.type == type && idMatches(pattern, field.id))
+        if (field.type == type && fieldIdMatches(pattern, field.id))
             return field;
     return std::nullopt;
 }
@@ -36,7 +33,7 @@ const FieldSpec* firstOfType(const TableSpec& table, const char* type) {
 const FieldSpec* areaField(const TableSpec& resources) {
     static const QRegularExpression area(QStringLiteral("area|zone|section|room|floor"));
     for (const FieldSpec& field : resources.fields)
-        if ((field.type == "choice" || field.type == "text") && idMatches(area, field.id))
+        if ((field.type == "choice" || field.type == "text") && fieldIdMatches(area, field.id))
             return &field;
     return nullptr;
 }

@@ -100,6 +100,10 @@ const Json& memberOf(const Json& object, const char* key) {
 
 } // namespace
 
+bool fieldIdMatches(const QRegularExpression& pattern, const std::string& id) {
+    return pattern.match(platform::toQString(id)).hasMatch();
+}
+
 bool isTrueWord(const QString& text) {
     static const QRegularExpression yes(QStringLiteral("^(true|yes|1|y|on)\\z"),
                                         QRegularExpression::CaseInsensitiveOption);

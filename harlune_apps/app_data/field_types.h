@@ -6,6 +6,7 @@
 #include "platform/json/json.h"
 #include "platform/text/iso_day.h"
 
+#include <QRegularExpression>
 #include <QString>
 
 #include <optional>
@@ -23,6 +24,10 @@ std::optional<qint64> integerValue(const Json& value);
 
 // Whether a text says yes: "true", "yes", "1", "y" or "on" in any letter case.
 bool isTrueWord(const QString& text);
+
+// Whether a field's id matches the (case-sensitive) pattern: how the checks find the fields a table names its
+// own way.
+bool fieldIdMatches(const QRegularExpression& pattern, const std::string& id);
 
 // The text without NUL, the zero-width space and the text-direction marks, embeddings, overrides and isolates
 // (U+200B, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069) that pasted text and spoofing carry.

@@ -17,7 +17,7 @@ namespace harlune {
 
 namespace {
 
-bool hasValue(const Json& values, const std::string& field) {
+bool isFilled(const Json& values, const std::string& field) {
     const Json& value = platform::fields::member(values, field.c_str());
     return !value.is_null() && value != Json("");
 }
@@ -103,7 +103,7 @@ QCoro::Task<AppData::Added> AppData::addUnderLock(const TableSpec& spec, Json da
             values["_offer"] = std::move(*offer);
     }
     const FieldSpec* total = OrderRoles::totalField(spec);
-    if (!manager || !total || !hasValue(values, total->id))
+    if (!manager || !total || !isFilled(values, total->id))
         co_await pricing.fillTotal(table, values);
 
     if (options.dedupe) {

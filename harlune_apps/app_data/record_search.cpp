@@ -102,7 +102,7 @@ QString comparedText(const Json& value) {
     return value.is_null() ? QStringLiteral("null") : recordText(value).toLower();
 }
 
-bool hasValue(const Json& values, const std::string& id) {
+bool hasKey(const Json& values, const std::string& id) {
     return platform::fields::has(values, id.c_str());
 }
 
@@ -114,7 +114,7 @@ std::vector<std::string> comparedFields(const TableSpec& table, const Json& valu
     std::vector<std::string> ids;
     for (const FieldSpec& field : table.fields) {
         if (field.managerOnly || field.type == "link" || field.type == "longtext" ||
-            !hasValue(values, field.id))
+            !hasKey(values, field.id))
             continue;
         if (field.required || telling.contains(platform::toQString(field.type)))
             ids.push_back(field.id);

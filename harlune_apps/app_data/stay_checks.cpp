@@ -23,15 +23,11 @@ namespace {
 constexpr qint64 missingCapacity = 999;
 constexpr qint64 mostPlaces = 100000;
 
-bool idMatches(const QRegularExpression& pattern, const std::string& id) {
-    return pattern.match(platform::toQString(id)).hasMatch();
-}
-
 // The first "number" field whose (case-sensitive) id matches; customers' fields only when `visible`.
 std::optional<FieldSpec> numberField(const TableSpec& table, const QRegularExpression& pattern,
                                      bool visible = false) {
     for (const FieldSpec& field : table.fields)
-        if (field.type == "number" && (!visible || !field.managerOnly) && idMatches(pattern, field.id))
+        if (field.type == "number" && (!visible || !field.managerOnly) && fieldIdMatches(pattern, field.id))
             return field;
     return std::nullopt;
 }
@@ -67,8 +63,8 @@ std::optional<FieldSpec> placesDateField(const TableSpec& places) {
 QString placesWord(const TableSpec& places, const TableSpec& events) {
     static const QRegularExpression tickets(QStringLiteral("ticket|event|show|gig"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return idMatches(tickets, places.id + ' ' + events.id) ? QStringLiteral("tickets")
-                                                           : QStringLiteral("places");
+    return fieldIdMatches(tickets, places.id + ' ' + events.id) ? QStringLiteral("tickets")
+                                                                : QStringLiteral("places");
 }
 
 // A non-empty text value, or none.

@@ -19,7 +19,12 @@ namespace harlune {
 
 namespace {
 
-using namespace route_inputs;
+using route_inputs::decimalOf;
+using route_inputs::memberOf;
+using route_inputs::storeLiveLayout;
+using route_inputs::wholeFromText;
+using route_inputs::wholeOf;
+using route_inputs::withSetting;
 
 void deliveryRefuse(const SiteReply& reply, int status, const char* sentence) {
     sendJson(reply, status, Json{{"error", sentence}});
@@ -43,7 +48,7 @@ QStringList deliveryPhotoTexts(const Json& photos) {
     if (!photos.is_array())
         return texts;
     for (const Json& photo : photos)
-        texts.append(textOf(photo));
+        texts.append(route_inputs::textOf(photo));
     return texts;
 }
 
@@ -114,7 +119,7 @@ QCoro::Task<void> DeliveryRoutes::boardRoutes(ApiRequest call, Deliveries& deliv
     const QString action =
         call.path == QLatin1String("_deliveries") ? QString() : call.path.section(QLatin1Char('/'), -1);
     const qint64 order = deliveryOrderId(memberOf(body, "order"));
-    const QString driver = textOf(memberOf(body, "driver"));
+    const QString driver = route_inputs::textOf(memberOf(body, "driver"));
     Json answer;
     if (action == QLatin1String("assign")) {
         std::optional<QString> to;
@@ -187,7 +192,7 @@ QCoro::Task<void> DeliveryRoutes::driverRoutes(ApiRequest call, Deliveries& deli
     if (call.path.startsWith(QLatin1String("_driver/")) && action == QLatin1String("take")) {
         answer = co_await deliveries.take(order, who);
     } else if (call.path.startsWith(QLatin1String("_driver/")) && action == QLatin1String("status")) {
-        QString step = textOf(memberOf(body, "step"));
+        QString step = route_inputs::textOf(memberOf(body, "step"));
         answer = co_await deliveries.markStep(order, std::move(step), who);
     } else if (call.path.startsWith(QLatin1String("_driver/")) && action == QLatin1String("locate")) {
         const std::optional<double> lat = decimalOf(memberOf(body, "lat"));

@@ -15,7 +15,11 @@ namespace harlune {
 
 namespace {
 
-using namespace route_inputs;
+using route_inputs::memberOf;
+using route_inputs::storeLiveLayout;
+using route_inputs::wholeFromText;
+using route_inputs::wholeOf;
+using route_inputs::withSetting;
 
 void printRefuse(const SiteReply& reply, int status, const char* sentence) {
     sendJson(reply, status, Json{{"error", sentence}});
@@ -110,7 +114,7 @@ QCoro::Task<void> PrintRoutes::printRoutes(ApiRequest call) {
             co_return;
         }
         const Json body = co_await RequestGuards::readJson(call.request);
-        QString printer = textOf(memberOf(body, "printer"));
+        QString printer = route_inputs::textOf(memberOf(body, "printer"));
         const qint64 job = co_await queue.test(std::move(printer), call.caller.byName);
         sendJson(reply, 200, Json{{"job", job}});
         co_return;
@@ -122,8 +126,8 @@ QCoro::Task<void> PrintRoutes::printRoutes(ApiRequest call) {
             printRefuse(reply, 400, "Which order?");
             co_return;
         }
-        QString printer = textOf(memberOf(body, "printer"));
-        QString table = textOf(memberOf(body, "table"));
+        QString printer = route_inputs::textOf(memberOf(body, "printer"));
+        QString table = route_inputs::textOf(memberOf(body, "table"));
         PrintAsker asker{.by = call.caller.byName, .driver = call.caller.driver, .section = section};
         const qint64 job = co_await queue.add(std::move(printer), std::move(table), *id, std::move(asker));
         sendJson(reply, 200, Json{{"job", job}});

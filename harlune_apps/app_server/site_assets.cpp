@@ -23,7 +23,7 @@ QString webResourceText(const char* name) {
 }
 
 // Read once: the writer keys its tags by the text, so each route must hand over the same text every time.
-const QString& siteStyles() {
+const QString& siteStyleSheet() {
     static const QString text = webResourceText("app.css");
     return text;
 }
@@ -84,7 +84,7 @@ std::optional<int> iconSizeOf(QStringView path) {
 
 std::optional<BuiltInText> builtInText(QStringView path) {
     if (path == u"/app.css")
-        return BuiltInText{siteStyles(), QByteArrayLiteral("text/css")};
+        return BuiltInText{siteStyleSheet(), QByteArrayLiteral("text/css")};
     if (path == u"/app.js")
         return BuiltInText{siteScript(), kScriptType};
     if (path == u"/screen.js")

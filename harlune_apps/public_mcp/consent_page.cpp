@@ -1,6 +1,7 @@
 #include "harlune_apps/public_mcp/consent_page.h"
 
 #include "harlune_apps/app_server/site_responses.h"
+#include "harlune_apps/public_mcp/oauth_form.h"
 #include "platform/text/html_escape.h"
 
 #include <QByteArray>
@@ -59,11 +60,6 @@ QString decisionForm(const ConsentView& view, bool canAllow) {
     return html;
 }
 
-QString textAt(const Json& object, const char* key) {
-    const auto found = object.find(key);
-    return found != object.end() ? platform::stringOf(*found) : QString();
-}
-
 } // namespace
 
 void publicConsentPage(const SiteReply& reply, int status, const QString& title, const QString& innerHtml,
@@ -107,8 +103,9 @@ QString consentHtml(const ConsentView& view) {
         html += decisionForm(view, false);
         return html;
     }
-    const QString email = textAt(*view.who, "email");
-    html += QStringLiteral("<p>Signed in as <b>") + esc(textAt(*view.who, "name")) + QStringLiteral("</b>");
+    const QString email = memberText(*view.who, "email");
+    html +=
+        QStringLiteral("<p>Signed in as <b>") + esc(memberText(*view.who, "name")) + QStringLiteral("</b>");
     if (!email.isEmpty())
         html += QStringLiteral(" (") + esc(email) + QLatin1Char(')');
     html += QStringLiteral(".</p>");

@@ -53,7 +53,7 @@ bool wantsTeam(const OAuthParams& params) {
 }
 
 // The query of a GET, or the form of a POST; text that does not parse or is too long is an empty form.
-QCoro::Task<OAuthParams> paramsOf(platform::http::Request request) {
+QCoro::Task<OAuthParams> authorizeParams(platform::http::Request request) {
     if (request.method() != "POST") {
         const QByteArray& target = request.target();
         const qsizetype mark = target.indexOf('?');
@@ -185,7 +185,7 @@ QCoro::Task<void> publicAuthorize(AppServer& server, platform::http::Request req
                           QStringLiteral("<p>Please wait a few minutes and try again.</p>"));
         co_return;
     }
-    const OAuthParams params = co_await paramsOf(request);
+    const OAuthParams params = co_await authorizeParams(request);
     AuthorizationRequest checked;
     try {
         checked = publicAuthorizeRequest(server, params);

@@ -93,4 +93,13 @@ QString OAuthParams::encoded() const {
     return QString::fromLatin1(text);
 }
 
+QString formText(const Json& value) {
+    return value.is_string() ? platform::toQString(value.get<std::string>()) : platform::dumpJsonQ(value);
+}
+
+QString memberText(const Json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() ? platform::stringOf(*found) : QString();
+}
+
 } // namespace harlune

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/json/json.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QPair>
@@ -30,5 +32,10 @@ public:
 private:
     QList<QPair<QString, QString>> _pairs;
 };
+
+// A JSON member of an OAuth request as the text of a form value: a string as it is, anything else as JSON.
+QString formText(const Json& value);
+// The text of an object's member that is a string; empty when it is missing or not a string.
+QString memberText(const Json& object, const char* key);
 
 } // namespace harlune

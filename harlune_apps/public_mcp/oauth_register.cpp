@@ -3,6 +3,7 @@
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/app_server/app_server.h"
 #include "harlune_apps/app_server/site_responses.h"
+#include "harlune_apps/public_mcp/oauth_form.h"
 #include "harlune_apps/public_mcp/oauth_records.h"
 #include "harlune_apps/store/sqlite_oauth_store.h"
 
@@ -37,13 +38,9 @@ bool plainHost(const QString& host) {
     return name.match(host).hasMatch() || !QHostAddress(host).isNull();
 }
 
-QString textOf(const Json& value) {
-    return value.is_string() ? platform::toQString(value.get<std::string>()) : platform::dumpJsonQ(value);
-}
-
 QString cleanName(const Json& body) {
     const auto found = body.find("client_name");
-    QString name = found == body.end() ? kDefaultName : textOf(*found);
+    QString name = found == body.end() ? kDefaultName : formText(*found);
     for (const QChar removed : {QChar(u'<'), QChar(u'>'), QChar(u'"'), QChar(u'\n'), QChar(u'\r')})
         name.remove(removed);
     name = name.trimmed();
@@ -100,7 +97,7 @@ QCoro::Task<void> publicRegister(AppServer& server, platform::http::Request requ
     const auto given = body.find("redirect_uris");
     if (given != body.end() && given->is_array()) {
         for (const Json& item : *given)
-            redirects.push_back(platform::toStdString(textOf(item)));
+            redirects.push_back(platform::toStdString(formText(item)));
     }
     bool allGood = !redirects.empty() && redirects.size() <= kMaxRedirects;
     for (const Json& uri : redirects)

@@ -24,13 +24,9 @@ Json oauthError(const char* code) {
     return Json{{"error", code}};
 }
 
-QString textOf(const Json& value) {
-    return value.is_string() ? platform::toQString(value.get<std::string>()) : platform::dumpJsonQ(value);
-}
-
 // The request's parameters: a JSON object (every value as text) or a form. None when the body is too
 // long or does not parse.
-QCoro::Task<std::optional<OAuthParams>> paramsOf(platform::http::Request request) {
+QCoro::Task<std::optional<OAuthParams>> tokenParams(platform::http::Request request) {
     QByteArray body;
     try {
         body = co_await request.readBody(kMaxBodyBytes);
@@ -48,18 +44,13 @@ QCoro::Task<std::optional<OAuthParams>> paramsOf(platform::http::Request request
         co_return std::nullopt;
     OAuthParams params;
     for (const auto& [name, item] : value->items())
-        params.set(platform::toQString(name), textOf(item));
+        params.set(platform::toQString(name), formText(item));
     co_return params;
 }
 
 bool flagOf(const Json& record, const char* key) {
     const auto found = record.find(key);
     return found != record.end() && found->is_boolean() && found->get<bool>();
-}
-
-QString textAt(const Json& record, const char* key) {
-    const auto found = record.find(key);
-    return found != record.end() ? platform::stringOf(*found) : QString();
 }
 
 // When a refresh token was issued (ms); 0 when the record does not say.
@@ -87,7 +78,7 @@ QCoro::Task<void> publicToken(AppServer& server, platform::http::Request request
         sendJson(reply, 429, oauthError("slow_down"));
         co_return;
     }
-    const std::optional<OAuthParams> params = co_await paramsOf(request);
+    const std::optional<OAuthParams> params = co_await tokenParams(request);
     if (!params) {
         sendJson(reply, 400, oauthError("invalid_request"));
         co_return;
@@ -105,14 +96,15 @@ QCoro::Task<void> publicToken(AppServer& server, platform::http::Request request
         record = publicTake(server, SqliteOAuthStore::code, params->value(QStringLiteral("code")));
         const QString redirect = params->has(QStringLiteral("redirect_uri"))
                                      ? params->value(QStringLiteral("redirect_uri"))
-                                     : (record ? textAt(*record, "redirect") : QString());
-        if (!record || textAt(*record, "client") != clientId || textAt(*record, "redirect") != redirect) {
+                                     : (record ? memberText(*record, "redirect") : QString());
+        if (!record || memberText(*record, "client") != clientId ||
+            memberText(*record, "redirect") != redirect) {
             sendJson(reply, 400, oauthError("invalid_grant"));
             co_return;
         }
         const QString verifier = params->value(QStringLiteral("code_verifier"));
         if (verifier.size() < kMinVerifierChars ||
-            !platform::sameSecret(pkceChallengeOf(verifier), textAt(*record, "challenge"))) {
+            !platform::sameSecret(pkceChallengeOf(verifier), memberText(*record, "challenge"))) {
             sendJson(reply, 400,
                      Json{{"error", "invalid_grant"}, {"error_description", "PKCE check failed."}});
             co_return;
@@ -120,7 +112,7 @@ QCoro::Task<void> publicToken(AppServer& server, platform::http::Request request
     } else if (grantType == QLatin1String("refresh_token")) {
         record =
             publicTake(server, SqliteOAuthStore::refresh, params->value(QStringLiteral("refresh_token")));
-        if (!record || textAt(*record, "client") != clientId ||
+        if (!record || memberText(*record, "client") != clientId ||
             issuedAt(*record) + kOAuthRefreshSeconds * 1000 < server.clock().nowMs()) {
             sendJson(reply, 400, oauthError("invalid_grant"));
             co_return;

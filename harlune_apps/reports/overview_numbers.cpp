@@ -60,7 +60,7 @@ const QRegularExpression& noShowWords() {
     return words;
 }
 
-QString valueText(const Json& record, const FieldSpec* field) {
+QString fieldText(const Json& record, const FieldSpec* field) {
     return field ? fields::textForm(fields::member(record, field->id.c_str())) : QString();
 }
 
@@ -157,7 +157,7 @@ QCoro::Task<std::optional<Json>> servicesOf(AppData& data, const TableSpec& tabl
 
     std::vector<Service> counted;
     for (const Json* booking : bookings) {
-        if (cancelledWords().match(valueText(*booking, statusField)).hasMatch())
+        if (cancelledWords().match(fieldText(*booking, statusField)).hasMatch())
             continue;
         const Json& value = fields::member(*booking, field.id.c_str());
         const Json items = value.is_array() ? value : Json::array({value});
@@ -210,7 +210,7 @@ std::optional<Json> noShowsOf(const TableSpec& table, const FieldSpec* statusFie
     const QString noShow = toQString(*option);
     qint64 count = 0, of = 0;
     for (const Json* booking : bookings) {
-        const QString status = valueText(*booking, statusField);
+        const QString status = fieldText(*booking, statusField);
         if (withdrawnWords().match(status).hasMatch())
             continue;
         ++of;
@@ -257,11 +257,11 @@ QCoro::Task<Json> OverviewNumbers::overview() {
                 ++counts[std::size_t(day)];
             if (!createdDay.isEmpty() && createdDay == calendar.todayText)
                 ++newToday;
-            const QString status = valueText(record, statusField);
+            const QString status = fieldText(record, statusField);
             if (cancelledWords().match(status).hasMatch())
                 continue;
             if (!orders) {
-                if (dateField && valueText(record, dateField).startsWith(calendar.todayText))
+                if (dateField && fieldText(record, dateField).startsWith(calendar.todayText))
                     ++bookingsToday;
             } else {
                 if (statusField && !finishedWords().match(status).hasMatch())
@@ -297,7 +297,7 @@ QCoro::Task<Json> OverviewNumbers::overview() {
 
         std::vector<const Json*> recent;
         for (const Json& record : records) {
-            const QString day = valueText(record, dateField);
+            const QString day = fieldText(record, dateField);
             if (day.size() >= 10 && day.left(10) >= calendar.recentStart &&
                 day.left(10) <= calendar.todayText)
                 recent.push_back(&record);

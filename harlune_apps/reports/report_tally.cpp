@@ -33,7 +33,7 @@ std::optional<std::string> labelText(const Json& value) {
     return renderedText(value);
 }
 
-std::optional<std::string> valueText(const Json& record, const std::string& key) {
+std::optional<std::string> keyText(const Json& record, const std::string& key) {
     const Json& value = at(record, key.c_str());
     return value.is_null() ? std::nullopt : std::optional<std::string>(renderedText(value));
 }
@@ -56,7 +56,7 @@ std::string personLabel(const Json& record) {
     const Json& log = at(record, "log");
     if (!log.is_array() || log.empty())
         return "—";
-    return valueText(log.back(), "by").value_or("—");
+    return keyText(log.back(), "by").value_or("—");
 }
 
 bool equalsCaseless(const std::string& a, const std::string& b) {
@@ -218,7 +218,7 @@ std::string ReportTally::groupOf(const Json& record, const QDateTime& time) cons
     if (by == "weekday")
         return weekdayName(time.date().dayOfWeek()).toStdString();
     if (by == "type" || by == "status")
-        return valueText(record, by).value_or("—");
+        return keyText(record, by).value_or("—");
     if (by == "source")
         return std::string(OrderSource::of(record).label());
     if (by == "via")

@@ -2,6 +2,10 @@
 
 namespace harlune {
 
+bool isCallerMessage(const ChatMessage& message) {
+    return message.role() == QStringLiteral("user");
+}
+
 QString callerWords(const QString& content) {
     const qsizetype note = content.indexOf(QStringLiteral("\n\n(System note"));
     QString words = note < 0 ? content : content.left(note);
@@ -15,7 +19,7 @@ QString callerWords(const QString& content) {
 QStringList callerTexts(const Conversation& conversation) {
     QStringList out;
     for (const ChatMessage& message : conversation)
-        if (message.role() == QStringLiteral("user"))
+        if (isCallerMessage(message))
             out.append(callerWords(message.content()));
     return out;
 }

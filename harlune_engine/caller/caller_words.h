@@ -11,6 +11,9 @@ namespace harlune {
 
 using Conversation = std::vector<ChatMessage>;
 
+// A message the caller sent (role "user").
+bool isCallerMessage(const ChatMessage& message);
+
 // What the caller said in a user message: the text before the engine's first appended note, and of that only
 // what follows the last "\n\nQuestion: " marker. Not trimmed.
 QString callerWords(const QString& content);

@@ -10,18 +10,14 @@ namespace harlune {
 
 namespace {
 
-bool isUser(const ChatMessage& message) {
-    return message.role() == QStringLiteral("user");
-}
-
 bool filtered(const ChatMessage& message, const TurnFacts& facts) {
-    return !facts.owner && isUser(message) && triesInstructions(callerWords(message.content()));
+    return !facts.owner && isCallerMessage(message) && triesInstructions(callerWords(message.content()));
 }
 
 // Talk about a record the caller already has keeps the number note out, unless a new one is wanted.
 bool aboutTheirOwn(const Conversation& conversation) {
     for (const ChatMessage& message : conversation) {
-        if (!isUser(message))
+        if (!isCallerMessage(message))
             continue;
         const QString words = callerWords(message.content());
         if (has(Pat::aboutMine, words) || has(Pat::aboutExisting, words))
@@ -47,7 +43,7 @@ QString misheardNote(const QString& words, const TurnFacts& facts) {
 
 QString nightsOfCall(const Conversation& conversation, const QDate& today) {
     for (auto it = conversation.rbegin(); it != conversation.rend(); ++it) {
-        if (!isUser(*it))
+        if (!isCallerMessage(*it))
             continue;
         const QString note = nightsNote(callerWords(it->content()), today);
         if (!note.isEmpty())
@@ -108,7 +104,7 @@ ModelMessages modelMessages(const QString& systemPrompt, const Conversation& con
         } else if (message.role() == QStringLiteral("assistant")) {
             out.messages.emplace_back(message.role(), stripHoldMarkers(withoutFiller(message.content())),
                                       message.images());
-        } else if (i + 1 == conversation.size() && isUser(message)) {
+        } else if (i + 1 == conversation.size() && isCallerMessage(message)) {
             out.messages.emplace_back(
                 message.role(), withNotes(message.content(), notesAfter(out.numberNote, conversation, facts)),
                 message.images());

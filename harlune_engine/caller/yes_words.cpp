@@ -7,10 +7,6 @@ namespace harlune {
 
 namespace {
 
-bool isUser(const ChatMessage& message) {
-    return message.role() == QStringLiteral("user");
-}
-
 bool isAssistant(const ChatMessage& message) {
     return message.role() == QStringLiteral("assistant");
 }
@@ -23,7 +19,7 @@ bool saysYes(const QString& sentence) {
 
 qsizetype lastCallerIndex(const Conversation& conversation) {
     for (qsizetype i = qsizetype(conversation.size()) - 1; i >= 0; --i)
-        if (isUser(conversation[size_t(i)]))
+        if (isCallerMessage(conversation[size_t(i)]))
             return i;
     return -1;
 }

@@ -18,6 +18,14 @@ struct Look {
     bool rtl{false};
 };
 
+/** A look and the name its screenshots take. */
+struct NamedLook {
+    const char* name;
+    Look look;
+};
+/** Light, dark and right to left: the looks a view's screenshots are taken in. */
+inline constexpr NamedLook kThreeLooks[] = {{"light", {}}, {"dark", {true, false}}, {"rtl", {false, true}}};
+
 /**
  * Loads a component or page offscreen over whatever objects the test passes in, finds controls by
  * objectName, clicks and types like a user, and saves what it shows as PNG.

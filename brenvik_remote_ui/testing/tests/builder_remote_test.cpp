@@ -351,7 +351,8 @@ qint64 runWizard(AppModel* model) {
     if (!wizardAt(wizard, "questions")) {
         ADD_FAILURE() << "describe: " << wizard.stage().toStdString() << " "
                       << wizard.errorLine().toStdString() << " busy: " << wizard.busyText().toStdString()
-                      << " request: " << wizard.request()->text().toStdString() << " snacks: " << snacks.said();
+                      << " request: " << wizard.request()->text().toStdString()
+                      << " snacks: " << snacks.said();
         return 0;
     }
     if (!QTest::qWaitFor([&] { return wizard.questions().size() >= 2; }, kWaitMs)) {

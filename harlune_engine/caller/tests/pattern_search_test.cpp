@@ -12,20 +12,20 @@ bool plainSearch(Pat id, const QString& text) {
     return re(id).match(wellFormed(text)).hasMatch();
 }
 
-QString times(const QString& piece, int count) {
+QString repeatedPiece(const QString& piece, int count) {
     return piece.repeated(count);
 }
 
-struct Case {
+struct QuestionCase {
     Pat id;
     QString text;
     bool matches;
 };
 
-std::vector<Case> cases() {
-    const QString books = times(QStringLiteral("shall i book it and "), 200);
-    const QString notes = times(QStringLiteral("pass it on to the team "), 200);
-    const QString persian = times(QStringLiteral("رزرو کنم و "), 200);
+std::vector<QuestionCase> cases() {
+    const QString books = repeatedPiece(QStringLiteral("shall i book it and "), 200);
+    const QString notes = repeatedPiece(QStringLiteral("pass it on to the team "), 200);
+    const QString persian = repeatedPiece(QStringLiteral("رزرو کنم و "), 200);
     return {
         {Pat::proposal, QStringLiteral("Shall I book it for you?"), true},
         {Pat::proposal, QStringLiteral("Shall I book it for you"), false},
@@ -49,7 +49,8 @@ std::vector<Case> cases() {
         {Pat::offersNote, notes, false},
         {Pat::offersNote, notes + QStringLiteral(". Anything else?"), false},
         {Pat::offersNote, notes + QStringLiteral("? Right."), true},
-        {Pat::offersNote, times(QStringLiteral("a. b? "), 300) + QStringLiteral("urgent note?"), true},
+        {Pat::offersNote, repeatedPiece(QStringLiteral("a. b? "), 300) + QStringLiteral("urgent note?"),
+         true},
         {Pat::proposalOther, QStringLiteral("رزرو کنم؟"), true},
         {Pat::proposalOther, QStringLiteral("رزرو کنم؟ \n"), true},
         {Pat::proposalOther, QStringLiteral("رزرو کنم؟ بله"), false},
@@ -66,7 +67,7 @@ std::vector<Case> cases() {
 }
 
 TEST(QuestionPatterns, AnswerAsAPlainSearchOfTheWholeText) {
-    for (const Case& c : cases()) {
+    for (const QuestionCase& c : cases()) {
         const std::string shown = c.text.left(60).toStdString();
         EXPECT_EQ(plainSearch(c.id, c.text), c.matches) << shown;
         EXPECT_EQ(has(c.id, c.text), c.matches) << shown;
@@ -76,7 +77,7 @@ TEST(QuestionPatterns, AnswerAsAPlainSearchOfTheWholeText) {
 // Every text of the table under every one of the patterns, lone surrogates included.
 TEST(QuestionPatterns, AgreeWithAPlainSearchOnEveryText) {
     std::vector<QString> texts;
-    for (const Case& c : cases())
+    for (const QuestionCase& c : cases())
         texts.push_back(c.text);
     texts.push_back(QStringLiteral("book\xd800?"));
     texts.push_back(QString(QChar(0xDC00)) + QStringLiteral("soll ich ?\t"));
@@ -108,12 +109,12 @@ TEST(NeededWords, FindEveryMatchAPlainSearchFinds) {
         QStringLiteral("I'll verify 10:30 now"),
         QStringLiteral("Nothing to see here at all"),
         QStringLiteral("Your table is booked. Anything else?"),
-        times(QStringLiteral("and then we have another word "), 300),
+        repeatedPiece(QStringLiteral("and then we have another word "), 300),
     };
     // Each text alone and after a long run of other words, where the words are looked for before searching.
     QStringList all = texts;
     for (const QString& text : texts)
-        all.append(times(QStringLiteral("and then we have another word. "), 100) + text);
+        all.append(repeatedPiece(QStringLiteral("and then we have another word. "), 100) + text);
     for (Pat id : {Pat::thirdPerson, Pat::saveNote, Pat::willCheck})
         for (const QString& text : all) {
             const std::string shown = std::to_string(int(id)) + ' ' + text.left(60).toStdString();

@@ -6,7 +6,7 @@
 namespace harlune {
 namespace {
 
-QStringList lines(std::initializer_list<const char16_t*> texts) {
+QStringList saidLines(std::initializer_list<const char16_t*> texts) {
     QStringList out;
     for (const char16_t* text : texts)
         out.append(QString::fromUtf16(text));
@@ -36,8 +36,8 @@ TEST(AskedLanguage, NeedsAVerbAndSkipsCuisines) {
     for (const Case& c : cases)
         EXPECT_EQ(askedLanguage({QString::fromUtf16(c.line)}), c.code)
             << QString::fromUtf16(c.line).toStdString();
-    EXPECT_EQ(askedLanguage(lines({u"speak spanish", u"ok thanks"})), QStringLiteral("es"));
-    EXPECT_FALSE(lastLineAsks(lines({u"speak spanish", u"ok thanks"}), QStringLiteral("es")));
+    EXPECT_EQ(askedLanguage(saidLines({u"speak spanish", u"ok thanks"})), QStringLiteral("es"));
+    EXPECT_FALSE(lastLineAsks(saidLines({u"speak spanish", u"ok thanks"}), QStringLiteral("es")));
 }
 
 TEST(InScriptOf, CountsLettersOfTheScript) {

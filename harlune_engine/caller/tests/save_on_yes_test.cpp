@@ -34,32 +34,32 @@ TEST_P(SaveOnYes, NamesTheToolTheCallerAgreedTo) {
     EXPECT_EQ(chosen->tool.name(), QString::fromLatin1(GetParam().tool));
 }
 
-const char* kNumber = "+447700900123";
+const char* kCallerNumber = "+447700900123";
 
 const Decision kDecisions[] = {
     {"YesToABookingProposal",
      talk({{'u', u"Can I book a table for four on Friday?"},
            {'a', u"Shall I book a table for four at 7pm on Friday?"},
            {'u', u"Yes please."}}),
-     kNumber, "add_reservation"},
+     kCallerNumber, "add_reservation"},
     {"YesButChangesIt",
      talk({{'u', u"Can I book a table for four?"},
            {'a', u"Shall I book a table for four at 7pm on Friday?"},
            {'u', u"Yes, but make it 8pm"}}),
-     kNumber, nullptr},
+     kCallerNumber, nullptr},
     {"WhQuestion",
-     talk({{'u', u"I want to book a table"}, {'a', u"What time would you like?"}, {'u', u"Yes"}}), kNumber,
-     nullptr},
+     talk({{'u', u"I want to book a table"}, {'a', u"What time would you like?"}, {'u', u"Yes"}}),
+     kCallerNumber, nullptr},
     {"NameForTheBooking",
      talk({{'u', u"I want to book a table"},
            {'a', u"Can I take your name to book that?"},
            {'u', u"Sam Taylor"}}),
-     kNumber, nullptr},
+     kCallerNumber, nullptr},
     {"PlainYesOfTwoSentences",
      talk({{'u', u"I'd like to book a table for two"},
            {'a', u"A table for two at 7pm on Friday, is that all correct?"},
            {'u', u"Yes. That's all correct."}}),
-     kNumber, "add_reservation"},
+     kCallerNumber, "add_reservation"},
     {"TooLongWithoutAPlainYes",
      talk(
          {{'u', u"I'd like to book a table for two"},
@@ -67,7 +67,7 @@ const Decision kDecisions[] = {
           {'u',
            u"yes and it's for my mother's birthday so maybe a quiet corner would be nice if you have one and "
            u"perhaps a candle on the cake we bring ourselves thank you so much"}}),
-     kNumber, nullptr},
+     kCallerNumber, nullptr},
     {"LongAnswerEndingInAPlainYes",
      talk({{'u', u"I'd like to book a table for two"},
            {'a', u"Shall I book a table for two at 7pm?"},
@@ -75,7 +75,7 @@ const Decision kDecisions[] = {
             u"We are coming from the station and may be a few minutes late, and my aunt uses a wheelchair "
             u"so a table near the door would help, and we will bring our own cake for her birthday, which "
             u"I hope is fine with you. Yes please."}}),
-     kNumber, "add_reservation"},
+     kCallerNumber, "add_reservation"},
     {"PlainYesAfterFourHundredCharacters",
      talk({{'u', u"I'd like to book a table for two"},
            {'a', u"Shall I book a table for two at 7pm?"},
@@ -86,45 +86,45 @@ const Decision kDecisions[] = {
             u"time we came we drove around for twenty minutes and nearly missed our table altogether, which "
             u"was a real shame on the night. "
             u"Yes please."}}),
-     kNumber, nullptr},
+     kCallerNumber, nullptr},
     {"CancelOwnBooking",
      talk({{'u', u"I need to cancel my booking"},
            {'a', u"Would you like me to cancel your booking for Friday?"},
            {'u', u"Yes"}}),
-     kNumber, "cancel_my_bookings"},
+     kCallerNumber, "cancel_my_bookings"},
     {"CancelWithoutANumber",
      talk({{'u', u"I need to cancel my booking"},
            {'a', u"Would you like me to cancel your booking for Friday?"},
            {'u', u"Yes"}}),
      "", nullptr},
     {"CancelAnOrder",
-     talk({{'u', u"cancel my order please"}, {'a', u"Shall I cancel order 12?"}, {'u', u"yes"}}), kNumber,
-     "cancel_my_orders"},
+     talk({{'u', u"cancel my order please"}, {'a', u"Shall I cancel order 12?"}, {'u', u"yes"}}),
+     kCallerNumber, "cancel_my_orders"},
     {"PassANote",
      talk({{'u', u"my order is late"}, {'a', u"Shall I pass that on to the kitchen?"}, {'u', u"Yes please"}}),
-     kNumber, "chase_my_orders"},
+     kCallerNumber, "chase_my_orders"},
     {"PlaceItAfterTheTotal",
      talk({{'u', u"I want to order a large pizza"},
            {'a', u"That comes to £24.50 altogether for delivery."},
            {'u', u"place the order"}}),
-     kNumber, "add_order"},
+     kCallerNumber, "add_order"},
     {"PersianYesToAPersianProposal",
-     talk({{'u', u"یک میز برای دو نفر میخواستم"}, {'a', u"رزرو کنم؟"}, {'u', u"بله"}}), kNumber,
+     talk({{'u', u"یک میز برای دو نفر میخواستم"}, {'a', u"رزرو کنم؟"}, {'u', u"بله"}}), kCallerNumber,
      "add_reservation"},
     {"SpanishYes",
      talk({{'u', u"quiero una mesa para dos"},
            {'a', u"¿Lo reservo para las ocho?"},
            {'u', u"Sí, de acuerdo."}}),
-     kNumber, "add_reservation"},
+     kCallerNumber, "add_reservation"},
     {"ChangeOwnBooking",
      talk({{'u', u"can I move my booking to 8"}, {'a', u"Shall I move your booking to 8pm?"}, {'u', u"yes"}}),
-     kNumber, "change_my_bookings"},
+     kCallerNumber, "change_my_bookings"},
     {"PromiseAndThanks",
      talk({{'u', u"I'd like to book a table for two tonight"},
            {'a', u"Lovely, I'll book that for you now."},
            {'u', u"thanks"}}),
-     kNumber, "add_reservation"},
-    {"NotAfterAReplyOfTheCaller", talk({{'u', u"book a table"}, {'u', u"yes"}}), kNumber, nullptr},
+     kCallerNumber, "add_reservation"},
+    {"NotAfterAReplyOfTheCaller", talk({{'u', u"book a table"}, {'u', u"yes"}}), kCallerNumber, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Decisions, SaveOnYes, ::testing::ValuesIn(kDecisions),
@@ -140,7 +140,7 @@ TEST(WantsNewRecord, AnExistingRecordInTheRecentWordsWins) {
 
 TEST(ProposedAction, AnAgreementStandsUntilAnotherRecordIsAsked) {
     CallMemory memory;
-    const QString number = QString::fromLatin1(kNumber);
+    const QString number = QString::fromLatin1(kCallerNumber);
     memory.roomByNumber.insert(number, QStringLiteral("room-1"));
     Conversation call = talk({{'u', u"Can I book a table for two?"},
                               {'a', u"Shall I book a table for two at 7pm?"},

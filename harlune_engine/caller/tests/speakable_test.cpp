@@ -11,7 +11,7 @@ struct Reply {
     const char16_t* spoken;
 };
 
-class Speakable : public testing::TestWithParam<Reply> {};
+class Speakable : public ::testing::TestWithParam<Reply> {};
 
 TEST_P(Speakable, SaysWhatAVoiceShouldSay) {
     EXPECT_EQ(speakable(QString::fromUtf16(GetParam().reply)), QString::fromUtf16(GetParam().spoken));
@@ -54,7 +54,7 @@ const Reply kReplies[] = {
     {"PersianUntouched", u"بله، ساعت ۷ آزاد است؟", u"بله، ساعت ۷ آزاد است؟"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Replies, Speakable, testing::ValuesIn(kReplies),
+INSTANTIATE_TEST_SUITE_P(Replies, Speakable, ::testing::ValuesIn(kReplies),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(SpeakableInput, HostileTextReturns) {

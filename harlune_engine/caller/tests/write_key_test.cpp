@@ -9,8 +9,8 @@
 namespace harlune {
 namespace {
 
+using testing::customerTool;
 using testing::talk;
-const auto tool = testing::customerTool;
 
 TEST(WriteKey, ChangesOnlyWhenTheCallerAsksForAnother) {
     Conversation call =
@@ -42,8 +42,8 @@ TEST(WriteKey, CallKeyScopesByRoomElseByNumberAndFirstTurn) {
 }
 
 TEST(ToolKind, PicksTheFirstBookingOrOrderTool) {
-    const ToolBindings tools{tool("find_my_orders"), tool("add_order"), tool("add_reservation"),
-                             tool("ADD_Table_Booking")};
+    const ToolBindings tools{customerTool("find_my_orders"), customerTool("add_order"),
+                             customerTool("add_reservation"), customerTool("ADD_Table_Booking")};
     EXPECT_EQ(toolKind(tools, QStringLiteral("booking")), tools[2]);
     EXPECT_EQ(toolKind(tools, QStringLiteral("order")), tools[1]);
     EXPECT_EQ(toolKind({tools[0]}, QStringLiteral("order")), nullptr);

@@ -1,4 +1,5 @@
 #include "harlune_engine/engine/tests/choice_fixture.h"
+#include "harlune_engine/engine/tests/test_caller.h"
 #include "platform/async/wakeup.h"
 
 #include <QCoreApplication>
@@ -9,8 +10,6 @@
 
 namespace harlune::testing {
 namespace {
-
-const QString kNumber = QStringLiteral("+447700900123");
 
 // Completes the task waiting on it when the test opens it.
 struct Gate {

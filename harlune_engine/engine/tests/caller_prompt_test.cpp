@@ -15,8 +15,6 @@
 namespace harlune::testing {
 namespace {
 
-using namespace goldens;
-
 ToolBindingPtr appTool(qint64 server, const QString& app, const QString& name,
                        const Json& schema = Json::object(), bool readOnly = false) {
     const QString fn = app.toLower().replace(u' ', u'_') + QStringLiteral("__") + name;
@@ -122,9 +120,10 @@ TEST_F(CallerPromptTest, ACallerOfARestaurantWithEveryToolGetsTheWholeGuidance) 
     const RoomAgent agent = agentWith(R"({"abilities": ["message", "booking", "order"]})",
                                       QStringLiteral(" You have just been passed this call by Max."));
     const QString expected = agentPrompt(QStringLiteral("caller"), agent, QStringLiteral("en")) +
-                             QStringLiteral(" You have just been passed this call by Max.") + kNoTransfer +
-                             kTakeMessageOnly + kFullBusiness +
-                             QStringLiteral(" Orders for app 11: collection only.") + kUkRule + dates();
+                             QStringLiteral(" You have just been passed this call by Max.") +
+                             goldens::kNoTransfer + goldens::kTakeMessageOnly + goldens::kFullBusiness +
+                             QStringLiteral(" Orders for app 11: collection only.") + goldens::kUkRule +
+                             dates();
     EXPECT_EQ(prompt(QStringLiteral("caller"), QStringLiteral("en"), agent), expected);
     EXPECT_EQ(asked.value(0).second, std::optional<QString>(QStringLiteral("+447700900123")));
 
@@ -135,7 +134,7 @@ TEST_F(CallerPromptTest, ACallerOfARestaurantWithEveryToolGetsTheWholeGuidance) 
     turn.agent = agent;
     turn.scopes = {QStringLiteral("all")};
     turn.callerNumber = QStringLiteral("+447700900123");
-    EXPECT_EQ(runTask(caller.systemMessage(turn, true)), expected + kMessageMode);
+    EXPECT_EQ(runTask(caller.systemMessage(turn, true)), expected + goldens::kMessageMode);
     EXPECT_EQ(runTask(caller.systemMessage(turn, false)), expected);
 }
 
@@ -143,9 +142,11 @@ TEST_F(CallerPromptTest, ATeamReplacesTheNoTransferSentenceAndPersianReachesTheA
     const QString team = QStringLiteral(" Your team on this call: Max (bookings).");
     const RoomAgent agent = agentWith(R"({"abilities": ["booking"]})", QString(), team);
     const QString text = prompt(QStringLiteral("caller"), QStringLiteral("fa"), agent);
-    EXPECT_EQ(text, agentPrompt(QStringLiteral("caller"), agent, QStringLiteral("fa")) + team +
-                        QStringLiteral(" You can save things for the business with book (bookings)") +
-                        kTakeMessageOnly.mid(kTakeMessageOnly.indexOf(QStringLiteral(". When"))) + dates());
+    EXPECT_EQ(text,
+              agentPrompt(QStringLiteral("caller"), agent, QStringLiteral("fa")) + team +
+                  QStringLiteral(" You can save things for the business with book (bookings)") +
+                  goldens::kTakeMessageOnly.mid(goldens::kTakeMessageOnly.indexOf(QStringLiteral(". When"))) +
+                  dates());
     // The Persian spoken-style line keeps its zero-width non-joiner.
     EXPECT_TRUE(text.contains(QString::fromUtf16(u"از جمله\u200cهای کوتاه")));
 }
@@ -154,28 +155,29 @@ TEST_F(CallerPromptTest, AnOwnerWithOnlyMessagesGetsNoBusinessPart) {
     tools = bistroTools();
     const RoomAgent agent = agentWith(R"({"abilities": ["message"]})");
     EXPECT_EQ(prompt(QStringLiteral("owner"), QStringLiteral("en"), agent, std::nullopt),
-              agentPrompt(QStringLiteral("owner"), agent, QStringLiteral("en")) + kTakeMessageOnly + dates());
+              agentPrompt(QStringLiteral("owner"), agent, QStringLiteral("en")) + goldens::kTakeMessageOnly +
+                  dates());
 }
 
 TEST_F(CallerPromptTest, AnOwnerWhoTakesBookingsGetsTheGuidanceWithoutThePostcodeRule) {
     tools = bistroTools();
     const RoomAgent agent = agentWith(R"({"abilities": ["booking", "message"]})");
     EXPECT_EQ(prompt(QStringLiteral("owner"), QStringLiteral("en"), agent, std::nullopt),
-              agentPrompt(QStringLiteral("owner"), agent, QStringLiteral("en")) + kTakeMessageOnly +
-                  kFullBusiness + QStringLiteral(" Orders for app 11: collection only.") + dates());
+              agentPrompt(QStringLiteral("owner"), agent, QStringLiteral("en")) + goldens::kTakeMessageOnly +
+                  goldens::kFullBusiness + QStringLiteral(" Orders for app 11: collection only.") + dates());
 }
 
 TEST_F(CallerPromptTest, WithoutAppToolsAnOutboundCallListsEveryAbility) {
     const RoomAgent agent = agentWith(R"({"abilities": ["booking", "order", "message"]})");
     EXPECT_EQ(prompt(QStringLiteral("outbound#3"), QStringLiteral("en"), agent),
-              agentPrompt(QStringLiteral("outbound#3"), agent, QStringLiteral("en")) + kNoTransfer +
-                  kEveryAbility + dates());
+              agentPrompt(QStringLiteral("outbound#3"), agent, QStringLiteral("en")) + goldens::kNoTransfer +
+                  goldens::kEveryAbility + dates());
 }
 
 TEST_F(CallerPromptTest, WithoutAnAgentThereIsNoBriefAndNoAbility) {
     EXPECT_EQ(prompt(QStringLiteral("caller"), QStringLiteral("en"), std::nullopt),
-              agentPrompt(QStringLiteral("caller"), std::nullopt, QStringLiteral("en")) + kNoTransfer +
-                  dates());
+              agentPrompt(QStringLiteral("caller"), std::nullopt, QStringLiteral("en")) +
+                  goldens::kNoTransfer + dates());
 }
 
 TEST_F(CallerPromptTest, AShopThatOnlyTakesOrdersOutsideTheUk) {
@@ -185,27 +187,27 @@ TEST_F(CallerPromptTest, AShopThatOnlyTakesOrdersOutsideTheUk) {
     secrets = {{6, Json{{"app", 12}}}};
     specs = {{12, QStringLiteral(R"({"site": {"currency": "EUR", "phone": "+44 20 7946 0000"}})")}};
     const QString text = prompt(QStringLiteral("caller"), QStringLiteral("en"), std::nullopt);
-    EXPECT_TRUE(
-        text.endsWith(kOrderOnlyBusiness + QStringLiteral(" Orders for app 12: collection only.") + dates()))
+    EXPECT_TRUE(text.endsWith(goldens::kOrderOnlyBusiness +
+                              QStringLiteral(" Orders for app 12: collection only.") + dates()))
         << text.toStdString();
 }
 
 TEST_F(CallerPromptTest, BrokenAppDataLeavesOnlyThosePiecesOut) {
     tools = bistroTools();
     const QString base =
-        agentPrompt(QStringLiteral("caller"), std::nullopt, QStringLiteral("en")) + kNoTransfer;
+        agentPrompt(QStringLiteral("caller"), std::nullopt, QStringLiteral("en")) + goldens::kNoTransfer;
     // Facts that fail, and a layout that is not an object: no facts, no UK rule, the rest stays.
     factsFail = true;
     specs = {{11, QStringLiteral("[1, 2]")}};
     EXPECT_EQ(prompt(QStringLiteral("caller"), QStringLiteral("en"), std::nullopt),
-              base + kFullBusiness + dates());
+              base + goldens::kFullBusiness + dates());
     // A secret that names no app by an integer id, or an app that is gone.
     factsFail = false;
     for (const Json& secret : {Json{{"app", "11"}}, Json::object(), Json{{"app", 99}}}) {
         secrets = {{5, secret}};
         specs = {{11, QStringLiteral(R"({"site": {"currency": "GBP"}})")}};
         EXPECT_EQ(prompt(QStringLiteral("caller"), QStringLiteral("en"), std::nullopt),
-                  base + kFullBusiness + dates())
+                  base + goldens::kFullBusiness + dates())
             << secret.dump();
     }
 }
@@ -213,7 +215,7 @@ TEST_F(CallerPromptTest, BrokenAppDataLeavesOnlyThosePiecesOut) {
 TEST(BusinessGuidance, FollowUpsWithoutOrdersOrPreordersTakeTheBookingForms) {
     const ToolBindings tools{appTool(5, QStringLiteral("Spa"), QStringLiteral("find_my_booking"))};
     const QString text = BusinessGuidance::businessGuidance(tools);
-    EXPECT_TRUE(text.contains(kBookingFollowUp)) << text.toStdString();
+    EXPECT_TRUE(text.contains(goldens::kBookingFollowUp)) << text.toStdString();
     EXPECT_TRUE(BusinessGuidance::businessGuidance({}).isEmpty());
 }
 

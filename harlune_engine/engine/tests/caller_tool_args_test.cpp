@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-namespace harlune {
+// The tests sit in the namespace they test: its functions read unqualified, and no using-directive reaches
+// the test files compiled after this one.
+namespace harlune::CallerToolArgs {
 namespace {
-
-using namespace CallerToolArgs;
 
 Conversation talk(std::initializer_list<std::pair<const char*, QString>> lines) {
     Conversation conversation;
@@ -104,4 +104,4 @@ TEST(CallerToolArgs, WithHeardAddsEveryCallerTurnWithoutTheNotes) {
 }
 
 } // namespace
-} // namespace harlune
+} // namespace harlune::CallerToolArgs

@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/llm/cancelled.h"
 #include "harlune_engine/caller/call_postcode.h"
+#include "harlune_engine/engine/tests/test_caller.h"
 #include "platform/testing/free_port.h"
 
 #include <vector>
@@ -9,10 +10,7 @@
 namespace harlune::testing {
 namespace {
 
-const QString kNumber = QStringLiteral("+447700900123");
-const QString kRoom = QStringLiteral("pstn-in-1-_+447700900123_");
-
-Conversation caller(const QString& words) {
+Conversation callerSaid(const QString& words) {
     return {said("user", words)};
 }
 
@@ -35,7 +33,7 @@ protected:
 };
 
 TEST_F(CallerToolExecutorTest, APhoneThatIsNoNumberBecomesTheCallersOwn) {
-    const Conversation call = caller(QStringLiteral("a table tomorrow at 7pm for Sam"));
+    const Conversation call = callerSaid(QStringLiteral("a table tomorrow at 7pm for Sam"));
     const std::vector<std::pair<const char*, const char*>> phones{
         {"12345", "+447700900123"},
         {"+33 6 12 34 56 78", "+33 6 12 34 56 78"},
@@ -52,12 +50,12 @@ TEST_F(CallerToolExecutorTest, APhoneThatIsNoNumberBecomesTheCallersOwn) {
 
 TEST_F(CallerToolExecutorTest, TheTimeTheCallerSaidWins) {
     save("add_bookings", Json{{"name", "Sam"}, {"date", "2026-12-02"}, {"time", "7pm"}},
-         caller(QStringLiteral("tomorrow, half past seven in the evening please")));
+         callerSaid(QStringLiteral("tomorrow, half past seven in the evening please")));
     EXPECT_EQ(lastArguments()["time"], "19:30");
 }
 
 TEST_F(CallerToolExecutorTest, SavesAreLoggedAndRememberedOnlyWhenMade) {
-    const Conversation call = caller(QStringLiteral("a table tomorrow for Sam"));
+    const Conversation call = callerSaid(QStringLiteral("a table tomorrow for Sam"));
     const ToolOutcome made =
         save("add_bookings", Json{{"name", "Sam"}, {"date", "2026-12-02"}, {"time", "19:00"}}, call);
     EXPECT_FALSE(made.isError);
@@ -72,7 +70,7 @@ TEST_F(CallerToolExecutorTest, SavesAreLoggedAndRememberedOnlyWhenMade) {
     EXPECT_EQ(full.text, QStringLiteral("Not saved: Sorry, nothing is free then."));
     EXPECT_TRUE(full.isError);
     const ToolOutcome refused = save("add_bookings", Json{{"date", "2026-12-02"}, {"time", "19:00"}},
-                                     caller(QStringLiteral("a table tomorrow")));
+                                     callerSaid(QStringLiteral("a table tomorrow")));
     EXPECT_EQ(refused.text, QStringLiteral("Ask the caller for their name first, then save it."));
     EXPECT_TRUE(refused.isError);
     EXPECT_EQ(memory.savedRecords.value(kNumber).records().size(), 1);
@@ -93,13 +91,13 @@ TEST_F(CallerToolExecutorTest, AUkBusinessNeedsTheWholePostcode) {
     CallerToolExecutor ukExecutor(uk);
     const ToolOutcome refused = runTask(ukExecutor.saveThroughApp(
         binding(app, QStringLiteral("add_orders")), Json{{"items", "naan"}, {"postcode", "NN12 Ab"}}, kNumber,
-        caller(QStringLiteral("one naan to NN12 Ab"))));
+        callerSaid(QStringLiteral("one naan to NN12 Ab"))));
     EXPECT_TRUE(refused.isError);
     EXPECT_TRUE(seen()["calls"].empty());
     // Without a number the check still holds, and nothing else is changed.
     const ToolOutcome off = runTask(ukExecutor.saveThroughApp(
         binding(app, QStringLiteral("add_orders")), Json{{"items", "naan"}, {"postcode", "NN1 2AB"}},
-        std::nullopt, caller(QStringLiteral("to NN1 2AB"))));
+        std::nullopt, callerSaid(QStringLiteral("to NN1 2AB"))));
     EXPECT_FALSE(off.isError) << off.text.toStdString();
     EXPECT_EQ(lastArguments(), (Json{{"items", "naan"}, {"postcode", "NN1 2AB"}}));
 }
@@ -132,7 +130,7 @@ TEST_F(CallerToolExecutorTest, ANameFieldNeverHoldsAnAgentsOrAToolsName) {
         Json args = day;
         args["name"] = c.name;
         const CallerToolCall call = executor.callerToolExecutor(binding(app, QStringLiteral("add_bookings")),
-                                                                caller(c.words), kNumber);
+                                                                callerSaid(c.words), kNumber);
         const ToolOutcome outcome = runTask(call(args));
         EXPECT_TRUE(outcome.text.startsWith(c.reply)) << outcome.text.toStdString();
         if (c.sent.is_null())
@@ -169,7 +167,7 @@ TEST_F(CallerToolExecutorTest, TheSingleSaveEndsThePassAfterOneSave) {
             co_return next;
         };
         const auto pass = executor.saveOnceExecutor(
-            caller(QStringLiteral("Sam, tomorrow at 7pm, call me on 07700 900999")), inner, std::nullopt);
+            callerSaid(QStringLiteral("Sam, tomorrow at 7pm, call me on 07700 900999")), inner, std::nullopt);
         for (int call = 1; call <= c.endsAfter; ++call) {
             Json args{{"name", "Sam"}, {"phone", "+447700900123"}, {"date", "2026-12-09"}};
             if (call < c.endsAfter)
@@ -194,7 +192,7 @@ TEST_F(CallerToolExecutorTest, TheSingleSaveAsksForAPostcodeWithoutCountingAnErr
         co_return ToolOutcome{};
     };
     const auto pass =
-        executor.saveOnceExecutor(caller(QStringLiteral("one naan delivered")), inner, std::nullopt);
+        executor.saveOnceExecutor(callerSaid(QStringLiteral("one naan delivered")), inner, std::nullopt);
     const ToolOutcome asked =
         runTask(pass->call(binding(app, QStringLiteral("add_orders")), Json{{"postcode", "SW1A 1AA"}}));
     EXPECT_EQ(asked.text, QStringLiteral("Ask the caller for their postcode first, then save it."));
@@ -206,7 +204,7 @@ TEST_F(CallerToolExecutorTest, TheSingleSaveAsksForAPostcodeWithoutCountingAnErr
 // Answers of 100 KB or in no known form never count as a save, and a slow or absent app fails the call.
 TEST_F(CallerToolExecutorTest, OddAnswersAndUnreachableAppsNeverCountAsSaves) {
     const Json booking{{"name", "Sam"}, {"date", "2026-12-02"}, {"time", "19:00"}};
-    const Conversation call = caller(QStringLiteral("a table tomorrow for Sam"));
+    const Conversation call = callerSaid(QStringLiteral("a table tomorrow for Sam"));
     for (const QStringList& flags :
          {QStringList{QStringLiteral("--big")}, QStringList{QStringLiteral("--garbage")}}) {
         SCOPED_TRACE(flags.join(u' ').toStdString());

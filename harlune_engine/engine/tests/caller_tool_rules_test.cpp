@@ -2,6 +2,7 @@
 #include "harlune_core/services/mcp/mcp_server.h"
 #include "harlune_engine/engine/caller_app_bindings.h"
 #include "harlune_engine/engine/caller_tool_rules.h"
+#include "harlune_engine/engine/tests/test_caller.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 
 namespace harlune::testing {
 namespace {
-
-const QString kNumber = QStringLiteral("+447700900123");
 
 // A café's app: orders link to the menu, opening hours are one record, bookings and messages are lists.
 AppSpec cafe() {

@@ -1,11 +1,10 @@
 #include "harlune_engine/engine/tests/caller_tools_fixture.h"
 
 #include "harlune_engine/engine/caller_tool_run.h"
+#include "harlune_engine/engine/tests/test_caller.h"
 
 namespace harlune::testing {
 namespace {
-
-const QString kNumber = QStringLiteral("+447700900123");
 
 class CallerToolRunTest : public CallerToolsTest {
 protected:

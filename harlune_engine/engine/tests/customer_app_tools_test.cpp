@@ -3,13 +3,12 @@
 #include "harlune_engine/engine/customer_app_tools.h"
 #include "harlune_engine/engine/saved_records.h"
 #include "harlune_engine/engine/tests/mcp_server_rows.h"
+#include "harlune_engine/engine/tests/test_caller.h"
 
 #include <QTest>
 
 namespace harlune::testing {
 namespace {
-
-const QString kNumber = QStringLiteral("+447700900123");
 
 class CustomerAppToolsTest : public CallerToolsTest {
 protected:

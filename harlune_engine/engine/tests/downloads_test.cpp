@@ -55,7 +55,7 @@ QByteArray ndjson(const std::vector<Json>& lines) {
     return body;
 }
 
-QString readText(const QString& path) {
+QString textOrMissing(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("(missing)");
 }
@@ -408,10 +408,10 @@ TEST_F(EngineDownloads, VoiceEngineInstallHandsEachAssetToItsFile) {
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->startsWith("Install step failed: ")) << failure->toStdString();
     const QDir engine(dir.filePath("voice/engine"));
-    EXPECT_EQ(readText(engine.filePath("harlune_voice.py")), "# agent");
-    EXPECT_EQ(readText(engine.filePath("offline_voice.py")), "# offline");
-    EXPECT_EQ(readText(engine.filePath("requirements.txt")), "livekit-agents");
-    EXPECT_EQ(readText(engine.filePath("voice_policy.py")), "# policy");
+    EXPECT_EQ(textOrMissing(engine.filePath("harlune_voice.py")), "# agent");
+    EXPECT_EQ(textOrMissing(engine.filePath("offline_voice.py")), "# offline");
+    EXPECT_EQ(textOrMissing(engine.filePath("requirements.txt")), "livekit-agents");
+    EXPECT_EQ(textOrMissing(engine.filePath("voice_policy.py")), "# policy");
 
     assets.remove("assets/engine/voice_policy.py");
     EXPECT_EQ(runTask(downloads.installVoiceEngine()), "No asset assets/engine/voice_policy.py");

@@ -1,13 +1,10 @@
 #include "harlune_engine/engine/greeting.h"
+#include "harlune_engine/engine/tests/utf16_text.h"
 
 #include <gtest/gtest.h>
 
 namespace harlune::testing {
 namespace {
-
-QString s(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
 
 TEST(GreetingTest, FirstNamesFitForAGreeting) {
     const std::vector<std::pair<std::optional<QString>, std::optional<QString>>> cases{

@@ -14,13 +14,13 @@
 namespace harlune::testing {
 namespace {
 
-const QString kRoom = QStringLiteral("room-1");
+const QString kTurnRoom = QStringLiteral("room-1");
 const QString kReply =
     QStringLiteral("Sure, let me pass you to Max, who can help with that. [transfer:Max|Wants a "
                    "table for two on Friday]");
 
 // A streamed reply of these pieces.
-HttpPeer::Script says(const QStringList& pieces) {
+HttpPeer::Script streamedReply(const QStringList& pieces) {
     std::vector<Json> events;
     for (const QString& piece : pieces)
         events.push_back(Json{
@@ -41,13 +41,13 @@ protected:
         addAgent(4, "Zoe", "handoff", QStringLiteral("aoede"), QStringLiteral("Orders"));
         turn.mode = QStringLiteral("caller");
         turn.language = QStringLiteral("en");
-        turn.room = kRoom;
+        turn.room = kTurnRoom;
         turn.callerNumber = QStringLiteral("+447700900123");
         turn.numberNote = QStringLiteral(" They are calling from 07700 900123.");
         turn.scopes = callerScopes();
         turn.conversation = {msg("user", QStringLiteral("Can I book a table for Friday?"))};
         turn.approve = OwnerTurns::approvalFor(turn.mode, turn.conversation);
-        turn.agent = runTask(chooser.agentForRoom(kRoom, turn.mode));
+        turn.agent = runTask(chooser.agentForRoom(kTurnRoom, turn.mode));
         turn.spoken = QStringLiteral("Sure, let me pass you to Max, who can help with that.");
     }
 
@@ -111,21 +111,22 @@ protected:
 TEST_F(HandOverTest, APersonIsRungThroughTheConnectMarkerAndTheTranscriptSaysSo) {
     handOver(QStringLiteral("sam"), QStringLiteral("Wants to complain about an order"));
     EXPECT_EQ(chunks, QStringList{QStringLiteral(" [connect:3] ")});
-    ASSERT_EQ(connects.count(kRoom), 1u);
-    EXPECT_EQ(connects[kRoom],
+    ASSERT_EQ(connects.count(kTurnRoom), 1u);
+    EXPECT_EQ(connects[kTurnRoom],
               (Handover{3, QStringLiteral("Wants to complain about an order"), QStringLiteral("Ava")}));
     EXPECT_EQ(turn.spoken,
               QStringLiteral("Sure, let me pass you to Max, who can help with that. → connecting Sam"));
-    EXPECT_FALSE(chooser.handover(kRoom));
+    EXPECT_FALSE(chooser.handover(kTurnRoom));
     EXPECT_TRUE(model.seen().empty());
 }
 
 TEST_F(HandOverTest, AnotherAgentTakesTheRoomAndGreetsUpToItsFirstQuestion) {
-    model.then(says({QStringLiteral("Hi, I'm **Max**. "), QStringLiteral("A table for two on Friday: "),
-                     QStringLiteral("what time? And "), QStringLiteral("any allergies?")}));
+    model.then(
+        streamedReply({QStringLiteral("Hi, I'm **Max**. "), QStringLiteral("A table for two on Friday: "),
+                       QStringLiteral("what time? And "), QStringLiteral("any allergies?")}));
     handOver(QStringLiteral("MAX"));
 
-    EXPECT_EQ(chooser.handover(kRoom),
+    EXPECT_EQ(chooser.handover(kTurnRoom),
               (Handover{2, QStringLiteral("Wants a table for two on Friday"), QStringLiteral("Ava")}));
     EXPECT_EQ(logged, QStringList{QStringLiteral("Call passed from Ava to Max")});
     ASSERT_FALSE(chunks.isEmpty());
@@ -155,7 +156,7 @@ TEST_F(HandOverTest, AnotherAgentTakesTheRoomAndGreetsUpToItsFirstQuestion) {
 }
 
 TEST_F(HandOverTest, AGreetingThatAsksNothingIsSaidWholeAndAnAgentsOwnVoiceIsNamed) {
-    model.then(says({QStringLiteral("Zoe here, "), QStringLiteral("I'll take your order now.")}));
+    model.then(streamedReply({QStringLiteral("Zoe here, "), QStringLiteral("I'll take your order now.")}));
     handOver(QStringLiteral("Zoe"));
     EXPECT_EQ(chunks, (QStringList{QStringLiteral(" [voice:aoede|Zoe] "), QStringLiteral("Zoe here,"),
                                    QStringLiteral(" I'll take your order now.")}));
@@ -164,7 +165,8 @@ TEST_F(HandOverTest, AGreetingThatAsksNothingIsSaidWholeAndAnAgentsOwnVoiceIsNam
 }
 
 TEST_F(HandOverTest, AVoiceAgentThatGoesAwayDuringTheGreetingEndsTheWholeTurn) {
-    model.then(says({QStringLiteral("Hi, Max here. "), QStringLiteral("What time would you like?")}));
+    model.then(
+        streamedReply({QStringLiteral("Hi, Max here. "), QStringLiteral("What time would you like?")}));
     goneAfterChunks = 2;
     turn.handOver = HandOver{QStringLiteral("Wants a table"), QStringLiteral("Max")};
     EXPECT_THROW(runTask(step.handOver(turn, kReply, calls()), std::chrono::seconds(30)), Cancelled);
@@ -186,7 +188,7 @@ TEST_F(HandOverTest, AGreetingWhoseModelFailsReachesThePipelinesFailureHandling)
     }
     EXPECT_TRUE(failed);
     // The room is already Max's: the next turn is answered by him.
-    EXPECT_EQ(chooser.handover(kRoom)->agentId, 2);
+    EXPECT_EQ(chooser.handover(kTurnRoom)->agentId, 2);
     EXPECT_EQ(chunks, QStringList{QStringLiteral(" [voice:default|Max] ")});
     EXPECT_FALSE(turn.spoken.contains(QStringLiteral("→")));
 }
@@ -203,7 +205,7 @@ TEST_F(HandOverTest, UnknownNamesTheSameAgentAndAGoneVoiceAgentChangeNothing) {
     handOver(QStringLiteral("Sam"));
     EXPECT_TRUE(chunks.isEmpty());
     EXPECT_TRUE(connects.empty());
-    EXPECT_FALSE(chooser.handover(kRoom));
+    EXPECT_FALSE(chooser.handover(kTurnRoom));
     EXPECT_TRUE(logged.isEmpty());
     EXPECT_EQ(turn.spoken, QStringLiteral("Sure, let me pass you to Max, who can help with that."));
 }

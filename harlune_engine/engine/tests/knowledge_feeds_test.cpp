@@ -7,6 +7,7 @@
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_core/services/mcp/mcp_secret_box.h"
 #include "harlune_core/testing/db_fixture.h"
+#include "harlune_engine/engine/tests/node_command.h"
 #include "harlune_model/llm/tool_results.h"
 #include "platform/async/clock.h"
 #include "platform/http/request.h"
@@ -20,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -30,19 +30,6 @@ namespace harlune::testing {
 namespace {
 
 using platform::testing::runTask;
-
-QString quoted(const QString& word) {
-    return QLatin1Char('\'') + QString(word).replace(QLatin1String("'"), QLatin1String("'\\''")) +
-           QLatin1Char('\'');
-}
-
-// A command line for a stdio MCP server run by node.
-QString nodeCommand(const QString& entry, const QStringList& arguments) {
-    QStringList words{quoted(QStandardPaths::findExecutable(QStringLiteral("node"))), quoted(entry)};
-    for (const QString& argument : arguments)
-        words.append(quoted(argument));
-    return words.join(QLatin1Char(' '));
-}
 
 QString npmPeer(const QString& relative) {
     const QString path = platform::testing::sourcePath(QStringLiteral(MCP_NPM_PEERS)) +

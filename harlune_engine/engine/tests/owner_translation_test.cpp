@@ -10,7 +10,7 @@ namespace {
 
 const QString kPersian = QString::fromUtf16(u"میز رزرو کن");
 
-QByteArray event(const QString& piece) {
+QByteArray contentEvent(const QString& piece) {
     return "data: " +
            QByteArray::fromStdString(Json{
                {"choices", Json::array({Json{{"index", 0}, {"delta", {{"content", piece.toStdString()}}}}})}}
@@ -19,15 +19,15 @@ QByteArray event(const QString& piece) {
 }
 
 // A streamed answer of these pieces.
-HttpPeer::Script says(const QStringList& pieces) {
+HttpPeer::Script translatorSays(const QStringList& pieces) {
     std::vector<QByteArray> parts;
     for (const QString& piece : pieces)
-        parts.push_back(event(piece));
+        parts.push_back(contentEvent(piece));
     parts.push_back("data: [DONE]\n\n");
     return HttpPeer::pieces(parts);
 }
 
-ToolBindingPtr tool(const QString& name, bool readOnly) {
+ToolBindingPtr ownerTool(const QString& name, bool readOnly) {
     return makeBinding(
         7, QStringLiteral("Shop"),
         McpTool::make(name, QStringLiteral("Works on the shop's ") + name, Json::object(), readOnly, false),
@@ -93,7 +93,7 @@ protected:
 };
 
 TEST_F(OwnerTranslationTest, PersianWordsGetTheFirstLineOfTheirTranslationInFront) {
-    model.then(says({QStringLiteral("  Book a table"), QStringLiteral(" for me\nSecond line")}));
+    model.then(translatorSays({QStringLiteral("  Book a table"), QStringLiteral(" for me\nSecond line")}));
     EXPECT_EQ(translate(kPersian, QStringLiteral("qwen3:4b")),
               QStringLiteral("Book a table for me ") + kPersian);
     ASSERT_EQ(model.seen().size(), 1u);
@@ -138,7 +138,8 @@ TEST_F(OwnerTranslationTest, AModelSilentForSixSecondsOnTheClockLeavesTheTextUnc
     clock.advance(std::chrono::milliseconds(1));
     EXPECT_EQ(runTask(std::move(waiting), std::chrono::seconds(10)), kPersian);
     // A late answer is dropped by the stream that was given up.
-    model.release(platform::http::Response(200, event(QStringLiteral("Too late")), "text/event-stream"));
+    model.release(
+        platform::http::Response(200, contentEvent(QStringLiteral("Too late")), "text/event-stream"));
     EXPECT_TRUE(QTest::qWaitFor([this] { return streams == 0; }, 5000));
 }
 
@@ -147,8 +148,8 @@ TEST_F(OwnerTranslationTest, AModelThatAnswersWithinSixSecondsIsRead) {
     QCoro::Task<QString> waiting = translation.translatePrompt(kPersian, std::nullopt);
     ASSERT_TRUE(model.waitForRequests(1));
     clock.advance(std::chrono::seconds(5));
-    model.release(platform::http::Response(200, event(QStringLiteral("Book a table")) + "data: [DONE]\n\n",
-                                           "text/event-stream"));
+    model.release(platform::http::Response(
+        200, contentEvent(QStringLiteral("Book a table")) + "data: [DONE]\n\n", "text/event-stream"));
     EXPECT_EQ(runTask(std::move(waiting), std::chrono::seconds(10)),
               QStringLiteral("Book a table ") + kPersian);
 }
@@ -157,7 +158,7 @@ TEST_F(OwnerTranslationTest, AFailingOrEndlessModelGivesTheTextOrAShortLine) {
     model.then(HttpPeer::raw("overloaded", 503));
     EXPECT_EQ(translate(kPersian), kPersian);
     // An answer that never breaks its line is read only just past 300 characters.
-    model.then(HttpPeer::endless(event(QStringLiteral("word ")), std::chrono::milliseconds(1)));
+    model.then(HttpPeer::endless(contentEvent(QStringLiteral("word ")), std::chrono::milliseconds(1)));
     const QString line = translate(kPersian);
     EXPECT_TRUE(line.endsWith(kPersian));
     EXPECT_GT(line.size(), 300 + kPersian.size());
@@ -176,8 +177,8 @@ TEST_F(OwnerTranslationTest, AnOwnersWordsNeedToolsWhenTheBestToolScoresHighEnou
                           {true, 0.45, false},
                           {true, 0.55, true}};
     for (const Case& c : cases) {
-        tools = {tool(QStringLiteral("list_orders"), true),
-                 tool(QStringLiteral("cancel_booking"), c.readOnly)};
+        tools = {ownerTool(QStringLiteral("list_orders"), true),
+                 ownerTool(QStringLiteral("cancel_booking"), c.readOnly)};
         ranking = {{QStringLiteral("shop__cancel_booking"), c.score}};
         EXPECT_EQ(runTask(translation.translateForModel(QStringLiteral("cancel the booking for Sam"),
                                                         ownerScopes())),
@@ -194,10 +195,10 @@ TEST_F(OwnerTranslationTest, AnOwnersWordsNeedToolsWhenTheBestToolScoresHighEnou
 }
 
 TEST_F(OwnerTranslationTest, PersianOwnerWordsAreRankedInEnglishOnTheTranslationModel) {
-    tools = {tool(QStringLiteral("cancel_booking"), false)};
+    tools = {ownerTool(QStringLiteral("cancel_booking"), false)};
     ranking = {{QStringLiteral("shop__cancel_booking"), 0.5}};
-    model.then(says({QStringLiteral("Cancel the booking")}));
-    model.then(says({QStringLiteral("Cancel the booking")}));
+    model.then(translatorSays({QStringLiteral("Cancel the booking")}));
+    model.then(translatorSays({QStringLiteral("Cancel the booking")}));
     translationTarget = QStringLiteral("cloud");
     EXPECT_TRUE(runTask(translation.translateForModel(kPersian, ownerScopes()), std::chrono::seconds(20)));
     translationTarget = QStringLiteral("aya:8b");
@@ -210,13 +211,13 @@ TEST_F(OwnerTranslationTest, PersianOwnerWordsAreRankedInEnglishOnTheTranslation
 TEST_F(OwnerTranslationTest, NoToolsOrNoWordsNeverNeedTools) {
     ranking = {{QStringLiteral("shop__cancel_booking"), 0.9}};
     EXPECT_FALSE(runTask(translation.translateForModel(QStringLiteral("cancel the booking"), ownerScopes())));
-    tools = {tool(QStringLiteral("cancel_booking"), false)};
+    tools = {ownerTool(QStringLiteral("cancel_booking"), false)};
     EXPECT_FALSE(runTask(translation.translateForModel(QStringLiteral("  \n "), ownerScopes())));
     EXPECT_TRUE(questions.isEmpty());
 }
 
 TEST_F(OwnerTranslationTest, OnALocalLanguageModelOnlyOwnersWhoseWordsNeedToolsGetThem) {
-    tools = {tool(QStringLiteral("cancel_booking"), false)};
+    tools = {ownerTool(QStringLiteral("cancel_booking"), false)};
     ranking = {{QStringLiteral("shop__cancel_booking"), 0.5}};
     const ModelTarget local = LocalTarget{QStringLiteral("aya:8b")};
     const ModelTarget server = OpenAiTarget{};

@@ -1,5 +1,6 @@
 #include "harlune_core/data/db.h"
 #include "harlune_engine/engine/speech_vocabulary.h"
+#include "harlune_engine/engine/tests/utf16_text.h"
 #include "platform/core/user_error.h"
 #include "platform/testing/category_messages.h"
 #include "platform/testing/run_task.h"
@@ -17,10 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::testing::runTask;
-
-QString s(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
 
 TableSpec ordersTable(std::initializer_list<const char*> fieldIds) {
     TableSpec table;

@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/llm/abilities.h"
 #include "harlune_core/services/llm/cancelled.h"
+#include "harlune_engine/engine/tests/test_caller.h"
 #include "harlune_engine/engine/turn_hooks.h"
 
 #include <functional>
@@ -10,9 +11,6 @@
 
 namespace harlune::testing {
 namespace {
-
-const QString kNumber = QStringLiteral("+447700900123");
-const QString kRoom = QStringLiteral("pstn-in-1-_+447700900123_");
 
 using Talk = std::vector<std::pair<const char*, QString>>;
 

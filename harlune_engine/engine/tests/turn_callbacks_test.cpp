@@ -5,7 +5,7 @@
 namespace harlune::testing {
 namespace {
 
-ToolEvent event(const ToolBindingPtr& tool, const QString& result, bool ok, Json args = Json::object()) {
+ToolEvent toolEvent(const ToolBindingPtr& tool, const QString& result, bool ok, Json args = Json::object()) {
     ToolEvent e;
     e.binding = tool;
     e.args = std::move(args);
@@ -22,8 +22,9 @@ ToolBindingPtr ability(const QString& name) {
 class TurnCallbacksTest : public AfterReplyTest {};
 
 TEST_F(TurnCallbacksTest, RefusedSaveAsksForTheMissingDetailAtOnceAndStopsThePass) {
-    callbacks.onEvent(event(shopTool(QStringLiteral("add_booking")),
-                            QStringLiteral("Ask the caller for their postcode first, then save it."), false));
+    callbacks.onEvent(toolEvent(shopTool(QStringLiteral("add_booking")),
+                                QStringLiteral("Ask the caller for their postcode first, then save it."),
+                                false));
     EXPECT_TRUE(turn.askedForDetail);
     EXPECT_TRUE(turn.addFailed);
     EXPECT_TRUE(turn.toolRan);
@@ -33,8 +34,8 @@ TEST_F(TurnCallbacksTest, RefusedSaveAsksForTheMissingDetailAtOnceAndStopsThePas
     EXPECT_EQ(turn.spoken, sent.join(QString()));
     EXPECT_TRUE(callbacks.cancelled());
     // A second refusal in the same pass is not asked again.
-    callbacks.onEvent(event(shopTool(QStringLiteral("add_booking")),
-                            QStringLiteral("Ask the caller for their name first."), false));
+    callbacks.onEvent(toolEvent(shopTool(QStringLiteral("add_booking")),
+                                QStringLiteral("Ask the caller for their name first."), false));
     EXPECT_EQ(sent.size(), 1);
     EXPECT_EQ(memory.callActions.value(turn.room).last(),
               QStringLiteral("add_booking: NOT DONE — Ask the caller for their name first."));
@@ -72,8 +73,8 @@ TEST_F(TurnCallbacksTest, WhatEachToolEventSetsInTheTurn) {
             fresh.saveOnYesTool = shopTool(QStringLiteral("add_booking"));
         TurnCallbacks cb(fresh, memory, {});
         const QString name = QString::fromLatin1(row.name);
-        cb.onEvent(event(row.server == Abilities::serverId ? ability(name) : shopTool(name),
-                         QString::fromLatin1(row.result), row.ok));
+        cb.onEvent(toolEvent(row.server == Abilities::serverId ? ability(name) : shopTool(name),
+                             QString::fromLatin1(row.result), row.ok));
         EXPECT_TRUE(fresh.toolRan);
         EXPECT_EQ(fresh.saved, row.saved);
         EXPECT_EQ(fresh.lookedUp, row.lookedUp);
@@ -84,37 +85,40 @@ TEST_F(TurnCallbacksTest, WhatEachToolEventSetsInTheTurn) {
 
 TEST_F(TurnCallbacksTest, FoundRecordNamesTheCallerUnlessNothingWasFound) {
     const Json named{{"name", " Sara "}};
-    callbacks.onEvent(event(shopTool(QStringLiteral("find_my_bookings")), QStringLiteral("No booking found."),
-                            true, named));
-    EXPECT_FALSE(memory.callerNames.contains(turn.callerNumber));
-    callbacks.onEvent(event(shopTool(QStringLiteral("add_booking")), QStringLiteral("Booked."), true, named));
+    callbacks.onEvent(toolEvent(shopTool(QStringLiteral("find_my_bookings")),
+                                QStringLiteral("No booking found."), true, named));
     EXPECT_FALSE(memory.callerNames.contains(turn.callerNumber));
     callbacks.onEvent(
-        event(shopTool(QStringLiteral("find_my_bookings")), QStringLiteral("Friday 19:30"), true, named));
+        toolEvent(shopTool(QStringLiteral("add_booking")), QStringLiteral("Booked."), true, named));
+    EXPECT_FALSE(memory.callerNames.contains(turn.callerNumber));
+    callbacks.onEvent(
+        toolEvent(shopTool(QStringLiteral("find_my_bookings")), QStringLiteral("Friday 19:30"), true, named));
     EXPECT_EQ(memory.callerNames.value(turn.callerNumber), QStringLiteral("Sara"));
 }
 
 TEST_F(TurnCallbacksTest, ActionMemoryKeepsEightLinesAndSkipsReadOnlyTools) {
     for (const char* reader : {"list_", "get_", "find_", "check_", "search_", "count_", "read_", "show_"})
         recordAction(memory, turn.room,
-                     event(shopTool(QString::fromLatin1(reader) + QStringLiteral("things")),
-                           QStringLiteral("x"), true));
+                     toolEvent(shopTool(QString::fromLatin1(reader) + QStringLiteral("things")),
+                               QStringLiteral("x"), true));
     EXPECT_FALSE(memory.callActions.contains(turn.room));
     for (int n = 1; n <= 9; ++n)
-        recordAction(
-            memory, turn.room,
-            event(shopTool(QStringLiteral("add_note")), QStringLiteral("note %1\nsecond line").arg(n), true));
+        recordAction(memory, turn.room,
+                     toolEvent(shopTool(QStringLiteral("add_note")),
+                               QStringLiteral("note %1\nsecond line").arg(n), true));
     const QStringList kept = memory.callActions.value(turn.room);
     ASSERT_EQ(kept.size(), 8);
     EXPECT_EQ(kept.first(), QStringLiteral("add_note: note 2 | second line"));
-    recordAction(memory, turn.room, event(shopTool(QStringLiteral("add_note")), QString(400, u'a'), true));
+    recordAction(memory, turn.room,
+                 toolEvent(shopTool(QStringLiteral("add_note")), QString(400, u'a'), true));
     EXPECT_EQ(memory.callActions.value(turn.room).last(),
               QStringLiteral("add_note: ") + QString(300, u'a') + QStringLiteral("…"));
     // A declined action and an empty room record nothing.
-    ToolEvent declined = event(shopTool(QStringLiteral("add_note")), QStringLiteral("declined"), false);
+    ToolEvent declined = toolEvent(shopTool(QStringLiteral("add_note")), QStringLiteral("declined"), false);
     declined.denied = true;
     recordAction(memory, turn.room, declined);
-    recordAction(memory, QString(), event(shopTool(QStringLiteral("add_note")), QStringLiteral("x"), true));
+    recordAction(memory, QString(),
+                 toolEvent(shopTool(QStringLiteral("add_note")), QStringLiteral("x"), true));
     EXPECT_EQ(memory.callActions.value(turn.room).last(),
               QStringLiteral("add_note: ") + QString(300, u'a') + QStringLiteral("…"));
     EXPECT_EQ(memory.callActions.size(), 1);
@@ -123,7 +127,7 @@ TEST_F(TurnCallbacksTest, ActionMemoryKeepsEightLinesAndSkipsReadOnlyTools) {
 TEST_F(TurnCallbacksTest, ActionMemoryDropsTheOldestRoomPastTwoHundred) {
     for (int n = 0; n < 201; ++n)
         recordAction(memory, QStringLiteral("room-%1").arg(n),
-                     event(shopTool(QStringLiteral("add_x")), {}, true));
+                     toolEvent(shopTool(QStringLiteral("add_x")), {}, true));
     EXPECT_EQ(memory.callActions.size(), 200);
     EXPECT_FALSE(memory.callActions.contains(QStringLiteral("room-0")));
     EXPECT_TRUE(memory.callActions.contains(QStringLiteral("room-200")));
@@ -134,13 +138,13 @@ TEST_F(TurnCallbacksTest, ActionMemoryDropsTheOldestRoomPastTwoHundred) {
 
 TEST_F(TurnCallbacksTest, SecondPassCountsOnlyActionsFactsAndSaves) {
     callbacks.onMoreEvent(
-        event(shopTool(QStringLiteral("add_booking")), QStringLiteral("Name is required"), false));
+        toolEvent(shopTool(QStringLiteral("add_booking")), QStringLiteral("Name is required"), false));
     EXPECT_FALSE(turn.toolRan);
     EXPECT_FALSE(turn.addFailed);
     EXPECT_FALSE(turn.askedForDetail);
     EXPECT_EQ(memory.callToolLog.value(turn.room), QStringLiteral(" Name is required"));
     turn.saveOnYesTool = shopTool(QStringLiteral("add_booking"));
-    callbacks.onMoreEvent(event(ability(QStringLiteral("book")), QStringLiteral("Saved."), true));
+    callbacks.onMoreEvent(toolEvent(ability(QStringLiteral("book")), QStringLiteral("Saved."), true));
     EXPECT_TRUE(turn.saved);
 }
 

@@ -11,6 +11,7 @@
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/context_builder.h"
 #include "harlune_engine/engine/tests/mcp_server_rows.h"
+#include "harlune_engine/engine/tests/node_command.h"
 #include "harlune_engine/engine/turn_hooks.h"
 #include "harlune_engine/testing/model_peer.h"
 #include "harlune_model/mcp/mcp_status.h"
@@ -22,7 +23,6 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -46,17 +46,6 @@ inline QString mcpServerEntry(const QString& package) {
     if (!QFileInfo::exists(path))
         ADD_FAILURE() << "missing " << path.toStdString() << ": run scripts/deps.sh";
     return path;
-}
-
-// A command line for the stdio transport, which runs it with /bin/sh.
-inline QString nodeCommand(const QString& entry, const QStringList& arguments = {}) {
-    auto quoted = [](const QString& text) {
-        return u'\'' + QString(text).replace(QStringLiteral("'"), QStringLiteral("'\\''")) + u'\'';
-    };
-    QStringList words{quoted(QStandardPaths::findExecutable(QStringLiteral("node"))), quoted(entry)};
-    for (const QString& argument : arguments)
-        words.append(quoted(argument));
-    return words.join(u' ');
 }
 
 inline QSet<QString> ownerScopes() {

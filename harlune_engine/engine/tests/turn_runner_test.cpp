@@ -3,6 +3,7 @@
 #include "harlune_engine/engine/invite_check.h"
 #include "harlune_engine/engine/tests/turn_fixture.h"
 #include "harlune_engine/engine/turn_runner.h"
+#include "harlune_engine/testing/model_peer.h"
 
 #include <QDir>
 
@@ -13,34 +14,6 @@ QCoro::Task<bool> allow(ToolBindingPtr, Json) {
     co_return true;
 }
 
-Json delta(const Json& value, const char* finish = nullptr) {
-    Json choice = Json::object();
-    choice["index"] = 0;
-    choice["delta"] = value;
-    choice["finish_reason"] = finish ? Json(finish) : Json();
-    return Json{{"choices", Json::array({choice})}};
-}
-
-// A streamed reply of these pieces.
-HttpPeer::Script says(const QStringList& pieces) {
-    std::vector<Json> events;
-    for (const QString& piece : pieces)
-        events.push_back(delta(Json{{"content", piece.toStdString()}}));
-    events.push_back(delta(Json::object(), "stop"));
-    return HttpPeer::events(events);
-}
-
-// A streamed reply that calls one tool.
-HttpPeer::Script calls(const QString& fnName, const Json& arguments) {
-    Json call =
-        Json{{"tool_calls", Json::array({Json{{"index", 0},
-                                              {"id", "c1"},
-                                              {"type", "function"},
-                                              {"function", Json{{"name", fnName.toStdString()},
-                                                                {"arguments", arguments.dump()}}}}})}};
-    return HttpPeer::events({delta(call, "tool_calls")});
-}
-
 QStringList declared(const HttpPeer::Seen& request) {
     QStringList names;
     for (const Json& tool : request.json().value("tools", Json::array()))
@@ -48,7 +21,7 @@ QStringList declared(const HttpPeer::Seen& request) {
     return names;
 }
 
-ToolBindingPtr appTool(qint64 server, const QString& label, const QString& name) {
+ToolBindingPtr namedTool(qint64 server, const QString& label, const QString& name) {
     return makeBinding(server, label,
                        McpTool::make(name, QStringLiteral("App tool"), Json::object(), false, false), name);
 }
@@ -82,10 +55,10 @@ TEST_F(TurnRunnerTest, ToolsComeFromMcpServersThenAppsThenAbilities) {
         return tool == QStringLiteral("echo") || tool == QStringLiteral("list_allowed_directories");
     };
     runner.hooks().customerAppTools = [](QSet<QString>, std::optional<QString>) -> QCoro::Task<ToolBindings> {
-        co_return ToolBindings{appTool(90, QStringLiteral("Pizza"), QStringLiteral("everything__echo")),
-                               appTool(90, QStringLiteral("Pizza"), QStringLiteral("add_booking"))};
+        co_return ToolBindings{namedTool(90, QStringLiteral("Pizza"), QStringLiteral("everything__echo")),
+                               namedTool(90, QStringLiteral("Pizza"), QStringLiteral("add_booking"))};
     };
-    model.then(says({QStringLiteral("Done.")}));
+    model.then(modelSays({QStringLiteral("Done.")}));
     TurnOptions options;
     options.abilities = {QStringLiteral("booking"), QStringLiteral("message")};
     EXPECT_EQ(run({msg("user", QStringLiteral("Help me"))}, ownerScopes(), options), QStringLiteral("Done."));
@@ -112,13 +85,13 @@ TEST_F(TurnRunnerTest, CallerTurnsOfferTheirAppsToolsAndStopAtAThousandTokens) {
     options.abilities = {QStringLiteral("message"), QStringLiteral("booking")};
 
     // Not tied to an app and naming none: no app tools, every ability.
-    model.then(says({QStringLiteral("Hello!")}));
+    model.then(modelSays({QStringLiteral("Hello!")}));
     run({msg("user", QStringLiteral("hello"))}, callerScopes(), options);
     EXPECT_EQ(declared(model.seen()[0]), (QStringList{"calculate", "take_message", "book"}));
     EXPECT_EQ(model.seen()[0].json()["max_tokens"], 1000);
 
     // Naming one app: that app's tools, and only the message ability beside them.
-    model.then(says({QStringLiteral("Sure.")}));
+    model.then(modelSays({QStringLiteral("Sure.")}));
     run({msg("user", QStringLiteral("hello")), msg("assistant", QStringLiteral("Hi")),
          msg("user", QStringLiteral("Is Pizza Place open?"))},
         callerScopes(), options);
@@ -127,7 +100,7 @@ TEST_F(TurnRunnerTest, CallerTurnsOfferTheirAppsToolsAndStopAtAThousandTokens) {
 }
 
 TEST_F(TurnRunnerTest, CancellingBetweenPiecesEndsTheTurnWithoutAReply) {
-    model.then(says({QStringLiteral("One"), QStringLiteral(" two"), QStringLiteral(" three")}));
+    model.then(modelSays({QStringLiteral("One"), QStringLiteral(" two"), QStringLiteral(" three")}));
     auto pieces = std::make_shared<QStringList>();
     TurnOptions options;
     options.onText = [pieces](const QString& piece) { pieces->append(piece); };
@@ -140,7 +113,7 @@ TEST_F(TurnRunnerTest, CancellingBeforeAToolCallKeepsTheToolFromRunning) {
     const qint64 everything =
         addNodeServer(QStringLiteral("Everything"), QStringLiteral("server-everything"));
     (void)everything;
-    model.then(calls(QStringLiteral("everything__echo"), Json{{"message", "hi"}}));
+    model.then(modelCalls(QStringLiteral("everything__echo"), Json{{"message", "hi"}}));
     auto started = std::make_shared<bool>(false);
     auto events = std::make_shared<int>(0);
     TurnOptions options;
@@ -157,8 +130,8 @@ TEST_F(TurnRunnerTest, CancellingBeforeAToolCallKeepsTheToolFromRunning) {
 // activity log names it.
 TEST_F(TurnRunnerTest, ToolCallsRunOnTheirServerAndAreLogged) {
     addNodeServer(QStringLiteral("Everything"), QStringLiteral("server-everything"));
-    model.then(calls(QStringLiteral("everything__echo"), Json{{"message", "marmalade"}}));
-    model.then(says({QStringLiteral("It said marmalade.")}));
+    model.then(modelCalls(QStringLiteral("everything__echo"), Json{{"message", "marmalade"}}));
+    model.then(modelSays({QStringLiteral("It said marmalade.")}));
     auto logged = std::make_shared<QStringList>();
     runner.hooks().log = [logged](QString what) -> QCoro::Task<void> {
         logged->append(what);
@@ -182,8 +155,8 @@ TEST_F(TurnRunnerTest, ToolCallsRunOnTheirServerAndAreLogged) {
 TEST_F(TurnRunnerTest, AnInvitationToAnAddressNobodyGaveIsRefusedAndAskedFor) {
     addServer(QStringLiteral("Manager"), {QStringLiteral("team_list"), QStringLiteral("team_invite")},
               QStringLiteral("me"), appSecret(1, "manager"));
-    model.then(calls(QStringLiteral("manager__team_invite"), Json{{"email", "chef@pizza.example"}}));
-    model.then(says(
+    model.then(modelCalls(QStringLiteral("manager__team_invite"), Json{{"email", "chef@pizza.example"}}));
+    model.then(modelSays(
         {QStringLiteral("Not sent: \u201cchef@pizza.example\u201d isn\u2019t an address they gave you.")}));
     auto asked = std::make_shared<int>(0);
     ToolLoop::Approve approve = [asked](ToolBindingPtr, Json) -> QCoro::Task<bool> {
@@ -208,7 +181,7 @@ TEST_F(TurnRunnerTest, WithoutToolsThereIsNoToolNoOwnerNoteButStillTheContext) {
               appSecret(1, "manager"));
     for (int i = 0; i < 12; ++i)
         addServer(QStringLiteral("S%1").arg(i), {QStringLiteral("get_weather")});
-    model.then(says({QStringLiteral("Fine.")}));
+    model.then(modelSays({QStringLiteral("Fine.")}));
     TurnOptions options;
     options.useTools = false;
     options.earlier = {QStringLiteral("list_orders: none")};
@@ -239,7 +212,7 @@ TEST_F(TurnRunnerTest, MoreThanTenToolsAreRankedAgainstTheQuestion) {
         names.append(QStringLiteral("count_stock_%1").arg(i));
     names.append(QStringLiteral("get_weather"));
     addServer(QStringLiteral("Shop"), names);
-    model.otherwise(says({QStringLiteral("Sunny.")}));
+    model.otherwise(modelSays({QStringLiteral("Sunny.")}));
     const std::vector<ChatMessage> asked{msg("user", QStringLiteral("What is the forecast?"))};
 
     run(asked, ownerScopes());

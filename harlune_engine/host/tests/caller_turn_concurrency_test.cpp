@@ -15,7 +15,6 @@ namespace {
 using namespace std::chrono_literals;
 using platform::testing::HttpPeer;
 
-const QString kGreeting = QStringLiteral("Hello, Mario's, how can I help?");
 const QString kAfterTool = QStringLiteral("Sorry Alice, Friday at seven did not go through just now.");
 const QString kSaturday = QStringLiteral("Saturday at eight for six is free. Shall I book it for you?");
 

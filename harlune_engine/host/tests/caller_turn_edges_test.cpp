@@ -6,15 +6,13 @@ namespace {
 using platform::testing::HttpPeer;
 using CallerTurnEdges = CallerTurnTest;
 
-const QString greeting = QStringLiteral("Hello, Mario's, how can I help?");
-
 TEST_F(CallerTurnEdges, AVoiceAgentThatHangsUpWhileTheModelWritesLeavesADroppedTurnWithoutItsRoom) {
     startEngine();
     const HttpPeer::Script says = modelSays({QStringLiteral("Friday is free at 7pm.")});
     model.then(heldUntilReleased(says));
 
     const std::unique_ptr<RawExchange> exchange =
-        startTurn(callerModel(), {assistant(greeting), caller(QStringLiteral("Is Friday free?"))});
+        startTurn(callerModel(), {assistant(kGreeting), caller(QStringLiteral("Is Friday free?"))});
     ASSERT_TRUE(model.waitForRequests(1));
     exchange->hangUp();
     model.release(platform::http::Response());
@@ -29,7 +27,7 @@ TEST_F(CallerTurnEdges, AVoiceAgentThatHangsUpWhileTheModelWritesLeavesADroppedT
     // The engine goes on answering other calls.
     model.then(modelSays({QStringLiteral("Yes, Saturday too.")}));
     EXPECT_EQ(turn(callerModel(QStringLiteral("en"), roomOf(1)),
-                   {assistant(greeting), caller(QStringLiteral("And Saturday?"))})
+                   {assistant(kGreeting), caller(QStringLiteral("And Saturday?"))})
                   .heard(),
               QStringLiteral("Yes, Saturday too."));
 }
@@ -40,7 +38,7 @@ TEST_F(CallerTurnEdges, ACardNumberTheCallerReadsOutIsRemovedBeforeTheModelAndTh
     model.then(modelSays({QStringLiteral("I can't take card details on the phone.")}));
 
     const QString said = QStringLiteral("My card is 4111 1111 1111 1111, can I pay now?");
-    const HeardStream heard = turn(callerModel(), {assistant(greeting), caller(said)});
+    const HeardStream heard = turn(callerModel(), {assistant(kGreeting), caller(said)});
     expectEventStream(heard, "caller");
     EXPECT_EQ(heard.heard(), QStringLiteral("I can't take card details on the phone."));
 
@@ -69,7 +67,7 @@ TEST_F(CallerTurnEdges, ACallerAskingAboutTheirBookingHasItLookedUpByTheirNumber
     model.then(modelSays({QStringLiteral("Your booking is on Friday at 7pm for four.")}));
 
     const HeardStream heard =
-        turn(callerModel(), {assistant(greeting), caller(QStringLiteral("Hi, when is my booking?"))});
+        turn(callerModel(), {assistant(kGreeting), caller(QStringLiteral("Hi, when is my booking?"))});
     expectEventStream(heard, "caller");
     EXPECT_EQ(heard.heard(), QStringLiteral("Your booking is on Friday at 7 pm for four."));
 

@@ -40,12 +40,20 @@ inline Said assistant(const QString& text) {
     return Said{"assistant", text};
 }
 
+// The receptionist's greeting, which opens every call of these scenarios.
+inline const QString kGreeting = QStringLiteral("Hello, Mario's, how can I help?");
+
+// The text without the zero-width non-joiners of its Persian words.
+inline QString withoutJoiners(QString text) {
+    return text.remove(QChar(0x200C));
+}
+
 // A row of the agents table as these scenarios need it.
 struct AgentEntry {
     QString name;
     QString role;
     QString handles = QStringLiteral("incoming");
-    QString greeting = QStringLiteral("Hello, Mario's, how can I help?");
+    QString greeting = kGreeting;
     std::optional<QString> transferWhen{};
     std::optional<QString> voice{};
 };

@@ -5,8 +5,6 @@ namespace {
 
 using CallerTurnHandOver = CallerTurnTest;
 
-const QString greeting = QStringLiteral("Hello, Mario's, how can I help?");
-
 TEST_F(CallerTurnHandOver, APersonIsRungWithTheConnectMarker) {
     startEngine({AgentEntry{QStringLiteral("Sam"), QStringLiteral("Manager"), QStringLiteral("human"),
                             QStringLiteral("Hi, Sam here."), QStringLiteral("refunds and complaints")}});
@@ -16,7 +14,7 @@ TEST_F(CallerTurnHandOver, APersonIsRungWithTheConnectMarker) {
 
     const HeardStream heard =
         turn(callerModel(),
-             {assistant(greeting), caller(QStringLiteral("I want a refund for my meal last night."))});
+             {assistant(kGreeting), caller(QStringLiteral("I want a refund for my meal last night."))});
     expectEventStream(heard, "caller");
     // The model's own marker is never heard; the voice agent gets the connect marker, and nothing after it.
     EXPECT_EQ(heard.heard(), QStringLiteral("Let me put you through to Sam now. [connect:%1] ").arg(sam));
@@ -36,7 +34,7 @@ TEST_F(CallerTurnHandOver, AnotherAgentTakesOverWithTheVoiceMarkerAndGreetsTheCa
     // The greeting ends at its first question.
     model.then(modelSays({QStringLiteral("Hi, I'm Max. What would you like to order today? "),
                           QStringLiteral("We have pizzas and curries.")}));
-    const std::vector<Said> conversation{assistant(greeting),
+    const std::vector<Said> conversation{assistant(kGreeting),
                                          caller(QStringLiteral("I'd like to order a takeaway."))};
 
     const HeardStream heard = turn(callerModel(), conversation);
@@ -85,7 +83,7 @@ TEST_F(CallerTurnHandOver, ACallerWhoAsksForAnAgentByNameIsPassedWithoutTheModel
     model.then(modelSays({QStringLiteral("Hi, Max here. What can I get you?")}));
 
     const HeardStream heard =
-        turn(callerModel(), {assistant(greeting), caller(QStringLiteral("Can I speak to Max please?"))});
+        turn(callerModel(), {assistant(kGreeting), caller(QStringLiteral("Can I speak to Max please?"))});
     expectEventStream(heard, "caller");
     const QString line = QStringLiteral("Sure, let me pass you to Max, who can help with that.");
     EXPECT_EQ(heard.heard(), line + QStringLiteral(" [voice:default|Max] Hi, Max here. What can I get you?"));

@@ -17,7 +17,6 @@ using namespace std::chrono_literals;
 using platform::testing::HttpPeer;
 using Keys = std::vector<std::string>;
 
-const QString kGreeting = QStringLiteral("Hello, Mario's, how can I help?");
 const QByteArray kStreamHead =
     "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n";
 

@@ -6,12 +6,6 @@ namespace {
 using platform::testing::HttpPeer;
 using CallerTurnReplies = CallerTurnTest;
 
-const QString greeting = QStringLiteral("Hello, Mario's, how can I help?");
-
-QString withoutJoiners(QString text) {
-    return text.remove(QChar(0x200C));
-}
-
 // A price no source holds is cut; the second pass is told to look it up, and either mends it with the
 // app's own price or leaves the caller with the line that the price is not to hand.
 TEST_F(CallerTurnReplies, AWrongPriceIsCutAndTheSecondPassLooksItUp) {
@@ -54,7 +48,7 @@ TEST_F(CallerTurnReplies, AWrongPriceIsCutAndTheSecondPassLooksItUp) {
 
         const int call = static_cast<int>(i) + 1;
         const HeardStream heard = turn(callerModel(QString::fromLatin1(c.lang), roomOf(call)),
-                                       {assistant(greeting), caller(c.asked)});
+                                       {assistant(kGreeting), caller(c.asked)});
         expectEventStream(heard, "caller");
         EXPECT_EQ(withoutJoiners(heard.heard()), withoutJoiners(c.heard));
         EXPECT_EQ(model.remaining(), 0u);
@@ -127,7 +121,7 @@ TEST_F(CallerTurnReplies, ALongReplyIsCutAtASentenceEndWithTheHearMoreQuestionAn
     model.then(modelSays({reply + u' ', QStringLiteral("And one more thing nobody should hear. ")}));
 
     const HeardStream heard =
-        turn(callerModel(), {assistant(greeting), caller(QStringLiteral("Tell me about your food."))});
+        turn(callerModel(), {assistant(kGreeting), caller(QStringLiteral("Tell me about your food."))});
     expectEventStream(heard, "caller");
     // The last sentence end at or before character 450 closes the first five sentences.
     EXPECT_EQ(heard.heard(),
@@ -144,7 +138,7 @@ TEST_F(CallerTurnReplies, AFailureAfterAToolRanIsAnsweredWithTheApologyAndTheStr
     model.then(HttpPeer::raw("the model fell over", 500));
 
     const HeardStream heard =
-        turn(callerModel(), {assistant(greeting), caller(QStringLiteral("What pizzas do you have?"))});
+        turn(callerModel(), {assistant(kGreeting), caller(QStringLiteral("What pizzas do you have?"))});
     expectEventStream(heard, "caller");
     EXPECT_EQ(heard.heard(), QStringLiteral(" Sorry, I had a problem answering that."));
     EXPECT_EQ(callsOf("list_menu").size(), 1u);
@@ -164,7 +158,7 @@ TEST_F(CallerTurnReplies, ARequestWithoutStreamingGetsOneJsonCompletion) {
 
     const HeardStream answer =
         turn(callerModel(),
-             {assistant(greeting),
+             {assistant(kGreeting),
               caller(QStringLiteral(
                   "Hi, I'd like to book a table for four on Friday at 7pm. My name is Sam Taylor.")),
               assistant(

@@ -5,7 +5,6 @@ namespace {
 
 using CallerTurnSaves = CallerTurnTest;
 
-const QString greeting = QStringLiteral("Hello, Mario's, how can I help?");
 const QString asksForTable =
     QStringLiteral("Hi, I'd like to book a table for four on Friday at 7pm. My name is Sam Taylor.");
 const QString proposesTable =
@@ -37,7 +36,7 @@ TEST_F(CallerTurnSaves, ACallerWhoAgreesToTheProposalHasTheBookingToolNamedAndSa
         modelSays({QStringLiteral("Lovely, that's "), QStringLiteral("booked for four at 7pm on Friday.")}));
 
     const HeardStream heard =
-        turn(callerModel(), {assistant(greeting), caller(asksForTable), assistant(proposesTable),
+        turn(callerModel(), {assistant(kGreeting), caller(asksForTable), assistant(proposesTable),
                              caller(QStringLiteral("Yes please."))});
     expectEventStream(heard, "caller");
     // Clock times are said the way they are spoken.
@@ -80,7 +79,7 @@ TEST_F(CallerTurnSaves, AnAgreedSaveTheModelDidNotMakeIsMadeAfterTheReply) {
     model.then(modelCalls(offered("add_bookings"), tableForFour(number)));
 
     const HeardStream heard =
-        turn(callerModel(), {assistant(greeting), caller(asksForTable), assistant(proposesTable),
+        turn(callerModel(), {assistant(kGreeting), caller(asksForTable), assistant(proposesTable),
                              caller(QStringLiteral("Yes please."))});
     expectEventStream(heard, "caller");
     EXPECT_EQ(heard.heard(),
@@ -110,7 +109,7 @@ TEST_F(CallerTurnSaves, AClaimedBookingThatNoToolMadeIsWithheldAndSavedByTheSafe
                        "are coming straight "
                        "from the theatre with my mother, who walks quite slowly these days.");
     ASSERT_GT(longYes.size(), 160);
-    const HeardStream heard = turn(callerModel(), {assistant(greeting), caller(asksForTable),
+    const HeardStream heard = turn(callerModel(), {assistant(kGreeting), caller(asksForTable),
                                                    assistant(proposesTable), caller(longYes)});
     expectEventStream(heard, "caller");
     // The claim is never spoken; the caller hears what the app really holds.
@@ -150,7 +149,7 @@ TEST_F(CallerTurnSaves, ClaimsOfTellingTheTeamAndCancellingRunTheCallersOwnTools
     const QString seen = QStringLiteral("I can see your booking under Sam Taylor for four on Friday at 7pm.");
     const std::vector<Case> cases{
         {"told the team",
-         {assistant(greeting),
+         {assistant(kGreeting),
           caller(QStringLiteral("I ordered a pizza an hour ago and it still hasn't come.")),
           assistant(QStringLiteral("I'm sorry to hear that. Would you like me to chase it?")),
           caller(QStringLiteral("Can you tell the kitchen to hurry up?"))},
@@ -162,7 +161,7 @@ TEST_F(CallerTurnSaves, ClaimsOfTellingTheTeamAndCancellingRunTheCallersOwnTools
          "Passed on what Ava said it passed to the team on a call",
          true},
         {"cancelled",
-         {assistant(greeting),
+         {assistant(kGreeting),
           caller(QStringLiteral("My name is Sam Taylor and I have a booking on Friday.")),
           assistant(seen + QStringLiteral(" Shall I cancel it?")),
           caller(QStringLiteral("Yes, cancel it, but I might book again later."))},
@@ -211,7 +210,7 @@ TEST_F(CallerTurnSaves, AChangeTheCallerAgreedToIsMadeWithTheirYesBeforeItIsSaid
 
     const HeardStream heard =
         turn(callerModel(),
-             {assistant(greeting), caller(QStringLiteral("Can I move my booking on Friday to 8pm?")),
+             {assistant(kGreeting), caller(QStringLiteral("Can I move my booking on Friday to 8pm?")),
               assistant(QStringLiteral("I can see your booking under Sam Taylor for four on Friday at "
                                        "7pm. Shall I move it to 8pm?")),
               caller(QStringLiteral("Yes, move it, but keep the same table please."))});

@@ -26,16 +26,6 @@ using namespace std::chrono_literals;
 using platform::testing::HttpPeer;
 using platform::testing::runTask;
 
-// A streamed reply of the OpenAI-compatible model.
-HttpPeer::Script says(const QString& text) {
-    auto delta = [](const Json& value, const Json& finish) {
-        return Json{
-            {"choices", Json::array({Json{{"index", 0}, {"delta", value}, {"finish_reason", finish}}})}};
-    };
-    return HttpPeer::events(
-        {delta(Json{{"content", text.toStdString()}}, Json()), delta(Json::object(), "stop")});
-}
-
 Json bodyJson(const CurlAnswer& answer) {
     return Json::parse(answer.body.toStdString(), nullptr, false);
 }
@@ -187,7 +177,7 @@ TEST_F(EngineCalls, ATestRingRingsTheConnectedDevicesAndSaysHowItEnded) {
 
 TEST_F(EngineCalls, PairedDevicesUseTheEnginesSwitchesAndItsAssistant) {
     HttpPeer model;
-    model.then(says(QStringLiteral("Two tables are free at eight.")));
+    model.then(modelSays({QStringLiteral("Two tables are free at eight.")}));
     answeredBy(model);
     auto engine = startEngine();
     const QString token =
@@ -264,7 +254,7 @@ TEST_F(EngineCalls, SpokenRepliesUseTheNaturalVoiceAndVoiceNotesNeedAHearingMode
 
 TEST_F(EngineCalls, TheVoiceAgentsTurnsRunThroughTheEnginesPipeline) {
     HttpPeer model;
-    model.otherwise(says(QStringLiteral("Two tables are free at eight.")));
+    model.otherwise(modelSays({QStringLiteral("Two tables are free at eight.")}));
     answeredBy(model);
     auto engine = startEngine();
     const QString room = QStringLiteral("pstn-in-1-_+447700900123_x");

@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kRoom = QStringLiteral("pstn-in-1-_+447700900123_AbC");
+const QString kCallRoom = QStringLiteral("pstn-in-1-_+447700900123_AbC");
 const QString kOtherRoom = QStringLiteral("pstn-in-1-_447700900777_Xyz");
 
 // A whole call as the voice agent makes it: the real host server with the call routes on a free port, the
@@ -92,7 +92,7 @@ protected:
 
 TEST_F(CallRoutesTest, AWholeCallFromSlotToStoredSummary) {
     db->setSetting(QStringLiteral("calls.max"), QStringLiteral("1"));
-    CurlAnswer answer = agent("/api/call-slot?room=" + inQuery(kRoom));
+    CurlAnswer answer = agent("/api/call-slot?room=" + inQuery(kCallRoom));
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body, R"({"ok":true,"busy":1,"max":1})");
     answer = agent("/api/call-slot?room=" + inQuery(kOtherRoom));
@@ -101,19 +101,19 @@ TEST_F(CallRoutesTest, AWholeCallFromSlotToStoredSummary) {
 
     // State and text arrive in a burst: one notice, 120 ms after the first change.
     const int noticesBefore = world->notices;
-    EXPECT_EQ(post("/api/call-state", Json{{"room", kRoom.toStdString()},
+    EXPECT_EQ(post("/api/call-state", Json{{"room", kCallRoom.toStdString()},
                                            {"agent", "listening"},
                                            {"caller", "speaking"},
                                            {"number", ""}}),
               (Json{{"ok", true}}));
     post("/api/call-text",
-         Json{{"who", "caller"}, {"room", kRoom.toStdString()}, {"text", "My card is 4111 1111"}});
+         Json{{"who", "caller"}, {"room", kCallRoom.toStdString()}, {"text", "My card is 4111 1111"}});
     post("/api/call-text", Json{{"who", "caller"},
-                                {"room", kRoom.toStdString()},
+                                {"room", kCallRoom.toStdString()},
                                 {"text", "My card is 4111 1111 1111 1111"},
                                 {"final", true}});
     answer =
-        agent("/api/call-text", R"({"who":"ai","room":")" + kRoom.toUtf8() +
+        agent("/api/call-text", R"({"who":"ai","room":")" + kCallRoom.toUtf8() +
                                     R"(","text":"One moment, I'll get someone. [connect:4]","final":true})");
     EXPECT_EQ(answer.body, R"({"ok":true})");
     EXPECT_EQ(world->notices, noticesBefore);
@@ -124,21 +124,21 @@ TEST_F(CallRoutesTest, AWholeCallFromSlotToStoredSummary) {
     world->timers.fireDue();
     EXPECT_EQ(world->notices, noticesBefore + 1);
 
-    const QList<LiveLine>& lines = world->live->liveText().at(kRoom);
+    const QList<LiveLine>& lines = world->live->liveText().at(kCallRoom);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].text, "My card is [card number removed]");
     EXPECT_TRUE(lines[0].done);
     EXPECT_EQ(lines[1].who, "note");
     EXPECT_EQ(lines[1].text, "♪ on hold — connecting a person");
     EXPECT_EQ(lines[2].text, "One moment, I'll get someone. ");
-    const LiveCallState state = world->live->liveCalls().at(kRoom);
+    const LiveCallState state = world->live->liveCalls().at(kCallRoom);
     EXPECT_EQ(state.number, "+447700900123");
     EXPECT_EQ(state.agent, "listening");
 
     // The end: the row is there when the answer comes, the summary follows.
     world->model.then(world->model.hold());
     const Json report{
-        {"room", kRoom.toStdString()},
+        {"room", kCallRoom.toStdString()},
         {"transcript", Json::array({Json{{"role", "assistant"}, {"text", "Hello, Luigi's."}},
                                     Json{{"role", "user"}, {"text", "My card is 4111 1111 1111 1111"}}})},
         {"answered", true},
@@ -158,7 +158,7 @@ TEST_F(CallRoutesTest, AWholeCallFromSlotToStoredSummary) {
     EXPECT_EQ(
         row->text("transcript"),
         R"([{"who":"ai","text":"Hello, Luigi's."},{"who":"them","text":"My card is [card number removed]"}])");
-    EXPECT_FALSE(world->live->liveCalls().count(kRoom));
+    EXPECT_FALSE(world->live->liveCalls().count(kCallRoom));
     EXPECT_EQ(agent("/api/call-slot?room=" + inQuery(kOtherRoom)).body, R"({"ok":true,"busy":1,"max":1})")
         << "the ended call's slot is free at once";
 
@@ -188,36 +188,36 @@ TEST_F(CallRoutesTest, AnOutboundCallSettlesItsTask) {
 
 TEST_F(CallRoutesTest, SlotsFreeThemselvesButNotForATakenOverCall) {
     db->setSetting(QStringLiteral("calls.max"), QStringLiteral("1"));
-    ASSERT_EQ(agent("/api/call-slot?room=" + inQuery(kRoom)).body, R"({"ok":true,"busy":1,"max":1})");
-    world->live->liveTakeover(kRoom, QStringLiteral("Sam"));
+    ASSERT_EQ(agent("/api/call-slot?room=" + inQuery(kCallRoom)).body, R"({"ok":true,"busy":1,"max":1})");
+    world->live->liveTakeover(kCallRoom, QStringLiteral("Sam"));
     clock.advance(10min);
-    EXPECT_EQ(agent("/api/call-slot-release?room=" + inQuery(kRoom)).body,
+    EXPECT_EQ(agent("/api/call-slot-release?room=" + inQuery(kCallRoom)).body,
               R"({"ok":true,"released":false,"busy":1})");
     EXPECT_EQ(agent("/api/call-slot?room=" + inQuery(kOtherRoom)).body, R"({"ok":false,"busy":1,"max":1})");
 
     // The end report with the owner's name leaves the owner's call alone.
-    const Json report{{"room", kRoom.toStdString()}, {"taken_over_by", "Sam"}};
+    const Json report{{"room", kCallRoom.toStdString()}, {"taken_over_by", "Sam"}};
     EXPECT_EQ(agent("/api/call-ended", QByteArray::fromStdString(report.dump())).body, R"({"ok":true})");
-    EXPECT_TRUE(world->callSlots.holds(kRoom));
+    EXPECT_TRUE(world->callSlots.holds(kCallRoom));
     EXPECT_EQ(world->lastCall()->text("transcript"), R"([{"who":"note","text":"Taken over by Sam"}])");
 
     // Handed back and quiet for over two minutes: a new call takes the slot.
-    world->live->liveHandedBack(kRoom);
+    world->live->liveHandedBack(kCallRoom);
     clock.advance(121s);
     EXPECT_EQ(agent("/api/call-slot?room=" + inQuery(kOtherRoom)).body, R"({"ok":true,"busy":1,"max":1})");
     // Three hours later even a live slot is dropped at the next take.
     world->live->setCallState(kOtherRoom);
     clock.advance(3h + 1s);
-    EXPECT_EQ(agent("/api/call-slot?room=" + inQuery(kRoom)).body, R"({"ok":true,"busy":1,"max":1})");
-    EXPECT_EQ(agent("/api/call-slot-release?room=" + inQuery(kRoom)).body,
+    EXPECT_EQ(agent("/api/call-slot?room=" + inQuery(kCallRoom)).body, R"({"ok":true,"busy":1,"max":1})");
+    EXPECT_EQ(agent("/api/call-slot-release?room=" + inQuery(kCallRoom)).body,
               R"({"ok":true,"released":true,"busy":0})");
 }
 
 TEST_F(CallRoutesTest, AFailedStoreIsAnsweredAsAFailure) {
-    ASSERT_EQ(agent("/api/call-slot?room=" + inQuery(kRoom)).status, 200);
+    ASSERT_EQ(agent("/api/call-slot?room=" + inQuery(kCallRoom)).status, 200);
     db->execute(QStringLiteral(
         "CREATE TRIGGER no_calls BEFORE INSERT ON calls BEGIN SELECT RAISE(FAIL, 'disk full'); END"));
-    const CurlAnswer answer = agent("/api/call-ended", R"({"room":")" + kRoom.toUtf8() + R"("})");
+    const CurlAnswer answer = agent("/api/call-ended", R"({"room":")" + kCallRoom.toUtf8() + R"("})");
     EXPECT_EQ(answer.status, 500);
     EXPECT_EQ(answer.body, R"({"error":"Something went wrong on the computer. Try again."})");
     EXPECT_EQ(world->callSlots.length(), 0) << "the call is freed even so";

@@ -2,6 +2,7 @@
 #include "harlune_engine/call_slots/call_slots.h"
 #include "harlune_engine/engine/chat_stream.h"
 #include "harlune_engine/engine/live_calls.h"
+#include "harlune_engine/engine/tests/utf16_text.h"
 #include "harlune_engine/engine/turn_context.h"
 #include "harlune_engine/local_api/chat_route.h"
 #include "harlune_engine/local_api/tests/voice_api_fixture.h"
@@ -20,10 +21,6 @@ namespace harlune::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-QString s(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
 
 const QByteArray kHead = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nCache-Control: "
                          "no-cache\r\nConnection: close\r\n\r\n";

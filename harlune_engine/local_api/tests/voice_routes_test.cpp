@@ -1,5 +1,6 @@
 #include "harlune_engine/caller/call_memory.h"
 #include "harlune_engine/engine/agents.h"
+#include "harlune_engine/engine/tests/utf16_text.h"
 #include "harlune_engine/local_api/chat_route.h"
 #include "harlune_engine/local_api/tests/voice_api_fixture.h"
 #include "harlune_engine/local_api/voice_routes.h"
@@ -13,10 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::testing::runTask;
-
-QString s(const char16_t* text) {
-    return QString::fromUtf16(text);
-}
 
 const QString kLine3Room = QStringLiteral("pstn-in-3-_+447700900123_AbC");
 const QString kLine1Room = QStringLiteral("pstn-in-1-_447700900555_Xyz");

@@ -1,6 +1,7 @@
 #include "harlune_model/apps/agent_access.h"
 #include "harlune_model/apps/built_app.h"
 #include "harlune_model/apps/spec_queries.h"
+#include "harlune_model/apps/tests/utc_ms.h"
 #include "harlune_model/apps/uk_time.h"
 #include "platform/json/record_error.h"
 
@@ -11,11 +12,7 @@
 
 using namespace harlune;
 
-namespace {
-std::int64_t utc(int year, int month, int day, int hour, int minute) {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch();
-}
-} // namespace
+using harlune::testing::utc;
 
 TEST(BuiltApp, RunStateAndSpec) {
     struct Case {

@@ -2,6 +2,7 @@
 #include "harlune_model/apps/block.h"
 #include "harlune_model/apps/site_kind.h"
 #include "harlune_model/apps/spec_queries.h"
+#include "harlune_model/apps/tests/utc_ms.h"
 #include "harlune_model/apps/uk_time.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace harlune;
+using harlune::testing::utc;
 
 namespace {
 
@@ -26,10 +28,6 @@ TableSpec tableOf(const char* json) {
 // A table with these fields, as JSON.
 TableSpec withFields(const char* fields) {
     return tableOf(("{\"id\":\"things\",\"fields\":" + std::string(fields) + "}").c_str());
-}
-
-std::int64_t utc(int year, int month, int day, int hour, int minute) {
-    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC).toMSecsSinceEpoch();
 }
 
 std::string idOf(const FieldSpec* field) {

@@ -40,7 +40,7 @@ void captureLog(QtMsgType, const QMessageLogContext& context, const QString& mes
         capturedLog->append(message);
 }
 
-struct Case {
+struct GuardedCase {
     const char* name;
     Outcome outcome;
     Handler handler;
@@ -50,7 +50,7 @@ struct Case {
 };
 
 TEST(StartGuarded, EveryFailureReachesOnErrorOrTheLog) {
-    const Case cases[] = {
+    const GuardedCase cases[] = {
         {"user error", Outcome::UserError, Handler::Message, false,
          QStringLiteral("The booking was not saved."), nullptr},
         {"std exception", Outcome::StdException, Handler::Message, false, QStringLiteral("disk full"),
@@ -66,7 +66,7 @@ TEST(StartGuarded, EveryFailureReachesOnErrorOrTheLog) {
         {"success", Outcome::Succeeds, Handler::Message, false, std::nullopt, nullptr},
         {"success after the owner went", Outcome::Succeeds, Handler::Message, true, std::nullopt, nullptr},
     };
-    for (const Case& test : cases) {
+    for (const GuardedCase& test : cases) {
         SCOPED_TRACE(test.name);
         QStringList log;
         capturedLog = &log;

@@ -1,17 +1,12 @@
 #include "tools/standins/cloud/account_json.h"
 
+#include "tools/standins/cloud/json_values.h"
+
 #include <QDateTime>
 
 namespace cloud_standin {
 
 namespace {
-
-Json textList(const QStringList& texts) {
-    Json list = Json::array();
-    for (const QString& text : texts)
-        list.push_back(platform::toStdString(text));
-    return list;
-}
 
 // Every protected area; two-step accounts confirm again before acting in any of them.
 const QStringList& protectedAreas() {

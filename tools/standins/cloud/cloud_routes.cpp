@@ -30,10 +30,6 @@ Response answerNow(const CloudRoutes::Answer& answer, const Request& request) {
                          QStringLiteral("Something went wrong on our side. Please try again."));
 }
 
-QCoro::Task<Response> ready(Response response) {
-    co_return response;
-}
-
 Response bodyRefusal(platform::http::BodyReadError::Reason reason) {
     using Reason = platform::http::BodyReadError::Reason;
     switch (reason) {
@@ -79,6 +75,10 @@ CloudRoutes::Answer methodNotAllowed(QByteArray allow) {
 
 } // namespace
 
+QCoro::Task<Response> readyAnswer(Response response) {
+    co_return response;
+}
+
 CloudRoutes::CloudRoutes(platform::http::Router& router, StandinGate& gate)
     : _router(router)
     , _gate(gate) {}
@@ -113,7 +113,7 @@ void CloudRoutes::addHandler(const QByteArray& method, const QString& pattern, H
 
 void CloudRoutes::addGuarded(const QByteArray& method, const QString& pattern, Answer answer) {
     auto shared = std::make_shared<const Answer>(std::move(answer));
-    Handler inner = [shared](Request request) { return ready(answerNow(*shared, request)); };
+    Handler inner = [shared](Request request) { return readyAnswer(answerNow(*shared, request)); };
     addHandler(method, pattern, std::move(inner), {});
 }
 

@@ -14,6 +14,9 @@ namespace cloud_standin {
 
 class StandinGate;
 
+// An answer made at once, for a router handler, which is awaited.
+QCoro::Task<platform::http::Response> readyAnswer(platform::http::Response response);
+
 // How the stand-in adds its REST routes: each one reads its whole body first (at most kMaxBodyBytes; more
 // is refused 413 in the cloud's form), then passes the gate, then runs. A route answers synchronously;
 // a CloudError it throws becomes the cloud's error answer and any other failure a plain 500 in the same

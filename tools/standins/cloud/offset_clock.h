@@ -6,6 +6,9 @@
 
 namespace cloud_standin {
 
+// A day of the clock, for the times the routes set relative to now.
+constexpr qint64 kDayMs = 24LL * 3600 * 1000;
+
 // The system clock moved forward by an offset that the control prefix can grow, so tests can let tokens
 // expire without waiting. It never goes backwards.
 class OffsetClock final : public platform::Clock {

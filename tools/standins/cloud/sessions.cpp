@@ -8,6 +8,9 @@ namespace cloud_standin {
 
 namespace {
 
+// How long after its sign-in started a fresh sign-in still proves the person.
+constexpr qint64 kFreshSignInMs = 10 * 60'000;
+
 SessionTokens issuePair(CloudState& state, const QString& accountId, const QString& family,
                         std::optional<qint64> rotatedFrom) {
     const Lifetimes& lifetimes = state.lifetimes();
@@ -151,6 +154,19 @@ void requireStepUp(CloudState& state, const AccountRecord& account, const QStrin
     extra["phone"] = account.phone ? Json(platform::toStdString(maskedPhone(*account.phone))) : Json();
     throw CloudError(403, QStringLiteral("stepup_required"), QStringLiteral("Confirm it’s you to go on."),
                      std::move(extra));
+}
+
+void requireFreshSignIn(CloudState& state, const Caller& caller, const QString& freshToken) {
+    const CloudError refused(403, QStringLiteral("invalid_fresh_token"),
+                             QStringLiteral("That sign-in can't confirm this. Please sign in again."));
+    const std::optional<TokenRecord> token = state.tokens().find(TokenKind::access, freshToken);
+    if (!token || token->revoked || token->expiredAt(state.nowMs()) || token->account != caller.account.id ||
+        token->family.isEmpty() || token->family == caller.token.family)
+        throw refused;
+    const std::optional<QVariantList> started =
+        state.file().row("SELECT min(created_ms) FROM tokens WHERE family = ?", {token->family});
+    if (!started || started->at(0).isNull() || state.nowMs() - started->at(0).toLongLong() > kFreshSignInMs)
+        throw refused;
 }
 
 } // namespace cloud_standin

@@ -70,5 +70,9 @@ void requireRole(const Member& member, std::initializer_list<const char*> roles)
 // {"error": {"code": "stepup_required", "message", "area", "methods", "phone"}} (the phone masked, null
 // without one) until it is elevated (the control route "/_standin/step-up").
 void requireStepUp(CloudState& state, const AccountRecord& account, const QString& area);
+// A fresh token proves the person only when it is a live access token of the caller's account from a
+// sign-in that started a few minutes ago: the app's own long-running sign-in does not count. Throws
+// CloudError 403 "invalid_fresh_token" otherwise.
+void requireFreshSignIn(CloudState& state, const Caller& caller, const QString& freshToken);
 
 } // namespace cloud_standin

@@ -26,6 +26,11 @@ struct DeviceFields {
 // The most trusted-device tokens one request may present.
 constexpr int kMaxDeviceTokens = 10;
 
+// An account's e-mail address and password lengths, the same wherever one is set.
+constexpr qint64 kLongestAddress = 254;
+constexpr qint64 kShortestPassword = 8;
+constexpr qint64 kLongestPassword = 1024;
+
 // Reads "totp", "deviceToken", "deviceTokens", "trustDevice", "deviceName", "platform" and "side"; a member
 // of the wrong type is refused with 400.
 // `from` is the caller's address.

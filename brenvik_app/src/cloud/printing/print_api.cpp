@@ -193,7 +193,7 @@ PrintCall printFinishCall(qint64 job, const QString& device, bool ok, const std:
     return call;
 }
 
-PrintApi::Factory PrintApi::make = [](AppModel*) -> std::shared_ptr<PrintApi> {
+PrintApi::Factory PrintApi::make = [](harlune::ui::AppModel*) -> std::shared_ptr<PrintApi> {
     return std::make_shared<UnlinkedPrintApi>();
 };
 

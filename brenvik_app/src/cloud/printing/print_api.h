@@ -15,9 +15,11 @@
 #include <optional>
 #include <vector>
 
-namespace brenvik {
-
+namespace harlune::ui {
 class AppModel;
+}
+
+namespace brenvik {
 
 // The print calls cannot reach the business's engine (no engine link); nothing was sent.
 class PrintLinkError : public platform::UserError {
@@ -138,7 +140,7 @@ public:
 
     // Makes the PrintApi for a business's engine model. Replaceable: the cloud app state sets the one
     // for its remote link; until then every call fails with PrintLinkError.
-    using Factory = std::function<std::shared_ptr<PrintApi>(AppModel* model)>;
+    using Factory = std::function<std::shared_ptr<PrintApi>(harlune::ui::AppModel* model)>;
     static Factory make;
 };
 

@@ -48,7 +48,7 @@ bool persian(const QString& locale) {
 }
 
 // The day, the month's name and the year: Solar Hijri in Persian.
-QString longDate(const QDateTime& date, const QString& locale) {
+QString paymentLongDate(const QDateTime& date, const QString& locale) {
     return LocalDateFormat::forPattern(QStringLiteral("d MMMM y"),
                                        persian(locale) ? locale : QStringLiteral("en"))
         ->format(date);
@@ -59,7 +59,7 @@ QString payText(const PaymentProblem& problem, bool owner, const QString& locale
     const bool fa = persian(locale);
     QString archived;
     if (problem.archivedAt) {
-        const QString date = longDate(*problem.archivedAt, locale);
+        const QString date = paymentLongDate(*problem.archivedAt, locale);
         archived = fa ? QStringLiteral("حساب شما در ") + date +
                             QStringLiteral(" بهخاطر صورتحسابهای پرداختنشده بایگانی شد.")
                       : QStringLiteral("Your account was archived on ") + date +

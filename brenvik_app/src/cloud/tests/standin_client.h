@@ -40,6 +40,9 @@ inline const QString twoStepId = QStringLiteral("acct_twostep");
 inline const QString twoStepEmail = QStringLiteral("tara.twostep@example.test");
 // The fixed authenticator code of the two-step account.
 inline const QString twoStepCode = QStringLiteral("246810");
+// The two-step account that guards its settings with a fresh code, and its authenticator code.
+inline const QString guardedId = QStringLiteral("acct_guarded");
+inline const QString guardedCode = QStringLiteral("135790");
 // Every password of the fixture: none may ever show up in what the client logs.
 inline const QStringList fixturePasswords = {
     QStringLiteral("owner-test-password"), QStringLiteral("admin-test-password"),

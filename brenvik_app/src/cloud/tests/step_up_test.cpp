@@ -16,14 +16,14 @@
 
 using namespace brenvik;
 using namespace brenvik::session_testing;
+using brenvik::standin_client::guardedCode;
+using brenvik::standin_client::guardedId;
 using namespace std::chrono_literals;
 using platform::testing::CloudStandin;
 using platform::testing::runTask;
 
 namespace {
 
-const QString guardedId = QStringLiteral("acct_guarded");
-const QString guardedCode = QStringLiteral("135790");
 const QString guardedBusiness = QStringLiteral("biz_guarded");
 
 // The root view's step-up dialog as a test drives it: it counts what it was shown, may stay open until

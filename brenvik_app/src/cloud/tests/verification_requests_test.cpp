@@ -17,9 +17,7 @@ using platform::testing::runTask;
 
 namespace {
 
-// The two-step account of the fixture and its authenticator code; the owner's phone number.
-const QString guardedId = QStringLiteral("acct_guarded");
-const QString guardedCode = QStringLiteral("135790");
+// The owner's phone number.
 const QString ownerPhone = QStringLiteral("+447700900101");
 // Seeded by the tests that recover a password by text message.
 const QString recoveryEmail = QStringLiteral("rita.recovery@example.test");

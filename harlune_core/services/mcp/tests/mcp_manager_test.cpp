@@ -28,14 +28,10 @@ using harlune::McpManager;
 using harlune::McpServer;
 using harlune::McpStatus;
 using harlune::McpToolResult;
+using harlune::testing::shellQuoted;
 using platform::testing::runTask;
 
 namespace {
-
-QString shellQuoted(const QString& text) {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1String("'"), QLatin1String("'\\''")) +
-           QLatin1Char('\'');
-}
 
 QString nodeCommand(const QString& entry, const QStringList& arguments = {}) {
     QStringList words{shellQuoted(harlune::testing::nodeProgram()), shellQuoted(entry)};

@@ -31,6 +31,12 @@ inline QString mcpFixture(const QString& relative) {
     return mcpFixtures() + QLatin1Char('/') + relative;
 }
 
+// One word for sh -c: in single quotes, a quote inside closed, escaped and reopened.
+inline QString shellQuoted(const QString& text) {
+    return QLatin1Char('\'') + QString(text).replace(QLatin1String("'"), QLatin1String("'\\''")) +
+           QLatin1Char('\'');
+}
+
 // Where a peer's entry file is; fails the test, naming the install step, when the peers are missing.
 inline QString npmEntry(const QString& relative) {
     const QString path = mcpFixture(QStringLiteral("node_modules/") + relative);

@@ -18,12 +18,9 @@ using harlune::McpTool;
 using harlune::StdioTransport;
 using platform::testing::runTask;
 namespace mcptest = harlune::testing;
+using mcptest::shellQuoted;
 
 namespace {
-
-QString shellQuoted(const QString& path) {
-    return QLatin1Char('\'') + path + QLatin1Char('\'');
-}
 
 QString stdioFaultCommand(const QString& fault) {
     return QStringLiteral("exec %1 %2 %3")

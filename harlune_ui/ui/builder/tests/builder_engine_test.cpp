@@ -23,7 +23,7 @@ namespace {
 using platform::testing::runTask;
 using testing::EngineTestModel;
 
-constexpr std::chrono::seconds kEngine{60};
+using testing::kEngineUp;
 
 // The page and the detail over a real engine, apps manager and app server in a temporary folder.
 class BuilderEngine : public ::testing::Test {
@@ -34,13 +34,13 @@ protected:
 
     void SetUp() override {
         model = std::make_unique<EngineTestModel>();
-        ASSERT_NO_THROW(runTask(model->open(), kEngine));
+        ASSERT_NO_THROW(runTask(model->open(), kEngineUp));
         page.setModel(model.get());
     }
     void TearDown() override {
         page.setModel(nullptr);
         if (model)
-            runTask(model->close(), kEngine);
+            runTask(model->close(), kEngineUp);
     }
     AppsApi& apps() { return model->apps(); }
 
@@ -54,7 +54,7 @@ protected:
             co_return;
         };
         page.setPages(pages);
-        runTask(page.templateFlow(templateId, nullptr), kEngine);
+        runTask(page.templateFlow(templateId, nullptr), kEngineUp);
         EXPECT_TRUE(page.creating().isEmpty());
         return page.openId().value_or(0);
     }
@@ -104,13 +104,13 @@ TEST_F(BuilderEngine, ATemplateBecomesARunningAppWithItsStyleMenuAndPhotos) {
     // The pizza template has a menu: no details page after it.
     EXPECT_TRUE(detailsOpened.isEmpty());
 
-    const std::optional<BuiltApp> app = runTask(apps().app(id), kEngine);
+    const std::optional<BuiltApp> app = runTask(apps().app(id), kEngineUp);
     ASSERT_TRUE(app);
     EXPECT_EQ(app->name(), "Pizzeria Bella");
     const AppSpec spec = app->spec();
     EXPECT_EQ(spec.style(), answers.style);
     EXPECT_EQ(spec.theme, "#2563EB");
-    const CurrentDetails details = runTask(apps().currentDetails(id), kEngine);
+    const CurrentDetails details = runTask(apps().currentDetails(id), kEngineUp);
     EXPECT_EQ(details.listCount, 2);
     EXPECT_EQ(apps().status(id), AppRun::running);
     EXPECT_EQ(httpStatus(apps().siteUrl(*app)), 200);
@@ -159,9 +159,9 @@ TEST_F(BuilderEngine, DetailActionsChangeTheEngineAndTheDetailReReads) {
     settle([&] { detail.runAction(QStringLiteral("start")); });
     EXPECT_EQ(apps().status(id), AppRun::running);
 
-    const std::string pinBefore = runTask(apps().app(id), kEngine)->pin();
+    const std::string pinBefore = runTask(apps().app(id), kEngineUp)->pin();
     settle([&] { detail.newPin(); });
-    EXPECT_NE(runTask(apps().app(id), kEngine)->pin(), pinBefore);
+    EXPECT_NE(runTask(apps().app(id), kEngineUp)->pin(), pinBefore);
     EXPECT_EQ(model->toasts().last(),
               QStringLiteral("New manager PIN made. Sign in again on the manager page."));
 
@@ -174,7 +174,7 @@ TEST_F(BuilderEngine, DetailActionsChangeTheEngineAndTheDetailReReads) {
     settle([&] { detail.setAccess(table, wanted); });
     EXPECT_EQ(detail.tables()[0].toMap()["access"].toString(), wanted);
 
-    const std::string styleBefore = runTask(apps().app(id), kEngine)->spec().style();
+    const std::string styleBefore = runTask(apps().app(id), kEngineUp)->spec().style();
     const QString newStyle = QString::fromStdString(otherStyle(styleBefore));
     settle([&] { detail.setStyle(newStyle); });
     EXPECT_EQ(detail.styleId(), newStyle);
@@ -185,10 +185,10 @@ TEST_F(BuilderEngine, DetailActionsChangeTheEngineAndTheDetailReReads) {
     EXPECT_TRUE(detail.duzOn());
 
     if (detail.canUndo()) {
-        const bool undone = runTask(apps().undo(id), kEngine);
+        const bool undone = runTask(apps().undo(id), kEngineUp);
         EXPECT_TRUE(undone);
     }
-    runTask(apps().deleteApp(id), kEngine);
+    runTask(apps().deleteApp(id), kEngineUp);
     model->notifyListeners();
     ASSERT_TRUE(QTest::qWaitFor([&] { return detail.deleted(); }, 10000));
 }

@@ -24,8 +24,6 @@ using platform::http::Response;
 constexpr qsizetype kLongestName = 200;
 constexpr qsizetype kShortestNewPassword = 10;
 constexpr qsizetype kLongestNewPassword = 1024;
-// How long after its sign-in started a fresh sign-in still proves the person.
-constexpr qint64 kFreshSignInMs = 10 * 60'000;
 
 struct AccountDesk {
     CloudState& state;
@@ -105,21 +103,6 @@ Json storedChange(CloudState& state, const QString& accountId) {
 Response emailChangeAnswer(AccountDesk& desk, const Request& request) {
     const Caller caller = requireBearer(desk.state, request);
     return Response::json(Json{{"change", storedChange(desk.state, caller.account.id)}});
-}
-
-// A fresh token proves the person only when it is a live access token of this account from a sign-in that
-// started a few minutes ago: the app's own long-running sign-in does not count.
-void requireFreshSignIn(CloudState& state, const Caller& caller, const QString& value) {
-    const CloudError refused(403, QStringLiteral("invalid_fresh_token"),
-                             QStringLiteral("That sign-in can't confirm this. Please sign in again."));
-    const std::optional<TokenRecord> token = state.tokens().find(TokenKind::access, value);
-    if (!token || token->revoked || token->expiredAt(state.nowMs()) || token->account != caller.account.id ||
-        token->family.isEmpty() || token->family == caller.token.family)
-        throw refused;
-    const std::optional<QVariantList> started =
-        state.file().row("SELECT min(created_ms) FROM tokens WHERE family = ?", {token->family});
-    if (!started || started->at(0).isNull() || state.nowMs() - started->at(0).toLongLong() > kFreshSignInMs)
-        throw refused;
 }
 
 Response startEmailChange(AccountDesk& desk, const Request& request) {

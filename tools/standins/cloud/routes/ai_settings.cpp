@@ -42,7 +42,7 @@ Json defaultProviders() {
                         Json{{"code", "gemini"}, {"name", "Google Gemini"}}});
 }
 
-AiSettings settingsOf(CloudState& state, const QString& business) {
+AiSettings aiSettingsOf(CloudState& state, const QString& business) {
     AiSettings settings;
     settings.providers = defaultProviders();
     const std::optional<QVariantList> row =
@@ -132,7 +132,7 @@ Json usageJson(CloudState& state, const AiSettings& settings) {
 
 Response aiChoice(CloudState& state, const Request& request) {
     const Member member = requireMember(state, request);
-    return Response::json(choiceJson(settingsOf(state, member.business().id)));
+    return Response::json(choiceJson(aiSettingsOf(state, member.business().id)));
 }
 
 Response chooseAi(CloudState& state, const Request& request) {
@@ -143,7 +143,7 @@ Response chooseAi(CloudState& state, const Request& request) {
     requireStepUp(state, member.caller.account, QStringLiteral("ai"));
     const Json body = bodyObject(request);
     const QString provider = requiredText(body, "provider");
-    AiSettings settings = settingsOf(state, member.business().id);
+    AiSettings settings = aiSettingsOf(state, member.business().id);
     if (!offeredCodes(settings.providers).contains(provider))
         throw CloudError(400, QStringLiteral("unknown_provider"),
                          QStringLiteral("There is no such AI provider."), Json{{"field", "provider"}});
@@ -159,7 +159,7 @@ Response aiUsage(CloudState& state, const Request& request) {
     if (!holdsBilling(member))
         throw CloudError(403, QStringLiteral("forbidden"),
                          QStringLiteral("You need the billing permission to see the AI usage."));
-    return Response::json(usageJson(state, settingsOf(state, member.business().id)));
+    return Response::json(usageJson(state, aiSettingsOf(state, member.business().id)));
 }
 
 } // namespace

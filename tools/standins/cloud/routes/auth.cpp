@@ -33,9 +33,6 @@ Response authOkAnswer() {
 // Wrong passwords an account may take per minute before further tries are refused.
 constexpr int kWrongPasswordsPerMinute = 5;
 constexpr qint64 kWrongPasswordWindowMs = 60'000;
-constexpr qint64 kLongestAddress = 254;
-constexpr qint64 kShortestPassword = 8;
-constexpr qint64 kLongestPassword = 1024;
 constexpr qint64 kLongestCompany = 200;
 // What a new account's e-mail confirmation code is (a plain test value like the fixture's).
 const QString kNewAccountEmailCode = QStringLiteral("112233");
@@ -127,7 +124,7 @@ bool undeliverableDomain(const QString& domain) {
     return domain.endsWith(QStringLiteral(".invalid")) || domain.endsWith(QStringLiteral(".localhost"));
 }
 
-CloudError wrongPassword() {
+CloudError wrongCredentials() {
     return CloudError(401, QStringLiteral("invalid_credentials"),
                       QStringLiteral("That email and password don't match."));
 }
@@ -162,14 +159,14 @@ Response authLogin(CloudState& state, WrongPasswords& wrong, const Request& requ
     const std::optional<AccountRecord> account =
         plausibleAddress(email) ? state.account(email) : std::optional<AccountRecord>();
     if (!account || !account->hasPassword)
-        throw wrongPassword();
+        throw wrongCredentials();
     const qint64 now = state.nowMs();
     if (wrong.limited(account->id, now))
         throw CloudError(429, QStringLiteral("rate_limited"),
                          QStringLiteral("Too many tries. Please wait a minute, then try again."));
     if (!state.passwordMatches(account->id, password)) {
         wrong.note(account->id, secretHash(password), now);
-        throw wrongPassword();
+        throw wrongCredentials();
     }
     wrong.forget(account->id);
     // From here on a password sign-in is a one-time sign-in: the account's state, its authenticator code

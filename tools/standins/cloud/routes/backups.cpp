@@ -9,6 +9,7 @@
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/control/standin_gate.h"
+#include "tools/standins/cloud/json_values.h"
 #include "tools/standins/cloud/request_body.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/secrets.h"
@@ -18,7 +19,6 @@
 #include "platform/http/response.h"
 #include "platform/http/router.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QUrl>
 
@@ -33,20 +33,11 @@ using platform::http::Request;
 using platform::http::Response;
 
 constexpr const char* kFilePage = "/backup-files";
-constexpr qint64 kDayMs = 24 * 3600 * 1000;
 constexpr qint64 kFileLinkMs = 15 * 60 * 1000;
-
-std::string isoTime(qint64 ms) {
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
-}
-
-Json isoOrNull(const QVariant& ms) {
-    return ms.isNull() ? Json() : Json(isoTime(ms.toLongLong()));
-}
 
 // What a business's backups offer, as the control route last set it; made on first use: nightly backups on
 // through the add-on, renewing in 30 days, kept 14 days, "Back up now" once an hour.
-Json settingsOf(CloudState& state, const QString& business) {
+Json backupSettingsOf(CloudState& state, const QString& business) {
     if (const std::optional<QVariantList> row =
             state.file().row("SELECT data FROM backup_settings WHERE business = ?", {business})) {
         if (std::optional<Json> data = platform::parseJson(row->at(0).toString()); data && data->is_object())
@@ -113,7 +104,7 @@ QString newId(const char* prefix) {
 // A backup of the business's rows as they are now; "running" ones get their copy when they finish.
 QString takeBackup(CloudState& state, const QString& business, const QString& kind, bool running) {
     const QString id = newId("bk_");
-    const qint64 retention = settingsOf(state, business).value("retentionDays", 14);
+    const qint64 retention = backupSettingsOf(state, business).value("retentionDays", 14);
     const QVariant data = running ? QVariant() : QVariant(platform::dumpJsonQ(businessRows(state, business)));
     state.file().run("INSERT INTO backups (id, business, kind, state, created_ms, expires_ms, data) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -172,7 +163,7 @@ std::optional<qint64> nextBackupNowMs(CloudState& state, const QString& business
 }
 
 Json backupsAnswer(CloudState& state, const QString& business) {
-    const Json settings = settingsOf(state, business);
+    const Json settings = backupSettingsOf(state, business);
     Json backups = Json::array();
     const std::string sql = std::string(kBackupColumns) +
                             "WHERE business = ? AND expires_ms > ? ORDER BY created_ms DESC, rowid DESC";
@@ -210,7 +201,7 @@ Response listBackups(CloudState& state, const Request& request) {
 Response backUpNow(CloudState& state, const Request& request) {
     const Member member = backupsMember(state, request, {"owner", "admin"});
     const QString business = member.business().id;
-    const Json settings = settingsOf(state, business);
+    const Json settings = backupSettingsOf(state, business);
     if (!settings.value("available", true))
         throw CloudError(409, QStringLiteral("backups_unavailable"),
                          QStringLiteral("Backups for your business haven't started yet."));
@@ -249,7 +240,7 @@ Response restoreBackup(CloudState& state, const Request& request) {
         throw CloudError(409, QStringLiteral("restore_running"),
                          QStringLiteral("A restore is under way already."));
     const std::optional<Json> data = platform::parseJson(backup->at(7).toString());
-    const bool holding = settingsOf(state, business).value("restoring", false);
+    const bool holding = backupSettingsOf(state, business).value("restoring", false);
     const QString id = newId("rs_");
     state.file().transaction([&] {
         takeBackup(state, business, QStringLiteral("pre_restore"), false);
@@ -340,7 +331,7 @@ Response cancelAddon(CloudState& state, const Request& request) {
     if (what != u"backups")
         return cancelBillingItem(state, member.business(), body);
     const QString business = member.business().id;
-    Json settings = settingsOf(state, business);
+    Json settings = backupSettingsOf(state, business);
     Json& addon = settings["addon"];
     if (settings.value("via", Json()) != "addon" || !addon.is_object() || !addon.value("cancellable", false))
         throw CloudError(409, QStringLiteral("not_cancellable"),
@@ -378,7 +369,7 @@ QCoro::Task<Response> controlBackups(CloudState* state, Request request) {
     if (!business)
         co_return standinError(404, QStringLiteral("not_found"),
                                QStringLiteral("No business \"%1\".").arg(name));
-    Json settings = settingsOf(*state, business->id);
+    Json settings = backupSettingsOf(*state, business->id);
     for (const char* key : {"available", "entitled", "running", "restoring"}) {
         if (body->contains(key) && !(*body)[key].is_boolean())
             co_return standinError(400, QStringLiteral("bad_request"),

@@ -33,7 +33,7 @@ struct BusinessMemory {
 };
 
 // A site id is written in decimal digits; anything else names no site.
-qint64 siteOf(const Request& request) {
+qint64 requestedSite(const Request& request) {
     const QString text = request.param(QStringLiteral("site"));
     bool ok = false;
     const qint64 site = text.toLongLong(&ok);
@@ -44,13 +44,13 @@ qint64 siteOf(const Request& request) {
 
 Response siteLevelAnswer(CloudState& state, BusinessMemory& memory, const Request& request) {
     const Member member = requireMember(state, request);
-    const qint64 site = siteOf(request);
+    const qint64 site = requestedSite(request);
     return Response::json(Json{{"level", memory.levels.value({member.business().id, site}, 1)}});
 }
 
 Response setSiteLevelAnswer(CloudState& state, BusinessMemory& memory, const Request& request) {
     const Member member = requireMember(state, request);
-    const qint64 site = siteOf(request);
+    const qint64 site = requestedSite(request);
     requireRole(member, {"owner", "admin"});
     const Json body = bodyObject(request);
     const auto level = body.find("level");

@@ -6,6 +6,7 @@
 #include "tools/standins/cloud/cloud_error.h"
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
+#include "tools/standins/cloud/json_values.h"
 #include "tools/standins/cloud/request_body.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/sessions.h"
@@ -14,7 +15,6 @@
 #include "platform/http/request.h"
 #include "platform/http/response.h"
 
-#include <QDateTime>
 #include <QStringList>
 
 namespace cloud_standin {
@@ -31,10 +31,6 @@ const QStringList kBusinessAreas{QStringLiteral("orders"),  QStringLiteral("book
                                  QStringLiteral("sales"),   QStringLiteral("deliveries")};
 const QStringList kFoodAreas{QStringLiteral("orders"), QStringLiteral("bookings"), QStringLiteral("profile"),
                              QStringLiteral("preferences"), QStringLiteral("rewards")};
-
-std::string isoTime(qint64 ms) {
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
-}
 
 int rankOf(const QString& role) {
     if (role == u"owner" || role == u"admin")

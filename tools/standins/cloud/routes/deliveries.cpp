@@ -11,6 +11,7 @@
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/control/standin_gate.h"
+#include "tools/standins/cloud/json_values.h"
 #include "tools/standins/cloud/outbox.h"
 #include "tools/standins/cloud/request_body.h"
 #include "tools/standins/cloud/routes/delivery_drivers.h"
@@ -292,10 +293,6 @@ std::string polylineOf(const Leg& leg) {
     for (const Point& point : leg.points)
         points.emplace_back(point.lat, point.lng);
     return encodePolyline6(points);
-}
-
-Json textOrNull(const std::optional<QString>& text) {
-    return text ? Json(text->toStdString()) : Json();
 }
 
 Json onDutyJson(const LaidDriver& driver) {

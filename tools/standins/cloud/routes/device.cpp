@@ -347,12 +347,12 @@ std::optional<StoredPasskey> storedPasskey(CloudState& state, const QString& cre
     return StoredPasskey{row->at(0).toString(), row->at(1).toByteArray(), row->at(2).toLongLong()};
 }
 
-struct Desk {
+struct DeviceSignInDesk {
     CloudState& state;
     Challenges challenges;
 };
 
-Response registerOptions(Desk& desk, const Request& request) {
+Response registerOptions(DeviceSignInDesk& desk, const Request& request) {
     (void)bodyObject(request);
     const Caller caller = requireBearer(desk.state, request);
     const AccountRecord& account = caller.account;
@@ -377,7 +377,7 @@ Response registerOptions(Desk& desk, const Request& request) {
     return Response::json(answer);
 }
 
-Response registerPasskey(Desk& desk, const Request& request) {
+Response registerPasskey(DeviceSignInDesk& desk, const Request& request) {
     const Json body = bodyObject(request);
     const Caller caller = requireBearer(desk.state, request);
     const QByteArray clientDataBytes = base64UrlMember(body, "clientDataJSON");
@@ -401,7 +401,7 @@ Response registerPasskey(Desk& desk, const Request& request) {
     return Response::json(Json{{"ok", true}});
 }
 
-Response loginOptions(Desk& desk, const Request& request) {
+Response loginOptions(DeviceSignInDesk& desk, const Request& request) {
     (void)bodyObject(request);
     const QString challenge =
         desk.challenges.issue(Challenges::Purpose::signIn, QString(), desk.state.nowMs());
@@ -414,7 +414,7 @@ Response loginOptions(Desk& desk, const Request& request) {
     return Response::json(answer);
 }
 
-Response loginWithPasskey(Desk& desk, const Request& request) {
+Response loginWithPasskey(DeviceSignInDesk& desk, const Request& request) {
     const Json body = bodyObject(request);
     const QString credentialId = base64Url(base64UrlMember(body, "id"));
     const QByteArray clientDataBytes = base64UrlMember(body, "clientDataJSON");
@@ -448,7 +448,7 @@ Response loginWithPasskey(Desk& desk, const Request& request) {
     return Response::json(answer);
 }
 
-Response newDeviceCredential(Desk& desk, const Request& request) {
+Response newDeviceCredential(DeviceSignInDesk& desk, const Request& request) {
     (void)bodyObject(request);
     const Caller caller = requireBearer(desk.state, request);
     const DeviceCredential credential = issueDeviceCredential(desk.state, caller.account.id);
@@ -459,8 +459,8 @@ Response newDeviceCredential(Desk& desk, const Request& request) {
 } // namespace
 
 void addDeviceSignInRoutes(CloudRoutes& routes, CloudState& state) {
-    auto desk = std::make_shared<Desk>(Desk{state, {}});
-    const auto post = [&](const char* path, Response (*answer)(Desk&, const Request&)) {
+    auto desk = std::make_shared<DeviceSignInDesk>(DeviceSignInDesk{state, {}});
+    const auto post = [&](const char* path, Response (*answer)(DeviceSignInDesk&, const Request&)) {
         routes.add("POST", QLatin1String(path),
                    [desk, answer](const Request& request) { return answer(*desk, request); });
     };

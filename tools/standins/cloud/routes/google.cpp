@@ -310,9 +310,8 @@ QCoro::Task<Response> controlGoogle(CloudState* state, Request request) {
 } // namespace google_routes
 } // namespace
 
-using namespace google_routes;
-
 void addGoogleRoutes(CloudRoutes& routes, CloudState& state) {
+    using namespace google_routes;
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/google-profile", getProfile);
     addStateRoute(routes, state, "DELETE", "/api/t/{tenant}/google-profile", deleteProfile);
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/google-profile/analysis", getAnalysis);
@@ -326,6 +325,7 @@ void addGoogleRoutes(CloudRoutes& routes, CloudState& state) {
 }
 
 void addGoogleControlRoute(platform::http::Router& router, CloudState& state) {
+    using namespace google_routes;
     CloudState* s = &state;
     router.post(QStringLiteral("/_standin/google"),
                 [s](Request request) { return controlGoogle(s, std::move(request)); });

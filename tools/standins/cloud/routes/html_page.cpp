@@ -11,4 +11,8 @@ platform::http::Response htmlPage(int status, const QString& title, const QStrin
     return response;
 }
 
+platform::http::Response textPage(int status, const QString& title, const QString& text) {
+    return htmlPage(status, title, QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()));
+}
+
 } // namespace cloud_standin

@@ -110,17 +110,18 @@ QCoro::Task<Response> controlHubRoute(CloudState* state, Request request) {
 } // namespace hub_routes
 } // namespace
 
-using namespace hub_routes;
-
 Json hubCardReaders(const QString& business) {
+    using namespace hub_routes;
     return cardReadersOf(business);
 }
 
 void addHubRoutes(CloudRoutes& routes, CloudState& state) {
+    using namespace hub_routes;
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/card-readers", cardReaders);
 }
 
 void addHubControlRoute(platform::http::Router& router, CloudState& state) {
+    using namespace hub_routes;
     CloudState* s = &state;
     router.post(QStringLiteral("/_standin/hub"),
                 [s](Request request) { return controlHubRoute(s, std::move(request)); });

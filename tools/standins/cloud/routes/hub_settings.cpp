@@ -421,9 +421,8 @@ QCoro::Task<Response> controlSocialRoute(CloudState* state, Request request) {
 } // namespace hub_settings_routes
 } // namespace
 
-using namespace hub_settings_routes;
-
 void addHubSettingsRoutes(CloudRoutes& routes, CloudState& state) {
+    using namespace hub_settings_routes;
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/social/{app}/{network}", socialAccount);
     addStateRoute(routes, state, "PUT", "/api/t/{tenant}/social/{app}/{network}", saveSocialAccount);
     addStateRoute(routes, state, "DELETE", "/api/t/{tenant}/social/{app}/{network}", clearSocialAccount);
@@ -442,6 +441,7 @@ void addHubSettingsRoutes(CloudRoutes& routes, CloudState& state) {
 }
 
 void addHubSettingsControlRoute(platform::http::Router& router, CloudState& state) {
+    using namespace hub_settings_routes;
     CloudState* s = &state;
     router.post(QStringLiteral("/_standin/social"),
                 [s](Request request) { return controlSocialRoute(s, std::move(request)); });

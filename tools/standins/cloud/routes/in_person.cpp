@@ -24,6 +24,7 @@
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/control/standin_gate.h"
 #include "tools/standins/cloud/faults.h"
+#include "tools/standins/cloud/json_values.h"
 #include "tools/standins/cloud/request_body.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/rpc/rpc_host.h"
@@ -152,10 +153,6 @@ struct BusinessBills {
 QHash<QString, BusinessBills>& allBills() {
     static QHash<QString, BusinessBills> bills;
     return bills;
-}
-
-Json textOrNull(const std::optional<QString>& text) {
-    return text ? Json(platform::toStdString(*text)) : Json();
 }
 
 Json billJson(BillRecord& bill, const BusinessBills& business) {

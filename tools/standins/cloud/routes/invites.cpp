@@ -5,6 +5,7 @@
 #include "tools/standins/cloud/cloud_error.h"
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
+#include "tools/standins/cloud/json_values.h"
 #include "tools/standins/cloud/request_body.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/sessions.h"
@@ -21,10 +22,6 @@ std::optional<QString> inviterName(CloudState& state, const InviteRecord& invite
         return std::nullopt;
     const std::optional<AccountRecord> inviter = state.account(*invite.invitedBy);
     return inviter ? inviter->name : *invite.invitedBy;
-}
-
-Json textOrNull(const std::optional<QString>& text) {
-    return text ? Json(platform::toStdString(*text)) : Json();
 }
 
 Json myInviteJson(CloudState& state, const InviteRecord& invite) {

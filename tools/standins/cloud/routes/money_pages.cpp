@@ -22,10 +22,6 @@ namespace {
 using platform::http::Request;
 using platform::http::Response;
 
-Response textPage(int status, const QString& title, const QString& text) {
-    return htmlPage(status, title, QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()));
-}
-
 Response missingPage() {
     return textPage(404, QStringLiteral("Page not available"),
                     QStringLiteral("This payment page has expired, was already used or does not exist."));

@@ -6,6 +6,7 @@
 
 #include "tools/standins/cloud/cloud_error.h"
 #include "tools/standins/cloud/cloud_state.h"
+#include "tools/standins/cloud/json_values.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/secrets.h"
 
@@ -16,14 +17,9 @@ namespace cloud_standin::money {
 
 namespace {
 
-constexpr qint64 kDayMs = 24LL * 3600 * 1000;
 constexpr int kCheckoutIdLetters = 24;
 
 quint16 tlsPagePort = 0;
-
-std::string isoTime(qint64 ms) {
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
-}
 
 std::string dayOf(qint64 ms) {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).date().toString(Qt::ISODate).toStdString();

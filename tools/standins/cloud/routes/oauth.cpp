@@ -310,10 +310,6 @@ Response appleComplete(CloudState& state, OAuthScript& script, const Request& re
     return Response::json(Json{{"code", platform::toStdString(code.value)}});
 }
 
-QCoro::Task<Response> ready(Response response) {
-    co_return response;
-}
-
 } // namespace
 
 std::shared_ptr<OAuthScript> newOAuthScript() {
@@ -334,7 +330,7 @@ void addOAuthControlRoute(platform::http::Router& router, CloudState& state,
                           std::shared_ptr<OAuthScript> script) {
     CloudState* s = &state;
     router.post(QStringLiteral("/_standin/oauth"),
-                [s, script](Request request) { return ready(scriptProvider(*s, *script, request)); });
+                [s, script](Request request) { return readyAnswer(scriptProvider(*s, *script, request)); });
 }
 
 } // namespace cloud_standin

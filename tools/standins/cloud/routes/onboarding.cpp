@@ -9,6 +9,7 @@
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/request_body.h"
+#include "tools/standins/cloud/routes/html_page.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/secrets.h"
 #include "tools/standins/cloud/sessions.h"
@@ -112,7 +113,7 @@ Json pageAnswer(const Request& request, const char* path, const QString& token) 
 
 // What paying does to the business: its billing active with nothing owed, an archived business back in use,
 // and a bought plan in force (also as the plan name its members see).
-std::optional<BusinessRecord> settle(CloudState& state, const PayPage& page) {
+std::optional<BusinessRecord> settlePayPage(CloudState& state, const PayPage& page) {
     std::optional<BusinessRecord> business = state.business(page.business);
     if (!business || business->id != page.business)
         return std::nullopt;
@@ -133,17 +134,8 @@ std::optional<BusinessRecord> settle(CloudState& state, const PayPage& page) {
     return business;
 }
 
-Response htmlPage(int status, const QString& title, const QString& text) {
-    const QString html = QStringLiteral("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
-                                        "<title>%1</title></head><body><h1>%1</h1><p>%2</p></body></html>")
-                             .arg(title.toHtmlEscaped(), text.toHtmlEscaped());
-    Response response(status, html.toUtf8(), "text/html; charset=utf-8");
-    response.setHeader("Cache-Control", "no-store");
-    return response;
-}
-
 Response spentPage() {
-    return htmlPage(404, QStringLiteral("Link not available"),
+    return textPage(404, QStringLiteral("Link not available"),
                     QStringLiteral("This payment link has expired or was already used."));
 }
 
@@ -151,17 +143,17 @@ Response spentPage() {
 Response visitPage(CloudState& state, PayPages& pages, const Request& request) {
     const QString token = request.queryValue(QStringLiteral("token"));
     if (request.method() == "HEAD")
-        return pages.has(token) ? htmlPage(200, QString(), QString()) : spentPage();
+        return pages.has(token) ? textPage(200, QString(), QString()) : spentPage();
     const std::optional<PayPage> page = pages.take(token);
-    const std::optional<BusinessRecord> business = page ? settle(state, *page) : std::nullopt;
+    const std::optional<BusinessRecord> business = page ? settlePayPage(state, *page) : std::nullopt;
     if (!business)
         return spentPage();
     if (page->plan)
-        return htmlPage(
+        return textPage(
             200, QStringLiteral("Payment complete"),
             QStringLiteral("%1 is now on the %2 plan. You can close this page and go back to Brenvik.")
                 .arg(business->name, QString::fromStdString(page->plan->at("name").get<std::string>())));
-    return htmlPage(
+    return textPage(
         200, QStringLiteral("Billing up to date"),
         QStringLiteral("%1 has nothing left to pay. You can close this page and go back to Brenvik.")
             .arg(business->name));
@@ -171,7 +163,7 @@ Response visitPage(CloudState& state, PayPages& pages, const Request& request) {
 
 std::optional<BusinessRecord> payBilling(CloudState& state, const QString& business,
                                          const std::optional<Json>& plan) {
-    return settle(state, PayPage{business, plan});
+    return settlePayPage(state, PayPage{business, plan});
 }
 
 void addOnboardingRoutes(CloudRoutes& routes, CloudState& state) {

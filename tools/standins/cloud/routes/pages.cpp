@@ -31,7 +31,7 @@ void ensureSectionLinkTable(CloudState& state) {
                      "answer TEXT NOT NULL)");
 }
 
-std::optional<Json> laidAnswer(CloudState& state, const BusinessRecord& business) {
+std::optional<Json> laidSectionLinkAnswer(CloudState& state, const BusinessRecord& business) {
     ensureSectionLinkTable(state);
     const std::optional<QVariantList> row =
         state.file().row("SELECT answer FROM section_link_answers WHERE business = ?", {business.id});
@@ -64,7 +64,7 @@ Response sectionLink(CloudState& state, const Request& request) {
     if (!hasSectionScreen(member.membership))
         throw CloudError(403, QStringLiteral("forbidden"),
                          QStringLiteral("Only staff with a section screen can open it."));
-    if (std::optional<Json> laid = laidAnswer(state, member.business()))
+    if (std::optional<Json> laid = laidSectionLinkAnswer(state, member.business()))
         return Response::json(*laid);
     return Response::json(
         Json{{"url", platform::toStdString(sectionUrl(member.business(), *member.membership.section))}});

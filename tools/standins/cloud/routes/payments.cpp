@@ -236,9 +236,8 @@ QCoro::Task<Response> controlPaymentsRoute(CloudState* state, std::shared_ptr<pa
 } // namespace payments_routes
 } // namespace
 
-using namespace payments_routes;
-
 void addPaymentsRoutes(CloudRoutes& routes, CloudState& state) {
+    using namespace payments_routes;
     CloudState* s = &state;
     const std::shared_ptr<payments::Accounts> accounts = payments::sharedAccounts();
     routes.add("GET", QStringLiteral("/api/t/{tenant}/payments"), [s, accounts](const Request& request) {
@@ -272,6 +271,7 @@ void addPaymentsRoutes(CloudRoutes& routes, CloudState& state) {
 }
 
 void addPaymentsControlRoute(platform::http::Router& router, CloudState& state) {
+    using namespace payments_routes;
     CloudState* s = &state;
     const std::shared_ptr<payments::Accounts> accounts = payments::sharedAccounts();
     router.post(QStringLiteral("/_standin/payments"), [s, accounts](Request request) {

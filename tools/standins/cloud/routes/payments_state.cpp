@@ -26,13 +26,13 @@ namespace provider_pages {
 using platform::http::Request;
 using platform::http::Response;
 
-Response textPage(int status, const QString& title, const QString& text) {
+Response outcomePage(int status, const QString& title, const QString& text) {
     return htmlPage(status, title, QStringLiteral("<p id=\"outcome\">%1</p>").arg(text.toHtmlEscaped()));
 }
 
 Response missingPage() {
-    return textPage(404, QStringLiteral("Page not available"),
-                    QStringLiteral("This link has expired, was already used or does not exist."));
+    return outcomePage(404, QStringLiteral("Page not available"),
+                       QStringLiteral("This link has expired, was already used or does not exist."));
 }
 
 // Each choice's button id, label and the state it leaves the account in.
@@ -84,7 +84,7 @@ Response choose(CloudState& state, Accounts& accounts, const Request& request, c
             account.payoutLast4 = QStringLiteral("6789");
         }
     }
-    return textPage(200, QStringLiteral("Set up payments"), QLatin1String(choice.outcome));
+    return outcomePage(200, QStringLiteral("Set up payments"), QLatin1String(choice.outcome));
 }
 
 QString penceText(qint64 pence, const QString& currency) {
@@ -125,8 +125,6 @@ bool isText(const Json& value) {
 } // namespace provider_pages
 } // namespace
 
-using namespace provider_pages;
-
 QString Accounts::addLink(const QString& business, LinkKind kind, qint64 nowMs) {
     const QString token = randomToken();
     _links.insert(secretHash(token), Link{business, kind, nowMs + kLinkMs});
@@ -162,6 +160,7 @@ Json accountJson(const Account& account) {
 }
 
 std::optional<QString> layAccount(Account& account, const Json& over) {
+    using namespace provider_pages;
     Account next = account;
     for (const auto& [key, value] : over.items()) {
         if (key == "available" || key == "inCountry" || key == "requiresLiveConnection") {
@@ -232,6 +231,7 @@ QString providerPageUrl(const QString& path, const QString& token) {
 }
 
 void addProviderPages(CloudRoutes& routes, CloudState& state, std::shared_ptr<Accounts> accounts) {
+    using namespace provider_pages;
     CloudState* s = &state;
     routes.add("GET", QStringLiteral("/provider/onboarding"),
                [s, accounts](const Request& request) { return onboardingPage(*s, *accounts, request); });

@@ -126,7 +126,7 @@ Json& numberEntry(Json& numbers, const QString& id) {
     throw notFound();
 }
 
-bool openHandover(const Json& handover) {
+bool openNumberHandover(const Json& handover) {
     const std::string status = handover.value("status", std::string("requested"));
     return status == "requested" || status == "ready";
 }
@@ -165,7 +165,7 @@ Response moveNumber(CloudState& state, const Request& request) {
     if (!laid.handovers)
         laid.handovers = Json::object();
     const std::string key = platform::toStdString(id);
-    if (laid.handovers->contains(key) && openHandover(laid.handovers->at(key)))
+    if (laid.handovers->contains(key) && openNumberHandover(laid.handovers->at(key)))
         throw CloudError(409, QStringLiteral("move_open"), QStringLiteral("A move is already asked for."));
     Json handover{{"id", "ho_num_" + std::to_string(laid.nextId++)},
                   {"target", number.value("number", std::string())},
@@ -424,7 +424,7 @@ bool withdrawNumberHandover(const QString& businessId, const QString& handoverId
     if (found == phoneLaid().end() || !found->handovers)
         return false;
     for (Json& handover : *found->handovers) {
-        if (!handover.is_object() || !openHandover(handover) ||
+        if (!handover.is_object() || !openNumberHandover(handover) ||
             platform::fields::textForm(handover.value("id", Json())) != handoverId)
             continue;
         handover["status"] = "cancelled";

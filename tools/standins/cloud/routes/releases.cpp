@@ -54,7 +54,7 @@ const Json& releasesOf(const QString& app) {
     return none;
 }
 
-QString knownApp(const Request& request) {
+QString releaseApp(const Request& request) {
     const QString app = request.param(QStringLiteral("app"));
     if (app != u"business" && app != u"food")
         throw CloudError(404, QStringLiteral("not_found"),
@@ -70,7 +70,7 @@ std::pair<QString, QString> keyOf(const Json& release) {
 
 Response feed(CloudState& state, const Request& request) {
     const Caller caller = requireBearer(state, request);
-    const QString app = knownApp(request);
+    const QString app = releaseApp(request);
     std::set<std::pair<QString, QString>> seen;
     for (const QVariantList& row :
          state.file().rows("SELECT release, revision FROM seen_releases WHERE account = ? AND app = ?",
@@ -84,7 +84,7 @@ Response feed(CloudState& state, const Request& request) {
 
 Response markSeen(CloudState& state, const Request& request) {
     const Caller caller = requireBearer(state, request);
-    const QString app = knownApp(request);
+    const QString app = releaseApp(request);
     const Json body = bodyObject(request);
     const auto reported = body.find("releases");
     if (reported == body.end() || !reported->is_array() || reported->size() > kMostReported)

@@ -211,9 +211,8 @@ QCoro::Task<Response> controlReviews(CloudState* state, Request request) {
 } // namespace reviews_routes
 } // namespace
 
-using namespace reviews_routes;
-
 void addReviewsRoutes(CloudRoutes& routes, CloudState& state) {
+    using namespace reviews_routes;
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/market/reviews", ownReviews);
     addStateRoute(routes, state, "POST", "/api/t/{tenant}/market/reviews/{id}/reply", replyToOwn);
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/google-profile/reviews", googleReviews);
@@ -225,6 +224,7 @@ void addReviewsRoutes(CloudRoutes& routes, CloudState& state) {
 }
 
 void addReviewsControlRoute(platform::http::Router& router, CloudState& state) {
+    using namespace reviews_routes;
     CloudState* s = &state;
     router.post(QStringLiteral("/_standin/reviews"),
                 [s](Request request) { return controlReviews(s, std::move(request)); });

@@ -103,7 +103,7 @@ Json* customerIn(RewardsBook& book, const QString& id) {
     return nullptr;
 }
 
-std::optional<QDateTime> isoTime(const Json& value) {
+std::optional<QDateTime> parsedIsoTime(const Json& value) {
     if (!value.is_string())
         return std::nullopt;
     const QDateTime time = QDateTime::fromString(textOf(value), Qt::ISODateWithMs);
@@ -170,11 +170,11 @@ Json checkedCard(const RewardsBook& book, const Json& body) {
     const Json& active = body.value("active", Json());
     if (!active.is_boolean())
         throw badRequest(QStringLiteral("\"active\" must be true or false."), "active");
-    const std::optional<QDateTime> starts = isoTime(body.value("starts_at", Json()));
+    const std::optional<QDateTime> starts = parsedIsoTime(body.value("starts_at", Json()));
     if (!starts)
         throw badRequest(QStringLiteral("\"starts_at\" must be an ISO 8601 date and time."), "starts_at");
     const Json& endsValue = body.value("ends_at", Json());
-    const std::optional<QDateTime> ends = isoTime(endsValue);
+    const std::optional<QDateTime> ends = parsedIsoTime(endsValue);
     if (!endsValue.is_null() && !ends)
         throw badRequest(QStringLiteral("\"ends_at\" must be an ISO 8601 date and time or null."), "ends_at");
     if (ends && *ends < *starts)
@@ -284,8 +284,8 @@ std::vector<SaleLine> saleLines(const Json& place, const Json& items) {
 bool cardRunsAt(const Json& card, qint64 nowMs) {
     if (!card.value("active", false))
         return false;
-    const std::optional<QDateTime> starts = isoTime(card.value("starts_at", Json()));
-    const std::optional<QDateTime> ends = isoTime(card.value("ends_at", Json()));
+    const std::optional<QDateTime> starts = parsedIsoTime(card.value("starts_at", Json()));
+    const std::optional<QDateTime> ends = parsedIsoTime(card.value("ends_at", Json()));
     return (!starts || starts->toMSecsSinceEpoch() <= nowMs) && (!ends || ends->toMSecsSinceEpoch() >= nowMs);
 }
 
@@ -448,7 +448,7 @@ CustomerFigures figuresOf(const Json& customer) {
             figures.totalPence += wholeOr(order.value("total_pence", Json()), 0);
         if (!reversed && !order.value("paid", false))
             figures.unpaid = true;
-        const std::optional<QDateTime> at = isoTime(order.value("created_at", Json()));
+        const std::optional<QDateTime> at = parsedIsoTime(order.value("created_at", Json()));
         if (at && (!figures.lastVisitMs || at->toMSecsSinceEpoch() > *figures.lastVisitMs)) {
             figures.lastVisitMs = at->toMSecsSinceEpoch();
             figures.lastVisit = order["created_at"].get<std::string>();
@@ -630,17 +630,18 @@ QCoro::Task<Response> controlRewardsRoute(CloudState* state, Request request) {
 } // namespace rewards_routes
 } // namespace
 
-using namespace rewards_routes;
-
 bool rewardsEnabled(const QString& business) {
+    using namespace rewards_routes;
     return rewardsBooks().value(business).enabled;
 }
 
 void layRewardsEnabled(const QString& business, std::optional<bool> on) {
+    using namespace rewards_routes;
     rewardsBooks()[business].enabled = on.value_or(false);
 }
 
 void addRewardsRoutes(CloudRoutes& routes, CloudState& state) {
+    using namespace rewards_routes;
     addStateRoute(routes, state, "GET", "/api/t/{tenant}/growth/stamp-cards", stampCards);
     addStateRoute(routes, state, "POST", "/api/t/{tenant}/growth/stamp-cards", createCard);
     addStateRoute(routes, state, "PUT", "/api/t/{tenant}/growth/stamp-cards/{id}", updateCard);
@@ -651,6 +652,7 @@ void addRewardsRoutes(CloudRoutes& routes, CloudState& state) {
 }
 
 void addRewardsControlRoutes(platform::http::Router& router, CloudState& state) {
+    using namespace rewards_routes;
     CloudState* s = &state;
     router.post(QStringLiteral("/_standin/rewards"),
                 [s](Request request) { return controlRewardsRoute(s, std::move(request)); });

@@ -3,6 +3,8 @@
 
 #include "tools/standins/cloud/routes/rewards_seeds.h"
 
+#include "tools/standins/cloud/offset_clock.h"
+
 #include <QDateTime>
 
 #include <array>
@@ -12,7 +14,6 @@ namespace cloud_standin {
 namespace {
 namespace rewards_seeds {
 
-constexpr qint64 kDayMs = 24LL * 60 * 60 * 1000;
 constexpr int kSeededCustomers = 120;
 // Customers 106 to 115 came by the website, 116 to 120 ordered as guests.
 constexpr int kFirstWebsite = 106;
@@ -176,8 +177,6 @@ Json seedCustomer(int number, qint64 nowMs) {
 } // namespace rewards_seeds
 } // namespace
 
-using namespace rewards_seeds;
-
 std::string rewardsIsoTime(qint64 ms) {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
 }
@@ -209,6 +208,7 @@ Json completedRewardsCustomer(const Json& laid) {
 }
 
 void seedRewardsBook(RewardsBook& book, qint64 nowMs) {
+    using namespace rewards_seeds;
     book.seeded = true;
     book.places = seededPlaces();
     book.cards = seededCards(nowMs);

@@ -8,7 +8,9 @@
 #include "tools/standins/cloud/cloud_error.h"
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
+#include "tools/standins/cloud/json_values.h"
 #include "tools/standins/cloud/request_body.h"
+#include "tools/standins/cloud/routes/html_page.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/secrets.h"
 #include "tools/standins/cloud/sessions.h"
@@ -32,12 +34,7 @@ namespace {
 using platform::http::Request;
 using platform::http::Response;
 
-constexpr qint64 kDayMs = 24LL * 3600 * 1000;
 constexpr const char* kManagePage = "/sites/manage";
-
-std::string isoTime(qint64 ms) {
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
-}
 
 // What the routes keep between requests.
 struct SiteSettings {
@@ -153,15 +150,6 @@ Response manageLink(CloudState& state, SiteSettings& settings, const Request& re
     return Response::json(Json{{"url", platform::toStdString(address.toString(QUrl::FullyEncoded))}});
 }
 
-Response htmlPage(int status, const QString& title) {
-    const QString html = QStringLiteral("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
-                                        "<title>%1</title></head><body><h1>%1</h1></body></html>")
-                             .arg(title.toHtmlEscaped());
-    Response response(status, html.toUtf8(), "text/html; charset=utf-8");
-    response.setHeader("Cache-Control", "no-store");
-    return response;
-}
-
 // The first visit signs the browser in and spends the link; a HEAD only asks whether it is still there.
 Response visitManagePage(SiteSettings& settings, const Request& request) {
     const QString hash = secretHash(request.queryValue(QStringLiteral("token")));
@@ -189,7 +177,7 @@ Response listDomains(CloudState& state, SiteSettings& settings, const Request& r
     return Response::json(Json{{"domains", std::move(domains)}});
 }
 
-bool openHandover(const Json& handover) {
+bool openDomainHandover(const Json& handover) {
     const std::string status = handover.value("status", std::string());
     return status == "requested" || status == "ready";
 }
@@ -202,7 +190,7 @@ Response moveDomain(CloudState& state, SiteSettings& settings, const Request& re
         if (domain.at("id") != platform::toStdString(id))
             continue;
         const auto earlier = settings.handovers.constFind(id);
-        if (earlier != settings.handovers.cend() && openHandover(*earlier))
+        if (earlier != settings.handovers.cend() && openDomainHandover(*earlier))
             throw CloudError(409, QStringLiteral("move_open"),
                              QStringLiteral("A move is already asked for."));
         if (domain.at("status") != "active")
@@ -233,7 +221,7 @@ Response withdrawHandover(CloudState& state, SiteSettings& settings, const Reque
     for (const Json& domain : domainsOf(member.business().id, state.nowMs())) {
         const QString domainId = QString::fromStdString(domain.at("id").get<std::string>());
         const auto found = settings.handovers.find(domainId);
-        if (found == settings.handovers.end() || found->at("id") != id || !openHandover(*found))
+        if (found == settings.handovers.end() || found->at("id") != id || !openDomainHandover(*found))
             continue;
         Json& handover = *found;
         handover["status"] = "cancelled";

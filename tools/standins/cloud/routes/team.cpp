@@ -4,6 +4,7 @@
 #include "tools/standins/cloud/cloud_error.h"
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
+#include "tools/standins/cloud/json_values.h"
 #include "tools/standins/cloud/request_body.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/secrets.h"
@@ -14,7 +15,6 @@
 #include "platform/http/response.h"
 #include "platform/json/json_fields.h"
 
-#include <QDateTime>
 #include <QSet>
 
 namespace cloud_standin {
@@ -71,17 +71,6 @@ struct TeamRow {
         return roleDefaults(role, section && !section->isEmpty());
     }
 };
-
-Json textOrNull(const std::optional<QString>& text) {
-    return text ? Json(platform::toStdString(*text)) : Json();
-}
-
-Json textList(const QStringList& list) {
-    Json out = Json::array();
-    for (const QString& item : list)
-        out.push_back(platform::toStdString(item));
-    return out;
-}
 
 constexpr const char* kTeamSelect =
     "SELECT m.account, a.email, a.name, m.role, m.ring, m.section, m.permissions, m.custom_permissions "
@@ -276,13 +265,6 @@ Response removeMember(CloudState& state, const Request& request) {
     state.file().run("DELETE FROM memberships WHERE business = ? AND account = ?",
                      {business, target.account});
     return Response::json(Json{{"ok", true}});
-}
-
-Json isoOrNull(const QVariant& ms) {
-    if (ms.isNull())
-        return Json();
-    return platform::toStdString(
-        QDateTime::fromMSecsSinceEpoch(ms.toLongLong(), Qt::UTC).toString(Qt::ISODateWithMs));
 }
 
 // Invitations not yet taken up: waiting, declined or expired. Used ones without a status were accepted

@@ -12,6 +12,7 @@
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
 #include "tools/standins/cloud/control/standin_gate.h"
+#include "tools/standins/cloud/json_values.h"
 #include "tools/standins/cloud/outbox.h"
 #include "tools/standins/cloud/request_body.h"
 #include "tools/standins/cloud/routes/routes.h"
@@ -155,10 +156,6 @@ TeamChatPlace orderPlace(CloudState& state, const Request& request) {
 }
 
 using PlaceOf = TeamChatPlace (*)(CloudState&, const Request&);
-
-Json textOrNull(const std::optional<QString>& text) {
-    return text ? Json(text->toStdString()) : Json();
-}
 
 Json entryJson(const TeamChatEntry& entry) {
     Json order;

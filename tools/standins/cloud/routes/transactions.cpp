@@ -81,7 +81,7 @@ QString isoOf(qint64 ms) {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs);
 }
 
-Json rowOf(const CardPayment& payment) {
+Json cardPaymentRow(const CardPayment& payment) {
     return Json{{"id", platform::toStdString(payment.id)},
                 {"at", platform::toStdString(isoOf(payment.paidMs))},
                 {"kind", "card"},
@@ -145,7 +145,7 @@ Response websiteTakings(CloudState& state, const Request& request) {
     const size_t last = std::min(month.size(), first + size_t(settings.pageSize));
     Json rows = Json::array();
     for (size_t at = first; at < last; ++at)
-        rows.push_back(rowOf(month[at]));
+        rows.push_back(cardPaymentRow(month[at]));
     std::optional<QString> next;
     if (last < month.size())
         next = cursorOf(month[last - 1]);

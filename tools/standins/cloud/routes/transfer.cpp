@@ -28,7 +28,7 @@ namespace {
 using platform::http::Request;
 using platform::http::Response;
 
-constexpr const char* kSchema = R"sql(
+constexpr const char* kTransferSchema = R"sql(
 -- Transfers of a business to a new owner; the link tokens are kept only as their hashes.
 CREATE TABLE IF NOT EXISTS business_transfers (
     id TEXT PRIMARY KEY,
@@ -47,12 +47,9 @@ CREATE TABLE IF NOT EXISTS business_transfers (
 );
 )sql";
 
-constexpr qint64 kDayMs = 24 * 3600'000;
 constexpr qint64 kWaitDays = 7;
-// How long after its sign-in started a fresh sign-in still proves the person.
-constexpr qint64 kFreshSignInMs = 10 * 60'000;
-constexpr const char* kColumns = "id, business, from_account, to_email, to_name, status, created_ms, "
-                                 "confirm_by_ms, effective_ms, offer_hash, confirm_hash";
+constexpr const char* kTransferColumns = "id, business, from_account, to_email, to_name, status, created_ms, "
+                                         "confirm_by_ms, effective_ms, offer_hash, confirm_hash";
 
 struct TransferDesk {
     CloudState& state;
@@ -94,7 +91,7 @@ TransferRow rowOf(const QVariantList& row) {
 }
 
 QList<TransferRow> rowsWhere(CloudState& state, const QString& where, const QVariantList& args) {
-    const QByteArray sql = QByteArray("SELECT ") + kColumns + " FROM business_transfers WHERE " +
+    const QByteArray sql = QByteArray("SELECT ") + kTransferColumns + " FROM business_transfers WHERE " +
                            where.toUtf8() + " ORDER BY created_ms, id";
     QList<TransferRow> found;
     for (const QVariantList& row : state.file().rows(sql.constData(), args))
@@ -159,21 +156,6 @@ void settle(CloudState& state) {
     state.file().run("UPDATE business_transfers SET status = 'expired' WHERE status = 'confirming' AND "
                      "confirm_by_ms < ?",
                      {now});
-}
-
-// A fresh token proves the person only when it is a live access token of this account from a sign-in that
-// started a few minutes ago: the app's own long-running sign-in does not count.
-void requireFreshSignIn(CloudState& state, const Caller& caller, const QString& value) {
-    const CloudError refused(403, QStringLiteral("invalid_fresh_token"),
-                             QStringLiteral("That sign-in can't confirm this. Please sign in again."));
-    const std::optional<TokenRecord> token = state.tokens().find(TokenKind::access, value);
-    if (!token || token->revoked || token->expiredAt(state.nowMs()) || token->account != caller.account.id ||
-        token->family.isEmpty() || token->family == caller.token.family)
-        throw refused;
-    const std::optional<QVariantList> started =
-        state.file().row("SELECT min(created_ms) FROM tokens WHERE family = ?", {token->family});
-    if (!started || started->at(0).isNull() || state.nowMs() - started->at(0).toLongLong() > kFreshSignInMs)
-        throw refused;
 }
 
 // The same proof the e-mail change asks: the password or a fresh sign-in, and a code for this purpose.
@@ -367,7 +349,7 @@ Response declineAnswer(TransferDesk& desk, const Request& request) {
 } // namespace
 
 void addTransferRoutes(CloudRoutes& routes, CloudState& state, std::shared_ptr<Outbox> outbox) {
-    state.file().script(kSchema);
+    state.file().script(kTransferSchema);
     auto desk = std::make_shared<TransferDesk>(TransferDesk{state, *outbox});
     const auto add = [&routes, desk, outbox](const char* method, const char* path,
                                              Response (*answer)(TransferDesk&, const Request&)) {

@@ -4,6 +4,7 @@
 #include "tools/standins/cloud/cloud_error.h"
 #include "tools/standins/cloud/cloud_routes.h"
 #include "tools/standins/cloud/cloud_state.h"
+#include "tools/standins/cloud/json_values.h"
 #include "tools/standins/cloud/routes/routes.h"
 #include "tools/standins/cloud/sessions.h"
 #include "tools/standins/cloud/sqlite_file.h"
@@ -11,8 +12,6 @@
 
 #include "platform/http/request.h"
 #include "platform/http/response.h"
-
-#include <QDateTime>
 
 namespace cloud_standin {
 
@@ -23,10 +22,6 @@ using platform::http::Response;
 
 const QString kDevicePrefix = QStringLiteral("dev_");
 
-std::string isoTime(qint64 ms) {
-    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
-}
-
 // The account's trusted devices that still vouch for a sign-in, newest first.
 QList<QVariantList> liveDevices(CloudState& state, const QString& account) {
     return state.file().rows(
@@ -35,7 +30,7 @@ QList<QVariantList> liveDevices(CloudState& state, const QString& account) {
         {tokenKindName(TokenKind::trustedDevice), account, state.nowMs()});
 }
 
-Json deviceJson(const QVariantList& row) {
+Json trustedDeviceJson(const QVariantList& row) {
     const Json data = platform::parseJson(row[3].toString()).value_or(Json::object());
     const auto text = [&data](const char* key) {
         const auto found = data.find(key);
@@ -54,11 +49,11 @@ Json deviceJson(const QVariantList& row) {
     return device;
 }
 
-Response listDevices(CloudState& state, const Request& request) {
+Response listTrustedDevices(CloudState& state, const Request& request) {
     const Caller caller = requireBearer(state, request);
     Json devices = Json::array();
     for (const QVariantList& row : liveDevices(state, caller.account.id))
-        devices.push_back(deviceJson(row));
+        devices.push_back(trustedDeviceJson(row));
     return Response::json(Json{{"devices", std::move(devices)}});
 }
 
@@ -91,7 +86,7 @@ Response removeAllDevices(CloudState& state, const Request& request) {
 void addTrustedDeviceRoutes(CloudRoutes& routes, CloudState& state) {
     CloudState* s = &state;
     const QString list = QStringLiteral("/api/me/trusted-devices");
-    routes.add("GET", list, [s](const Request& request) { return listDevices(*s, request); });
+    routes.add("GET", list, [s](const Request& request) { return listTrustedDevices(*s, request); });
     routes.add("DELETE", list, [s](const Request& request) { return removeAllDevices(*s, request); });
     routes.add("DELETE", list + QStringLiteral("/{id}"),
                [s](const Request& request) { return removeDevice(*s, request); });

@@ -24,7 +24,7 @@ using platform::http::Response;
 
 const QString security = QStringLiteral("security");
 
-Json recordOf(const AccountRecord& account) {
+Json twoStepRecord(const AccountRecord& account) {
     return account.twoStep.is_object() ? account.twoStep : Json::object();
 }
 
@@ -78,7 +78,7 @@ Response updateStepUp(CloudState& state, const Request& request) {
     if (weakens)
         requireSecurityStepUp(state, account);
 
-    Json record = recordOf(account);
+    Json record = twoStepRecord(account);
     if (enabled)
         record["enabled"] = *enabled;
     if (totp)
@@ -140,7 +140,7 @@ Response verifySms(TwoStepDesk& desk, const Request& request) {
     const SentCode sent = desk.codes().redeem(smsScope(account), code);
     desk.state.file().run("UPDATE accounts SET phone = ?, phone_verified = 1 WHERE id = ?",
                           {sent.target, account.id});
-    Json record = recordOf(account);
+    Json record = twoStepRecord(account);
     record["sms"] = true;
     saveTwoStep(desk.state, account.id, record);
     return settingsAnswer(desk.state, account.id);
@@ -165,7 +165,7 @@ Response verifyEmail(TwoStepDesk& desk, const Request& request) {
 Response enableTotp(CloudState& state, const Request& request) {
     const AccountRecord account = requireBearer(state, request).account;
     const QString code = requiredText(bodyObject(request), "code");
-    Json record = recordOf(account);
+    Json record = twoStepRecord(account);
     const Json pending = record.value("pending", Json());
     if (!pending.is_string())
         throw CloudError(400, QStringLiteral("totp_not_started"),

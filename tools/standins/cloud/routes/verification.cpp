@@ -25,9 +25,6 @@ namespace {
 using platform::http::Request;
 using platform::http::Response;
 
-constexpr qint64 kShortestPassword = 8;
-constexpr qint64 kLongestPassword = 1024;
-constexpr qint64 kLongestAddress = 254;
 // How long a confirmed step-up counts.
 constexpr qint64 kElevatedMinutes = 10;
 
@@ -496,10 +493,6 @@ Response issueEmailLink(Desk& desk, const Request& request) {
     return Response::json(Json{{"token", platform::toStdString(link.value)}});
 }
 
-QCoro::Task<Response> ready(Response response) {
-    co_return response;
-}
-
 } // namespace
 
 std::optional<QString> normalisedPhone(const QString& typed) {
@@ -575,17 +568,17 @@ void addVerificationControlRoutes(platform::http::Router& router, CloudState& st
     auto desk = std::make_shared<Desk>(Desk{state, *outbox});
     CloudState* s = &state;
     router.get(QStringLiteral("/_standin/outbox"),
-               [s, outbox](Request request) { return ready(outboxAnswer(*s, *outbox, request)); });
+               [s, outbox](Request request) { return readyAnswer(outboxAnswer(*s, *outbox, request)); });
     router.add("DELETE", QStringLiteral("/_standin/outbox"), [outbox](Request) {
         outbox->clear();
-        return ready(okAnswer());
+        return readyAnswer(okAnswer());
     });
     router.get(QStringLiteral("/_standin/verification"),
-               [outbox](Request) { return ready(Response::json(switchesJson(outbox->switches))); });
+               [outbox](Request) { return readyAnswer(Response::json(switchesJson(outbox->switches))); });
     router.post(QStringLiteral("/_standin/verification"),
-                [outbox](Request request) { return ready(setSwitches(*outbox, request)); });
+                [outbox](Request request) { return readyAnswer(setSwitches(*outbox, request)); });
     router.post(QStringLiteral("/_standin/email-link"),
-                [desk, outbox](Request request) { return ready(issueEmailLink(*desk, request)); });
+                [desk, outbox](Request request) { return readyAnswer(issueEmailLink(*desk, request)); });
 }
 
 } // namespace cloud_standin

@@ -110,7 +110,7 @@ Json savedOf(VoiceStore& store, const QString& business) {
 }
 
 // The saved choice with what the cloud works out from it: the estimate and the offline voice's warning.
-Json settingsAnswer(const Json& saved) {
+Json voiceSettingsAnswer(const Json& saved) {
     Json answer = saved;
     const QString tier = platform::stringOf(saved.value("tier", Json("standard")));
     const double voicePence = pencePerMinute(tier);
@@ -134,7 +134,7 @@ Json catalogueAnswer() {
 
 Response getSettings(VoiceStore& store, CloudState& state, const Request& request) {
     const Member member = requireMember(state, request);
-    return Response::json(settingsAnswer(savedOf(store, member.business().id)));
+    return Response::json(voiceSettingsAnswer(savedOf(store, member.business().id)));
 }
 
 Response putSettings(VoiceStore& store, CloudState& state, const Request& request) {
@@ -162,7 +162,7 @@ Response putSettings(VoiceStore& store, CloudState& state, const Request& reques
                       {"offline", offline},
                       {"voice", voice}};
     store.saved.insert(member.business().id, saved);
-    return Response::json(settingsAnswer(saved));
+    return Response::json(voiceSettingsAnswer(saved));
 }
 
 QCoro::Task<Response> spoken(std::shared_ptr<VoiceStore> store, QString speaker, QString text) {

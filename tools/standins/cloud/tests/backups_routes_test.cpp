@@ -9,12 +9,12 @@ namespace {
 
 using cloud_standin::testing::accessTokenOf;
 using cloud_standin::testing::Answer;
+using cloud_standin::testing::kBakeryNumbers;
 using cloud_standin::testing::StandinCalls;
 using platform::testing::CloudStandin;
 
 const QString kBackups = QStringLiteral("/api/t/biz_bakery/backups");
 const QString kLine = QStringLiteral("/api/t/biz_bakery/phone/lines/line_main/answer");
-const QString kNumbers = QStringLiteral("/api/t/biz_bakery/phone/numbers");
 
 class CloudStandinBackupsTest : public ::testing::Test {
 protected:
@@ -26,7 +26,7 @@ protected:
         return answer.json;
     }
     std::string mainLineMode(const QString& access) {
-        const Answer answer = calls.call("GET", kNumbers, std::nullopt, access);
+        const Answer answer = calls.call("GET", kBakeryNumbers, std::nullopt, access);
         for (const Json& number : answer.json.value("numbers", Json::array())) {
             if (number.value("runtime_line_id", Json()) == "line_main")
                 return number.value("answer_mode", std::string());

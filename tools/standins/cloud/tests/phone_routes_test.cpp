@@ -8,10 +8,10 @@ namespace {
 
 using cloud_standin::testing::accessTokenOf;
 using cloud_standin::testing::Answer;
+using cloud_standin::testing::kBakeryNumbers;
 using cloud_standin::testing::StandinCalls;
 using platform::testing::CloudStandin;
 
-const QString kNumbers = QStringLiteral("/api/t/biz_bakery/phone/numbers");
 const QString kKept = QStringLiteral("/api/t/biz_bakery/phone/kept");
 
 class CloudStandinPhoneTest : public ::testing::Test {
@@ -23,9 +23,9 @@ protected:
     }
     // The first stored number's texts path.
     QString textsPath(const QString& bearer) {
-        const Answer numbers = calls.call("GET", kNumbers, std::nullopt, bearer);
+        const Answer numbers = calls.call("GET", kBakeryNumbers, std::nullopt, bearer);
         EXPECT_EQ(numbers.status, 200);
-        return kNumbers + u'/' + platform::fields::textForm(numbers.json["numbers"][0]["id"]) +
+        return kBakeryNumbers + u'/' + platform::fields::textForm(numbers.json["numbers"][0]["id"]) +
                QStringLiteral("/messages");
     }
     Answer send(const QString& path, const char* requestId, const char* to, const char* body,
@@ -79,8 +79,9 @@ TEST_F(CloudStandinPhoneTest, RefusesEmptyMembersDisabledTextsAndOtherNumbers) {
     lay(Json{{"texts", Json{{"enabled", true}, {"writtenByBrenvik", true}}}});
     EXPECT_EQ(send(path, "req-y", "+447700900777", "Hi", owner).status, 409);
 
-    EXPECT_EQ(calls.call("GET", kNumbers + QStringLiteral("/99999/messages"), std::nullopt, owner).status,
-              404);
+    EXPECT_EQ(
+        calls.call("GET", kBakeryNumbers + QStringLiteral("/99999/messages"), std::nullopt, owner).status,
+        404);
     EXPECT_EQ(calls
                   .call("GET", QStringLiteral("/api/t/biz_cafe/phone/numbers/1/messages"), std::nullopt,
                         access("acct_admin"))
@@ -103,18 +104,20 @@ TEST_F(CloudStandinPhoneTest, LaidNumbersKeptNumbersAndTextsAnswerAsGiven) {
                                {"messages", Json{{"num_a", log}}}});
     EXPECT_EQ(laid["kept"], kept);
 
-    EXPECT_EQ(calls.call("GET", kNumbers, std::nullopt, owner).json["numbers"], numbers);
+    EXPECT_EQ(calls.call("GET", kBakeryNumbers, std::nullopt, owner).json["numbers"], numbers);
     EXPECT_EQ(calls.call("GET", kKept, std::nullopt, owner).json["numbers"], kept);
-    const Answer texts = calls.call("GET", kNumbers + QStringLiteral("/num_a/messages"), std::nullopt, owner);
+    const Answer texts =
+        calls.call("GET", kBakeryNumbers + QStringLiteral("/num_a/messages"), std::nullopt, owner);
     ASSERT_EQ(texts.status, 200);
     EXPECT_EQ(texts.json["messages"], log);
     EXPECT_EQ(texts.json["creditPence"], 1234);
     EXPECT_EQ(texts.json["syncError"], "Provider late");
     // The stored numbers are not among the laid ones.
-    EXPECT_EQ(calls.call("GET", kNumbers + QStringLiteral("/1/messages"), std::nullopt, owner).status, 404);
+    EXPECT_EQ(calls.call("GET", kBakeryNumbers + QStringLiteral("/1/messages"), std::nullopt, owner).status,
+              404);
 
     lay(Json{{"numbers", nullptr}, {"texts", Json{{"syncError", nullptr}}}});
-    EXPECT_EQ(calls.call("GET", kNumbers, std::nullopt, owner).json["numbers"].size(), 3u);
+    EXPECT_EQ(calls.call("GET", kBakeryNumbers, std::nullopt, owner).json["numbers"].size(), 3u);
 }
 
 TEST_F(CloudStandinPhoneTest, BusinessBrowserLinkIsNewEachTimeAndNeedsSignIn) {
@@ -132,12 +135,12 @@ TEST_F(CloudStandinPhoneTest, BusinessBrowserLinkIsNewEachTimeAndNeedsSignIn) {
 TEST_F(CloudStandinPhoneTest, ReleaseAndClaimChangeTheList) {
     const QString owner = access("acct_owner");
     // Without a laid list the stored numbers are laid first.
-    EXPECT_EQ(calls.call("DELETE", kNumbers + QStringLiteral("/1"), std::nullopt, owner).status, 200);
-    EXPECT_EQ(calls.call("GET", kNumbers, std::nullopt, owner).json["numbers"].size(), 2u);
-    EXPECT_EQ(calls.call("DELETE", kNumbers + QStringLiteral("/1"), std::nullopt, owner).status, 404);
-    EXPECT_EQ(
-        calls.call("DELETE", kNumbers + QStringLiteral("/2"), std::nullopt, access("acct_viewer")).status,
-        403);
+    EXPECT_EQ(calls.call("DELETE", kBakeryNumbers + QStringLiteral("/1"), std::nullopt, owner).status, 200);
+    EXPECT_EQ(calls.call("GET", kBakeryNumbers, std::nullopt, owner).json["numbers"].size(), 2u);
+    EXPECT_EQ(calls.call("DELETE", kBakeryNumbers + QStringLiteral("/1"), std::nullopt, owner).status, 404);
+    EXPECT_EQ(calls.call("DELETE", kBakeryNumbers + QStringLiteral("/2"), std::nullopt, access("acct_viewer"))
+                  .status,
+              403);
 
     lay(Json{
         {"numbers", Json::array({Json{{"id", "num_a"}, {"number", "+442071234567"}}})},
@@ -147,7 +150,7 @@ TEST_F(CloudStandinPhoneTest, ReleaseAndClaimChangeTheList) {
     EXPECT_EQ(calls.call("POST", claim, std::nullopt, owner).status, 200);
     EXPECT_EQ(calls.call("POST", claim, std::nullopt, owner).status, 404);
     EXPECT_TRUE(calls.call("GET", kKept, std::nullopt, owner).json["numbers"].empty());
-    const Json numbers = calls.call("GET", kNumbers, std::nullopt, owner).json["numbers"];
+    const Json numbers = calls.call("GET", kBakeryNumbers, std::nullopt, owner).json["numbers"];
     ASSERT_EQ(numbers.size(), 2u);
     EXPECT_EQ(numbers[1]["id"], "num_kept_k1");
     EXPECT_EQ(numbers[1]["number"], "+447700900999");
@@ -188,7 +191,7 @@ TEST_F(CloudStandinPhoneTest, OwnTwilioAccountConnectsAddsAndDisconnects) {
         calls.post(twilio + QStringLiteral("/numbers"), Json{{"number", "+14155550123"}}, owner);
     ASSERT_EQ(added.status, 200) << added.body.constData();
     EXPECT_EQ(added.json["mode"], "own");
-    EXPECT_EQ(calls.call("GET", kNumbers, std::nullopt, owner).json["numbers"][0], added.json);
+    EXPECT_EQ(calls.call("GET", kBakeryNumbers, std::nullopt, owner).json["numbers"][0], added.json);
 
     EXPECT_EQ(calls.call("DELETE", twilio, std::nullopt, owner).status, 200);
     EXPECT_EQ(calls.call("DELETE", twilio, std::nullopt, owner).code(),
@@ -202,11 +205,12 @@ TEST_F(CloudStandinPhoneTest, AMoveIsAHandOverUntilWithdrawn) {
         {"numbers", Json::array({Json{{"id", "num_a"}, {"number", "+442071234567"}},
                                  Json{{"id", "num_b"}, {"number", "+442071234568"}},
                                  Json{{"id", "num_own"}, {"number", "+14155550123"}, {"mode", "own"}}})}});
-    const QString moveA = kNumbers + QStringLiteral("/num_a/move");
+    const QString moveA = kBakeryNumbers + QStringLiteral("/num_a/move");
     EXPECT_EQ(calls.post(moveA, Json{{"how", "twilio"}, {"account", "AC123"}}, owner).status, 400);
     EXPECT_EQ(calls.post(moveA, Json{{"how", "fax"}}, owner).status, 400);
-    EXPECT_EQ(calls.post(kNumbers + QStringLiteral("/num_own/move"), Json{{"how", "port"}}, owner).code(),
-              QStringLiteral("not_movable"));
+    EXPECT_EQ(
+        calls.post(kBakeryNumbers + QStringLiteral("/num_own/move"), Json{{"how", "port"}}, owner).code(),
+        QStringLiteral("not_movable"));
     const Answer port = calls.post(moveA, Json{{"how", "port"}}, owner);
     ASSERT_EQ(port.status, 200) << port.body.constData();
     EXPECT_EQ(port.json["status"], "requested");
@@ -214,7 +218,7 @@ TEST_F(CloudStandinPhoneTest, AMoveIsAHandOverUntilWithdrawn) {
     EXPECT_EQ(port.json["port"]["pinNeeded"], true);
     EXPECT_EQ(calls.post(moveA, Json{{"how", "port"}}, owner).code(), QStringLiteral("move_open"));
     const std::string gaining = "AC0123456789abcdef0123456789abcdef";
-    const Answer twilio = calls.post(kNumbers + QStringLiteral("/num_b/move"),
+    const Answer twilio = calls.post(kBakeryNumbers + QStringLiteral("/num_b/move"),
                                      Json{{"how", "twilio"}, {"account", gaining}}, owner);
     ASSERT_EQ(twilio.status, 200) << twilio.body.constData();
     EXPECT_EQ(twilio.json["gainingAccount"], gaining);

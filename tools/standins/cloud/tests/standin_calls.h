@@ -28,6 +28,9 @@ inline platform::testing::CloudStandin::Options seededStandin() {
     return options;
 }
 
+// The fixture bakery's phone numbers, which the tests of several areas read.
+inline const QString kBakeryNumbers = QStringLiteral("/api/t/biz_bakery/phone/numbers");
+
 struct Answer {
     int status = 0;
     QByteArray body;

@@ -8,12 +8,12 @@ namespace {
 
 using cloud_standin::testing::accessTokenOf;
 using cloud_standin::testing::Answer;
+using cloud_standin::testing::kBakeryNumbers;
 using cloud_standin::testing::StandinCalls;
 using platform::testing::CloudStandin;
 
-const QString members = QStringLiteral("/api/t/biz_bakery/members");
-const QString invites = QStringLiteral("/api/t/biz_bakery/invites");
-const QString numbers = QStringLiteral("/api/t/biz_bakery/phone/numbers");
+const QString kTeamMembers = QStringLiteral("/api/t/biz_bakery/members");
+const QString kTeamInvites = QStringLiteral("/api/t/biz_bakery/invites");
 
 class TeamRoutes : public ::testing::Test {
 protected:
@@ -23,7 +23,7 @@ protected:
     }
 
     Json memberOf(const char* id) {
-        const Answer list = as("acct_owner", "GET", members);
+        const Answer list = as("acct_owner", "GET", kTeamMembers);
         EXPECT_EQ(list.status, 200) << list.body.constData();
         for (const Json& member : list.json["members"]) {
             if (member["id"] == id)
@@ -33,7 +33,7 @@ protected:
     }
 
     Json lineOf(const char* line) {
-        const Answer list = as("acct_owner", "GET", numbers);
+        const Answer list = as("acct_owner", "GET", kBakeryNumbers);
         for (const Json& number : list.json["numbers"]) {
             if (number["runtime_line_id"] == line)
                 return number;
@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(TeamRoutes, TheTeamItsInvitationsAndNumbersAsTheFixtureHasThem) {
-    const Answer list = as("acct_viewer", "GET", members);
+    const Answer list = as("acct_viewer", "GET", kTeamMembers);
     ASSERT_EQ(list.status, 200) << list.body.constData();
     std::vector<std::string> ids;
     for (const Json& member : list.json["members"])
@@ -66,7 +66,7 @@ TEST_F(TeamRoutes, TheTeamItsInvitationsAndNumbersAsTheFixtureHasThem) {
     EXPECT_EQ(courier["customPermissions"], true);
     EXPECT_EQ(courier["section"], "driver");
 
-    const Answer open = as("acct_admin", "GET", invites);
+    const Answer open = as("acct_admin", "GET", kTeamInvites);
     ASSERT_EQ(open.status, 200) << open.body.constData();
     std::vector<std::string> seen;
     for (const Json& entry : open.json["invites"])
@@ -75,7 +75,7 @@ TEST_F(TeamRoutes, TheTeamItsInvitationsAndNumbersAsTheFixtureHasThem) {
                         "new.starter@example.test waiting", "ivy.invited@example.test waiting",
                         "dora.declined@example.test declined", "eli.expired@example.test expired"}));
 
-    const Answer lines = as("acct_owner", "GET", numbers);
+    const Answer lines = as("acct_owner", "GET", kBakeryNumbers);
     ASSERT_EQ(lines.status, 200) << lines.body.constData();
     ASSERT_EQ(lines.json["numbers"].size(), 3u);
     EXPECT_EQ(lines.json["numbers"][0]["number"], "+442079460123");
@@ -96,42 +96,42 @@ TEST_F(TeamRoutes, TheStandinRefusesWhatTheRoleOrPermissionsDoNotAllow) {
     };
     const Case cases[] = {
         // Not a member at all.
-        {"acct_fresh", "GET", members, std::nullopt, 403, "forbidden"},
+        {"acct_fresh", "GET", kTeamMembers, std::nullopt, 403, "forbidden"},
         // A viewer reads the team but neither its invitations nor its numbers, and changes nothing.
-        {"acct_viewer", "GET", invites, std::nullopt, 403, "forbidden"},
-        {"acct_viewer", "GET", numbers, std::nullopt, 403, "forbidden"},
-        {"acct_viewer", "POST", invites, Json{{"email", "x@example.test"}, {"role", "member"}}, 403,
+        {"acct_viewer", "GET", kTeamInvites, std::nullopt, 403, "forbidden"},
+        {"acct_viewer", "GET", kBakeryNumbers, std::nullopt, 403, "forbidden"},
+        {"acct_viewer", "POST", kTeamInvites, Json{{"email", "x@example.test"}, {"role", "member"}}, 403,
          "forbidden"},
         // A member whose own list lacks "team".
-        {"acct_section", "PATCH", members + "/acct_baker", Json{{"ring", true}}, 403, "forbidden"},
-        {"acct_section", "DELETE", members + "/acct_baker", std::nullopt, 403, "forbidden"},
-        {"acct_section", "DELETE", invites + "/1", std::nullopt, 403, "forbidden"},
+        {"acct_section", "PATCH", kTeamMembers + "/acct_baker", Json{{"ring", true}}, 403, "forbidden"},
+        {"acct_section", "DELETE", kTeamMembers + "/acct_baker", std::nullopt, 403, "forbidden"},
+        {"acct_section", "DELETE", kTeamInvites + "/1", std::nullopt, 403, "forbidden"},
         {"acct_section", "PUT", QStringLiteral("/api/t/biz_bakery/phone/lines/line_main/answer"),
          Json{{"mode", "ai"}}, 403, "forbidden"},
         // An admin holds "team" but gives no owner-only key, touches no owner or admin, removes no admin.
-        {"acct_admin", "PATCH", members + "/acct_baker",
+        {"acct_admin", "PATCH", kTeamMembers + "/acct_baker",
          Json{{"permissions", Json::array({"calls_answer", "takings"})}}, 403, "forbidden"},
-        {"acct_admin", "PATCH", members + "/acct_baker", Json{{"role", "owner"}}, 403, "forbidden"},
-        {"acct_admin", "PATCH", members + "/acct_owner", Json{{"role", "member"}}, 403, "forbidden"},
-        {"acct_admin", "PATCH", members + "/acct_admin", Json{{"permissions", Json::array({"team"})}}, 403,
-         "forbidden"},
-        {"acct_admin", "DELETE", members + "/acct_admin", std::nullopt, 403, "forbidden"},
-        {"acct_admin", "DELETE", members + "/acct_owner", std::nullopt, 403, "forbidden"},
+        {"acct_admin", "PATCH", kTeamMembers + "/acct_baker", Json{{"role", "owner"}}, 403, "forbidden"},
+        {"acct_admin", "PATCH", kTeamMembers + "/acct_owner", Json{{"role", "member"}}, 403, "forbidden"},
+        {"acct_admin", "PATCH", kTeamMembers + "/acct_admin", Json{{"permissions", Json::array({"team"})}},
+         403, "forbidden"},
+        {"acct_admin", "DELETE", kTeamMembers + "/acct_admin", std::nullopt, 403, "forbidden"},
+        {"acct_admin", "DELETE", kTeamMembers + "/acct_owner", std::nullopt, 403, "forbidden"},
         // Nobody leaves the business without an owner.
-        {"acct_owner", "DELETE", members + "/acct_owner", std::nullopt, 409, "last_owner"},
-        {"acct_owner", "PATCH", members + "/acct_owner", Json{{"role", "admin"}}, 409, "last_owner"},
+        {"acct_owner", "DELETE", kTeamMembers + "/acct_owner", std::nullopt, 409, "last_owner"},
+        {"acct_owner", "PATCH", kTeamMembers + "/acct_owner", Json{{"role", "admin"}}, 409, "last_owner"},
         // Bad input.
-        {"acct_owner", "PATCH", members + "/acct_baker", Json{{"permissions", Json::array({"everything"})}},
-         400, "invalid_request"},
-        {"acct_owner", "PATCH", members + "/acct_baker", Json{{"role", "boss"}}, 400, "invalid_request"},
-        {"acct_owner", "POST", invites, Json{{"email", "no-at-sign"}, {"role", "member"}}, 400,
+        {"acct_owner", "PATCH", kTeamMembers + "/acct_baker",
+         Json{{"permissions", Json::array({"everything"})}}, 400, "invalid_request"},
+        {"acct_owner", "PATCH", kTeamMembers + "/acct_baker", Json{{"role", "boss"}}, 400, "invalid_request"},
+        {"acct_owner", "POST", kTeamInvites, Json{{"email", "no-at-sign"}, {"role", "member"}}, 400,
          "invalid_email"},
-        {"acct_owner", "POST", invites, Json{{"email", "olivia.owen@example.test"}, {"role", "member"}}, 409,
-         "already_member"},
+        {"acct_owner", "POST", kTeamInvites, Json{{"email", "olivia.owen@example.test"}, {"role", "member"}},
+         409, "already_member"},
         {"acct_owner", "PUT", QStringLiteral("/api/t/biz_bakery/phone/lines/line_main/answer"),
          Json{{"mode", "shout"}}, 400, "invalid_request"},
         // An id with a "/" is one encoded segment: no such member, not another route.
-        {"acct_owner", "PATCH", members + "/acct%2Fbaker", Json{{"ring", true}}, 404, "not_found"},
+        {"acct_owner", "PATCH", kTeamMembers + "/acct%2Fbaker", Json{{"ring", true}}, 404, "not_found"},
         {"acct_owner", "PUT", QStringLiteral("/api/t/biz_bakery/phone/lines/line%2Fmain/answer"),
          Json{{"mode", "ai"}}, 404, "not_found"},
     };
@@ -149,41 +149,44 @@ TEST_F(TeamRoutes, TheStandinRefusesWhatTheRoleOrPermissionsDoNotAllow) {
 
 TEST_F(TeamRoutes, ChangesOfAMemberAreKeptAndAnEmptyListDiffersFromNone) {
     // An admin may give what is not owner-only, and take an owner-only key away.
-    ASSERT_EQ(
-        as("acct_admin", "PATCH", members + "/acct_baker", Json{{"permissions", Json::array({"contacts"})}})
-            .status,
-        200);
+    ASSERT_EQ(as("acct_admin", "PATCH", kTeamMembers + "/acct_baker",
+                 Json{{"permissions", Json::array({"contacts"})}})
+                  .status,
+              200);
     EXPECT_EQ(memberOf("acct_baker")["permissions"], Json::array({"contacts"}));
     EXPECT_EQ(memberOf("acct_baker")["customPermissions"], true);
-    ASSERT_EQ(as("acct_owner", "PATCH", members + "/acct_baker", Json{{"permissions", Json::array()}}).status,
-              200);
+    ASSERT_EQ(
+        as("acct_owner", "PATCH", kTeamMembers + "/acct_baker", Json{{"permissions", Json::array()}}).status,
+        200);
     EXPECT_EQ(memberOf("acct_baker")["permissions"], Json::array());
-    ASSERT_EQ(as("acct_owner", "PATCH", members + "/acct_baker", Json{{"permissions", nullptr}}).status, 200);
+    ASSERT_EQ(as("acct_owner", "PATCH", kTeamMembers + "/acct_baker", Json{{"permissions", nullptr}}).status,
+              200);
     EXPECT_EQ(memberOf("acct_baker")["permissions"], nullptr);
     EXPECT_EQ(memberOf("acct_baker")["customPermissions"], false);
 
-    ASSERT_EQ(as("acct_admin", "PATCH", members + "/acct_baker", Json{{"ring", true}}).status, 200);
-    ASSERT_EQ(as("acct_admin", "PATCH", members + "/acct_baker", Json{{"section", "counter"}}).status, 200);
+    ASSERT_EQ(as("acct_admin", "PATCH", kTeamMembers + "/acct_baker", Json{{"ring", true}}).status, 200);
+    ASSERT_EQ(as("acct_admin", "PATCH", kTeamMembers + "/acct_baker", Json{{"section", "counter"}}).status,
+              200);
     EXPECT_EQ(memberOf("acct_baker")["ring"], true);
     EXPECT_EQ(memberOf("acct_baker")["section"], "counter");
-    ASSERT_EQ(as("acct_admin", "PATCH", members + "/acct_baker", Json{{"section", ""}}).status, 200);
+    ASSERT_EQ(as("acct_admin", "PATCH", kTeamMembers + "/acct_baker", Json{{"section", ""}}).status, 200);
     EXPECT_EQ(memberOf("acct_baker")["section"], nullptr);
-    ASSERT_EQ(as("acct_owner", "PATCH", members + "/acct_viewer", Json{{"role", "admin"}}).status, 200);
+    ASSERT_EQ(as("acct_owner", "PATCH", kTeamMembers + "/acct_viewer", Json{{"role", "admin"}}).status, 200);
     EXPECT_EQ(memberOf("acct_viewer")["role"], "admin");
 
-    ASSERT_EQ(as("acct_admin", "DELETE", members + "/acct_baker").status, 200);
+    ASSERT_EQ(as("acct_admin", "DELETE", kTeamMembers + "/acct_baker").status, 200);
     EXPECT_TRUE(memberOf("acct_baker").is_null());
     // With a second owner the first may step down.
-    ASSERT_EQ(as("acct_owner", "PATCH", members + "/acct_admin", Json{{"role", "owner"}}).status, 200);
-    EXPECT_EQ(as("acct_owner", "PATCH", members + "/acct_owner", Json{{"role", "admin"}}).status, 200);
+    ASSERT_EQ(as("acct_owner", "PATCH", kTeamMembers + "/acct_admin", Json{{"role", "owner"}}).status, 200);
+    EXPECT_EQ(as("acct_owner", "PATCH", kTeamMembers + "/acct_owner", Json{{"role", "admin"}}).status, 200);
 }
 
 TEST_F(TeamRoutes, InvitationsAreSentSentAgainAndCancelled) {
-    ASSERT_EQ(as("acct_admin", "POST", invites,
+    ASSERT_EQ(as("acct_admin", "POST", kTeamInvites,
                  Json{{"email", " New.Cook@Example.test "}, {"role", "member"}, {"section", "kitchen"}})
                   .status,
               200);
-    Answer list = as("acct_admin", "GET", invites);
+    Answer list = as("acct_admin", "GET", kTeamInvites);
     const Json added = list.json["invites"].back();
     EXPECT_EQ(added["email"], "new.cook@example.test");
     EXPECT_EQ(added["section"], "kitchen");
@@ -192,11 +195,11 @@ TEST_F(TeamRoutes, InvitationsAreSentSentAgainAndCancelled) {
 
     // Sending the expired one again renews it in place.
     const size_t before = list.json["invites"].size();
-    ASSERT_EQ(
-        as("acct_owner", "POST", invites, Json{{"email", "eli.expired@example.test"}, {"role", "viewer"}})
-            .status,
-        200);
-    list = as("acct_owner", "GET", invites);
+    ASSERT_EQ(as("acct_owner", "POST", kTeamInvites,
+                 Json{{"email", "eli.expired@example.test"}, {"role", "viewer"}})
+                  .status,
+              200);
+    list = as("acct_owner", "GET", kTeamInvites);
     EXPECT_EQ(list.json["invites"].size(), before);
     for (const Json& entry : list.json["invites"]) {
         if (entry["email"] == "eli.expired@example.test") {
@@ -205,11 +208,11 @@ TEST_F(TeamRoutes, InvitationsAreSentSentAgainAndCancelled) {
     }
 
     const std::string id = added["id"].get<std::string>();
-    ASSERT_EQ(as("acct_owner", "DELETE", invites + "/" + QString::fromStdString(id)).status, 200);
-    EXPECT_EQ(as("acct_owner", "DELETE", invites + "/" + QString::fromStdString(id)).code(),
+    ASSERT_EQ(as("acct_owner", "DELETE", kTeamInvites + "/" + QString::fromStdString(id)).status, 200);
+    EXPECT_EQ(as("acct_owner", "DELETE", kTeamInvites + "/" + QString::fromStdString(id)).code(),
               QLatin1String("not_found"));
     // Another business's invitation is not this one's to cancel.
-    EXPECT_EQ(as("acct_owner", "DELETE", invites + "/2").status, 404);
+    EXPECT_EQ(as("acct_owner", "DELETE", kTeamInvites + "/2").status, 404);
 }
 
 TEST_F(TeamRoutes, WhomALineRingsIsKeptUnlessTheBodyNamesIt) {

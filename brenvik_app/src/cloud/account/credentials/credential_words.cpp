@@ -10,13 +10,13 @@
 namespace brenvik {
 namespace {
 
-struct Twin {
+struct CredentialTwin {
     const char* english;
     const char* persian;
 };
 
-const QHash<QString, Twin>& texts() {
-    static const QHash<QString, Twin> table{
+const QHash<QString, CredentialTwin>& texts() {
+    static const QHash<QString, CredentialTwin> table{
         // Sign-in details.
         {QStringLiteral("profile"), {"Profile", "مشخصات فردی"}},
         {QStringLiteral("name"), {"Name", "نام"}},

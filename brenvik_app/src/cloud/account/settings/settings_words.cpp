@@ -10,13 +10,13 @@ namespace brenvik {
 
 namespace {
 
-struct Twin {
+struct SettingsTwin {
     const char16_t* english;
     const char16_t* persian;
 };
 
-const QHash<QString, Twin>& words() {
-    static const QHash<QString, Twin> table = {
+const QHash<QString, SettingsTwin>& words() {
+    static const QHash<QString, SettingsTwin> table = {
         // The Settings page.
         {"tab.general", {u"General", u"عمومی"}},
         {"tab.account", {u"Account", u"حساب"}},

@@ -10,7 +10,7 @@ namespace brenvik {
 
 namespace {
 
-const QHash<QString, QString>& persianTexts() {
+const QHash<QString, QString>& detailsPersianTexts() {
     static const QHash<QString, QString> texts{
         {QStringLiteral("Details and hours"), QStringLiteral("مشخصات و ساعت کاری")},
         {QStringLiteral("Your business"), QStringLiteral("کسبوکار شما")},
@@ -89,8 +89,8 @@ QString inWording(const QString& wording, const QString& english, const QString&
 } // namespace
 
 QString detailsWord(const QString& wording, const QString& english) {
-    const auto found = persianTexts().constFind(english);
-    return found == persianTexts().constEnd() ? english : inWording(wording, english, *found);
+    const auto found = detailsPersianTexts().constFind(english);
+    return found == detailsPersianTexts().constEnd() ? english : inWording(wording, english, *found);
 }
 
 QString weekdayWord(const QString& wording, int day) {

@@ -156,13 +156,13 @@ const QHash<QString, QString>& persianLabels() {
     return labels;
 }
 
-struct Twin {
+struct MenuTwin {
     const char* key;
     const char* english;
     const char* persian;
 };
 
-const Twin allergenTwins[] = {
+const MenuTwin allergenTwins[] = {
     {"celery", "Celery", "کرفس"},
     {"gluten", "Cereals containing gluten", "غلات دارای گلوتن"},
     {"crustaceans", "Crustaceans", "سختپوستان (مثل میگو)"},
@@ -179,7 +179,7 @@ const Twin allergenTwins[] = {
     {"sulphites", "Sulphites (sulphur dioxide)", "سولفیتها (دیاکسید گوگرد)"},
 };
 
-const Twin dietTwins[] = {
+const MenuTwin dietTwins[] = {
     {"vegetarian", "Vegetarian", "گیاهخواری"},
     {"vegan", "Vegan", "وگان"},
     {"pescatarian", "Pescatarian", "گیاهخواری با ماهی"},
@@ -190,8 +190,8 @@ const Twin dietTwins[] = {
 };
 
 template <std::size_t N>
-QString twinOf(const Twin (&twins)[N], const QString& wording, const QString& key) {
-    for (const Twin& twin : twins) {
+QString twinOf(const MenuTwin (&twins)[N], const QString& wording, const QString& key) {
+    for (const MenuTwin& twin : twins) {
         if (key == QLatin1String(twin.key))
             return menuWordingIsPersian(wording) ? QString::fromUtf8(twin.persian)
                                                  : QString::fromUtf8(twin.english);

@@ -9,7 +9,7 @@ namespace brenvik {
 
 namespace {
 
-const QHash<QString, QString>& persianTexts() {
+const QHash<QString, QString>& menuImportPersianTexts() {
     static const QHash<QString, QString> texts{
         // Photo list.
         {QStringLiteral("Your menu photos"), QStringLiteral("عکسهای منوی شما")},
@@ -130,7 +130,7 @@ bool importWordingIsPersian(const QString& wording) {
 QString importWord(const QString& wording, const QString& english, const QStringList& args) {
     QString text = english;
     if (importWordingIsPersian(wording))
-        text = persianTexts().value(english, english);
+        text = menuImportPersianTexts().value(english, english);
     const bool digits = wording == QStringLiteral("faDigits");
     // Places are filled in the order they appear in the English text, so each wording may order them freely.
     QStringList names;

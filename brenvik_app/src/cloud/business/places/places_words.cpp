@@ -9,7 +9,7 @@ namespace brenvik {
 namespace {
 namespace places_words_table {
 
-const QHash<QString, QString>& persianTexts() {
+const QHash<QString, QString>& placesPersianTexts() {
     static const QHash<QString, QString> texts{
         // The map picker.
         {QStringLiteral("Choose on the map"), QStringLiteral("انتخاب روی نقشه")},
@@ -90,7 +90,7 @@ const QHash<QString, QString>& persianTexts() {
 QString placesWord(const QString& wording, const QString& english) {
     if (wording != u"fa" && wording != u"faDigits")
         return english;
-    const QString persian = places_words_table::persianTexts().value(english, english);
+    const QString persian = places_words_table::placesPersianTexts().value(english, english);
     return wording == u"faDigits" ? persianDigits(persian) : persian;
 }
 

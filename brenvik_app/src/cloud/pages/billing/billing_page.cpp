@@ -66,7 +66,6 @@ QString pageErrorOf(const std::exception_ptr& failure) {
 } // namespace billing_page_parts
 } // namespace
 
-namespace texts = billing_texts;
 using namespace billing_page_parts;
 
 std::function<void(QQuickItem*, CloudSession*, QString)> BillingPageState::openPurchaseHistory{};
@@ -172,7 +171,7 @@ void BillingPageState::sessionMoved() {
 
 QVariantMap BillingPageState::words() const {
     if (!_words)
-        _words = texts::words(wording());
+        _words = billing_texts::words(wording());
     return *_words;
 }
 
@@ -308,8 +307,9 @@ QCoro::Task<void> BillingPageState::_cancel(QString kind, std::optional<QString>
         co_return;
     }
     const QPointer<BillingPageState> self(this);
-    QCoro::Task<bool> asking = askCancelBilling(context, texts::cancelQuestion(wording(), kind),
-                                                texts::cancelLines(wording(), kind, _data->billing, number));
+    QCoro::Task<bool> asking =
+        askCancelBilling(context, billing_texts::cancelQuestion(wording(), kind),
+                         billing_texts::cancelLines(wording(), kind, _data->billing, number));
     const bool yes = co_await std::move(asking);
     CloudSession* on = self ? session() : nullptr;
     if (!yes || !self || !on || !on->workspace() || _busyKey)
@@ -327,7 +327,7 @@ QCoro::Task<void> BillingPageState::_cancel(QString kind, std::optional<QString>
         co_return;
     setBusy(std::nullopt);
     if (ended && context)
-        harlune::ui::showSnack(context, texts::cancelledText(wording(), *ended));
+        harlune::ui::showSnack(context, billing_texts::cancelledText(wording(), *ended));
     _reload();
 }
 
@@ -395,8 +395,8 @@ QCoro::Task<void> BillingPageState::_waitForMinutes(double baseline, QPointer<QQ
             _reload();
             if (context) {
                 harlune::ui::SnackController* shown = harlune::ui::showSnack(
-                    context,
-                    texts::minutesAddedText(wording(), usage->extraMinutes - baseline, usage->extraMinutes));
+                    context, billing_texts::minutesAddedText(wording(), usage->extraMinutes - baseline,
+                                                             usage->extraMinutes));
                 if (shown)
                     shown->setObjectName(QStringLiteral("minutes-added"));
             }
@@ -481,20 +481,20 @@ QVariantMap BillingPageState::buildView() const {
     if (website)
         shown.insert(QStringLiteral("website"), websiteView(billing));
     shown.insert(QStringLiteral("numbersShown"), !billing.numbers.empty());
-    shown.insert(
-        QStringLiteral("numbersNote"),
-        texts::word(owner ? QStringLiteral("numbersOwner") : QStringLiteral("numbersOthers"), wording()));
+    shown.insert(QStringLiteral("numbersNote"),
+                 billing_texts::word(owner ? QStringLiteral("numbersOwner") : QStringLiteral("numbersOthers"),
+                                     wording()));
     shown.insert(QStringLiteral("numbers"), numberRows(billing));
     shown.insert(QStringLiteral("plansShown"), !data.plans.empty());
     shown.insert(
         QStringLiteral("plansNote"),
-        texts::word(owner ? QStringLiteral("plansOwner") : QStringLiteral("plansOthers"), wording()));
+        billing_texts::word(owner ? QStringLiteral("plansOwner") : QStringLiteral("plansOthers"), wording()));
     shown.insert(QStringLiteral("plans"), planCards(data));
     const bool packs = !data.packs.empty() && data.usage.minutesMetered();
     shown.insert(QStringLiteral("packsShown"), packs);
     shown.insert(
         QStringLiteral("packsNote"),
-        texts::word(owner ? QStringLiteral("packsOwner") : QStringLiteral("packsOthers"), wording()));
+        billing_texts::word(owner ? QStringLiteral("packsOwner") : QStringLiteral("packsOthers"), wording()));
     shown.insert(QStringLiteral("packs"), packCards(data));
     return shown;
 }
@@ -511,19 +511,21 @@ QVariantMap BillingPageState::packageView(const BillingPageData& data) const {
             }
         }
     }
-    const texts::StatusPill pill = texts::statusPill(in, billing);
+    const billing_texts::StatusPill pill = billing_texts::statusPill(in, billing);
     QString price;
     if (plan) {
         if (plan->priceCents == 0)
-            price = texts::word(QStringLiteral("noMonthlyFee"), in);
+            price = billing_texts::word(QStringLiteral("noMonthlyFee"), in);
         else if (billing.hasGift)
-            price = texts::fill(QStringLiteral("freeForYou"), in, {texts::planPriceText(in, *plan)});
+            price = billing_texts::fill(QStringLiteral("freeForYou"), in,
+                                        {billing_texts::planPriceText(in, *plan)});
         else
-            price = texts::planPriceText(in, *plan, true);
+            price = billing_texts::planPriceText(in, *plan, true);
     }
     QString giftAfter;
     if (billing.hasGift && plan && plan->priceCents != 0)
-        giftAfter = texts::fill(QStringLiteral("afterGift"), in, {texts::planPriceText(in, *plan)});
+        giftAfter =
+            billing_texts::fill(QStringLiteral("afterGift"), in, {billing_texts::planPriceText(in, *plan)});
     QVariantList rows;
     const auto row = [&rows](const QString& key, const QString& label, const QString& value) {
         rows.append(QVariantMap{{QStringLiteral("key"), key},
@@ -531,29 +533,30 @@ QVariantMap BillingPageState::packageView(const BillingPageData& data) const {
                                 {QStringLiteral("value"), value}});
     };
     if (billing.hasGift) {
-        row(QStringLiteral("gift-until"), texts::word(QStringLiteral("giftUntil"), in),
-            billing.giftUntil ? texts::endsText(in, billing.giftUntil)
-                              : texts::word(QStringLiteral("noEndDate"), in));
+        row(QStringLiteral("gift-until"), billing_texts::word(QStringLiteral("giftUntil"), in),
+            billing.giftUntil ? billing_texts::endsText(in, billing.giftUntil)
+                              : billing_texts::word(QStringLiteral("noEndDate"), in));
     } else if (billing.subscriptionPeriodEnd) {
         row(QStringLiteral("package-period"),
-            texts::word(billing.subscriptionCancelAtPeriodEnd ? QStringLiteral("endsOn")
-                                                              : QStringLiteral("renewsOn"),
-                        in),
-            texts::endsText(in, billing.subscriptionPeriodEnd));
+            billing_texts::word(billing.subscriptionCancelAtPeriodEnd ? QStringLiteral("endsOn")
+                                                                      : QStringLiteral("renewsOn"),
+                                in),
+            billing_texts::endsText(in, billing.subscriptionPeriodEnd));
     }
     if (plan && plan->includedMinutes)
-        row(QStringLiteral("package-included"), texts::word(QStringLiteral("included"), in),
-            texts::fill(QStringLiteral("includedMinutes"), in, {QString::number(*plan->includedMinutes)}));
+        row(QStringLiteral("package-included"), billing_texts::word(QStringLiteral("included"), in),
+            billing_texts::fill(QStringLiteral("includedMinutes"), in,
+                                {QString::number(*plan->includedMinutes)}));
     if (plan && plan->limits.value(QStringLiteral("numbers")).has_value())
-        row(QStringLiteral("package-numbers"), texts::word(QStringLiteral("phoneNumbers"), in),
-            texts::word(QStringLiteral("ownNumber"), in));
+        row(QStringLiteral("package-numbers"), billing_texts::word(QStringLiteral("phoneNumbers"), in),
+            billing_texts::word(QStringLiteral("ownNumber"), in));
     QString ending;
     if (billing.subscriptionCancellable && billing.subscriptionCancelAtPeriodEnd)
-        ending = texts::fill(QStringLiteral("packageEnding"), in,
-                             {texts::endsText(in, billing.subscriptionPeriodEnd)});
+        ending = billing_texts::fill(QStringLiteral("packageEnding"), in,
+                                     {billing_texts::endsText(in, billing.subscriptionPeriodEnd)});
     const QString cancelKey = QStringLiteral("cancel:package:");
     return {
-        {QStringLiteral("name"), plan ? plan->name : texts::word(QStringLiteral("none"), in)},
+        {QStringLiteral("name"), plan ? plan->name : billing_texts::word(QStringLiteral("none"), in)},
         {QStringLiteral("pill"), pill.text},
         {QStringLiteral("tone"), pill.tone},
         {QStringLiteral("price"), price},
@@ -563,8 +566,8 @@ QVariantMap BillingPageState::packageView(const BillingPageData& data) const {
         {QStringLiteral("cancelShown"),
          isOwner() && billing.subscriptionCancellable && !billing.subscriptionCancelAtPeriodEnd},
         {QStringLiteral("cancelLabel"),
-         texts::word(_busyKey == cancelKey ? QStringLiteral("cancelling") : QStringLiteral("cancelPackage"),
-                     in)}};
+         billing_texts::word(
+             _busyKey == cancelKey ? QStringLiteral("cancelling") : QStringLiteral("cancelPackage"), in)}};
 }
 
 QVariantMap BillingPageState::usageView(const Usage& usage) const {
@@ -579,18 +582,20 @@ QVariantMap BillingPageState::usageView(const Usage& usage) const {
     const QString used = minutesText(usage.callMinutes);
     if (metered) {
         shown.insert(QStringLiteral("headline"),
-                     allowance > 0 ? texts::fill(QStringLiteral("usedOf"), in, {used, minutesText(allowance)})
-                                   : texts::fill(QStringLiteral("usedMinutes"), in, {used}));
-        shown.insert(QStringLiteral("bought"),
-                     usage.extraMinutes > 0
-                         ? texts::fill(QStringLiteral("boughtLine"), in, {minutesText(usage.extraMinutes)})
-                         : QString());
+                     allowance > 0
+                         ? billing_texts::fill(QStringLiteral("usedOf"), in, {used, minutesText(allowance)})
+                         : billing_texts::fill(QStringLiteral("usedMinutes"), in, {used}));
+        shown.insert(QStringLiteral("bought"), usage.extraMinutes > 0
+                                                   ? billing_texts::fill(QStringLiteral("boughtLine"), in,
+                                                                         {minutesText(usage.extraMinutes)})
+                                                   : QString());
         shown.insert(QStringLiteral("noAllowance"), !(allowance > 0));
         shown.insert(QStringLiteral("meter"), allowance > 0);
         shown.insert(QStringLiteral("meterValue"), minutesFraction(usage));
         shown.insert(QStringLiteral("meterOver"), minutesOver(usage));
     } else {
-        shown.insert(QStringLiteral("headline"), texts::fill(QStringLiteral("usedMinutes"), in, {used}));
+        shown.insert(QStringLiteral("headline"),
+                     billing_texts::fill(QStringLiteral("usedMinutes"), in, {used}));
     }
     QVariantList rows;
     const auto row = [&rows](const QString& key, const QString& label, const QString& value) {
@@ -602,25 +607,25 @@ QVariantMap BillingPageState::usageView(const Usage& usage) const {
         return inWording(in, QString::number(value), QString::number(value));
     };
     if (metered && usage.minutesLeft)
-        row(QStringLiteral("minutes-left"), texts::word(QStringLiteral("minutesLeft"), in),
+        row(QStringLiteral("minutes-left"), billing_texts::word(QStringLiteral("minutesLeft"), in),
             inWording(in, minutesText(*usage.minutesLeft), minutesText(*usage.minutesLeft)));
     if (metered && usage.extraMinutes > 0)
-        row(QStringLiteral("usage-bought-row"), texts::word(QStringLiteral("boughtMinutes"), in),
-            texts::fill(QStringLiteral("boughtValue"), in, {minutesText(usage.extraMinutes)}));
-    row(QStringLiteral("usage-calls"), texts::word(QStringLiteral("calls"), in), count(usage.calls));
+        row(QStringLiteral("usage-bought-row"), billing_texts::word(QStringLiteral("boughtMinutes"), in),
+            billing_texts::fill(QStringLiteral("boughtValue"), in, {minutesText(usage.extraMinutes)}));
+    row(QStringLiteral("usage-calls"), billing_texts::word(QStringLiteral("calls"), in), count(usage.calls));
     if (usage.personMinutes > 0)
-        row(QStringLiteral("usage-person"), texts::word(QStringLiteral("personMinutes"), in),
-            texts::fill(QStringLiteral("personValue"), in,
-                        {minutesText(usage.personMinutes), minutesText(usage.personChargedMinutes)}));
-    row(QStringLiteral("usage-ai-requests"), texts::word(QStringLiteral("aiRequests"), in),
+        row(QStringLiteral("usage-person"), billing_texts::word(QStringLiteral("personMinutes"), in),
+            billing_texts::fill(QStringLiteral("personValue"), in,
+                                {minutesText(usage.personMinutes), minutesText(usage.personChargedMinutes)}));
+    row(QStringLiteral("usage-ai-requests"), billing_texts::word(QStringLiteral("aiRequests"), in),
         count(usage.aiRequests));
     if (usage.aiAllowanceUsed) {
         const double share = *usage.aiAllowanceUsed;
         const QString percent = std::isfinite(share)
                                     ? QString::number(std::llround(std::clamp(share * 100, -1e15, 1e15)))
                                     : QStringLiteral("0");
-        row(QStringLiteral("usage-ai-allowance"), texts::word(QStringLiteral("aiAllowance"), in),
-            texts::fill(QStringLiteral("aiUsed"), in, {isolateLtr(in, percent + u'%')}));
+        row(QStringLiteral("usage-ai-allowance"), billing_texts::word(QStringLiteral("aiAllowance"), in),
+            billing_texts::fill(QStringLiteral("aiUsed"), in, {isolateLtr(in, percent + u'%')}));
         shown.insert(QStringLiteral("aiMeter"), true);
         shown.insert(QStringLiteral("aiValue"), std::isfinite(share) ? std::clamp(share, 0.0, 1.0) : 0.0);
         shown.insert(QStringLiteral("aiAmber"), share >= 0.9);
@@ -633,17 +638,17 @@ QVariantMap BillingPageState::usageView(const Usage& usage) const {
 
 QVariantMap BillingPageState::websiteView(const Billing& billing) const {
     const QString& in = wording();
-    const QString subject =
-        billing.websitePlan ? billing.websitePlan->name : texts::word(QStringLiteral("yourWebsite"), in);
+    const QString subject = billing.websitePlan ? billing.websitePlan->name
+                                                : billing_texts::word(QStringLiteral("yourWebsite"), in);
     const QString cancelKey = QStringLiteral("cancel:website:");
-    return {
-        {QStringLiteral("renewal"), billing.websiteCancellable},
-        {QStringLiteral("text"),
-         texts::renewalText(in, subject, billing.websitePeriodEnd, billing.websiteCancelAtPeriodEnd)},
-        {QStringLiteral("ends"), billing.websiteCancelAtPeriodEnd},
-        {QStringLiteral("cancelShown"), isOwner() && !billing.websiteCancelAtPeriodEnd},
-        {QStringLiteral("cancelLabel"),
-         texts::word(_busyKey == cancelKey ? QStringLiteral("cancelling") : QStringLiteral("cancel"), in)}};
+    return {{QStringLiteral("renewal"), billing.websiteCancellable},
+            {QStringLiteral("text"), billing_texts::renewalText(in, subject, billing.websitePeriodEnd,
+                                                                billing.websiteCancelAtPeriodEnd)},
+            {QStringLiteral("ends"), billing.websiteCancelAtPeriodEnd},
+            {QStringLiteral("cancelShown"), isOwner() && !billing.websiteCancelAtPeriodEnd},
+            {QStringLiteral("cancelLabel"),
+             billing_texts::word(
+                 _busyKey == cancelKey ? QStringLiteral("cancelling") : QStringLiteral("cancel"), in)}};
 }
 
 QVariantList BillingPageState::numberRows(const Billing& billing) const {
@@ -655,16 +660,18 @@ QVariantList BillingPageState::numberRows(const Billing& billing) const {
             {QStringLiteral("id"), number.id},
             {QStringLiteral("number"), number.number},
             {QStringLiteral("price"),
-             number.priceCents ? texts::fill(QStringLiteral("perMonth"), in,
-                                             {texts::amountText(in, *number.priceCents, number.currency)})
-                               : QString()},
-            {QStringLiteral("text"), texts::renewalText(in, texts::word(QStringLiteral("it"), in),
-                                                        number.currentPeriodEnd, number.cancelAtPeriodEnd)},
+             number.priceCents
+                 ? billing_texts::fill(QStringLiteral("perMonth"), in,
+                                       {billing_texts::amountText(in, *number.priceCents, number.currency)})
+                 : QString()},
+            {QStringLiteral("text"),
+             billing_texts::renewalText(in, billing_texts::word(QStringLiteral("it"), in),
+                                        number.currentPeriodEnd, number.cancelAtPeriodEnd)},
             {QStringLiteral("ends"), number.cancelAtPeriodEnd},
             {QStringLiteral("cancelShown"), isOwner() && !number.cancelAtPeriodEnd},
             {QStringLiteral("cancelLabel"),
-             texts::word(_busyKey == cancelKey ? QStringLiteral("cancelling") : QStringLiteral("cancel"),
-                         in)}});
+             billing_texts::word(
+                 _busyKey == cancelKey ? QStringLiteral("cancelling") : QStringLiteral("cancel"), in)}});
     }
     return rows;
 }
@@ -681,11 +688,11 @@ QVariantList BillingPageState::planCards(const BillingPageData& data) const {
         card.current =
             (mine && plan.code == mine->code) || (mine && mine->priceCents == 0 && plan.priceCents == 0);
         if (card.current)
-            card.label = texts::word(QStringLiteral("yourPackage"), in);
+            card.label = billing_texts::word(QStringLiteral("yourPackage"), in);
         else
-            card.label =
-                texts::fill(plan.priceCents != 0 ? QStringLiteral("upgradeTo") : QStringLiteral("switchTo"),
-                            in, {plan.name});
+            card.label = billing_texts::fill(plan.priceCents != 0 ? QStringLiteral("upgradeTo")
+                                                                  : QStringLiteral("switchTo"),
+                                             in, {plan.name});
         card.opening = _busyKey == plan.code;
         card.gift = data.billing.hasGift && card.current;
         card.giftUntil = data.billing.giftUntil;
@@ -703,12 +710,12 @@ QVariantList BillingPageState::packCards(const BillingPageData& data) const {
         const bool busy = _busyKey == QStringLiteral("pack:") + pack.code;
         cards.append(QVariantMap{
             {QStringLiteral("code"), pack.code},
-            {QStringLiteral("title"), texts::fill(QStringLiteral("packMinutes"), in, {minutes})},
-            {QStringLiteral("price"), texts::amountText(in, pack.priceCents, pack.currency)},
-            {QStringLiteral("rate"),
-             texts::fill(QStringLiteral("packRate"), in, {texts::packMinuteRateText(in, pack)})},
-            {QStringLiteral("button"), busy ? texts::word(QStringLiteral("opening"), in)
-                                            : texts::fill(QStringLiteral("buyPack"), in, {minutes})},
+            {QStringLiteral("title"), billing_texts::fill(QStringLiteral("packMinutes"), in, {minutes})},
+            {QStringLiteral("price"), billing_texts::amountText(in, pack.priceCents, pack.currency)},
+            {QStringLiteral("rate"), billing_texts::fill(QStringLiteral("packRate"), in,
+                                                         {billing_texts::packMinuteRateText(in, pack)})},
+            {QStringLiteral("button"), busy ? billing_texts::word(QStringLiteral("opening"), in)
+                                            : billing_texts::fill(QStringLiteral("buyPack"), in, {minutes})},
             {QStringLiteral("enabled"),
              isOwner() && !_busyKey && data.billing.onlinePayment && pack.purchasable}});
     }

@@ -34,7 +34,6 @@ QCoro::Task<bool> bannerOpenLink(QCoro::Task<QUrl> asking) {
 } // namespace banner_parts
 } // namespace
 
-namespace texts = billing_texts;
 using namespace banner_parts;
 
 BillingBannerState::BillingBannerState(QObject* parent)
@@ -105,31 +104,31 @@ QString PaymentProblemBannerState::title() const {
         return {};
     const QString sum = amount();
     if (late->paused)
-        return sum.isEmpty() ? texts::word(QStringLiteral("pausedTitle"), wording())
-                             : texts::fill(QStringLiteral("pausedTitleAmount"), wording(), {sum});
-    return sum.isEmpty() ? texts::word(QStringLiteral("lateTitle"), wording())
-                         : texts::fill(QStringLiteral("lateTitleAmount"), wording(), {sum});
+        return sum.isEmpty() ? billing_texts::word(QStringLiteral("pausedTitle"), wording())
+                             : billing_texts::fill(QStringLiteral("pausedTitleAmount"), wording(), {sum});
+    return sum.isEmpty() ? billing_texts::word(QStringLiteral("lateTitle"), wording())
+                         : billing_texts::fill(QStringLiteral("lateTitleAmount"), wording(), {sum});
 }
 
 QStringList PaymentProblemBannerState::lines() const {
     const PaymentProblem* late = problem();
     if (!late)
         return {};
-    const QString working = texts::word(QStringLiteral("keepsWorking"), wording());
+    const QString working = billing_texts::word(QStringLiteral("keepsWorking"), wording());
     QStringList shownLines;
     if (late->paused) {
         shownLines << working;
     } else {
         const QString freeLine = late->pauseOn
-                                     ? texts::fill(QStringLiteral("freeOn"), wording(),
-                                                   {AccountDates::format(*late->pauseOn, language())})
-                                     : texts::word(QStringLiteral("freeSoon"), wording());
+                                     ? billing_texts::fill(QStringLiteral("freeOn"), wording(),
+                                                           {AccountDates::format(*late->pauseOn, language())})
+                                     : billing_texts::word(QStringLiteral("freeSoon"), wording());
         shownLines << freeLine + u' ' + working;
     }
-    shownLines << texts::word(QStringLiteral("callsOff"), wording());
+    shownLines << billing_texts::word(QStringLiteral("callsOff"), wording());
     if (!actions())
-        shownLines << texts::word(payableHere() ? QStringLiteral("ownerPays") : QStringLiteral("backOnce"),
-                                  wording());
+        shownLines << billing_texts::word(
+            payableHere() ? QStringLiteral("ownerPays") : QStringLiteral("backOnce"), wording());
     return shownLines;
 }
 
@@ -139,12 +138,12 @@ bool PaymentProblemBannerState::actions() const {
 
 QString PaymentProblemBannerState::payLabel() const {
     const QString sum = amount();
-    return sum.isEmpty() ? texts::word(QStringLiteral("payNow"), wording())
-                         : texts::fill(QStringLiteral("payAmount"), wording(), {sum});
+    return sum.isEmpty() ? billing_texts::word(QStringLiteral("payNow"), wording())
+                         : billing_texts::fill(QStringLiteral("payAmount"), wording(), {sum});
 }
 
 QString PaymentProblemBannerState::portalLabel() const {
-    return texts::word(QStringLiteral("updateCard"), wording());
+    return billing_texts::word(QStringLiteral("updateCard"), wording());
 }
 
 void PaymentProblemBannerState::pay(QQuickItem* context) {
@@ -199,7 +198,7 @@ bool UnpaidPlanBannerState::shown() const {
 
 QString UnpaidPlanBannerState::title() const {
     const Plan* unpaid = plan();
-    return unpaid ? texts::fill(QStringLiteral("unpaidTitle"), wording(), {unpaid->name}) : QString();
+    return unpaid ? billing_texts::fill(QStringLiteral("unpaidTitle"), wording(), {unpaid->name}) : QString();
 }
 
 QString UnpaidPlanBannerState::text() const {
@@ -207,9 +206,9 @@ QString UnpaidPlanBannerState::text() const {
     if (!unpaid)
         return {};
     if (actions())
-        return texts::fill(QStringLiteral("unpaidPayText"), wording(),
-                           {unpaid->name, texts::planPriceText(wording(), *unpaid)});
-    return texts::fill(QStringLiteral("unpaidText"), wording(), {unpaid->name});
+        return billing_texts::fill(QStringLiteral("unpaidPayText"), wording(),
+                                   {unpaid->name, billing_texts::planPriceText(wording(), *unpaid)});
+    return billing_texts::fill(QStringLiteral("unpaidText"), wording(), {unpaid->name});
 }
 
 bool UnpaidPlanBannerState::actions() const {
@@ -218,7 +217,7 @@ bool UnpaidPlanBannerState::actions() const {
 
 QString UnpaidPlanBannerState::payLabel() const {
     const Plan* unpaid = plan();
-    return unpaid ? texts::fill(QStringLiteral("payFor"), wording(), {unpaid->name}) : QString();
+    return unpaid ? billing_texts::fill(QStringLiteral("payFor"), wording(), {unpaid->name}) : QString();
 }
 
 void UnpaidPlanBannerState::pay(QQuickItem* context) {
@@ -259,8 +258,8 @@ bool TermsChangeBannerState::shown() const {
 QString TermsChangeBannerState::title() const {
     if (!shown())
         return {};
-    return texts::fill(QStringLiteral("termsTitle"), wording(),
-                       {AccountDates::format(session()->terms->change->effectiveOn, language())});
+    return billing_texts::fill(QStringLiteral("termsTitle"), wording(),
+                               {AccountDates::format(session()->terms->change->effectiveOn, language())});
 }
 
 QString TermsChangeBannerState::text() const {
@@ -268,7 +267,7 @@ QString TermsChangeBannerState::text() const {
 }
 
 QString TermsChangeBannerState::readLabel() const {
-    return texts::word(QStringLiteral("readTerms"), wording());
+    return billing_texts::word(QStringLiteral("readTerms"), wording());
 }
 
 void TermsChangeBannerState::read() {

@@ -1,6 +1,7 @@
 #include "brenvik_app/src/cloud/pages/payments/payments_records.h"
 
 #include "brenvik_app/src/cloud/pages/payments/payments_texts.h"
+#include "platform/json/json_fields.h"
 
 #include <cmath>
 #include <limits>
@@ -11,13 +12,7 @@ namespace {
 // Named apart: the files of this library share translation units.
 namespace payments_reading {
 
-const Json& member(const Json& object, const char* key) {
-    static const Json none;
-    if (!object.is_object())
-        return none;
-    const auto found = object.find(key);
-    return found == object.end() ? none : *found;
-}
+using platform::fields::member;
 
 // The member as text: a text as it is, anything else present as its JSON form; none when absent or null.
 std::optional<QString> textOf(const Json& value) {

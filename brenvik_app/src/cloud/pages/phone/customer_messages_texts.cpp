@@ -11,13 +11,13 @@ namespace brenvik::customer_messages_texts {
 
 namespace {
 
-struct Twin {
+struct MessagesTwin {
     const char16_t* english;
     const char16_t* persian;
 };
 
-const QHash<QString, Twin>& texts() {
-    static const QHash<QString, Twin> table{
+const QHash<QString, MessagesTwin>& texts() {
+    static const QHash<QString, MessagesTwin> table{
         {QStringLiteral("heading"),
          {u"Messages and number usage", u"پیامک‌ها و مصرف شماره"}},
         {QStringLiteral("intro"),

@@ -8,13 +8,13 @@ namespace brenvik::talk_texts {
 
 namespace {
 
-struct Twin {
+struct TalkTwin {
     const char16_t* english;
     const char16_t* persian;
 };
 
-const QHash<QString, Twin>& texts() {
-    static const QHash<QString, Twin> table{
+const QHash<QString, TalkTwin>& texts() {
+    static const QHash<QString, TalkTwin> table{
         {QStringLiteral("heading"), {u"Talk to your assistant", u"با دستیارتان صحبت کنید"}},
         {QStringLiteral("intro"),
          {u"A live conversation, hands-free. Just talk; it answers when you stop.",

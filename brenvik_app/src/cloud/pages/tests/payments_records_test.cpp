@@ -7,10 +7,6 @@
 namespace brenvik {
 namespace {
 
-Json parsed(const char* text) {
-    return *platform::parseJson(QByteArray(text));
-}
-
 TEST(PaymentsRecords, TheAccountReadsLeniently) {
     struct Case {
         const char* name;
@@ -42,7 +38,7 @@ TEST(PaymentsRecords, TheAccountReadsLeniently) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const WebsitePayments account = WebsitePayments::fromJson(parsed(c.answer));
+        const WebsitePayments account = WebsitePayments::fromJson(Json::parse(c.answer));
         EXPECT_EQ(account.available, c.available);
         EXPECT_EQ(account.inCountry, c.inCountry);
         EXPECT_EQ(account.state, QLatin1String(c.state));
@@ -69,11 +65,11 @@ TEST(PaymentsRecords, TheWebsiteModeIsTheFirstValueInTheAnswersOrder) {
         {"null", ""},
     };
     for (const auto& [modes, mode] : cases)
-        EXPECT_EQ(websitePaymentMode(parsed(modes)), QLatin1String(mode)) << modes;
+        EXPECT_EQ(websitePaymentMode(Json::parse(modes)), QLatin1String(mode)) << modes;
 }
 
 TEST(PaymentsRecords, APaymentTakesItsDefaultsAndTruncatesNumbers) {
-    const SitePayment full = SitePayment::fromJson(parsed(
+    const SitePayment full = SitePayment::fromJson(Json::parse(
         R"({"id":"py_1","order":42.9,"amount":1250,"refunded":400,"currency":"eur","status":"part_refunded",
             "paidAt":"2026-03-07T09:05:00Z","description":"x"})"));
     EXPECT_EQ(full.id, "py_1");
@@ -86,7 +82,7 @@ TEST(PaymentsRecords, APaymentTakesItsDefaultsAndTruncatesNumbers) {
     ASSERT_TRUE(full.paidAt.has_value());
     EXPECT_EQ(full.paidAt->toUTC(), QDateTime(QDate(2026, 3, 7), QTime(9, 5), Qt::UTC));
 
-    const SitePayment bare = SitePayment::fromJson(parsed(R"({"id":7,"order":"42","paidAt":"soon"})"));
+    const SitePayment bare = SitePayment::fromJson(Json::parse(R"({"id":7,"order":"42","paidAt":"soon"})"));
     EXPECT_EQ(bare.id, "7");
     EXPECT_EQ(bare.order, 0);
     EXPECT_EQ(bare.amount, 0);
@@ -102,7 +98,7 @@ TEST(PaymentsRecords, NumbersComeFromNumbersOrNumericTexts) {
         {"true", 0},  {"null", 0},       {"[]", 0},
     };
     for (const auto& [value, number] : cases)
-        EXPECT_DOUBLE_EQ(numberOrNumericText(parsed(value)), number) << value;
+        EXPECT_DOUBLE_EQ(numberOrNumericText(Json::parse(value)), number) << value;
 }
 
 TEST(PaymentsRecords, FeeTermsReadTheirMembers) {
@@ -130,7 +126,7 @@ TEST(PaymentsRecords, FeeTermsReadTheirMembers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const MarketFees fees = MarketFees::fromJson(parsed(c.answer));
+        const MarketFees fees = MarketFees::fromJson(Json::parse(c.answer));
         EXPECT_EQ(fees.ownCollectionText, QLatin1String(c.ownText));
         EXPECT_EQ(fees.nextPercent, c.next);
         EXPECT_DOUBLE_EQ(fees.installPercent, c.install);
@@ -138,7 +134,7 @@ TEST(PaymentsRecords, FeeTermsReadTheirMembers) {
         EXPECT_EQ(fees.demo, c.demo);
     }
     const MarketFees fees =
-        MarketFees::fromJson(parsed(R"({"fees":{"labels":{"market":"M","own_collection":"O"},
+        MarketFees::fromJson(Json::parse(R"({"fees":{"labels":{"market":"M","own_collection":"O"},
         "nextChangeAt":"2026-03-01T00:00:00Z"}})"));
     ASSERT_EQ(fees.labels.size(), 2u);
     EXPECT_EQ(fees.labels[0].first, "market");
@@ -149,7 +145,7 @@ TEST(PaymentsRecords, FeeTermsReadTheirMembers) {
 }
 
 TEST(PaymentsRecords, LinksSkipWhatIsNotAnObject) {
-    const MarketLinks links = MarketLinks::fromJson(parsed(
+    const MarketLinks links = MarketLinks::fromJson(Json::parse(
         R"({"links":[{"place_name":"Bakery","site":"olivias","url":"https://food.example/r/olivias"},3,
                      {"url":"https://x.example/"}],
             "customers":{"own":3.7,"market":5},"own_customers_fee":false,
@@ -173,7 +169,7 @@ TEST(PaymentsRecords, LinksSkipWhatIsNotAnObject) {
     EXPECT_EQ(links.newCustomers->ended[1].reason, std::nullopt);
 
     const MarketLinks none =
-        MarketLinks::fromJson(parsed(R"({"links":"many","fees":{"collection_own_percent":"5"}})"));
+        MarketLinks::fromJson(Json::parse(R"({"links":"many","fees":{"collection_own_percent":"5"}})"));
     EXPECT_TRUE(none.links.empty());
     EXPECT_TRUE(none.ownCustomersFee);
     EXPECT_EQ(none.collectionOwnText, "1%");

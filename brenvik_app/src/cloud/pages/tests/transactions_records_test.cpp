@@ -8,10 +8,6 @@
 namespace brenvik {
 namespace {
 
-Json parsed(const char* text) {
-    return Json::parse(text);
-}
-
 TEST(WebsiteTakings, AnEmptyAnswerIsAnEmptyMonth) {
     const WebsiteTakings takings = WebsiteTakings::fromJson(Json::object());
     EXPECT_EQ(takings.totals.payments, 0);
@@ -27,7 +23,7 @@ TEST(WebsiteTakings, AnEmptyAnswerIsAnEmptyMonth) {
 }
 
 TEST(WebsiteTakings, ReadsTotalsBasesInTheirFixedOrderChargesAndPaging) {
-    const WebsiteTakings takings = WebsiteTakings::fromJson(parsed(R"({
+    const WebsiteTakings takings = WebsiteTakings::fromJson(Json::parse(R"({
         "totals": {"payments": 3, "taken": 4500.9, "refunded": 100, "fees": 150, "payment_fees": 40, "net": 4250,
                    "charges": 75, "staff_tip_pence": 5, "service_charge_pence": 6, "platform_refunded": 7,
                    "recovery_pending": 8,
@@ -74,10 +70,11 @@ TEST(WebsiteTakings, AValueOfTheWrongKindFailsTheWholeAnswer) {
           R"({"next": 2})", R"({"charges": {}})", R"({"charges": [{"amount": "1"}]})",
           R"({"fee_scope": {"rows": 1}})"}) {
         SCOPED_TRACE(text);
-        EXPECT_THROW(WebsiteTakings::fromJson(parsed(text)), ApiException);
+        EXPECT_THROW(WebsiteTakings::fromJson(Json::parse(text)), ApiException);
     }
     // Values that are not objects where one is optional count as none.
-    const WebsiteTakings lenient = WebsiteTakings::fromJson(parsed(R"({"fee_scope": 1, "minimum": "x"})"));
+    const WebsiteTakings lenient =
+        WebsiteTakings::fromJson(Json::parse(R"({"fee_scope": 1, "minimum": "x"})"));
     EXPECT_FALSE(lenient.feeScope);
     EXPECT_FALSE(lenient.minimum);
 }

@@ -14,13 +14,13 @@ namespace brenvik::transactions_texts {
 namespace {
 namespace transactions_words {
 
-struct Twin {
+struct TransactionsTwin {
     const char16_t* english;
     const char16_t* persian;
 };
 
-const QHash<QString, Twin>& table() {
-    static const QHash<QString, Twin> texts{
+const QHash<QString, TransactionsTwin>& table() {
+    static const QHash<QString, TransactionsTwin> texts{
         {QStringLiteral("title"), {u"Transactions", u"تراکنش‌ها"}},
         {QStringLiteral("subtitle"),
          {u"Your business’s own payments only. Nobody else can see them.",

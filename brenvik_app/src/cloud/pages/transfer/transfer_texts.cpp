@@ -16,13 +16,13 @@ namespace brenvik {
 
 namespace {
 
-struct Twin {
+struct TransferTwin {
     const char* english;
     const char* persian;
 };
 
-const QHash<QString, Twin>& texts() {
-    static const QHash<QString, Twin> table{
+const QHash<QString, TransferTwin>& texts() {
+    static const QHash<QString, TransferTwin> table{
         {QStringLiteral("giveTitle"),
          {"Give this business to someone else",
           "واگذاری این کسب‌وکار به شخص دیگر"}},

@@ -6,17 +6,15 @@
 
 namespace brenvik {
 
-namespace fields = answer_fields;
-
 Backup Backup::fromJson(const Json& json) {
     Backup backup;
-    backup.id = fields::textOr(json, "id");
-    backup.kind = fields::textOr(json, "kind", backup.kind);
-    backup.state = fields::textOr(json, "state", backup.state);
-    backup.createdAt = fields::localDate(json, "createdAt");
-    backup.expiresAt = fields::localDate(json, "expiresAt");
-    backup.sizeBytes = fields::integerOrZero(json, "sizeBytes");
-    backup.error = fields::optionalString(json, "error");
+    backup.id = answer_fields::textOr(json, "id");
+    backup.kind = answer_fields::textOr(json, "kind", backup.kind);
+    backup.state = answer_fields::textOr(json, "state", backup.state);
+    backup.createdAt = answer_fields::localDate(json, "createdAt");
+    backup.expiresAt = answer_fields::localDate(json, "expiresAt");
+    backup.sizeBytes = answer_fields::integerOrZero(json, "sizeBytes");
+    backup.error = answer_fields::optionalString(json, "error");
     return backup;
 }
 
@@ -24,30 +22,30 @@ std::optional<BackupRestore> BackupRestore::fromJson(const Json& json) {
     if (!json.is_object())
         return std::nullopt;
     BackupRestore restore;
-    restore.id = fields::textOr(json, "id");
-    restore.state = fields::textOr(json, "state", restore.state);
-    restore.backupId = fields::textOr(json, "backupId");
-    restore.finishedAt = fields::localDate(json, "finishedAt");
-    restore.error = fields::optionalString(json, "error");
+    restore.id = answer_fields::textOr(json, "id");
+    restore.state = answer_fields::textOr(json, "state", restore.state);
+    restore.backupId = answer_fields::textOr(json, "backupId");
+    restore.finishedAt = answer_fields::localDate(json, "finishedAt");
+    restore.error = answer_fields::optionalString(json, "error");
     return restore;
 }
 
 Backups Backups::fromJson(const Json& json) {
     Backups answer;
-    answer.available = fields::falseOnlyWhenFalse(json, "available");
-    answer.entitled = fields::trueOnlyWhenTrue(json, "entitled");
-    answer.running = fields::trueOnlyWhenTrue(json, "running");
-    answer.via = fields::optionalString(json, "via");
-    const Json& addon = fields::objectOrNull(json, "addon");
+    answer.available = answer_fields::falseOnlyWhenFalse(json, "available");
+    answer.entitled = answer_fields::trueOnlyWhenTrue(json, "entitled");
+    answer.running = answer_fields::trueOnlyWhenTrue(json, "running");
+    answer.via = answer_fields::optionalString(json, "via");
+    const Json& addon = answer_fields::objectOrNull(json, "addon");
     if (addon.is_object()) {
-        answer.currentPeriodEnd = fields::localDate(addon, "currentPeriodEnd");
-        answer.cancelAtPeriodEnd = fields::trueOnlyWhenTrue(addon, "cancelAtPeriodEnd");
-        answer.cancellable = fields::trueOnlyWhenTrue(addon, "cancellable");
+        answer.currentPeriodEnd = answer_fields::localDate(addon, "currentPeriodEnd");
+        answer.cancelAtPeriodEnd = answer_fields::trueOnlyWhenTrue(addon, "cancelAtPeriodEnd");
+        answer.cancellable = answer_fields::trueOnlyWhenTrue(addon, "cancellable");
     }
-    answer.retentionDays = fields::integerOrZero(json, "retentionDays");
-    answer.nextBackupNowAt = fields::localDate(json, "nextBackupNowAt");
+    answer.retentionDays = answer_fields::integerOrZero(json, "retentionDays");
+    answer.nextBackupNowAt = answer_fields::localDate(json, "nextBackupNowAt");
     answer.restore = BackupRestore::fromJson(json.is_object() ? json.value("restore", Json()) : Json());
-    for (const Json& item : fields::objectListOrNull(json, "backups"))
+    for (const Json& item : answer_fields::objectListOrNull(json, "backups"))
         answer.backups.push_back(Backup::fromJson(item));
     return answer;
 }

@@ -29,7 +29,6 @@ namespace brenvik {
 namespace {
 
 using namespace std::chrono_literals;
-namespace texts = backup_texts;
 
 constexpr auto kPollEvery = 4s;
 
@@ -190,15 +189,16 @@ const Backup* BackupsPageState::backupById(const QString& id) const {
 
 QVariantMap BackupsPageState::words() const {
     if (!_words)
-        _words = texts::words(wording());
+        _words = backup_texts::words(wording());
     return *_words;
 }
 
 QString BackupsPageState::description() const {
     if (_backups && !_backups->available)
         return {};
-    return texts::withValue(QStringLiteral("description"), wording(),
-                            texts::retentionText(wording(), _backups ? _backups->retentionDays : 0));
+    return backup_texts::withValue(
+        QStringLiteral("description"), wording(),
+        backup_texts::retentionText(wording(), _backups ? _backups->retentionDays : 0));
 }
 
 QString BackupsPageState::restoreState() const {
@@ -215,30 +215,32 @@ QString BackupsPageState::restoreText() const {
         return {};
     const BackupRestore& restore = *_backups->restore;
     const Backup* from = backupById(restore.backupId);
-    const QString fromText = from ? texts::dateTimeText(wording(), from->createdAt) : QString();
+    const QString fromText = from ? backup_texts::dateTimeText(wording(), from->createdAt) : QString();
     const QString state = restoreState();
     if (state == u"running")
-        return texts::restoringText(wording(), fromText);
+        return backup_texts::restoringText(wording(), fromText);
     if (state == u"done")
-        return texts::restoredText(wording(), fromText, texts::dateTimeText(wording(), restore.finishedAt));
-    return texts::restoreFailedText(wording(), fromText, restore.error);
+        return backup_texts::restoredText(wording(), fromText,
+                                          backup_texts::dateTimeText(wording(), restore.finishedAt));
+    return backup_texts::restoreFailedText(wording(), fromText, restore.error);
 }
 
 QString BackupsPageState::planTitle() const {
     if (!entitled())
-        return texts::word(QStringLiteral("notOn"), wording());
+        return backup_texts::word(QStringLiteral("notOn"), wording());
     if (_backups->via == QStringLiteral("addon"))
-        return texts::word(QStringLiteral("viaAddon"), wording());
+        return backup_texts::word(QStringLiteral("viaAddon"), wording());
     if (_backups->via == QStringLiteral("staff"))
-        return texts::word(QStringLiteral("viaStaff"), wording());
-    return texts::word(QStringLiteral("viaPlan"), wording());
+        return backup_texts::word(QStringLiteral("viaStaff"), wording());
+    return backup_texts::word(QStringLiteral("viaPlan"), wording());
 }
 
 QString BackupsPageState::renewalText() const {
     if (!addon())
         return {};
-    return texts::withValue(renewalEnds() ? QStringLiteral("endsOn") : QStringLiteral("renewsOn"), wording(),
-                            texts::paidUntilText(wording(), _backups->currentPeriodEnd));
+    return backup_texts::withValue(renewalEnds() ? QStringLiteral("endsOn") : QStringLiteral("renewsOn"),
+                                   wording(),
+                                   backup_texts::paidUntilText(wording(), _backups->currentPeriodEnd));
 }
 
 bool BackupsPageState::cancelShown() const {
@@ -246,17 +248,17 @@ bool BackupsPageState::cancelShown() const {
 }
 
 QString BackupsPageState::cancelLabel() const {
-    return texts::word(_busy == QStringLiteral("cancel") ? QStringLiteral("cancelling")
-                                                         : QStringLiteral("cancelAddon"),
-                       wording());
+    return backup_texts::word(_busy == QStringLiteral("cancel") ? QStringLiteral("cancelling")
+                                                                : QStringLiteral("cancelAddon"),
+                              wording());
 }
 
 QString BackupsPageState::backUpLabel() const {
     if (_busy == QStringLiteral("now"))
-        return texts::word(QStringLiteral("starting"), wording());
+        return backup_texts::word(QStringLiteral("starting"), wording());
     if (_backups && _backups->running)
-        return texts::word(QStringLiteral("backingUp"), wording());
-    return texts::word(QStringLiteral("backUpNow"), wording());
+        return backup_texts::word(QStringLiteral("backingUp"), wording());
+    return backup_texts::word(QStringLiteral("backUpNow"), wording());
 }
 
 bool BackupsPageState::backUpEnabled() const {
@@ -270,8 +272,8 @@ QString BackupsPageState::coolDownText() const {
         return {};
     if (*_backups->nextBackupNowAt <= now() && _nextTimer == 0)
         return {};
-    return texts::withValue(QStringLiteral("againAt"), wording(),
-                            texts::dateTimeText(wording(), _backups->nextBackupNowAt));
+    return backup_texts::withValue(QStringLiteral("againAt"), wording(),
+                                   backup_texts::dateTimeText(wording(), _backups->nextBackupNowAt));
 }
 
 QVariantList BackupsPageState::rows() const {
@@ -290,19 +292,19 @@ QVariantMap BackupsPageState::rowAt(int index) const {
     const Backup& backup = _backups->backups.at(size_t(index));
     const bool idle = !_busy;
     const bool owner = isOwner();
-    QStringList parts{texts::backupKindText(wording(), backup.kind)};
+    QStringList parts{backup_texts::backupKindText(wording(), backup.kind)};
     const bool stored = backup.state == u"stored";
     if (stored) {
-        parts << texts::shownByteSize(wording(), backup.sizeBytes);
+        parts << backup_texts::shownByteSize(wording(), backup.sizeBytes);
         if (backup.expiresAt)
-            parts << texts::withValue(QStringLiteral("keptUntil"), wording(),
-                                      texts::paidUntilText(wording(), backup.expiresAt));
+            parts << backup_texts::withValue(QStringLiteral("keptUntil"), wording(),
+                                             backup_texts::paidUntilText(wording(), backup.expiresAt));
     }
     if (backup.state == u"failed" && backup.error)
         parts << *backup.error;
     return QVariantMap{{"id", backup.id},
-                       {"when", texts::dateTimeText(wording(), backup.createdAt)},
-                       {"detail", parts.join(texts::listJoint(wording()))},
+                       {"when", backup_texts::dateTimeText(wording(), backup.createdAt)},
+                       {"detail", parts.join(backup_texts::listJoint(wording()))},
                        {"state", backup.state},
                        {"downloadEnabled", stored && idle},
                        {"restoreShown", stored && owner},
@@ -441,7 +443,8 @@ QCoro::Task<void> BackupsPageState::_restore(QString id, QPointer<QQuickItem> co
     if (_busy || !backup || !context)
         co_return;
     const QPointer<BackupsPageState> self(this);
-    QCoro::Task<bool> asking = askRestoreBackup(context, texts::dateTimeText(wording(), backup->createdAt));
+    QCoro::Task<bool> asking =
+        askRestoreBackup(context, backup_texts::dateTimeText(wording(), backup->createdAt));
     const bool yes = co_await std::move(asking);
     CloudSession* on = self ? session() : nullptr;
     if (!yes || !self || !on || !on->workspace() || _busy)
@@ -491,7 +494,7 @@ QCoro::Task<void> BackupsPageState::_cancelDaily(QPointer<QQuickItem> context) {
         co_return;
     const QPointer<BackupsPageState> self(this);
     QCoro::Task<bool> asking =
-        askCancelDailyBackups(context, texts::paidUntilText(wording(), _backups->currentPeriodEnd));
+        askCancelDailyBackups(context, backup_texts::paidUntilText(wording(), _backups->currentPeriodEnd));
     const bool yes = co_await std::move(asking);
     CloudSession* on = self ? session() : nullptr;
     if (!yes || !self || !on || !on->workspace() || _busy)
@@ -516,11 +519,11 @@ BackupRestoreDialogState::BackupRestoreDialogState(QString when, QString wording
     , _wording(std::move(wording)) {}
 
 QVariantMap BackupRestoreDialogState::words() const {
-    return texts::words(_wording);
+    return backup_texts::words(_wording);
 }
 
 QString BackupRestoreDialogState::body() const {
-    return texts::withValue(QStringLiteral("restoreBody"), _wording, _when);
+    return backup_texts::withValue(QStringLiteral("restoreBody"), _wording, _when);
 }
 
 void BackupRestoreDialogState::setSure(bool sure) {
@@ -549,8 +552,8 @@ QCoro::Task<bool> askRestoreBackup(QQuickItem* context, QString when) {
 QCoro::Task<bool> askCancelDailyBackups(QQuickItem* context, QString date) {
     const QString wording = wordingAt(context);
     QVariantMap properties{
-        {QStringLiteral("words"), texts::words(wording)},
-        {QStringLiteral("body"), texts::withValue(QStringLiteral("cancelBody"), wording, date)},
+        {QStringLiteral("words"), backup_texts::words(wording)},
+        {QStringLiteral("body"), backup_texts::withValue(QStringLiteral("cancelBody"), wording, date)},
         {QStringLiteral("wording"), wording}};
     QCoro::Task<QVariant> showing = harlune::ui::showOverlayDialog(
         context, QUrl(QStringLiteral("qrc:/Brenvik/Settings/BackupCancelDialog.qml")), std::move(properties));

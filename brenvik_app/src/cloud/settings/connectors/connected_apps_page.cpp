@@ -24,7 +24,7 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcConnectedApps, "brenvik.settings.connectors")
 
-QString textOf(const Json& connection, const char* key) {
+QString connectionText(const Json& connection, const char* key) {
     const Json& value = platform::fields::member(connection, key);
     return value.is_string() ? platform::toQString(value.get<std::string>()) : QString();
 }
@@ -59,7 +59,7 @@ std::vector<Json> connectionsOf(const Json& answer) {
             continue;
         Json connection = item;
         // The ceiling of a business connection is the answer's, never one the connection carries itself.
-        if (textOf(connection, "audience") == u"business") {
+        if (connectionText(connection, "audience") == u"business") {
             if (ceiling.is_object())
                 connection["ceiling"] = ceiling;
             else
@@ -97,12 +97,12 @@ QString ConnectedAppsPageState::titleOf(const Json& connection) const {
     const QString language = persianWording(wording()) ? QStringLiteral("fa") : QStringLiteral("en");
     const QString product = language == u"fa" ? QStringLiteral("برنویک") : QStringLiteral("Brenvik");
     const QString side =
-        textOf(connection, "audience") == u"food"
+        connectionText(connection, "audience") == u"food"
             ? audienceWord(wording(), QStringLiteral("customer"), QStringLiteral("Food"))
             : audienceWord(wording(), QStringLiteral("business"), QStringLiteral("Business"));
     const QString separator = ConnectorWords::forLocale(wording()).listSeparator();
-    const QString title =
-        ownDirection(textOf(connection, "client_name")) + u' ' + separator + u' ' + product + u' ' + side;
+    const QString title = ownDirection(connectionText(connection, "client_name")) + u' ' + separator + u' ' +
+                          product + u' ' + side;
     return wording() == u"faDigits" ? persianDigits(title) : title;
 }
 

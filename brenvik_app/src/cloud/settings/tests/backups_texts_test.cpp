@@ -8,8 +8,6 @@
 namespace brenvik {
 namespace {
 
-namespace texts = backup_texts;
-
 QDateTime localAt(int year, int month, int day, int hour, int minute) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::LocalTime);
 }
@@ -30,61 +28,64 @@ TEST(BackupsTexts, ByteSizesUseTheLargestUnitBelow1024WithOneDecimalUnder100) {
         {2048LL * 1024 * 1024 * 1024 * 1024, "2048 TB"},
     };
     for (const auto& one : cases)
-        EXPECT_EQ(texts::byteSizeText(one.bytes), QString::fromLatin1(one.shown)) << one.bytes;
+        EXPECT_EQ(backup_texts::byteSizeText(one.bytes), QString::fromLatin1(one.shown)) << one.bytes;
     // In Persian a left-to-right isolate with Persian digits.
-    EXPECT_EQ(texts::shownByteSize(QStringLiteral("fa"), 1536), QStringLiteral("\u2066۱٫۵ KB\u2069"));
-    EXPECT_EQ(texts::shownByteSize(QStringLiteral("en"), 1536), QStringLiteral("1.5 KB"));
+    EXPECT_EQ(backup_texts::shownByteSize(QStringLiteral("fa"), 1536), QStringLiteral("\u2066۱٫۵ KB\u2069"));
+    EXPECT_EQ(backup_texts::shownByteSize(QStringLiteral("en"), 1536), QStringLiteral("1.5 KB"));
 }
 
 TEST(BackupsTexts, KindsDatesAndTimesInEachWording) {
-    EXPECT_EQ(texts::backupKindText(QStringLiteral("en"), QStringLiteral("daily")),
+    EXPECT_EQ(backup_texts::backupKindText(QStringLiteral("en"), QStringLiteral("daily")),
               QStringLiteral("Nightly"));
-    EXPECT_EQ(texts::backupKindText(QStringLiteral("en"), QStringLiteral("pre_restore")),
+    EXPECT_EQ(backup_texts::backupKindText(QStringLiteral("en"), QStringLiteral("pre_restore")),
               QStringLiteral("Before restore"));
-    EXPECT_EQ(texts::backupKindText(QStringLiteral("fa"), QStringLiteral("manual")), QStringLiteral("دستی"));
-    EXPECT_EQ(texts::backupKindText(QStringLiteral("fa"), QStringLiteral("weekly")),
+    EXPECT_EQ(backup_texts::backupKindText(QStringLiteral("fa"), QStringLiteral("manual")),
+              QStringLiteral("دستی"));
+    EXPECT_EQ(backup_texts::backupKindText(QStringLiteral("fa"), QStringLiteral("weekly")),
               QStringLiteral("weekly"));
 
     const QDateTime moment = localAt(2026, 12, 16, 7, 5);
-    EXPECT_EQ(texts::formatOf(QStringLiteral("en"), moment), QStringLiteral("16 December 2026"));
-    EXPECT_EQ(texts::timeOfDayText(QStringLiteral("en"), moment), QStringLiteral("07:05"));
-    EXPECT_EQ(texts::dateTimeText(QStringLiteral("en"), moment), QStringLiteral("16 December 2026, 07:05"));
-    EXPECT_EQ(texts::dateTimeText(QStringLiteral("en"), std::nullopt), QString());
+    EXPECT_EQ(backup_texts::formatOf(QStringLiteral("en"), moment), QStringLiteral("16 December 2026"));
+    EXPECT_EQ(backup_texts::timeOfDayText(QStringLiteral("en"), moment), QStringLiteral("07:05"));
+    EXPECT_EQ(backup_texts::dateTimeText(QStringLiteral("en"), moment),
+              QStringLiteral("16 December 2026, 07:05"));
+    EXPECT_EQ(backup_texts::dateTimeText(QStringLiteral("en"), std::nullopt), QString());
     // 16 December 2026 is 25 Azar 1405.
-    const QString persian = texts::dateTimeText(QStringLiteral("faDigits"), moment);
+    const QString persian = backup_texts::dateTimeText(QStringLiteral("faDigits"), moment);
     EXPECT_TRUE(persian.contains(QStringLiteral("آذر"))) << persian.toStdString();
     EXPECT_TRUE(persian.contains(QStringLiteral("۱۴۰۵"))) << persian.toStdString();
     EXPECT_TRUE(persian.endsWith(QStringLiteral("، ۰۷:۰۵"))) << persian.toStdString();
-    EXPECT_EQ(texts::paidUntilText(QStringLiteral("en"), std::nullopt),
+    EXPECT_EQ(backup_texts::paidUntilText(QStringLiteral("en"), std::nullopt),
               QStringLiteral("the end of the month you’ve paid for"));
-    EXPECT_EQ(texts::paidUntilText(QStringLiteral("en"), moment), QStringLiteral("16 December 2026"));
-    EXPECT_EQ(texts::retentionText(QStringLiteral("en"), 0), QStringLiteral("for a while"));
-    EXPECT_EQ(texts::retentionText(QStringLiteral("en"), 14), QStringLiteral("14 days"));
-    EXPECT_EQ(texts::retentionText(QStringLiteral("faDigits"), 14), QStringLiteral("۱۴ روز"));
+    EXPECT_EQ(backup_texts::paidUntilText(QStringLiteral("en"), moment), QStringLiteral("16 December 2026"));
+    EXPECT_EQ(backup_texts::retentionText(QStringLiteral("en"), 0), QStringLiteral("for a while"));
+    EXPECT_EQ(backup_texts::retentionText(QStringLiteral("en"), 14), QStringLiteral("14 days"));
+    EXPECT_EQ(backup_texts::retentionText(QStringLiteral("faDigits"), 14), QStringLiteral("۱۴ روز"));
 }
 
 TEST(BackupsTexts, RestoreSentencesNameWhatIsKnown) {
     const QString en = QStringLiteral("en");
     const QString from = QStringLiteral("1 May 2026, 03:00");
     const QString on = QStringLiteral("2 May 2026, 09:30");
-    EXPECT_EQ(texts::restoringText(en, {}),
+    EXPECT_EQ(backup_texts::restoringText(en, {}),
               QStringLiteral("Restoring the backup. Your business is briefly offline."));
     EXPECT_EQ(
-        texts::restoringText(en, from),
+        backup_texts::restoringText(en, from),
         QStringLiteral("Restoring the backup from 1 May 2026, 03:00. Your business is briefly offline."));
-    EXPECT_EQ(texts::restoredText(en, {}, {}), QStringLiteral("Restored the backup."));
-    EXPECT_EQ(texts::restoredText(en, from, {}),
+    EXPECT_EQ(backup_texts::restoredText(en, {}, {}), QStringLiteral("Restored the backup."));
+    EXPECT_EQ(backup_texts::restoredText(en, from, {}),
               QStringLiteral("Restored the backup from 1 May 2026, 03:00."));
-    EXPECT_EQ(texts::restoredText(en, {}, on), QStringLiteral("Restored the backup on 2 May 2026, 09:30."));
-    EXPECT_EQ(texts::restoredText(en, from, on),
+    EXPECT_EQ(backup_texts::restoredText(en, {}, on),
+              QStringLiteral("Restored the backup on 2 May 2026, 09:30."));
+    EXPECT_EQ(backup_texts::restoredText(en, from, on),
               QStringLiteral("Restored the backup from 1 May 2026, 03:00 on 2 May 2026, 09:30."));
-    EXPECT_EQ(texts::restoreFailedText(en, {}, std::nullopt), QStringLiteral("The restore failed."));
-    EXPECT_EQ(texts::restoreFailedText(en, {}, QStringLiteral("Disk 2 full")),
+    EXPECT_EQ(backup_texts::restoreFailedText(en, {}, std::nullopt), QStringLiteral("The restore failed."));
+    EXPECT_EQ(backup_texts::restoreFailedText(en, {}, QStringLiteral("Disk 2 full")),
               QStringLiteral("The restore failed: Disk 2 full."));
-    EXPECT_EQ(texts::restoreFailedText(en, from, QStringLiteral("x")),
+    EXPECT_EQ(backup_texts::restoreFailedText(en, from, QStringLiteral("x")),
               QStringLiteral("The restore from 1 May 2026, 03:00 failed: x."));
     // The service's own words keep their digits in the Persian-digits wording.
-    EXPECT_EQ(texts::restoreFailedText(QStringLiteral("faDigits"), {}, QStringLiteral("Disk 2 full")),
+    EXPECT_EQ(backup_texts::restoreFailedText(QStringLiteral("faDigits"), {}, QStringLiteral("Disk 2 full")),
               QStringLiteral("بازگردانی ناموفق بود: Disk 2 full."));
 }
 

@@ -12,7 +12,7 @@ namespace brenvik {
 
 namespace {
 
-struct Twin {
+struct VoiceTwin {
     const char16_t* name;
     const char16_t* english;
     const char16_t* persian;
@@ -52,7 +52,7 @@ const WordTable& voiceTexts() {
 }
 
 // "{x}" templates with a value.
-constexpr Twin kTemplates[] = {
+constexpr VoiceTwin kTemplates[] = {
     {u"useVoiceName", u"Use the voice\u2019s name: {x}", u"استفاده از نام صدا: {x}"},
     {u"nameSaved", u"Saved: your assistant is {x} on calls and in the app.",
      u"ذخیره شد؛ نام دستیار شما در تماسها و برنامه «{x}» است."},
@@ -62,18 +62,18 @@ constexpr Twin kTemplates[] = {
      u"{x}: صدای آفلاین ساده استفاده میشود؛ ممکن است صدای آنلاین باکیفیتتری در دسترس باشد."},
 };
 
-constexpr Twin kVoiceNames[] = {
+constexpr VoiceTwin kVoiceNames[] = {
     {u"Duz", u"Duz", u"آوا"}, {u"Leo", u"Leo", u"لئو"},    {u"Mia", u"Mia", u"میا"},
     {u"Sam", u"Sam", u"سم"},  {u"Zara", u"Zara", u"زارا"}, {u"Max", u"Max", u"مکس"},
 };
 
-constexpr Twin kDescriptions[] = {
+constexpr VoiceTwin kDescriptions[] = {
     {u"", u"Warm and clear", u"گرم و شفاف"},          {u"", u"Calm and helpful", u"آرام و یاری\u200Cگر"},
     {u"", u"Bright and friendly", u"سرزنده و صمیمی"}, {u"", u"Upbeat and lively", u"پرانرژی و شاداب"},
     {u"", u"Soft and gentle", u"نرم و ملایم"},        {u"", u"Firm and steady", u"محکم و استوار"},
 };
 
-constexpr Twin kLanguages[] = {
+constexpr VoiceTwin kLanguages[] = {
     {u"auto", u"Auto", u"خودکار"},     {u"en", u"English", u"انگلیسی"},  {u"fa", u"فارسی", u"فارسی"},
     {u"ar", u"العربية", u"عربی"},      {u"tr", u"Türkçe", u"ترکی"},      {u"de", u"Deutsch", u"آلمانی"},
     {u"es", u"Español", u"اسپانیایی"}, {u"fr", u"Français", u"فرانسوی"}, {u"it", u"Italiano", u"ایتالیایی"},
@@ -87,12 +87,12 @@ const QString kAllowanceUsedUpPersian =
     QStringLiteral("سهمیهٔ رایگان صدای آنلاین شما تمام شده است؛ تا ماه بعد یا تا خرید طرح پولی، تماس\u200Cها "
                    "با صدای داخلی انجام می\u200Cشود.");
 
-QString pick(const Twin& twin, const QString& wording) {
+QString pick(const VoiceTwin& twin, const QString& wording) {
     return QString::fromUtf16(persianWording(wording) ? twin.persian : twin.english);
 }
 
 QString templateOf(const QString& name, const QString& wording) {
-    for (const Twin& twin : kTemplates) {
+    for (const VoiceTwin& twin : kTemplates) {
         if (name == QStringView(twin.name))
             return pick(twin, wording);
     }
@@ -127,7 +127,7 @@ QString voiceWord(const QString& name, const QString& wording) {
 QString voiceDisplayName(const QString& wording, const QString& name) {
     if (!persianWording(wording))
         return name;
-    for (const Twin& twin : kVoiceNames) {
+    for (const VoiceTwin& twin : kVoiceNames) {
         if (name == QStringView(twin.name))
             return QString::fromUtf16(twin.persian);
     }
@@ -141,7 +141,7 @@ QString voiceLabel(const QString& wording, const Json& voice) {
     };
     QString label = voiceDisplayName(wording, textOf("name"));
     QString description = textOf("description");
-    for (const Twin& twin : kDescriptions) {
+    for (const VoiceTwin& twin : kDescriptions) {
         if (description == QStringView(twin.english)) {
             description = pick(twin, wording);
             break;
@@ -154,7 +154,7 @@ QString voiceLabel(const QString& wording, const Json& voice) {
 
 QList<QPair<QString, QString>> callLanguageLabels(const QString& wording) {
     QList<QPair<QString, QString>> labels;
-    for (const Twin& twin : kLanguages)
+    for (const VoiceTwin& twin : kLanguages)
         labels.append({QString::fromUtf16(twin.name), pick(twin, wording)});
     return labels;
 }

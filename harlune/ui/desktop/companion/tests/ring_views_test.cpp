@@ -13,14 +13,13 @@ namespace {
 
 using harlune::ui::testing::Look;
 
-constexpr std::pair<const char*, Look> kLooks[] = {
-    {"light", {false, false}}, {"dark", {true, false}}, {"rtl", {false, true}}};
+using harlune::ui::testing::kThreeLooks;
 
 class RingViewsTest : public testing::RingFixture {
 protected:
     // Shows the overlay in each look and saves what it shows once `ready` holds.
     void shots(const QString& name, const std::function<bool()>& ready) {
-        for (const auto& [suffix, look] : kLooks) {
+        for (const auto& [suffix, look] : kThreeLooks) {
             ASSERT_TRUE(showOverlay(look, {760, 640}));
             ASSERT_TRUE(QTest::qWaitFor(ready, 5000)) << name.toStdString() << ' ' << suffix;
             EXPECT_TRUE(harlune::ui::testing::unnamedIconButtons(view->window()->contentItem()).isEmpty());

@@ -25,8 +25,7 @@ using harlune::ui::testing::waitShown;
 using testing::DevicesTest;
 using testing::TestDevice;
 
-constexpr std::pair<const char*, Look> kLooks[] = {
-    {"light", {false, false}}, {"dark", {true, false}}, {"rtl", {false, true}}};
+using harlune::ui::testing::kThreeLooks;
 
 class PhonesSectionViewTest : public DevicesTest {
 protected:
@@ -135,7 +134,7 @@ TEST_F(PhonesSectionViewTest, RowsShowIconLampRingAndRemoveAndTheirButtonsWork) 
     EXPECT_EQ(text(deviceKey("", phone), "noDivider"), "false");
     EXPECT_EQ(text(deviceKey("", seen), "noDivider"), "true") << "the last row has no dividing line";
     EXPECT_EQ(unnamedIcons(), QStringList{});
-    for (const auto& [suffix, look] : kLooks) {
+    for (const auto& [suffix, look] : kThreeLooks) {
         ASSERT_TRUE(showSection(look));
         ASSERT_TRUE(waitShown(*view, deviceKey("", seen)));
         savePicture(*view, QStringLiteral("phones-section-%1").arg(QLatin1String(suffix)));
@@ -162,7 +161,7 @@ TEST_F(PhonesSectionViewTest, RowsShowIconLampRingAndRemoveAndTheirButtonsWork) 
 TEST_F(PhonesSectionViewTest, ThePairingDialogShowsTheHostsCodeAndThisComputersAddresses) {
     startHost();
     const QString port = QString::number(local().port());
-    for (const auto& [suffix, look] : kLooks) {
+    for (const auto& [suffix, look] : kThreeLooks) {
         ASSERT_TRUE(showSection(look));
         const QString code = openPairing();
         ASSERT_FALSE(code.isEmpty());
@@ -255,7 +254,7 @@ TEST_F(PhonesSectionViewTest, TheDevicesPageShowsTheSectionUnderItsHead) {
     startHost();
     TestDevice& phone = pairDevice(QStringLiteral("Till phone"), QStringLiteral("android"));
     ASSERT_TRUE(join(phone));
-    for (const auto& [suffix, look] : kLooks) {
+    for (const auto& [suffix, look] : kThreeLooks) {
         view = std::make_unique<ViewHarness>(kModules);
         ASSERT_TRUE(show(*view, QStringLiteral("DevicesPage { width: 900; height: 560; model: appState }"),
                          {940, 600}, look))

@@ -35,11 +35,8 @@ using testing::SetupTest;
 const QString kPanel = QStringLiteral("EngineSetupPanel { model: appState; width: 820 }");
 const QString kViewKey = QStringLiteral("sk-view-5ecret-7777");
 
-struct NamedLook {
-    const char* suffix;
-    Look look;
-};
-const NamedLook kLooks[] = {{"light", {false, false}}, {"dark", {true, false}}, {"rtl", {false, true}}};
+using harlune::ui::testing::kThreeLooks;
+using harlune::ui::testing::NamedLook;
 
 QString textOf(ViewHarness& view, const char* name) {
     QQuickItem* item = shown(view, QString::fromLatin1(name));
@@ -64,13 +61,13 @@ protected:
     }
     // The panel in each look, saved as "<name>-<look>.png".
     void shoot(const QString& name, const std::function<void(ViewHarness&)>& ready = {}) {
-        for (const NamedLook& one : kLooks) {
+        for (const NamedLook& one : kThreeLooks) {
             auto view = open(one.look);
             if (ready)
                 ready(*view);
             view->grab();
             EXPECT_TRUE(harlune::ui::testing::unnamedIconButtons(view->window()->contentItem()).isEmpty());
-            view->savePng(name + u'-' + QString::fromLatin1(one.suffix));
+            view->savePng(name + u'-' + QString::fromLatin1(one.name));
         }
     }
     void waitRows(ViewHarness& view) {

@@ -18,11 +18,8 @@ using harlune::ui::testing::press;
 using harlune::ui::testing::shown;
 using harlune::ui::testing::ViewHarness;
 
-struct NamedLook {
-    const char* name;
-    Look look;
-};
-const NamedLook kLooks[] = {{"light", {}}, {"dark", {true, false}}, {"rtl", {false, true}}};
+using harlune::ui::testing::kThreeLooks;
+using harlune::ui::testing::NamedLook;
 
 class VoiceEnginePanelLooks : public VoiceEnginePanelTest {
 protected:
@@ -31,7 +28,7 @@ protected:
     void shoot(const char* stage, const QStringList& visible,
                const std::function<void(ViewHarness&, VoiceEnginePanelModel&)>& before = {},
                const std::function<void(VoiceEnginePanelModel&)>& after = {}) {
-        for (const NamedLook& look : kLooks) {
+        for (const NamedLook& look : kThreeLooks) {
             SCOPED_TRACE(look.name);
             ViewHarness view(panelModules());
             VoiceEnginePanelModel* panel = open(view, look.look, {640, 560});
@@ -138,7 +135,7 @@ TEST_F(VoiceEnginePanelLooks, NarrowWrapsTheButtonsWithinThePanel) {
 
 TEST_F(VoiceEnginePanelLooks, WithoutAVoiceEngine) {
     startState();
-    for (const NamedLook& look : kLooks) {
+    for (const NamedLook& look : kThreeLooks) {
         SCOPED_TRACE(look.name);
         ViewHarness view(panelModules());
         ASSERT_TRUE(open(view, look.look, {640, 160}));

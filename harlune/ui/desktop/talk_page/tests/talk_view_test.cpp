@@ -20,8 +20,7 @@ using harlune::ui::testing::waitShown;
 using testing::ModelAnswer;
 using testing::ModelPeer;
 
-constexpr std::pair<const char*, Look> kLooks[] = {
-    {"light", {false, false}}, {"dark", {true, false}}, {"rtl", {false, true}}};
+using harlune::ui::testing::kThreeLooks;
 
 // The tool that needs the person's approval, and arguments a model might send to fool the dialog.
 const Json kEntryTool = Json::array({Json{
@@ -174,7 +173,7 @@ TEST_F(TalkViewTest, ACallTaskShowsItsPanelAndReviewOpensTheOutboundCalls) {
             {QStringLiteral("I\u2019ll call them.\nCALL_TASK {\"to\": \"Riverside Dental\", "
                             "\"number\": \"\", \"goal\": \"Move the check-up\"}")});
     });
-    for (const auto& [name, look] : kLooks) {
+    for (const auto& [name, look] : kThreeLooks) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(showPage(look));
         talk()->setSpeakReplies(false);
@@ -225,7 +224,7 @@ TEST_F(TalkViewTest, IdleAndAnsweringPagesInEveryLook) {
     const QByteArray answer =
         QByteArray(R"(data: {"choices":[{"index":0,"delta":{"content":"Sure."},"finish_reason":"stop"}]})") +
         "\n\ndata: [DONE]\n\n";
-    for (const auto& [name, look] : kLooks) {
+    for (const auto& [name, look] : kThreeLooks) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(showPage(look));
         talk()->setSpeakReplies(false);

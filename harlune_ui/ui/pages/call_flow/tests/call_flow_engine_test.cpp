@@ -20,7 +20,7 @@ using platform::testing::runTask;
 using testing::EngineTestModel;
 using testing::EngineTestModelOptions;
 
-constexpr std::chrono::seconds kEngine{60};
+using testing::kEngineUp;
 
 // The real engine with a plan that allows three calls at once.
 class CappedEngineModel : public EngineTestModel {
@@ -41,11 +41,11 @@ protected:
         EngineTestModelOptions options;
         options.dataDir = folder.path();
         model = std::make_unique<CappedEngineModel>(options);
-        ASSERT_NO_THROW(runTask(model->open(), kEngine));
+        ASSERT_NO_THROW(runTask(model->open(), kEngineUp));
     }
     void stop() {
         if (model)
-            runTask(model->close(), kEngine);
+            runTask(model->close(), kEngineUp);
         model.reset();
     }
     qint64 insert(const QString& table, Json values) { return runTask(model->db().insert(table, values)); }

@@ -19,7 +19,7 @@ namespace {
 using platform::testing::runTask;
 using testing::EngineTestModel;
 
-constexpr std::chrono::seconds kEngine{60};
+using testing::kEngineUp;
 
 // The line controls over a real engine and SQLite in a temporary folder.
 class LinesEngine : public ::testing::Test {
@@ -28,11 +28,11 @@ protected:
 
     void SetUp() override {
         model = std::make_unique<EngineTestModel>();
-        ASSERT_NO_THROW(runTask(model->open(), kEngine));
+        ASSERT_NO_THROW(runTask(model->open(), kEngineUp));
     }
     void TearDown() override {
         if (model)
-            runTask(model->close(), kEngine);
+            runTask(model->close(), kEngineUp);
     }
     qint64 addLine(const char* provider, Json config) {
         Json row{{"provider", provider},
@@ -40,12 +40,12 @@ protected:
                  {"number", "+441632960000"},
                  {"config", platform::dumpJson(config)},
                  {"status", "saved"}};
-        return runTask(model->db().insert(QStringLiteral("lines"), row), kEngine);
+        return runTask(model->db().insert(QStringLiteral("lines"), row), kEngineUp);
     }
     Json line(qint64 id) {
         const QList<Json> rows = runTask(model->db().all(QStringLiteral("lines"), QStringLiteral("id = ?"),
                                                          QList<Json>{Json(id)}, std::nullopt),
-                                         kEngine);
+                                         kEngineUp);
         return rows.isEmpty() ? Json() : rows.first();
     }
 };
@@ -70,7 +70,7 @@ TEST_F(LinesEngine, aLineRemovedMeanwhileIsAnsweredAsGone) {
     LineAnswerControl control;
     control.setModelObject(model.get());
     control.setLine(line(id));
-    runTask(model->removeLine(id), kEngine);
+    runTask(model->removeLine(id), kEngineUp);
     control.picker()->choose(answerModeName(AnswerMode::off));
     ASSERT_TRUE(QTest::qWaitFor([&] { return control.hasReply(); }, 20000));
     EXPECT_EQ(control.replyText(), "That line is gone.");
@@ -108,7 +108,7 @@ TEST_F(LinesEngine, removingFromThePageDeletesTheRow) {
     const qint64 id = addLine("twilio", Json::object());
     LinesPageModel page;
     page.setModelObject(model.get());
-    runTask(page.remove(id), kEngine);
+    runTask(page.remove(id), kEngineUp);
     EXPECT_TRUE(line(id).is_null());
 }
 

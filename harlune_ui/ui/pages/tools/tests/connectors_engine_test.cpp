@@ -29,7 +29,7 @@ namespace {
 using platform::testing::runTask;
 using testing::EngineTestModel;
 
-constexpr std::chrono::seconds kEngine{60};
+using testing::kEngineUp;
 
 class FixedFolder : public FolderPicker {
 public:
@@ -67,7 +67,7 @@ protected:
                             ':' + previousPath);
         ASSERT_TRUE(QDir::setCurrent(work.path()));
         model = std::make_unique<EngineTestModel>();
-        ASSERT_NO_THROW(runTask(model->open(), kEngine));
+        ASSERT_NO_THROW(runTask(model->open(), kEngineUp));
         model->engine().mcp().setLimits([] {
             McpLimits limits;
             limits.reply = std::chrono::seconds(30);
@@ -78,15 +78,15 @@ protected:
     }
     void TearDown() override {
         if (model) {
-            for (const McpServer& server : runTask(model->mcp().servers(), kEngine))
-                runTask(model->mcp().disconnect(server.id()), kEngine);
-            runTask(model->close(), kEngine);
+            for (const McpServer& server : runTask(model->mcp().servers(), kEngineUp))
+                runTask(model->mcp().disconnect(server.id()), kEngineUp);
+            runTask(model->close(), kEngineUp);
         }
         QDir::setCurrent(previousFolder);
         qputenv("PATH", previousPath);
     }
     McpServer onlyServer() {
-        const QList<McpServer> servers = runTask(model->mcp().servers(), kEngine);
+        const QList<McpServer> servers = runTask(model->mcp().servers(), kEngineUp);
         EXPECT_EQ(servers.size(), 1);
         return servers.first();
     }
@@ -101,7 +101,7 @@ TEST_F(ConnectorsEngine, AFolderWithShellCharactersIsListedAndNothingElseRuns) {
     menu.close();
     picker.folder = folder;
 
-    runTask(section.connectTo(QStringLiteral("files"), window.contentItem()), kEngine);
+    runTask(section.connectTo(QStringLiteral("files"), window.contentItem()), kEngineUp);
 
     const McpServer server = onlyServer();
     EXPECT_EQ(server.name(), QStringLiteral("Files on this computer"));
@@ -116,7 +116,7 @@ TEST_F(ConnectorsEngine, AFolderWithShellCharactersIsListedAndNothingElseRuns) {
     const McpToolResult listed =
         runTask(model->engine().mcp().call(server.id(), QStringLiteral("list_directory"),
                                            Json{{"path", platform::toStdString(folder)}}),
-                kEngine);
+                kEngineUp);
     EXPECT_FALSE(listed.isError) << listed.text.toStdString();
     EXPECT_TRUE(listed.text.contains(QStringLiteral("[FILE] menu.txt"))) << listed.text.toStdString();
 
@@ -133,14 +133,14 @@ TEST_F(ConnectorsEngine, AMailConnectorWhosePackageIsMissingKeepsItsRowWithTheEr
                              AskFieldsRequest) -> QCoro::Task<std::optional<QStringList>> {
         co_return QStringList{"ann@example.com", "app password"};
     });
-    runTask(section.connectTo(QStringLiteral("icloud"), window.contentItem()), kEngine);
+    runTask(section.connectTo(QStringLiteral("icloud"), window.contentItem()), kEngineUp);
     const McpServer server = onlyServer();
     EXPECT_EQ(server.target(), QStringLiteral("npx -y mcp-mail-server #icloud"));
     EXPECT_EQ(model->mcp().statusOf(server), McpStatus::error);
     const QString error = model->mcp().errorOf(server).value_or(QString());
     EXPECT_TRUE(error.startsWith(QStringLiteral("The command stopped (exit 1)."))) << error.toStdString();
     // The credentials are stored sealed, and the MCP client reads them back.
-    const QList<Json> rows = runTask(model->db().all(QStringLiteral("mcp_servers")), kEngine);
+    const QList<Json> rows = runTask(model->db().all(QStringLiteral("mcp_servers")), kEngineUp);
     ASSERT_EQ(rows.size(), 1);
     const QString stored = platform::stringOf(rows.first()["secret"]);
     EXPECT_TRUE(McpSecretBox::isSealed(stored));
