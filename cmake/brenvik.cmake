@@ -24,19 +24,101 @@ endfunction()
 #   generated once per batch instead of once per file. Files of one target then share a translation unit:
 #   two helpers in anonymous namespaces must not share a name. A file that cannot share one opts out with
 #   set_source_files_properties(file.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON); a package folder that
-#   should not batch at all says set(BRENVIK_UNITY_BUILD OFF) before its targets.
+#   should not batch at all says set(BRENVIK_UNITY_BUILD OFF) before its targets. A target's
+#   UNITY_BUILD_BATCH_SIZE sets its batch size (0: one batch).
+#   The batches are written here rather than by CMake's UNITY_BUILD, which includes each file by its absolute
+#   path: a batch that names its files from the checkout's root reads the same in every clone, so the
+#   compiler cache finds it by its text alone (CI builds in a new folder each time).
 option(BRENVIK_UNITY_BUILD "Compile the files of each library and test program in batches" ON)
-set(BRENVIK_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per batch of a unity build")
+set(BRENVIK_UNITY_BATCH_SIZE 32 CACHE STRING "Source files per batch of a unity build")
 
 function(brenvik_unity target)
     if(BRENVIK_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-                                                   UNITY_BUILD_BATCH_SIZE ${BRENVIK_UNITY_BATCH_SIZE})
+        set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${BRENVIK_UNITY_BATCH_SIZE})
         # GCC takes the batched .cpp files for headers and warns where a class outside an anonymous
         # namespace uses one inside it (a GoogleTest TEST_F of a fixture in one, a coroutine frame):
         # harmless in a source file, which is what each of them is.
         target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+        # Once every folder has added its sources and set their properties (the name is put in now: a
+        # deferred call reads its variables when it runs).
+        cmake_language(EVAL CODE
+            "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL brenvik_write_batches [[${target}]])")
     endif()
+endfunction()
+
+# The batches of a target: its C++ files, in order, UNITY_BUILD_BATCH_SIZE to a file. A file with options of
+# its own (definitions, flags, include folders, no precompiled header) or SKIP_UNITY_BUILD_INCLUSION stays
+# apart, as CMake's unity builds keep them. Each batched file stays a source of the target, as a header, so
+# AUTOMOC still reads it and the build still knows what generates it.
+function(brenvik_write_batches target)
+    get_target_property(size ${target} UNITY_BUILD_BATCH_SIZE)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(lines "")
+    set(count 0)
+    set(index 0)
+    set(batches "")
+    set(generated OFF)
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(cpp|cc|cxx)$")
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+        set(apart OFF)
+        foreach(property SKIP_UNITY_BUILD_INCLUSION SKIP_PRECOMPILE_HEADERS COMPILE_OPTIONS COMPILE_DEFINITIONS
+                         COMPILE_FLAGS INCLUDE_DIRECTORIES)
+            get_source_file_property(value ${path} TARGET_DIRECTORY ${target} ${property})
+            if(value)
+                set(apart ON)
+            endif()
+        endforeach()
+        # Already a header, unless another target's batch made it one.
+        get_source_file_property(header ${path} TARGET_DIRECTORY ${target} HEADER_FILE_ONLY)
+        get_source_file_property(batched ${path} TARGET_DIRECTORY ${target} BRENVIK_BATCHED)
+        if(header AND NOT batched)
+            set(apart ON)
+        endif()
+        cmake_path(IS_PREFIX PROJECT_BINARY_DIR ${path} NORMALIZE in_build)
+        cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} NORMALIZE in_checkout)
+        if(in_build)
+            cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_BINARY_DIR} OUTPUT_VARIABLE relative)
+            set(generated ON)
+        elseif(in_checkout)
+            cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+        else()
+            set(apart ON)
+        endif()
+        if(apart)
+            continue()
+        endif()
+        string(APPEND lines "#include \"${relative}\"\n")
+        set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON
+                                                                                  BRENVIK_BATCHED ON)
+        math(EXPR count "${count} + 1")
+        if(size GREATER 0 AND count EQUAL size)
+            brenvik_write_batch(${binary_dir}/${target}_batches/batch_${index}.cpp "${lines}")
+            list(APPEND batches ${binary_dir}/${target}_batches/batch_${index}.cpp)
+            math(EXPR index "${index} + 1")
+            set(lines "")
+            set(count 0)
+        endif()
+    endforeach()
+    if(count GREATER 0)
+        brenvik_write_batch(${binary_dir}/${target}_batches/batch_${index}.cpp "${lines}")
+        list(APPEND batches ${binary_dir}/${target}_batches/batch_${index}.cpp)
+    endif()
+    target_sources(${target} PRIVATE ${batches})
+    # Files of the checkout and generated ones are found from the two roots.
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    if(generated)
+        target_include_directories(${target} PRIVATE ${PROJECT_BINARY_DIR})
+    endif()
+endfunction()
+
+# Rewritten only when its files change, so that a new configure rebuilds nothing.
+function(brenvik_write_batch file lines)
+    file(CONFIGURE OUTPUT ${file} CONTENT "// Compiled as one translation unit.\n${lines}" @ONLY)
 endfunction()
 
 # The object libraries Qt makes for a target's resources and compiled QML hold generated C++ only: they need

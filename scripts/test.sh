@@ -8,6 +8,9 @@ export BRENVIK_UNITY_BUILD="${BRENVIK_UNITY_BUILD:-ON}" BRENVIK_WERROR="${BRENVI
 # The benchmarks are never run by the tests (scripts/build.sh builds them), and the tests check behaviour, not
 # speed: -O1 compiles the libraries about a fifth faster than the -O2 that scripts/run.sh builds.
 export BRENVIK_BUILD_BENCHMARKS="${BRENVIK_BUILD_BENCHMARKS:-OFF}" OPTIMIZE="${OPTIMIZE:--O1}"
+# The views as byte code: the C++ Qt writes for them costs build time and differs from run to run, so a clone
+# in another folder (CI's) would compile it again.
+export BRENVIK_QML_TO_CPP="${BRENVIK_QML_TO_CPP:-OFF}"
 "$root/scripts/build.sh"
 "$root/scripts/build_fuzzers.sh" >/dev/null
 cd "${BUILD_DIR:-$root/build}"
