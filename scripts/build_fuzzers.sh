@@ -7,8 +7,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 # Configure every time: new package folders are only picked up by a fresh configure.
-# Light optimisation with line tables: enough for readable crash reports, quick to build.
+# Light optimisation with line tables: enough for readable crash reports, quick to build. No precompiled
+# headers: clang is handed one by its absolute path, which the compiler cache cannot take as relative, so no
+# other clone would ever hit; in batches of 32 files it saves little anyway.
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DBRENVIK_BUILD_FUZZERS=ON -DBRENVIK_BUILD_BENCHMARKS=OFF >/dev/null
