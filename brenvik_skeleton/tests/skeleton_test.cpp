@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QAnimationDriver>
 #include <QSignalSpy>
+#include <QVariantAnimation>
 
 #include <gmock/gmock.h>
 
@@ -96,6 +97,16 @@ TEST(SkeletonItemTest, StandsStillAtTheSweepsMiddleWhileMotionIsReduced) {
 
 TEST(SkeletonItemTest, SweepRunsZeroToOneInEighteenHundredMillisecondsAndStartsAgain) {
     ManualClock clock;
+    // Qt starts its animation clock at the real time that has passed since it last ran: on a loaded machine
+    // that put the sweep's first step several milliseconds ahead. With an animation already running and one
+    // tick made, the clock moves on the test's time alone and the sweep counts from the tick it joins at.
+    QVariantAnimation running;
+    running.setDuration(1000);
+    running.setLoopCount(-1);
+    running.start();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(clock.isRunning());
+    clock.advanceTo(0);
     ViewHarness view({QStringLiteral("Brenvik.Skeleton")});
     ASSERT_TRUE(view.load(skeletonBody(QStringLiteral("Chart")), {520, 320})) << view.errors().toStdString();
     auto* skeleton = view.findAs<Skeleton>(QStringLiteral("sk"));
@@ -106,7 +117,6 @@ TEST(SkeletonItemTest, SweepRunsZeroToOneInEighteenHundredMillisecondsAndStartsA
     } steps[] = {{450, 0.25}, {900, 0.5}, {1350, 0.75}, {2250, 0.25}, {3150, 0.75}};
     // A started animation joins the timer from the event loop.
     QCoreApplication::processEvents();
-    // The sweep counts from the clock's first tick after it started: within a few milliseconds of 0.
     for (const auto& step : steps) {
         clock.advanceTo(step.ms);
         EXPECT_NEAR(skeleton->shimmer(), step.t, 0.005) << step.ms;
