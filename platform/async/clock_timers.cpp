@@ -23,6 +23,11 @@ ClockTimers::Id ClockTimers::start(std::chrono::milliseconds after, std::functio
     return id;
 }
 
+qsizetype ClockTimers::dueAt(std::chrono::steady_clock::time_point when) const {
+    return std::count_if(_entries.begin(), _entries.end(),
+                         [when](const auto& entry) { return entry.second.due == when; });
+}
+
 void ClockTimers::cancel(Id id) {
     _entries.erase(id);
     arm();

@@ -26,6 +26,9 @@ public:
     void cancelAll();
     bool isActive(Id id) const { return _entries.count(id) != 0; }
     qsizetype activeCount() const { return static_cast<qsizetype>(_entries.size()); }
+    // How many timers are due exactly at that moment: a test that moves the clock can wait for the one
+    // timer it knows the code arms, however many others run beside it.
+    qsizetype dueAt(std::chrono::steady_clock::time_point when) const;
 
     // Runs every timer whose time has come, earliest first; one that a callback starts waits for its time.
     void fireDue();

@@ -22,6 +22,24 @@ protected:
     QString fired;
 };
 
+// A test waits for the one timer it knows by when it is due, whatever else is armed.
+TEST_F(ClockTimersTest, CountsTheTimersDueAtAMoment) {
+    const auto start = clock.steadyNow();
+    note(3s, "check");
+    const ClockTimers::Id other = note(3s, "other");
+    note(15s, "refresh");
+    EXPECT_EQ(timers.dueAt(start + 3s), 2);
+    EXPECT_EQ(timers.dueAt(start + 15s), 1);
+    EXPECT_EQ(timers.dueAt(start + 2999ms), 0);
+    timers.cancel(other);
+    EXPECT_EQ(timers.dueAt(start + 3s), 1);
+    clock.advance(3s);
+    timers.fireDue();
+    EXPECT_EQ(fired, "check");
+    EXPECT_EQ(timers.dueAt(start + 3s), 0);
+    EXPECT_EQ(timers.dueAt(start + 15s), 1);
+}
+
 TEST_F(ClockTimersTest, FiresOnlyTheDueOnesEarliestFirst) {
     note(30ms, "b");
     note(10ms, "a");

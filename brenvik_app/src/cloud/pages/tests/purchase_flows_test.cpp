@@ -90,19 +90,22 @@ protected:
         return body ? body->property("text").toString() : QString();
     }
 
-    // The page's wait for bought minutes runs out its checks.
+    // The page's wait for bought minutes runs out its checks. Its first check is armed when the purchase
+    // starts; each later one only once the page has the answer to the one before, which the stand-in counts
+    // before the page reads it. The clock moves only while that check is armed, or the move would come too
+    // early to end it: the wait is for a timer due one interval on, beside those the session runs.
     void waitOutTheMinutes(BillingPageState& state) {
         ASSERT_TRUE(settled());
         state.setCurrent(false);
         for (int check = 0; check <= BillingPageState::kMinutesChecks && state.pollingMinutes(); ++check) {
             const int reads = answered("GET", kBakeryUsage);
-            // The stand-in counts a read before the page has its answer and waits for the next check: the
-            // clock moves only once that wait is armed, or the move would come too early to end it. The
-            // page's refresh timer is always armed, so the check's wait is the one beside it.
-            ASSERT_TRUE(waitUntil([&] { return timers.activeCount() > 1 || !state.pollingMinutes(); }));
             advanceBoth(3s);
+            const auto nextCheck = clock.steadyNow() + BillingPageState::kMinutesCheckEvery;
+            const qsizetype others = timers.dueAt(nextCheck);
             ASSERT_TRUE(
                 waitUntil([&] { return answered("GET", kBakeryUsage) > reads || !state.pollingMinutes(); }));
+            ASSERT_TRUE(
+                waitUntil([&] { return timers.dueAt(nextCheck) > others || !state.pollingMinutes(); }));
         }
         ASSERT_TRUE(waitUntil([&] { return !state.pollingMinutes(); }));
         state.setCurrent(true);
