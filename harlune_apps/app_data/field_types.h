@@ -6,10 +6,11 @@
 #include "platform/json/json.h"
 #include "platform/text/iso_day.h"
 
-#include <QRegularExpression>
 #include <QString>
 
 #include <optional>
+
+class QRegularExpression;
 
 // How stored record values read back in the type of their field, and the small value rules shared by the
 // record checks, the record view and the change of a record.
