@@ -6,6 +6,7 @@
 #include "harlune_apps/scenarios/bench_engine.h"
 #include "harlune_apps/scenarios/scenario_runner.h"
 #include "harlune_apps/scenarios/tool_listeners.h"
+#include "harlune_apps/testing/quiet_bench_options.h"
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/builtin_llm/builtin_engine.h"
 #include "harlune_core/services/knowledge/embedder.h"
@@ -24,7 +25,6 @@
 #include "platform/async/clock.h"
 #include "platform/http/http_client.h"
 #include "platform/json/json.h"
-#include "platform/testing/free_port.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
@@ -66,11 +66,9 @@ protected:
             db->setSetting(StockPhotos::hostKey(), photos.url());
             fill(*db);
         }
+        benchOptions = quietBenchOptions(kAppPorts);
         benchOptions.dataDir = Db::supportDir();
-        benchOptions.engine = quietEngineOptions();
         benchOptions.clock = &clock;
-        benchOptions.appPorts =
-            AppPortRange{firstAppPort, static_cast<quint16>(firstAppPort + kAppPorts - 1)};
         adjust(benchOptions);
         reopen();
     }
@@ -209,7 +207,6 @@ protected:
     platform::testing::HttpPeer photos;
     ToolListeners listeners;
     platform::http::HttpClient client;
-    quint16 firstAppPort = platform::testing::freePortRange(kAppPorts);
     BenchEngineOptions benchOptions;
     std::unique_ptr<BenchEngine> bench;
 };

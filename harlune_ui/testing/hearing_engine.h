@@ -1,10 +1,9 @@
 #pragma once
 
+#include "harlune_apps/testing/quiet_bench_options.h"
 #include "harlune_engine/engine/downloads.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
 #include "platform/process/run_and_capture.h"
-#include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
 #include <QDir>
@@ -40,12 +39,9 @@ inline std::optional<EngineTestModelOptions> hearingEngineOptions(const QTempora
     model.write(QByteArray("lmgg") + QByteArray(60, '\0'));
     model.close();
 
-    BenchEngineOptions bench;
-    bench.engine = harlune::testing::quietEngineOptions();
+    BenchEngineOptions bench = harlune::testing::quietBenchOptions();
     bench.engine.speechTools.locations.searchPath.clear();
     bench.engine.speechTools.locations.folders = {folder.filePath("bin")};
-    const quint16 first = platform::testing::freePortRange(8);
-    bench.appPorts = AppPortRange{first, quint16(first + 7)};
     EngineTestModelOptions options;
     options.dataDir = data;
     options.bench = std::move(bench);

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "harlune_apps/testing/quiet_bench_options.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
-#include "platform/testing/free_port.h"
 
 #include <QTemporaryDir>
 
@@ -12,8 +11,7 @@ namespace harlune::ui::testing {
 // The options of a real engine whose data folder is `folder`/data and whose voice stack finds none of its
 // programs (so it starts no media server and ends none of the machine's processes).
 inline EngineTestModelOptions silentVoiceEngineOptions(const QTemporaryDir& folder) {
-    BenchEngineOptions bench;
-    bench.engine = harlune::testing::quietEngineOptions();
+    BenchEngineOptions bench = harlune::testing::quietBenchOptions();
     const QString noTools = folder.filePath(QStringLiteral("no-tools"));
     const QString home = folder.filePath(QStringLiteral("home"));
     bench.engine.prepareVoiceEngine = [noTools, home](VoiceEngine& engine) {
@@ -21,8 +19,6 @@ inline EngineTestModelOptions silentVoiceEngineOptions(const QTemporaryDir& fold
         engine.setToolSearch({{noTools}, QStringLiteral("/nonexistent/which")});
         engine.setHome(home);
     };
-    const quint16 first = platform::testing::freePortRange(8);
-    bench.appPorts = AppPortRange{first, quint16(first + 7)};
     EngineTestModelOptions options;
     options.dataDir = folder.filePath(QStringLiteral("data"));
     options.bench = std::move(bench);

@@ -2,10 +2,9 @@
 
 #include "harlune_apps/manager/apps_manager.h"
 #include "harlune_apps/manager/stock_photos.h"
+#include "harlune_apps/testing/quiet_bench_options.h"
 #include "harlune_core/data/db.h"
 #include "harlune_engine/engine/app_engine.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
-#include "platform/testing/free_port.h"
 
 #include <QDir>
 #include <QPointer>
@@ -16,12 +15,6 @@
 #include <vector>
 
 namespace harlune::ui::testing {
-
-namespace {
-
-constexpr int kAppPorts = 8;
-
-} // namespace
 
 EngineTestModel::EngineTestModel(EngineTestModelOptions options, QObject* parent)
     : EngineModel(parent)
@@ -46,13 +39,8 @@ EngineTestModel::~EngineTestModel() {
 QCoro::Task<void> EngineTestModel::open() {
     if (_bench && _bench->isOpen())
         co_return;
-    BenchEngineOptions benchOptions = _options.bench.value_or(BenchEngineOptions{});
-    if (!_options.bench) {
-        benchOptions.engine = harlune::testing::quietEngineOptions();
-        // Ports of this run's own, so test programs running side by side never meet on an app's port.
-        const quint16 first = platform::testing::freePortRange(kAppPorts);
-        benchOptions.appPorts = AppPortRange{first, quint16(first + kAppPorts - 1)};
-    }
+    BenchEngineOptions benchOptions =
+        _options.bench ? *_options.bench : harlune::testing::quietBenchOptions();
     benchOptions.dataDir = _dataDir;
     QPointer<EngineTestModel> self(this);
     // The engine's own messages go where the model's go, and to a toast hook given with the options.

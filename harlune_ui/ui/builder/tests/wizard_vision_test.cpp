@@ -1,13 +1,12 @@
 #include "harlune_ui/ui/builder/build_pictures_model.h"
 
+#include "harlune_apps/testing/quiet_bench_options.h"
 #include "harlune_core/data/db.h"
 #include "harlune_engine/engine/app_engine.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_ui/state/apps_api.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
 #include "platform/http/request.h"
 #include "platform/http/response.h"
-#include "platform/testing/free_port.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
@@ -100,11 +99,8 @@ TEST(WizardVision, APictureWithoutAVisionModelOffersGemmaOnceAndShowsItsDownload
     }
     EngineTestModelOptions options;
     options.dataDir = data;
-    BenchEngineOptions bench;
-    bench.engine = harlune::testing::quietEngineOptions();
+    BenchEngineOptions bench = harlune::testing::quietBenchOptions(4);
     bench.engine.ollamaPlaces.baseUrl = ollama.url();
-    const quint16 first = platform::testing::freePortRange(4);
-    bench.appPorts = AppPortRange{first, quint16(first + 3)};
     options.bench = bench;
     auto model = std::make_unique<EngineTestModel>(std::move(options));
     ASSERT_NO_THROW(runTask(model->open(), kOllamaEngineStart));

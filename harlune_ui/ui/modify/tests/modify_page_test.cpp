@@ -1,9 +1,9 @@
 #include "harlune_ui/ui/modify/modify_page_model.h"
 
+#include "harlune_apps/testing/quiet_bench_options.h"
 #include "harlune_core/data/db.h"
 #include "harlune_engine/engine/downloads.h"
 #include "harlune_engine/testing/model_peer.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
 #include "harlune_ui/state/testing/fake_app_model.h"
 #include "harlune_ui/ui/modify/modify_words.h"
@@ -11,7 +11,6 @@
 #include "harlune_ui/ui/shared/voice_note_file.h"
 #include "platform/process/run_and_capture.h"
 #include "platform/testing/checkout_paths.h"
-#include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 #include "platform/testing/wav_sound_recorder.h"
 
@@ -96,12 +95,9 @@ protected:
         ASSERT_TRUE(hearingModel.open(QIODevice::WriteOnly));
         hearingModel.write(QByteArray("lmgg") + QByteArray(60, '\0'));
         hearingModel.close();
-        BenchEngineOptions bench;
-        bench.engine = harlune::testing::quietEngineOptions();
+        BenchEngineOptions bench = harlune::testing::quietBenchOptions();
         bench.engine.speechTools.locations.searchPath.clear();
         bench.engine.speechTools.locations.folders = {folder.filePath(QStringLiteral("bin"))};
-        const quint16 first = platform::testing::freePortRange(8);
-        bench.appPorts = AppPortRange{first, quint16(first + 7)};
 
         EngineTestModelOptions options;
         options.dataDir = data;

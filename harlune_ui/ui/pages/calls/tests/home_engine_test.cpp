@@ -1,7 +1,7 @@
 #include "harlune_apps/manager/stock_photos.h"
+#include "harlune_apps/testing/quiet_bench_options.h"
 #include "harlune_core/data/db.h"
 #include "harlune_engine/engine/app_engine.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_ui/state/data_api.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
 #include "harlune_ui/testing/view_harness.h"
@@ -82,11 +82,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(ollama.start());
-        BenchEngineOptions bench;
-        bench.engine = harlune::testing::quietEngineOptions();
+        BenchEngineOptions bench = harlune::testing::quietBenchOptions();
         bench.engine.ollamaPlaces.baseUrl = ollama.url();
-        const quint16 first = platform::testing::freePortRange(8);
-        bench.appPorts = AppPortRange{first, quint16(first + 7)};
         EngineTestModelOptions options;
         options.bench = std::move(bench);
         model = std::make_unique<EngineTestModel>(std::move(options));

@@ -1,11 +1,11 @@
 #include "harlune_ui/ui/pages/calls/outbound_page_model.h"
 
+#include "harlune_apps/testing/quiet_bench_options.h"
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/phone/phone.h"
 #include "harlune_core/services/voice_engine/lan_ip.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_engine/engine/app_engine.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_model/models/catalog.h"
 #include "harlune_ui/state/data_api.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
@@ -63,8 +63,7 @@ protected:
             QFile::copy(platform::testing::sourcePath(QStringLiteral(VOICE_FIXTURES "/ggml-base.bin")),
                         data + QStringLiteral("/models/stt/ggml-base.bin")));
 
-        BenchEngineOptions bench;
-        bench.engine = harlune::testing::quietEngineOptions();
+        BenchEngineOptions bench = harlune::testing::quietBenchOptions();
         // The engine writes its agent script when the voice stack starts: here the agent stand-in.
         bench.engine.packageAssetText = [](QString path) -> QCoro::Task<QString> {
             if (path == QLatin1String("assets/engine/harlune_voice.py")) {
@@ -90,8 +89,6 @@ protected:
             });
             engine.models().setHosts({.huggingFace = nobody, .github = nobody});
         };
-        const quint16 first = platform::testing::freePortRange(8);
-        bench.appPorts = AppPortRange{first, quint16(first + 7)};
         EngineTestModelOptions options;
         options.dataDir = data;
         options.bench = std::move(bench);

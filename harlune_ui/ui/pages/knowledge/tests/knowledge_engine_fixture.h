@@ -1,9 +1,9 @@
 #pragma once
 
+#include "harlune_apps/testing/quiet_bench_options.h"
 #include "harlune_core/services/knowledge/embedder_settings.h"
 #include "harlune_core/services/knowledge/knowledge_service.h"
 #include "harlune_core/testing/ollama_standin_process.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_ui/state/data_api.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
 #include "harlune_ui/testing/view_harness.h"
@@ -55,8 +55,7 @@ protected:
         ASSERT_TRUE(ollama->ready);
         ollama->control->script(Json{{"models", harlune::testing::embedModels()}});
         EngineTestModelOptions options;
-        BenchEngineOptions bench;
-        bench.engine = harlune::testing::quietEngineOptions();
+        BenchEngineOptions bench = harlune::testing::quietBenchOptions();
         const QString url = ollama->control->url();
         const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(platform::testing::freePort());
         bench.engine.prepareKnowledge = [url, closed](KnowledgeService& knowledge) {

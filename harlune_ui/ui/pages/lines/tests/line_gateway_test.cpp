@@ -1,10 +1,10 @@
 #include "harlune_ui/ui/pages/lines/line_dialog_model.h"
 
+#include "harlune_apps/testing/quiet_bench_options.h"
 #include "harlune_core/services/voice_engine/lan_ip.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_engine/engine/app_engine.h"
 #include "harlune_engine/engine/phone_lines.h"
-#include "harlune_engine/testing/quiet_engine_options.h"
 #include "harlune_model/models/catalog.h"
 #include "harlune_ui/state/data_api.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
@@ -92,8 +92,7 @@ protected:
         const QString home = folder.filePath(QStringLiteral("home"));
         const QString temp = folder.filePath(QStringLiteral("tmp"));
         QDir().mkpath(temp);
-        harlune::BenchEngineOptions bench;
-        bench.engine = harlune::testing::quietEngineOptions();
+        harlune::BenchEngineOptions bench = harlune::testing::quietBenchOptions();
         // The engine writes its agent script when the voice stack starts: here the agent stand-in.
         bench.engine.packageAssetText = [](QString path) -> QCoro::Task<QString> {
             if (path == QLatin1String("assets/engine/harlune_voice.py")) {
@@ -118,8 +117,6 @@ protected:
             });
             engine.models().setHosts({.huggingFace = nobody, .github = nobody});
         };
-        const quint16 first = platform::testing::freePortRange(8);
-        bench.appPorts = AppPortRange{first, quint16(first + 7)};
         EngineTestModelOptions options;
         options.dataDir = data();
         options.bench = std::move(bench);
