@@ -316,11 +316,13 @@ async function platformFonts(page, selector) {
     }
 }
 
-// One photograph: loads the page, waits for its fonts, checks what every page must hold and keeps the PNG.
+// One photograph: loads the page, waits for its fonts (and, for a page the site's script draws, for the
+// drawing), checks what every page must hold and keeps the PNG.
 async function shoot(page, job) {
     await page.setViewportSize(job.viewport);
     const failed = [];
-    // The requests of this page: one of the page before, cut off by this navigation, is not its fault.
+    // The requests of this page. The page is left for a blank one before the next job, so a request it makes
+    // late, cut off by that, is neither its fault nor counted against the next page.
     const ours = new Set();
     const onRequest = (request) => ours.add(request);
     const onFailed = (request) => {
@@ -334,6 +336,8 @@ async function shoot(page, job) {
     page.on('requestfailed', onFailed);
     try {
         await page.goto(job.url, { waitUntil: 'load' });
+        // The site's script draws the blocks from the records it fetches after the page has loaded.
+        if (job.drawn) await page.waitForFunction(() => document.getElementById('app')?.dataset.drawn === '1');
         await page.evaluate(() => document.fonts.ready);
         const seen = await page.evaluate(measure);
         if (!job.checkOnly) await picture(page, join(outFolder, `${job.name}.png`), seen);
@@ -366,6 +370,7 @@ async function shoot(page, job) {
     } finally {
         page.off('requestfailed', onFailed);
         page.off('request', onRequest);
+        await page.goto('about:blank');
     }
 }
 
@@ -459,7 +464,7 @@ async function buildJobs() {
             const app = await startApp(inLanguage(layouts.get(id), lang));
             apps.push(app);
             for (const [, viewport] of mine)
-                add({ name: `home-${id}-${lang}-${viewport.width}`, url: `${app.origin}/`, viewport });
+                add({ name: `home-${id}-${lang}-${viewport.width}`, url: `${app.origin}/`, viewport, drawn: true });
         }),
     );
 
