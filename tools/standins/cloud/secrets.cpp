@@ -13,9 +13,10 @@ namespace cloud_standin {
 
 namespace {
 
-// Costs kept modest: the stand-in hashes every fixture password each time a test starts it.
-constexpr uint32_t kPasswordPasses = 2;
-constexpr uint32_t kPasswordMemoryKiB = 8 * 1024;
+// The lightest costs: the stand-in keeps test accounts only, and it hashes every fixture password each time
+// a test starts it, which thousands of tests do (at 8 MiB and two passes that was a fifth of their CPU).
+constexpr uint32_t kPasswordPasses = 1;
+constexpr uint32_t kPasswordMemoryKiB = 1024;
 constexpr uint32_t kPasswordLanes = 1;
 constexpr size_t kPasswordSaltBytes = 16;
 constexpr size_t kPasswordHashBytes = 32;

@@ -80,7 +80,9 @@ SqliteFile::SqliteFile(const QString& path) {
         throw std::runtime_error("cannot open " + name.toStdString() + ": " + reason);
     }
     sqlite3_busy_timeout(_db, 2000);
-    script("PRAGMA foreign_keys = ON;");
+    // No waiting for the disk at each commit: what a test stand-in has written survives its process being
+    // killed, which is all its callers need.
+    script("PRAGMA foreign_keys = ON; PRAGMA synchronous = OFF;");
 }
 
 SqliteFile::~SqliteFile() {

@@ -73,9 +73,11 @@ TEST_F(RingerTest, ChecksNeverOverlap) {
     bakeryReady();
     addRequest(QStringLiteral("mr_1"));
     ASSERT_TRUE(showRinger());
-    ringer->setProperty("session", QVariant::fromValue<QObject*>(session.get()));
+    // Held before the ringer has a session: telling the stand-in runs the event loop, where the first check
+    // would otherwise reach the list first.
     cloud->fault(holdAnswers(QStringLiteral("/api/t/biz_bakery/market/requests"), 1500ms));
     QSignalSpy checks(ringer, &OrderRinger::checked);
+    ringer->setProperty("session", QVariant::fromValue<QObject*>(session.get()));
     // The first check is on its way to the held list while the notices and the timer ask for more.
     QTest::qWait(400);
     marketRequestsChanged().bump();

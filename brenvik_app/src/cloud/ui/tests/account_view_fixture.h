@@ -138,6 +138,8 @@ protected:
             const std::lock_guard<std::mutex> held(logLock());
             logged = loggedLines();
         }
+        // Laid out first: a layout still holding an item a view let go of reads freed memory for its size.
+        harlune::ui::testing::settleLayout(harness->window());
         std::vector<QString> properties;
         QSet<QObject*> seen;
         collectProperties(harness->window(), properties, seen);
