@@ -328,8 +328,6 @@ async function shoot(page, job) {
     const onFailed = (request) => {
         if (!ours.has(request)) return;
         const error = request.failure()?.errorText;
-        // A web font the browser no longer needs is dropped by the browser itself.
-        if (error === 'net::ERR_ABORTED' && request.resourceType() === 'font') return;
         failed.push(`${request.url()} (${error})`);
     };
     page.on('request', onRequest);
