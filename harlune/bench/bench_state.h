@@ -4,9 +4,8 @@
 #include "harlune/testing/quiet_state_options.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/recording_desktop_commands.h"
+#include "platform/testing/signal_wait.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -17,13 +16,7 @@ namespace harlune::desk::bench {
 
 // Runs the event loop until `done`; false after 30 seconds.
 inline bool waitUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(std::chrono::seconds(30));
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
+    return platform::testing::runEventsUntil(done, std::chrono::seconds(30), std::chrono::milliseconds(5));
 }
 
 // The desktop state's options for a benchmark: a real engine on `dir` that reaches nothing outside the

@@ -3,9 +3,8 @@
 #include "harlune/state/app_state.h"
 #include "harlune/testing/quiet_state_options.h"
 #include "platform/testing/recording_desktop_commands.h"
+#include "platform/testing/signal_wait.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -46,13 +45,7 @@ protected:
 // Runs the event loop until `done`, polling it; false at the deadline.
 inline bool waitUntil(const std::function<bool()>& done,
                       std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-    QDeadlineTimer deadline(timeout);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
+    return platform::testing::runEventsUntil(done, timeout);
 }
 
 // Keeps the answer of an approval request that is still open.

@@ -2,9 +2,9 @@
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/tests/engine_fixture.h"
 #include "platform/testing/memory_secure_store.h"
+#include "platform/testing/signal_wait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 
 namespace harlune {
@@ -109,9 +109,7 @@ TEST_F(EngineState, FailedStartShowsItsErrorAndARetryFinishesIt) {
     engine.addListener([&] { ++notified; });
 
     engine.launch();
-    QDeadlineTimer deadline(std::chrono::seconds(10));
-    while (engine.isStarting() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    (void)platform::testing::runEventsUntil([&] { return !engine.isStarting(); }, std::chrono::seconds(10));
     ASSERT_TRUE(engine.startError().has_value());
     EXPECT_FALSE(engine.startError()->isEmpty());
     EXPECT_EQ(engine.gate(), Gate::loading);
@@ -122,8 +120,8 @@ TEST_F(EngineState, FailedStartShowsItsErrorAndARetryFinishesIt) {
     ASSERT_TRUE(QDir(blocker).removeRecursively());
     engine.retryStart();
     EXPECT_FALSE(engine.startError().has_value());
-    while ((engine.isStarting() || engine.gate() == Gate::loading) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    (void)platform::testing::runEventsUntil(
+        [&] { return !engine.isStarting() && engine.gate() != Gate::loading; }, std::chrono::seconds(10));
     EXPECT_EQ(engine.gate(), Gate::setup);
     EXPECT_FALSE(engine.startError().has_value());
     EXPECT_EQ(uncaught, 1);

@@ -3,9 +3,9 @@
 #include "harlune_engine/engine/tests/after_reply_fixture.h"
 #include "harlune_engine/engine/tests/turn_fixture.h"
 #include "harlune_engine/testing/model_peer.h"
+#include "platform/testing/signal_wait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <utility>
 
@@ -213,9 +213,7 @@ TEST_F(MessageSafetyNetTest, EachExtractionGivesUpAfterFortySecondsOnTheClock) {
     EXPECT_TRUE(saved.empty());
     // The streams given up on end once the model answers.
     model.release(platform::http::Response(200, "data: [DONE]\n\n", "text/event-stream"));
-    QDeadlineTimer deadline(std::chrono::seconds(10));
-    while (streamsEnded < 2 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    (void)platform::testing::runEventsUntil([&] { return streamsEnded >= 2; }, std::chrono::seconds(10));
     EXPECT_EQ(streamsEnded, 2);
 }
 

@@ -1,8 +1,8 @@
 #include "brenvik_app/src/root/link_source.h"
 #include "platform/testing/run_task.h"
+#include "platform/testing/signal_wait.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -30,10 +30,7 @@ QByteArray lengthPrefix(quint32 length) {
 // Runs the event loop until the condition holds (at most two seconds).
 template <typename Condition>
 void waitUntil(Condition condition) {
-    const QDeadlineTimer deadline(2000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_TRUE(condition());
+    ASSERT_TRUE(platform::testing::runEventsUntil(condition, std::chrono::seconds(2)));
 }
 
 QByteArray frame(const QByteArray& payload) {

@@ -1,9 +1,8 @@
 #include "harlune_core/services/speech/tests/speech_fixture.h"
 #include "platform/process/process_command.h"
 #include "platform/testing/checkout_paths.h"
+#include "platform/testing/signal_wait.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -206,9 +205,7 @@ TEST_F(SpeechSynthesisTest, StopEndsThePlayerAndTheSayThatStartedIt) {
         done = true;
     };
     auto saying = sayAndNote();
-    QDeadlineTimer deadline(30s);
-    while (started().isEmpty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(platform::testing::runEventsUntil([&] { return !started().isEmpty(); }, 30s));
     ASSERT_EQ(started().size(), 1);
     speech->stop();
     runTask(std::move(saying), 10s);
@@ -221,9 +218,7 @@ TEST_F(SpeechSynthesisTest, TheServiceGoingAwayEndsTheClipItPlaysAndTheSayFinish
     qputenv("PLAYER_STANDIN_MS", "60000");
     auto speech = makeSpeech();
     auto saying = speech->say("The engine is closing", std::nullopt, std::nullopt);
-    QDeadlineTimer deadline(30s);
-    while (started().isEmpty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(platform::testing::runEventsUntil([&] { return !started().isEmpty(); }, 30s));
     ASSERT_EQ(started().size(), 1);
     // The say still waits on its player; the service it belongs to is gone before the player ends.
     speech.reset();

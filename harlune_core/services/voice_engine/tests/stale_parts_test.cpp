@@ -1,5 +1,6 @@
 #include "harlune_core/services/voice_engine/tests/voice_fixture.h"
 #include "platform/process/process_ids.h"
+#include "platform/testing/signal_wait.h"
 
 #include <csignal>
 #include <unistd.h>
@@ -20,9 +21,9 @@ std::unique_ptr<platform::ChildProcess> leftover(const QString& program, const Q
     command.environment = env;
     runTask(child->start(command));
     // Its command line is readable once it has replaced the forked copy of ours.
-    QDeadlineTimer deadline(5s);
-    while (!platform::processCommandLine(child->pid()).contains(arguments.value(0)) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    (void)platform::testing::runEventsUntil(
+        [&] { return platform::processCommandLine(child->pid()).contains(arguments.value(0)); }, 5s,
+        std::chrono::milliseconds(10));
     return child;
 }
 

@@ -4,9 +4,8 @@
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
+#include "platform/testing/signal_wait.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -115,9 +114,7 @@ TEST_F(WhisperStandinTest, ServerTakesTheEnginesOptionsAndAnswersInference) {
         command(platform::testing::buildPath(QStringLiteral(WHISPER_SERVER_STANDIN_PATH)),
                 {"-m", path("ggml-base.bin"), "--host", "127.0.0.1", "--port", QString::number(port), "-l",
                  "auto", "-ac", "768", "-nf", "-bo", "1", "-bs", "1", "-t", "2"})));
-    QDeadlineTimer deadline(20s);
-    while (!ready && server.running() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    (void)platform::testing::runEventsUntil([&] { return ready || !server.running(); }, 20s);
     ASSERT_TRUE(ready) << log.constData();
 
     platform::http::HttpClient client;
