@@ -33,19 +33,24 @@ npm_peers=("$here/../harlune_core/tests/fixtures/mcp" "$here/../harlune_core/tes
            "$here/../brenvik_remote_ui/rpc/tests/peers"
            "$here/../brenvik_app/src/cloud/pages/tests/peers"
            "$here/../harlune_ui/ui/menu_import/tests/peers")
+# The media transport helper the product's media client runs (LiveKit's Node client and its native
+# library), installed the same way into its own folder.
+npm_peers+=("$here/../platform/media/rtc_helper")
+# The installs are independent of one another: they run side by side, and any that fails fails the script.
+installs=()
 for folder in "${npm_peers[@]}"; do
   stamp="$folder/node_modules/.package-lock.json"
   if [[ ! -f "$stamp" || "$folder/package-lock.json" -nt "$stamp" ]]; then
     echo "deps: npm ci in ${folder#"$here/../"}"
-    (cd "$folder" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null)
+    (cd "$folder" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null) &
+    installs+=($!)
   fi
 done
-
-# The media transport helper the product's media client runs (LiveKit's Node client and its native
-# library), installed the same way into its own folder.
-media_helper="$here/../platform/media/rtc_helper"
-stamp="$media_helper/node_modules/.package-lock.json"
-if [[ ! -f "$stamp" || "$media_helper/package-lock.json" -nt "$stamp" ]]; then
-  echo "deps: npm ci in ${media_helper#"$here/../"}"
-  (cd "$media_helper" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error >/dev/null)
+failed=0
+for install in "${installs[@]}"; do
+  wait "$install" || failed=1
+done
+if ((failed)); then
+  echo "deps: an npm install failed (its error is above)" >&2
+  exit 1
 fi

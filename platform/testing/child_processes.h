@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/testing/signal_wait.h"
+
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
@@ -37,12 +38,8 @@ inline int childProcessCount() {
 // child in the background (a process being stopped) finishes before the test's objects are torn down.
 // False when children remain at the deadline.
 inline bool waitForChildProcesses(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    QDeadlineTimer deadline(timeout);
-    while (childProcessCount() > 0) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    if (!runEventsUntil([] { return childProcessCount() == 0; }, timeout))
+        return false;
     // The last exits are delivered as events.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     return true;

@@ -2,10 +2,9 @@
 
 #include "platform/process/child_process.h"
 #include "platform/testing/run_task.h"
+#include "platform/testing/signal_wait.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -15,16 +14,7 @@
 
 namespace harlune::testing {
 
-// Runs the event loop until `done` holds or the time is up; whether it came to hold.
-inline bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    QDeadlineTimer deadline(timeout);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using platform::testing::runEventsUntil;
 
 // The complete lines a killed writer printed: a line cut by the kill does not count.
 inline QStringList acknowledgedLines(const QByteArray& output) {
@@ -55,7 +45,9 @@ inline KilledWriter killAfterLines(const platform::ProcessCommand& command, int 
                    std::chrono::seconds(30));
     QElapsedTimer since;
     since.start();
-    runEventsUntil([&] { return since.elapsed() >= delay.count() || !writer.running(); }, delay * 2);
+    // Woken every millisecond: the delay places the kill.
+    runEventsUntil([&] { return since.elapsed() >= delay.count() || !writer.running(); }, delay * 2,
+                   std::chrono::milliseconds(1));
     result.workingAtKill = writer.running();
     writer.sendSignal(SIGKILL);
     result.exit = platform::testing::runTask(writer.waitForExit(), std::chrono::seconds(10));

@@ -6,9 +6,8 @@
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
+#include "platform/testing/signal_wait.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,20 +27,14 @@ namespace {
 using harlune::testing::PrinterStandIn;
 using platform::testing::runTask;
 
-bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    QDeadlineTimer deadline(timeout);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using platform::testing::runEventsUntil;
 
+// Woken every millisecond: the time places the next kill.
 void runEventsFor(std::chrono::milliseconds time) {
     QElapsedTimer since;
     since.start();
-    runEventsUntil([&] { return since.elapsed() >= time.count(); }, time + std::chrono::seconds(1));
+    runEventsUntil([&] { return since.elapsed() >= time.count(); }, time + std::chrono::seconds(1),
+                   std::chrono::milliseconds(1));
 }
 
 // One of the two worker programs, started again after every kill; its output kept for the failure report.

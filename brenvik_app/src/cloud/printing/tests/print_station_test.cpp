@@ -5,9 +5,8 @@
 #include "brenvik_app/src/cloud/printing/printer_problem.h"
 #include "platform/async/wakeup.h"
 #include "platform/testing/run_task.h"
+#include "platform/testing/signal_wait.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -26,13 +25,7 @@ using harlune::PrinterSetup;
 using platform::testing::runTask;
 
 bool runEventsUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(std::chrono::seconds(5));
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return platform::testing::runEventsUntil(done, std::chrono::seconds(5));
 }
 
 // What happened, in order, across the engine and the printers.
