@@ -28,20 +28,16 @@ QCoro::Task<void> pause(std::chrono::milliseconds duration) {
     co_await timer;
 }
 
-std::string utf8(const QString& text) {
-    return platform::toStdString(text);
-}
-
 Json logEntry(const Request& request, qint64 sequence, Service service) {
     Json entry = Json::object();
     entry["seq"] = sequence;
     entry["service"] = ServicePath::nameOf(service);
     entry["method"] = request.method().toStdString();
-    entry["path"] = utf8(request.path());
+    entry["path"] = platform::toStdString(request.path());
     entry["target"] = request.target().toStdString();
     Json query = Json::object();
     for (const auto& [key, value] : request.query().queryItems(QUrl::FullyDecoded))
-        query[utf8(key)] = utf8(value);
+        query[platform::toStdString(key)] = platform::toStdString(value);
     entry["query"] = std::move(query);
     Json headers = Json::object();
     for (const auto& [name, value] : request.headers()) {
@@ -52,7 +48,7 @@ Json logEntry(const Request& request, qint64 sequence, Service service) {
             headers[key] = value.toStdString();
     }
     entry["headers"] = std::move(headers);
-    entry["body"] = utf8(QString::fromUtf8(request.body()));
+    entry["body"] = platform::toStdString(QString::fromUtf8(request.body()));
     return entry;
 }
 
@@ -180,7 +176,7 @@ Response setFault(GeoState& state, const Request& request) {
 
 Response readValhalla(const GeoState& state) {
     Json body = Json::object();
-    body["units"] = state.valhalla.units ? Json(utf8(*state.valhalla.units)) : Json();
+    body["units"] = state.valhalla.units ? Json(platform::toStdString(*state.valhalla.units)) : Json();
     body["alternates"] = state.valhalla.alternates ? Json(*state.valhalla.alternates) : Json();
     return Response::json(body);
 }
@@ -276,7 +272,7 @@ QCoro::Task<Response> handle(std::shared_ptr<GeoState> state, Request request) {
 
 Json FaultRule::toJson() const {
     Json fault = Json::object();
-    fault["path"] = utf8(path);
+    fault["path"] = platform::toStdString(path);
     fault["status"] = status ? Json(*status) : Json();
     fault["delayMs"] = delayMs;
     fault["garbage"] = garbage;

@@ -31,10 +31,6 @@ list(APPEND business_tests
     calls/tests/calls_engine_test.cpp
     calls/tests/calls_delete_test.cpp)
 list(APPEND business_test_deps harlune_ui_state_testing)
-# The delete runs over a real cloud session on the stand-in, which the test program builds first.
-set_property(SOURCE calls/tests/calls_delete_test.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-             CLOUD_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:brenvik-cloud-standin>,${PROJECT_BINARY_DIR}>"
-             CLOUD_STANDIN_FIXTURES="tools/standins/cloud/fixtures")
 
 # The library is made after the fragments, so the benchmark is added once the folder is read.
 set(calls_bench_source ${CMAKE_CURRENT_LIST_DIR}/bench/calls_list_bench.cpp)

@@ -19,8 +19,3 @@ list(APPEND business_tests
     tests/order_alerts_page_test.cpp)
 # The page's tests run a real cloud session over the stand-in.
 list(APPEND business_test_deps brenvik_remote_model)
-set_property(SOURCE tests/order_alerts_page_test.cpp APPEND PROPERTY COMPILE_DEFINITIONS
-             CLOUD_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:brenvik-cloud-standin>,${PROJECT_BINARY_DIR}>"
-             CLOUD_STANDIN_FIXTURES="tools/standins/cloud/fixtures")
-# The stand-in is built before the tests that start it (the test program is defined after this file).
-cmake_language(DEFER CALL add_dependencies brenvik_cloud_business_tests brenvik-cloud-standin)

@@ -24,12 +24,6 @@ function(ringer_after_library)
     set_source_files_properties(${ringer_sound} PROPERTIES
         QT_RESOURCE_ALIAS packages/brenvik_app/assets/sounds/new_order.wav)
     qt_add_resources(brenvik_cloud_business ringer_sound PREFIX / FILES ${ringer_sound})
-    # The ringer's tests run against the cloud stand-in.
-    target_compile_definitions(brenvik_cloud_business_tests PRIVATE
-        CLOUD_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:brenvik-cloud-standin>,${PROJECT_BINARY_DIR}>"
-        CLOUD_STANDIN_FIXTURES="tools/standins/cloud/fixtures"
-        CLOUD_STANDIN_CONTRACTS="tools/standins/cloud/contract")
-    add_dependencies(brenvik_cloud_business_tests brenvik-cloud-standin)
     brenvik_benchmark(brenvik_ringing_page_bench
         SOURCES ${ringer_bench_source}
         DEPS brenvik_cloud_business Qt6::QuickControls2)

@@ -7,8 +7,3 @@ list(APPEND business_qml AgreementBody.qml SignedCopyDialog.qml)
 list(APPEND business_deps brenvik_agreements)
 list(APPEND business_tests
     partner/tests/agreement_body_test.cpp)
-set_property(SOURCE partner/tests/agreement_body_test.cpp
-             APPEND PROPERTY COMPILE_DEFINITIONS
-             CLOUD_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:brenvik-cloud-standin>,${PROJECT_BINARY_DIR}>"
-             CLOUD_STANDIN_FIXTURES="tools/standins/cloud/fixtures")
-cmake_language(DEFER CALL add_dependencies brenvik_cloud_business_tests brenvik-cloud-standin)

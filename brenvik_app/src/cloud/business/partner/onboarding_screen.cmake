@@ -8,11 +8,6 @@ list(APPEND business_tests
     partner/tests/partner_onboarding_test.cpp
     partner/tests/partner_onboarding_view_test.cpp)
 list(APPEND business_test_deps brenvik_remote_model)
-set_property(SOURCE partner/tests/partner_onboarding_test.cpp partner/tests/partner_onboarding_view_test.cpp
-             APPEND PROPERTY COMPILE_DEFINITIONS
-             CLOUD_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:brenvik-cloud-standin>,${PROJECT_BINARY_DIR}>"
-             CLOUD_STANDIN_FIXTURES="tools/standins/cloud/fixtures")
-cmake_language(DEFER CALL add_dependencies brenvik_cloud_business_tests brenvik-cloud-standin)
 
 # Not run by the tests; made once the library exists.
 set(onboarding_screen_bench_source ${CMAKE_CURRENT_LIST_DIR}/bench/onboarding_screen_bench.cpp)

@@ -12,9 +12,3 @@ list(APPEND business_tests
     partner/tests/company_picker_test.cpp
     partner/tests/premises_picker_test.cpp
     partner/tests/partner_pickers_view_test.cpp)
-set_property(SOURCE partner/tests/partner_lookups_test.cpp partner/tests/company_picker_test.cpp
-                    partner/tests/premises_picker_test.cpp partner/tests/partner_pickers_view_test.cpp
-             APPEND PROPERTY COMPILE_DEFINITIONS
-             CLOUD_STANDIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:brenvik-cloud-standin>,${PROJECT_BINARY_DIR}>"
-             CLOUD_STANDIN_FIXTURES="tools/standins/cloud/fixtures")
-cmake_language(DEFER CALL add_dependencies brenvik_cloud_business_tests brenvik-cloud-standin)

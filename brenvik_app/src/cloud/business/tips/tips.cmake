@@ -11,8 +11,6 @@ list(APPEND business_tests
     tips/tests/staff_tips_page_test.cpp
     tips/tests/my_tip_records_test.cpp)
 list(APPEND business_test_deps brenvik_remote_model)
-# The page tests run a real cloud session over the stand-in, which is built before the test program.
-cmake_language(DEFER CALL add_dependencies brenvik_cloud_business_tests brenvik-cloud-standin)
 list(APPEND business_qml
     TipsFold.qml
     TipsSwitch.qml
