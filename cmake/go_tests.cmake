@@ -1,6 +1,24 @@
 # Go programs the engine ships as source are tested by `go test` under CTest: off the network (no module
-# proxy, no checksum database), with the build and module caches inside the build folder.
+# proxy, no checksum database), with the module cache inside the build folder. The build cache is Go's own
+# (GOCACHE, or the user's cache folder): it is keyed by content like the compiler cache, so a clone in another
+# folder reuses the standard library and packages another built, which took a fresh build folder half a
+# minute of CPU.
 find_program(BRENVIK_GO go)
+if(BRENVIK_GO)
+    execute_process(COMMAND ${BRENVIK_GO} env GOCACHE OUTPUT_VARIABLE BRENVIK_GOCACHE
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(NOT BRENVIK_GOCACHE OR BRENVIK_GOCACHE STREQUAL "off")
+    set(BRENVIK_GOCACHE ${CMAKE_BINARY_DIR}/go/cache)
+endif()
+# The same cache for the C++ tests that build the Go programs, as test code takes paths: relative to the build
+# folder when it lies there, so that their objects read the same in every clone.
+cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${BRENVIK_GOCACHE} NORMALIZE brenvik_gocache_in_build)
+if(brenvik_gocache_in_build)
+    cmake_path(RELATIVE_PATH BRENVIK_GOCACHE BASE_DIRECTORY ${CMAKE_BINARY_DIR} OUTPUT_VARIABLE BRENVIK_TEST_GOCACHE)
+else()
+    set(BRENVIK_TEST_GOCACHE ${BRENVIK_GOCACHE})
+endif()
 
 # brenvik_go_tests(NAME SOURCE_DIR [TAGS tags] [PACKAGES ./...] [LOCKS lock])
 # One CTest test NAME that runs `go test` on the module in SOURCE_DIR, and NAME_gofmt that checks its
@@ -29,7 +47,7 @@ function(brenvik_go_tests name dir)
     add_test(NAME ${name} COMMAND ${BRENVIK_GO} test -count=1 ${race} ${tags} ${ARG_PACKAGES}
              WORKING_DIRECTORY ${dir})
     set(go_env GOFLAGS=-mod=mod GOPROXY=off GOSUMDB=off GOTOOLCHAIN=local
-               GOCACHE=${CMAKE_BINARY_DIR}/go/cache GOMODCACHE=${CMAKE_BINARY_DIR}/go/mod
+               GOCACHE=${BRENVIK_GOCACHE} GOMODCACHE=${CMAKE_BINARY_DIR}/go/mod
                GOPATH=${CMAKE_BINARY_DIR}/go/path HL_TEST_BUILD_DIR=${CMAKE_BINARY_DIR}/go/${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${go_env}")
     if(ARG_LOCKS)

@@ -8,7 +8,7 @@
 
 namespace harlune::testing {
 
-// A voice engine whose Go builds use Go's build cache in the build folder (only the first run ever compiles
+// A voice engine whose Go builds use the Go tests' build cache (only the first run ever compiles
 // for long) and a temporary folder of the test's own.
 class GoProgramsTest : public VoiceTest {
 protected:
