@@ -44,7 +44,8 @@ QString record(CloudState& state, const QString& business, qint64 order, qint64 
 
 std::vector<CardPayment> list(CloudState& state, const QString& business) {
     std::vector<CardPayment> payments;
-    const QByteArray query = QByteArray(kColumns) + "WHERE business = ? ORDER BY paid_ms DESC, id DESC";
+    // Newest first; payments of one millisecond in the order they were made (their ids are random).
+    const QByteArray query = QByteArray(kColumns) + "WHERE business = ? ORDER BY paid_ms DESC, rowid DESC";
     for (const QVariantList& row : state.file().rows(query.constData(), {business}))
         payments.push_back(paymentOf(row));
     return payments;
