@@ -8,6 +8,16 @@ if(BRENVIK_GO)
     execute_process(COMMAND ${BRENVIK_GO} env GOCACHE OUTPUT_VARIABLE BRENVIK_GOCACHE
                     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
+# Only a folder Go can write to: a home that is read-only gets a cache in the build folder.
+if(BRENVIK_GOCACHE AND NOT BRENVIK_GOCACHE STREQUAL "off")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E make_directory ${BRENVIK_GOCACHE} RESULT_VARIABLE made
+                    OUTPUT_QUIET ERROR_QUIET)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E touch ${BRENVIK_GOCACHE}/brenvik-write-check RESULT_VARIABLE wrote
+                    OUTPUT_QUIET ERROR_QUIET)
+    if(NOT made EQUAL 0 OR NOT wrote EQUAL 0)
+        set(BRENVIK_GOCACHE "")
+    endif()
+endif()
 if(NOT BRENVIK_GOCACHE OR BRENVIK_GOCACHE STREQUAL "off")
     set(BRENVIK_GOCACHE ${CMAKE_BINARY_DIR}/go/cache)
 endif()
