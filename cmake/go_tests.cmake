@@ -8,17 +8,20 @@ if(BRENVIK_GO)
     execute_process(COMMAND ${BRENVIK_GO} env GOCACHE OUTPUT_VARIABLE BRENVIK_GOCACHE
                     OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
-# Only a folder Go can write to: a home that is read-only gets a cache in the build folder.
+# Only a folder Go can write to: without one ("off", or a read-only home) the cache is in the build folder.
+set(brenvik_gocache_writable OFF)
 if(BRENVIK_GOCACHE AND NOT BRENVIK_GOCACHE STREQUAL "off")
-    execute_process(COMMAND ${CMAKE_COMMAND} -E make_directory ${BRENVIK_GOCACHE} RESULT_VARIABLE made
-                    OUTPUT_QUIET ERROR_QUIET)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E touch ${BRENVIK_GOCACHE}/brenvik-write-check RESULT_VARIABLE wrote
-                    OUTPUT_QUIET ERROR_QUIET)
-    if(NOT made EQUAL 0 OR NOT wrote EQUAL 0)
-        set(BRENVIK_GOCACHE "")
+    set(brenvik_gocache_probe ${BRENVIK_GOCACHE}/brenvik-write-check)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E make_directory ${BRENVIK_GOCACHE}
+                    RESULT_VARIABLE brenvik_gocache_made OUTPUT_QUIET ERROR_QUIET)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E touch ${brenvik_gocache_probe}
+                    RESULT_VARIABLE brenvik_gocache_wrote OUTPUT_QUIET ERROR_QUIET)
+    file(REMOVE ${brenvik_gocache_probe})
+    if(brenvik_gocache_made EQUAL 0 AND brenvik_gocache_wrote EQUAL 0)
+        set(brenvik_gocache_writable ON)
     endif()
 endif()
-if(NOT BRENVIK_GOCACHE OR BRENVIK_GOCACHE STREQUAL "off")
+if(NOT brenvik_gocache_writable)
     set(BRENVIK_GOCACHE ${CMAKE_BINARY_DIR}/go/cache)
 endif()
 # The same cache for the C++ tests that build the Go programs, as test code takes paths: relative to the build
