@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <string>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcRowStore, "harlune.store.rows")
 
@@ -132,28 +135,57 @@ bool writtenOut(const QVariant& operand) {
     if (operand.typeId() != QMetaType::QString)
         return false;
     const QString text = operand.toString();
-    return !text.isEmpty() && text.front() != u'[' && text.front() != u'{';
+    // A text that is not whole UTF-16 would not come through UTF-8 as the record holds it.
+    return !text.isEmpty() && text.front() != u'[' && text.front() != u'{' && text.isValidUtf16();
 }
 
-// SQL may_hold_text(data, text, ...): 1 when the record's text holds one of the texts or a backslash (an
-// escape may hide a text from a plain search), else 0. Searching the text costs a fraction of decoding its
-// JSON, which every filter on a field does for each record it looks at.
-void mayHoldText(sqlite3_context* context, int count, sqlite3_value** values) {
+using Texts = std::vector<std::string>;
+
+// The texts of a JSON list of texts; none when the argument is something else.
+std::unique_ptr<Texts> textsIn(sqlite3_value* list) {
+    const auto* text = static_cast<const char*>(static_cast<const void*>(sqlite3_value_text(list)));
+    if (!text)
+        return nullptr;
+    const Json parsed = Json::parse(text, text + sqlite3_value_bytes(list), nullptr, false);
+    if (!parsed.is_array())
+        return nullptr;
+    auto texts = std::make_unique<Texts>();
+    for (const Json& each : parsed) {
+        if (!each.is_string())
+            return nullptr;
+        texts->push_back(each.get<std::string>());
+    }
+    return texts;
+}
+
+// SQL may_hold_text(data, texts): 1 when the record's text holds one of the texts (a JSON list, one
+// argument however many there are) or a backslash (an escape may hide a text from a plain search), else 0.
+// Searching the text costs a fraction of decoding its JSON, which every filter on a field does for each
+// record it looks at. The list is read once per statement: SQLite keeps it beside a constant argument.
+void mayHoldText(sqlite3_context* context, int, sqlite3_value** values) {
     const auto* data = static_cast<const char*>(static_cast<const void*>(sqlite3_value_text(values[0])));
-    if (!data) {
-        sqlite3_result_int(context, 1);
-        return;
+    std::unique_ptr<Texts> read;
+    const auto* texts = static_cast<const Texts*>(sqlite3_get_auxdata(context, 1));
+    if (!texts) {
+        read = textsIn(values[1]);
+        texts = read.get();
     }
-    const auto size = static_cast<size_t>(sqlite3_value_bytes(values[0]));
-    bool holds = false;
-    for (int i = 1; i < count && !holds; ++i) {
-        const void* text = sqlite3_value_text(values[i]);
-        holds = !text || memmem(data, size, text, static_cast<size_t>(sqlite3_value_bytes(values[i])));
+    bool holds = !data || !texts;
+    if (!holds) {
+        const auto size = static_cast<size_t>(sqlite3_value_bytes(values[0]));
+        for (auto each = texts->begin(); each != texts->end() && !holds; ++each)
+            holds = memmem(data, size, each->data(), each->size());
+        if (!holds)
+            holds = memchr(data, '\\', size);
     }
-    if (!holds)
-        holds = memchr(data, '\\', size);
+    // Last: SQLite may drop what it is given at once.
+    if (read)
+        sqlite3_set_auxdata(context, 1, read.release(), [](void* kept) { delete static_cast<Texts*>(kept); });
     sqlite3_result_int(context, holds ? 1 : 0);
 }
+
+// Each text sought costs a search of the whole record; past a few dozen, decoding it once costs less.
+constexpr qsizetype mostSoughtTexts = 32;
 
 // A test on the record text that every record the filter matches passes: an equal or one-of match of a
 // field with a text needs one of its texts in the record. Empty when the filter gives no such test.
@@ -194,14 +226,14 @@ QString textNeedOf(const RowFilter& filter, QVariantList& arguments) {
         operands.append(match->operand);
     else if (match->comparison == RowComparison::oneOf)
         operands = elementsOf(match->operand);
-    if (operands.isEmpty() || !std::all_of(operands.begin(), operands.end(), writtenOut))
+    if (operands.isEmpty() || operands.size() > mostSoughtTexts ||
+        !std::all_of(operands.begin(), operands.end(), writtenOut))
         return {};
-    QString sql = QStringLiteral("may_hold_text(data");
-    for (const QVariant& operand : operands) {
-        sql += QStringLiteral(", ?");
-        arguments.append(operand.toString());
-    }
-    return sql + QLatin1Char(')');
+    Json texts = Json::array();
+    for (const QVariant& operand : operands)
+        texts.push_back(platform::toStdString(operand.toString()));
+    arguments.append(platform::dumpJsonQ(texts));
+    return QStringLiteral("may_hold_text(data, ?)");
 }
 
 // " AND (" + the filter's translation + ")", after the filter's text test when it has one. The test comes
@@ -250,7 +282,7 @@ SqliteRowStore& SqliteRowStore::of(Db& db) {
         }
         // Without the function, filters decode every record they look at, with the same results.
         shared->textSeeking =
-            sqlite3_create_function_v2(db.handle(), "may_hold_text", -1,
+            sqlite3_create_function_v2(db.handle(), "may_hold_text", 2,
                                        SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                        &mayHoldText, nullptr, nullptr, nullptr) == SQLITE_OK;
         slot = std::make_shared<SqliteRowStore>(Made{}, db, std::move(shared), nullptr);

@@ -158,6 +158,28 @@ TEST_F(SalesFactsWeekTest, TheCustomerSearchStopsAtTheNewestHundredThousandOrder
                                                            "returning_pct": 50})"));
 }
 
+// A busy week's callers are looked up all at once, however many numbers they gave.
+TEST_F(SalesFactsWeekTest, AWeekOfManyCallersFindsThoseWhoOrderedBefore) {
+    clock.setNowMs(localMs("2026-04-01 12:00"));
+    constexpr int callers = 200;
+    int before = 0;
+    for (int n = 0; n < callers; ++n) {
+        const std::string phone = "07700 " + std::to_string(900000 + n);
+        if (n % 3 == 0) {
+            order("2025-06-01 12:00", {{"phone", phone}, {"total", 1}});
+            ++before;
+        }
+        order("2026-03-25 12:00", {{"phone", phone}, {"total", 2}});
+    }
+    AppData data = dataOf(kTakeaway);
+    const Json facts = runTask(SalesFacts::week(data)).toJson();
+    EXPECT_EQ(facts["orders"], callers);
+    EXPECT_EQ(facts["revenue"], 2 * callers);
+    EXPECT_EQ(facts["customers"]["known"], callers);
+    EXPECT_EQ(facts["customers"]["returning"], before);
+    EXPECT_EQ(facts["customers"]["new"], callers - before);
+}
+
 TEST_F(SalesFactsWeekTest, AnAppWithoutOrdersGivesTheShortFacts) {
     clock.setNowMs(localMs("2026-04-06 09:00")); // a Monday: last week ended at midnight
     AppData data = dataOf(kNoOrders);

@@ -61,7 +61,7 @@ TEST_F(RowStoreTest, QueryAndCountRunExactlyTheseStatements) {
          selectAll +
              "app_id = ? AND tbl = ? AND may_hold_text(data, ?) AND (json_extract(data, ?) = ?) ORDER "
              "BY id DESC LIMIT ?",
-         selectAll + "app_id = 2 AND tbl = 't' AND may_hold_text(data, 'Ann') AND (json_extract(data, "
+         selectAll + "app_id = 2 AND tbl = 't' AND may_hold_text(data, '[\"Ann\"]') AND (json_extract(data, "
                      "'$.name') = 'Ann') ORDER BY id DESC LIMIT 5"},
         {"query with a filter that has no text to seek",
          [&] {
@@ -75,8 +75,8 @@ TEST_F(RowStoreTest, QueryAndCountRunExactlyTheseStatements) {
                  1, {.filter = fieldMatch("status", RowComparison::oneOf,
                                           QStringList{QStringLiteral("new"), QStringLiteral("paid")})}));
          },
-         selectAll + "app_id = ? AND may_hold_text(data, ?, ?) AND (json_extract(data, ?) IN (?, ?))",
-         selectAll + "app_id = 1 AND may_hold_text(data, 'new', 'paid') AND (json_extract(data, "
+         selectAll + "app_id = ? AND may_hold_text(data, ?) AND (json_extract(data, ?) IN (?, ?))",
+         selectAll + "app_id = 1 AND may_hold_text(data, '[\"new\",\"paid\"]') AND (json_extract(data, "
                      "'$.status') IN ('new', 'paid'))"},
         {"query with an empty and still writes it",
          [&] { run(store().query(1, {.filter = RowAnd{}, .order = RowOrder::id})); },
@@ -93,7 +93,7 @@ TEST_F(RowStoreTest, QueryAndCountRunExactlyTheseStatements) {
          countAll +
              "WHERE app_id = ? AND may_hold_text(data, ?) AND ((coalesce(json_extract(data, ?), '') = ? "
              "AND json_extract(data, ?) = ?))",
-         countAll + "WHERE app_id = 2 AND may_hold_text(data, 'Ann') AND ((coalesce(json_extract(data, "
+         countAll + "WHERE app_id = 2 AND may_hold_text(data, '[\"Ann\"]') AND ((coalesce(json_extract(data, "
                     "'$._deleted'), '') = '' AND json_extract(data, '$.name') = 'Ann'))"},
         {"count over a window of creation times leaves the index to the planner",
          [&] {
@@ -260,6 +260,33 @@ TEST_F(RowStoreTest, SeekingTheTextFirstFindsWhatTheFilterFinds) {
         const RowQuery query{.table = QStringLiteral("c"), .filter = c.filter, .order = RowOrder::id};
         EXPECT_EQ(idsOf(run(store().query(1, query))), c.ids);
         EXPECT_EQ(run(store().count(1, QStringLiteral("c"), c.filter)), c.ids.size());
+    }
+}
+
+// A one-of match looks for any number of values: a week's report asks for every phone number it saw.
+TEST_F(RowStoreTest, AOneOfMatchTakesAnyNumberOfValues) {
+    QList<qint64> evens;
+    for (int n = 0; n < 1200; ++n) {
+        const qint64 id = add(1, "c", QStringLiteral(R"({"phone":"07700 %1"})").arg(900000 + n));
+        if (n % 2 == 0)
+            evens.append(id);
+    }
+    // Found though its text hides the value behind an escape; not found for holding it in another field.
+    const qint64 escaped = add(1, "c", R"({"phone":"07700 8\u00300001"})");
+    add(1, "c", R"({"phone":"none","note":"07700 900000"})");
+    add(2, "c", R"({"phone":"07700 900000"})");
+    for (const int values : {1, 32, 33, 127, 500}) {
+        SCOPED_TRACE(values);
+        QStringList phones;
+        for (int n = 0; n < values - 1; ++n)
+            phones.append(QStringLiteral("07700 %1").arg(900000 + 2 * n));
+        phones.append(QStringLiteral("07700 800001"));
+        QList<qint64> wanted = evens.first(values - 1);
+        wanted.append(escaped);
+        const RowFilter many = fieldMatch("phone", RowComparison::oneOf, phones);
+        const RowQuery query{.table = QStringLiteral("c"), .filter = many, .order = RowOrder::id};
+        EXPECT_EQ(idsOf(run(store().query(1, query))), wanted);
+        EXPECT_EQ(run(store().count(1, QStringLiteral("c"), many)), values);
     }
 }
 
