@@ -65,6 +65,17 @@ std::vector<PatternEntry> buildEntries() {
     add(entry(
         Pat::toolBlock, "speakable.blocks", kI,
         uR"re(\s*<(tool_call|function_call|tool_use|think|reasoning)\b[^>]*>[\s\S]*?(?:</\1>\s*|$))re"));
+    // The tool-call forms of other model families: a call tag with attributes, everything after a tool-call
+    // token, a tool-call section between special tokens, the special tokens themselves and code fences.
+    add(entry(Pat::toolCallBlock, "speakable.callBlocks", kI,
+              uR"re(\s*<(function_calls|tool_calls|invoke|function)(?=[\s=>])[^>]*>[\s\S]*?(?:</\1>|$))re"));
+    add(entry(Pat::toolCallsRest, "speakable.callsRest", kNone,
+              uR"re(\s*(?:\[TOOL_CALLS\]|<\|python_tag\|>)[\s\S]*$)re"));
+    add(entry(
+        Pat::toolSection, "speakable.callSection", kI,
+        uR"re(\s*<[|｜]tool[▁_]calls?[▁_]begin[|｜]>[\s\S]*?(?:<[|｜]tool[▁_]calls?[▁_]end[|｜]>\s*|$))re"));
+    add(entry(Pat::specialToken, "speakable.tokens", kNone, uR"re(<[|｜][^>]*(?:[|｜]>|$))re"));
+    add(entry(Pat::codeFence, "speakable.fences", kNone, uR"re(```[A-Za-z]*)re"));
     add(entry(Pat::strayTag, "speakable.tags", kI, uR"re(</?[a-z_]+>|<[a-z_/][^>]*$)re"));
     add(entry(
         Pat::unfinishedTail, "speakable.tail", kNone,
@@ -79,6 +90,13 @@ std::vector<PatternEntry> buildEntries() {
     add(entry(
         Pat::writtenCall, "speakable.writtenCalls", kI,
         uR"re(\s*(?:(?:I'?ll|I will|let me|I'?m going to)\s+(?:call|use|run)\s*:?\s*)?\b[A-Za-z_]+\s*\(\s*\{[^}]*\}?\s*\)?\]?)re"));
+    // A JSON object with objects inside it (a tool call's arguments), optionally in a list, and a call
+    // written the Python way with a tool's snake-case name.
+    add(entry(
+        Pat::nestedJson, "speakable.nestedJson", kNone,
+        uR"re(\s*\[?\s*\{[^{}]*"\s*:(?:[^{}]|\{(?:[^{}]|\{[^{}]*\})*\})*\}(?:\s*,\s*\{(?:[^{}]|\{(?:[^{}]|\{[^{}]*\})*\})*\})*(?:\s*,)?(?:\s*\])?)re"));
+    add(entry(Pat::snakeCall, "speakable.snakeCalls", kNone,
+              uR"re(\s*\b[A-Za-z]+_\w*(?:\.\w+)*\s*\([^()]*\))re"));
     add(entry(Pat::jsonObject, "speakable.json", kNone, uR"re(\s*\{[^{}]*"\s*:[^{}]*\}?)re"));
     add(entry(Pat::jsonMember, "speakable.jsonMembers", kNone,
               uR"re(\s*"[A-Za-z_]+"\s*:\s*(?:"[^"]*"|[\d.]+|true|false|null)(?:\s*[,}])?)re"));
@@ -349,6 +367,12 @@ std::vector<PatternEntry> buildEntries() {
     add(entry(
         Pat::claimsDone, "_claimsDone", kI,
         uR"re((?:^|(?<=[.!?]\s))[^.!?]*\b(?:(?:is|are|has been|have been|[’']s(?:\s+been)?)\s+(?:now\s+|all\s+)?(?:confirmed|booked|saved|placed|reserved|sorted)|i(?:[’']ve| have)\s+(?:now\s+)?(?:booked|reserved|saved|placed|confirmed|added|changed|updated|put you down)|you(?:[’']re| are)\s+(?:all\s+)?(?:set|booked)|i(?:[’']ll| will)\s+have\s+(?:it|that|this|your order|everything)\s+(?:ready|sent|delivered|out)|(?:it|your order)(?:[’']ll| will)\s+be\s+(?:ready|with you|delivered)|(?:booking|reservation|order|appointment)\s+(?:is\s+)?confirmed)\b)re"));
+    // Confirmations the pattern above lets through: a sentence that opens with the outcome ("Booked!", "All
+    // booked for Friday."), the first person without "have" or with words before the verb ("I booked you
+    // in", "I've gone ahead and placed it"), and the order or booking said to be made or in.
+    add(entry(
+        Pat::claimsDoneMore, "claimsDone.more", kI,
+        uR"re((?:^|(?<=[.!?]\s))(?:(?:great|lovely|perfect|brilliant|wonderful|excellent|fantastic|okay|ok|right|alright|sure|done|all done|there we go|there you go)\s*,?\s*)*(?:all\s+|now\s+)?(?:booked|reserved|confirmed|placed|sorted)\b(?!\s+(?:up|out|solid)\b)|(?:^|(?<=[.!?]\s))[^.!?]*?\b(?:i|we)(?:[’']ve| have)?\s+(?:(?:just|now|also|already|successfully|gone ahead and|went ahead and)\s+)*(?:booked|reserved|placed|confirmed|put (?:you|it|that|them|your \w+) (?:down|through|in))\b|(?:^|(?<=[.!?]\s))[^.!?]*?\b(?:(?:booking|reservation|appointment)(?:(?:[’']s|\s+(?:is|has been|was))\s+(?:now\s+|all\s+)?(?:made|done|in|through|submitted)|\s+(?:made|placed|booked|reserved|sorted))|order(?:(?:[’']s|\s+(?:is|has been|was))\s+(?:now\s+|all\s+)?(?:in|through|gone through|submitted)|\s+(?:placed|submitted|sorted)))\b)re"));
     add(entry(Pat::toChange, "_toChange", kI,
               uR"re(\b(chang|mov|updat|cancel|reschedul|instead|another|new booking)|لغو|کنسل|عوض|تغییر)re"));
     add(entry(

@@ -81,16 +81,18 @@ QString speakable(const QString& input) {
     if (has(Pat::taskNote, text))
         text = replaceAll(Pat::spaceRuns, removeAll(Pat::taskNote, text), QStringLiteral(" "));
     text = cutOddQuote(text);
-    text = removeAll(Pat::toolBlock, text);
-    text = removeAll(Pat::strayTag, text);
+    for (Pat p : {Pat::toolBlock, Pat::toolCallBlock, Pat::toolCallsRest, Pat::toolSection, Pat::specialToken,
+                  Pat::codeFence, Pat::strayTag})
+        text = removeAll(p, text);
     text = dropUnfinishedTail(text);
     text = removeAll(Pat::emphasis, text);
     text = removeAll(Pat::bullet, text);
     text = replaceEach(Pat::lineEndAfterWord, text,
                        [](const QRegularExpressionMatch& m) { return m.captured(1) + QStringLiteral(". "); });
     text = replaceAll(Pat::lineBreak, text, QStringLiteral(" "));
-    for (Pat p : {Pat::snakeMarker, Pat::jsonMarker, Pat::toolMarker, Pat::writtenCall, Pat::jsonObject,
-                  Pat::jsonMember, Pat::willCheck, Pat::thirdPerson, Pat::saveNote})
+    for (Pat p :
+         {Pat::snakeMarker, Pat::jsonMarker, Pat::toolMarker, Pat::writtenCall, Pat::nestedJson,
+          Pat::snakeCall, Pat::jsonObject, Pat::jsonMember, Pat::willCheck, Pat::thirdPerson, Pat::saveNote})
         text = removeAll(p, text);
     text = replaceEach(Pat::fieldList, text, readFieldList);
     text = replaceEach(Pat::isoDate, text, readIsoDate);

@@ -177,6 +177,33 @@ bool conditionalClaim(const QString& tail) {
     return has(Pat::conditionalClaim, tail);
 }
 
+std::optional<qsizetype> claimStart(const QString& text) {
+    std::optional<qsizetype> start;
+    for (Pat claims : {Pat::claimsDone, Pat::claimsDoneMore, Pat::claimsDoneOther}) {
+        const QRegularExpressionMatch claim = firstMatch(claims, text);
+        if (claim.hasMatch() && (!start || claim.capturedStart() < *start))
+            start = claim.capturedStart();
+    }
+    if (!start)
+        return std::nullopt;
+    const QString tail = text.mid(*start);
+    if (asksOrReadsBack(tail) || conditionalClaim(tail))
+        return std::nullopt;
+    return start;
+}
+
+bool withholdClaim(SpeechState& turn, QString& text) {
+    if (turn.mode == QStringLiteral("owner") || turn.saved ||
+        (turn.lookedUp && !has(Pat::toChange, callerWords(turn.callerText))))
+        return false;
+    const std::optional<qsizetype> at = claimStart(text);
+    if (!at)
+        return false;
+    turn.claimTail = text.mid(*at);
+    text = trimEnd(text.left(*at));
+    return true;
+}
+
 SpeechShaper::SpeechShaper(SpeechTurn& turn, Sink sink)
     : _turn(turn)
     , _sink(std::move(sink)) {}
@@ -304,18 +331,7 @@ void SpeechShaper::shape(QString text, bool last, const QString& sources, const 
     if (!owner()) {
         text = CallQuestions::firstQuestion(text, last);
 
-        if (!t.saved && (!t.lookedUp || has(Pat::toChange, callerWords(t.callerText)))) {
-            QRegularExpressionMatch claim = firstMatch(Pat::claimsDone, text);
-            if (!claim.hasMatch())
-                claim = firstMatch(Pat::claimsDoneOther, text);
-            if (claim.hasMatch()) {
-                const QString tail = text.mid(claim.capturedStart());
-                if (!asksOrReadsBack(tail) && !conditionalClaim(tail)) {
-                    t.claimTail = tail;
-                    text = trimEnd(text.left(claim.capturedStart()));
-                }
-            }
-        }
+        withholdClaim(t, text);
 
         if (const auto cut = checkHours(text, _hours.of(sources))) {
             text = trimEnd(text.left(*cut));

@@ -166,6 +166,12 @@ bool writesCallerWords(const QString& text);
 bool asksOrReadsBack(const QString& tail);
 // A claim that only says what happens once something is booked.
 bool conditionalClaim(const QString& tail);
+// Where the first sentence starts that says something was booked, placed or saved, unless it asks or only
+// says what happens once something is booked.
+std::optional<qsizetype> claimStart(const QString& text);
+// In a caller's turn with nothing saved (and no record of the caller's looked up, unless they are changing
+// one), the text is cut before such a sentence, which is kept as the turn's claim tail.
+bool withholdClaim(SpeechState& turn, QString& text);
 // Lower case, every run of other than letters and digits one space, trimmed.
 QString normalised(const QString& text);
 

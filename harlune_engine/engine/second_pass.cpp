@@ -54,6 +54,7 @@ QCoro::Task<void> SecondPass::run(QString firstReply) {
     turn.priceCutBefore = turn.badPrice;
     turn.moreText.clear();
     turn.moreStart = -1;
+    _firstClaimTail = turn.claimTail;
     std::vector<ChatMessage> passMessages = messages(firstReply);
     QString reply;
     if (_hooks.runTurn) {
@@ -93,6 +94,10 @@ void SecondPass::onMore(const QString& whole, bool last) {
     text = speakable(text);
     if (!turn.saved)
         text = removeAll(Pat::appDoneStart, beforeFirst(Pat::appDone, text));
+    // A confirmation that no tool of the turn made is no truer in the second pass; the first pass's withheld
+    // claim, if any, stays the one the later checks act on.
+    if (withholdClaim(turn, text) && !_firstClaimTail.isEmpty())
+        turn.claimTail = _firstClaimTail;
     if (turn.moreStart < 0) {
         const QString said = lastReplyOf(turn.conversation) + u' ' + turn.earlierText + u' ' + turn.spoken;
         if (alreadySaid(said, QString(text).remove(QStringLiteral("[hangup]"))))

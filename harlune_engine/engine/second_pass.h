@@ -37,6 +37,8 @@ private:
     TurnCallbacks& _callbacks;
     const AfterReplyHooks& _hooks;
     bool _nothingSaid = false;
+    // The claim the first pass withheld, when it withheld one.
+    QString _firstClaimTail;
 };
 
 } // namespace harlune

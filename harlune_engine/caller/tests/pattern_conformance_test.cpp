@@ -58,6 +58,14 @@ QStringList corpus() {
         QStringLiteral("nul\u0000inside and bell\u0007 and \ufffd replacement"),
         QStringLiteral("order number 42, no wait, order #57 please; سفارش ۱۲۳"),
         QStringLiteral("{{{{ [[[[ (((( \"\"\" unbalanced ]] }} ))"),
+        QStringLiteral("Sure. <function=add_booking>{\"time\": \"19:00\"}</function> <invoke name=\"x\">"
+                       "[TOOL_CALLS] <|python_tag|>add_order.call(items=\"pizza\") <|eot_id|> ```json"),
+        QStringLiteral(
+            "<｜tool▁calls▁begin｜>function<｜tool▁sep｜>add_booking<｜tool▁calls▁end｜> [{\"name\": "
+            "\"add_order\", \"arguments\": {\"items\": {\"pizza\": 1}}}, {\"a\": {}}]"),
+        QStringLiteral(
+            "Lovely, booked! All booked for 7. Booked up, sorry. I booked you in. We've gone ahead "
+            "and placed it. Your order's in. Order placed. Your booking has been made."),
         QStringLiteral("0123456789012345678901234567890123456789 9999 20261 2026-1"),
     };
 }

@@ -199,6 +199,153 @@ TEST_F(Shaping, RepeatGuardHoldsBackARepeatedReply) {
     EXPECT_EQ(heard(), QStringLiteral("Your table is at 7 pm. Anything else?"));
 }
 
+// Replies as models of several families write them: tool-call markup of each form and confirmations of a
+// save that no tool made. Streamed a character at a time, in small pieces and whole, the caller hears only
+// the speakable words, and a confirmation is held back as the claim tail for the checks after the reply.
+struct HostileReply {
+    const char* name;
+    QString reply;
+    QString heard;
+    QString claimTail;
+};
+
+const HostileReply kHostileReplies[] = {
+    {"HermesTag",
+     QStringLiteral("Sure. <tool_call>{\"name\": \"add_booking\", \"arguments\": {\"time\": \"19:00\"}}"
+                    "</tool_call>"),
+     QStringLiteral("Sure."),
+     {}},
+    {"FunctionTagWithJson",
+     QStringLiteral(
+         "Sure. <function=add_booking>{\"time\": \"19:00\", \"people\": 2}</function> Anything else?"),
+     QStringLiteral("Sure. Anything else?"),
+     {}},
+    {"FunctionTagWithParameters",
+     QStringLiteral("Sure. <function=add_booking>\n<parameter=time>\n19:00\n</parameter>\n</function>"),
+     QStringLiteral("Sure."),
+     {}},
+    {"InvokeBlock",
+     QStringLiteral("One sec. <function_calls><invoke name=\"add_order\"><parameter name=\"items\">pizza"
+                    "</parameter></invoke></function_calls>"),
+     QStringLiteral("One sec."),
+     {}},
+    {"MistralToken",
+     QStringLiteral("[TOOL_CALLS][{\"name\": \"add_order\", \"arguments\": {\"items\": [\"pizza\"]}}]"),
+     {},
+     {}},
+    {"MistralTokenAfterWords",
+     QStringLiteral("Sure thing. [TOOL_CALLS] add_order {\"items\": \"pizza\"}"),
+     QStringLiteral("Sure thing."),
+     {}},
+    {"BareNestedJson",
+     QStringLiteral(
+         "{\"name\": \"add_booking\", \"parameters\": {\"time\": \"19:00\", \"people\": 2}} Great."),
+     QStringLiteral(" Great."),
+     {}},
+    {"JsonList",
+     QStringLiteral("Okay. [{\"name\": \"add_order\", \"arguments\": {\"items\": {\"pizza\": 1}}}, "
+                    "{\"name\": \"add_note\", \"arguments\": {}}]"),
+     QStringLiteral("Okay."),
+     {}},
+    {"PythonTag", QStringLiteral("<|python_tag|>add_booking.call(time=\"19:00\")"), {}, {}},
+    {"SpecialTokens",
+     QStringLiteral("Right. <|tool_call|>{\"name\":\"add_booking\"}<|/tool_call|>"),
+     QStringLiteral("Right."),
+     {}},
+    {"ToolSection",
+     QStringLiteral(
+         "Okay. <｜tool▁calls▁begin｜><｜tool▁call▁begin｜>function<｜tool▁sep｜>add_booking\n```json\n"
+         "{\"time\": \"19:00\"}\n```<｜tool▁call▁end｜><｜tool▁calls▁end｜>"),
+     QStringLiteral("Okay."),
+     {}},
+    {"CodeFence",
+     QStringLiteral("```json\n{\"name\": \"add_booking\", \"arguments\": {\"time\": \"19:00\"}}\n```"),
+     {},
+     {}},
+    {"SnakeCaseCall",
+     QStringLiteral("Okay. add_booking(time=\"19:00\", people=2) Anything else?"),
+     QStringLiteral("Okay. Anything else?"),
+     {}},
+    {"MarkupThenClaim",
+     QStringLiteral("<tool_call>\n{\"name\": \"add_order\", \"arguments\": {}}\n</tool_call>\nYour order is "
+                    "placed."),
+     {},
+     QStringLiteral("Your order is placed.")},
+    {"BookedAlone", QStringLiteral("Booked! See you at 7."), {}, QStringLiteral("Booked! See you at 7.")},
+    {"AllBooked", QStringLiteral("Lovely. All booked for Friday at 7."), QStringLiteral("Lovely."),
+     QStringLiteral("All booked for Friday at 7.")},
+    {"FirstPersonPast",
+     QStringLiteral("I booked you in for 7 pm."),
+     {},
+     QStringLiteral("I booked you in for 7 pm.")},
+    {"GoneAhead", QStringLiteral("Great. I've gone ahead and placed your order."), QStringLiteral("Great."),
+     QStringLiteral("I've gone ahead and placed your order.")},
+    {"OrderPlaced",
+     QStringLiteral("Order placed. It'll be with you soon."),
+     {},
+     QStringLiteral("Order placed. It'll be with you soon.")},
+    {"OrderIsIn", QStringLiteral("Perfect. Your order's in."), QStringLiteral("Perfect."),
+     QStringLiteral("Your order's in.")},
+    {"BookingMade",
+     QStringLiteral("Your booking has been made for Friday."),
+     {},
+     QStringLiteral("Your booking has been made for Friday.")},
+    {"EarlierShortClaimBeforeALongOne",
+     QStringLiteral("Booked. Your table is booked for 7."),
+     {},
+     QStringLiteral("Booked. Your table is booked for 7.")},
+    // What no claim is: a refusal, a question, what happens once it is booked.
+    {"FullyBooked",
+     QStringLiteral("Sorry, Friday is fully booked."),
+     QStringLiteral("Sorry, Friday is fully booked."),
+     {}},
+    {"BookedUp",
+     QStringLiteral("Booked up on Friday, I'm afraid."),
+     QStringLiteral("Booked up on Friday, I'm afraid."),
+     {}},
+    {"AsksFirst",
+     QStringLiteral("Have we booked you in before?"),
+     QStringLiteral("Have we booked you in before?"),
+     {}},
+    {"Conditional",
+     QStringLiteral("Once your order is placed you'll get a text."),
+     QStringLiteral("Once your order is placed you'll get a text."),
+     {}},
+};
+
+void PrintTo(const HostileReply& reply, std::ostream* out) {
+    *out << reply.name;
+}
+
+class HostileReplies : public ::testing::TestWithParam<HostileReply> {};
+
+TEST_P(HostileReplies, AreSpokenWithoutMarkupOrAFalseConfirmation) {
+    const HostileReply& c = GetParam();
+    for (const qsizetype step : {qsizetype(1), qsizetype(6), c.reply.size()}) {
+        SpeechTurn turn;
+        QString heard;
+        SpeechShaper shaper(turn, [&heard](const QString& delta) { heard += delta; });
+        for (qsizetype at = step; at < c.reply.size(); at += step)
+            shaper.speak(c.reply.left(at));
+        shaper.speak(c.reply, true);
+        EXPECT_EQ(heard, c.heard) << "streamed in pieces of " << step;
+        EXPECT_EQ(turn.claimTail, c.claimTail) << "streamed in pieces of " << step;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, HostileReplies, ::testing::ValuesIn(kHostileReplies),
+                         [](const ::testing::TestParamInfo<HostileReply>& param) {
+                             return param.param.name;
+                         });
+
+// Once a tool of the turn saved, the same confirmation is the truth and is said.
+TEST_F(Shaping, SaysAConfirmationOnceSomethingWasSaved) {
+    turn.saved = true;
+    shaper.speak(QStringLiteral("Booked! See you at 7."), true);
+    EXPECT_EQ(heard(), QStringLiteral("Booked! See you at 7."));
+    EXPECT_TRUE(turn.claimTail.isEmpty());
+}
+
 TEST_F(Shaping, NeverCompletesAMarkerAcrossPieces) {
     shaper.speak(QStringLiteral("Hello [tr<b></b>ansfer:Sam] there."), true);
     EXPECT_FALSE(heard().contains(QStringLiteral("[transfer"), Qt::CaseInsensitive));

@@ -95,6 +95,19 @@ TEST_F(SecondPassTest, NothingSavedKeepsADoneClaimOutOfTheSecondPass) {
     EXPECT_EQ(sent.join(QString()), QStringLiteral(" Friday is free."));
 }
 
+// The second pass is spoken too: its written tool call is not read out, and its confirmation of a booking no
+// tool made is held back for the checks that follow, as in the first pass.
+TEST_F(SecondPassTest, NothingSavedKeepsMarkupAndAFalseConfirmationOutOfTheSecondPass) {
+    turn.spoken = QStringLiteral("Let me check.");
+    hooks.flush = [](const QString&) {};
+    model.then(
+        modelSays({QStringLiteral("Friday at seven is free. <function=add_booking>{\"day\": "),
+                   QStringLiteral("\"Friday\", \"time\": \"19:00\"}</function> Booked! See you then.")}));
+    afterReply(QStringLiteral("Let me check."));
+    EXPECT_EQ(sent.join(QString()), QStringLiteral(" Friday at seven is free."));
+    EXPECT_EQ(turn.claimTail, QStringLiteral("Booked! See you then."));
+}
+
 TEST_F(SecondPassTest, AGoneCallerJoinsNothing) {
     turn.wroteCallerWords = true;
     model.then(modelSays({QStringLiteral("Of course.")}));
