@@ -140,7 +140,12 @@ QCoro::Task<Json> assignWithin(Deliveries* bound, qint64 id, std::optional<QStri
             throw DeliveryError(QStringLiteral("That person isn’t one of this business’s drivers."),
                                 QStringLiteral("not_found"));
         const DriverRef ref = *chosen;
-        tx.db().setSetting(QStringLiteral("app.%1.deliveries.assigned").arg(tx.appId()), QStringLiteral("1"));
+        {
+            // After the reads above, which may have waited: the transaction's own write.
+            const Db::Holding mine(tx.db());
+            tx.db().setSetting(QStringLiteral("app.%1.deliveries.assigned").arg(tx.appId()),
+                               QStringLiteral("1"));
+        }
         if (driverUserOf(order) != ref.id) {
             Json given = Json::object();
             given["user"] = platform::toStdString(ref.id);

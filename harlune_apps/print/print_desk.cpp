@@ -164,6 +164,8 @@ QCoro::Task<Json> PrintDesk::take(QString device, QStringList printers) {
                     refusal = QStringLiteral("This job’s ticket couldn’t be made.");
                 }
             }
+            // Building the ticket may have waited: these writes are the transaction's own.
+            const Db::Holding mine(_db);
             if (refusal) {
                 _db.execute(
                     QStringLiteral(

@@ -19,7 +19,6 @@ Q_LOGGING_CATEGORY(lcRowStore, "harlune.store.rows")
 namespace harlune {
 
 struct SqliteRowStore::Shared {
-    RowGate gate;
     bool writeKeyIndexed = false;
     bool textSeeking = false; // may_hold_text is there
 };
@@ -261,7 +260,7 @@ bool comparesCreation(const RowFilter& filter) {
 
 // Lets the gate go however the transaction ends.
 struct GateHold {
-    RowGate& gate;
+    DbGate& gate;
     ~GateHold() { gate.release(); }
 };
 
@@ -300,13 +299,13 @@ bool SqliteRowStore::hasWriteKeyIndex() const {
     return _shared->writeKeyIndexed;
 }
 
-RowGate::Awaiter SqliteRowStore::enter() {
+SqliteRowStore::Turn SqliteRowStore::enter() {
     if (!_transactionOpen)
-        return _shared->gate.pass();
+        return Turn{_db.gate().pass(), &_db};
     // SQLite ends a transaction itself after some failures; statements then would run outside it.
     if (!*_transactionOpen || !_db.inTransaction())
         throw RowStoreError(QStringLiteral("This row transaction has already ended."));
-    return RowGate::Awaiter{};
+    return Turn{DbGate::Awaiter{}, &_db};
 }
 
 QString SqliteRowStore::whereOf(const RowFilter& filter, QVariantList& arguments) {
@@ -359,7 +358,7 @@ QString SqliteRowStore::whereOf(const RowFilter& filter, QVariantList& arguments
 
 QCoro::Task<qint64> SqliteRowStore::add(qint64 appId, QString table, QString data, qint64 createdAt,
                                         qint64 updatedAt) {
-    co_await enter();
+    const Db::Holding turn = co_await enter();
     if (!_shared->writeKeyIndexed)
         refuseTakenKey(_db, appId, table, data);
     _db.execute(QStringLiteral("INSERT INTO app_rows (app_id, tbl, data, created_at, updated_at) VALUES (?, "
@@ -369,7 +368,7 @@ QCoro::Task<qint64> SqliteRowStore::add(qint64 appId, QString table, QString dat
 }
 
 QCoro::Task<QList<DbRow>> SqliteRowStore::query(qint64 appId, RowQuery query) {
-    co_await enter();
+    const Db::Holding turn = co_await enter();
     QVariantList arguments;
     QString sql =
         QStringLiteral("SELECT id, app_id, tbl, data, created_at, updated_at FROM app_rows WHERE ") +
@@ -386,7 +385,7 @@ QCoro::Task<QList<DbRow>> SqliteRowStore::query(qint64 appId, RowQuery query) {
 }
 
 QCoro::Task<qint64> SqliteRowStore::count(qint64 appId, std::optional<QString> table, RowFilter filter) {
-    co_await enter();
+    const Db::Holding turn = co_await enter();
     QVariantList arguments;
     // app_rows_created begins with the same columns, so the planner may take it by a coin toss; the smaller
     // index counts faster, unless the filter bounds the creation time.
@@ -402,7 +401,7 @@ QCoro::Task<qint64> SqliteRowStore::count(qint64 appId, std::optional<QString> t
 QCoro::Task<std::optional<qint64>> SqliteRowStore::highestNumber(qint64 appId, std::optional<QString> table,
                                                                  RowFilter filter, QString key) {
     checkPlainKey(key);
-    co_await enter();
+    const Db::Holding turn = co_await enter();
     const QString path = QStringLiteral("$.") + key;
     QVariantList arguments{path};
     QString sql = QStringLiteral("SELECT MAX(json_extract(data, ?)) AS n FROM app_rows WHERE ") +
@@ -420,7 +419,7 @@ QCoro::Task<std::optional<qint64>> SqliteRowStore::highestNumber(qint64 appId, s
 }
 
 QCoro::Task<qint64> SqliteRowStore::update(qint64 appId, qint64 id, QString data, RowUpdate options) {
-    co_await enter();
+    const Db::Holding turn = co_await enter();
     QVariantList arguments{data};
     QString sql = QStringLiteral("UPDATE app_rows SET data = ?");
     if (options.updatedAt) {
@@ -434,7 +433,7 @@ QCoro::Task<qint64> SqliteRowStore::update(qint64 appId, qint64 id, QString data
 QCoro::Task<void> SqliteRowStore::setField(qint64 appId, QString table, qint64 id, QString key, Json value,
                                            qint64 updatedAt) {
     checkPlainKey(key);
-    co_await enter();
+    const Db::Holding turn = co_await enter();
     _db.execute(
         QStringLiteral("UPDATE app_rows SET data = json_set(data, '$.' || ?, json(?)), updated_at = ? "
                        "WHERE app_id = ? AND tbl = ? AND id = ?"),
@@ -443,7 +442,7 @@ QCoro::Task<void> SqliteRowStore::setField(qint64 appId, QString table, qint64 i
 
 QCoro::Task<qint64> SqliteRowStore::remove(qint64 appId, std::optional<QString> table,
                                            std::optional<qint64> id) {
-    co_await enter();
+    const Db::Holding turn = co_await enter();
     QVariantList arguments;
     const QString where = baseClause(appId, table, id, arguments);
     co_return _db.execute(QStringLiteral("DELETE FROM app_rows WHERE ") + where, arguments);
@@ -454,14 +453,20 @@ QCoro::Task<void> SqliteRowStore::runTransaction(TransactionAction action) {
         co_await runSavepoint(std::move(action));
         co_return;
     }
-    co_await _shared->gate.acquire();
-    GateHold hold{_shared->gate};
+    co_await _db.gate().acquire();
+    GateHold hold{_db.gate()};
     _db.begin();
     auto open = std::make_shared<bool>(true);
     SqliteRowStore bound(Made{}, _db, _shared, open);
     std::exception_ptr failure;
     try {
-        co_await action(bound);
+        QCoro::Task<void> acting = action(bound);
+        // Nothing else ran before the action's first wait; from there on, the transaction is open while
+        // others run.
+        std::optional<Db::HolderAway> away;
+        if (!acting.isReady())
+            away.emplace(_db);
+        co_await std::move(acting);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -483,8 +488,10 @@ QCoro::Task<void> SqliteRowStore::runTransaction(TransactionAction action) {
 // be caught without losing the rest. Savepoints nest as the calls do; an action runs its nested steps
 // one after another, never two at once.
 QCoro::Task<void> SqliteRowStore::runSavepoint(TransactionAction action) {
-    co_await enter();
-    _db.execute(QStringLiteral("SAVEPOINT row_step"));
+    {
+        const Db::Holding turn = co_await enter();
+        _db.execute(QStringLiteral("SAVEPOINT row_step"));
+    }
     std::exception_ptr failure;
     try {
         co_await action(*this);
@@ -493,6 +500,7 @@ QCoro::Task<void> SqliteRowStore::runSavepoint(TransactionAction action) {
     }
     // SQLite may have ended the whole transaction after a failure; then there is no savepoint to undo.
     if (_db.inTransaction()) {
+        const Db::Holding turn(_db);
         if (failure)
             _db.execute(QStringLiteral("ROLLBACK TO row_step"));
         _db.execute(QStringLiteral("RELEASE row_step"));

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "harlune_apps/store/row_gate.h"
 #include "harlune_apps/store/row_store.h"
 #include "harlune_apps/store/row_store_error.h"
+#include "harlune_core/data/db.h"
+#include "harlune_core/data/db_gate.h"
 
 #include <QVariantList>
 
 #include <memory>
 
 namespace harlune {
-
-class Db;
 
 // The row store over the engine database's app_rows table, one per Db.
 //
@@ -20,7 +19,9 @@ class Db;
 //
 // Statements run at once on the connection. While a row transaction is open (its action may await), the
 // statements of this base store wait at the connection's gate until it has ended; the store handed to the
-// action runs its statements inside the transaction.
+// action runs its statements inside the transaction. Until the action first waits, all it runs on the
+// connection is inside the transaction; once it has waited, only the statements of the store it was handed
+// are, and other writes on the connection are refused until it ends.
 class SqliteRowStore : public RowStore {
 public:
     // The store of that database, made (with its write-key index) on the first call.
@@ -55,9 +56,16 @@ public:
     SqliteRowStore(Made, Db& db, std::shared_ptr<Shared> shared, std::shared_ptr<const bool> transactionOpen);
 
 private:
-    // Where a statement may run now: the base store waits at the gate, a transaction store checks that its
-    // transaction is still open.
-    RowGate::Awaiter enter();
+    // Where statements may run now: the base store waits at the gate, a transaction store checks that its
+    // transaction is still open. Its statements run in the Holding it gives, before the next await.
+    struct Turn {
+        DbGate::Awaiter gate;
+        Db* db = nullptr;
+        bool await_ready() const noexcept { return gate.await_ready(); }
+        void await_suspend(std::coroutine_handle<> waiter) { gate.await_suspend(waiter); }
+        Db::Holding await_resume() const { return Db::Holding(*db); }
+    };
+    Turn enter();
     QCoro::Task<void> runSavepoint(TransactionAction action);
 
     Db& _db;

@@ -1,5 +1,7 @@
 #include "harlune_core/data/db.h"
 
+#include "harlune_core/data/db_gate.h"
+
 #include "platform/async/clock.h"
 
 #include <QDir>
@@ -156,7 +158,8 @@ Db::Db(sqlite3* db, QString path)
     : _db(db)
     , _path(std::move(path))
     , _clock(&platform::systemClock())
-    , _statements(std::make_unique<DbStatementCache>()) {}
+    , _statements(std::make_unique<DbStatementCache>())
+    , _gate(std::make_unique<DbGate>()) {}
 
 Db::~Db() {
     _attachments.clear(); // they may still use the connection while they go
@@ -294,8 +297,16 @@ void Db::bindAll(sqlite3_stmt* statement, const QVariantList& args) {
     }
 }
 
+void Db::refuseIntrusion(sqlite3_stmt* statement) const {
+    if (_holderAway && _holding == 0 && !sqlite3_stmt_readonly(statement))
+        throw DbError(
+            QStringLiteral("The database is in the middle of another change. Try again in a moment."),
+            SQLITE_BUSY);
+}
+
 QList<DbRow> Db::select(const QString& sql, const QVariantList& args) {
     sqlite3_stmt* statement = prepare(sql);
+    refuseIntrusion(statement);
     StatementUse use{statement};
     bindAll(statement, args);
     QList<DbRow> rows;
@@ -319,6 +330,7 @@ QList<DbRow> Db::select(const QString& sql, const QVariantList& args) {
 
 qint64 Db::execute(const QString& sql, const QVariantList& args) {
     sqlite3_stmt* statement = prepare(sql);
+    refuseIntrusion(statement);
     StatementUse use{statement};
     bindAll(statement, args);
     int code;

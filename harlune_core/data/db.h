@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,6 +23,8 @@ class Clock;
 }
 
 namespace harlune {
+
+class DbGate;
 
 // A condition for count: SQL text from code with "?" placeholders, and the values bound to them.
 struct DbFilter {
@@ -112,6 +115,47 @@ public:
     // Whether a transaction is open on the connection (also one SQLite has not ended after a failure).
     bool inTransaction() const;
 
+    // The gate of transactions held across awaits: a holder awaits gate().acquire() before begin(); a writer
+    // that may run meanwhile awaits gate().pass() and writes before its next await.
+    DbGate& gate() { return *_gate; }
+
+    // While the holder of an open transaction waits, a statement that writes is refused, unless the holder
+    // runs it inside a Holding: on this one connection it would land inside the transaction and be kept or
+    // undone with it. Reads still run.
+    class Holding {
+    public:
+        explicit Holding(Db& db)
+            : _db(&db) {
+            ++db._holding;
+        }
+        Holding(Holding&& other) noexcept
+            : _db(std::exchange(other._db, nullptr)) {}
+        ~Holding() {
+            if (_db)
+                --_db->_holding;
+        }
+        Holding(const Holding&) = delete;
+        Holding& operator=(const Holding&) = delete;
+        Holding& operator=(Holding&&) = delete;
+
+    private:
+        Db* _db = nullptr;
+    };
+    // The holder's transaction stays open while it waits, from construction to destruction.
+    class HolderAway {
+    public:
+        explicit HolderAway(Db& db)
+            : _db(db) {
+            _db._holderAway = true;
+        }
+        ~HolderAway() { _db._holderAway = false; }
+        HolderAway(const HolderAway&) = delete;
+        HolderAway& operator=(const HolderAway&) = delete;
+
+    private:
+        Db& _db;
+    };
+
     // Objects other layers keep per connection (a store, its locks), by a key of theirs. They live exactly
     // as long as this Db, so a later Db at the same address never finds them.
     std::shared_ptr<void>& attachment(const void* key) { return _attachments[key]; }
@@ -125,12 +169,16 @@ private:
     sqlite3_stmt* prepare(const QString& sql);
     void bindAll(sqlite3_stmt* statement, const QVariantList& args);
     [[noreturn]] void fail(int code, const QString& doing) const;
+    void refuseIntrusion(sqlite3_stmt* statement) const;
 
     sqlite3* _db = nullptr;
     QString _path;
     const platform::Clock* _clock = nullptr;
     std::unique_ptr<class DbStatementCache> _statements;
     int _savepointDepth = 0;
+    std::unique_ptr<DbGate> _gate;
+    int _holding = 0;                                    // statements of a waiting holder running now
+    bool _holderAway = false;                            // a transaction is open while its holder waits
     std::chrono::steady_clock::time_point _waitingSince; // when the wait for another program's lock began
     std::unordered_map<const void*, std::shared_ptr<void>> _attachments;
 };

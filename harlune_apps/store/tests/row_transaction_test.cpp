@@ -35,6 +35,12 @@ QCoro::Task<qint64> addThenWait(RowStore& rows, platform::Wakeup* wakeup, bool* 
     co_return id;
 }
 
+// A setting written once nothing holds the connection's gate.
+QCoro::Task<void> setAtTheGate(harlune::Db* db, QString key) {
+    co_await db->gate().pass();
+    db->setSetting(key, QStringLiteral("1"));
+}
+
 } // namespace
 
 TEST_F(RowStoreTest, ATransactionCommitsWhenItsActionCompletesAndGivesItsResult) {
@@ -175,4 +181,57 @@ TEST_F(RowStoreTest, AStoreWhoseTransactionSqliteEndedRefusesToWriteOutsideIt) {
     EXPECT_EQ(refusal, "This row transaction has already ended.");
     EXPECT_EQ(rowCount(), 0);
     EXPECT_FALSE(db->inTransaction());
+}
+
+// On the one connection, a write made while a transaction waits would be kept or undone with it. What the
+// action runs before it first waits is its own; afterwards only its store's statements go in, other writes
+// are refused, and a writer that waits at the gate writes once the transaction has ended.
+TEST_F(RowStoreTest, WritesWhileATransactionWaitsNeverLandInsideIt) {
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "rolled back" : "committed");
+        db->execute(QStringLiteral("DELETE FROM settings"));
+        platform::Wakeup wakeup;
+        bool waiting = false;
+        harlune::Db* raw = db.get();
+        auto action = [&](RowStore& rows) -> QCoro::Task<void> {
+            raw->setSetting(QStringLiteral("before the wait"), QStringLiteral("1"));
+            co_await addThenWait(rows, &wakeup, &waiting, false);
+            co_await rows.add(1, QStringLiteral("t"), QStringLiteral(R"({"after":"the wait"})"), 1, 1);
+            if (fails)
+                throw ActionRefused();
+        };
+        QCoro::Task<void> transaction = store().transaction(action);
+        ASSERT_TRUE(waiting);
+
+        try {
+            db->setSetting(QStringLiteral("outside"), QStringLiteral("1"));
+            ADD_FAILURE() << "a write landed inside the waiting transaction";
+        } catch (const harlune::DbError& error) {
+            EXPECT_EQ(error.message(),
+                      "The database is in the middle of another change. Try again in a moment.");
+        }
+        EXPECT_THROW(db->transaction([&] { db->audit(QStringLiteral("t"), QStringLiteral("outside")); }),
+                     harlune::DbError);
+        EXPECT_EQ(db->getSetting(QStringLiteral("before the wait")), QStringLiteral("1")); // reads still run
+        QCoro::Task<void> waited = setAtTheGate(db.get(), QStringLiteral("waited"));
+        turnEventLoop();
+        EXPECT_FALSE(waited.isReady());
+
+        wakeup.wake();
+        if (fails)
+            EXPECT_THROW(run(std::move(transaction)), ActionRefused);
+        else
+            run(std::move(transaction));
+        run(std::move(waited));
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_EQ(db->getSetting(QStringLiteral("before the wait")).has_value(), !fails);
+        EXPECT_EQ(db->getSetting(QStringLiteral("outside")), std::nullopt);
+        EXPECT_EQ(db->getSetting(QStringLiteral("waited")), QStringLiteral("1"));
+        EXPECT_EQ(db->count(QStringLiteral("audit"), {QStringLiteral("what = 'outside'")}), 0);
+        EXPECT_EQ(rowCount(), fails ? 0 : 2);
+        run(store().remove(1));
+        // Once it has ended, writes run at once again.
+        db->setSetting(QStringLiteral("outside"), QStringLiteral("2"));
+        EXPECT_EQ(db->getSetting(QStringLiteral("outside")), QStringLiteral("2"));
+    }
 }

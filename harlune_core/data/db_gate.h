@@ -8,19 +8,19 @@
 
 namespace harlune {
 
-// Keeps the statements of one connection out of a row transaction that is open across awaits: ordinary
+// Keeps the statements of one connection out of a transaction that is open across awaits: ordinary
 // statements pass while no transaction holds the gate; a transaction holds it from its BEGIN to its end.
 // Waiters are served in arrival order, on a later turn of the event loop, never inside the code that
 // released the gate. Nothing blocks: a waiter is a suspended coroutine.
-class RowGate {
+class DbGate {
 public:
-    RowGate() = default;
-    ~RowGate() { *_alive = false; }
-    RowGate(const RowGate&) = delete;
-    RowGate& operator=(const RowGate&) = delete;
+    DbGate() = default;
+    ~DbGate() { *_alive = false; }
+    DbGate(const DbGate&) = delete;
+    DbGate& operator=(const DbGate&) = delete;
 
     struct Awaiter {
-        RowGate* gate = nullptr; // none: nothing to wait for
+        DbGate* gate = nullptr; // none: nothing to wait for
         bool exclusive = false;
         bool await_ready() const noexcept { return !gate || gate->tryEnter(exclusive); }
         void await_suspend(std::coroutine_handle<> waiter) { gate->_waiting.push_back({waiter, exclusive}); }

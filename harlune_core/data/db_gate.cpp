@@ -1,10 +1,10 @@
-#include "harlune_apps/store/row_gate.h"
+#include "harlune_core/data/db_gate.h"
 
 #include <QMetaObject>
 
 namespace harlune {
 
-bool RowGate::tryEnter(bool exclusive) {
+bool DbGate::tryEnter(bool exclusive) {
     // Someone waiting means someone came first, even when the gate is free until the queued drain runs.
     if (_held || !_waiting.empty())
         return false;
@@ -13,7 +13,7 @@ bool RowGate::tryEnter(bool exclusive) {
     return true;
 }
 
-void RowGate::release() {
+void DbGate::release() {
     _held = false;
     if (!_waiting.empty() && !_drainQueued) {
         _drainQueued = true;
@@ -22,7 +22,7 @@ void RowGate::release() {
     }
 }
 
-void RowGate::drain() {
+void DbGate::drain() {
     _drainQueued = false;
     const std::shared_ptr<bool> alive = _alive;
     // A resumed waiter runs until its next suspension: it may queue again, take the gate, or end the
