@@ -2,6 +2,7 @@
 
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/mcp/mcp_secret_box.h"
+#include "harlune_core/services/sip_gateway/line_secrets.h"
 #include "platform/core/user_error.h"
 
 namespace harlune::ui {
@@ -24,22 +25,52 @@ DbRow localDataRow(const Json& values) {
     return row;
 }
 
-} // namespace
+bool sameName(const QString& name, const char* expected) {
+    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+}
 
-DbRow LocalData::rowToStore(const QString& table, const Json& values) const {
-    DbRow row = localDataRow(values);
-    const McpSecretBox* box = _secrets ? _secrets() : nullptr;
-    if (table != QLatin1String("mcp_servers") || !box || !box->hasKey() ||
-        !row.contains(QStringLiteral("secret")))
-        return row;
-    const QVariant secret = row.value(QStringLiteral("secret"));
-    if (secret.isNull() || secret.toString().trimmed().isEmpty() || McpSecretBox::isSealed(secret.toString()))
-        return row;
+QVariant storedMcpSecret(const QVariant& secret, const McpSecretBox* box) {
+    if (!box || !box->hasKey() || secret.isNull() || secret.toString().trimmed().isEmpty() ||
+        McpSecretBox::isSealed(secret.toString()))
+        return secret;
     // Only a JSON object is a credentials value; anything else is refused rather than stored readable.
     const std::optional<Json> plain = platform::parseJson(secret.toString());
     if (!plain || !plain->is_object())
         throw platform::UserError(QStringLiteral("The sign-in details must be a JSON object."));
-    row.set(QStringLiteral("secret"), box->encode(*plain));
+    return box->encode(*plain);
+}
+
+// A line's passwords and tokens are sealed before the row is written, whichever page or link wrote it;
+// without a key to seal them the write is refused rather than kept readable.
+QVariant storedLineConfig(const QVariant& config, const McpSecretBox* box, qint64 id) {
+    if (config.isNull())
+        return config;
+    const std::optional<Json> parsed = platform::parseJson(config.toString());
+    if (!parsed || !LineSecrets::holdsPlainSecret(*parsed))
+        return config;
+    // Borrowed for this one write: the engine owns the box.
+    const LineSecrets secrets(
+        std::shared_ptr<const McpSecretBox>(std::shared_ptr<const McpSecretBox>(), box));
+    return platform::dumpJsonQ(secrets.seal(secrets.open(*parsed, id)));
+}
+
+} // namespace
+
+DbRow LocalData::rowToStore(const QString& table, const Json& values, qint64 id) const {
+    const DbRow given = localDataRow(values);
+    const McpSecretBox* box = _secrets ? _secrets() : nullptr;
+    // SQLite matches table and column names in any case, so the checks do too.
+    const bool servers = sameName(table, "mcp_servers");
+    const bool lines = sameName(table, "lines");
+    DbRow row;
+    for (const auto& [column, value] : given.columns()) {
+        if (servers && sameName(column, "secret"))
+            row.set(column, storedMcpSecret(value, box));
+        else if (lines && sameName(column, "config"))
+            row.set(column, storedLineConfig(value, box, id));
+        else
+            row.set(column, value);
+    }
     return row;
 }
 
@@ -68,11 +99,11 @@ QCoro::Task<qint64> LocalData::count(QString table, std::optional<QString> where
 }
 
 QCoro::Task<qint64> LocalData::insert(QString table, Json values) {
-    co_return _db.insert(table, rowToStore(table, values));
+    co_return _db.insert(table, rowToStore(table, values, 0));
 }
 
 QCoro::Task<void> LocalData::update(QString table, qint64 id, Json values) {
-    _db.update(table, id, rowToStore(table, values));
+    _db.update(table, id, rowToStore(table, values, id));
     co_return;
 }
 

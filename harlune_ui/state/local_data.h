@@ -13,8 +13,8 @@ class McpSecretBox;
 namespace harlune::ui {
 
 // The engine database of this process. Object and array values are stored as their JSON text; the
-// credentials of MCP servers are sealed by the box `secrets` gives (when it has a key) before they are
-// stored.
+// credentials of MCP servers (when the box `secrets` gives has a key) and the passwords and tokens in a
+// phone line's config are sealed by that box before they are stored.
 class LocalData : public DataApi {
 public:
     using SecretBox = std::function<const McpSecretBox*()>;
@@ -37,7 +37,8 @@ public:
     QString path() const override;
 
 private:
-    DbRow rowToStore(const QString& table, const Json& values) const;
+    // `id` names the row in warnings; 0 for a new one.
+    DbRow rowToStore(const QString& table, const Json& values, qint64 id) const;
 
     Db& _db;
     SecretBox _secrets;

@@ -21,7 +21,7 @@ bool isSecretValue(const Json& value) {
 
 const QStringList& LineSecrets::secretKeys() {
     static const QStringList keys = {QStringLiteral("password"), QStringLiteral("sipPass"),
-                                     QStringLiteral("token")};
+                                     QStringLiteral("token"), QStringLiteral("apiKey")};
     return keys;
 }
 

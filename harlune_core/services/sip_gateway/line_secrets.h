@@ -13,9 +13,9 @@ class Db;
 class McpSecretBox;
 
 // Keeps the credentials in a phone line's stored config protected at rest: the own number's provider
-// password, the SIP password of Twilio and landline accounts and Twilio's auth token live in one sealed
-// value of the config ("sealed"), through the engine's secret box. Configs stored in plain text by earlier
-// versions still read. A secret is never logged.
+// password, the SIP password of Twilio, Telnyx and landline accounts, Twilio's auth token and Telnyx's API
+// key live in one sealed value of the config ("sealed"), through the engine's secret box. Configs stored in
+// plain text by earlier versions still read. A secret is never logged.
 class LineSecrets {
 public:
     static const QStringList& secretKeys();

@@ -4,7 +4,9 @@
 #include "harlune_core/services/knowledge/knowledge_service.h"
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_core/services/mcp/mcp_secret_box.h"
+#include "harlune_core/services/mcp/mcp_secret_error.h"
 #include "harlune_core/services/mcp/mcp_server.h"
+#include "harlune_core/services/sip_gateway/line_secrets.h"
 #include "harlune_core/testing/db_fixture.h"
 #include "harlune_ui/state/local_auth.h"
 #include "harlune_ui/state/local_data.h"
@@ -154,6 +156,12 @@ TEST_F(LocalDataTest, SealsTheCredentialsOfMcpServers) {
     EXPECT_TRUE(harlune::McpSecretBox::isSealed(storedSecret(id)));
     runTask(sealing.update(QStringLiteral("mcp_servers"), id, Json{{"name", "Renamed"}}));
     EXPECT_TRUE(harlune::McpSecretBox::isSealed(storedSecret(id)));
+    // SQLite takes the column's name in any case; so does the sealing.
+    runTask(sealing.update(QStringLiteral("mcp_servers"), id, Json{{"Secret", R"({"value":"k-caps"})"}}));
+    EXPECT_TRUE(harlune::McpSecretBox::isSealed(storedSecret(id)));
+    EXPECT_FALSE(storedSecret(id).contains(QStringLiteral("k-caps")));
+    runTask(
+        sealing.update(QStringLiteral("mcp_servers"), id, Json{{"secret", R"({"header":"X","value":"v"})"}}));
 
     // Anything but an object is refused rather than kept readable; the stored value stays.
     for (const Json& junk : {Json("not json"), Json("[1,2]"), Json(42)}) {
@@ -162,6 +170,87 @@ TEST_F(LocalDataTest, SealsTheCredentialsOfMcpServers) {
             << junk.dump();
     }
     EXPECT_EQ(mcpSecretOf(harlune::McpServer(serverRow(id)), *box), (Json{{"header", "X"}, {"value", "v"}}));
+}
+
+// Sealing moves the secrets behind the other keys; what matters is that each comes back.
+nlohmann::json keysInAnyOrder(const Json& object) {
+    return nlohmann::json::parse(object.dump());
+}
+
+// A line's passwords and tokens never reach the table readable, whichever page or link wrote the row; the
+// engine still opens them for use.
+TEST_F(LocalDataTest, SealsTheSecretsOfPhoneLinesBeforeTheRowIsWritten) {
+    const auto box = std::make_shared<harlune::McpSecretBox>(QByteArray(32, 'l'));
+    LocalData sealing(*db, [&box] { return box.get(); });
+    const harlune::LineSecrets secrets(box);
+    struct Case {
+        const char* name;
+        const char* provider;
+        Json config;
+        // The column as the page names it; SQLite takes any case.
+        const char* column = "config";
+    };
+    const Case cases[] = {
+        {"own number", "sip", Json{{"domain", "sip.example.com"}, {"password", "CANARY-sip"}}},
+        {"twilio as JSON text", "twilio",
+         Json(R"({"sid":"AC1","token":"CANARY-twilio","sipPass":"CANARY-reg","inbound":true})")},
+        {"landline", "fxo", Json{{"host", "192.168.1.40"}, {"sipPass", "CANARY-box"}}},
+        {"telnyx", "telnyx", Json{{"apiKey", "CANARY-key"}, {"sipPass", "CANARY-tel"}}},
+        {"column in capitals", "sip", Json{{"password", "CANARY-caps"}}, "Config"},
+    };
+    const auto rawConfig = [&](qint64 id) {
+        return db->select(QStringLiteral("SELECT config FROM lines WHERE id = ?"), {id})
+            .value(0)
+            .text("config");
+    };
+    for (const Case& c : cases) {
+        const Json plain =
+            c.config.is_string() ? *platform::parseJson(platform::stringOf(c.config)) : c.config;
+        const qint64 id = runTask(sealing.insert(
+            QStringLiteral("lines"),
+            Json{{"provider", c.provider}, {"label", "L"}, {c.column, c.config}, {"status", "saved"}}));
+        EXPECT_FALSE(rawConfig(id).contains(QStringLiteral("CANARY")))
+            << c.name << ": " << rawConfig(id).toStdString();
+        const DbRow row = db->select(QStringLiteral("SELECT * FROM lines WHERE id = ?"), {id}).value(0);
+        EXPECT_EQ(keysInAnyOrder(secrets.configOf(row)), keysInAnyOrder(plain)) << c.name;
+
+        // An edit sends the stored config back with its secret fields empty but for one newly typed: the
+        // others stay sealed as they were and the new one replaces its own.
+        Json edited = *platform::parseJson(rawConfig(id));
+        Json expected = plain;
+        bool first = true;
+        for (const auto& [key, value] : plain.items()) {
+            if (!harlune::LineSecrets::secretKeys().contains(platform::toQString(key)))
+                continue;
+            edited[key] = first ? "CANARY-new" : "";
+            expected[key] = first ? "CANARY-new" : value;
+            first = false;
+        }
+        edited["label"] = "renamed";
+        expected["label"] = "renamed";
+        runTask(sealing.update(QStringLiteral("lines"), id, Json{{c.column, platform::dumpJson(edited)}}));
+        const DbRow changed = db->select(QStringLiteral("SELECT * FROM lines WHERE id = ?"), {id}).value(0);
+        EXPECT_EQ(keysInAnyOrder(secrets.configOf(changed)), keysInAnyOrder(expected)) << c.name;
+        EXPECT_FALSE(rawConfig(id).contains(QStringLiteral("CANARY"))) << c.name;
+    }
+
+    // Without a key to seal with, the write is refused and nothing is stored.
+    const qint64 before = db->count(QStringLiteral("lines"));
+    LocalData locked(*db, [] { return nullptr; });
+    EXPECT_THROW(
+        runTask(locked.insert(QStringLiteral("lines"), Json{{"provider", "sip"},
+                                                            {"label", "L"},
+                                                            {"config", Json{{"password", "CANARY-locked"}}},
+                                                            {"status", "saved"}})),
+        harlune::McpSecretError);
+    EXPECT_EQ(db->count(QStringLiteral("lines")), before);
+    // A config without secrets is stored exactly as given.
+    const qint64 plainOnly =
+        runTask(locked.insert(QStringLiteral("lines"), Json{{"provider", "fxo"},
+                                                            {"label", "L"},
+                                                            {"config", R"({"host": "192.168.1.9"})"},
+                                                            {"status", "saved"}}));
+    EXPECT_EQ(rawConfig(plainOnly), QStringLiteral(R"({"host": "192.168.1.9"})"));
 }
 
 class LocalAuthTest : public LocalDataTest {};

@@ -53,6 +53,12 @@ std::vector<ProviderCase> providerCases() {
               {"sipUser", "landline3"},
               {"sipPass", "g4teway"}},
          {"g4teway"}},
+        {"telnyx",
+         Json{{"number", "+447700900003"},
+              {"apiKey", "KEYt3lnyx"},
+              {"sipUser", "shop"},
+              {"sipPass", "t3lpass"}},
+         {"KEYt3lnyx", "t3lpass"}},
     };
 }
 
@@ -134,7 +140,7 @@ TEST_F(LineSecretsDb, StoredPlainPasswordsAreSealedOnceAndStillRead) {
     const qint64 plainOnly = addLine("fxo", QStringLiteral(R"({"host":"192.168.1.9","inbound": true})"));
     const qint64 broken = addLine("fxo", QStringLiteral("{not json"));
 
-    EXPECT_EQ(secrets.sealPlainLines(*db), 3);
+    EXPECT_EQ(secrets.sealPlainLines(*db), 4);
     for (size_t i = 0; i < cases.size(); ++i) {
         const QString raw = rawConfig(ids[i]);
         for (const std::string& secret : cases[i].secrets)

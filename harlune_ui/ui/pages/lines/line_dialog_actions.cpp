@@ -29,7 +29,7 @@ LineDialogModel::Draft LineDialogModel::draft() const {
     Draft draft;
     if (sip()) {
         const SipLine line = formSipLine(sipForm());
-        draft.problem = line.problem(!savedHas("password"));
+        draft.problem = line.problem(!savedHas(QStringLiteral("password")));
         draft.config = sipConfig(_saved, line);
         draft.number = line.number();
         return draft;
@@ -42,8 +42,9 @@ LineDialogModel::Draft LineDialogModel::draft() const {
                 platform::toStdString(field.secret ? secret(field.key) : text(field.key).trimmed());
     draft.number = cleanNumber(textOf(draft.config, "number"));
     if (_provider == QLatin1String("twilio"))
-        draft.problem = twilioProblem(text(QStringLiteral("sid")).trimmed(), secret(QStringLiteral("token")),
-                                      text(QStringLiteral("keySid")).trimmed());
+        draft.problem =
+            twilioProblem(text(QStringLiteral("sid")).trimmed(), secret(QStringLiteral("token")),
+                          text(QStringLiteral("keySid")).trimmed(), savedHas(QStringLiteral("token")));
     if (!draft.problem && draft.number.isEmpty())
         draft.problem = QStringLiteral("Add the phone number.");
     if (!draft.problem && _provider != QLatin1String("fxo") && !draft.number.startsWith(QLatin1Char('+')))
@@ -103,7 +104,7 @@ QCoro::Task<void> LineDialogModel::runTest() {
         co_return;
     const SipLine line = formSipLine(sipForm());
     _problemShown = false;
-    if (const std::optional<QString> problem = line.problem(!savedHas("password"))) {
+    if (const std::optional<QString> problem = line.problem(!savedHas(QStringLiteral("password")))) {
         _testOk = false;
         _message = *problem;
         touch();

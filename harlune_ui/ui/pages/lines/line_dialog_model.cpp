@@ -1,5 +1,6 @@
 #include "harlune_ui/ui/pages/lines/line_dialog_model.h"
 
+#include "harlune_core/services/sip_gateway/line_secrets.h"
 #include "harlune_ui/state/app_model.h"
 #include "harlune_ui/state/data_api.h"
 #include "harlune_ui/ui/pages/lines/answer_picker.h"
@@ -109,7 +110,7 @@ QVariantList LineDialogModel::fields() const {
     if (!known || sip())
         return list;
     for (const LineFormField& field : known->fields) {
-        const bool keeps = field.secret && !adding() && !textOf(_saved, field.key).isEmpty();
+        const bool keeps = field.secret && !adding() && savedHas(field.key);
         list.append(QVariantMap{{QStringLiteral("key"), field.key},
                                 {QStringLiteral("label"), field.label},
                                 {QStringLiteral("secret"), field.secret},
@@ -168,7 +169,7 @@ QString LineDialogModel::connectionHint() const {
 }
 
 QString LineDialogModel::passwordHint() const {
-    return !adding() && !textOf(_saved, QStringLiteral("password")).isEmpty()
+    return !adding() && savedHas(QStringLiteral("password"))
                ? QStringLiteral("Leave empty to keep the saved password.")
                : QString();
 }
@@ -339,8 +340,12 @@ SipForm LineDialogModel::sipForm() const {
     return form;
 }
 
-bool LineDialogModel::savedHas(const char* key) const {
-    return !fields::textForm(fields::member(_saved, key)).isEmpty();
+bool LineDialogModel::savedHas(const QString& key) const {
+    if (!fields::textForm(fields::member(_saved, platform::toStdString(key).c_str())).isEmpty())
+        return true;
+    // Sealed secrets are not opened here: the sealed value stands for them and keeps them when a field is
+    // left empty.
+    return LineSecrets::secretKeys().contains(key) && _saved.contains(LineSecrets::kSealedKey);
 }
 
 std::optional<qint64> LineDialogModel::lineId() const {

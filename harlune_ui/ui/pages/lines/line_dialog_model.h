@@ -136,7 +136,8 @@ private:
     void fail(const char* what, const std::exception& error);
     QString secret(const QString& key) const;
     SipForm sipForm() const;
-    bool savedHas(const char* key) const;
+    // Whether the saved line holds this setting; a secret counts when the line keeps its secrets sealed.
+    bool savedHas(const QString& key) const;
     std::optional<qint64> lineId() const;
     bool good() const;
     // The config and number to save, or the problem that stops saving.

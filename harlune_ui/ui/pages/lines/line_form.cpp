@@ -136,7 +136,8 @@ SipLine formSipLine(const SipForm& form) {
     return SipLine::fromJson(config);
 }
 
-std::optional<QString> twilioProblem(const QString& sid, const QString& token, const QString& keySid) {
+std::optional<QString> twilioProblem(const QString& sid, const QString& token, const QString& keySid,
+                                     bool tokenSaved) {
     static const QRegularExpression sidPattern(QStringLiteral("^AC[0-9a-fA-F]{32}$"));
     if (sid.startsWith(QLatin1String("SK")))
         return QString::fromUtf16(
@@ -145,7 +146,7 @@ std::optional<QString> twilioProblem(const QString& sid, const QString& token, c
     if (!sidPattern.match(sid).hasMatch())
         return QStringLiteral("The Account SID starts with AC and has 34 characters. Copy it from the Twilio "
                               "console home page.");
-    if (token.isEmpty())
+    if (token.isEmpty() && !tokenSaved)
         return QStringLiteral("Add the Auth token (or the API key secret).");
     if (!keySid.isEmpty() && !keySid.startsWith(QLatin1String("SK")))
         return QStringLiteral("The API key SID starts with SK. Leave it empty if you use the Auth token.");

@@ -67,8 +67,10 @@ struct SipForm {
 // when it is a number.
 SipLine formSipLine(const SipForm& form);
 
-// The first thing wrong with a Twilio account's details, or none.
-std::optional<QString> twilioProblem(const QString& sid, const QString& token, const QString& keySid);
+// The first thing wrong with a Twilio account's details, or none. An empty token is fine when a saved one
+// is kept.
+std::optional<QString> twilioProblem(const QString& sid, const QString& token, const QString& keySid,
+                                     bool tokenSaved = false);
 
 // A secret input's value: what was typed when anything was, else the saved value.
 QString secretValue(const QString& typed, const Json& saved, const QString& key);

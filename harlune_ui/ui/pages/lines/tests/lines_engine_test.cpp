@@ -1,8 +1,12 @@
 #include "harlune_ui/ui/pages/lines/line_controls.h"
 #include "harlune_ui/ui/pages/lines/lines_page_model.h"
 
+#include "harlune_core/data/db.h"
+#include "harlune_engine/engine/app_engine.h"
+#include "harlune_engine/engine/phone_lines.h"
 #include "harlune_ui/state/data_api.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
+#include "harlune_ui/ui/pages/lines/line_dialog_model.h"
 #include "harlune_ui/ui/pages/lines/line_views.h"
 #include "platform/testing/run_task.h"
 
@@ -102,6 +106,65 @@ TEST_F(LinesEngine, aGatewayLineShowsTheEnginesSettingRows) {
         EXPECT_EQ(rows[i].toMap().value("value").toString(), steps[i].second);
     }
     EXPECT_EQ(view.value("pillWords").toString(), "Landline · answered here");
+}
+
+// What the dialog saves reaches the table with its passwords and tokens sealed; the engine opens them for
+// use, and an edit that leaves a secret field empty keeps the sealed one.
+TEST_F(LinesEngine, theDialogsSecretsAreSealedBeforeTheRowIsWritten) {
+    struct Case {
+        const char* provider;
+        QList<QPair<QString, QString>> typed;
+        QList<QPair<QString, QString>> secrets;
+    };
+    const Case cases[] = {
+        {"twilio",
+         {{"sid", "AC0123456789abcdef0123456789abcdef"}, {"number", "+447700900123"}},
+         {{"token", "CANARY-token"}}},
+        {"telnyx",
+         {{"sipUser", "shop"}, {"number", "+447700900124"}},
+         {{"apiKey", "CANARY-key"}, {"sipPass", "CANARY-pass"}}},
+    };
+    for (const Case& c : cases) {
+        LineDialogModel dialog(model.get(), std::nullopt);
+        dialog.chooseProvider(QString::fromLatin1(c.provider));
+        for (const auto& [key, value] : c.typed)
+            dialog.setText(key, value);
+        for (const auto& [key, value] : c.secrets)
+            dialog.takeSecret(key, value);
+        ASSERT_TRUE(runTask(dialog.runSave(), kEngineUp))
+            << c.provider << ": " << dialog.message().toStdString();
+        const DbRow row = model->engine()
+                              .db()
+                              .select(QStringLiteral("SELECT * FROM lines ORDER BY id DESC LIMIT 1"))
+                              .value(0);
+        const qint64 id = row.integer(QStringLiteral("id"));
+        EXPECT_FALSE(row.text(QStringLiteral("config")).contains(QStringLiteral("CANARY"))) << c.provider;
+        const auto opened = [&] {
+            const std::optional<LineRecord> record =
+                runTask(model->engine().phoneLines().lineById(id), kEngineUp);
+            return record ? record->cfg : Json();
+        };
+        for (const auto& [key, value] : c.secrets)
+            EXPECT_EQ(opened().value(platform::toStdString(key), ""), platform::toStdString(value))
+                << c.provider;
+
+        // Editing the saved line offers to keep the sealed secrets and keeps them when left empty.
+        LineDialogModel edit(model.get(), line(id));
+        for (const QVariant& field : edit.fields()) {
+            const QVariantMap shown = field.toMap();
+            if (!shown.value(QStringLiteral("secret")).toBool())
+                continue;
+            EXPECT_EQ(shown.value(QStringLiteral("hint")).toString(),
+                      QStringLiteral("Leave empty to keep the saved one."))
+                << c.provider;
+        }
+        edit.setText(QStringLiteral("number"), QStringLiteral("+447700900199"));
+        ASSERT_TRUE(runTask(edit.runSave(), kEngineUp)) << c.provider << ": " << edit.message().toStdString();
+        EXPECT_EQ(opened().value("number", ""), "+447700900199") << c.provider;
+        for (const auto& [key, value] : c.secrets)
+            EXPECT_EQ(opened().value(platform::toStdString(key), ""), platform::toStdString(value))
+                << c.provider;
+    }
 }
 
 TEST_F(LinesEngine, removingFromThePageDeletesTheRow) {
