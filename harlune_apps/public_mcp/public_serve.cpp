@@ -27,8 +27,6 @@ namespace harlune {
 
 namespace {
 
-const char* const kDefaultProtocol = "2025-06-18";
-
 struct Caller {
     QString token;
     McpPrincipal who;
@@ -46,10 +44,9 @@ std::vector<AppTool> toolsOf(AppServer& server, const McpPrincipal& who, bool te
 }
 
 QCoro::Task<Json> initializeResult(AppServer& server, Json params, McpPrincipal who, bool team) {
-    const Json asked = params.value("protocolVersion", Json());
     const QString site = publicSiteName(server);
     Json result = Json::object();
-    result["protocolVersion"] = asked.is_string() ? asked : Json(kDefaultProtocol);
+    result["protocolVersion"] = mcpProtocolVersionFor(params);
     result["capabilities"] = Json{{"tools", Json::object()}};
     const QString shownName = team ? site + QStringLiteral(" (team)") : site;
     result["serverInfo"] = Json{{"name", platform::toStdString(shownName)}, {"version", "1"}};
@@ -211,7 +208,7 @@ QCoro::Task<void> publicServe(AppServer& server, platform::http::Request request
         sendJson(reply, 405, Json{{"error", "Use POST"}});
         co_return;
     }
-    Json body = co_await RequestGuards::readJson(request);
+    Json body = co_await RequestGuards::readJsonAsSent(request);
     const Json id = body.value("id", Json());
     if (id.is_null()) {
         reply.checkNotSent();

@@ -1,5 +1,6 @@
 #include "harlune_apps/app_server/mcp/json_rpc.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,17 @@ bool jsonRpcTooDeep(const Json& value, int most) {
             pending.emplace_back(&inner, depth + 1);
     }
     return false;
+}
+
+std::string mcpProtocolVersionFor(const Json& params) {
+    const Json asked = params.is_object() ? params.value("protocolVersion", Json()) : Json();
+    if (asked.is_string()) {
+        const std::string& wanted = asked.get_ref<const std::string&>();
+        const auto spoken = std::find(mcpProtocolVersions.begin(), mcpProtocolVersions.end(), wanted);
+        if (spoken != mcpProtocolVersions.end())
+            return *spoken;
+    }
+    return mcpProtocolVersions.front();
 }
 
 Json jsonRpcError(const Json& id, int code, const QString& message) {

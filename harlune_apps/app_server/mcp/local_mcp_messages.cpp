@@ -16,16 +16,13 @@ namespace harlune {
 
 namespace {
 
-const char* const localMcpDefaultVersion = "2025-06-18";
-
 QString localMcpAppName(const AppServer& server) {
     return QString::fromStdString(server.data.spec().name);
 }
 
 Json localMcpInitialize(const AppServer& server, const Json& params, bool manager) {
-    const Json asked = params.value("protocolVersion", Json());
     Json result = Json::object();
-    result["protocolVersion"] = asked.is_string() ? asked : Json(localMcpDefaultVersion);
+    result["protocolVersion"] = mcpProtocolVersionFor(params);
     result["capabilities"] = Json{{"tools", Json::object()}};
     QString name = localMcpAppName(server);
     if (manager)

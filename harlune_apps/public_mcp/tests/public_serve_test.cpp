@@ -342,7 +342,7 @@ TEST_F(PublicServeTest, InitializeNamesTheSiteAndWhoIsHelped) {
         asked.dump(),
         R"j({"protocolVersion":"2025-03-26","capabilities":{"tools":{}},"serverInfo":{"name":"Bella Cucina (team)","version":"1"},)j"
         R"j("instructions":"Bella Cucina: you are helping Kim, on its team. Use only these tools; never guess figures."})j");
-    const Json plain = resultOf("/mcp", customer, "initialize", Json{{"protocolVersion", 3}});
+    const Json plain = resultOf("/mcp", customer, "initialize", Json::object());
     EXPECT_EQ(plain.value("protocolVersion", ""), "2025-06-18");
     EXPECT_EQ(plain.value("serverInfo", Json()).dump(), R"({"name":"Bella Cucina","version":"1"})");
     // The site takes orders, so what the assistant may say about ordering follows.
@@ -354,6 +354,26 @@ TEST_F(PublicServeTest, InitializeNamesTheSiteAndWhoIsHelped) {
                   "in with their account. Never ask for or accept card numbers: card payments are only "
                   "made on the secure payment page these tools give.") +
                   facts);
+}
+
+TEST_F(PublicServeTest, InitializeAnswersAVersionItSpeaks) {
+    const QString customer = accessFor(customerCookie(cara), false);
+    const QString kim = accessFor(staffCookie(3), true);
+    const struct {
+        Json asked;
+        const char* answered;
+    } cases[] = {
+        {"2025-06-18", "2025-06-18"}, {"2025-03-26", "2025-03-26"}, {"2025-11-25", "2025-06-18"},
+        {"1999-01-01", "2025-06-18"}, {"<script>", "2025-06-18"},   {3, "2025-06-18"},
+        {nullptr, "2025-06-18"},
+    };
+    for (const auto& c : cases) {
+        const Json params = c.asked.is_null() ? Json::object() : Json{{"protocolVersion", c.asked}};
+        EXPECT_EQ(resultOf("/mcp", customer, "initialize", params).value("protocolVersion", ""), c.answered)
+            << c.asked.dump();
+        EXPECT_EQ(resultOf("/mcp/team", kim, "initialize", params).value("protocolVersion", ""), c.answered)
+            << c.asked.dump();
+    }
 }
 
 TEST_F(PublicServeTest, EachPersonSeesTheirOwnTools) {

@@ -80,17 +80,45 @@ protected:
     std::vector<Observed> observed;
 };
 
-TEST_F(LocalMcpTest, InitializeNamesTheAppAndEchoesTheClientsVersion) {
+TEST_F(LocalMcpTest, InitializeNamesTheApp) {
     EXPECT_EQ(
         rpc("/mcp", Json{{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}}).dump(),
         R"j({"jsonrpc":"2.0","id":1,"result":{"protocolVersion":"2025-06-18","capabilities":{"tools":{}},"serverInfo":{"name":"Bella Cucina","version":"1"},"instructions":"Italian kitchen in Leeds."}})j");
-    const Json manager = rpc("/mcp/manager", Json{{"jsonrpc", "2.0"},
-                                                  {"id", "a"},
-                                                  {"method", "initialize"},
-                                                  {"params", Json{{"protocolVersion", "1999-01-01"}}}});
-    EXPECT_EQ(manager["result"]["protocolVersion"], "1999-01-01");
+    const Json manager = rpc("/mcp/manager", Json{{"jsonrpc", "2.0"}, {"id", "a"}, {"method", "initialize"}});
     EXPECT_EQ(manager["result"]["serverInfo"]["name"], "Bella Cucina (manager)");
 }
+
+struct VersionCase {
+    const char* label;
+    Json params;
+    const char* answered;
+};
+
+class LocalMcpVersionTest : public LocalMcpTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(LocalMcpVersionTest, InitializeAnswersAVersionItSpeaks) {
+    Json message{{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}};
+    if (!GetParam().params.is_null())
+        message["params"] = GetParam().params;
+    for (const char* path : {"/mcp", "/mcp/manager"})
+        EXPECT_EQ(rpc(path, message)["result"]["protocolVersion"], GetParam().answered) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, LocalMcpVersionTest,
+    ::testing::Values(
+        VersionCase{"newest", Json{{"protocolVersion", "2025-06-18"}}, "2025-06-18"},
+        VersionCase{"older_spoken", Json{{"protocolVersion", "2025-03-26"}}, "2025-03-26"},
+        VersionCase{"before_the_http_transport", Json{{"protocolVersion", "2024-11-05"}}, "2025-06-18"},
+        VersionCase{"newer_than_spoken", Json{{"protocolVersion", "2025-11-25"}}, "2025-06-18"},
+        VersionCase{"unknown_date", Json{{"protocolVersion", "1999-01-01"}}, "2025-06-18"},
+        VersionCase{"markup", Json{{"protocolVersion", "<script>"}}, "2025-06-18"},
+        VersionCase{"padded", Json{{"protocolVersion", " 2025-03-26"}}, "2025-06-18"},
+        VersionCase{"a_number", Json{{"protocolVersion", 20250326}}, "2025-06-18"},
+        VersionCase{"a_list", Json{{"protocolVersion", Json::array({"2025-03-26"})}}, "2025-06-18"},
+        VersionCase{"no_version", Json{{"capabilities", Json::object()}}, "2025-06-18"},
+        VersionCase{"no_params", Json(), "2025-06-18"}),
+    [](const ::testing::TestParamInfo<VersionCase>& each) { return std::string(each.param.label); });
 
 TEST_F(LocalMcpTest, IdsComeBackExactlyAsSent) {
     for (const Json& id : {Json(0), Json(""), Json(-3.5), Json::array({1}), Json{{"k", "v"}}}) {
