@@ -32,6 +32,9 @@ AccountsController::AccountsController(Auth& auth, ModeController& modes, std::f
     , _resetSessions(std::move(resetSessions))
     , _turns(std::make_unique<ChangeTurns>()) {
     _storeListener = _auth.accounts().addListener([this] { notifyListeners(); });
+    // The account in use needs a session as well: a restore that finds the account already saved changes
+    // nothing in the store.
+    _authListener = _auth.addListener([this] { notifyListeners(); });
 }
 
 AccountsController::~AccountsController() {
@@ -50,6 +53,7 @@ void AccountsController::dispose() {
         return;
     _disposed = true;
     _auth.accounts().removeListener(_storeListener);
+    _auth.removeListener(_authListener);
     _turns->close();
     platform::Notifier::dispose();
 }

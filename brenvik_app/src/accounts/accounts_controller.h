@@ -103,6 +103,7 @@ private:
     // Held apart: its coroutine machinery stays out of the views' headers.
     std::unique_ptr<ChangeTurns> _turns;
     platform::Notifier::ListenerId _storeListener = 0;
+    platform::Notifier::ListenerId _authListener = 0;
     bool _disposed = false;
 };
 

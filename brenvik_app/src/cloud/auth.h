@@ -67,7 +67,7 @@ public:
     int accountCounter = 0;
     // Installed by push registration; run (at most 5 s) on sign-out.
     std::function<QCoro::Task<void>()> pushUnregister;
-    // Told when a signed-in account is recorded.
+    // Told by accountSignedIn, after the keeper's own steps.
     std::function<void(const Account&)> onAccountSignedIn;
 
     // None: signed out.
@@ -93,6 +93,11 @@ public:
     QCoro::Task<void> clearTokens(std::optional<QString> ended = std::nullopt);
     // Signs out of the cloud on this device; completes locally when the cloud cannot be reached.
     QCoro::Task<void> signOut();
+    // The signed-in account is known (every sign-in and restore reports it here). While a session is held it
+    // becomes the saved account in use, in the background (a failure is logged and dropped), and the device
+    // sign-in user is that account when device sign-in is set up for it, else nobody. Then
+    // onAccountSignedIn is told.
+    void accountSignedIn(const Account& account);
 
     // Changes of saved account. The session in use is parked: push stopped (5 s at most), its refresh
     // token kept for the account in the saved accounts' vault, the session forgotten as clearTokens does

@@ -7,11 +7,44 @@
 #include "brenvik_app/src/cloud/device_sign_in.h"
 #include "brenvik_app/src/cloud/stored_sign_in.h"
 
+#include "platform/async/start_guarded.h"
+
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include <exception>
 
+Q_DECLARE_LOGGING_CATEGORY(lcCloudAuth)
+
 namespace brenvik {
+
+namespace {
+
+// Runs on its own: the store and the device sign-in are shared, so it may outlive the keeper.
+QCoro::Task<void> recordSignedIn(std::shared_ptr<AccountStore> accounts, std::shared_ptr<DeviceSignIn> device,
+                                 Account account) {
+    std::optional<QString> user;
+    if (device->isSetUp(account.id))
+        user = account.id;
+    try {
+        co_await accounts->remember(account);
+    } catch (const std::exception& error) {
+        // The sign-in holds without it; the next sign-in records the account again.
+        qCWarning(lcCloudAuth) << "The signed-in account could not be saved on this device:" << error.what();
+    }
+    co_await device->setUser(user);
+}
+
+} // namespace
+
+void Auth::accountSignedIn(const Account& account) {
+    if (_tokens)
+        platform::startGuarded(nullptr, recordSignedIn(_accounts, _deviceSignIn, account));
+    // A copy: the hook may replace itself while it runs.
+    const auto hook = onAccountSignedIn;
+    if (hook)
+        hook(account);
+}
 
 QCoro::Task<std::optional<QString>> Auth::currentRefreshToken() {
     const QPointer<Auth> self(this);

@@ -312,8 +312,7 @@ QCoro::Task<void> CloudSession::afterSignIn(bool typed) {
         auto joined = reloadMe();
         co_await std::move(joined);
     }
-    if (_auth.onAccountSignedIn)
-        _auth.onAccountSignedIn(_me->account);
+    _auth.accountSignedIn(_me->account);
     auto listing = loadInvites();
     co_await std::move(listing);
     if (!isCurrent(noted))

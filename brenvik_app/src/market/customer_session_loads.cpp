@@ -163,8 +163,7 @@ QCoro::Task<void> CustomerSession::finishSignIn(SignedIn signedIn, bool finish) 
     _account = signedIn.account;
     _problem.reset();
     _problemCode.reset();
-    if (_auth.onAccountSignedIn)
-        _auth.onAccountSignedIn(signedIn.account);
+    _auth.accountSignedIn(signedIn.account);
     changed();
     try {
         auto me = loadMe();
@@ -212,8 +211,7 @@ QCoro::Task<void> CustomerSession::loadMe() {
         co_return;
     setAccountId(me.account.id);
     _account = me.account;
-    if (_auth.onAccountSignedIn)
-        _auth.onAccountSignedIn(me.account);
+    _auth.accountSignedIn(me.account);
     basketSync().attach(me.account.id);
     changed();
 }

@@ -6,6 +6,7 @@
 #include "brenvik_environment/api_exception.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "platform/testing/signal_wait.h"
 
 #include <QCoroFuture>
 #include <QPromise>
@@ -15,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace brenvik {
@@ -172,6 +175,57 @@ TEST_F(HeaderViews, TheHeaderWithoutAnAccountOrAPlace) {
         EXPECT_FALSE(shown(view, QStringLiteral("avatar-initial")));
     }
 }
+
+// The header follows the cloud session's own sign-in, not a saved account a test put in place: a sign-in
+// made now, one restored at start, and one restored for the account this device saved on an earlier run
+// (which the store already holds, so only the new session tells the header).
+struct SessionSignIn {
+    std::string name;
+    // An earlier run kept its sign-in; without one the person signs in with a link now.
+    bool stored = false;
+    // That run also saved the account as the one in use.
+    bool savedBefore = false;
+};
+
+class HeaderSignIns : public HeaderViews, public ::testing::WithParamInterface<SessionSignIn> {};
+
+TEST_P(HeaderSignIns, TheHeaderShowsTheAccountTheSessionSignedIn) {
+    const SessionSignIn& row = GetParam();
+    if (row.stored)
+        storeSignIn(ownerId);
+    if (row.savedBefore) {
+        Account saved;
+        saved.id = ownerId;
+        saved.email = ownerEmail;
+        saved.name = QStringLiteral("Olivia Owen");
+        runTask(auth->accounts().remember(saved));
+    }
+    makeSession();
+    ASSERT_TRUE(mountMenu(controller.get()));
+    ASSERT_EQ(textOf(QStringLiteral("sidebar-account-name")), QStringLiteral("Not signed in"));
+
+    if (row.stored)
+        restore();
+    else
+        runTask(session->signIn().signInWithToken(cloud->loginLinkToken(ownerId)));
+    ASSERT_EQ(session->stage(), CloudStage::ready);
+
+    const QString shownName = QStringLiteral("sidebar-account-name");
+    EXPECT_TRUE(platform::testing::runEventsUntil(
+        [&] { return textOf(shownName) == QStringLiteral("Olivia Owen"); }, std::chrono::seconds(10)))
+        << textOf(shownName).toStdString();
+    EXPECT_EQ(textOf(QStringLiteral("avatar-initial")), QStringLiteral("O"));
+    ASSERT_TRUE(controller->current());
+    EXPECT_EQ(controller->current()->id, ownerId);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, HeaderSignIns,
+                         ::testing::Values(SessionSignIn{"ALinkSignIn"},
+                                           SessionSignIn{"ARestoredSignIn", true},
+                                           SessionSignIn{"ARestoreOfTheSavedAccount", true, true}),
+                         [](const ::testing::TestParamInfo<SessionSignIn>& tested) {
+                             return tested.param.name;
+                         });
 
 TEST_F(HeaderViews, TappingTheHeaderTogglesTheSwitcher) {
     useAccount(ownerId, ownerEmail, QStringLiteral("Olivia Owen"));
