@@ -282,6 +282,10 @@ QCoro::Task<void> CloudSession::afterSignIn(bool typed) {
     const Mark noted = mark();
     auto first = reloadMe();
     co_await std::move(first);
+    auto forget = forgetForeignTenant();
+    co_await std::move(forget);
+    if (!isCurrent(noted))
+        co_return;
     const std::optional<QString> token = _prefs.invite();
     if (token && !typed) {
         auto again = reloadMe();
@@ -365,6 +369,17 @@ QCoro::Task<void> CloudSession::reloadMe() {
     auto load = loadMe();
     Me fresh = co_await std::move(load);
     _me = std::move(fresh);
+}
+
+QCoro::Task<void> CloudSession::forgetForeignTenant() {
+    const std::optional<QString> remembered = _prefs.tenant();
+    if (!remembered || !_me)
+        co_return;
+    const bool theirs = std::any_of(_me->workspaces.begin(), _me->workspaces.end(), [&](const Workspace& w) {
+        return w.id == *remembered || w.slug == *remembered;
+    });
+    if (!theirs)
+        co_await _prefs.setTenant(std::nullopt);
 }
 
 QCoro::Task<bool> CloudSession::enterManaged(QString id) {

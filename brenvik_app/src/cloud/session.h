@@ -319,6 +319,9 @@ private:
     QCoro::Task<void> enterCreated(std::optional<Workspace> created);
     // me := loadMe().
     QCoro::Task<void> reloadMe();
+    // Forgets the remembered tenant when it is none of the person's businesses (another account's, left on
+    // this device): nothing is then chosen, shown or recorded by it.
+    QCoro::Task<void> forgetForeignTenant();
     // Reloads the person and enters their managed workspace with that id; false when there is none.
     QCoro::Task<bool> enterManaged(QString id);
     // Keeps the terms; not accepted: the engine link goes and the agreement is asked for. Whether accepted.

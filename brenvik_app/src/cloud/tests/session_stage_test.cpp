@@ -115,6 +115,71 @@ INSTANTIATE_TEST_SUITE_P(
                   CloudStage::addBusiness}),
     [](const ::testing::TestParamInfo<StageCase>& tested) { return tested.param.name; });
 
+// ---- A business remembered on this device that is not the signed-in person's (another account's, left by
+// an earlier run) is never opened nor asked about, and is forgotten whichever stage the person reaches.
+
+struct ForeignTenant {
+    std::string name;
+    QString account;
+    QString remembered;
+    std::function<void(Prefs&)> before;
+    CloudStage stage = CloudStage::ready;
+    // What is remembered afterwards: the business opened, or nothing.
+    std::optional<QString> tenant{};
+};
+
+class ForeignTenants : public SessionTest, public ::testing::WithParamInterface<ForeignTenant> {};
+
+TEST_P(ForeignTenants, AreForgottenAtStartUp) {
+    const ForeignTenant& row = GetParam();
+    storeSignIn(row.account);
+    runTask(prefs.setTenant(row.remembered));
+    if (row.before)
+        row.before(prefs);
+    cloud->clearRequests();
+    makeSession();
+    restore();
+
+    EXPECT_EQ(cloudStageName(session->stage()), cloudStageName(row.stage));
+    EXPECT_EQ(prefs.tenant(), row.tenant);
+    EXPECT_NE(session->workspaceId(), row.remembered);
+    for (const std::string& line : requestLines())
+        EXPECT_EQ(line.find(row.remembered.toStdString()), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, ForeignTenants,
+    ::testing::Values(ForeignTenant{"OwnBusinessOpensInstead",
+                                    QStringLiteral("acct_owner"),
+                                    QStringLiteral("biz_archived"),
+                                    {},
+                                    CloudStage::ready,
+                                    QStringLiteral("biz_bakery")},
+                      ForeignTenant{"ByItsSlugToo",
+                                    QStringLiteral("acct_owner"),
+                                    QStringLiteral("old-kitchen"),
+                                    {},
+                                    CloudStage::ready,
+                                    QStringLiteral("biz_bakery")},
+                      ForeignTenant{"NoBusinessOfTheirOwn",
+                                    QStringLiteral("acct_fresh"),
+                                    QStringLiteral("biz_bakery"),
+                                    {},
+                                    CloudStage::addBusiness},
+                      ForeignTenant{"AWaitingInvitation", QStringLiteral("acct_invited"),
+                                    QStringLiteral("biz_cafe"),
+                                    [](Prefs& prefs) {
+                                        runTask(prefs.setInvite(QStringLiteral("invite-ivy-bakery-test")));
+                                    },
+                                    CloudStage::joinInvite},
+                      ForeignTenant{"AStoredReferral", QStringLiteral("acct_owner"),
+                                    QStringLiteral("biz_archived"),
+                                    [](Prefs& prefs) {
+                                        runTask(prefs.setBusinessReferral(QStringLiteral("REF-NEW-TEST")));
+                                    },
+                                    CloudStage::businessInvite}),
+    [](const ::testing::TestParamInfo<ForeignTenant>& tested) { return tested.param.name; });
+
 // ---- Errors at start-up: only a refusal of the sign-in forgets it.
 
 struct StartFailure {
