@@ -4,7 +4,10 @@
 #include "harlune_apps/manager/app_photos.h"
 #include "harlune_apps/manager/app_state_error.h"
 #include "harlune_apps/manager/apps_manager.h"
+#include "harlune_apps/manager/own_changes.h"
 #include "harlune_apps/store/live_rows.h"
+#include "harlune_core/data/db.h"
+#include "harlune_core/data/db_gate.h"
 #include "harlune_model/apps/builder/record_prompts.h"
 #include "harlune_model/apps/site_choices.h"
 #include "harlune_model/apps/social_link.h"
@@ -225,6 +228,8 @@ QCoro::Task<QStringList> AppsManager::fillDetails(qint64 id, BusinessDetails det
     if (!layout)
         throw AppStateError(QStringLiteral("No such app."));
     const AppTemplate* from = templateOf(*row);
+    // What the layout was before: the AI calls below wait, and a layout saved meanwhile keeps its changes.
+    const Json before = layout->toJson();
     AppSpec spec = std::move(*layout);
     SiteSettings site = spec.site;
     QStringList said;
@@ -469,8 +474,16 @@ QCoro::Task<QStringList> AppsManager::fillDetails(qint64 id, BusinessDetails det
         said.append(sentence + QLatin1Char('.'));
     }
 
-    // 12. Saved, logged and told.
-    co_await saveSpec(id, spec);
+    // 12. Saved, logged and told: what these details changed goes over the layout as stored now, read again
+    // with no wait before the write.
+    co_await _db.gate().pass();
+    const std::optional<BuiltApp> now = app(id);
+    const std::optional<AppSpec> current = now ? specOf(*now) : std::nullopt;
+    if (!current)
+        throw AppStateError(QStringLiteral("No such app."));
+    spec = AppSpec::fromJson(withOwnChanges(before, spec.toJson(), current->toJson()));
+    storeSpec(id, spec);
+    co_await specStored(id, spec, false, std::nullopt);
     const QString line = QStringLiteral("Updated ") + detailText(spec.name) +
                          QStringLiteral(" with the business\u2019s own details");
     co_await log(line);

@@ -2,6 +2,7 @@
 #include "harlune_apps/manager/app_state_error.h"
 #include "harlune_apps/manager/site_details.h"
 #include "harlune_apps/manager/tests/manager_fixture.h"
+#include "harlune_model/apps/site_choices.h"
 #include "harlune_model/apps/spec_text.h"
 #include "harlune_model/apps/templates/app_template.h"
 #include "harlune_model/business/current_details.h"
@@ -210,6 +211,42 @@ TEST_F(SiteDetailsTest, ContactsPlaceAndSocialsEachSayWhatChanged) {
     again.socials = {{QStringLiteral("facebook"), QString()}};
     EXPECT_EQ(fill(again), texts({"Took Facebook off."}));
     EXPECT_EQ(site("facebook"), "<none>");
+}
+
+// Writing the about text waits for the AI. A layout saved meanwhile keeps its changes; only what the details
+// change goes over it, and where both changed one thing the details win.
+TEST_F(SiteDetailsTest, ALayoutSavedWhileTheDetailsAreWorkedOutKeepsItsChanges) {
+    replies.push_back(QStringLiteral(R"({"tagline":"Fresh daily","about":"We cook."})"));
+    onAsk = [this] {
+        AppSpec changed = stored();
+        putSiteValue(changed.site, "style", "modern");
+        putSiteValue(changed.site, "footer", "Our own footer");
+        putSiteValue(changed.site, "email", "old@rose.example");
+        changed.tables.at(1).title = "Guest book";
+        PageSpec story;
+        story.id = "story";
+        story.title = "Story";
+        changed.pages.push_back(story);
+        db->update(QStringLiteral("apps"), id,
+                   DbRow{{QStringLiteral("spec"), QString::fromStdString(changed.toJson().dump())}});
+    };
+    BusinessDetails details = same();
+    details.about = QStringLiteral("We cook good food.");
+    details.email = QStringLiteral("hi@rose.example");
+    fill(details);
+    const struct {
+        const char* key;
+        std::string value;
+    } cases[] = {
+        {"style", "modern"},   {"footer", "Our own footer"}, {"email", "hi@rose.example"},
+        {"about", "We cook."}, {"tagline", "Fresh daily"},   {"phone", "020 1111 2222"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(site(c.key), c.value) << c.key;
+    const AppSpec now = stored();
+    EXPECT_EQ(now.tables.at(1).title, "Guest book");
+    ASSERT_EQ(now.pages.size(), 2u);
+    EXPECT_EQ(now.pages.back().id, "story");
 }
 
 TEST_F(SiteDetailsTest, HoursReplaceTheOpeningHoursRecord) {
