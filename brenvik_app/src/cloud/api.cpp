@@ -1,6 +1,7 @@
 #include "brenvik_app/src/cloud/api.h"
 
 #include "brenvik_app/src/cloud/api_transport.h"
+#include "brenvik_app/src/cloud/signed_in.h"
 #include "platform/async/clock.h"
 #include "platform/async/timeout_error.h"
 #include "platform/http/http_client.h"
@@ -95,28 +96,36 @@ QByteArray charsetOf(const QByteArray& contentType) {
     return {};
 }
 
-// The body as JSON object; {} for an empty body, text that is not JSON (or nests too deep) and any JSON
+// The body as JSON object; none for an empty body, text that is not JSON (or nests too deep) and any JSON
 // value that is not an object.
-Json answerObjectOfText(const QString& text) {
+std::optional<Json> readAnswerObject(const QString& text) {
     if (text.isEmpty())
-        return Json::object();
+        return std::nullopt;
     std::optional<Json> parsed = platform::parseJson(text);
     if (!parsed || !parsed->is_object())
-        return Json::object();
-    return std::move(*parsed);
+        return std::nullopt;
+    return parsed;
+}
+
+Json answerObjectOfText(const QString& text) {
+    return readAnswerObject(text).value_or(Json::object());
 }
 
 // Decoded by the charset the content type names (UTF-8 when it names none or one unknown here); bytes that
 // do not decode become replacement characters.
-Json answerObject(const QByteArray& body, const QByteArray& contentType) {
+std::optional<Json> readAnswerObject(const QByteArray& body, const QByteArray& contentType) {
     if (body.isEmpty())
-        return Json::object();
+        return std::nullopt;
     const QByteArray charset = charsetOf(contentType);
     QStringDecoder decoder(charset.isEmpty() ? QByteArrayLiteral("utf-8") : charset);
     if (!decoder.isValid())
         decoder = QStringDecoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(body);
-    return answerObjectOfText(text);
+    return readAnswerObject(text);
+}
+
+Json answerObject(const QByteArray& body, const QByteArray& contentType) {
+    return readAnswerObject(body, contentType).value_or(Json::object());
 }
 
 // Strict UTF-8: an answer with a byte that does not decode is unreadable as a whole.
@@ -339,11 +348,14 @@ QCoro::Task<Json> ControlApi::_request(QByteArray method, QString path, RequestO
     const ClientResponse response = co_await std::move(sending);
     if (alive.expired())
         throw platform::CancelledError();
-    const Json answer = answerObject(response.body, response.header("content-type"));
-    if (isSuccessStatus(response.status))
-        co_return answer;
+    const std::optional<Json> read = readAnswerObject(response.body, response.header("content-type"));
+    if (isSuccessStatus(response.status)) {
+        if (!read && options.objectAnswer)
+            throw SignedIn::invalidAnswer();
+        co_return read.value_or(Json::object());
+    }
 
-    const ApiException error = refusalOf(response.status, answer);
+    const ApiException error = refusalOf(response.status, read.value_or(Json::object()));
     auto deciding = repeatAfter(error, options);
     const std::optional<RequestOptions> again = co_await std::move(deciding);
     if (again) {

@@ -105,6 +105,10 @@ struct RequestOptions {
     bool askStepUp = true;
     bool retry = true;
     bool signedIn = true;
+    // A successful answer must be one JSON object: an empty body, or one that is not JSON or not an
+    // object, fails with SignedIn::invalidAnswer() instead of reading as {}. For answers whose empty
+    // reading would mean "all is well".
+    bool objectAnswer = false;
 };
 
 // The cloud API client: every REST request goes through here with the app's headers and the access token,

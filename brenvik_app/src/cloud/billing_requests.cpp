@@ -33,8 +33,11 @@ RequestOptions catalogueRequest() {
 } // namespace
 
 QCoro::Task<Billing> ControlApi::billing(QString tenantId) {
-    auto request =
-        _request(QByteArrayLiteral("GET"), billingTenantPath(tenantId, QStringLiteral("/billing")));
+    // An answer that cannot be read must not pass for the empty one, which reads as active billing.
+    RequestOptions options;
+    options.objectAnswer = true;
+    auto request = _request(QByteArrayLiteral("GET"), billingTenantPath(tenantId, QStringLiteral("/billing")),
+                            std::move(options));
     const Json answer = co_await std::move(request);
     co_return Billing::fromJson(answer);
 }

@@ -174,14 +174,20 @@ TEST_F(StandinBillingRequests, AnswersNoRouteGivesReachTheReaderAsTheirJsonAllow
     EXPECT_EQ(wrongKind.status(), 200);
     EXPECT_EQ(wrongKind.code(), "invalid_answer");
 
-    // NaN and a number past the double range are no JSON the parser takes: the pipeline reads such a body
-    // as no answer object at all, so the reader sees {} and the business reads as active.
+    // NaN and a number past the double range are no JSON the parser takes: such a body is no answer object
+    // at all, and must not read as the empty answer of an active business.
     for (const char* body : {R"({"status": "archived", "plan": {"priceCents": NaN}})",
                              R"({"status": "archived", "plan": {"priceCents": 1e400}})"}) {
         SCOPED_TRACE(body);
         answered(body);
-        const Billing unreadable = runTask(owner->billing(QStringLiteral("biz_bakery")));
-        EXPECT_EQ(unreadable.status, "active");
-        EXPECT_FALSE(unreadable.isBlocked());
+        const ApiException unreadable = standinRefusal(owner->billing(QStringLiteral("biz_bakery")));
+        EXPECT_EQ(unreadable.status(), 200);
+        EXPECT_EQ(unreadable.code(), "invalid_answer");
     }
+
+    // The empty object itself is a readable answer: nothing on record, active and not blocked.
+    answered("{}");
+    const Billing empty = runTask(owner->billing(QStringLiteral("biz_bakery")));
+    EXPECT_EQ(empty.status, "active");
+    EXPECT_FALSE(empty.isBlocked());
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace brenvik;
 using namespace brenvik::session_testing;
 
@@ -79,6 +81,67 @@ TEST_F(SessionBusiness, PaymentCheckConnectsOnlyOnceTheBillingIsPaid) {
     EXPECT_EQ(session->billing()->status, QStringLiteral("active"));
     EXPECT_EQ(models.count(), 1);
 }
+
+// A successful billing answer the client cannot read is no news of active billing: an archived business
+// stays closed, an owner does not get in, and a member gets in with the billing unknown.
+struct UnreadableBilling {
+    std::string name;
+    QByteArray body;
+    QByteArray contentType = "application/json";
+};
+
+class UnreadableBillings : public SessionBusiness, public ::testing::WithParamInterface<UnreadableBilling> {
+protected:
+    void answerBillingWith(const UnreadableBilling& row) {
+        cloud->fault(answerWithBytes(QStringLiteral("/api/t/{t}/billing"), 200, row.body, row.contentType));
+    }
+};
+
+TEST_P(UnreadableBillings, FailClosed) {
+    const QString unreadable = SignedIn::invalidAnswer().message();
+
+    // The payment check of an archived business.
+    runTask(prefs.setTenant(QStringLiteral("biz_archived")));
+    makeSession();
+    runTask(session->signIn().signInWithToken(cloud->loginLinkToken(QStringLiteral("acct_lapsed"))));
+    ASSERT_EQ(session->stage(), CloudStage::payment);
+    answerBillingWith(GetParam());
+    EXPECT_EQ(standin_client::standinRefusal(session->checkPayment()).message(), unreadable);
+    EXPECT_EQ(session->stage(), CloudStage::payment);
+    ASSERT_TRUE(session->billing());
+    EXPECT_TRUE(session->billing()->isBlocked());
+    EXPECT_EQ(models.count(), 0);
+    runTask(session->signOut());
+    runTask(prefs.setTenant(std::nullopt));
+
+    // An owner at start-up: the sign-in screen says so, and the sign-in stays for the next try.
+    cloud->clearFaults();
+    const SignedIn stored = storeSignIn(QStringLiteral("acct_owner"));
+    answerBillingWith(GetParam());
+    makeSession();
+    restore();
+    EXPECT_EQ(session->stage(), CloudStage::signedOut);
+    EXPECT_EQ(session->noticeText(), unreadable);
+    EXPECT_EQ(secrets->items.value(QStringLiteral("brenvik.refresh")), stored.tokens.refreshToken);
+    EXPECT_EQ(models.count(), 0);
+
+    // A member, whose page works without billing.
+    cloud->clearFaults();
+    signedInAs(QStringLiteral("acct_baker"), [&] { answerBillingWith(GetParam()); });
+    EXPECT_EQ(session->stage(), CloudStage::ready);
+    EXPECT_EQ(session->workspaceId(), QStringLiteral("biz_bakery"));
+    EXPECT_FALSE(session->billing());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UnreadableBillings,
+    ::testing::Values(UnreadableBilling{"Empty", ""},
+                      UnreadableBilling{"PlainText", "All is well", "text/plain"},
+                      UnreadableBilling{"Html", "<html><body>OK</body></html>", "text/html"},
+                      UnreadableBilling{"Cut", R"({"status":"archived")"},
+                      UnreadableBilling{"List", R"([{"status":"archived"}])"},
+                      UnreadableBilling{"Null", "null"}),
+    [](const ::testing::TestParamInfo<UnreadableBilling>& tested) { return tested.param.name; });
 
 TEST_F(SessionBusiness, ReferralChoices) {
     runTask(prefs.setBusinessReferral(QStringLiteral("REF-NEW-TEST")));

@@ -156,12 +156,19 @@ protected:
 
     static CloudStandin::Fault answerWith(const QString& path, int status, const Json& body,
                                           QByteArray method = "GET") {
+        return answerWithBytes(path, status, QByteArray::fromStdString(body.dump()), "application/json",
+                               std::move(method));
+    }
+    // The same with any body of any type, JSON or not.
+    static CloudStandin::Fault answerWithBytes(const QString& path, int status, QByteArray body,
+                                               QByteArray contentType, QByteArray method = "GET") {
         CloudStandin::Fault fault;
         fault.method = std::move(method);
         fault.path = path;
         fault.kind = CloudStandin::FaultKind::answer;
         fault.status = status;
-        fault.body = QByteArray::fromStdString(body.dump());
+        fault.body = std::move(body);
+        fault.contentType = std::move(contentType);
         return fault;
     }
 
