@@ -41,6 +41,8 @@ bool given(const std::optional<QString>& text) {
 
 QCoro::Task<AuthOptions> ControlApi::authOptions() {
     RequestOptions options = signedOut(std::nullopt);
+    // The application's one platform (as in DeviceTrust): another value would be offered e-mail and password
+    // only.
     options.query = QMap<QString, QString>{{QStringLiteral("platform"), QStringLiteral("macos")}};
     // Without an answer the screen offers e-mail and password, which always work.
     try {

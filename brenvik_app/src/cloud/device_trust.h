@@ -13,6 +13,9 @@ struct DeviceTrust {
     QStringList deviceTokens{};
     // Whether the person asked to trust this device.
     bool trustDevice = false;
+    // The cloud knows this application by the one platform it is made for, whatever machine runs it: the
+    // sign-in ways it offers and the trusted devices it lists are keyed by that value, and it knows no other
+    // for this application.
     QString deviceName = QStringLiteral("Brenvik on Mac");
     QString platform = QStringLiteral("macos");
 
