@@ -1,6 +1,6 @@
 // The data, accounts, knowledge, MCP, media-room, menu, order and team methods of the remote link, each
 // answered by the hosted engine's model. Conditions and orders of "db." calls come from the network and
-// pass the query guard first.
+// pass the query guard first; their writes to MCP servers pass the MCP row guard.
 
 #include "harlune_apps/manager/apps_manager.h"
 #include "harlune_apps/order_apps/menu_availability.h"
@@ -16,6 +16,7 @@
 #include "harlune_ui/state/mcp_api.h"
 #include "harlune_ui/state/testing/engine_test_model.h"
 #include "platform/json/json.h"
+#include "tools/standins/cloud/rpc/mcp_row_guard.h"
 #include "tools/standins/cloud/rpc/query_guard.h"
 #include "tools/standins/cloud/rpc/rpc_methods.h"
 
@@ -109,6 +110,7 @@ QCoro::Task<Json> dbInsert(RpcCall& call) {
     auto columnsTask = QueryGuard::columns(db, table);
     const QSet<QString> columns = co_await std::move(columnsTask);
     QueryGuard::checkColumns(objectKeys(values), columns);
+    McpRowGuard::checkInsert(table, values);
     auto task = db.insert(table, values);
     co_return Json(co_await std::move(task));
 }
@@ -116,11 +118,13 @@ QCoro::Task<Json> dbInsert(RpcCall& call) {
 QCoro::Task<Json> dbUpdate(RpcCall& call) {
     const QString table = argString(call, 0);
     const qint64 id = argInt(call, 1);
-    const Json values = argObject(call, 2);
+    const Json given = argObject(call, 2);
     harlune::ui::DataApi& db = call.model.db();
     auto columnsTask = QueryGuard::columns(db, table);
     const QSet<QString> columns = co_await std::move(columnsTask);
-    QueryGuard::checkColumns(objectKeys(values), columns);
+    QueryGuard::checkColumns(objectKeys(given), columns);
+    auto guarding = McpRowGuard::checkUpdate(db, table, id, given);
+    const Json values = co_await std::move(guarding);
     auto task = db.update(table, id, values);
     co_await std::move(task);
     co_return Json();

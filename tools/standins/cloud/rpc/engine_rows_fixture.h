@@ -55,9 +55,10 @@ protected:
                                           kEngineRowsTime);
     }
 
-    Json call(const QString& method, Json n = Json::object()) {
+    // `a` holds the positional arguments, as a client sends them.
+    Json call(const QString& method, Json n = Json::object(), Json a = Json::array()) {
         RpcCall request{*model,
-                        Json::array(),
+                        std::move(a),
                         std::move(n),
                         [](QString, Json) {},
                         [](Json) -> QCoro::Task<bool> { co_return false; },
@@ -65,9 +66,9 @@ protected:
         return platform::testing::runTask(methods.at(method)(request), kEngineRowsTime);
     }
     // The refusal's sentence; empty when the call went through.
-    QString refusal(const QString& method, Json n) {
+    QString refusal(const QString& method, Json n, Json a = Json::array()) {
         try {
-            call(method, std::move(n));
+            call(method, std::move(n), std::move(a));
         } catch (const platform::UserError& error) {
             return error.message();
         }

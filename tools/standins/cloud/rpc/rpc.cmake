@@ -28,9 +28,10 @@ macro(cloud_standin_engine_tests)
 endmacro()
 
 # Method rows and their tests: one line per file set, added by the owner of the files.
-cloud_standin_method_rows(data data_methods.cpp query_guard.cpp query_guard.h)
+cloud_standin_method_rows(data data_methods.cpp query_guard.cpp query_guard.h mcp_row_guard.cpp mcp_row_guard.h)
 cloud_standin_engine_tests(engine_rows_fixture.h)
 cloud_standin_engine_tests(query_guard_test.cpp)
+cloud_standin_engine_tests(link_secrets_test.cpp)
 cloud_standin_engine_tests(menu_rows_test.cpp)
 cloud_standin_method_rows(engine engine_methods.cpp)
 cloud_standin_engine_tests(engine_methods_test.cpp)
