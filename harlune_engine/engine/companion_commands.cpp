@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <stdexcept>
@@ -128,11 +129,20 @@ QCoro::Task<Json> CompanionCommands::companionStatus(qint64, Json) {
     co_return status;
 }
 
-QCoro::Task<Json> CompanionCommands::companionCalls(qint64, Json) {
-    DbQuery query;
-    query.where = QStringLiteral("deleted_at IS NULL");
+int CompanionCommands::callsLimit(const Json& body) {
+    const Json limit = body.is_object() ? body.value("limit", Json()) : Json();
+    if (!limit.is_number_integer() || limit.get<qint64>() < 1)
+        return defaultCallsLimit;
+    return int(std::min<qint64>(limit.get<qint64>(), maxCallsLimit));
+}
+
+QCoro::Task<Json> CompanionCommands::companionCalls(qint64, Json body) {
+    // The newest calls only: a busy line's whole history would be built in memory and sent at once.
+    const QList<DbRow> rows =
+        _db.select(QStringLiteral("SELECT * FROM calls WHERE deleted_at IS NULL ORDER BY id DESC LIMIT ?"),
+                   {callsLimit(body)});
     Json calls = Json::array();
-    for (const DbRow& row : _db.query(QStringLiteral("calls"), query)) {
+    for (const DbRow& row : rows) {
         // The transcripts stay on this computer.
         Json call = row.toJson();
         call.erase("transcript");

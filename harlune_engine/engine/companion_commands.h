@@ -58,6 +58,12 @@ public:
     // The host server's command map: command name -> handler.
     using CommandMap = std::map<QString, Command>;
 
+    // How many calls "calls" lists, newest first: the body's "limit" when it is a whole number of at least
+    // 1, at most maxCallsLimit; defaultCallsLimit without one.
+    static constexpr int defaultCallsLimit = 50;
+    static constexpr int maxCallsLimit = 200;
+    static int callsLimit(const Json& body);
+
     static inline const QString noAi = QStringLiteral("The AI isn’t set up on the computer yet.");
     static inline const QString noHearingModel = QStringLiteral("The computer has no hearing model yet.");
     // What the device receives for a tool it is asked to allow; "id" is added by the host server.

@@ -84,7 +84,10 @@ QCoro::Task<void> Downloads::fetchBuiltin(QString key, QUrl url, QString file, Q
     QPointer<Downloads> self(this);
     // Named: GCC 12 ends a temporary passed to a coroutine inside co_await too early.
     BuiltinEngine::ProgressFn onProgress = [show](double fraction) { show(fraction); };
-    co_await engine->download(url, file, onProgress);
+    // A catalogue model, also by a pasted link to its file: its known size tells a whole file from a cut one.
+    const BuiltinModel* entry = BuiltinModel::byId(id);
+    const std::optional<qint64> size = entry ? std::optional<qint64>(entry->sizeBytes) : std::nullopt;
+    co_await engine->download(url, file, onProgress, nullptr, size);
     if (!self)
         co_return;
     co_await log(QStringLiteral("Downloaded %1 for the built-in engine").arg(name));

@@ -109,10 +109,18 @@ public:
     QCoro::Task<void> deleteModel(QString path);
     // Downloads `fileName` into the models folder through "<final>.part", resuming what is there.
     // `onProgress` sees fractions from 0 to 1, at most every 250 ms, and 1 once the file is in place.
+    // The file is put in place only whole: as long as the answer's Content-Length, else at least
+    // `expectedSize` (the catalogue's size of the file) when given. A body without a length may grow to
+    // `expectedSize` and a small margin, else to maxDownloadBytes(); past that the partial file is deleted.
     // Fails with DownloadError; transport failures and time-outs pass unchanged and keep the partial file,
     // as does cancelling (platform::CancelledError).
     QCoro::Task<void> download(QUrl url, QString fileName, ProgressFn onProgress = {},
-                               QPointer<platform::CancelSource> cancel = nullptr);
+                               QPointer<platform::CancelSource> cancel = nullptr,
+                               std::optional<qint64> expectedSize = std::nullopt);
+    // The most a download without a length and without an expected size may bring: 64 GB, more than any
+    // model this computer could run.
+    qint64 maxDownloadBytes() const { return _maxDownloadBytes; }
+    void setMaxDownloadBytes(qint64 bytes) { _maxDownloadBytes = bytes; }
     // Ollama model name to its model file in Ollama's store (OLLAMA_MODELS, else ~/.ollama/models).
     QMap<QString, QString> ollamaBlob() const;
     static QMap<QString, QString> ollamaBlobsIn(const QString& storeRoot);
@@ -166,6 +174,7 @@ private:
     int _restartsWaiting = 0;
 
     quint16 _port = 8940;
+    qint64 _maxDownloadBytes = 64'000'000'000;
     Sleep _sleep;
     std::chrono::milliseconds _stopGrace{5000};
     QString _pkill = QStringLiteral("pkill");

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace harlune {
@@ -23,6 +25,18 @@ constexpr qint64 kReadBufferBytes = 8 << 20;
 
 QString stoppedEarly() {
     return QStringLiteral("Download stopped early. Press Download again to carry on.");
+}
+
+// What a download without a length may grow to beyond the size the catalogue gives: files of a quantisation
+// change a little when a repository is updated.
+qint64 sizeMargin(qint64 expected) {
+    return std::max<qint64>(expected / 50, qint64(1) << 20);
+}
+
+QString tooLarge(qint64 cap) {
+    return QStringLiteral("The download went past %1 without ending, more than the model can be, so it was "
+                          "stopped.")
+        .arg(QLocale::c().formattedDataSize(cap, 1, QLocale::DataSizeSIFormat));
 }
 
 QString notAModel() {
@@ -93,7 +107,8 @@ DownloadError statusError(int status) {
 } // namespace
 
 QCoro::Task<void> BuiltinEngine::download(QUrl url, QString fileName, ProgressFn onProgress,
-                                          QPointer<platform::CancelSource> cancel) {
+                                          QPointer<platform::CancelSource> cancel,
+                                          std::optional<qint64> expectedSize) {
     auto report = [&onProgress](double fraction) {
         if (onProgress)
             onProgress(fraction);
@@ -161,9 +176,18 @@ QCoro::Task<void> BuiltinEngine::download(QUrl url, QString fileName, ProgressFn
     if (total > 0 && status == 206)
         total += resumeFrom;
     qint64 held = status == 206 ? resumeFrom : 0;
+    // Without a length only the end of the connection would end the body: a link that never stops would
+    // fill the disk.
+    const std::optional<qint64> expected = expectedSize && *expectedSize > 0 ? expectedSize : std::nullopt;
+    const qint64 cap = total > 0 ? total : expected ? *expected + sizeMargin(*expected) : _maxDownloadBytes;
     auto lastReport = _clock->steadyNow();
 
     while (std::optional<QByteArray> chunk = co_await stream->nextChunk()) {
+        if (held + chunk->size() > cap) {
+            part.close();
+            QFile::remove(partPath);
+            throw DownloadError(tooLarge(cap));
+        }
         if (part.write(*chunk) != chunk->size())
             throw DownloadError(
                 QStringLiteral("The model file could not be written: %1.").arg(part.errorString()));
@@ -175,7 +199,10 @@ QCoro::Task<void> BuiltinEngine::download(QUrl url, QString fileName, ProgressFn
         }
     }
     part.close();
-    if (total > 0 && QFileInfo(partPath).size() < total)
+    // A body without a length ends the same way whether it is whole or its connection broke: only the size
+    // the catalogue gives tells them apart.
+    const qint64 whole = total > 0 ? total : expected.value_or(0);
+    if (whole > 0 && QFileInfo(partPath).size() < whole)
         throw DownloadError(stoppedEarly());
     finish(partPath, finalPath);
     report(1.0);

@@ -256,6 +256,44 @@ TEST_F(CompanionCommandsTest, CallsAreTheStoredCallsNewestFirstWithoutTranscript
         EXPECT_FALSE(call.contains("transcript"));
 }
 
+// A host with a long history lists only its newest calls: the device's limit within bounds, else the default.
+TEST_F(CompanionCommandsTest, CallsListsOnlyTheNewestUpToALimit) {
+    db->transaction([this] {
+        for (int n = 1; n <= 260; ++n)
+            db->execute("INSERT INTO calls (direction, started_at, outcome, deleted_at) VALUES ('in', ?, "
+                        "'answered', ?)",
+                        {n, n == 259 ? QVariant(5) : QVariant()});
+    });
+    struct Case {
+        const char* name;
+        Json body;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"no limit", Json::object(), std::size_t(CompanionCommands::defaultCallsLimit)},
+        {"a few", Json{{"limit", 3}}, 3},
+        {"one", Json{{"limit", 1}}, 1},
+        {"past the most", Json{{"limit", 100000}}, std::size_t(CompanionCommands::maxCallsLimit)},
+        {"zero", Json{{"limit", 0}}, std::size_t(CompanionCommands::defaultCallsLimit)},
+        {"negative", Json{{"limit", -4}}, std::size_t(CompanionCommands::defaultCallsLimit)},
+        {"a text", Json{{"limit", "1000"}}, std::size_t(CompanionCommands::defaultCallsLimit)},
+        {"a fraction", Json{{"limit", 2.5}}, std::size_t(CompanionCommands::defaultCallsLimit)},
+        {"null", Json{{"limit", nullptr}}, std::size_t(CompanionCommands::defaultCallsLimit)},
+    };
+    for (const Case& c : cases) {
+        const auto [status, calls] = call("calls", c.body);
+        EXPECT_EQ(status, 200) << c.name;
+        ASSERT_TRUE(calls.is_array()) << c.name;
+        ASSERT_EQ(calls.size(), c.count) << c.name;
+        // Newest first, the deleted call left out.
+        EXPECT_EQ(calls[0]["id"], 260) << c.name;
+        if (c.count > 1) {
+            EXPECT_EQ(calls[1]["id"], 258) << c.name;
+        }
+        EXPECT_EQ(calls[c.count - 1]["id"], c.count == 1 ? 260 : 260 - int(c.count)) << c.name;
+    }
+}
+
 TEST_F(CompanionCommandsTest, OnlyJsonTrueSwitchesAnsweringOn) {
     const std::vector<std::pair<Json, bool>> cases = {
         {Json{{"on", true}}, true},

@@ -212,6 +212,56 @@ TEST_F(ModelDownload, WithoutLengthReportsOnlyTheEnd) {
     EXPECT_EQ(read(finalPath()), modelBytes(3000));
 }
 
+// A body without a length ends alike whether it is whole or its connection broke, and nothing else ends it:
+// the catalogue's size tells a whole file from a cut one, and it, or else the engine's most, caps the growth.
+TEST_F(ModelDownload, WithoutALengthOnlyAWholeFileWithinItsCapIsKept) {
+    constexpr qint64 kMargin = 1 << 20;
+    const QString early = "Download stopped early. Press Download again to carry on.";
+    struct Case {
+        const char* name;
+        std::optional<qint64> length;
+        int bodySize;
+        std::optional<qint64> expected;
+        QString failure;
+        // What stays of the partial file after a failure.
+        int partKept;
+    };
+    const Case cases[] = {
+        {"the catalogue's size", std::nullopt, 3000, 3000, {}, 0},
+        {"a little more than the catalogue's size", std::nullopt, 3000 + kMargin, 3000, {}, 0},
+        {"cut before the catalogue's size", std::nullopt, 2000, 3000, early, 2000},
+        {"past the catalogue's size and its margin", std::nullopt, 3001 + kMargin, 3000,
+         "The download went past 1.1 MB without ending, more than the model can be, so it was stopped.", 0},
+        {"past the engine's most", std::nullopt, 9000, std::nullopt,
+         "The download went past 5.0 kB without ending, more than the model can be, so it was stopped.", 0},
+        {"within the engine's most", std::nullopt, 5000, std::nullopt, {}, 0},
+        {"a length the catalogue does not know", 4000, 4000, 3000, {}, 0},
+    };
+    engine.setMaxDownloadBytes(5000);
+    for (const Case& c : cases) {
+        QFile::remove(finalPath());
+        QFile::remove(partPath());
+        HttpPeer host;
+        const QByteArray body = modelBytes(c.bodySize);
+        host.then(HttpPeer::rawPieces(head(200, c.length), split(body, 64 * 1024)));
+        QString failed;
+        try {
+            runTask(engine.download(QUrl(host.url() + "/m"), "m.gguf", {}, nullptr, c.expected));
+        } catch (const DownloadError& error) {
+            failed = error.message();
+        }
+        EXPECT_EQ(failed, c.failure) << c.name;
+        if (c.failure.isEmpty()) {
+            EXPECT_EQ(read(finalPath()), body) << c.name;
+            EXPECT_FALSE(QFile::exists(partPath())) << c.name;
+        } else {
+            EXPECT_FALSE(QFile::exists(finalPath())) << c.name;
+            EXPECT_EQ(read(partPath()), body.left(c.partKept)) << c.name;
+            EXPECT_EQ(QFile::exists(partPath()), c.partKept > 0) << c.name;
+        }
+    }
+}
+
 TEST_F(ModelDownload, HtmlDecoyIsThrownAway) {
     peer.then(sized("<!doctype html><html>Sign in</html>"));
     EXPECT_EQ(failure<DownloadError>(), "That link did not give a model file.");
