@@ -6,6 +6,7 @@
 #include "platform/http/websocket_handshake.h"
 
 #include <QFile>
+#include <QNetworkInterface>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTimer>
@@ -13,7 +14,9 @@
 #include <QWebSocketServer>
 
 #include <malloc.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -23,6 +26,16 @@ namespace {
 
 constexpr std::chrono::milliseconds kQuietBeforeTrim{1000};
 constexpr std::chrono::milliseconds kPauseAfterFruitlessReap{50};
+// Connections taken in one turn of the event loop at most.
+constexpr int kAcceptBatch = 64;
+// How much of a refused client's request is dropped unread, in reads of 4 KiB.
+constexpr int kRefusalDrainReads = 16;
+// Refusals are logged at most this often, with how many there were.
+constexpr std::chrono::seconds kRefusalLogEvery{5};
+
+constexpr char kRefusal[] =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: 21\r\n"
+    "Retry-After: 1\r\nConnection: close\r\n\r\nToo many connections.";
 
 // Qt's default backlog of 50 lets the kernel drop connections in a burst; 511 is nginx's choice. The
 // kernel caps it at somaxconn anyway, so ask for no more than that.
@@ -36,20 +49,58 @@ int listenBacklog() {
     return ok && system > 0 ? std::min(wanted, system) : wanted;
 }
 
+// The address Qt's own socket gives as its peer's, read before any socket is made for the descriptor.
+std::optional<QHostAddress> peerAddress(qintptr descriptor) {
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+        return std::nullopt;
+    if (peer.ss_family == AF_INET)
+        return QHostAddress(ntohl(reinterpret_cast<const sockaddr_in&>(peer).sin_addr.s_addr));
+    if (peer.ss_family != AF_INET6)
+        return std::nullopt;
+    const auto& six = reinterpret_cast<const sockaddr_in6&>(peer);
+    QHostAddress address(six.sin6_addr.s6_addr);
+    if (six.sin6_scope_id)
+        address.setScopeId(QNetworkInterface::interfaceNameFromIndex(int(six.sin6_scope_id)));
+    return address;
+}
+
 } // namespace
 
 class HttpServer::Listener : public QTcpServer {
 public:
     explicit Listener(HttpServer* server)
-        : _server(server) {}
+        : _server(server)
+        , _pendingCap(maxPendingConnections()) {}
 
 protected:
     // Sockets are made here rather than by QTcpServer/QSslServer so the connection caps apply before a
     // TLS handshake and the header time-out covers it.
-    void incomingConnection(qintptr descriptor) override { _server->accept(descriptor); }
+    void incomingConnection(qintptr descriptor) override {
+        // Qt takes connections from the backlog until it is empty. A client that reconnects as fast as it
+        // is refused keeps it from ever being empty, and the open connections would never be served: after
+        // a batch, taking more waits for the next turn of the event loop. (Qt asks for the pending cap
+        // before each accept; the server keeps no pending connections, so 0 stops it.)
+        if (_taken++ == 0)
+            QMetaObject::invokeMethod(this, &Listener::nextTurn, Qt::QueuedConnection);
+        if (_taken == kAcceptBatch)
+            setMaxPendingConnections(0);
+        _server->accept(descriptor);
+    }
 
 private:
+    void nextTurn() {
+        _taken = 0;
+        if (maxPendingConnections() == 0) {
+            setMaxPendingConnections(_pendingCap);
+            resumeAccepting();
+        }
+    }
+
     HttpServer* _server = nullptr;
+    int _pendingCap = 0;
+    int _taken = 0;
 };
 
 HttpServer::HttpServer(Router router, ServerLimits limits, QObject* parent)
@@ -109,6 +160,20 @@ void HttpServer::close() {
 }
 
 void HttpServer::accept(qintptr descriptor) {
+    const std::optional<QHostAddress> address = peerAddress(descriptor);
+    if (!address) {
+        // Gone already.
+        ::close(int(descriptor));
+        return;
+    }
+    if (overCaps(*address)) {
+        // Clients that closed may not have been noticed yet when connections churn quickly.
+        releaseClosedConnections();
+        if (overCaps(*address)) {
+            refuse(descriptor, *address);
+            return;
+        }
+    }
     QTcpSocket* socket = nullptr;
     if (_tls) {
         auto* ssl = new QSslSocket(this);
@@ -125,23 +190,14 @@ void HttpServer::accept(qintptr descriptor) {
             return;
         }
     }
-    const QHostAddress address = socket->peerAddress();
-    if (overCaps(address)) {
-        // Clients that closed may not have been noticed yet when connections churn quickly.
-        releaseClosedConnections();
-        if (overCaps(address)) {
-            refuse(socket);
-            return;
-        }
-    }
     ++_connections;
-    ++_perAddress[address];
+    ++_perAddress[*address];
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     detail::ConnectionContext context;
     context.router = _router;
     context.limits = _limits;
-    context.remoteAddress = address;
+    context.remoteAddress = *address;
     context.remotePort = socket->peerPort();
     context.secure = _tls.has_value();
     context.compress = _compress;
@@ -149,7 +205,8 @@ void HttpServer::accept(qintptr descriptor) {
         handOverWebSocket(device, std::move(request), route);
     };
     auto* connection = new detail::Connection(socket, std::move(context), this);
-    connect(connection, &detail::Connection::released, this, [this, address] { uncount(address); });
+    connect(connection, &detail::Connection::released, this,
+            [this, address = *address] { uncount(address); });
     if (auto* ssl = qobject_cast<QSslSocket*>(socket))
         ssl->startServerEncryption();
     connection->start();
@@ -194,31 +251,34 @@ void HttpServer::releaseClosedConnections() {
         _nextReap = now + kPauseAfterFruitlessReap;
 }
 
-void HttpServer::refuse(QTcpSocket* socket) {
-    qCInfo(lcHttp) << "Refusing a connection from" << socket->peerAddress() << "(connection limit reached)";
-    if (qobject_cast<QSslSocket*>(socket)) {
-        socket->abort();
-        socket->deleteLater();
-        return;
+void HttpServer::refuse(qintptr descriptor, const QHostAddress& address) {
+    logRefusal(address);
+    const int socket = int(descriptor);
+    // Answered before the request is read: a fresh socket's empty buffer takes these few bytes at once.
+    // Over TLS there is nothing to say before a handshake.
+    if (!_tls)
+        (void)::send(socket, kRefusal, sizeof kRefusal - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    // Then closed at once, nothing kept for it here. What the client sent is dropped first, so the kernel
+    // ends the connection after the answer rather than with a reset: a reset can reach a client before it
+    // has seen its connection open, and it then never reads the answer.
+    char unread[4096];
+    for (int reads = 0; reads < kRefusalDrainReads; ++reads) {
+        if (::recv(socket, unread, sizeof unread, MSG_DONTWAIT) <= 0)
+            break;
     }
-    // Answer before the request is even read, then drain what the client sends until it closes, so it
-    // reads the 503 instead of a reset.
-    socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: 21\r\n"
-                  "Retry-After: 1\r\nConnection: close\r\n\r\nToo many connections.");
-    socket->flush();
-    if (socket->bytesToWrite() == 0)
-        ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
-    else
-        connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
-            if (socket->bytesToWrite() == 0)
-                ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
-        });
-    connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(2000, socket, [socket] {
-        socket->abort();
-        socket->deleteLater();
-    });
+    ::close(socket);
+}
+
+void HttpServer::logRefusal(const QHostAddress& address) {
+    ++_refusedUnlogged;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < _nextRefusalLog)
+        return;
+    qCInfo(lcHttp).nospace() << "Refused " << _refusedUnlogged
+                             << " connection(s) (connection limit reached), "
+                             << "the last from " << address;
+    _refusedUnlogged = 0;
+    _nextRefusalLog = now + kRefusalLogEvery;
 }
 
 void HttpServer::handOverWebSocket(QIODevice* device, Request request, const Router::Route* route) {

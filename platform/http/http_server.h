@@ -76,7 +76,8 @@ private:
     void onTrimTimer();
     bool overCaps(const QHostAddress& address) const;
     void releaseClosedConnections();
-    void refuse(QTcpSocket* socket);
+    void refuse(qintptr descriptor, const QHostAddress& address);
+    void logRefusal(const QHostAddress& address);
     void handOverWebSocket(QIODevice* device, Request request, const Router::Route* route);
     void onWebSocketConnection();
 
@@ -92,6 +93,8 @@ private:
     QTimer* _trimTimer = nullptr;
     std::chrono::steady_clock::time_point _lastClose;
     std::chrono::steady_clock::time_point _nextReap;
+    std::chrono::steady_clock::time_point _nextRefusalLog;
+    int _refusedUnlogged = 0;
     int _connections = 0;
     QHash<QHostAddress, int> _perAddress;
 };

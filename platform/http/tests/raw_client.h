@@ -12,8 +12,11 @@ namespace platform::http::testing {
 // Waiting spins the event loop so the server in the same thread keeps working.
 class RawClient {
 public:
-    explicit RawClient(quint16 port) {
+    // From `from` when given (any address of 127.0.0.0/8 reaches a server on 127.0.0.1).
+    explicit RawClient(quint16 port, const QHostAddress& from = {}) {
         QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        if (!from.isNull())
+            socket.bind(from);
         socket.connectToHost(QHostAddress::LocalHost, port);
         (void)QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 3000);
     }
