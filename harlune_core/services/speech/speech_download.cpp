@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +17,16 @@
 namespace harlune {
 
 namespace {
+
+// A file the catalogue gives no size for may bring this much at most; no speech model comes near it.
+constexpr qint64 kMostWithoutSize = qint64(8) << 30;
+
+// The most a body without a length may bring: the catalogue's size is rounded to megabytes and a model file
+// may change a little, so half as much again and 16 MiB more.
+qint64 capFor(qint64 catalogueBytes) {
+    return catalogueBytes > 0 ? catalogueBytes + std::max(catalogueBytes / 2, qint64(16) << 20)
+                              : kMostWithoutSize;
+}
 
 struct DownloadFile {
     QUrl url;
@@ -42,9 +53,13 @@ QCoro::Task<void> fetchInto(platform::http::HttpClient& client, DownloadFile fil
     // Keeps what waits in memory small while the disk catches up.
     stream->setReadBufferSize(8 * 1024 * 1024);
     bool lengthKnown = false;
-    qint64 total = stream->header("Content-Length").toLongLong(&lengthKnown);
-    if (!lengthKnown || total <= 0)
-        total = entry.sizeMb * 1024 * 1024;
+    const qint64 length = stream->header("Content-Length").toLongLong(&lengthKnown);
+    lengthKnown = lengthKnown && length > 0;
+    const qint64 catalogueBytes = entry.sizeMb * 1024 * 1024;
+    const qint64 total = lengthKnown ? length : catalogueBytes;
+    // Without a length only the end of the connection ends the body: a link that never stops would fill
+    // the disk.
+    const qint64 cap = lengthKnown ? length : capFor(catalogueBytes);
 
     const QString part = file.target + QStringLiteral(".part");
     QFile out(part);
@@ -52,6 +67,13 @@ QCoro::Task<void> fetchInto(platform::http::HttpClient& client, DownloadFile fil
         throw SpeechError(QStringLiteral("Download failed for %1: %2").arg(entry.name, out.errorString()));
     qint64 received = 0;
     while (std::optional<QByteArray> piece = co_await stream->nextChunk()) {
+        if (received + piece->size() > cap) {
+            out.close();
+            QFile::remove(part);
+            throw SpeechError(
+                QStringLiteral("Download failed for %1: it went past %2 without ending.")
+                    .arg(entry.name, QLocale::c().formattedDataSize(cap, 1, QLocale::DataSizeSIFormat)));
+        }
         if (out.write(*piece) != piece->size())
             throw SpeechError(
                 QStringLiteral("Download failed for %1: %2").arg(entry.name, out.errorString()));
@@ -62,6 +84,12 @@ QCoro::Task<void> fetchInto(platform::http::HttpClient& client, DownloadFile fil
             throw platform::CancelledError();
     }
     out.close();
+    // A body that ends short of its length is a broken transfer, not a model.
+    if (lengthKnown && received < length)
+        throw SpeechError(QStringLiteral("Download failed for %1: it stopped early (%2 of %3 bytes).")
+                              .arg(entry.name)
+                              .arg(received)
+                              .arg(length));
     // rename() replaces an older file of the name in one step.
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file.target).constData()) != 0)
         throw SpeechError(

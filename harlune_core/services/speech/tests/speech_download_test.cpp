@@ -1,6 +1,7 @@
 #include "harlune_core/services/speech/speech_error.h"
 #include "harlune_core/services/speech/tests/speech_fixture.h"
 #include "platform/async/cancel_source.h"
+#include "platform/async/start_guarded.h"
 #include "platform/async/timeout_error.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/refusal.h"
@@ -89,6 +90,55 @@ TEST_F(SpeechDownloadTest, WithoutALengthProgressIsMeasuredAgainstTheCatalogueSi
     EXPECT_LT(progress.front(), 0.5);
     EXPECT_TRUE(std::all_of(progress.begin(), progress.end(), [](double f) { return f >= 0 && f <= 1; }));
     EXPECT_EQ(contents(speech->modelsDir() + "/stt/ggml-tiny.bin").size(), 6 * 256 * 1024);
+}
+
+// A cut transfer is never put in place as the model, and a body without a length cannot grow without end.
+TEST_F(SpeechDownloadTest, OnlyAWholeBodyWithinItsCapBecomesTheModel) {
+    struct Case {
+        const char* name;
+        QByteArray head;
+        std::vector<QByteArray> parts;
+        bool kept;
+        // Empty where the transport may notice the broken connection first and word it itself.
+        QString failure;
+    };
+    const QByteArray unsized = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n";
+    const std::vector<QByteArray> quarters = std::vector<QByteArray>(68, QByteArray(256 * 1024, 'x'));
+    std::vector<QByteArray> oneMore = quarters;
+    oneMore.push_back("x");
+    const Case cases[] = {
+        {"ends short of its length",
+         "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n",
+         {QByteArray(4000, 'a')},
+         false,
+         {}},
+        // One MiB in the catalogue may bring 17 MiB at most.
+        {"grows past its cap", unsized, oneMore, false,
+         "Download failed for Base English: it went past 17.8 MB without ending."},
+        {"fills its cap", unsized, quarters, true, {}},
+    };
+    for (const Case& c : cases) {
+        const auto speech = makeSpeech();
+        const QString target = speech->modelsDir() + "/stt/ggml-base.bin";
+        HttpPeer host;
+        host.then(HttpPeer::rawPieces(c.head, c.parts));
+        const harlune::SpeechEntry model{"ggml-base.bin", QStringLiteral("Base English"),
+                                         host.url() + "/files/ggml-base.bin", QString(), 1};
+        QString failed;
+        try {
+            runTask(speech->download(model, false));
+        } catch (const std::exception&) {
+            failed = platform::failureMessage(std::current_exception());
+        }
+        EXPECT_EQ(QFile::exists(target), c.kept) << c.name;
+        EXPECT_EQ(failed.isEmpty(), c.kept) << c.name << ": " << failed.toStdString();
+        if (c.kept) {
+            EXPECT_EQ(contents(target).size(), 68 * 256 * 1024) << c.name;
+        }
+        if (!c.failure.isEmpty()) {
+            EXPECT_EQ(failed, c.failure) << c.name;
+        }
+    }
 }
 
 TEST_F(SpeechDownloadTest, CancellingStopsAfterThePieceAndKeepsThePartFile) {
