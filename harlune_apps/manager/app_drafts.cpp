@@ -137,6 +137,10 @@ void AppsManager::saveDraft(qint64 id, AppDraft& draft) {
 
 void AppsManager::saveDraft(qint64 id, std::nullopt_t) {
     deleteSettings({draftKeyOf(id)});
+    forgetDraft(id);
+}
+
+void AppsManager::forgetDraft(qint64 id) {
     _drafts.erase(id);
     if (AppServer* server = serverOf(id))
         server->draft.reset();
@@ -158,30 +162,57 @@ QCoro::Task<void> AppsManager::confirmDraft(qint64 id) {
     // Held until the draft is gone, so a change started meanwhile cannot land in a draft about to be dropped.
     const BusyLabel working(busy, id, QStringLiteral("Saving your changes…"), [this] { notifyListeners(); });
     const QString name = draftAppName(*row);
-    if (pending->rev > 0) {
-        std::optional<AppSpec> live = specOf(*row);
-        if (!live)
-            throw BuildError(QStringLiteral("The layout of this app cannot be read."));
-        QStringList asked;
-        for (const DraftMessage& message : pending->chat)
-            if (message.mine)
-                asked.append(message.text);
-        saveVersion(id, AppVersion{*live, _clock.nowMs(), asked.join(QStringLiteral(" · "))});
+    std::shared_ptr<AppData> data = dataOf(id);
+    if (!data) // a layout that does not read has no tables to keep records of
+        data = std::make_shared<AppData>(_rowStore, _db, id, AppSpec{}, _clock);
 
-        AppSpec incoming = pending->spec;
-        incoming.site = mergeDraftSite(pending->spec.site, live->site, pending->baseSite);
-        KeptCore kept = keepCore(*live, keepFields(*live, incoming));
-        if (!kept.notes.empty()) {
-            QStringList notes;
-            for (const std::string& note : kept.notes)
-                notes.append(QString::fromStdString(note));
-            const QString keptLine = QStringLiteral("Kept the core of ") + name + QStringLiteral(": ") +
-                                     notes.join(QLatin1Char(' '));
-            co_await log(keptLine);
+    // The version, the layout, the records kept and the draft's end are stored in one transaction: all of
+    // them or, when a step fails, none. The layout is read and written before any wait in it.
+    std::optional<AppSpec> stored;
+    std::optional<QString> keptLine;
+    qsizetype count = 0;
+    const LockHold* held = nullptr;
+    auto inside = [&](AppData& tx) -> QCoro::Task<void> {
+        if (pending->rev > 0) {
+            const std::optional<BuiltApp> now = app(id);
+            std::optional<AppSpec> live = now ? specOf(*now) : std::nullopt;
+            if (!live)
+                throw BuildError(QStringLiteral("The layout of this app cannot be read."));
+            QStringList asked;
+            for (const DraftMessage& message : pending->chat)
+                if (message.mine)
+                    asked.append(message.text);
+            count = asked.size();
+            saveVersion(id, AppVersion{*live, _clock.nowMs(), asked.join(QStringLiteral(" · "))});
+            AppSpec incoming = pending->spec;
+            incoming.site = mergeDraftSite(pending->spec.site, live->site, pending->baseSite);
+            KeptCore kept = keepCore(*live, keepFields(*live, incoming));
+            if (!kept.notes.empty()) {
+                QStringList notes;
+                for (const std::string& note : kept.notes)
+                    notes.append(QString::fromStdString(note));
+                keptLine = QStringLiteral("Kept the core of ") + name + QStringLiteral(": ") +
+                           notes.join(QLatin1Char(' '));
+            }
+            storeSpec(id, kept.spec);
+            stored = std::move(kept.spec);
         }
-        AppSpec toStore = std::move(kept.spec);
-        co_await saveSpec(id, std::move(toStore));
-        const qsizetype count = asked.size();
+        deleteSettings({draftKeyOf(id)});
+        for (const auto& [table, ids] : pending->keepOnly) {
+            QSet<qint64> keep(ids.begin(), ids.end());
+            co_await keepOnlyRowsOf(tx, table, std::move(keep), held);
+        }
+    };
+    // Under the app's lock, taken before the transaction: the record changes inside would take it, and one
+    // who holds it may be waiting for the transaction to end.
+    auto locked = [&](const LockHold& hold) -> QCoro::Task<void> {
+        held = &hold;
+        co_await data->inTransaction(inside);
+    };
+    co_await data->locked(locked);
+
+    if (stored) {
+        co_await specStored(id, std::move(*stored), false, std::move(keptLine));
         const QString changedLine =
             QStringLiteral("Changed app %1: %2 %3 confirmed")
                 .arg(name)
@@ -189,13 +220,9 @@ QCoro::Task<void> AppsManager::confirmDraft(qint64 id) {
                 .arg(count == 1 ? QStringLiteral("change") : QStringLiteral("changes"));
         co_await log(changedLine);
     }
-    for (const auto& [table, ids] : pending->keepOnly) {
-        QSet<qint64> keep(ids.begin(), ids.end());
-        co_await keepOnlyRows(id, table, std::move(keep));
-    }
     QStringList files = pending->files;
     co_await cleanDraftFiles(id, std::move(files));
-    saveDraft(id, std::nullopt);
+    forgetDraft(id);
 }
 
 QCoro::Task<void> AppsManager::discardDraft(qint64 id) {
@@ -229,9 +256,13 @@ QCoro::Task<void> AppsManager::discardDraft(qint64 id) {
 }
 
 QCoro::Task<QSet<qint64>> AppsManager::linkedIds(qint64 id, AppSpec spec, QString tableId) {
+    co_return co_await linkedIdsIn(_rowStore, id, std::move(spec), std::move(tableId));
+}
+
+QCoro::Task<QSet<qint64>> AppsManager::linkedIdsIn(RowStore& rows, qint64 id, AppSpec spec, QString tableId) {
     QSet<qint64> linked;
     const std::string target = platform::toStdString(tableId);
-    AppData data(_rowStore, _db, id, spec, _clock);
+    AppData data(rows, _db, id, spec, _clock);
     for (const TableSpec& table : spec.tables) {
         std::vector<std::string> fields;
         for (const FieldSpec& field : table.fields)
@@ -270,13 +301,20 @@ QCoro::Task<QSet<qint64>> AppsManager::linkedIds(qint64 id, AppSpec spec, QStrin
 
 QCoro::Task<void> AppsManager::keepOnlyRows(qint64 id, QString tableId, QSet<qint64> keep) {
     std::shared_ptr<AppData> data = dataOf(id);
-    if (!data || keep.isEmpty())
+    if (!data)
         co_return;
-    const AppSpec live = data->spec();
+    co_await keepOnlyRowsOf(*data, std::move(tableId), std::move(keep));
+}
+
+QCoro::Task<void> AppsManager::keepOnlyRowsOf(AppData& data, QString tableId, QSet<qint64> keep,
+                                              const LockHold* held) {
+    if (keep.isEmpty())
+        co_return;
+    const AppSpec live = data.spec();
     const TableSpec* table = live.table(platform::toStdString(tableId));
     if (!table)
         co_return;
-    const QSet<qint64> linked = co_await linkedIds(id, live, tableId);
+    const QSet<qint64> linked = co_await linkedIdsIn(data.rowStore(), data.appId(), live, tableId);
     static const QRegularExpression availability(QStringLiteral("availab|in_stock"));
     std::optional<std::string> available;
     for (const FieldSpec& field : table->fields) {
@@ -288,7 +326,7 @@ QCoro::Task<void> AppsManager::keepOnlyRows(qint64 id, QString tableId, QSet<qin
     AppData::RowsOptions options;
     options.limit = kDraftScanLimit;
     options.manager = true;
-    const std::vector<Json> records = co_await data->rows(tableId, options);
+    const std::vector<Json> records = co_await data.rows(tableId, options);
     for (const Json& record : records) {
         const Json& idValue = platform::fields::member(record, "id");
         if (!idValue.is_number_integer())
@@ -297,14 +335,14 @@ QCoro::Task<void> AppsManager::keepOnlyRows(qint64 id, QString tableId, QSet<qin
         if (keep.contains(recordId))
             continue;
         if (!linked.contains(recordId)) {
-            co_await data->remove(tableId, recordId);
+            co_await data.remove(tableId, recordId);
             continue;
         }
         if (!available)
             continue;
         Json changes = Json::object();
         changes[*available] = false;
-        co_await data->update(tableId, recordId, std::move(changes));
+        co_await data.update(tableId, recordId, std::move(changes), false, held);
     }
 }
 

@@ -48,6 +48,7 @@ class AppSkills;
 class AssistantLink;
 class Db;
 class Deliveries;
+class LockHold;
 class DeliveryServices;
 class McpManager;
 class RowStore;
@@ -279,6 +280,8 @@ public:
     // the running server shows it and the listeners hear of it.
     void saveDraft(qint64 id, AppDraft& draft);
     void saveDraft(qint64 id, std::nullopt_t);
+    // Drops the draft from memory, the running server and the listeners' view (its setting already gone).
+    void forgetDraft(qint64 id);
     // Makes the draft live: a version of the live layout, the three-way site merge, the template's core and
     // field ids kept, its record and file clean-ups, then the draft gone. BuildError while a change runs.
     QCoro::Task<void> confirmDraft(qint64 id);
@@ -288,8 +291,12 @@ public:
     void deleteSettings(const QStringList& keys);
     // The ids of the table's records that link or links fields of any table of `spec` point at.
     QCoro::Task<QSet<qint64>> linkedIds(qint64 id, AppSpec spec, QString tableId);
+    QCoro::Task<QSet<qint64>> linkedIdsIn(RowStore& rows, qint64 id, AppSpec spec, QString tableId);
     // Reduces the live table to `keep`: others go, except linked ones, which are marked unavailable.
     QCoro::Task<void> keepOnlyRows(qint64 id, QString tableId, QSet<qint64> keep);
+    // The same through `data` (inside its transaction, say), with the app's lock when held.
+    QCoro::Task<void> keepOnlyRowsOf(AppData& data, QString tableId, QSet<qint64> keep,
+                                     const LockHold* held = nullptr);
     // Deletes the draft's uploaded photos that neither the live layout nor any record names.
     QCoro::Task<void> cleanDraftFiles(qint64 id, QStringList files);
 

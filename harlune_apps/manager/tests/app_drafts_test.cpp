@@ -1,6 +1,7 @@
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/app_server/app_server.h"
 #include "harlune_apps/manager/tests/manager_fixture.h"
+#include "harlune_core/data/db_error.h"
 #include "harlune_model/apps/site_choices.h"
 #include "harlune_model/llm/build_error.h"
 #include "platform/testing/category_messages.h"
@@ -265,6 +266,51 @@ TEST_F(AppDraftsTest, ConfirmAndDiscardWaitForARunningChange) {
     EXPECT_EQ(manager->draft(id), draft);
     EXPECT_EQ(manager->app(id)->name(), "Rosa");
     EXPECT_TRUE(manager->versions(id).empty());
+}
+
+// Confirming stores the version, the layout, the records kept and the draft's end together: a step that
+// fails undoes the rest, and nothing that runs meanwhile sees a draft half made live.
+TEST_F(AppDraftsTest, ConfirmStoresAllOfTheDraftOrNothing) {
+    const qint64 id = addLayout(shopLayout());
+    const qint64 kept = addRecord(id, "menu", Json{{"name", "Soup"}});
+    const qint64 first = addRecord(id, "menu", Json{{"name", "Stew"}});
+    const qint64 second = addRecord(id, "menu", Json{{"name", "Bread"}});
+    AppSpec renamed = shopLayout();
+    renamed.name = "Rosa Two";
+    AppDraft draft = changedDraft(id, renamed);
+    draft.keepOnly[QStringLiteral("menu")] = {kept};
+    manager->saveDraft(id, draft);
+    const std::optional<Json> before = storedDraft(id);
+    // The second removal fails, after the version, the layout and the first removal.
+    db->execute(QStringLiteral("CREATE TRIGGER refuse_bread BEFORE DELETE ON app_rows WHEN old.id = %1 "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                    .arg(second));
+
+    EXPECT_THROW(runTask(manager->confirmDraft(id)), DbError);
+    EXPECT_EQ(manager->app(id)->name(), "Rosa");
+    EXPECT_TRUE(manager->versions(id).empty());
+    EXPECT_EQ(idsOf(id, "menu"), (std::set<qint64>{kept, first, second}));
+    EXPECT_EQ(storedDraft(id), before);
+    EXPECT_TRUE(manager->draft(id));
+
+    db->execute(QStringLiteral("DROP TRIGGER refuse_bread"));
+    std::vector<std::string> seen; // what the activity log's writer finds stored while confirming
+    onLog = [&](const QString&) {
+        const bool live = manager->app(id)->name() == "Rosa Two";
+        const bool draftGone = !db->getSetting(draftKey(id));
+        const bool pruned = idsOf(id, "menu") == std::set<qint64>{kept};
+        const bool versioned = manager->versions(id).size() == 1;
+        seen.push_back(live == draftGone && live == pruned && live == versioned ? "whole" : "half");
+    };
+    runTask(manager->confirmDraft(id));
+    onLog = nullptr;
+    EXPECT_EQ(manager->app(id)->name(), "Rosa Two");
+    EXPECT_EQ(manager->versions(id).size(), 1u);
+    EXPECT_EQ(idsOf(id, "menu"), (std::set<qint64>{kept}));
+    EXPECT_FALSE(storedDraft(id));
+    EXPECT_FALSE(manager->draft(id));
+    EXPECT_FALSE(seen.empty());
+    EXPECT_EQ(seen, std::vector<std::string>(seen.size(), "whole"));
 }
 
 TEST_F(AppDraftsTest, ConfirmingOrDiscardingNothingDoesNothing) {
