@@ -354,6 +354,13 @@ QCoro::Task<QString> RemoteApps::newPin(qint64 id) {
     co_return answers::text(answer);
 }
 
+QCoro::Task<QString> RemoteApps::managerLink(qint64 id, QString view) {
+    auto call = send(QStringLiteral("apps.managerLink"), Json::array({id, platform::toStdString(view)}),
+                     Json::object());
+    const Json answer = co_await std::move(call);
+    co_return answers::text(answer);
+}
+
 QCoro::Task<void> RemoteApps::connectDuz(qint64 id) {
     auto call = send(QStringLiteral("apps.connectDuz"), Json::array({id}), Json::object());
     co_await std::move(call);

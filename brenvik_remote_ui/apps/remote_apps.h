@@ -48,6 +48,7 @@ public:
     QCoro::Task<harlune::AppRun> pause(qint64 id) override;
     QCoro::Task<void> deleteApp(qint64 id) override;
     QCoro::Task<QString> newPin(qint64 id) override;
+    QCoro::Task<QString> managerLink(qint64 id, QString view) override;
     QCoro::Task<void> connectDuz(qint64 id) override;
     QCoro::Task<void> disconnectDuz(qint64 id) override;
     QCoro::Task<void> setOnlineTools(qint64 id, bool customers, bool team) override;

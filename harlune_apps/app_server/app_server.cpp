@@ -55,6 +55,7 @@ AppServer::AppServer(AppData& appData, QString appPin, QString appToolKey, QStri
     , filesDir(std::move(appFilesDir))
     , rev(QDateTime::currentMSecsSinceEpoch())
     , guards(clock)
+    , managerLinks(clock)
     , _clock(clock)
     , _ownSecret(appServerRandomKey()) {}
 
@@ -322,6 +323,8 @@ QCoro::Task<void> AppServer::dispatch(Request request, SiteReply reply) {
         }
         co_return;
     }
+    if (managerLinks.serve(request, reply, pin))
+        co_return;
     if (path == QLatin1String("/manage")) {
         sendPage(reply, 200, pageShell(spec, {.manager = true}), "text/html");
         co_return;

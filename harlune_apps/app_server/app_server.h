@@ -3,6 +3,7 @@
 #include "harlune_apps/app_server/answer_guard.h"
 #include "harlune_apps/app_server/api_router.h"
 #include "harlune_apps/app_server/app_server_hooks.h"
+#include "harlune_apps/app_server/manager_links.h"
 #include "harlune_apps/app_server/pay_routes.h"
 #include "harlune_apps/app_server/request_guards.h"
 #include "harlune_apps/app_server/site_answer_cache.h"
@@ -81,6 +82,8 @@ public:
     std::optional<AppDraft> draft;
     qint64 rev = 0;
     RequestGuards guards;
+    // The one-time links that open the manager page signed in.
+    ManagerLinks managerLinks;
     // Finished site pages and visitors' page set-ups, built once per change of the app.
     SiteAnswerCache answers;
     SiteAssetWriter assets;

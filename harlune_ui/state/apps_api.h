@@ -68,6 +68,9 @@ public:
     virtual QCoro::Task<void> deleteApp(qint64 id) = 0;
     // The app's new manager PIN.
     virtual QCoro::Task<QString> newPin(qint64 id) = 0;
+    // An address on the running app's site (a path and its query) that opens its manager page signed in,
+    // on `view` when that is not empty. It works once, within a minute, and holds no PIN.
+    virtual QCoro::Task<QString> managerLink(qint64 id, QString view) = 0;
     virtual QCoro::Task<void> connectDuz(qint64 id) = 0;
     virtual QCoro::Task<void> disconnectDuz(qint64 id) = 0;
     virtual QCoro::Task<void> setOnlineTools(qint64 id, bool customers, bool team) = 0;

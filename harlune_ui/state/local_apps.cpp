@@ -1,5 +1,6 @@
 #include "harlune_ui/state/local_apps.h"
 
+#include "harlune_apps/app_server/app_server.h"
 #include "harlune_apps/manager/app_staff_access.h"
 #include "harlune_apps/manager/app_state_error.h"
 #include "harlune_apps/manager/assistant_link.h"
@@ -90,6 +91,13 @@ QCoro::Task<void> LocalApps::deleteApp(qint64 id) {
 QCoro::Task<QString> LocalApps::newPin(qint64 id) {
     QString pin = co_await _manager.link().newPin(id);
     co_return pin;
+}
+
+QCoro::Task<QString> LocalApps::managerLink(qint64 id, QString view) {
+    AppServer* server = _manager.serverOf(id);
+    if (!server)
+        throw AppStateError(QStringLiteral("Run the app to open it."));
+    co_return server->managerLinks.make(view);
 }
 
 QCoro::Task<void> LocalApps::connectDuz(qint64 id) {

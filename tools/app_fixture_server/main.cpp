@@ -10,6 +10,8 @@
 // engine's site-imaging service, as a running app has it (sized photos, the QR studio). "--now <ms>" starts
 // the server's wall clock at that moment (it runs on from there), so pages whose browser clock is set to the
 // same moment see the same opening hours whatever the time of day the test runs at.
+// Each line read from standard input names a manager view (an empty line for the dashboard); the answer is
+// one JSON line {"link"} with a fresh one-time link to the manager page, as the engine's button makes.
 
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/app_server/app_server.h"
@@ -28,6 +30,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <chrono>
@@ -35,6 +38,9 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -173,6 +179,34 @@ QCoro::Task<QString> scriptedTableChat(std::vector<harlune::ChatMessage> message
 QCoro::Task<void> scriptedChatRoutes(harlune::TableChat* chat, platform::http::Request request,
                                      harlune::SiteReply reply, QString routePath) {
     co_await chat->chatRoutes(std::move(request), reply, std::move(routePath));
+}
+
+// Answers each line of standard input with a manager link of the running server; stops at its end.
+void answerLinkRequests(QCoreApplication& app, RunningFixture& running) {
+    auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+    auto pending = std::make_shared<std::string>();
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier, pending, &running] {
+        char buffer[256];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof(buffer));
+        if (got <= 0) {
+            notifier->setEnabled(false);
+            return;
+        }
+        pending->append(buffer, static_cast<std::size_t>(got));
+        for (std::size_t end = pending->find('\n'); end != std::string::npos; end = pending->find('\n')) {
+            const QString view = QString::fromStdString(pending->substr(0, end)).trimmed();
+            pending->erase(0, end + 1);
+            Json answer = Json::object();
+            try {
+                if (running.server)
+                    answer["link"] = platform::toStdString(running.server->managerLinks.make(view));
+            } catch (const std::invalid_argument& refused) {
+                answer["error"] = refused.what();
+            }
+            std::printf("%s\n", answer.dump().c_str());
+            std::fflush(stdout);
+        }
+    });
 }
 
 QCoro::Task<void> serveFixture(FixtureOptions options, RunningFixture& running) {
@@ -366,6 +400,7 @@ int main(int argc, char** argv) {
     options.draft = std::move(draft);
 
     RunningFixture running;
+    answerLinkRequests(app, running);
     // Started inside the loop, so a failure's exit() is not lost before exec() runs.
     QTimer::singleShot(0, &app, [&] {
         platform::startGuarded(&app, serveFixture(std::move(options), running),

@@ -196,6 +196,14 @@ TEST_F(RemoteAppsEndToEndTest, EveryAppsCallIsSentAndReadBack) {
                  harlune::appRunName(apps->status(at->id));
          },
          "[%1]", R"({"quiet":false})", "running/running"},
+        {"managerLink", "apps.managerLink",
+         [](AppsApi* apps, EndToEnd* at) -> QCoro::Task<QString> {
+             const QString link = co_await apps->managerLink(at->id, QStringLiteral("website"));
+             co_return link.startsWith(QStringLiteral("/manage/sign-in?t="))
+                 ? QStringLiteral("a one-time link")
+                 : link;
+         },
+         R"([%1,"website"])", "{}", "a one-time link"},
         {"pause", "apps.pause",
          [](AppsApi* apps, EndToEnd* at) -> QCoro::Task<QString> {
              const harlune::AppRun run = co_await apps->pause(at->id);

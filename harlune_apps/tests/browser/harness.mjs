@@ -26,20 +26,28 @@ export async function startApp(layout, records = {}, flags = []) {
     const child = spawn(
         serverProgram,
         ['--data', folder, '--layout', layoutFile, '--records', recordsFile, '--pin', PIN, ...flags],
-        { stdio: ['ignore', 'pipe', 'pipe'] },
+        { stdio: ['pipe', 'pipe', 'pipe'] },
     );
     let errors = '';
     child.stderr.on('data', (chunk) => (errors += chunk));
     const exited = once(child, 'exit');
+    // Each line the server prints goes to the oldest waiter: the ready line first, then link answers.
+    const waiters = [];
+    let out = '';
+    child.stdout.on('data', (chunk) => {
+        out += chunk;
+        for (let end = out.indexOf('\n'); end >= 0; end = out.indexOf('\n')) {
+            const line = out.slice(0, end);
+            out = out.slice(end + 1);
+            waiters.shift()?.(JSON.parse(line));
+        }
+    });
+    const nextLine = () => new Promise((resolve) => waiters.push(resolve));
     const ready = await new Promise((resolve, reject) => {
-        let out = '';
         const timer = setTimeout(() => reject(new Error(`no answer from the server: ${errors}`)), startLimitMs);
-        child.stdout.on('data', (chunk) => {
-            out += chunk;
-            const end = out.indexOf('\n');
-            if (end < 0) return;
+        nextLine().then((line) => {
             clearTimeout(timer);
-            resolve(JSON.parse(out.slice(0, end)));
+            resolve(line);
         });
         exited.then(([code]) => {
             clearTimeout(timer);
@@ -51,8 +59,15 @@ export async function startApp(layout, records = {}, flags = []) {
         db: ready.db,
         app: ready.app,
         errors: () => errors,
+        // A fresh one-time link to the manager page on `view`, as the engine's button makes one.
+        async managerLink(view = '') {
+            const answer = nextLine();
+            child.stdin.write(view + '\n');
+            return (await answer).link;
+        },
         async stop() {
             if (child.exitCode === null) {
+                child.stdin.end();
                 child.kill('SIGTERM');
                 await exited;
             }

@@ -1,6 +1,7 @@
-// The manager page against a real app server: PIN and "#pin=" sign-in, sign-out and a refused stored PIN,
-// the side menu's addresses, the dashboard's check for new records under the browser clock, records added,
-// changed and deleted through the page, the view kept per table, and pictures of sign-in and dashboard.
+// The manager page against a real app server: PIN, "#pin=" and one-time link sign-in, sign-out and a refused
+// stored PIN, the side menu's addresses, the dashboard's check for new records under the browser clock,
+// records added, changed and deleted through the page, the view kept per table, and pictures of sign-in and
+// dashboard.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
@@ -136,6 +137,44 @@ test('"#pin=" leaves the address before the sign-in is sent, then signs in', asy
     assert.equal(await stored(page, pinKey(app)), PIN);
     page.checkClean();
     await page.done();
+});
+
+test("the engine's one-time link opens the manager page signed in, leaves no PIN or code in the address, and works once", async () => {
+    const cases = [
+        { view: '', lands: '/manage', shown: (page) => page.getByRole('heading', { name: 'Dashboard', exact: true }) },
+        {
+            view: 'records-dining_tables',
+            lands: '/manage#records-dining_tables',
+            shown: (page) => page.getByRole('heading', { name: 'Tables', exact: true }),
+        },
+    ];
+    for (const { view, lands, shown } of cases) {
+        const link = await app.managerLink(view);
+        assert.match(link, /^\/manage\/sign-in\?t=[A-Za-z0-9_-]{43}$/);
+        const code = link.slice(link.indexOf('=') + 1);
+        const page = await openPage(browser);
+        const addresses = [];
+        page.on('framenavigated', (frame) => addresses.push(frame.url()));
+        await page.goto(app.origin + link);
+        await shown(page).waitFor();
+        assert.equal(page.url(), app.origin + lands);
+        for (const address of [...addresses, await page.evaluate(() => location.href)]) {
+            assert.ok(!address.includes(code) && !address.includes(PIN), `address kept: ${address}`);
+        }
+        assert.equal(await stored(page, pinKey(app)), PIN, 'signed in as with the PIN form');
+        assert.ok(!(await page.evaluate(() => document.cookie)).includes('hl_signin'), 'the hand-over is gone');
+        page.checkClean();
+        await page.done();
+
+        // The same link again, as from the browser's history: the PIN form, nothing stored.
+        const again = await openPage(browser);
+        await again.goto(app.origin + link);
+        await again.getByLabel('PIN', { exact: true }).waitFor();
+        assert.equal(again.url(), app.origin + '/manage');
+        assert.equal(await stored(again, pinKey(app)), null);
+        again.checkClean();
+        await again.done();
+    }
 });
 
 test('signing out forgets the PIN; a PIN the server refuses is forgotten on load', async () => {

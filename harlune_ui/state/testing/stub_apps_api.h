@@ -35,6 +35,7 @@ public:
     QCoro::Task<AppRun> pause(qint64) override { unused("pause"); }
     QCoro::Task<void> deleteApp(qint64) override { unused("deleteApp"); }
     QCoro::Task<QString> newPin(qint64) override { unused("newPin"); }
+    QCoro::Task<QString> managerLink(qint64, QString) override { unused("managerLink"); }
     QCoro::Task<void> connectDuz(qint64) override { unused("connectDuz"); }
     QCoro::Task<void> disconnectDuz(qint64) override { unused("disconnectDuz"); }
     QCoro::Task<void> setOnlineTools(qint64, bool, bool) override { unused("setOnlineTools"); }

@@ -9,10 +9,17 @@
 #include "platform/testing/run_task.h"
 
 #include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -100,6 +107,33 @@ TEST_F(LocalAppsTest, AppsAreListedStartedPausedAndStopped) {
 
     runTask(apps->deleteApp(id), kEngineUp);
     EXPECT_TRUE(runTask(apps->apps()).empty());
+}
+
+TEST_F(LocalAppsTest, TheManagerLinkOpensTheRunningAppsOwnManagerPage) {
+    const quint16 port = platform::testing::freePort();
+    const qint64 id = addApp(QStringLiteral("Bean"), port);
+    try {
+        runTask(apps->managerLink(id, QString()));
+        ADD_FAILURE() << "a stopped app made a link";
+    } catch (const platform::UserError& refusal) {
+        EXPECT_EQ(refusal.message(), QStringLiteral("Run the app to open it."));
+    }
+    ASSERT_EQ(runTask(apps->start(id), kEngineUp), AppRun::running);
+    const QString link = runTask(apps->managerLink(id, QStringLiteral("website")));
+    EXPECT_TRUE(link.startsWith(QStringLiteral("/manage/sign-in?t="))) << link.toStdString();
+    EXPECT_FALSE(link.contains(QStringLiteral("012345")));
+
+    QNetworkAccessManager browser;
+    const QString site = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    QNetworkReply* reply = browser.get(QNetworkRequest(QUrl(site + link)));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    ASSERT_TRUE(reply->isFinished() || finished.wait(15'000));
+    EXPECT_EQ(reply->url().toString(), site + QStringLiteral("/manage#website"));
+    const QList<QNetworkCookie> cookies = browser.cookieJar()->cookiesForUrl(QUrl(site + "/manage"));
+    EXPECT_TRUE(std::any_of(cookies.begin(), cookies.end(),
+                            [](const QNetworkCookie& cookie) { return cookie.name() == "hl_signin"; }));
+    reply->deleteLater();
+    runTask(apps->stop(id), kEngineUp);
 }
 
 TEST_F(LocalAppsTest, StaffAccessIsStoredPerPersonAndRefusedForAGoneApp) {

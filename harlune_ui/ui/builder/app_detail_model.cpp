@@ -393,12 +393,26 @@ void AppDetailModel::openWebsite() {
 }
 
 void AppDetailModel::openManager() {
-    openAddress(_site + QStringLiteral("/manage#pin=") + (_app ? toQ(_app->pin()) : QString()));
+    openManagerAt(QString());
 }
 
 void AppDetailModel::openEditTexts() {
-    openAddress(_site + QStringLiteral("/manage#pin=") + (_app ? toQ(_app->pin()) : QString()) +
-                QStringLiteral("&v=website"));
+    openManagerAt(QStringLiteral("website"));
+}
+
+void AppDetailModel::openManagerAt(QString view) {
+    // A one-time link made at the press, never the PIN: the browser keeps every address it opens.
+    QPointer<AppModel> model = _model;
+    const qint64 id = _appId;
+    const QString site = _site;
+    start(QStringLiteral("open"), [model, id, site, view]() -> QCoro::Task<void> {
+        auto making = model->apps().managerLink(id, view);
+        const QString link = co_await std::move(making);
+        if (!model)
+            co_return;
+        auto opening = model->openUrl(site + link);
+        co_await std::move(opening);
+    });
 }
 
 void AppDetailModel::viewPage(const QString& pageId) {

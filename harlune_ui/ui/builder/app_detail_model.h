@@ -145,6 +145,7 @@ private:
     const TableSpec* tableOf(const QString& id) const;
     const PageSpec* pageOf(const QString& id) const;
     void openAddress(QString address);
+    void openManagerAt(QString view);
 
     QPointer<AppModel> _model{};
     qint64 _appId = 0;

@@ -1,6 +1,6 @@
-// Start-up: editing in place and PIN links from the address, the table cookie, the preview or the service
-// worker, the page set-up, then the manager page, a staff section, the sign-in or the site; and the live and
-// preview checks that reload the page when the site changes.
+// Start-up: editing in place and PIN links from the address, the engine's one-time link, the table cookie,
+// the preview or the service worker, the page set-up, then the manager page, a staff section, the sign-in or
+// the site; and the live and preview checks that reload the page when the site changes.
 
 const LIVE_EVERY_MS = 20000;
 const PREVIEW_EVERY_MS = 1500;
@@ -24,6 +24,26 @@ async function signInFromHash() {
         store.set('local', KEYS.pin, pin);
     } catch {
         // A wrong PIN is not stored; the sign-in form says so when it is shown.
+    }
+}
+
+// The engine's one-time link to the manager page lands here with a short-lived hand-over cookie, traded
+// once for the PIN, which is then kept as after the PIN form. The cookie is dropped whatever the answer.
+async function signInFromLink() {
+    if (!IS_MANAGER_PAGE || !/(?:^|;\s*)hl_signin=/.test(document.cookie)) return;
+    try {
+        const response = await fetch('/manage/sign-in', {
+            method: 'POST',
+            headers: { 'X-Visitor': '1' },
+            cache: 'no-store',
+            credentials: 'same-origin',
+        });
+        const answer = response.ok ? await response.json() : null;
+        if (answer && typeof answer.pin === 'string' && answer.pin) store.set('local', KEYS.pin, answer.pin);
+    } catch {
+        // An ended link leaves the PIN form, as arriving without one does.
+    } finally {
+        document.cookie = 'hl_signin=; Max-Age=0; Path=/manage';
     }
 }
 
@@ -188,6 +208,7 @@ async function boot() {
     }
     state.editing = !IS_MANAGER_PAGE && !state.preview && store.get('session', KEYS.edit) === '1';
     await signInFromHash();
+    await signInFromLink();
     if (!IS_MANAGER_PAGE) takeTableCookie();
     if (state.preview) startPreview();
     else if ('serviceWorker' in navigator) navigator.serviceWorker.register('/sw.js').catch(() => {});

@@ -118,10 +118,16 @@ TEST_F(AppDetailView, ARunningAppOpensItsPages) {
     ASSERT_TRUE(
         QTest::qWaitFor([this] { return model.calls.filter(QStringLiteral("openUrl")).size() >= 3; }));
     const QStringList opened = model.calls.filter(QStringLiteral("openUrl"));
-    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("http://localhost:8007/manage#pin=482913")))
+    // The manager page opens by a one-time link made at each press: the browser keeps what it opens.
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("http://localhost:8007/manage/sign-in?t=once-")))
         << opened[0].toStdString();
-    EXPECT_TRUE(opened[1].endsWith(QStringLiteral("http://localhost:8007/manage#pin=482913&v=website")));
+    EXPECT_TRUE(opened[1].endsWith(QStringLiteral("http://localhost:8007/manage/sign-in?t=once-website")))
+        << opened[1].toStdString();
     EXPECT_TRUE(opened[2].endsWith(QStringLiteral("http://localhost:8007/p/home")));
+    for (const QString& address : opened)
+        EXPECT_FALSE(address.contains(QStringLiteral("482913"))) << address.toStdString();
+    EXPECT_EQ(apps.calls.filter(QStringLiteral("managerLink")),
+              QStringList({QStringLiteral("managerLink=7,"), QStringLiteral("managerLink=7,website")}));
 }
 
 TEST_F(AppDetailView, ThePinIsHiddenUntilAskedAndANewOneIsTold) {

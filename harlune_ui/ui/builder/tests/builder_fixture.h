@@ -105,6 +105,11 @@ public:
         check("newPin");
         co_return QStringLiteral("111111");
     }
+    QCoro::Task<QString> managerLink(qint64 id, QString view) override {
+        record(QStringLiteral("managerLink=%1,%2").arg(id).arg(view));
+        check("managerLink");
+        co_return QStringLiteral("/manage/sign-in?t=once-") + view;
+    }
     QCoro::Task<void> connectDuz(qint64 id) override {
         record(QStringLiteral("connectDuz=%1").arg(id));
         check("connectDuz");

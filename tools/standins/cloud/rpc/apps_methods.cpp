@@ -252,6 +252,13 @@ QCoro::Task<Json> newPin(RpcCall& call) {
     co_return textJson(pin);
 }
 
+QCoro::Task<Json> managerLink(RpcCall& call) {
+    const qint64 id = argInt(call, 0);
+    auto making = appsOf(call).managerLink(id, argString(call, 1));
+    const QString link = co_await std::move(making);
+    co_return textJson(link);
+}
+
 QCoro::Task<Json> connectDuz(RpcCall& call) {
     const qint64 id = argInt(call, 0);
     auto connecting = appsOf(call).connectDuz(id);
@@ -584,6 +591,7 @@ void addAppsMethods(RpcMethods& methods) {
         {"pause", apps_rows::pause},
         {"delete", apps_rows::deleteApp},
         {"newPin", apps_rows::newPin},
+        {"managerLink", apps_rows::managerLink},
         {"connectDuz", apps_rows::connectDuz},
         {"disconnectDuz", apps_rows::disconnectDuz},
         {"setOnlineTools", apps_rows::setOnlineTools},
