@@ -244,6 +244,10 @@ QCoro::Task<void> AppServer::dispatch(Request request, SiteReply reply) {
         sendJson(reply, 403, appServerError("Not allowed."));
         co_return;
     }
+    if (!RequestGuards::fromOwnPages(request)) {
+        sendJson(reply, 403, appServerError("Changes can only be made from this site’s own pages."));
+        co_return;
+    }
     if (path.startsWith(QLatin1String("/mcp"))) {
         if (!RequestGuards::toolKeyOk(request, toolKey) || !managerMcp) {
             sendJson(reply, 401, appServerError("Not allowed."));

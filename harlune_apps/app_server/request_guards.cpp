@@ -2,12 +2,14 @@
 
 #include "harlune_apps/app_data/app_data_error.h"
 #include "platform/crypto/same_secret.h"
+#include "platform/http/http_error.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace harlune {
 
@@ -19,7 +21,6 @@ constexpr auto kKnownDeviceAge = std::chrono::hours(24 * 30);
 constexpr int kPinFailuresToLock = 5;
 constexpr int kOutsideFailuresToLock = 30;
 constexpr int kLimiterKeysBeforePrune = 5000;
-const QString kAllAddresses = QStringLiteral("*");
 
 // The body up to the limit; past it the route's own sentence, so every JSON route refuses alike.
 QCoro::Task<QByteArray> guardedBodyOf(platform::http::Request request, qsizetype maxBytes) {
@@ -32,19 +33,6 @@ QCoro::Task<QByteArray> guardedBodyOf(platform::http::Request request, qsizetype
     throw AppDataError(QStringLiteral("That’s too much to send at once."));
 }
 
-Json guardedJsonOf(const QByteArray& body, qsizetype maxBytes, bool blankIsEmpty) {
-    if (body.size() > maxBytes)
-        throw AppDataError(QStringLiteral("That’s too much to send at once."));
-    // Malformed UTF-8 becomes replacement characters rather than a refusal.
-    const QString text = QString::fromUtf8(body);
-    if (blankIsEmpty && text.trimmed().isEmpty())
-        return Json::object();
-    std::optional<Json> value = platform::parseJson(text);
-    if (!value)
-        throw AppDataError(QStringLiteral("The request body is not valid JSON."));
-    return value->is_object() ? std::move(*value) : Json::object();
-}
-
 // Lower-cases ASCII letters only, so no other character can turn into one.
 QByteArray asciiLower(QByteArray text) {
     for (char& c : text) {
@@ -52,6 +40,30 @@ QByteArray asciiLower(QByteArray text) {
             c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
+}
+
+bool sentAsJson(const platform::http::Request& request) {
+    const QByteArray type = request.header("content-type");
+    const qsizetype parameters = type.indexOf(';');
+    return asciiLower((parameters < 0 ? type : type.first(parameters)).trimmed()) == "application/json";
+}
+
+Json guardedJsonOf(const platform::http::Request& request, const QByteArray& body, qsizetype maxBytes,
+                   bool blankIsEmpty, bool typeRequired = true) {
+    if (body.size() > maxBytes)
+        throw AppDataError(QStringLiteral("That’s too much to send at once."));
+    // Malformed UTF-8 becomes replacement characters rather than a refusal.
+    const QString text = QString::fromUtf8(body);
+    const bool blank = text.trimmed().isEmpty();
+    if (typeRequired && !blank && !sentAsJson(request))
+        throw platform::http::HttpError(
+            415, QStringLiteral("Send this as JSON (Content-Type: application/json)."));
+    if (blankIsEmpty && blank)
+        return Json::object();
+    std::optional<Json> value = platform::parseJson(text);
+    if (!value)
+        throw AppDataError(QStringLiteral("The request body is not valid JSON."));
+    return value->is_object() ? std::move(*value) : Json::object();
 }
 
 // The host of a Host header without its port: "[v6]" and "[v6]:port" give the address inside the brackets,
@@ -77,6 +89,12 @@ bool isAddressLiteral(const QByteArray& host) {
     return address.setAddress(QString::fromLatin1(host));
 }
 
+// Wrong PINs that came through a front are kept apart from the front's own address: that is this
+// computer's, whose own tries must stay its own.
+QString pinFailureKey(const QString& client, bool relayed) {
+    return relayed ? QStringLiteral("relayed ") + client : client;
+}
+
 void dropOlderThan(std::deque<std::chrono::steady_clock::time_point>& times,
                    std::chrono::steady_clock::time_point now, std::chrono::milliseconds age) {
     while (!times.empty() && now - times.front() > age)
@@ -93,13 +111,18 @@ RequestGuards::RequestGuards(platform::Clock& clock)
     : _clock(clock) {}
 
 QCoro::Task<Json> RequestGuards::readJson(Request request) {
-    const QByteArray body = co_await guardedBodyOf(std::move(request), maxJsonBytes);
-    co_return guardedJsonOf(body, maxJsonBytes, true);
+    const QByteArray body = co_await guardedBodyOf(request, maxJsonBytes);
+    co_return guardedJsonOf(request, body, maxJsonBytes, true);
+}
+
+QCoro::Task<Json> RequestGuards::readJsonAsSent(Request request) {
+    const QByteArray body = co_await guardedBodyOf(request, maxJsonBytes);
+    co_return guardedJsonOf(request, body, maxJsonBytes, true, false);
 }
 
 QCoro::Task<Json> RequestGuards::readJsonUpTo(Request request, qsizetype maxBytes) {
-    const QByteArray body = co_await guardedBodyOf(std::move(request), maxBytes);
-    co_return guardedJsonOf(body, maxBytes, false);
+    const QByteArray body = co_await guardedBodyOf(request, maxBytes);
+    co_return guardedJsonOf(request, body, maxBytes, false);
 }
 
 bool RequestGuards::limited(const QString& key, int max, std::chrono::milliseconds window) {
@@ -185,42 +208,84 @@ void RequestGuards::notePinFailure(const Request& request) {
     notePinFailure(clientOf(request), request.hasHeader("x-hl-host"));
 }
 
+std::chrono::seconds RequestGuards::pinRetryAfter(const Request& request) {
+    const auto left = pinLockLeft(clientOf(request), request.hasHeader("x-hl-host"));
+    if (!left)
+        return std::chrono::seconds(0);
+    return std::max(std::chrono::seconds(1), std::chrono::ceil<std::chrono::seconds>(*left));
+}
+
 bool RequestGuards::pinLocked(const QString& client, bool relayed) {
+    return pinLockLeft(client, relayed).has_value();
+}
+
+std::optional<std::chrono::steady_clock::duration> RequestGuards::pinLockLeft(const QString& client,
+                                                                              bool relayed) {
     const Instant now = _clock.steadyNow();
-    for (auto it = _pinFailures.begin(); it != _pinFailures.end();) {
-        dropOlderThan(*it, now, kGuardHour);
-        if (it->empty())
-            it = _pinFailures.erase(it);
-        else
-            ++it;
-    }
-    const auto own = _pinFailures.constFind(client);
-    if (own != _pinFailures.constEnd()) {
-        int recent = 0;
-        for (const Instant at : *own) {
-            if (now - at < kPinCountWindow)
-                ++recent;
+    const auto own = _pinFailures.find(pinFailureKey(client, relayed));
+    if (own != _pinFailures.end()) {
+        // Only wrong PINs strictly younger than 15 minutes count.
+        while (!own->empty() && now - own->front() >= kPinCountWindow)
+            own->pop_front();
+        const qint64 allowed = static_cast<qint64>(kPinFailuresToLock) * _limitFactor;
+        if (own->empty()) {
+            _pinFailures.erase(own);
+        } else if (static_cast<qint64>(own->size()) >= allowed) {
+            // Locked until the wrong PIN that made the count reach the limit is 15 minutes old.
+            return (*own)[own->size() - static_cast<std::size_t>(allowed)] + kPinCountWindow - now;
         }
-        if (recent >= static_cast<qint64>(kPinFailuresToLock) * _limitFactor)
-            return true;
     }
     if (!relayed) {
         if (isLoopback(client))
-            return false;
+            return std::nullopt;
         const auto good = _goodPins.constFind(client);
         if (good != _goodPins.constEnd() && now - *good < kKnownDeviceAge)
-            return false;
+            return std::nullopt;
     }
-    const auto all = _pinFailures.constFind(kAllAddresses);
-    return all != _pinFailures.constEnd() &&
-           static_cast<qint64>(all->size()) >= static_cast<qint64>(kOutsideFailuresToLock) * _limitFactor;
+    dropOlderThan(_outsideFailures, now, kGuardHour);
+    const qint64 allowedOutside = static_cast<qint64>(kOutsideFailuresToLock) * _limitFactor;
+    if (static_cast<qint64>(_outsideFailures.size()) < allowedOutside)
+        return std::nullopt;
+    return _outsideFailures[_outsideFailures.size() - static_cast<std::size_t>(allowedOutside)] + kGuardHour -
+           now;
 }
 
 void RequestGuards::notePinFailure(const QString& client, bool relayed) {
     const Instant now = _clock.steadyNow();
-    _pinFailures[client].push_back(now);
-    if (relayed || !isLoopback(client))
-        _pinFailures[kAllAddresses].push_back(now);
+    const QString key = pinFailureKey(client, relayed);
+    if (!_pinFailures.contains(key) && _pinFailures.size() >= maxPinAddresses)
+        makeRoomForPinAddress(now);
+    _pinFailures[key].push_back(now);
+    if (relayed || !isLoopback(client)) {
+        _outsideFailures.push_back(now);
+        const auto kept =
+            static_cast<std::size_t>(kOutsideFailuresToLock) * static_cast<std::size_t>(_limitFactor);
+        while (_outsideFailures.size() > kept)
+            _outsideFailures.pop_front();
+    }
+}
+
+void RequestGuards::makeRoomForPinAddress(Instant now) {
+    for (auto it = _pinFailures.begin(); it != _pinFailures.end();) {
+        if (it->empty() || now - it->back() >= kPinCountWindow)
+            it = _pinFailures.erase(it);
+        else
+            ++it;
+    }
+    if (_pinFailures.size() < maxPinAddresses)
+        return;
+    // An address that is not locked loses the least: at most a few more tries.
+    const auto allowed =
+        static_cast<std::size_t>(kPinFailuresToLock) * static_cast<std::size_t>(_limitFactor);
+    const auto rank = [allowed](const std::deque<Instant>& times) {
+        return std::pair(times.size() >= allowed, times.back());
+    };
+    auto victim = _pinFailures.begin();
+    for (auto it = _pinFailures.begin(); it != _pinFailures.end(); ++it) {
+        if (rank(*it) < rank(*victim))
+            victim = it;
+    }
+    _pinFailures.erase(victim);
 }
 
 QString RequestGuards::origin(const Request& request, quint16 boundPort) {
@@ -248,6 +313,24 @@ bool RequestGuards::hostAllowed(const Request& request) {
     if (method == "GET" || method == "HEAD")
         return true;
     return request.hasHeader("x-key") || request.hasHeader("x-visitor") || request.hasHeader("x-tool-key");
+}
+
+bool RequestGuards::fromOwnPages(const Request& request) {
+    const QByteArray& method = request.method();
+    if (method == "GET" || method == "HEAD")
+        return true;
+    if (asciiLower(request.header("sec-fetch-site").trimmed()) == "cross-site")
+        return false;
+    if (!request.hasHeader("origin"))
+        return true;
+    // Compared whole: a prefix or a look-alike ("http://localhost:8080.evil") is another site.
+    const QByteArray origin = asciiLower(request.header("origin").trimmed());
+    const QByteArray host = asciiLower(request.header("host").trimmed());
+    const QByteArray scheme = request.isSecure() ? "https://" : "http://";
+    if (!host.isEmpty() && origin == scheme + host)
+        return true;
+    const QByteArray front = asciiLower(request.header("x-hl-host").trimmed());
+    return !front.isEmpty() && (origin == "https://" + front || origin == "http://" + front);
 }
 
 bool RequestGuards::toolKeyOk(const Request& request, const QString& toolKey) {

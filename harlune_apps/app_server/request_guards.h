@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
+#include <optional>
 
 namespace harlune {
 
@@ -42,9 +43,13 @@ public:
 
     // The JSON object of the body, read now when the route leaves reading it to the handler (no more than
     // the limit is ever kept): a blank body, or JSON that is not an object, gives an empty object. Throws
-    // AppDataError for a body over maxJsonBytes or one that is not JSON; a body that stalls or breaks off
-    // fails with the reader's own 4xx error.
+    // AppDataError for a body over maxJsonBytes or one that is not JSON, and HttpError 415 for a body that
+    // is not blank and not sent as "application/json" (another site's form can send text that reads as
+    // JSON); a body that stalls or breaks off fails with the reader's own 4xx error.
     static QCoro::Task<Json> readJson(Request request);
+    // The same for the public assistant endpoints, which any program may call with its own token and no
+    // cookie: a body that does not say it is JSON is read all the same.
+    static QCoro::Task<Json> readJsonAsSent(Request request);
     // The same with the caller's byte limit; a blank body is not JSON here.
     static QCoro::Task<Json> readJsonUpTo(Request request, qsizetype maxBytes);
 
@@ -73,12 +78,19 @@ public:
     // Whether the request's address may not try a PIN now, and recording a wrong PIN for it.
     bool pinLocked(const Request& request);
     void notePinFailure(const Request& request);
+    // Whole seconds until the request's address may try a PIN again (at least 1 while it is locked), for
+    // "Retry-After"; 0 when it is not locked.
+    std::chrono::seconds pinRetryAfter(const Request& request);
     // Remembers the request's address as one that gave the right PIN (a PIN sign-in checks it itself).
     void noteGoodPin(const Request& request);
     // The same for a client address; `relayed` is true for a request that came through a front, which
-    // gets neither the loopback nor the known-device exemption.
+    // gets neither the loopback nor the known-device exemption. Wrong PINs through a front are counted
+    // apart from the front's own address, so people elsewhere cannot lock this computer out.
     bool pinLocked(const QString& client, bool relayed);
     void notePinFailure(const QString& client, bool relayed);
+    // Addresses whose wrong PINs are held now; never more than maxPinAddresses.
+    std::size_t pinAddresses() const { return static_cast<std::size_t>(_pinFailures.size()); }
+    static constexpr qsizetype maxPinAddresses = 4096;
 
     // "http://" and the public host ("x-hl-host", else "Host", else "localhost"), plus ":" and the bound
     // port when the request had no Host header. A host that is not a plain name gives "localhost".
@@ -86,6 +98,12 @@ public:
     // The guard against other sites' pages: the Host must be this computer, a ".local" name or an IP
     // address; then GET and HEAD pass, other methods only with "x-key", "x-visitor" or "x-tool-key".
     static bool hostAllowed(const Request& request);
+    // The second guard against other sites' pages, for every method but GET and HEAD: a browser names the
+    // page a request comes from in "Origin" and says in "Sec-Fetch-Site" whether it is another site's. A
+    // request naming no page (a program, not a browser) passes; one from another site does not, nor one
+    // whose Origin is not exactly the scheme it was served with, "://" and its Host (or the public host a
+    // front relays, by either scheme).
+    static bool fromOwnPages(const Request& request);
     // Whether the request is the engine's own assistant: from this computer, not relayed, with the tool key.
     static bool toolKeyOk(const Request& request, const QString& toolKey);
     // API paths (without "/api/") that answer even for an app without a public website.
@@ -143,8 +161,17 @@ private:
     // keys all still in use (one sender making a new key with every request) cost one sweep per doubling,
     // not one per request.
     qsizetype _pruneAbove = 5000;
-    // Wrong PINs per address, and under "*" those from outside in all, oldest first.
+    // How long the address must wait before it may try a PIN again; none while it may. Zero is still
+    // locked: the count of wrong PINs from outside holds a failure exactly an hour old.
+    std::optional<std::chrono::steady_clock::duration> pinLockLeft(const QString& client, bool relayed);
+    // Makes room for one more address: first by dropping those whose wrong PINs no longer lock, then the
+    // one whose last wrong PIN is the oldest.
+    void makeRoomForPinAddress(Instant now);
+
+    // Wrong PINs per address of the last 15 minutes, oldest first.
     QHash<QString, std::deque<Instant>> _pinFailures;
+    // Wrong PINs from outside in all, oldest first: no more of the newest than lock strangers out.
+    std::deque<Instant> _outsideFailures;
 };
 
 } // namespace harlune

@@ -7,6 +7,7 @@
 #include "platform/crypto/same_secret.h"
 #include "platform/json/json_fields.h"
 
+#include <chrono>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -64,7 +65,8 @@ StaffSignIn::StaffSignIn(RequestGuards& guards, StaffStore& team, Pause pause)
 
 QCoro::Task<void> StaffSignIn::pinLogin(Request request, SiteReply reply, QString pin) {
     const Json body = co_await RequestGuards::readJson(request);
-    if (_guards.pinLocked(request)) {
+    if (const std::chrono::seconds wait = _guards.pinRetryAfter(request); wait.count() > 0) {
+        reply.response().setHeader(QByteArrayLiteral("Retry-After"), QByteArray::number(wait.count()));
         sendJson(reply, 429, signInError(QStringLiteral("Too many wrong PINs. Try again in 15 minutes.")));
         co_return;
     }

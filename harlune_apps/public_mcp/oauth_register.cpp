@@ -91,7 +91,7 @@ QCoro::Task<void> publicRegister(AppServer& server, platform::http::Request requ
         sendJson(reply, 429, Json{{"error", "slow_down"}});
         co_return;
     }
-    const Json body = co_await RequestGuards::readJson(request);
+    const Json body = co_await RequestGuards::readJsonAsSent(request);
 
     Json redirects = Json::array();
     const auto given = body.find("redirect_uris");

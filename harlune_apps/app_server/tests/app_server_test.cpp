@@ -97,7 +97,8 @@ protected:
         ASSERT_TRUE(server->httpServer);
     }
 
-    // One request through curl, sent as written.
+    // One request through curl, sent as written; a body goes as JSON, as the site's scripts send it, unless
+    // the headers name its type.
     Wire get(const QString& target, const QStringList& headers = {}, const QByteArray& method = "GET",
              const QByteArray& body = {}) {
         QStringList arguments{QStringLiteral("-sS"),        QStringLiteral("-i"),
@@ -107,6 +108,8 @@ protected:
         for (const QString& header : headers)
             arguments << QStringLiteral("-H") << header;
         if (!body.isEmpty()) {
+            if (!headers.join(u'\n').contains(QStringLiteral("content-type:"), Qt::CaseInsensitive))
+                arguments << QStringLiteral("-H") << QStringLiteral("Content-Type: application/json");
             QFile file(bodies.filePath(QStringLiteral("body")));
             EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(body) == body.size());
             arguments << QStringLiteral("--data-binary") << QStringLiteral("@") + file.fileName();
@@ -331,6 +334,155 @@ TEST_F(AppServerTest, AssetsGoToAnyHostButNothingElseDoes) {
         EXPECT_EQ(wire.status, 403) << path;
         EXPECT_EQ(json(wire), (Json{{"error", "Not allowed."}})) << path;
     }
+}
+
+struct WriteCase {
+    const char* name;
+    QByteArray method;
+    const char* path;
+    QStringList headers;
+    int status;
+};
+
+// A manager's write with the right PIN and JSON, from the origins a browser may name. "{port}" is the
+// server's port and "{own}" its own origin as curl reaches it.
+TEST_F(AppServerTest, WritesNamingAnotherOriginAreRefusedAndOwnPagesAndProgramsPass) {
+    const QString port = QString::number(server->httpServer->port());
+    const QString own = QStringLiteral("http://127.0.0.1:") + port;
+    const QString pin = QStringLiteral("X-Key: 4321");
+    const QString asJson = QStringLiteral("Content-Type: application/json");
+    const QString add = QStringLiteral("/api/t/items");
+    const WriteCase cases[] = {
+        {"no Origin, as a program sends", "POST", "/api/t/items", {}, 200},
+        {"the site's own origin", "POST", "/api/t/items", {"Origin: {own}"}, 200},
+        {"the own origin in capitals", "POST", "/api/t/items", {"Origin: HTTP://127.0.0.1:{port}"}, 200},
+        {"own origin, same-origin fetch",
+         "POST",
+         "/api/t/items",
+         {"Origin: {own}", "Sec-Fetch-Site: same-origin"},
+         200},
+        {"under the name it was reached by",
+         "POST",
+         "/api/t/items",
+         {"Host: localhost:{port}", "Origin: http://localhost:{port}"},
+         200},
+        {"the public host a front relays",
+         "POST",
+         "/api/t/items",
+         {"X-HL-Host: shop.example", "Origin: https://shop.example"},
+         200},
+        {"another site", "POST", "/api/t/items", {"Origin: http://evil.example"}, 403},
+        {"an opaque origin", "POST", "/api/t/items", {"Origin: null"}, 403},
+        {"an empty Origin", "POST", "/api/t/items", {"Origin;"}, 403},
+        {"a look-alike host", "POST", "/api/t/items", {"Origin: http://127.0.0.1.evil.example:{port}"}, 403},
+        {"a look-alike port", "POST", "/api/t/items", {"Origin: {own}.evil"}, 403},
+        {"a look-alike name",
+         "POST",
+         "/api/t/items",
+         {"Host: localhost:{port}", "Origin: http://localhost:{port}.evil"},
+         403},
+        {"the own host on another port", "POST", "/api/t/items", {"Origin: http://127.0.0.1:1"}, 403},
+        {"the own host by https", "POST", "/api/t/items", {"Origin: https://127.0.0.1:{port}"}, 403},
+        {"the own origin with a path", "POST", "/api/t/items", {"Origin: {own}/"}, 403},
+        {"another name of this computer", "POST", "/api/t/items", {"Origin: http://localhost:{port}"}, 403},
+        {"a fetch from another site", "POST", "/api/t/items", {"Sec-Fetch-Site: cross-site"}, 403},
+        {"own origin said to be cross-site",
+         "POST",
+         "/api/t/items",
+         {"Origin: {own}", "Sec-Fetch-Site: cross-site"},
+         403},
+        {"the front's host by another site",
+         "POST",
+         "/api/t/items",
+         {"X-HL-Host: shop.example", "Origin: https://shop.example.evil"},
+         403},
+        {"PUT from another site", "PUT", "/api/t/items/1", {"Origin: http://evil.example"}, 403},
+        {"PATCH from another site", "PATCH", "/api/t/items/1", {"Origin: http://evil.example"}, 403},
+        {"DELETE from another site", "DELETE", "/api/t/items/1", {"Origin: http://evil.example"}, 403},
+        {"the PIN sign-in from another site", "POST", "/api/_login", {"Origin: http://evil.example"}, 403},
+        {"the table chat from another site", "POST", "/api/_chat", {"Origin: http://evil.example"}, 403},
+        {"the assistant endpoint from another site",
+         "POST",
+         "/mcp",
+         {"x-tool-key: tool-key", "Origin: http://evil.example"},
+         403},
+        {"a read from another site", "GET", "/api/t/items", {"Origin: http://evil.example"}, 200},
+    };
+    bool chatReached = false;
+    server->chatRoutes = [&chatReached](platform::http::Request, SiteReply reply,
+                                        QString) -> QCoro::Task<void> {
+        chatReached = true;
+        sendJson(reply, 200, Json::object());
+        co_return;
+    };
+    const auto items = [&] { return json(get(add, {pin})).size(); };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList headers{pin, asJson};
+        for (QString header : c.headers)
+            headers << header.replace(QStringLiteral("{own}"), own).replace(QStringLiteral("{port}"), port);
+        const std::size_t before = items();
+        const Wire wire =
+            get(QString::fromLatin1(c.path), headers, c.method,
+                c.method == "GET" ? QByteArray() : QByteArray(R"({"title":"Soup","pin":"4321"})"));
+        EXPECT_EQ(wire.status, c.status) << wire.body.toStdString();
+        if (c.status == 403) {
+            EXPECT_EQ(json(wire), (Json{{"error", "Changes can only be made from this site’s own pages."}}));
+            EXPECT_EQ(items(), before) << "nothing was changed";
+        }
+    }
+    EXPECT_FALSE(chatReached);
+    EXPECT_TRUE(logged.empty());
+}
+
+// JSON routes take JSON only when it is declared so: another site's form can post text/plain that reads as
+// a JSON object.
+TEST_F(AppServerTest, JsonRoutesTakeOnlyBodiesSentAsJson) {
+    struct TypeCase {
+        const char* name;
+        QStringList headers;
+        QByteArray path;
+        QByteArray body;
+        int status;
+    };
+    const QByteArray record = R"({"title":"Soup"})";
+    const TypeCase cases[] = {
+        {"application/json", {"Content-Type: application/json"}, "/api/t/items", record, 200},
+        {"with its charset", {"Content-Type: application/json; charset=utf-8"}, "/api/t/items", record, 200},
+        {"in capitals", {"Content-Type: Application/JSON"}, "/api/t/items", record, 200},
+        {"text/plain", {"Content-Type: text/plain"}, "/api/t/items", record, 415},
+        {"text/plain with a charset",
+         {"Content-Type: text/plain;charset=UTF-8"},
+         "/api/t/items",
+         record,
+         415},
+        {"a form", {"Content-Type: application/x-www-form-urlencoded"}, "/api/t/items", record, 415},
+        {"a multipart form", {"Content-Type: multipart/form-data; boundary=x"}, "/api/t/items", record, 415},
+        {"a longer type", {"Content-Type: application/jsonx"}, "/api/t/items", record, 415},
+        {"no type at all", {"Content-Type:"}, "/api/t/items", record, 415},
+        {"the PIN sign-in as text",
+         {"Content-Type: text/plain", "X-Visitor: 1"},
+         "/api/_login",
+         R"({"pin":"4321"})",
+         415},
+        {"a blank body needs no type", {"Content-Type: text/plain"}, "/api/t/items", "  ", 200},
+    };
+    for (const TypeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList headers = c.headers;
+        headers << QStringLiteral("X-Key: 4321");
+        const std::size_t before =
+            json(get(QStringLiteral("/api/t/items"), {QStringLiteral("X-Key: 4321")})).size();
+        const Wire wire = get(QString::fromLatin1(c.path), headers, "POST", c.body);
+        EXPECT_EQ(wire.status, c.status) << wire.body.toStdString();
+        const std::size_t after =
+            json(get(QStringLiteral("/api/t/items"), {QStringLiteral("X-Key: 4321")})).size();
+        EXPECT_EQ(after, before + (c.status == 200 && c.path == "/api/t/items" ? 1 : 0));
+        if (c.status == 415) {
+            EXPECT_EQ(json(wire), (Json{{"error", "Send this as JSON (Content-Type: application/json)."}}));
+        }
+    }
+    EXPECT_TRUE(logged.empty());
 }
 
 TEST_F(AppServerTest, AssetTagsAndCompression) {

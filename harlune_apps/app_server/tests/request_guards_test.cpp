@@ -3,6 +3,7 @@
 #include "harlune_apps/app_data/app_data_error.h"
 #include "platform/async/clock.h"
 #include "platform/crypto/same_secret.h"
+#include "platform/http/http_error.h"
 #include "platform/http/http_server.h"
 #include "platform/http/request.h"
 #include "platform/http/response.h"
@@ -144,6 +145,15 @@ protected:
     Pair pinRequests(const QByteArray& from, Headers more = {}) {
         return Pair{server.send(askWithKey("000000", from, more)),
                     server.send(askWithKey(kPin.toUtf8(), from, more))};
+    }
+    // Five wrong PINs from each of 127.0.1.1 onwards, as many addresses as asked.
+    void fiveWrongPinsFrom(int addresses) {
+        for (int address = 0; address < addresses; ++address) {
+            const Request wrong =
+                server.send(askWithKey("111111", QByteArray("127.0.1." + QByteArray::number(address + 1))));
+            for (int attempt = 0; attempt < 5; ++attempt)
+                guards.pinOk(wrong, kPin);
+        }
     }
 
     platform::ManualClock clock;
@@ -498,6 +508,73 @@ TEST_F(RequestGuardsTest, WrongPinsThroughAFrontCountTowardsAll) {
     EXPECT_TRUE(guards.pinLocked(stranger.right)) << "25 from outside and 5 relayed by the front";
 }
 
+TEST_F(RequestGuardsTest, WrongPinsThroughAFrontNeverLockThisComputer) {
+    // The front relays from this computer's own address: its visitors' tries are not this computer's.
+    const Pair relayed = pinRequests("127.0.0.1", {{"X-HL-Host", "shop.example"}});
+    const Pair loopback = pinRequests("127.0.0.1");
+    for (int wrong = 1; wrong <= 5; ++wrong)
+        EXPECT_FALSE(guards.pinOk(relayed.wrong, kPin)) << wrong;
+    EXPECT_TRUE(guards.pinLocked(relayed.right)) << "the requests through the front are locked";
+    EXPECT_FALSE(guards.pinLocked(loopback.right));
+    EXPECT_TRUE(guards.pinOk(loopback.right, kPin)) << "this computer still signs in";
+    EXPECT_FALSE(guards.pinOk(relayed.right, kPin));
+}
+
+TEST_F(RequestGuardsTest, RetryAfterIsTheWholeSecondsUntilTheLockEnds) {
+    const Pair outside = pinRequests("127.0.0.5");
+    EXPECT_EQ(guards.pinRetryAfter(outside.right), 0s) << "not locked";
+    // Wrong PINs at 0 to 4 s: the lock ends when the first is 15 minutes old.
+    for (int wrong = 1; wrong <= 5; ++wrong) {
+        guards.pinOk(outside.wrong, kPin);
+        if (wrong < 5)
+            clock.advance(1s);
+    }
+    struct Step {
+        const char* name;
+        std::chrono::milliseconds at;
+        std::chrono::seconds retryAfter;
+    };
+    const Step steps[] = {
+        {"at the fifth wrong PIN", 4s, 896s},
+        {"with a part of a second left", 899s + 1ms, 1s},
+        {"when the first is 15 minutes old", 900s, 0s},
+    };
+    std::chrono::milliseconds now = 4s;
+    for (const Step& step : steps) {
+        clock.advance(step.at - now);
+        now = step.at;
+        EXPECT_EQ(guards.pinRetryAfter(outside.right), step.retryAfter) << step.name;
+        EXPECT_EQ(guards.pinLocked(outside.right), step.retryAfter > 0s) << step.name;
+    }
+
+    // Strangers locked by 30 wrong PINs from outside wait until the oldest of them is an hour old; a
+    // failure exactly an hour old still counts, so it still says to wait. The ones above are gone by then.
+    clock.advance(1h);
+    const Pair stranger = pinRequests("127.0.2.1");
+    fiveWrongPinsFrom(6);
+    EXPECT_EQ(guards.pinRetryAfter(stranger.right), 3600s);
+    clock.advance(1h);
+    EXPECT_EQ(guards.pinRetryAfter(stranger.right), 1s);
+    clock.advance(1ms);
+    EXPECT_EQ(guards.pinRetryAfter(stranger.right), 0s);
+}
+
+TEST_F(RequestGuardsTest, WrongPinsFromManyAddressesKeepABoundedTableAndTheirLocks) {
+    // Locked by its own wrong PINs alone: the count from outside never locks this computer.
+    const Pair locked = pinRequests("127.0.0.1");
+    for (int wrong = 1; wrong <= 5; ++wrong)
+        guards.pinOk(locked.wrong, kPin);
+    // One wrong PIN from each of twice as many addresses as are kept.
+    for (int n = 0; n < 2 * RequestGuards::maxPinAddresses; ++n)
+        guards.notePinFailure(QStringLiteral("10.0.%1.%2").arg(n / 250).arg(n % 250 + 1), false);
+    EXPECT_EQ(guards.pinAddresses(), std::size_t(RequestGuards::maxPinAddresses));
+    EXPECT_TRUE(guards.pinLocked(locked.right)) << "addresses that are not locked make room first";
+    // A table whose tries are all 15 minutes old empties when the next address comes.
+    clock.advance(15min);
+    guards.notePinFailure(QStringLiteral("10.1.0.1"), false);
+    EXPECT_EQ(guards.pinAddresses(), 1u);
+}
+
 struct PinCase {
     const char* name;
     QString pin;
@@ -811,6 +888,7 @@ TEST_F(RequestGuardsTest, ReadJsonTakesObjectsUpTo256KiB) {
 TEST_F(RequestGuardsTest, ReadJsonAtExactly256KiB) {
     Ask ask;
     ask.method = "POST";
+    ask.headers = {{"Content-Type", "application/json"}};
     ask.body = objectOfBytes(262'144);
     const Json read = runTask(RequestGuards::readJson(server.send(ask)));
     ASSERT_TRUE(read.contains("a"));
@@ -834,6 +912,7 @@ TEST_F(RequestGuardsTest, ReadJsonUpToTakesTheCallersLimitAndRefusesABlankBody) 
         SCOPED_TRACE(c.name);
         Ask ask;
         ask.method = "POST";
+        ask.headers = {{"Content-Type", "application/json"}};
         ask.body = c.body;
         const Request request = server.send(ask);
         try {
@@ -845,6 +924,25 @@ TEST_F(RequestGuardsTest, ReadJsonUpToTakesTheCallersLimitAndRefusesABlankBody) 
                 EXPECT_TRUE(read.contains("a"));
         } catch (const AppDataError& error) {
             EXPECT_EQ(c.error ? c.error : "(reads)", error.message().toStdString());
+        }
+    }
+}
+
+TEST_F(RequestGuardsTest, OnlyThePublicEndpointsReaderTakesJsonNotSentAsJson) {
+    for (const QByteArray& type : {QByteArray("text/plain"), QByteArray()}) {
+        SCOPED_TRACE(type.toStdString());
+        Ask ask;
+        ask.method = "POST";
+        if (!type.isEmpty())
+            ask.headers = {{"Content-Type", type}};
+        ask.body = R"({"jsonrpc": "2.0"})";
+        const Request request = server.send(ask);
+        EXPECT_EQ(runTask(RequestGuards::readJsonAsSent(request)).dump(), R"({"jsonrpc":"2.0"})");
+        try {
+            runTask(RequestGuards::readJson(request));
+            ADD_FAILURE() << "read";
+        } catch (const platform::http::HttpError& error) {
+            EXPECT_EQ(error.status(), 415);
         }
     }
 }
@@ -880,8 +978,9 @@ public:
         socket.connectToHost(QHostAddress::LocalHost, _server->port());
         if (!socket.waitForConnected(3000))
             return "no connection";
-        socket.write("POST /read HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n" + head + "\r\n" +
-                     body);
+        socket.write("POST /read HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n"
+                     "Content-Type: application/json\r\n" +
+                     head + "\r\n" + body);
         QByteArray answer;
         QObject::connect(&socket, &QTcpSocket::readyRead, [&] { answer += socket.readAll(); });
         QSignalSpy gone(&socket, &QTcpSocket::disconnected);

@@ -277,9 +277,21 @@ TEST_F(StaffSignInTest, FiveWrongPinsLockTheAddressEvenForTheRightOne) {
     const Answer locked = post("/api/_login", R"({"pin":"4321"})", kOutside);
     EXPECT_EQ(locked.status, 429);
     EXPECT_EQ(locked.body, QByteArray(R"({"error":"Too many wrong PINs. Try again in 15 minutes."})"));
+    EXPECT_EQ(locked.header("Retry-After"), "900");
     EXPECT_TRUE(pauses.empty()) << "a locked address is answered at once";
-    clock.advance(std::chrono::minutes(16));
-    EXPECT_EQ(post("/api/_login", R"({"pin":"4321"})", kOutside).status, 200);
+    clock.advance(std::chrono::minutes(10));
+    EXPECT_EQ(post("/api/_login", R"({"pin":"4321"})", kOutside).header("Retry-After"), "300");
+    clock.advance(std::chrono::minutes(6));
+    const Answer open = post("/api/_login", R"({"pin":"4321"})", kOutside);
+    EXPECT_EQ(open.status, 200);
+    EXPECT_EQ(open.header("Retry-After"), "");
+}
+
+TEST_F(StaffSignInTest, WrongPinsThroughAFrontLeaveThisComputerSigningIn) {
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(post("/api/_login", R"({"pin":"0000"})", kOutside).status, 403) << i;
+    EXPECT_EQ(post("/api/_login", R"({"pin":"4321"})", kOutside).status, 429);
+    EXPECT_EQ(post("/api/_login", R"({"pin":"4321"})").status, 200) << "the owner's own computer";
 }
 
 // ---- team and staff accounts ----------------------------------------------------------------------
