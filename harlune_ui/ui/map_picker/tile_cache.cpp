@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QThread>
 
 #include <chrono>
 
@@ -35,6 +36,7 @@ TileCache::TileCache(QObject* parent)
 TileCache::~TileCache() = default;
 
 QImage TileCache::find(const QString& url) {
+    const QMutexLocker locked(&_lock);
     const auto found = _images.find(url);
     if (found == _images.end())
         return {};
@@ -42,9 +44,25 @@ QImage TileCache::find(const QString& url) {
     return found->image;
 }
 
+bool TileCache::contains(const QString& url) const {
+    const QMutexLocker locked(&_lock);
+    return _images.contains(url);
+}
+
+qsizetype TileCache::size() const {
+    const QMutexLocker locked(&_lock);
+    return _images.size();
+}
+
 void TileCache::request(const QUrl& url) {
+    // Network requests belong to the cache's thread: a request from another one is handed over to it.
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, url] { request(url); }, Qt::QueuedConnection);
+        return;
+    }
     const QString key = url.toString();
-    if (_images.contains(key) || _pending.contains(key))
+    if (_pending.contains(key) || contains(key))
         return;
     const auto failed = _failedAt.find(key);
     if (failed != _failedAt.end()) {
@@ -59,6 +77,7 @@ void TileCache::request(const QUrl& url) {
 void TileCache::insert(const QString& url, QImage image) {
     if (image.isNull())
         return;
+    const QMutexLocker locked(&_lock);
     const auto found = _images.find(url);
     if (found != _images.end()) {
         found->image = std::move(image);
@@ -71,11 +90,13 @@ void TileCache::insert(const QString& url, QImage image) {
 }
 
 void TileCache::setCapacity(qsizetype capacity) {
+    const QMutexLocker locked(&_lock);
     _capacity = std::max<qsizetype>(1, capacity);
     evict();
 }
 
 void TileCache::clear() {
+    const QMutexLocker locked(&_lock);
     _images.clear();
     _uses.clear();
     _failedAt.clear();

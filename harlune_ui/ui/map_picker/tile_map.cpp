@@ -55,6 +55,8 @@ TileMap::TileMap(QQuickItem* parent)
     });
     connect(&TileCache::instance(), &TileCache::tilesChanged, this, [this] {
         update();
+        // A tile that failed a while ago may be asked for again.
+        polish();
         Q_EMIT tilesChanged();
     });
 }
@@ -159,6 +161,7 @@ void TileMap::ownerTurn(double degrees, QPointF anchor) {
 
 void TileMap::changed(bool byOwner) {
     update();
+    polish();
     Q_EMIT cameraChanged();
     if (byOwner)
         Q_EMIT ownerMoved();
@@ -244,7 +247,6 @@ void TileMap::paint(QPainter* painter) {
             painter->drawImage(target, image);
             continue;
         }
-        cache.request(url);
         // Meanwhile the quarter of the tile one level up, when it is here.
         if (tile.z > 0) {
             const QImage parent = cache.find(addressOf(tile.z - 1, tile.x >> 1, tile.y >> 1).toString());
@@ -261,6 +263,15 @@ void TileMap::paint(QPainter* painter) {
 void TileMap::componentComplete() {
     QQuickPaintedItem::componentComplete();
     makeLayers();
+    polish();
+}
+
+void TileMap::updatePolish() {
+    if (!_rasterTiles)
+        return;
+    TileCache& cache = TileCache::instance();
+    for (const QUrl& url : visibleTiles())
+        cache.request(url);
 }
 
 QQuickItem* TileMap::makeLayer(QQmlComponent* component, qreal z) {
@@ -317,9 +328,11 @@ void TileMap::fitLayers() {
 void TileMap::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     fitLayers();
-    // Tiles are asked for when the map is drawn, so a map that is never shown fetches nothing.
-    if (newGeometry.size() != oldGeometry.size())
+    // Tiles are asked for when the map is polished for a frame, so a map that is never shown fetches nothing.
+    if (newGeometry.size() != oldGeometry.size()) {
+        polish();
         Q_EMIT tilesChanged();
+    }
 }
 
 void TileMap::mousePressEvent(QMouseEvent* event) {

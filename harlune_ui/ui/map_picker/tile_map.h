@@ -67,6 +67,7 @@ public:
     /** @brief The addresses of the tiles in view, nearest the centre first. */
     std::vector<QUrl> visibleTiles() const;
 
+    /** @brief Draws the tiles in memory and fetches none: it may run on the render thread. */
     void paint(QPainter* painter) override;
 
 Q_SIGNALS:
@@ -81,6 +82,8 @@ Q_SIGNALS:
 
 protected:
     void componentComplete() override;
+    // Asks for the missing tiles in view: polishing runs on the GUI thread, before the frame is drawn.
+    void updatePolish() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -15,6 +15,7 @@
 #include "platform/testing/run_task.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPointingDevice>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace harlune::ui {
 namespace {
@@ -202,6 +204,44 @@ TEST(TileMapView, tilesInViewNearestFirst) {
     setMapServices(saved);
 }
 
+// The scene graph may draw a map on its render thread, where a fetch would make network objects that
+// belong to another thread: drawing only draws, and the shown map asks for its tiles while it is polished
+// on the GUI thread.
+TEST(TileMapView, drawingFetchesNothingAndTheShownMapAsksForItsTiles) {
+    testing::GeoPeer geo;
+    TileCache& cache = TileCache::instance();
+    TileMap map;
+    map.setSize({512, 256});
+    map.moveTo(53.959, -1.081, 17);
+    const int inView = static_cast<int>(map.visibleTiles().size());
+    ASSERT_GT(inView, 0);
+    QImage frame(512, 256, QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&frame);
+        map.paint(&painter);
+    }
+    EXPECT_EQ(cache.pending(), 0);
+    EXPECT_EQ(map.missingTiles(), inView);
+
+    testing::ViewHarness view{{"Harlune.Ui", "Harlune.Ui.MapPicker"}};
+    ASSERT_TRUE(view.load("TileMap { objectName: \"map\"; width: 512; height: 256; lat: 53.959; lng: -1.081; "
+                          "zoom: 17 }",
+                          {512, 256}))
+        << view.errors().toStdString();
+    TileMap* shown = view.findAs<TileMap>("map");
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown->missingTiles() == 0; }, 8000));
+    EXPECT_EQ(geo.requestsTo("/tiles/").size(), static_cast<std::size_t>(inView));
+    // Drawn again, it draws the tiles it has and fetches nothing more.
+    {
+        QPainter painter(&frame);
+        shown->paint(&painter);
+    }
+    EXPECT_EQ(cache.pending(), 0);
+    EXPECT_NE(frame.pixelColor(256, 128), QColor(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(geo.requestsTo("/tiles/").size(), static_cast<std::size_t>(inView));
+}
+
 TEST(TileCacheStore, keepsTheMostRecentlyUsed) {
     TileCache cache;
     cache.setCapacity(3);
@@ -246,6 +286,18 @@ TEST(TileCacheStore, fetchesEachTileOnceWithThePackageAsUserAgent) {
     cache.request(broken);
     EXPECT_EQ(cache.pending(), 0);
     EXPECT_EQ(geo.requestsTo("/tiles/").size(), 2u);
+}
+
+TEST(TileCacheStore, aRequestFromAnotherThreadIsFetchedOnTheCachesOwn) {
+    testing::GeoPeer geo;
+    TileCache cache;
+    const QUrl url = mapServices().tileUrl(17, 65142, 42110);
+    QSignalSpy changed(&cache, &TileCache::tilesChanged);
+    std::thread other([&] { cache.request(url); });
+    other.join();
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_FALSE(cache.find(url.toString()).isNull());
+    EXPECT_EQ(geo.requestsTo("/tiles/").size(), 1u);
 }
 
 // The picker opened over a loaded view, as a page opens it.
