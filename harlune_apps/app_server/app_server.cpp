@@ -192,8 +192,10 @@ void AppServer::noWebsite(const Request& request, const SiteReply& reply) const 
 }
 
 QCoro::Task<void> AppServer::sitePage(Request request, SiteReply reply) {
-    // Taken before any wait, so a change meanwhile keeps this answer under the older key.
-    const std::optional<SiteAnswerCache::Key> key = answerKey(request);
+    // A page that passes on a scanned table is this guest's alone. Taken before any wait, so a change
+    // meanwhile keeps this answer under the older key.
+    const bool atTable = hasTableTicket(request);
+    const std::optional<SiteAnswerCache::Key> key = atTable ? std::nullopt : answerKey(request);
     if (key) {
         std::optional<Response> kept = answers.find(*key);
         if (kept) {
@@ -225,6 +227,8 @@ QCoro::Task<void> AppServer::sitePage(Request request, SiteReply reply) {
         html.replace(
             QStringLiteral("<script src=\"/app.js\"></script>"),
             QStringLiteral("<script src=\"/app.js\"></script><script src=\"/table-chat.js\"></script>"));
+    if (atTable)
+        passTableTicket(request, reply, html, spec, tableSecret);
     sendPage(reply, page ? 200 : 404, html, "text/html");
     if (key)
         answers.keep(*key, reply.response());

@@ -3,9 +3,11 @@
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/app_server/site_responses.h"
 #include "harlune_apps/orders/table_qr.h"
+#include "harlune_model/apps/site_words.h"
 #include "harlune_model/apps/value_readers.h"
 #include "platform/crypto/same_secret.h"
 #include "platform/json/json.h"
+#include "platform/json/json_fields.h"
 #include "platform/text/ecma_text.h"
 #include "platform/text/html_escape.h"
 
@@ -23,6 +25,7 @@ namespace {
 
 // Long enough for the cookie to reach the ordering page after the redirect, no longer.
 constexpr int kTableCookieSeconds = 120;
+const QString kTableCookie = QStringLiteral("hl_table");
 
 QString encodedTableNumber(const QString& trimmed) {
     return QString::fromLatin1(QUrl::toPercentEncoding(trimmed));
@@ -129,9 +132,38 @@ QCoro::Task<void> tableEntry(platform::http::Request request, SiteReply reply, Q
     const Json ticket{{"n", trimmed.toStdString()}, {"k", given.toStdString()}};
     const QByteArray cookie = "hl_table=" + QUrl::toPercentEncoding(platform::dumpJsonQ(ticket)) +
                               "; Max-Age=" + QByteArray::number(kTableCookieSeconds) +
-                              "; Path=/; SameSite=Lax";
+                              "; Path=/; HttpOnly; SameSite=Lax";
     reply.response().addHeader(QByteArrayLiteral("Set-Cookie"), cookie);
     redirect(reply, orderingPathOf(spec, *qr));
+}
+
+bool hasTableTicket(const platform::http::Request& request) {
+    return !request.cookie(kTableCookie).isEmpty();
+}
+
+void passTableTicket(const platform::http::Request& request, const SiteReply& reply, QString& html,
+                     const AppSpec& spec, const QString& secret) {
+    reply.response().addHeader(QByteArrayLiteral("Set-Cookie"),
+                               QByteArrayLiteral("hl_table=; Max-Age=0; Path=/; HttpOnly; SameSite=Lax"));
+    if (!TableQr::of(spec) || secret.isEmpty())
+        return;
+    const std::optional<Json> ticket =
+        platform::parseJson(QUrl::fromPercentEncoding(request.cookie(kTableCookie).toUtf8()));
+    if (!ticket || !ticket->is_object())
+        return;
+    const Json& number = platform::fields::member(*ticket, "n");
+    const Json& key = platform::fields::member(*ticket, "k");
+    if (!number.is_string() || !key.is_string())
+        return;
+    const QString trimmed = platform::ecma::trim(platform::stringOf(number));
+    if (!platform::sameSecret(platform::stringOf(key), tableKey(secret, trimmed)))
+        return;
+    // Written for a script element: no "<" of the number can end it.
+    const QString block = QStringLiteral("<script id=\"table-ticket\" type=\"application/json\">") +
+                          QString::fromStdString(scriptJson(Json{{"n", trimmed.toStdString()}, {"k", key}})) +
+                          QStringLiteral("</script>");
+    html.replace(QStringLiteral("<script src=\"/app.js\"></script>"),
+                 block + QStringLiteral("<script src=\"/app.js\"></script>"));
 }
 
 } // namespace harlune

@@ -2,6 +2,7 @@
 
 #include "harlune_apps/app_server/site_reply.h"
 #include "harlune_apps/qr_cards/qr_studio.h"
+#include "harlune_model/apps/app_spec.h"
 #include "platform/http/request.h"
 
 #include <QCoroTask>
@@ -28,8 +29,17 @@ QCoro::Task<QrLinkSet> tableLinks(AppData& data, QString secret, QString origin)
 
 // Answers a scanned table link ("/t/" + the percent-decoded `number`, key in the query "k"): a redirect to
 // the ordering page with a two-minute cookie carrying the number and key, or, for any failed check, one
-// page saying the code doesn't work (404) that never tells which check failed.
+// page saying the code doesn't work (404) that never tells which check failed. The cookie is HttpOnly: no
+// script reads it, the page it reaches passes the table on (below).
 QCoro::Task<void> tableEntry(platform::http::Request request, SiteReply reply, QString number, AppData& data,
                              QString secret);
+
+// Whether the request carries the table cookie, whatever it holds: its page is made for it alone.
+bool hasTableTicket(const platform::http::Request& request);
+// Passes the table of the request's cookie to the site script of the page `html`: a JSON data block
+// {"n", "k"} with the id "table-ticket" before the script, only when table ordering is on and the key is
+// the number's own; the cookie is cleared either way, so the page names the table once.
+void passTableTicket(const platform::http::Request& request, const SiteReply& reply, QString& html,
+                     const AppSpec& spec, const QString& secret);
 
 } // namespace harlune

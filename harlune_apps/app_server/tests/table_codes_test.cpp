@@ -1,6 +1,7 @@
 #include "harlune_apps/app_server/table_codes.h"
 
 #include "harlune_apps/app_data/tests/app_data_fixture.h"
+#include "harlune_apps/app_server/app_server.h"
 #include "harlune_apps/app_server/site_reply.h"
 #include "harlune_apps/app_server/tests/openssl_hmac.h"
 #include "platform/http/http_server.h"
@@ -9,6 +10,7 @@
 #include "platform/testing/run_task.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -150,18 +152,17 @@ protected:
 
     qint64 addTable(const Json& number) { return store(QStringLiteral("tables"), Json{{"number", number}}); }
 
-    // GET of a raw request-target, sent exactly as written.
-    RawAnswer get(const QString& target) {
-        const QString url = QStringLiteral("http://127.0.0.1:%1").arg(server->port()) + target;
+    // GET of a raw request-target, sent exactly as written, to the entry route's server or another port.
+    RawAnswer get(const QString& target, const QStringList& headers = {}, quint16 port = 0) {
+        const QString url = QStringLiteral("http://127.0.0.1:%1").arg(port ? port : server->port()) + target;
         platform::ProcessCommand command;
         command.program = QStringLiteral("curl");
-        command.arguments = QStringList{QStringLiteral("-sS"),
-                                        QStringLiteral("-i"),
-                                        QStringLiteral("-g"),
-                                        QStringLiteral("--path-as-is"),
-                                        QStringLiteral("--max-time"),
-                                        QStringLiteral("15"),
-                                        url};
+        command.arguments =
+            QStringList{QStringLiteral("-sS"),          QStringLiteral("-i"),         QStringLiteral("-g"),
+                        QStringLiteral("--path-as-is"), QStringLiteral("--max-time"), QStringLiteral("15")};
+        for (const QString& header : headers)
+            command.arguments << QStringLiteral("-H") << header;
+        command.arguments << url;
         const platform::CapturedRun run = runTask(platform::runAndCapture(command, std::chrono::seconds(20)));
         EXPECT_TRUE(run.exit.succeeded()) << run.standardError.toStdString();
         return parseRaw(run.standardOutput);
@@ -174,7 +175,7 @@ protected:
     static QByteArray cookieFor(const QString& number, const QString& key) {
         const Json ticket{{"n", number.toStdString()}, {"k", key.toStdString()}};
         return "hl_table=" + QUrl::toPercentEncoding(QString::fromStdString(ticket.dump())) +
-               "; Max-Age=120; Path=/; SameSite=Lax";
+               "; Max-Age=120; Path=/; HttpOnly; SameSite=Lax";
     }
 
     void expectBadCode(const RawAnswer& answer) {
@@ -213,7 +214,7 @@ TEST_F(TableEntryTest, RightKeySetsTheTicketAndSendsTheGuestToTheOrderPage) {
     EXPECT_EQ(answer.one("Cache-Control"), "no-store");
     EXPECT_EQ(answer.one("Set-Cookie"), cookieFor(QStringLiteral("7"), key));
     EXPECT_EQ(answer.one("Set-Cookie"), "hl_table=%7B%22n%22%3A%227%22%2C%22k%22%3A%22" + key.toLatin1() +
-                                            "%22%7D; Max-Age=120; Path=/; SameSite=Lax");
+                                            "%22%7D; Max-Age=120; Path=/; HttpOnly; SameSite=Lax");
     EXPECT_TRUE(answer.body.isEmpty());
 }
 
@@ -297,7 +298,7 @@ TEST_F(TableEntryTest, HostileTableNumbersNeverSplitTheHeader) {
         EXPECT_EQ(cookie, cookieFor(number, key));
         static const QRegularExpression urlSafe(
             QStringLiteral("^hl_table=[A-Za-z0-9%._~-]+; Max-Age=120; Path=/; "
-                           "SameSite=Lax$"));
+                           "HttpOnly; SameSite=Lax$"));
         EXPECT_TRUE(urlSafe.match(QString::fromLatin1(cookie)).hasMatch()) << cookie.toStdString();
         // Decoded, it gives the number back whole.
         const Json ticket = Json::parse(
@@ -361,6 +362,108 @@ TEST_F(TableEntryTest, LinksListEveryNumberedTableInRecordOrder) {
     layout["site"].erase("table_qr");
     useLayout(layout);
     expectLinks(runTask(tableLinks(*data, secret, origin)));
+}
+
+// The page a table link leads to, served by the whole app server: the cookie that brought the guest is
+// for the server alone, so the page names the table for the site script.
+class TablePageTest : public TableEntryTest {
+protected:
+    void SetUp() override {
+        TableEntryTest::SetUp();
+        serveSite(Json::parse(kRestaurant));
+    }
+    void TearDown() override {
+        site.reset();
+        TableEntryTest::TearDown();
+    }
+
+    void serveSite(Json layout) {
+        site.reset();
+        layout["features"]["website"] = true;
+        useLayout(layout);
+        site = std::make_unique<AppServer>(*data, QStringLiteral("4321"), QStringLiteral("tool-key"), secret,
+                                           files.path(), clock);
+        site->start(0, QHostAddress::LocalHost);
+    }
+    // The ordering page, with the cookie a table link set when there is one.
+    RawAnswer orderPage(const QByteArray& cookie = {}) {
+        QStringList headers;
+        if (!cookie.isEmpty())
+            headers << QStringLiteral("Cookie: ") + QString::fromLatin1(cookie.split(';').first());
+        return get(QStringLiteral("/p/order"), headers, site->httpServer->port());
+    }
+    static QString ticketBlock(const QString& json) {
+        return QStringLiteral("<script id=\"table-ticket\" type=\"application/json\">") + json +
+               QStringLiteral("</script><script src=\"/app.js\"></script>");
+    }
+
+    QTemporaryDir files;
+    std::unique_ptr<AppServer> site;
+};
+
+TEST_F(TablePageTest, ThePageTheLinkLeadsToNamesTheTableOnceAndClearsTheCookie) {
+    addTable("7");
+    const QString key = tableKey(secret, QStringLiteral("7"));
+    const QByteArray cookie = enter(QStringLiteral("7"), key).one("Set-Cookie");
+    ASSERT_TRUE(cookie.contains("; HttpOnly;")) << cookie.toStdString();
+    const QString clear = QStringLiteral("hl_table=; Max-Age=0; Path=/; HttpOnly; SameSite=Lax");
+
+    EXPECT_FALSE(QString::fromUtf8(orderPage().body).contains(QStringLiteral("table-ticket")))
+        << "a page without the cookie, kept for the next visitor";
+    const RawAnswer page = orderPage(cookie);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(QString::fromUtf8(page.body).contains(
+        ticketBlock(QStringLiteral(R"({"n":"7","k":")") + key + QStringLiteral("\"}"))))
+        << page.body.toStdString();
+    EXPECT_EQ(QString::fromLatin1(page.one("Set-Cookie")), clear);
+    // The guest's page is not kept for anyone else.
+    const RawAnswer next = orderPage();
+    EXPECT_FALSE(QString::fromUtf8(next.body).contains(QStringLiteral("table-ticket")));
+    EXPECT_TRUE(next.all("Set-Cookie").empty());
+}
+
+TEST_F(TablePageTest, CookiesThatDoNotHoldATablesKeyNameNoTable) {
+    addTable("7");
+    addTable("8");
+    const QString seven = tableKey(secret, QStringLiteral("7"));
+    const struct {
+        const char* name;
+        QByteArray cookie;
+    } cases[] = {
+        {"the key of another table", cookieFor(QStringLiteral("7"), tableKey(secret, QStringLiteral("8")))},
+        {"a key cut short", cookieFor(QStringLiteral("7"), seven.chopped(1))},
+        {"no key", "hl_table=" + QUrl::toPercentEncoding(QStringLiteral(R"({"n":"7"})"))},
+        {"a number that is a number",
+         "hl_table=" +
+             QUrl::toPercentEncoding(QStringLiteral(R"({"n":7,"k":")") + seven + QStringLiteral("\"}"))},
+        {"not JSON", "hl_table=7"},
+        {"a list", "hl_table=%5B%5D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RawAnswer page = orderPage(c.cookie);
+        EXPECT_EQ(page.status, 200);
+        EXPECT_FALSE(QString::fromUtf8(page.body).contains(QStringLiteral("table-ticket")));
+        EXPECT_EQ(page.one("Set-Cookie"), "hl_table=; Max-Age=0; Path=/; HttpOnly; SameSite=Lax");
+    }
+    // Switched off, no table is named even with the right key.
+    Json layout = Json::parse(kRestaurant);
+    layout["site"].erase("table_qr");
+    serveSite(layout);
+    EXPECT_FALSE(QString::fromUtf8(orderPage(cookieFor(QStringLiteral("7"), seven)).body)
+                     .contains(QStringLiteral("table-ticket")));
+}
+
+TEST_F(TablePageTest, AHostileTableNumberCannotEndTheBlock) {
+    const QString number = QStringLiteral("</script><script>alert(1)</script>");
+    addTable(number.toStdString());
+    const QString key = tableKey(secret, number);
+    const QString body = QString::fromUtf8(orderPage(cookieFor(number, key)).body);
+    EXPECT_TRUE(body.contains(
+        ticketBlock(QStringLiteral(R"({"n":"\u003c/script>\u003cscript>alert(1)\u003c/script>","k":")") +
+                    key + QStringLiteral("\"}"))))
+        << body.toStdString();
+    EXPECT_FALSE(body.contains(QStringLiteral("<script>alert(1)")));
 }
 
 TEST_F(TableEntryTest, LinksOfASiteWithoutTablesAreTheMenuAlone) {

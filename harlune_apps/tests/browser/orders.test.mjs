@@ -251,12 +251,28 @@ test('a basket holds the live reload, offers it once, and survives a reload of t
 test('a scanned table link orders to that table for four hours', async () => {
     const page = await open({ viewport: PHONE });
     await noChat(page);
+    // The link's answer is fetched into the browser's own cookie jar and handed on, so the cookie can be
+    // looked at before the ordering page is asked for.
+    const tableCookie = async () => (await page.context().cookies()).filter((cookie) => cookie.name === 'hl_table');
+    let held = [];
+    await page.route('**/t/3?*', async (route) => {
+        const answer = await route.fetch({ maxRedirects: 0 });
+        held = await tableCookie();
+        await route.fulfill({ response: answer });
+    });
     await page.goto(`${app.origin}/t/3?k=${tableKey('3')}`);
     await siteReady(page);
     assert.equal(new URL(page.url()).pathname, '/p/order');
+    assert.deepEqual(
+        held.map((cookie) => [cookie.httpOnly, cookie.sameSite, cookie.path]),
+        [[true, 'Lax', '/']],
+        'the browser holds the table cookie where no script can read it',
+    );
+    assert.deepEqual(await tableCookie(), [], 'the ordering page cleared it');
     const bar = page.locator('.table-bar');
     assert.match(await bar.innerText(), /You’re at table 3\. Order here and we’ll bring it to you\./);
     assert.doesNotMatch(await page.evaluate(() => document.cookie), /hl_table/);
+    assert.equal(await page.locator('#table-ticket').count(), 0, 'the script took the table off the page');
     const kept = await page.evaluate(() => JSON.parse(sessionStorage.getItem('hl_table')));
     assert.deepEqual([kept.n, kept.k], ['3', tableKey('3')]);
 

@@ -47,14 +47,15 @@ async function signInFromLink() {
     }
 }
 
-// The table cookie is read once, kept in this tab with the time it was read, and deleted.
+// The table of a scanned link: its cookie is for the server alone, which writes the table into the page the
+// link leads to (and clears the cookie); it is kept in this tab with the time it came.
 function takeTableCookie() {
-    const match = /(?:^|;\s*)hl_table=([^;]*)/.exec(document.cookie);
-    if (!match) return;
-    document.cookie = 'hl_table=; Max-Age=0; Path=/';
+    const element = document.getElementById('table-ticket');
+    if (!element) return;
+    element.remove();
     let value = null;
     try {
-        value = JSON.parse(decodeURIComponent(match[1]));
+        value = JSON.parse(element.textContent || '');
     } catch {}
     if (value && typeof value === 'object' && value.n !== undefined && value.k)
         store.set('session', KEYS.table, JSON.stringify({ n: String(value.n), k: String(value.k), at: Date.now() }));
