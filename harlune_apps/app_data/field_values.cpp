@@ -244,8 +244,10 @@ QCoro::Task<Json> FieldValues::checkRequired(QString table, Json input, bool man
                 continue;
         }
 
-        const bool demanded =
-            !partial && field->required && !options.optional.contains(platform::toQString(field->id));
+        const bool needed = field->required && !options.optional.contains(platform::toQString(field->id));
+        const bool demanded = !partial && needed;
+        // Whether a conditional field applies depends on the stored record, which a change does not see.
+        const bool kept = partial && present && options.keepRequired && needed && !field->when;
         if (isEmptyValue(value)) {
             bool targetHasRecords = true;
             if (field->type == "link" && field->link) {
@@ -254,7 +256,7 @@ QCoro::Task<Json> FieldValues::checkRequired(QString table, Json input, bool man
                 const std::vector<Json> first = co_await _data.rows(target, one);
                 targetHasRecords = !first.empty();
             }
-            if (demanded && (field->type != "link" || targetHasRecords)) {
+            if ((demanded || kept) && (field->type != "link" || targetHasRecords)) {
                 if (field->when) {
                     QStringList values;
                     for (const std::string& wanted : field->when->values)

@@ -17,6 +17,9 @@ struct FieldCheckOptions {
     bool ids = false;
     // Fields this call does not demand even when they are required.
     QSet<QString> optional{};
+    // A partial change that stores what it clears (the manager's update, the put) may not empty a
+    // required field: it is refused as an add would refuse it.
+    bool keepRequired = false;
 };
 
 // The one pass every value takes before it is stored in an app's records: which fields an input may set,
@@ -31,7 +34,8 @@ public:
 
     // The cleaned values of the table's fields in the input (keys read loosely): manager-only fields
     // only for the manager, conditional fields only when their condition holds, required ones demanded
-    // unless `partial`, where an empty given value clears the field (null). Stops at the first refusal.
+    // unless `partial`, where an empty given value clears the field (null) unless keepRequired guards it.
+    // Stops at the first refusal.
     QCoro::Task<Json> checkRequired(QString table, Json input, bool manager, bool partial,
                                     CheckOptions options = {});
 

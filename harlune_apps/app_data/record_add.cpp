@@ -207,7 +207,7 @@ QCoro::Task<qint64> AppData::put(QString table, Json data, bool ids, bool manage
         co_return id;
     }
     FieldValues fieldValues(*this);
-    const FieldCheckOptions checkOptions{.ids = ids};
+    const FieldCheckOptions checkOptions{.ids = ids, .keepRequired = true};
     const Json input = data.is_object() ? data : Json::object();
     const Json values = co_await fieldValues.checkRequired(table, input, manager, true, checkOptions);
     const qint64 now = _clock.nowMs();

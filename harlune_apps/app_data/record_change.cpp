@@ -126,7 +126,7 @@ QCoro::Task<void> AppData::updateHeld(const TableSpec& spec, qint64 id, Json cha
             input.erase(field.id);
 
     FieldValues fieldValues(*this);
-    const FieldCheckOptions checkOptions{.ids = ids};
+    const FieldCheckOptions checkOptions{.ids = ids, .keepRequired = true};
     const Json cleaned = co_await fieldValues.checkRequired(table, input, true, true, checkOptions);
     Json merged = old.is_object() ? old : Json::object();
     for (const auto& [key, value] : cleaned.items())

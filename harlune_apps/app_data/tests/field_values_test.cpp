@@ -327,6 +327,33 @@ TEST_F(FieldChecks, RequiredOptionalAndPartial) {
               (Json{{"lines", Json::array()}}));
 }
 
+TEST_F(FieldChecks, AChangeThatStoresWhatItClearsKeepsTheRequiredFields) {
+    AppData data = dataOf(kLayout);
+    const FieldValues::CheckOptions keep{.keepRequired = true};
+    const FieldValues::CheckOptions keepButName{.optional = {QStringLiteral("name")}, .keepRequired = true};
+    const struct {
+        const char* name;
+        Json input;
+        FieldValues::CheckOptions options;
+        Json expected;
+    } cases[] = {
+        {"emptied", {{"name", ""}}, keep, refused("Your name is required.")},
+        {"blank by its label", {{"Your name", " \u200B"}}, keep, refused("Your name is required.")},
+        {"null", {{"order_type", nullptr}}, keep, refused("Order type is required.")},
+        {"not given", {{"order_type", "collection"}}, keep, Json{{"order_type", "Collection"}}},
+        {"named optional", {{"name", ""}}, keepButName, Json{{"name", nullptr}}},
+        // Whether it applies depends on the stored order, which the change does not see.
+        {"conditional", {{"address", ""}}, keep, Json{{"address", nullptr}}},
+        // Nothing can be linked while the rooms table is empty.
+        {"link to an empty table", {{"room", ""}}, keep, Json{{"room", nullptr}}},
+        {"without the guard", {{"name", ""}}, {}, Json{{"name", nullptr}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(check(data, "orders", c.input, true, true, c.options), c.expected) << c.name;
+    store(QStringLiteral("rooms"), {{"name", "Blue"}});
+    EXPECT_EQ(check(data, "orders", {{"room", nullptr}}, true, true, keep), refused("Room is required."));
+}
+
 TEST_F(FieldChecks, SpiceAndSpicyStayInStep) {
     AppData data = dataOf(kLayout);
     EXPECT_EQ(check(data, "dishes", {{"name", "Vindaloo"}, {"spice_level", "3"}}, true),

@@ -166,6 +166,34 @@ TEST_F(RecordChangeTest, AnUnchangedUpdateStillWritesButChecksNothing) {
     AppData::watch(*db, nullptr);
 }
 
+TEST_F(RecordChangeTest, TheManagersUpdateCannotEmptyARequiredField) {
+    AppData data = dataOf(kDiner);
+    const qint64 id = anOrder(1);
+    const struct {
+        const char* name;
+        Json changes;
+    } cases[] = {
+        {"emptied", {{"name", ""}}},
+        {"blank", {{"name", " \u200B "}}},
+        {"null", {{"name", nullptr}}},
+        {"by its label", {{"Name", ""}, {"note", "ring twice"}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(refusalOf(data.update(kOrders, id, c.changes)), QStringLiteral("Name is required."))
+            << c.name;
+        EXPECT_EQ(stored(id)["name"], "Ann") << c.name;
+        EXPECT_FALSE(stored(id).contains("note")) << c.name;
+    }
+    // A field that is not required is still cleared by an empty value.
+    runTask(data.update(kOrders, id, {{"note", "ring twice"}}));
+    runTask(data.update(kOrders, id, {{"note", ""}}));
+    EXPECT_EQ(stored(id)["note"], nullptr);
+    // A customer's change leaves out what it gives empty, the required name too.
+    runTask(data.change(kOrders, id, {{"name", ""}, {"note", "at the back"}}));
+    EXPECT_EQ(stored(id)["name"], "Ann");
+    EXPECT_EQ(stored(id)["note"], "at the back");
+}
+
 QCoro::Task<void> threeChangesAtOnce(AppData& data, qint64 id) {
     auto name = data.update(kTables, id, {{"name", "Bay window"}});
     auto seats = data.update(kTables, id, {{"seats", 3}});
