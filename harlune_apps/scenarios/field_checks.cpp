@@ -197,9 +197,8 @@ QCoro::Task<QMap<qint64, QString>> ScenarioRunner::linkNames(QString business, Q
     const std::string label = platform::toStdString(linkLabelField(*linked));
 
     AppData data = appData(business);
-    AppData::RowsOptions options;
-    options.manager = true;
-    const std::vector<Json> records = co_await data.rows(table, options);
+    // Every record, however many: a saved link may name the newest.
+    const std::vector<Json> records = co_await data.where(table, RowFilter{}, AppData::WhereOptions{});
     QMap<qint64, QString> names;
     for (const Json& record : records)
         if (const std::optional<qint64> id = checkedId(platform::fields::member(record, "id")))

@@ -113,6 +113,16 @@ QCoro::Task<Json> ScenarioRunner::websiteGet(QString business, QString table) {
     if (!listOfRecords)
         throw platform::UserError(
             QStringLiteral("website %1: the answer is not a list of records").arg(table));
+    // The website lists only a table's first records, as its lists for visitors do; a case is graded on
+    // every record, so the later ones are read from the business's data in the same manager's view.
+    if (qint64(records->size()) >= AppData::RowsOptions{}.limit) {
+        const qint64 last = webRecordId(records->back()).value_or(0);
+        AppData data = appData(business);
+        std::vector<Json> every = co_await data.where(table, RowFilter{}, AppData::WhereOptions{});
+        for (Json& record : every)
+            if (webRecordId(record).value_or(0) > last)
+                records->push_back(std::move(record));
+    }
     co_return std::move(*records);
 }
 
@@ -229,9 +239,8 @@ QCoro::Task<void> ScenarioRunner::freeSlot(QString business, Json expect, People
     if (firsts.isEmpty() || lasts.isEmpty())
         co_return;
 
-    AppData::RowsOptions options;
-    options.manager = true;
-    const std::vector<Json> records = co_await data.rows(tableId, options);
+    // Every stay, however many the table holds: a clash past the first few hundred still counts.
+    const std::vector<Json> records = co_await data.where(tableId, RowFilter{}, AppData::WhereOptions{});
     for (qsizetype i = 0; i < firsts.size(); ++i) {
         const QString& first = firsts[i];
         const QString& last = i < lasts.size() ? lasts[i] : lasts[0];

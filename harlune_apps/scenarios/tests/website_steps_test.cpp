@@ -60,6 +60,17 @@ protected:
         return found;
     }
 
+    // Stored as they are, with no check: the many earlier records of a long-used table.
+    void storeEarlier(const char* table, int count, const Json& values) {
+        AppData data = lane->appData(key);
+        for (int i = 1; i <= count; ++i) {
+            Json record = values;
+            record["name"] = "Earlier " + std::to_string(i);
+            runTask(data.rowStore().add(data.appId(), QString::fromLatin1(table),
+                                        QString::fromStdString(record.dump()), 0, 0));
+        }
+    }
+
     // Points the app's row at another server, as a broken or foreign website would answer.
     void answerFrom(qint64 appId, quint16 port) {
         db().update(QStringLiteral("apps"), appId, DbRow{{QStringLiteral("port"), int(port)}});
@@ -123,6 +134,25 @@ TEST_F(WebsiteStepsTest, WebsiteGetListsRecordsAndRaisesForEveryOtherAnswer) {
     answerFrom(appId, platform::testing::freePort());
     EXPECT_ANY_THROW(runTask(lane->websiteGet(key, QStringLiteral("orders"))));
     answerFrom(appId, quint16(app->port()));
+}
+
+// The website lists a table's first 500 records; a case is graded on every record, the newest too.
+TEST_F(WebsiteStepsTest, ALongTableIsReadToItsEnd) {
+    ASSERT_NE(business("restaurant", "Trattoria Long"), 0);
+    storeEarlier("dining_tables", 520, webJson(R"({"seats": 2})"));
+    const qint64 newest = add("dining_tables", webJson(R"({"number": "Terrace 9", "seats": 6})"));
+
+    const Json rows = runTask(lane->websiteGet(key, QStringLiteral("dining_tables")));
+    ASSERT_EQ(rows.size(), 521u);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        ASSERT_LT(rows[i - 1].at("id"), rows[i].at("id")) << i;
+    EXPECT_EQ(rows.back().at("id"), newest);
+    EXPECT_EQ(rows.back().at("number"), "Terrace 9");
+    EXPECT_TRUE(rows.back().contains("created_at")); // the manager's view past the first 500 too
+
+    const QMap<qint64, QString> names = runTask(lane->linkNames(key, QStringLiteral("dining_tables")));
+    EXPECT_EQ(names.size(), 521);
+    EXPECT_EQ(names.value(newest), "Terrace 9");
 }
 
 TEST_F(WebsiteStepsTest, WebsiteStepPostsAsAVisitorAndReturnsEveryStatus) {
@@ -282,6 +312,32 @@ TEST_F(WebsiteStepsTest, FreeSlotCancelsClashingTestStays) {
         {customer, "Confirmed"},    {cancelled, "Cancelled"},
     };
     EXPECT_EQ(statuses("bookings"), expected);
+}
+
+TEST_F(WebsiteStepsTest, FreeSlotFindsAClashingStayBehindFiveHundredOthers) {
+    ASSERT_NE(business("hotel", "Seaview Long"), 0);
+    storeEarlier(
+        "bookings", 500,
+        webJson(
+            R"({"phone": "+15550100999", "check_in": "2026-11-01", "check_out": "2026-11-02", "status": "Confirmed"})"));
+    const qint64 room = add("rooms", Json{{"name", "Room Late"}, {"guests", 4}});
+    const qint64 clash = add("bookings",
+                             Json{{"name", "Late Test"},
+                                  {"phone", "+447700900416"},
+                                  {"room", room},
+                                  {"check_in", "2026-12-10"},
+                                  {"check_out", "2026-12-11"},
+                                  {"guests", 2},
+                                  {"status", "Confirmed"}},
+                             QStringLiteral("phone"));
+    runTask(lane->freeSlot(
+        key,
+        webJson(
+            R"({"table": "bookings", "new": 1, "fields": {"check_in": "2026-12-10", "check_out": "2026-12-12"}})"),
+        People{{"CALLER", "+447700900101"}}));
+    const std::map<qint64, std::string> after = statuses("bookings");
+    ASSERT_EQ(after.size(), 501u);
+    EXPECT_EQ(after.at(clash), "Cancelled");
 }
 
 } // namespace
