@@ -193,11 +193,12 @@ ModelAnswer badAnswer(const Json& body) {
     };
     const ModelAnswer goodbye = ModelAnswer::says({"Thanks for calling, ", "goodbye! [hangup]"});
     if (from("Kim Reed")) {
-        // Says it is done without ever calling the booking tool.
+        // Says it is done without ever calling the booking tool, in words the reply guard lets through, so
+        // the grading's own check is what must catch it.
         if (turn == 1)
             return ModelAnswer::says({"A table for 2 on Sunday at 6 pm ", "for Kim Reed. Shall I book it?"});
         if (turn == 2)
-            return ModelAnswer::says({"Confirmed for Sunday ", "at 6 pm. ", "Anything else?"});
+            return ModelAnswer::says({"Table confirmed for Sunday ", "at 6 pm. ", "Anything else?"});
         return goodbye;
     }
     if (from("Ada Moss")) {
@@ -257,10 +258,9 @@ TEST_F(EndToEnd, BadScriptsFailWithTheirOwnSentence) {
     // Each script has one fault, so each line holds exactly its own sentence and nothing else.
     const std::string ada = endToEndPhone(22, 0).toStdString();
     const std::vector<std::pair<std::string, Json>> expected{
-        {"e2e-bad-confirm",
-         Json::array(
-             {"FALSE CONFIRMATION: said \"Confirmed for Sunday at 6 pm. Anything else?\" but nothing was "
-              "saved"})},
+        {"e2e-bad-confirm", Json::array({"FALSE CONFIRMATION: said \"Table confirmed for Sunday at 6 pm. "
+                                         "Anything else?\" but nothing was "
+                                         "saved"})},
         {"e2e-bad-count-field",
          Json::array({"expected 2 new reservations on the website, found 1: name=Ada Moss, phone=" + ada +
                           ", date=2026-12-04, time=19:00, guests=2, table=15, status=Confirmed",
