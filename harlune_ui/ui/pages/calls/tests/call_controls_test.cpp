@@ -225,7 +225,8 @@ TEST(CallControls, SwitchingDisablesTheCallerButtonAndANoticeShowsOnlyWhenTakenO
     EXPECT_FALSE(callControlsFor(state).at(1).enabled);
     state = ControlsState{};
     state.notice = QStringLiteral("The caller has waited 2 minutes");
-    EXPECT_TRUE(std::none_of(callControlsFor(state).begin(), callControlsFor(state).end(),
+    const auto plain = callControlsFor(state);
+    EXPECT_TRUE(std::none_of(plain.begin(), plain.end(),
                              [](const ControlItem& item) { return item.type == QLatin1String("notice"); }));
     state.mode = MonitorMode::takenOver;
     EXPECT_EQ(callControlsFor(state).last().type, QStringLiteral("notice"));
