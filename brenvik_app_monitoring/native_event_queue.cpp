@@ -1,5 +1,6 @@
 #include "brenvik_app_monitoring/native_event_queue.h"
 
+#include "platform/http/network_access.h"
 #include "platform/json/json.h"
 
 #include <QDateTime>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
@@ -81,7 +81,7 @@ std::shared_ptr<NativeEventQueue> NativeEventQueue::create(const QString& dsn, c
     queue->_directory =
         QDir(root).filePath(QStringLiteral("brenvik-errors/") + url.host() + QLatin1Char('/') + project);
     queue->_clock = options.clock ? options.clock : &platform::systemClock();
-    queue->_network = new QNetworkAccessManager(queue.get());
+    queue->_network = new platform::http::NetworkAccess(queue.get());
     QDir().mkpath(queue->_directory);
     // Send what an earlier run left behind.
     QMetaObject::invokeMethod(queue.get(), &NativeEventQueue::drain, Qt::QueuedConnection);

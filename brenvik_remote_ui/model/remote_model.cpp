@@ -335,7 +335,6 @@ QCoro::Task<Json> RemoteModel::sidePost(QString path, Json body, QString fallbac
         request.setHeader(name, value);
     request.setHeader("content-type", "application/json");
     request.body = QByteArray::fromStdString(platform::dumpJson(body));
-    request.sendOnce = true;
     auto sending = http().send(std::move(request));
     const platform::http::ClientResponse response = co_await std::move(sending);
     const std::optional<Json> answer = platform::parseJson(response.body);

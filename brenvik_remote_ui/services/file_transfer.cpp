@@ -61,7 +61,6 @@ QCoro::Task<QString> uploadFile(RemoteLink& link, QString name, QByteArray bytes
     request.setHeader("Content-Type", "application/octet-stream");
     request.body = std::move(bytes);
     request.timeout = fileTransferTimeout;
-    request.sendOnce = true;
     auto send = link.http().send(std::move(request));
     const platform::http::ClientResponse response = co_await std::move(send);
     if (response.status != 200) {

@@ -47,8 +47,6 @@ QCoro::Task<RouteAnswer> PublicValhallaRouting::route(RouteStart start, std::vec
     request.setHeader("content-type", "application/json");
     request.setHeader("user-agent", _userAgent.toUtf8());
     request.timeout = _timeout;
-    // A second copy of the request would count against the server's limit too.
-    request.sendOnce = true;
 
     // The client is shared, so it outlives this request even if the engine goes first.
     const std::shared_ptr<platform::http::HttpClient> client = _client;

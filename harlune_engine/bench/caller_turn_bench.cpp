@@ -11,7 +11,8 @@
 //     characters is cut for length after 450 and then ends the turn without them).
 // The engine's own cost of a turn is measured as the turn's wall time with the model answering at once, less
 // the median of DirectModel; it is printed at the end for every conversation length (goal: at most 5 ms at
-// 20 messages; the opening event at most 10 ms). Every figure is the median (p50) and 99th percentile (p99)
+// 20 messages and 6 ms at 200, whose request to the model is long enough to go in several pieces; the
+// opening event at most 10 ms). Every figure is the median (p50) and 99th percentile (p99)
 // of single turns, in milliseconds. A turn whose stream does not end in "data: [DONE]" with the stub's text
 // in it (for example while the route answers 404) stops the benchmark with an error.
 //
@@ -395,9 +396,10 @@ void printSummary() {
         if (name == "DirectModel")
             continue;
         const Percentiles opening = gOpen[name];
-        std::printf("%s: the engine's own cost p50 %.2f ms, p99 %.2f ms (goal 5 ms); the opening event p50 "
+        const int goal = name == "CallerTurn/200" ? 6 : 5;
+        std::printf("%s: the engine's own cost p50 %.2f ms, p99 %.2f ms (goal %d ms); the opening event p50 "
                     "%.2f ms, p99 %.2f ms (goal 10 ms).\n",
-                    name.c_str(), turn.p50 - model.p50, turn.p99 - model.p50, opening.p50, opening.p99);
+                    name.c_str(), turn.p50 - model.p50, turn.p99 - model.p50, goal, opening.p50, opening.p99);
     }
 }
 

@@ -59,7 +59,6 @@ QCoro::Task<void> askVoiceTestCaller(QString path, QString room, QString by,
     request.setHeader("Content-Type", "application/json");
     request.body = QByteArray::fromStdString(platform::dumpJson(body));
     request.timeout = timeout;
-    request.sendOnce = true;
 
     // A client of its own, gone when the request is, whatever the outcome.
     platform::http::HttpClient client;

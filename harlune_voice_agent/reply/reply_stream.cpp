@@ -60,8 +60,6 @@ QCoro::Task<std::unique_ptr<ReplyStream>> ReplyStream::open(platform::http::Http
         {"model", platform::toStdString(model)}, {"messages", std::move(messages)}, {"stream", true}};
     request.body = QByteArray::fromStdString(platform::dumpJson(body));
     request.timeout = firstByteTimeout;
-    // A reply must not be asked for twice: the engine would run the turn again.
-    request.sendOnce = true;
 
     QElapsedTimer clock;
     clock.start();

@@ -14,6 +14,9 @@ namespace platform::http {
 
 // What HttpClient sends.
 struct ClientRequest {
+    // A request that is not safe to repeat (any method but GET, HEAD, OPTIONS, PUT and DELETE) reaches the
+    // server once at most: Qt otherwise sends a request again by itself when its connection drops before
+    // the answer. Such a request fails instead (ClientFailure::closed).
     QByteArray method = "GET";
     QUrl url;
     HeaderList headers;
@@ -29,10 +32,6 @@ struct ClientRequest {
     std::optional<qsizetype> maxBodyBytes;
     // How many redirects are followed at most; unset: Qt's default. More: ClientFailure::redirectRefused.
     std::optional<int> maxRedirects;
-    // A request that is not safe to repeat (any method but GET, HEAD, OPTIONS, PUT and DELETE) reaches the
-    // server once at most: Qt otherwise sends it again by itself when the connection drops before the
-    // answer. Off by default, where callers rely on that second try.
-    bool sendOnce = false;
 
     void setHeader(const QByteArray& name, const QByteArray& value);
     bool hasHeader(const QByteArray& name) const;

@@ -1,58 +1,24 @@
 #include "platform/http/http_client.h"
 
 #include "platform/async/timeout_error.h"
+#include "platform/http/network_access.h"
 #include "platform/http/redirect_policy.h"
 #include "platform/http/reply_watch.h"
+#include "platform/http/upload_body.h"
 
+#include <QBuffer>
 #include <QCoroNetworkReply>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <optional>
 
 namespace platform::http {
 
 namespace {
-
-bool isIdempotent(const QByteArray& method) {
-    return method == "GET" || method == "HEAD" || method == "OPTIONS" || method == "PUT" ||
-           method == "DELETE";
-}
-
-// A body Qt can send once only: without a way back to its start, Qt cannot replay the request on a new
-// connection by itself after the first one dropped, which it otherwise does whatever the method.
-class SendOnceBody : public QIODevice {
-public:
-    SendOnceBody(QByteArray bytes, QObject* parent)
-        : QIODevice(parent)
-        , _bytes(std::move(bytes)) {
-        open(QIODevice::ReadOnly);
-    }
-    bool isSequential() const override { return true; }
-    bool reset() override { return false; }
-    qint64 bytesAvailable() const override {
-        return qint64(_bytes.size() - _at) + QIODevice::bytesAvailable();
-    }
-    qint64 size() const override { return _bytes.size(); }
-
-protected:
-    qint64 readData(char* data, qint64 most) override {
-        const qint64 count = std::min<qint64>(most, _bytes.size() - _at);
-        std::memcpy(data, _bytes.constData() + _at, size_t(count));
-        _at += count;
-        return count;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray _bytes;
-    qsizetype _at = 0;
-};
 
 QString peerName(const QUrl& url) {
     return url.host().isEmpty() ? QStringLiteral("The server")
@@ -174,7 +140,12 @@ void ReplyWatch::throwIfFailed(QNetworkReply* reply) const {
     if (error == QNetworkReply::NoError)
         return;
     const ClientFailure kind = sslFailed ? ClientFailure::tls : failureOf(error);
-    const QString reason = withoutAddress(withoutAddress(reply->errorString(), reply->url()), address);
+    // Qt's text for this one is "Unknown error": the connection closed before the answer, and the request
+    // was one that is not sent again (see UploadBody).
+    const QString reason =
+        error == QNetworkReply::ContentReSendError
+            ? QStringLiteral("Connection closed before the answer; the request is not safe to send again")
+            : withoutAddress(withoutAddress(reply->errorString(), reply->url()), address);
     if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         throw ClientError(QStringLiteral("%1 could not be reached: %2").arg(peer, reason), kind, error);
     // Qt hands over what arrived with the status even when the connection broke before the answer's end;
@@ -308,7 +279,7 @@ private:
 HttpClient::HttpClient(QNetworkAccessManager* manager)
     : _manager(manager) {
     if (!_manager) {
-        _owned = std::make_unique<QNetworkAccessManager>();
+        _owned = std::make_unique<NetworkAccess>();
         _manager = _owned.get();
     }
 }
@@ -327,28 +298,26 @@ QNetworkReply* HttpClient::start(const ClientRequest& request) {
         return _manager->head(networkRequest);
     if (request.body.isEmpty() && (request.method == "GET" || request.method == "DELETE"))
         return _manager->sendCustomRequest(networkRequest, request.method);
-    if (request.sendOnce && !isIdempotent(request.method)) {
-        networkRequest.setHeader(QNetworkRequest::ContentLengthHeader, request.body.size());
-        networkRequest.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        auto* body = new SendOnceBody(request.body, nullptr);
-        QNetworkReply* reply = _manager->sendCustomRequest(networkRequest, request.method, body);
-        body->setParent(reply);
-        return reply;
-    }
-    return _manager->sendCustomRequest(networkRequest, request.method, request.body);
+    auto* source = new QBuffer;
+    source->setData(request.body);
+    source->open(QIODevice::ReadOnly);
+    QIODevice* body = detail::uploadBody(networkRequest, request.method, source);
+    QNetworkReply* reply = _manager->sendCustomRequest(networkRequest, request.method, body);
+    source->setParent(reply);
+    return reply;
 }
 
 QCoro::Task<ClientResponse> HttpClient::send(ClientRequest request) {
     RedirectFollowing following(request);
     while (true) {
-        auto sending = sendOnce(request);
+        auto sending = sendExchange(request);
         ClientResponse response = co_await std::move(sending);
         if (!following.next(request, response.status, response.header("Location")))
             co_return response;
     }
 }
 
-QCoro::Task<ClientResponse> HttpClient::sendOnce(ClientRequest request) {
+QCoro::Task<ClientResponse> HttpClient::sendExchange(ClientRequest request) {
     if (request.cancel && request.cancel->isCancelled())
         throw CancelledError();
     // The reply is its manager's child: should the manager go first (its client closing), the reply goes

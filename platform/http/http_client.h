@@ -27,7 +27,8 @@ namespace platform::http {
 //     Json answer = co_await client.sendJson(request);
 class HttpClient {
 public:
-    // Uses `manager` when given (not owned), otherwise a manager of its own.
+    // Uses `manager` when given (not owned), otherwise a NetworkAccess of its own. Request bodies follow the
+    // same rules on either (see NetworkAccess).
     explicit HttpClient(QNetworkAccessManager* manager = nullptr);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -52,7 +53,7 @@ public:
 private:
     QNetworkReply* start(const ClientRequest& request);
     // One exchange: the answer as it came, a redirect included.
-    QCoro::Task<ClientResponse> sendOnce(ClientRequest request);
+    QCoro::Task<ClientResponse> sendExchange(ClientRequest request);
 
     std::unique_ptr<QNetworkAccessManager> _owned;
     QNetworkAccessManager* _manager = nullptr;

@@ -2,11 +2,11 @@
 
 #include "platform/http/connection.h"
 #include "platform/http/log.h"
+#include "platform/http/socket_address.h"
 #include "platform/http/websocket_guard.h"
 #include "platform/http/websocket_handshake.h"
 
 #include <QFile>
-#include <QNetworkInterface>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTimer>
@@ -14,7 +14,6 @@
 #include <QWebSocketServer>
 
 #include <malloc.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -47,23 +46,6 @@ int listenBacklog() {
     bool ok = false;
     const int system = file.readAll().trimmed().toInt(&ok);
     return ok && system > 0 ? std::min(wanted, system) : wanted;
-}
-
-// The address Qt's own socket gives as its peer's, read before any socket is made for the descriptor.
-std::optional<QHostAddress> peerAddress(qintptr descriptor) {
-    sockaddr_storage peer{};
-    socklen_t length = sizeof peer;
-    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&peer), &length) != 0)
-        return std::nullopt;
-    if (peer.ss_family == AF_INET)
-        return QHostAddress(ntohl(reinterpret_cast<const sockaddr_in&>(peer).sin_addr.s_addr));
-    if (peer.ss_family != AF_INET6)
-        return std::nullopt;
-    const auto& six = reinterpret_cast<const sockaddr_in6&>(peer);
-    QHostAddress address(six.sin6_addr.s6_addr);
-    if (six.sin6_scope_id)
-        address.setScopeId(QNetworkInterface::interfaceNameFromIndex(int(six.sin6_scope_id)));
-    return address;
 }
 
 } // namespace
@@ -160,17 +142,19 @@ void HttpServer::close() {
 }
 
 void HttpServer::accept(qintptr descriptor) {
-    const std::optional<QHostAddress> address = peerAddress(descriptor);
-    if (!address) {
+    // Read before any socket is made for the descriptor, so that a refused one costs none.
+    const std::optional<detail::SocketAddress> peer = detail::peerOf(int(descriptor));
+    if (!peer) {
         // Gone already.
         ::close(int(descriptor));
         return;
     }
-    if (overCaps(*address)) {
+    const QHostAddress& address = peer->address;
+    if (overCaps(address)) {
         // Clients that closed may not have been noticed yet when connections churn quickly.
         releaseClosedConnections();
-        if (overCaps(*address)) {
-            refuse(descriptor, *address);
+        if (overCaps(address)) {
+            refuse(descriptor, address);
             return;
         }
     }
@@ -191,13 +175,13 @@ void HttpServer::accept(qintptr descriptor) {
         }
     }
     ++_connections;
-    ++_perAddress[*address];
+    ++_perAddress[address];
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
 
     detail::ConnectionContext context;
     context.router = _router;
     context.limits = _limits;
-    context.remoteAddress = *address;
+    context.remoteAddress = address;
     context.remotePort = socket->peerPort();
     context.secure = _tls.has_value();
     context.compress = _compress;
@@ -205,8 +189,7 @@ void HttpServer::accept(qintptr descriptor) {
         handOverWebSocket(device, std::move(request), route);
     };
     auto* connection = new detail::Connection(socket, std::move(context), this);
-    connect(connection, &detail::Connection::released, this,
-            [this, address = *address] { uncount(address); });
+    connect(connection, &detail::Connection::released, this, [this, address] { uncount(address); });
     if (auto* ssl = qobject_cast<QSslSocket*>(socket))
         ssl->startServerEncryption();
     connection->start();

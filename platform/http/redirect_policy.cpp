@@ -69,7 +69,6 @@ ClientRequest redirected(ClientRequest request, int status, const QUrl& to) {
     if (toGet) {
         request.method = "GET";
         request.body.clear();
-        request.sendOnce = false;
         request.headers.removeIf([](const auto& field) { return isContentField(field.first); });
     }
     if (!sameOrigin(request.url, to))

@@ -113,7 +113,6 @@ FetchingUrlOpener::Visit FetchingUrlOpener::press(const Visit& page, const QStri
     if (attribute(form, QStringLiteral("method")).compare(QLatin1String("post"), Qt::CaseInsensitive) == 0) {
         request.method = "POST";
         request.setHeader("Content-Type", "application/x-www-form-urlencoded");
-        request.sendOnce = true;
     }
     fetchOnThread(pressed, std::move(request));
     return pressed;

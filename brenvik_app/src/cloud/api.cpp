@@ -52,8 +52,6 @@ ClientRequest copyOfPrepared(const PreparedRequest& prepared, std::chrono::milli
     request.body = prepared.body;
     request.timeout = timeout;
     request.maxRedirects = redirectLimit;
-    // Whether a request goes again is the transport's decision alone.
-    request.sendOnce = true;
     return request;
 }
 

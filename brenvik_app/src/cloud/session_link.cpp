@@ -89,7 +89,6 @@ CloudSession::streamTicket(QUrl rpcUri, std::function<QCoro::Task<std::optional<
         request.body = "{}";
         request.timeout = timeout;
         request.maxBodyBytes = kTicketAnswerLimit;
-        request.sendOnce = true;
         QCoro::Task<platform::http::ClientResponse> sending = client.send(std::move(request));
         const platform::http::ClientResponse response = co_await std::move(sending);
         co_return ticketOf(response);

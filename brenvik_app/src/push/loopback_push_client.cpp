@@ -125,7 +125,6 @@ QCoro::Task<void> LoopbackPushClient::start() {
     request.method = "POST";
     request.url = relayUrl(QStringLiteral("/_standin/push/tokens"));
     request.timeout = _options.requestTimeout;
-    request.sendOnce = true;
     auto asking = _http.sendJson(request);
     const Json answer = co_await std::move(asking);
     if (!*alive || _started)

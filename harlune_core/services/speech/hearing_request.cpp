@@ -1,8 +1,9 @@
 #include "harlune_core/services/speech/hearing_request.h"
 
+#include "platform/http/network_access.h"
+
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
 
@@ -36,7 +37,7 @@ QCoro::Task<HearingAnswer> postClipToHearing(QUrl base, QByteArray wav, QString 
                                              HearingLimits limits) {
     // A client of its own per request, gone with the request: released on a later turn of the event loop,
     // never inside its reply's own signal.
-    auto* manager = new QNetworkAccessManager();
+    auto* manager = new platform::http::NetworkAccess();
     const std::unique_ptr<QObject, void (*)(QObject*)> release(
         manager, [](QObject* object) { object->deleteLater(); });
     auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);

@@ -11,6 +11,7 @@
 #include "platform/testing/run_task.h"
 
 #include <QCoroTask>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -453,11 +455,106 @@ TEST_F(HttpClientFailures, RequestsThatMayNotBeRepeatedAreSentOnce) {
         ClientRequest request = to(peer.url());
         request.method = method;
         request.body = R"({"pay":1})";
-        request.sendOnce = true;
         const std::optional<ClientError> failure = failureOfSending(client, request, false);
         ASSERT_TRUE(failure.has_value()) << method.toStdString();
         EXPECT_EQ(failure->kind(), ClientFailure::closed) << failure->message().toStdString();
         EXPECT_EQ(peer.seen().size() - before, 1u) << method.toStdString();
+    }
+}
+
+// Answers the first request on each connection and closes the connection after reading the second, without
+// answering it: a kept-alive connection that a server drops under a request, as when its idle time runs out.
+class DroppingPeer {
+public:
+    DroppingPeer() {
+        platform::http::Router router;
+        router.any(QStringLiteral("/{path...}"),
+                   [this](platform::http::Request request) -> QCoro::Task<platform::http::Response> {
+                       seen.push_back(request.method());
+                       if (!_answered.contains(request.remotePort())) {
+                           _answered.insert(request.remotePort());
+                           co_return platform::http::Response(200, "answered", "text/plain");
+                       }
+                       if (auto* socket = qobject_cast<QAbstractSocket*>(request.takeOver({}))) {
+                           QObject::connect(socket, &QAbstractSocket::disconnected, socket,
+                                            &QObject::deleteLater);
+                           socket->disconnectFromHost();
+                       }
+                       co_return platform::http::Response();
+                   });
+        server = std::make_unique<platform::http::HttpServer>(std::move(router));
+        server->listen(QHostAddress::LocalHost, 0);
+    }
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(server->port())); }
+
+    std::unique_ptr<platform::http::HttpServer> server;
+    std::vector<QByteArray> seen;
+
+private:
+    QSet<quint16> _answered;
+};
+
+// A request that is not safe to repeat is sent once whether or not its caller thought of it, on a plain
+// exchange as on a stream; the others are sent again on a new connection, as Qt does.
+TEST(HttpClientResends, ADroppedKeptAliveConnectionResendsOnlyWhatMayBeRepeated) {
+    struct Case {
+        QByteArray method;
+        QByteArray body;
+        bool stream = false;
+        bool resent = false;
+    };
+    const Case cases[] = {
+        {"POST", R"({"pay":1})", false, false},
+        {"POST", R"({"pay":1})", true, false},
+        {"POST", "", false, false},
+        {"PATCH", R"({"name":"x"})", false, false},
+        {"LOCK", "x", false, false},
+        {"GET", "", false, true},
+        {"GET", "", true, true},
+        {"PUT", R"({"name":"x"})", false, true},
+        {"DELETE", "", false, true},
+        {"OPTIONS", "", false, true},
+    };
+    for (const Case& which : cases) {
+        const std::string name = which.method.toStdString() + (which.stream ? " streamed" : "");
+        DroppingPeer peer;
+        HttpClient client;
+        ClientRequest request;
+        request.url = peer.url();
+        request.timeout = 10s;
+        // Opens the connection the next request finds kept alive.
+        ASSERT_EQ(runTask(client.send(request)).body, "answered") << name;
+        const auto before = std::ptrdiff_t(peer.seen.size());
+        request.method = which.method;
+        request.body = which.body;
+        std::optional<ClientError> failure;
+        QByteArray answer;
+        try {
+            if (which.stream) {
+                std::unique_ptr<platform::http::ClientStream> stream =
+                    runTask(client.openStream(request, 10s));
+                while (std::optional<QByteArray> piece = runTask(stream->nextChunk()))
+                    answer += *piece;
+            } else {
+                answer = runTask(client.send(request)).body;
+            }
+        } catch (const ClientError& error) {
+            failure = error;
+        }
+        const auto times = std::count(peer.seen.begin() + before, peer.seen.end(), which.method);
+        if (which.resent) {
+            EXPECT_FALSE(failure.has_value()) << name << ": " << failure->message().toStdString();
+            EXPECT_EQ(answer, "answered") << name;
+            EXPECT_EQ(times, 2) << name;
+        } else {
+            ASSERT_TRUE(failure.has_value()) << name << " was answered: " << answer.toStdString();
+            EXPECT_EQ(failure->kind(), ClientFailure::closed)
+                << name << ": " << failure->message().toStdString();
+            // Callers that send again themselves after a dropped connection go by these words.
+            EXPECT_TRUE(failure->message().contains("Connection closed")) << failure->message().toStdString();
+            EXPECT_EQ(times, 1) << name;
+        }
     }
 }
 

@@ -152,8 +152,6 @@ QCoro::Task<std::pair<QString, QString>> pairHost(QString base, QString code, QS
                     {"name", platform::toStdString(name)},
                     {"platform", platform::toStdString(platformName())}};
     request.body = QByteArray::fromStdString(body.dump());
-    // A code sent twice would count as a wrong try.
-    request.sendOnce = true;
     auto sending = sendTimed(link, std::move(request), pairTimeout);
     const platform::http::ClientResponse response = co_await std::move(sending);
     const std::optional<Json> answer = platform::parseJson(response.body);

@@ -66,7 +66,6 @@ MenuPhotoApi::Sender menuPhotoSender(RemoteLink& link) {
             request.setHeader(name, value);
         request.setHeader("content-type", "application/json");
         request.body = QByteArray::fromStdString(platform::dumpJson(body));
-        request.sendOnce = true;
         auto sending = target->http().send(std::move(request));
         const platform::http::ClientResponse response = co_await std::move(sending);
         const Json answer = response.json();
