@@ -1,14 +1,13 @@
 #include "harlune_core/services/builtin_llm/builtin_engine.h"
 #include "harlune_core/services/builtin_llm/download_error.h"
+#include "harlune_core/services/downloads/download_cap.h"
 #include "platform/async/clock.h"
 #include "platform/http/client_error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
-#include <algorithm>
 #include <filesystem>
 
 namespace harlune {
@@ -29,14 +28,11 @@ QString stoppedEarly() {
 
 // What a download without a length may grow to beyond the size the catalogue gives: files of a quantisation
 // change a little when a repository is updated.
-qint64 sizeMargin(qint64 expected) {
-    return std::max<qint64>(expected / 50, qint64(1) << 20);
-}
+constexpr SizeMargin kSizeMargin{50, qint64(1) << 20};
 
 QString tooLarge(qint64 cap) {
-    return QStringLiteral("The download went past %1 without ending, more than the model can be, so it was "
-                          "stopped.")
-        .arg(QLocale::c().formattedDataSize(cap, 1, QLocale::DataSizeSIFormat));
+    return QStringLiteral("The download %1, more than the model can be, so it was stopped.")
+        .arg(wentPast(cap));
 }
 
 QString notAModel() {
@@ -176,10 +172,8 @@ QCoro::Task<void> BuiltinEngine::download(QUrl url, QString fileName, ProgressFn
     if (total > 0 && status == 206)
         total += resumeFrom;
     qint64 held = status == 206 ? resumeFrom : 0;
-    // Without a length only the end of the connection would end the body: a link that never stops would
-    // fill the disk.
     const std::optional<qint64> expected = expectedSize && *expectedSize > 0 ? expectedSize : std::nullopt;
-    const qint64 cap = total > 0 ? total : expected ? *expected + sizeMargin(*expected) : _maxDownloadBytes;
+    const qint64 cap = downloadCap(total, expected, kSizeMargin, _maxDownloadBytes);
     auto lastReport = _clock->steadyNow();
 
     while (std::optional<QByteArray> chunk = co_await stream->nextChunk()) {

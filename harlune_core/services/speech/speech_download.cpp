@@ -1,5 +1,6 @@
 #include "harlune_core/services/speech/speech.h"
 
+#include "harlune_core/services/downloads/download_cap.h"
 #include "harlune_core/services/speech/speech_error.h"
 #include "platform/async/cancel_source.h"
 #include "platform/async/timeout_error.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLocale>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,12 +21,9 @@ namespace {
 // A file the catalogue gives no size for may bring this much at most; no speech model comes near it.
 constexpr qint64 kMostWithoutSize = qint64(8) << 30;
 
-// The most a body without a length may bring: the catalogue's size is rounded to megabytes and a model file
-// may change a little, so half as much again and 16 MiB more.
-qint64 capFor(qint64 catalogueBytes) {
-    return catalogueBytes > 0 ? catalogueBytes + std::max(catalogueBytes / 2, qint64(16) << 20)
-                              : kMostWithoutSize;
-}
+// What a body without a length may bring beyond the catalogue's size: that size is rounded to megabytes and a
+// model file may change a little, so half as much again, at least 16 MiB.
+constexpr SizeMargin kSizeMargin{2, qint64(16) << 20};
 
 struct DownloadFile {
     QUrl url;
@@ -57,9 +54,7 @@ QCoro::Task<void> fetchInto(platform::http::HttpClient& client, DownloadFile fil
     lengthKnown = lengthKnown && length > 0;
     const qint64 catalogueBytes = entry.sizeMb * 1024 * 1024;
     const qint64 total = lengthKnown ? length : catalogueBytes;
-    // Without a length only the end of the connection ends the body: a link that never stops would fill
-    // the disk.
-    const qint64 cap = lengthKnown ? length : capFor(catalogueBytes);
+    const qint64 cap = downloadCap(lengthKnown ? length : 0, catalogueBytes, kSizeMargin, kMostWithoutSize);
 
     const QString part = file.target + QStringLiteral(".part");
     QFile out(part);
@@ -71,8 +66,7 @@ QCoro::Task<void> fetchInto(platform::http::HttpClient& client, DownloadFile fil
             out.close();
             QFile::remove(part);
             throw SpeechError(
-                QStringLiteral("Download failed for %1: it went past %2 without ending.")
-                    .arg(entry.name, QLocale::c().formattedDataSize(cap, 1, QLocale::DataSizeSIFormat)));
+                QStringLiteral("Download failed for %1: it %2.").arg(entry.name, wentPast(cap)));
         }
         if (out.write(*piece) != piece->size())
             throw SpeechError(

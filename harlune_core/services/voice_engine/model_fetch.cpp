@@ -1,4 +1,5 @@
 #include "harlune_core/services/voice_engine/model_fetch.h"
+#include "harlune_core/services/downloads/download_cap.h"
 #include "harlune_core/services/voice_engine/voice_model_error.h"
 #include "platform/http/client_error.h"
 #include "platform/http/http_client.h"
@@ -42,7 +43,7 @@ QUrl urlUnder(QUrl host, const QString& path) {
 }
 
 QCoro::Task<void> fetchToFile(platform::http::HttpClient& client, QUrl url, QString target,
-                              std::function<QString(int status)> statusError) {
+                              std::function<QString(int status)> statusError, qint64 mostWithoutLength) {
     platform::http::ClientRequest request;
     request.url = url;
     request.timeout = kHeaderTimeout;
@@ -61,16 +62,21 @@ QCoro::Task<void> fetchToFile(platform::http::HttpClient& client, QUrl url, QStr
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw VoiceModelError(
             QStringLiteral("Could not write %1: %2.").arg(QFileInfo(target).fileName(), file.errorString()));
+    bool announced = false;
+    const qint64 length = stream->header("Content-Length").trimmed().toLongLong(&announced);
+    // The voice files' table gives no sizes: without a length only the most bounds the body.
+    const qint64 cap = downloadCap(announced ? length : 0, std::nullopt, {}, mostWithoutLength);
     qint64 held = 0;
     while (std::optional<QByteArray> chunk = co_await stream->nextChunk()) {
+        if (held + chunk->size() > cap)
+            throw VoiceModelError(QStringLiteral("The download of %1 %2, so it was stopped.")
+                                      .arg(QFileInfo(target).fileName(), wentPast(cap)));
         if (file.write(*chunk) != chunk->size())
             throw VoiceModelError(QStringLiteral("Could not write %1: %2.")
                                       .arg(QFileInfo(target).fileName(), file.errorString()));
         held += chunk->size();
     }
     file.close();
-    bool announced = false;
-    const qint64 length = stream->header("Content-Length").trimmed().toLongLong(&announced);
     if (announced && held < length)
         throw VoiceModelError(QStringLiteral("The download of %1 ended early (%2 of %3 bytes).")
                                   .arg(QFileInfo(target).fileName())
