@@ -1,5 +1,7 @@
 #include "tools/standins/cloud/tests/standin_calls.h"
 
+#include "platform/http/client_error.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -329,15 +331,15 @@ TEST_F(CloudStandinInPersonTest, ARequestIdKeepsItsFirstAnswerThroughALostAnswer
                   Json{{"business", "biz_bakery"}, {"resetAfterApply", true}});
     const Json part{{"amount", 400}, {"request", "once-1"}};
     cloud.clearRequests();
-    // Carried out, then the connection is reset with no answer. The plain client here sends it once more by
-    // itself; either way the money moves once.
-    pay(bill, "cash", part, owner);
+    // Carried out, then the connection is reset with no answer. A payment is not safe to repeat, so the
+    // client sends it once and says the answer was lost; sent again with its id, the money still moves once.
+    EXPECT_THROW(pay(bill, "cash", part, owner), platform::http::ClientError);
     std::vector<int> statuses;
     for (const Json& seen : cloud.requests()) {
         if (seen.value("path", std::string()).ends_with("/cash"))
             statuses.push_back(seen.value("status", -1));
     }
-    ASSERT_FALSE(statuses.empty());
+    ASSERT_EQ(statuses.size(), 1u);
     EXPECT_EQ(statuses.front(), 0);
     const Answer again = pay(bill, "cash", part, owner);
     ASSERT_EQ(again.status, 200) << again.body.constData();

@@ -293,7 +293,7 @@ TEST_F(TestCallDialogCall, AHangUpDuringAnAnswerShowsThatAnswerThenEndsTheCall) 
 TEST_F(TestCallDialogCall, CallAgainStartsAnEmptyConversationWithTheSameInputs) {
     startDesk();
     script({QStringLiteral("A table for two please. [END]")},
-           {{QStringLiteral("A table for two"), {QStringLiteral("All booked, see you then.")}}});
+           {{QStringLiteral("A table for two"), {QStringLiteral("Lovely, see you then.")}}});
     TestCallDialogModel& call = open();
     call.setName(QStringLiteral("Sam Jones"));
     call.start();
@@ -311,7 +311,7 @@ TEST_F(TestCallDialogCall, CallAgainStartsAnEmptyConversationWithTheSameInputs) 
     EXPECT_EQ(call.endText(), QString());
     ASSERT_TRUE(ended());
     EXPECT_EQ(turns(), (QStringList{"AI: " + kDialogGreeting, "CALLER: A table for two please.",
-                                    "AI: All booked, see you then."}));
+                                    "AI: Lovely, see you then."}));
     const std::vector<Json> asked = customerRequests();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(ModelPeer::systemText(asked[0]), ModelPeer::systemText(asked[1])) << "the same goal and facts";
