@@ -27,11 +27,11 @@ class ModelFetchTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
-    // The fetch's failure message, empty when it succeeded.
-    QString fetch() {
+    // The failure message of a fetch from `from`, empty when it succeeded.
+    QString fetch(const HttpPeer& from) {
         try {
             runTask(fetchToFile(
-                client, QUrl(peer.url() + "/voice.bin"), target(),
+                client, QUrl(from.url() + "/voice.bin"), target(),
                 [](int status) { return QStringLiteral("status %1").arg(status); }, kMost));
         } catch (const VoiceModelError& error) {
             return error.message();
@@ -78,9 +78,12 @@ TEST_F(ModelFetchTest, WithoutALengthOnlyABodyWithinTheMostIsKept) {
             pieces.push_back(QByteArray(std::min(1000, c.bodySize - at), char('a' + at / 1000 % 26)));
             body += pieces.back();
         }
-        peer.then(HttpPeer::rawPieces(head(c.length), pieces));
+        // Each case has its own peer: after a body that ended with the close, Qt may send the same GET once
+        // more on a new connection, and on a shared peer that copy would take the next case's answer.
+        HttpPeer casePeer;
+        casePeer.then(HttpPeer::rawPieces(head(c.length), pieces));
 
-        EXPECT_EQ(fetch(), c.failure);
+        EXPECT_EQ(fetch(casePeer), c.failure);
 
         EXPECT_EQ(testing::fileBytes(target()), c.failure.isEmpty() ? body : QByteArray());
         EXPECT_EQ(QFile::exists(target()), c.failure.isEmpty());
@@ -93,7 +96,7 @@ TEST_F(ModelFetchTest, AnEndlessBodyIsStoppedAtTheMost) {
     peer.then(
         HttpPeer::endless(QByteArray(700, 'x'), std::chrono::milliseconds(0), "application/octet-stream"));
 
-    EXPECT_EQ(fetch(), kPastTheMost);
+    EXPECT_EQ(fetch(peer), kPastTheMost);
 
     EXPECT_FALSE(QFile::exists(target()));
     EXPECT_FALSE(QFile::exists(target() + ".part"));
