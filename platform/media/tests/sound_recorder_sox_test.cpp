@@ -29,11 +29,14 @@ protected:
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return path;
     }
-    // Records until SIGTERM, then writes half a second of a tone as 16 kHz mono 16-bit WAV, as SoX does.
+    // Records until SIGTERM, then writes half a second of a tone as 16 kHz mono 16-bit WAV, as SoX does. The
+    // arguments file appears whole and only once the stop is handled, so a test that sees it may read and
+    // stop.
     QString recorder() {
-        return program("rec", "printf '%s\\n' \"$@\" > \"$0.args\"\n"
-                              "for last; do :; done\n"
+        return program("rec", "for last; do :; done\n"
                               "trap 'sox -n -r 16000 -c 1 -b 16 \"$last\" synth 0.5 sine 440; exit 0' TERM\n"
+                              "printf '%s\\n' \"$@\" > \"$0.args.part\"\n"
+                              "mv \"$0.args.part\" \"$0.args\"\n"
                               "while :; do sleep 1 & wait $!; done\n");
     }
     QString read(const QString& path) {
