@@ -2,6 +2,7 @@
 #include "brenvik_business/startup/app_root.h"
 #include "brenvik_business/startup/app_startup.h"
 #include "brenvik_business/tests/quiet_monitoring.h"
+#include "brenvik_business/tests/started_program.h"
 
 #include "brenvik_app/src/accounts/accounts_controller.h"
 #include "brenvik_app/src/cloud/api.h"
@@ -60,96 +61,6 @@ using namespace std::chrono_literals;
 
 using harlune::ui::testing::waitUntil;
 
-// The application's start as the program runs it, in this process and on the offscreen platform: the real
-// start-up, root state, window and engine, over preferences and an engine data folder of the test's own.
-struct ProgramSetup {
-    QString apiBase = QStringLiteral("https://api.uk.example");
-    // The sign-in's secure storage; null: one that keeps nothing.
-    std::shared_ptr<platform::SecureStore> secrets{};
-    // Runs over the preferences before the program starts.
-    std::function<void(Prefs prefs)> before{};
-    // The link the program was started with.
-    std::optional<QString> startLink{};
-    // Device sign-in's passkey authenticator and biometric check; null: the system's.
-    DeviceFacilities devices{};
-};
-
-class StartedProgram {
-public:
-    explicit StartedProgram(const std::optional<QString>& savedMode = std::nullopt, ProgramSetup setup = {}) {
-        clearCurrentRegionForTesting();
-        ServerCapabilities::resetForTesting();
-        // The Settings tab is the process's: a program started here begins on General, as a new process does.
-        cloudTab().set(CloudTab::general);
-        setBuildApiBaseForTesting(setup.apiBase);
-        store = KeyValueStore::open(folder.filePath(QStringLiteral("config/preferences.json")));
-        Prefs prefs(store);
-        if (savedMode)
-            platform::testing::runTask(prefs.server().setString(QStringLiteral("brenvik.mode"), *savedMode));
-        if (setup.before)
-            setup.before(prefs);
-        monitoring = std::make_unique<testing::QuietMonitoring>(prefs);
-
-        const QString dataDir = folder.filePath(QStringLiteral("engine"));
-        LocalModeHost::setProcessOptions(
-            {.state = [dataDir] { return harlune::desk::testing::quietStateOptions(dataDir); },
-             .quit = [this](int code) { quitCode = code; }});
-        harlune::ui::registerEnginePages();
-        if (setup.startLink) {
-            LinkSource::Options linkOptions;
-            linkOptions.socketName = folder.filePath(QStringLiteral("links"));
-            linkOptions.startLink = setup.startLink;
-            links = std::make_unique<LinkSource>(std::move(linkOptions));
-        }
-        root = std::make_unique<AppRoot>(
-            window, [secrets = setup.secrets, source = links.get(), devices = setup.devices] {
-                BrenvikAppState::Options options;
-                options.secrets = secrets;
-                options.links = source;
-                options.devices = devices;
-                return options;
-            });
-        StartupOptions options;
-        options.monitoring = monitoring->get();
-        options.loadPrefs = [prefs]() -> QCoro::Task<Prefs> { co_return prefs; };
-        options.runRoot = [this](const StartupContext& context) { root->run(context); };
-        startup = std::make_unique<AppStartup>(std::move(options));
-        started = platform::testing::runTask(startup->run(), 20s);
-        window.show();
-        (void)QTest::qWaitForWindowExposed(&window);
-    }
-    ~StartedProgram() {
-        root.reset();
-        LocalModeHost::setProcessOptions({});
-        CrashGuard::uninstall();
-        setBuildApiBaseForTesting(QString());
-    }
-
-    QQuickItem* shown(const QString& name) const {
-        return harlune::ui::testing::findShownItem(window.contentItem(), name);
-    }
-    bool waitShown(const QString& name) const {
-        return waitUntil([&] { return shown(name) != nullptr; });
-    }
-    QString shot(const QString& name) {
-        const QString dir = platform::testing::buildPath(QStringLiteral(BRENVIK_SHOTS_DIR));
-        QDir().mkpath(dir);
-        const QString path = dir + u'/' + name + QStringLiteral(".png");
-        window.grabWindow().save(path);
-        return path;
-    }
-
-    QTemporaryDir folder;
-    std::shared_ptr<KeyValueStore> store;
-    std::unique_ptr<testing::QuietMonitoring> monitoring;
-    MainWindow window;
-    std::unique_ptr<LinkSource> links;
-    std::unique_ptr<AppRoot> root;
-    std::unique_ptr<AppStartup> startup;
-    bool started = false;
-    std::optional<int> quitCode;
-};
-
 TEST(StartupProgram, AFreshStartShowsTheModeChooserAndLocalOpensAtOnce) {
     StartedProgram program;
     ASSERT_TRUE(program.started);
@@ -198,68 +109,6 @@ TEST(StartupProgram, TheCrashGuardsReloadBuildsANewRootOverTheSameMode) {
     ASSERT_TRUE(waitUntil([&] { return program.root->generation() == 2; }));
     EXPECT_TRUE(program.waitShown(QStringLiteral("cloud-mode-app")))
         << "the mode is read again from the preferences";
-}
-
-// The business as its set-up leaves it: its engine app made, so its owners get the frame, not the set-up.
-void setUpBusiness(testing::RemoteEngine& remote) {
-    std::unique_ptr<RemoteModel> engine = remote.makeModel();
-    if (!testing::RemoteEngine::waitReady(*engine))
-        throw std::runtime_error("the business's engine did not answer");
-    platform::testing::runTask(engine->call(QStringLiteral("business.create"), Json::array(),
-                                            Json{{"type", "pizza"}, {"name", "Olive"}}),
-                               60s);
-}
-
-// Records the business tour as taken in every business of the person whose token is `accessToken`, so it
-// covers no page.
-void markTourTaken(const ControlApi& api, const QString& accessToken) {
-    std::unique_ptr<ControlApi> member = makeControlApi(api, accessToken);
-    const Json me = platform::testing::runTask(member->send("GET", QStringLiteral("/api/me")), 20s);
-    for (const Json& tenant : me.value("tenants", Json::array())) {
-        const QString id = platform::toQString(tenant.value("id", std::string()));
-        platform::testing::runTask(
-            member->send("PUT", tenantPath(id, QStringLiteral("/me/tour")), {.body = Json{{"done", true}}}),
-            20s);
-    }
-}
-
-// The stand-in's owner, who signs in on the screen, finds the business set up and its tour taken.
-void ownerTookTheTourOfASetUpBusiness(testing::RemoteEngine& remote) {
-    setUpBusiness(remote);
-    const ControlApi api(remote.cloud().url());
-    markTourTaken(api, remote.accessToken());
-}
-
-// Keeps a sign-in of the stand-in's `account` where the program's sign-in keeper finds it; the business
-// tour counts as taken.
-void keepSignIn(testing::RemoteEngine& remote, const QString& account, Prefs prefs,
-                std::shared_ptr<platform::SecureStore> secrets, std::optional<QString> totp = std::nullopt) {
-    ControlApi api(remote.cloud().url());
-    const SignedIn signedIn = platform::testing::runTask(
-        api.completeSignIn(remote.cloud().loginLinkToken(account), {}, std::nullopt, std::move(totp)), 20s);
-    markTourTaken(api, signedIn.tokens.accessToken);
-    platform::ClockTimers timers(platform::systemClock());
-    Auth keeper(api, std::move(prefs), std::move(secrets), platform::systemClock(), timers);
-    platform::testing::runTask(keeper.setTokens(signedIn.tokens));
-    keeper.dispose();
-}
-
-void keepOwnerSignIn(testing::RemoteEngine& remote, Prefs prefs,
-                     std::shared_ptr<platform::SecureStore> secrets) {
-    keepSignIn(remote, QStringLiteral("acct_owner"), std::move(prefs), std::move(secrets));
-}
-
-// The program in cloud mode with a kept sign-in of `account`, over a business that is set up.
-std::unique_ptr<StartedProgram> signedInProgram(testing::RemoteEngine& remote, const QString& account,
-                                                std::optional<QString> totp = std::nullopt) {
-    setUpBusiness(remote);
-    auto secrets = std::make_shared<platform::testing::MemorySecureStore>();
-    return std::make_unique<StartedProgram>(
-        QStringLiteral("cloud"),
-        ProgramSetup{
-            .apiBase = remote.cloud().url().toString(), .secrets = secrets, .before = [&](Prefs prefs) {
-                keepSignIn(remote, account, std::move(prefs), secrets, totp);
-            }});
 }
 
 TEST(StartupProgram, ASignedInOwnerOpensOnTheOwnersFrameOverTheBusinessEngine) {
@@ -353,112 +202,6 @@ TEST(StartupProgram, AnOwnerOpensMyBusinessOnTheHubOverTheBusinessEngine) {
     EXPECT_EQ(hub->property("error").toString(), QString());
     EXPECT_FALSE(hub->property("gridSections").toList().isEmpty());
     program->shot(QStringLiteral("startup-cloud-business-hub"));
-}
-
-// A shown item whose text is `text` under `root`; null when none is.
-QQuickItem* shownText(QQuickItem* root, const QString& text) {
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (root->property("text").toString() == text)
-        return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = shownText(child, text))
-            return found;
-    }
-    return nullptr;
-}
-
-// Scrolls the flickables around `item` so that it is in sight, as a person would before pressing it. Returns
-// the item, or null when it went while its page was laid out.
-QQuickItem* scrollIntoView(QQuickItem* item) {
-    QPointer<QQuickItem> alive(item);
-    // Where the item is once the last change is laid out, not where it stood before.
-    if (item)
-        harlune::ui::testing::settleLayout(item->window());
-    if (!alive)
-        return nullptr;
-    for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
-        auto* content = up->property("contentItem").value<QQuickItem*>();
-        if (!content || !up->property("contentY").isValid() || content->parentItem() != up)
-            continue;
-        // A list with a header starts above 0 (its originY is negative).
-        const qreal origin = up->property("originY").toReal();
-        const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
-        const qreal lowest = origin + std::max(0.0, up->property("contentHeight").toReal() - up->height());
-        up->setProperty("contentY", std::clamp(top - 80.0, origin, lowest));
-    }
-    QCoreApplication::processEvents();
-    return alive.data();
-}
-
-// Where the shown control `name` stands in the window once scrolled into sight; none while it is not shown.
-std::optional<QRectF> scrolledBox(StartedProgram& program, const QString& name) {
-    QQuickItem* found = scrollIntoView(program.shown(name));
-    if (!found)
-        return std::nullopt;
-    return found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
-}
-
-// Scrolls the control `name` into the window, once its page has laid out, and presses it there.
-void pressInSight(StartedProgram& program, const QString& name) {
-    QRectF box;
-    const bool inSight = waitUntil(
-        [&] {
-            const std::optional<QRectF> at = scrolledBox(program, name);
-            if (at)
-                box = *at;
-            return at && box.top() > 60 && box.bottom() < program.window.height();
-        },
-        30s);
-    if (!inSight)
-        program.shot(QStringLiteral("startup-control-out-of-sight"));
-    ASSERT_TRUE(inSight) << name.toStdString();
-    QTest::mouseClick(&program.window, Qt::LeftButton, {}, box.center().toPoint());
-}
-
-// Opens My business and presses the hub's tile `tile`, as a person would.
-void openHubSection(StartedProgram& program, const QString& tile) {
-    ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("nav-management")) != nullptr; }, 30s));
-    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("nav-management")));
-    ASSERT_TRUE(waitUntil([&] { return program.shown(tile) != nullptr; }, 30s)) << tile.toStdString();
-    // The tile grid sits below the fold.
-    QQuickItem* found = program.shown(tile);
-    harlune::ui::testing::clickItem(&program.window, scrollIntoView(found));
-}
-
-// Opens My business and waits until the hub has read the business's overview from its engine.
-void openMyBusinessWithItsOverview(StartedProgram& program, std::chrono::milliseconds wait = 30s) {
-    ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("nav-management")) != nullptr; }, wait));
-    harlune::ui::testing::clickItem(&program.window, program.shown(QStringLiteral("nav-management")));
-    ASSERT_TRUE(waitUntil([&] { return program.shown(QStringLiteral("business-hub")) != nullptr; }, wait));
-    QObject* hub = program.shown(QStringLiteral("business-hub"))->property("hubState").value<QObject*>();
-    ASSERT_NE(hub, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return hub->property("overviewLoaded").toBool(); }, wait));
-}
-
-// Presses the hub's tile `tile` on the hub already shown, as a person would; a shot when it never comes.
-void pressHubTile(StartedProgram& program, const QString& tile) {
-    const bool offered = waitUntil([&] { return program.shown(tile) != nullptr; }, 60s);
-    if (!offered)
-        program.shot(QStringLiteral("startup-hub-tile-missing"));
-    ASSERT_TRUE(offered) << tile.toStdString();
-    // The dashboard above the tiles fills in on its own and pushes them down: scroll until the tile's top
-    // stays in sight below the page's bar, then press it there (the last row may end below the window's
-    // edge). The grid makes its tiles anew when the sections change, so the tile is looked up on every try.
-    QRectF box;
-    const bool inSight = waitUntil(
-        [&] {
-            const std::optional<QRectF> at = scrolledBox(program, tile);
-            if (at)
-                box = *at;
-            return at && box.top() > 80 && box.top() + 24 < program.window.height();
-        },
-        30s);
-    if (!inSight)
-        program.shot(QStringLiteral("startup-hub-tile-out-of-sight"));
-    ASSERT_TRUE(inSight) << tile.toStdString();
-    QTest::mouseClick(&program.window, Qt::LeftButton, {},
-                      QPointF(box.center().x(), box.top() + 16).toPoint());
 }
 
 // Adds the café app "Bean" to the business's engine, with `dishes` dishes on its menu.
