@@ -3,6 +3,7 @@
 #include "brenvik_app/src/account_store.h"
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/device_sign_in.h"
+#include "brenvik_app/src/cloud/native_device_authenticator.h"
 #include "brenvik_app/src/cloud/renewal_lane.h"
 #include "brenvik_app/src/cloud/stored_sign_in.h"
 #include "brenvik_app/src/cloud/token_save_chain.h"
@@ -139,6 +140,10 @@ Auth::Auth(ControlApi& api, Prefs prefs, std::shared_ptr<platform::SecureStore> 
 
 Auth::~Auth() {
     cancelRenewal();
+}
+
+const DeviceFacilities& Auth::devices() const {
+    return _deviceSignIn->authenticator().facilities();
 }
 
 QDateTime Auth::now() const {

@@ -62,6 +62,8 @@ public:
     const Prefs& prefs() const { return _prefs; }
     AccountStore& accounts() const { return *_accounts; }
     DeviceSignIn& deviceSignIn() const { return *_deviceSignIn; }
+    // The platform facilities this device was started with.
+    const DeviceFacilities& devices() const;
 
     // Read by push registration to notice a change of account while it waits.
     int accountCounter = 0;

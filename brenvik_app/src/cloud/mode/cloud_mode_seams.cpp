@@ -7,6 +7,7 @@
 #include "brenvik_app/src/cloud/purchase/result/purchase_hooks.h"
 #include "brenvik_app/src/cloud/sign_in/stepup.h"
 #include "brenvik_app/src/cloud/ui/cloud_app.h"
+#include "brenvik_app/src/cloud/ui/cloud_print_station.h"
 #include "brenvik_app/src/cloud/ui/owner_frame.h"
 #include "brenvik_app/src/push/push.h"
 #include "brenvik_app/src/push/push_navigator.h"
@@ -30,6 +31,7 @@ void CloudModeSeams::setAppObject(QObject* app) {
         installStepUpDialog(*_app);
         installPurchaseHooks(*_app);
         installBillingHooks(*_app);
+        installCloudPrinting(*_app);
         // The frame offers "My assistant" once the hub's phone check finds a number ready for calls.
         OwnerFrame::setPhoneAvailability([](CloudSession& session, harlune::ui::AppModel& model) {
             return PhoneAvailability::ready(&session, &model);

@@ -9,10 +9,11 @@ namespace brenvik {
 class CloudApp;
 
 // Fills the cloud root view's seams with the screens of this build that the root view cannot know itself:
-// the step-up dialog answers the session's demands for a fresh code, and coming back from a card checkout
-// opens its purchase result page; the owners' frame asks the hub's phone check. While the window is up the
-// push service shows its short lines on `messenger` and its call notes through callNoteWanted (on the hub's
-// pages when they are up), and the call layer follows the process's call controller.
+// the step-up dialog answers the session's demands for a fresh code, coming back from a card checkout
+// opens its purchase result page, and this device prints the business's tickets as its print station; the
+// owners' frame asks the hub's phone check. While the window is up the push service shows its short lines
+// on `messenger` and its call notes through callNoteWanted (on the hub's pages when they are up), and the
+// call layer follows the process's call controller.
 class CloudModeSeams : public QObject {
     Q_OBJECT
     QML_ELEMENT

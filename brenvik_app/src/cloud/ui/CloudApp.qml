@@ -158,17 +158,18 @@ SnackHost {
     }
 
     // What every screen below may read; a screen takes the ones it declares.
+    // Each value is read only for a screen that declares it: reading the print station makes it.
     function handDown(item) {
         const given = {
-            "session": root.session,
-            "model": cloud.model,
-            "extras": cloud.extras,
-            "printStation": cloud.printStation,
-            "appState": cloud
+            "session": () => root.session,
+            "model": () => cloud.model,
+            "extras": () => cloud.extras,
+            "printStation": () => cloud.printStation,
+            "appState": () => cloud
         }
         for (const key in given) {
             if (item && key in item)
-                item[key] = given[key]
+                item[key] = given[key]()
         }
     }
 

@@ -181,7 +181,17 @@ QObject* CloudApp::modelObject() const {
     return _model;
 }
 
-QObject* CloudApp::printStationObject() const {
+QObject* CloudApp::printStationObject() {
+    return printStation();
+}
+
+PrintStation* CloudApp::printStation() {
+    if (_printStation || _stationAsked || !_model || !makePrintStation || !wantsPrintStation())
+        return _printStation.get();
+    _stationAsked = true;
+    _printStation = makePrintStation(*_model, _session->prefs());
+    if (_printStation)
+        _printStation->start();
     return _printStation.get();
 }
 
@@ -321,13 +331,17 @@ void CloudApp::rebuild() {
     _locale = locale;
     if (model != _model)
         followModel(model);
+    // A member who may no longer print (now a viewer, or without the rights) keeps no station.
+    const bool stationGone = _printStation && !wantsPrintStation();
+    if (stationGone)
+        dropPrintStation();
     if (_model) {
         _dark = _model->darkTheme();
         _model->setTranslate(liveFailureWordingFor(_locale));
     }
     if (_session && _session->stage() == CloudStage::ready)
         scheduleLocationQuestion();
-    if (changedAny)
+    if (changedAny || stationGone)
         emit changed();
 }
 
@@ -349,11 +363,6 @@ void CloudApp::followModel(RemoteModel* model) {
             rebuild();
         emit changed();
     });
-    if (wantsPrintStation() && makePrintStation) {
-        _printStation = makePrintStation(*_model, _session->prefs());
-        if (_printStation)
-            _printStation->start();
-    }
 }
 
 bool CloudApp::wantsPrintStation() const {
@@ -364,6 +373,7 @@ bool CloudApp::wantsPrintStation() const {
 }
 
 void CloudApp::dropPrintStation() {
+    _stationAsked = false;
     if (_printStation)
         _printStation->dispose();
     _printStation.reset();

@@ -56,6 +56,7 @@ class CloudApp : public QObject {
     Q_PROPERTY(bool runsBusiness READ runsBusiness NOTIFY changed)
     Q_PROPERTY(QObject* model READ modelObject NOTIFY changed)
     Q_PROPERTY(harlune::ui::UiExtras* extras READ extras CONSTANT)
+    // Made on first read, for a member who may print and is not a viewer; null for anyone else.
     Q_PROPERTY(QObject* printStation READ printStationObject NOTIFY changed)
     Q_PROPERTY(bool dark READ dark NOTIFY changed)
     Q_PROPERTY(QString locale READ locale NOTIFY changed)
@@ -91,7 +92,10 @@ public:
     bool runsBusiness() const { return _runsBusiness; }
     RemoteModel* model() const { return _model; }
     harlune::ui::UiExtras* extras() const { return _extras; }
-    PrintStation* printStation() const { return _printStation.get(); }
+    // This device's print station for the open business: made and started the first time a view asks for
+    // it, disposed with the business view; null while there is no engine model or for a member who may not
+    // print.
+    PrintStation* printStation();
     bool dark() const { return _dark; }
     // The wording of the screens; follows the session at each rebuild.
     const QString& locale() const { return _locale; }
@@ -120,7 +124,8 @@ public:
     std::function<void(std::function<void()>)> afterFrame{};
     // Whether this build serves the second region; the process's region by default.
     std::function<bool()> irRegion{};
-    // Makes this device's print station for a signed-in application; none: no station.
+    // Makes this device's print station for a signed-in application, asked at most once per engine model;
+    // none: no station.
     PrintStationFactory makePrintStation{};
     // The first-run location question over a context below the page stack.
     std::function<void(QQuickItem* context, LocationReason reason)> askLocation{};
@@ -145,7 +150,7 @@ private:
     QObject* hooksObject() const;
     void setHooksObject(QObject* hooks);
     QObject* modelObject() const;
-    QObject* printStationObject() const;
+    QObject* printStationObject();
 
     void installSessionHooks();
     void removeSessionHooks();
@@ -173,6 +178,8 @@ private:
     QPointer<RemoteModel> _model{};
     platform::Notifier::ListenerId _modelListener = 0;
     std::unique_ptr<PrintStation> _printStation{};
+    // The factory was asked for the current engine model.
+    bool _stationAsked = false;
     QString _screen = QStringLiteral("loading");
     QString _screenKey{};
     QString _locale = QStringLiteral("en");

@@ -100,6 +100,13 @@ void BusinessHubState::setAutoStart(bool on) {
     emit changed();
 }
 
+void BusinessHubState::setHasPrintStation(bool on) {
+    if (on == _hasPrintStation)
+        return;
+    _hasPrintStation = on;
+    rebuild();
+}
+
 void BusinessHubState::setLoaders(Loaders loaders) {
     Loaders real = realLoaders();
     if (!loaders.overview)
@@ -258,6 +265,7 @@ HubScope BusinessHubState::makeScope() const {
     scope.board = _board;
     scope.drivers = _drivers;
     scope.rewardsOn = _rewardsOn;
+    scope.hasPrintStation = _hasPrintStation;
     scope.extras = _extras;
     scope.seenWorkspace = _seenWorkspace;
     return scope;

@@ -86,6 +86,8 @@ class BusinessHubState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString opening READ opening NOTIFY changed)
     // Off: the view does not start the hub when it is made; start() does (a bench that sets its seams first).
     Q_PROPERTY(bool autoStart READ autoStart WRITE setAutoStart NOTIFY changed)
+    // A print station runs above the hub on this device: the devices screen offers the printers.
+    Q_PROPERTY(bool hasPrintStation READ hasPrintStation WRITE setHasPrintStation NOTIFY changed)
 
 public:
     // The requests of the overview and of the side loaders; the session they get is null for a hub without
@@ -128,6 +130,8 @@ public:
     void setOpenable(const QStringList& ids);
     bool autoStart() const { return _autoStart; }
     void setAutoStart(bool on);
+    bool hasPrintStation() const { return _hasPrintStation; }
+    void setHasPrintStation(bool on);
 
     // Seams for tests and benches; set before start().
     // `timers` (on that clock) runs the 20-second refresh; null: the state makes its own.
@@ -257,6 +261,7 @@ private:
     std::optional<DeliveryBoard> _board{};
     std::optional<QStringList> _drivers{};
     bool _rewardsOn = false;
+    bool _hasPrintStation = false;
     bool _loadingDeliveries = false;
     // Overview loads started, and the newest one whose answer was kept: an older answer is dropped.
     int _loadsStarted = 0;

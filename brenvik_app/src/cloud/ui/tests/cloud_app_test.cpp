@@ -7,6 +7,7 @@
 #include "harlune_ui/testing/window_driver.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -371,6 +372,44 @@ TEST_F(CloudAppTest, EitherReferralButtonLeadsToSignInUntilANewSession) {
 
 // ---- Print station, location question, return to the front
 
+// A station whose tick the test watches instead of waiting for it; its calls reach no engine.
+class WatchedTimer : public StationTimer {
+public:
+    explicit WatchedTimer(std::shared_ptr<int> running)
+        : _running(std::move(running)) {}
+    void start(std::chrono::milliseconds, std::function<void()>) override { *_running += 1; }
+    void stop() override { *_running -= 1; }
+
+private:
+    std::shared_ptr<int> _running;
+};
+
+class IdleLifecycle : public AppLifecycle {
+public:
+    void listen(std::function<void(bool)>) override {}
+    void stop() override {}
+};
+
+class CloudAppStation : public CloudAppTest {
+protected:
+    // The seam: counts what it makes and how many of their timers run.
+    void madeStations(CloudApp& seam) {
+        seam.makePrintStation = [this](RemoteModel&, Prefs given) {
+            ++made;
+            PrintStationParts parts;
+            parts.api = std::make_shared<UnlinkedPrintApi>();
+            parts.journalFolder = journals.path();
+            parts.timer = std::make_unique<WatchedTimer>(ticking);
+            parts.lifecycle = std::make_unique<IdleLifecycle>();
+            return std::make_unique<PrintStation>(std::move(given), std::move(parts));
+        };
+    }
+
+    int made = 0;
+    std::shared_ptr<int> ticking = std::make_shared<int>(0);
+    QTemporaryDir journals;
+};
+
 struct StationRow {
     std::string name;
     QString account;
@@ -379,24 +418,29 @@ struct StationRow {
     std::optional<QString> totp{};
 };
 
-class CloudAppStations : public CloudAppTest, public ::testing::WithParamInterface<StationRow> {};
+class CloudAppStations : public CloudAppStation, public ::testing::WithParamInterface<StationRow> {};
 
-TEST_P(CloudAppStations, OnePrintStationForThoseWhoMayPrint) {
+TEST_P(CloudAppStations, OneStationMadeAndStartedWhenAViewFirstAsksForOneWhoMayPrint) {
     const StationRow& row = GetParam();
     storeSignIn(row.account, row.totp);
     runTask(prefs.setTenant(row.tenant));
     makeSession();
     restore();
     ASSERT_EQ(session->stage(), CloudStage::ready);
-    int made = 0;
-    mount(session.get(), {}, [&](CloudApp& seam) {
-        seam.makePrintStation = [&](RemoteModel&, Prefs) {
-            ++made;
-            return std::unique_ptr<PrintStation>();
-        };
-    });
+    mount(session.get(), {}, [&](CloudApp& seam) { madeStations(seam); });
     session->notifyChanged();
+    ASSERT_NE(state->model(), nullptr);
+    EXPECT_EQ(made, 0) << "no view has asked for a station yet";
+
+    // The views ask through the property, again at every rebuild.
+    QObject* first = state->property("printStation").value<QObject*>();
+    session->notifyChanged();
+    QObject* again = state->property("printStation").value<QObject*>();
     EXPECT_EQ(made, row.stations);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(first != nullptr, row.stations == 1);
+    EXPECT_EQ(state->printStation(), first);
+    EXPECT_EQ(*ticking, row.stations) << "a station polls from the moment it is made";
 }
 
 INSTANTIATE_TEST_SUITE_P(Roles, CloudAppStations,
@@ -405,6 +449,22 @@ INSTANTIATE_TEST_SUITE_P(Roles, CloudAppStations,
                          [](const ::testing::TestParamInfo<StationRow>& tested) {
                              return tested.param.name;
                          });
+
+TEST_F(CloudAppStation, TheStationIsDisposedWithTheBusinessView) {
+    readyOwner();
+    mount(session.get(), {}, [&](CloudApp& seam) { madeStations(seam); });
+    QPointer<PrintStation> station = state->printStation();
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(*ticking, 1);
+
+    runTask(session->signOut());
+    EXPECT_EQ(state->model(), nullptr);
+    EXPECT_EQ(station, nullptr) << "the station goes with the signed-in application";
+    EXPECT_EQ(*ticking, 0) << "its poll stopped";
+    EXPECT_EQ(state->printStation(), nullptr);
+    EXPECT_EQ(state->property("printStation").value<QObject*>(), nullptr);
+    EXPECT_EQ(made, 1);
+}
 
 TEST_F(CloudAppTest, LocationIsAskedOncePerRoot) {
     readyOwner();

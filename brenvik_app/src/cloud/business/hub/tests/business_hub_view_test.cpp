@@ -4,6 +4,7 @@
 
 #include "brenvik_app/src/cloud/business/hub/tests/hub_state_fixture.h"
 
+#include "brenvik_app/src/cloud/printing/print_station.h"
 #include "harlune_ui/state/testing/fake_app_model.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
 
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -317,6 +319,49 @@ TEST_F(BusinessHubView, WithoutTheHostsScreenTheMenuIsNotOffered) {
     EXPECT_FALSE(state->openable().contains(QStringLiteral("hub-menu")));
     EXPECT_EQ(item(QStringLiteral("hub-menu")), nullptr);
 }
+
+// The devices screen offers the printers only while a print station runs above the hub; its row opens the
+// printers page over that station.
+struct StationCase {
+    const char* name;
+    bool station;
+};
+
+class HubBelowAStation : public BusinessHubView, public ::testing::WithParamInterface<StationCase> {};
+
+TEST_P(HubBelowAStation, TheDevicesScreenOffersThePrintersOnlyBelowAPrintStation) {
+    signInAs(kOwner);
+    overviews.answers[1] = overviewNamed("Olive");
+    QTemporaryDir journal;
+    PrintStationParts parts;
+    parts.api = std::make_shared<UnlinkedPrintApi>();
+    parts.journalFolder = journal.path();
+    PrintStation station(prefs, std::move(parts));
+    BusinessHubState* state = showHub(QStringLiteral("en"), Look{});
+    ASSERT_TRUE(state);
+    if (GetParam().station)
+        harness->find(QStringLiteral("view"))
+            ->setProperty("printStation", QVariant::fromValue<QObject*>(&station));
+    ASSERT_TRUE(waitUntil([&] { return state->overviewLoaded(); }));
+    state->open(QStringLiteral("hub-devices"));
+    ASSERT_TRUE(waitShown(QStringLiteral("devices-page")));
+    EXPECT_EQ(shownItem(QStringLiteral("devices-printers")) != nullptr, GetParam().station);
+    if (!GetParam().station)
+        return;
+    harness->click(shownItem(QStringLiteral("devices-printers")));
+    ASSERT_TRUE(waitShown(QStringLiteral("printers-page")));
+    EXPECT_NE(shownItem(QStringLiteral("printers-page"))->property("pageModel").value<QObject*>(), nullptr);
+    // The page reads the station; it goes before the station does.
+    harness->click(shownItem(QStringLiteral("hub-page-back")));
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("printers-page")) == nullptr; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, HubBelowAStation,
+                         ::testing::Values(StationCase{"WithAStation", true},
+                                           StationCase{"WithoutOne", false}),
+                         [](const ::testing::TestParamInfo<StationCase>& tested) {
+                             return tested.param.name;
+                         });
 
 } // namespace
 } // namespace brenvik::hub_testing

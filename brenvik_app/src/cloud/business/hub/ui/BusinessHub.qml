@@ -112,6 +112,7 @@ FocusScope {
         engine: root.engine
         extras: root.extras
         wording: root.wording
+        hasPrintStation: !!root.printStation
         openable: Object.keys(root.offered)
         onPageWanted: section => root.openSection(section)
     }
