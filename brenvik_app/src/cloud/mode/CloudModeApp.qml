@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Brenvik.Business
 import Brenvik.Calls
 import Brenvik.Cloud
 import Brenvik.SignIn
@@ -14,6 +15,7 @@ import Brenvik.Talk
 import Brenvik.Hub
 import Brenvik.BusinessPages
 import Brenvik.LocalAi
+import Brenvik.Push
 import Brenvik.Theme
 
 // The business edition's home in cloud mode: the cloud root view over the mode's session with the sign-in
@@ -66,7 +68,7 @@ Item {
                         "joinInvite": joinInviteScreen
                     })
                 pagesBanner: deviceOffer
-                homeBanners: [paymentProblem, unpaidPlan, termsChange, aiLimitBanner]
+                homeBanners: [ringThisPhone, paymentProblem, unpaidPlan, termsChange, aiLimitBanner]
                 homeLastBanners: [sectionCard]
                 pagesCover: phoneOffer
                 wayOut: modes
@@ -164,6 +166,12 @@ Item {
             phoneOrderingSetup: Component {
                 PhoneOrderingSetup {
                     wording: cloud.appState.locale
+                }
+            }
+            liveCalls: Component {
+                LiveCallPanel {
+                    wording: cloud.appState.locale
+                    extras: cloud.appState.extras
                 }
             }
         }
@@ -288,6 +296,11 @@ Item {
             session: cloud.session
             wording: cloud.appState.locale
         }
+    }
+    // First at the top of the home page: the offer to let orders and calls ring this device.
+    Component {
+        id: ringThisPhone
+        RingThisPhoneCard {}
     }
     // What the business owes or must accept, at the top of the home page.
     Component {

@@ -2,8 +2,8 @@ import QtQuick
 import Brenvik.Cloud
 
 // The top of the engine's home page: the business's own banners, in their order. Of them this build has
-// the banners the host hands in and then the phone line's status, here without the credit line (the home
-// page shows the minutes itself).
+// the banners the host hands in, then the phone line's status, here without the credit line (the home
+// page shows the minutes itself), and the banner of the market's waiting requests.
 Column {
     id: root
     property var session: null
@@ -45,6 +45,12 @@ Column {
         width: root.width
         session: root.session
         showCredit: false
+        wording: root.wording
+    }
+    // The market's requests while some wait, as a banner that opens them.
+    MarketRequestsCard {
+        width: root.width
+        session: root.session
         wording: root.wording
     }
     Repeater {

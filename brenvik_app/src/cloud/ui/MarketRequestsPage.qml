@@ -4,6 +4,7 @@ import Harlune.Ui.Theme
 import Harlune.Ui
 import Brenvik.Views
 import Brenvik.Skeleton
+import Brenvik.Business
 import Brenvik.Cloud
 
 // "Requests from Brenvik": the market's requests that wait for an answer, each with its countdown, and
@@ -54,9 +55,17 @@ OverlayPage {
 
                     MarketNotifyPanel {
                         Layout.fillWidth: true
-                        Layout.bottomMargin: 16
+                        Layout.bottomMargin: 10
                         session: root.session
                         wording: root.wording
+                    }
+                    OrderAlertsTile {
+                        id: alertsTile
+                        Layout.fillWidth: true
+                        Layout.bottomMargin: alertsTile.visible ? 16 : 6
+                        session: root.session
+                        wording: root.wording
+                        open: () => pageModel.openAlerts(alertsTile)
                     }
                     Text {
                         objectName: "market-requests-error"

@@ -8,7 +8,8 @@ list(APPEND area_sources
 list(APPEND area_qml
     MarketRequestsPage.qml
     MarketRequestCard.qml
-    MarketEarlierRow.qml)
+    MarketEarlierRow.qml
+    OrderAlertsOverlay.qml)
 list(APPEND area_tests
     tests/market_request_texts_test.cpp
     tests/market_requests_page_test.cpp)

@@ -33,4 +33,14 @@ QCoro::Task<void> openMarketRequests(QQuickItem* context, std::optional<QString>
     co_await std::move(showing);
 }
 
+QCoro::Task<void> openOrderAlerts(QQuickItem* context, CloudSession* session, QString wording) {
+    QVariantMap properties{
+        {QStringLiteral("session"), QVariant::fromValue<QObject*>(session)},
+        {QStringLiteral("wording"), wording},
+    };
+    auto showing = harlune::ui::showOverlayDialog(
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Cloud/OrderAlertsOverlay.qml")), std::move(properties));
+    co_await std::move(showing);
+}
+
 } // namespace brenvik

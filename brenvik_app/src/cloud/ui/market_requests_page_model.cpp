@@ -6,6 +6,7 @@
 #include "brenvik_app/src/cloud/business/orders/decline_reason.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/ui/market_request_texts.h"
+#include "brenvik_app/src/cloud/ui/market_requests_page.h"
 #include "brenvik_environment/api_exception.h"
 
 #include "platform/async/clock.h"
@@ -338,6 +339,10 @@ void MarketRequestsPageModel::startPreparing(const QString& requestId, QQuickIte
                                        emit self->message(refused.message());
                                }
                            }(this, _session, tenant, requestId));
+}
+
+void MarketRequestsPageModel::openAlerts(QQuickItem* context) {
+    platform::startGuarded(this, openOrderAlerts(context, _session.data(), _wording));
 }
 
 } // namespace brenvik

@@ -88,6 +88,8 @@ public:
     // Accept or Decline on the card of `requestId`; dialogs and snack bars open over `context`.
     Q_INVOKABLE void decide(const QString& requestId, bool accepted, QQuickItem* context);
     Q_INVOKABLE void startPreparing(const QString& requestId, QQuickItem* context);
+    // The order-alerts tile: "New-order alerts" over the window of `context`.
+    Q_INVOKABLE void openAlerts(QQuickItem* context);
 
     // One load of the list; failures end in `error`.
     QCoro::Task<void> load();

@@ -93,6 +93,14 @@ bool ManageOrderButtonState::messagesShownFor(const Workspace* workspace, const 
     return rowShown(workspace, order) && orderIdOf(order).has_value();
 }
 
+bool ManageOrderButtonState::problemCallShownFor(const Workspace* workspace, const QVariantMap& order) {
+    return rowShown(workspace, order) && workspace->can(QStringLiteral("website_manage"));
+}
+
+bool ManageOrderButtonState::problemCallShown() const {
+    return problemCallShownFor(workspace(), _order);
+}
+
 bool ManageOrderButtonState::shown() const {
     return manageShown() || messagesShown();
 }

@@ -27,6 +27,8 @@ class ManageOrderButtonState : public SessionView {
     Q_PROPERTY(QString manageKey READ manageKey NOTIFY changed)
     Q_PROPERTY(QString manageLabel READ manageLabel NOTIFY changed)
     Q_PROPERTY(bool messagesShown READ messagesShown NOTIFY changed)
+    // The problem call may show (the call button itself shows only for an order the engine can call about).
+    Q_PROPERTY(bool problemCallShown READ problemCallShown NOTIFY changed)
     Q_PROPERTY(QString messagesKey READ messagesKey NOTIFY changed)
     Q_PROPERTY(QString messagesLabel READ messagesLabel NOTIFY changed)
     // What the messages page is opened for: the workspace's id, the order's app and its id (0 when they do
@@ -47,6 +49,7 @@ public:
     bool messagesShown() const;
     QString messagesKey() const;
     QString messagesLabel() const;
+    bool problemCallShown() const;
     QString tenant() const;
     qint64 appId() const { return appIdOf(_order).value_or(0); }
     qint64 orderId() const { return orderIdOf(_order).value_or(0); }
@@ -66,6 +69,8 @@ public:
     static bool manageShownFor(const Workspace* workspace, const QVariantMap& order);
     // "Order messages" shows: the row shows and the id reads.
     static bool messagesShownFor(const Workspace* workspace, const QVariantMap& order);
+    // The problem call may show: the row shows and the workspace allows "website_manage".
+    static bool problemCallShownFor(const Workspace* workspace, const QVariantMap& order);
 
     // "Manage order": the website's management screen at the order.
     Q_INVOKABLE void manage(QQuickItem* context);

@@ -119,6 +119,8 @@ QVariantMap OrderHistoryList::rowOf(const QString& wording, const Json& order) {
     const Json& photos = fields::member(order, "photos");
     row[QStringLiteral("photos")] = photos.is_number() ? fields::truncatedInteger(photos) : 0;
     row[QStringLiteral("phone")] = orderPhoneOf(order).value_or(QString());
+    // Payments are taken on orders only, by their numeric id.
+    row[QStringLiteral("payable")] = id.is_number() && fields::member(order, "table") == Json("orders");
     return row;
 }
 

@@ -44,6 +44,9 @@ TEST(ProblemCallOrder, OnlyACallableOrderWithAWholeNumberIdIsCalledAbout) {
     } cases[] = {
         {"id as text", Json{{"id", "12"}, {"callable", true}}, 12},
         {"id as number", Json{{"id", 12}, {"callable", true}}, 12},
+        // Rows handed on through QML carry their numbers as doubles.
+        {"id as a whole double", Json{{"id", 12.0}, {"callable", true}}, 12},
+        {"id as a fraction", Json{{"id", 12.5}, {"callable", true}}, std::nullopt},
         {"callable missing", Json{{"id", "12"}}, std::nullopt},
         {"callable false", Json{{"id", "12"}, {"callable", false}}, std::nullopt},
         {"callable as text", Json{{"id", "12"}, {"callable", "true"}}, std::nullopt},
@@ -62,6 +65,7 @@ TEST(ProblemCallOrder, ItemNamesAndTheTitleLine) {
     EXPECT_EQ(problemTitleLine(lambOrder(), QStringLiteral("en")), QStringLiteral("Order #40 · Sam"));
     EXPECT_EQ(problemTitleLine(Json{{"id", "12"}, {"customer", "   "}}, QStringLiteral("en")),
               QStringLiteral("Order #12"));
+    EXPECT_EQ(problemTitleLine(Json{{"id", 12.0}}, QStringLiteral("en")), QStringLiteral("Order #12"));
     EXPECT_EQ(problemTitleLine(lambOrder(), QStringLiteral("fa")),
               QStringLiteral("سفارش #\u206640\u2069 ، Sam"));
     EXPECT_EQ(problemTitleLine(lambOrder(), QStringLiteral("faDigits")),

@@ -99,6 +99,24 @@ Panel {
             label: root.card.evidenceLabel || ""
             press: function() { root.home.loadEvidence(root.card.app, root.card.id) }
         }
+        OrderProblemCallButton {
+            id: problemCall
+            visible: root.card.problemCall === true && root.home !== null && problemCall.viewState.shown
+            engine: root.home ? root.home.engine : null
+            appId: root.card.app || 0
+            order: root.card.problemOrder || ({})
+            wording: root.texts.wording || "en"
+        }
+        TakeOrderPaymentButton {
+            id: takePayment
+            visible: root.card.payment === true && takePayment.state.shown
+            session: root.home ? root.home.session : null
+            appId: root.card.app
+            orderId: root.card.payment === true ? Number(root.card.id) : 0
+            payment: root.card.paymentState
+            title: root.card.title || ""
+            wording: root.texts.wording || "en"
+        }
         OrderAcceptanceBar {
             Layout.fillWidth: true
             rowKey: root.card.acceptanceKey || ""

@@ -194,6 +194,10 @@ QString SectionHomeState::tenant() const {
     return on && on->workspace() ? on->workspace()->id : QString();
 }
 
+QObject* SectionHomeState::engineObject() const {
+    return model();
+}
+
 harlune::ui::AppModel* SectionHomeState::model() const {
     const CloudSession* on = session();
     return on ? on->model() : nullptr;
@@ -577,11 +581,13 @@ QVariantMap SectionHomeState::buildView() const {
     input.width = std::min(_contentWidth, 960.0);
     input.now = now();
     input.workspaceOpen = on && on->workspace();
-    // Cards read the wording, the tab, the busy mark, the width and the minute of the clock.
+    input.managesWebsite = input.workspaceOpen && on->workspace()->can(QStringLiteral("website_manage"));
+    // Cards read the wording, the tab, the busy mark, the width, the minute of the clock and what the
+    // workspace allows.
     const QString cardsRead = w + u'|' + QString::number(_showTables) + u'|' + _busyOrder + u'|' +
                               QString::number(input.width) + u'|' +
                               input.now.toString(QStringLiteral("yyyyMMddHHmm")) + u'|' +
-                              QString::number(input.workspaceOpen);
+                              QString::number(input.workspaceOpen) + QString::number(input.managesWebsite);
     if (cardsRead != _blocksFor) {
         _blocks.clear();
         _blocksFor = cardsRead;

@@ -48,6 +48,8 @@ class SectionHomeState : public SessionView {
     Q_PROPERTY(QQuickItem* dialogHost READ dialogHost WRITE setDialogHost NOTIFY inputsChanged)
     Q_PROPERTY(QVariantMap driverSheet READ driverSheet NOTIFY dialogsChanged)
     Q_PROPERTY(QVariantMap evidence READ evidence NOTIFY dialogsChanged)
+    // The session's engine model, which the cards' call buttons ask.
+    Q_PROPERTY(QObject* engine READ engineObject NOTIFY changed)
 
 public:
     static constexpr int refreshSeconds = 15;
@@ -67,6 +69,7 @@ public:
     void setDialogHost(QQuickItem* host);
     QVariantMap driverSheet() const { return _driverSheet; }
     QVariantMap evidence() const { return _evidence; }
+    QObject* engineObject() const;
 
     // The data source; the manager's over the session's engine unless set. Setting it starts the page
     // afresh.

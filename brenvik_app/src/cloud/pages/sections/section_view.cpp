@@ -134,6 +134,11 @@ QVariantMap orderCardView(const SectionViewInput& input, qint64 appId, const Jso
     card.insert(QStringLiteral("booking"), table != QLatin1String("orders"));
     card.insert(QStringLiteral("payment"), !closed && !awaiting && table == QLatin1String("orders"));
     card.insert(QStringLiteral("phone"), customerPhone(record));
+    card.insert(QStringLiteral("paymentState"), platform::toVariant(fields::member(record, "payment_state")));
+    // The call button reads the order itself: whether the engine can call about it, its items and customer.
+    card.insert(QStringLiteral("problemCall"), input.managesWebsite);
+    card.insert(QStringLiteral("problemOrder"),
+                input.managesWebsite ? platform::toVariant(record) : QVariant());
     const QString type = recordText(record, "type");
     card.insert(QStringLiteral("kind"), type.isEmpty() ? QString() : orderStatusWord(w, type));
     card.insert(QStringLiteral("auto"), recordFlag(record, "auto"));

@@ -30,6 +30,8 @@ struct SectionViewInput {
     QDateTime now{};
     // A workspace is open (evidence needs one).
     bool workspaceOpen = false;
+    // The workspace may manage the website: the cards offer the call to the customer about a problem.
+    bool managesWebsite = false;
 };
 
 // The section the data names ("manager" while none).

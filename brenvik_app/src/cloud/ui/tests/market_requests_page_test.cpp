@@ -353,6 +353,26 @@ TEST_F(MarketRequestsPageTest, AFailedLoadShowsRetryAboveTheListItKeeps) {
     EXPECT_FALSE(inWindow(QStringLiteral("market-requests-error")));
 }
 
+TEST_F(MarketRequestsPageTest, TheAlertsTileUnderTheNotifyPanelOpensTheAlertsPage) {
+    MarketRequestsPageModel* model = open();
+    ASSERT_TRUE(model && model->loaded());
+    QQuickItem* tile = inWindow(QStringLiteral("open-order-alerts"));
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->property("title"), "New-order alerts");
+    // Between the notification panel and the list's empty state.
+    QQuickItem* empty = inWindow(QStringLiteral("market-requests-empty"));
+    ASSERT_TRUE(empty);
+    EXPECT_LT(tile->mapToScene({0, 0}).y(), empty->mapToScene({0, 0}).y());
+    EXPECT_FALSE(inWindow(QStringLiteral("alerts-page")));
+
+    ASSERT_TRUE(press(*harness, QStringLiteral("open-order-alerts")));
+    ASSERT_TRUE(waitShown(*harness, QStringLiteral("alerts-title")));
+    EXPECT_EQ(inWindow(QStringLiteral("alerts-title"))->property("text"), "New-order alerts");
+    // The business's own alert settings load into the form.
+    ASSERT_TRUE(waitShown(*harness, QStringLiteral("alerts-form")));
+    EXPECT_TRUE(waitShown(*harness, QStringLiteral("alerts-save")));
+}
+
 TEST_F(MarketRequestsPageTest, AnAnswerFromElsewhereDropsOutAtTheNextChange) {
     add(Json{{"id", "r_a"}, {"kind", "booking"}, {"created_at", isoBefore(30)}});
     MarketRequestsPageModel* model = open();

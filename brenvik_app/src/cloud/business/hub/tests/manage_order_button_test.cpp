@@ -65,21 +65,25 @@ TEST(ManageOrderButton, ShowsOnlyToWebsiteManagersOfAnOrderWithAnAppAndAReadable
         bool row;
         bool manage;
         bool messages;
+        // The call button itself still needs an order the engine can call about.
+        bool problemCall;
     };
     const std::vector<Case> cases = {
-        {"a manager", &manager, order(17, 3, QStringLiteral("orders")), true, true, true},
+        {"a manager", &manager, order(17, 3, QStringLiteral("orders")), true, true, true, true},
         {"a manager, id A12", &manager, order(QStringLiteral("A12"), 3, QStringLiteral("orders")), true,
-         false, false},
-        {"website orders only", &ordersOnly, order(17, 3, QStringLiteral("orders")), true, false, true},
-        {"neither permission", &neither, order(17, 3, QStringLiteral("orders")), false, false, false},
+         false, false, true},
+        {"website orders only", &ordersOnly, order(17, 3, QStringLiteral("orders")), true, false, true,
+         false},
+        {"neither permission", &neither, order(17, 3, QStringLiteral("orders")), false, false, false, false},
         {"an app id that is text", &manager, order(17, QStringLiteral("3"), QStringLiteral("orders")), false,
-         false, false},
-        {"no workspace", nullptr, order(17, 3, QStringLiteral("orders")), false, false, false},
+         false, false, false},
+        {"no workspace", nullptr, order(17, 3, QStringLiteral("orders")), false, false, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(State::rowShown(c.workspace, c.order), c.row) << c.name;
         EXPECT_EQ(State::manageShownFor(c.workspace, c.order), c.manage) << c.name;
         EXPECT_EQ(State::messagesShownFor(c.workspace, c.order), c.messages) << c.name;
+        EXPECT_EQ(State::problemCallShownFor(c.workspace, c.order), c.problemCall) << c.name;
     }
 }
 
@@ -136,6 +140,47 @@ TEST_F(ManageOrderButtonSession, ManageOrderOpensTheOrdersPlaceWithItsTableEncod
                                            {QStringLiteral("table"), QStringLiteral("orders")}});
     EXPECT_FALSE(shownNow(QStringLiteral("manage-order-A12")));
     EXPECT_FALSE(shownNow(QStringLiteral("manage-order-17")));
+}
+
+// For a website manager the row offers the call about a problem between the thread and "Manage order", for an
+// order the engine can call about only.
+TEST_F(ManageOrderButtonSession, TheProblemCallSitsBetweenMessagesAndManageForACallableOrder) {
+    signInToWorkspace(QStringLiteral("acct_owner"), QStringLiteral("biz_bakery"));
+    QQuickItem* host = harness->load(
+        QStringLiteral("HubPages { id: host; objectName: \"host\"; width: parent.width; height: 300\n"
+                       "  home: Component { Item { ManageOrderButton { objectName: \"row\"; width: 800;\n"
+                       "    pages: host; engine: QtObject {} } } } }"),
+        {900, 340});
+    ASSERT_NE(host, nullptr) << harness->errors().toStdString();
+    QQuickItem* row = item(QStringLiteral("row"));
+    ASSERT_NE(row, nullptr);
+    row->setProperty("session", QVariant::fromValue<QObject*>(session.get()));
+    QVariantMap callable{{QStringLiteral("id"), 42.0},
+                         {QStringLiteral("app_id"), 1.0},
+                         {QStringLiteral("table"), QStringLiteral("orders")},
+                         {QStringLiteral("callable"), true}};
+    row->setProperty("order", callable);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownNow(QStringLiteral("call-customer-42")); }, 10'000));
+    // The row lays out when it is drawn.
+    harness->grab();
+    QQuickItem* messages = item(QStringLiteral("order-messages-42"));
+    QQuickItem* call = item(QStringLiteral("call-customer-42"));
+    QQuickItem* manage = item(QStringLiteral("manage-order-42"));
+    ASSERT_TRUE(messages && call && manage);
+    EXPECT_EQ(call->property("label"), QStringLiteral("Call the customer"));
+    // In reading order, whether the row wraps or not.
+    const auto place = [](QQuickItem* button) {
+        const QPointF at = button->mapToScene({0, 0});
+        return std::pair(at.y(), at.x());
+    };
+    EXPECT_LT(place(messages), place(call));
+    EXPECT_LT(place(call), place(manage));
+
+    // An order the engine marked as not callable offers no call.
+    callable.insert(QStringLiteral("callable"), false);
+    row->setProperty("order", callable);
+    EXPECT_FALSE(shownNow(QStringLiteral("call-customer-42")));
+    EXPECT_TRUE(shownNow(QStringLiteral("manage-order-42")));
 }
 
 // "Order messages" opens the business's side of the order's thread on the hub's page host: the thread of that

@@ -209,6 +209,24 @@ TEST(OrderHistoryRows, WhatARowShows) {
     EXPECT_FALSE(OrderHistoryList::rowOf(en, Json::parse(R"({"id": 1})")).value("hasSource").toBool());
 }
 
+TEST(OrderHistoryRows, OnlyAnOrderWithANumericIdTakesAPayment) {
+    struct Case {
+        const char* name;
+        const char* order;
+        bool payable;
+    };
+    const Case cases[] = {
+        {"an order", R"({"id": 42, "table": "orders"})", true},
+        {"a booking", R"({"id": 42, "table": "bookings"})", false},
+        {"an order whose id is text", R"({"id": "42", "table": "orders"})", false},
+        {"an order without an id", R"({"table": "orders"})", false},
+        {"no table", R"({"id": 42})", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OrderHistoryList::rowOf(en, Json::parse(c.order)).value("payable").toBool(), c.payable)
+            << c.name;
+}
+
 TEST(OrderSourceKinds, KeysLabelsAndTheFallback) {
     QStringList keys;
     for (const OrderSourceKind& kind : OrderSourceKind::all())

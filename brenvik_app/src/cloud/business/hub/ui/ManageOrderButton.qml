@@ -1,18 +1,21 @@
 import QtQuick
 import QtQuick.Layouts
 import Harlune.Ui
+import Brenvik.Business
 import Brenvik.Hub
 import Brenvik.OrderContact
 
-// The order actions under an order: "Order messages" opens the thread with the customer on `pages`, and
-// "Manage order" the order in the website's management screen. Takes no room when the person may not act on
-// the order.
+// The order actions under an order: "Order messages" opens the thread with the customer on `pages`, "Call
+// the customer" has the engine call about a problem, and "Manage order" opens the order in the website's
+// management screen. Takes no room when the person may not act on the order.
 Flow {
     id: root
     property var session: null
     // The order: a JSON object with at least "id", "app_id" and "table".
     property var order: ({})
     property string wording: "en"
+    // The engine model that makes the problem call; none shows no call button.
+    property var engine: null
     // The hub's page host (openHubPage), or null: no "Order messages".
     property var pages: null
     spacing: 8
@@ -41,6 +44,15 @@ Flow {
     Component {
         id: messagesPage
         OrderContactPage {}
+    }
+
+    OrderProblemCallButton {
+        id: problemCall
+        visible: actions.problemCallShown && root.engine !== null && problemCall.viewState.shown
+        engine: root.engine
+        appId: actions.appId
+        order: root.order
+        wording: root.wording
     }
 
     Btn {

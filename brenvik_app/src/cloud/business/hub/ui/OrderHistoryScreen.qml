@@ -274,8 +274,20 @@ Item {
                         Layout.fillWidth: true
                         Layout.topMargin: 4
                         session: root.session
+                        engine: root.engine
                         pages: root.pages
                         order: card.order
+                        wording: root.wording
+                    }
+                    TakeOrderPaymentButton {
+                        id: takePayment
+                        visible: card.row.payable === true && takePayment.state.shown
+                        Layout.topMargin: 4
+                        session: root.session
+                        appId: card.row.appId
+                        orderId: card.row.payable === true ? card.order.id : 0
+                        payment: card.order.payment_state
+                        title: card.row.title
                         wording: root.wording
                     }
                     Text {

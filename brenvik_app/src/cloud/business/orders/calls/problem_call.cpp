@@ -13,13 +13,39 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <cmath>
 #include <utility>
 
 namespace brenvik {
 
+namespace {
+
+// A whole number that came as a double, as the numbers of rows handed on through QML do.
+std::optional<qint64> problemWholeDouble(const Json& value) {
+    if (!value.is_number_float())
+        return std::nullopt;
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || number != std::floor(number) || std::abs(number) >= 9.0e15)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
+// The order's "number" (else its "id") as the person reads it.
+QString orderNumberText(const Json& order) {
+    const char* key = order.contains("number") && !order["number"].is_null() ? "number" : "id";
+    if (const std::optional<qint64> whole = problemWholeDouble(order.value(key, Json())))
+        return QString::number(*whole);
+    return engineText(order, key);
+}
+
+} // namespace
+
 std::optional<qint64> problemCallOrder(const Json& order) {
     if (!order.is_object() || order.value("callable", Json()) != Json(true))
         return std::nullopt;
+    const Json given = order.value("id", Json());
+    if (given.is_number_float())
+        return problemWholeDouble(given);
     const QString text = engineText(order, "id").trimmed();
     bool whole = false;
     const qint64 id = text.toLongLong(&whole);
@@ -43,9 +69,7 @@ QStringList problemItemNames(const Json& order) {
 
 QString problemTitleLine(const Json& order, const QString& wording) {
     const Json object = engineAnswerMap(order);
-    const QString number = object.contains("number") && !object["number"].is_null()
-                               ? engineText(object, "number")
-                               : engineText(object, "id");
+    const QString number = orderNumberText(object);
     // In Persian the number keeps its left-to-right order between isolates.
     QString line = inWording(wording, QStringLiteral("سفارش #\u2066") + number + QStringLiteral("\u2069"),
                              QStringLiteral("Order #") + number);

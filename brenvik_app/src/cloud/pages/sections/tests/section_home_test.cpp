@@ -161,6 +161,22 @@ TEST_F(SectionHomeEngine, InPersonPaymentComesFirstWithPenceLeftAndNotWithNone) 
     EXPECT_EQ(changes[1]["n"]["status"], "Done");
 }
 
+TEST_F(SectionHomeEngine, AnOpenOrderOffersTakePaymentAndAClosedOneDoesNot) {
+    const std::vector<qint64> ids = addOrders(
+        app, {Json{{"name", "Ann"}, {"type", "Collection"}, {"status", "Ready"}, {"payment", "Unpaid"}},
+              Json{{"name", "Bo"}, {"type", "Collection"}, {"status", "Cancelled"}, {"payment", "Unpaid"}}});
+    ASSERT_EQ(ids.size(), 2u);
+    ASSERT_TRUE(showPage());
+    const QString open = QString::number(ids[0]);
+    ASSERT_TRUE(waitShown(QStringLiteral("take-order-payment-") + open));
+    EXPECT_EQ(textOf(QStringLiteral("take-order-payment-") + open), QStringLiteral("Take payment"));
+    // On the order's own card.
+    QQuickItem* card = item(QStringLiteral("order-orders-") + open);
+    ASSERT_NE(card, nullptr);
+    EXPECT_NE(harlune::ui::testing::findItem(card, QStringLiteral("take-order-payment-") + open), nullptr);
+    EXPECT_FALSE(shownNow(QStringLiteral("take-order-payment-") + QString::number(ids[1])));
+}
+
 TEST_F(SectionHomeEngine, ClosingThePaymentDialogLeavesTheStatus) {
     const std::vector<qint64> ids = addOrders(app, {Json{{"name", "Ann"},
                                                          {"type", "Collection"},

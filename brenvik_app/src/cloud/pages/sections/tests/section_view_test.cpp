@@ -226,5 +226,31 @@ TEST(SectionView, CardsShowTheirButtonsOnlyWhereTheyMayAct) {
     EXPECT_EQ(details[QStringLiteral("items")].toList(), QVariantList{QStringLiteral("2 × Flat white")});
 }
 
+TEST(SectionView, TheProblemCallAndThePaymentReadTheRecordItself) {
+    static Json data = Json{{"apps", Json::array()}};
+    const Json record = order(
+        5, "new", {{"callable", true}, {"payment_state", {{"state", "part_paid"}, {"left_pence", 700}}}});
+    struct Case {
+        const char* name;
+        bool managesWebsite;
+    };
+    for (const Case& c : {Case{"a website manager", true}, Case{"anyone else", false}}) {
+        SectionViewInput input;
+        input.data = &data;
+        input.now = QDateTime::currentDateTime();
+        input.workspaceOpen = true;
+        input.managesWebsite = c.managesWebsite;
+        const QVariantMap card = orderCardView(input, 3, record, {QStringLiteral("new")}, false, false);
+        EXPECT_EQ(card[QStringLiteral("problemCall")].toBool(), c.managesWebsite) << c.name;
+        // The call button is handed the order as the engine sent it, for its "callable" mark and items.
+        EXPECT_EQ(card[QStringLiteral("problemOrder")].toMap().value(QStringLiteral("callable")).toBool(),
+                  c.managesWebsite)
+            << c.name;
+        EXPECT_EQ(card[QStringLiteral("paymentState")].toMap().value(QStringLiteral("left_pence")).toInt(),
+                  700)
+            << c.name;
+    }
+}
+
 } // namespace
 } // namespace brenvik
