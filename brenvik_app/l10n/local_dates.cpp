@@ -31,7 +31,7 @@ const std::array<QStringView, 12> persianMonths = {
 
 // Monday first.
 const std::array<QStringView, 7> persianWeekdays = {
-    u"دوشنبه", u"سه‌شنبه", u"چهارشنبه", u"پنجشنبه", u"جمعه", u"شنبه", u"یکشنبه",
+    u"دوشنبه", u"سه‌شنبه", u"چهارشنبه", u"پنج‌شنبه", u"جمعه", u"شنبه", u"یکشنبه",
 };
 
 const std::array<QStringView, 7> englishWeekdays = {u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat", u"Sun"};

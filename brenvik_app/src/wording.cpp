@@ -14,7 +14,7 @@ QString noOrdersForMonthsEn(int months) {
 
 QString timeLeftFa(int hours, int minutes) {
     return QString::number(hours) + QStringLiteral(" ساعت و ") + QString::number(minutes) +
-           QStringLiteral(" دقیقه باقیمانده");
+           QStringLiteral(" دقیقه باقی‌مانده");
 }
 
 QString timeLeftEn(int hours, int minutes) {
@@ -42,7 +42,8 @@ QString bookingWithGuestsEn(const QString& day, const QString& time, int guests)
 }
 
 QString orderRemainsActiveFa(const QString& refund) {
-    return QStringLiteral("سفارش فعال میماند. بازپرداخت: ") + refund + QLatin1Char('.');
+    return QStringLiteral("سفارش فعال می‌ماند. بازپرداخت: ") + refund +
+           QLatin1Char('.');
 }
 
 QString orderRemainsActiveEn(const QString& refund) {

@@ -36,21 +36,25 @@ std::optional<QString> persianQuickAnswer(const QString& t, qsizetype words, Cal
     if (has(Pat::faGreeting, t) && words < 5)
         return std::nullopt;
     if (has(Pat::faCount, t))
-        return variant(
-            {QStringLiteral("اممم، بذار بشمارم ببینم. "), QStringLiteral("یه لحظه، الان میشمارم. ")}, memory);
+        return variant({QStringLiteral("اممم، بذار بشمارم ببینم. "),
+                        QStringLiteral("یه لحظه، الان می‌شمارم. ")},
+                       memory);
     if (has(Pat::faPrice, t))
-        return variant(
-            {QStringLiteral("بذار قیمتش رو ببینم. "), QStringLiteral("یه لحظه، قیمتش رو نگاه میکنم. ")},
-            memory);
+        return variant({QStringLiteral("بذار قیمتش رو ببینم. "),
+                        QStringLiteral("یه لحظه، قیمتش رو نگاه می‌کنم. ")},
+                       memory);
     if (has(Pat::faBooking, t))
-        return variant({QStringLiteral("حتماً، بذار ببینم. "), QStringLiteral("باشه، الان بررسی میکنم. ")},
+        return variant({QStringLiteral("حتماً، بذار ببینم. "),
+                        QStringLiteral("باشه، الان بررسی می‌کنم. ")},
                        memory);
     if (has(Pat::faList, t))
-        return variant({QStringLiteral("باشه، الان میارمش. "), QStringLiteral("یه لحظه، پیداش میکنم. ")},
+        return variant({QStringLiteral("باشه، الان میارمش. "),
+                        QStringLiteral("یه لحظه، پیداش می‌کنم. ")},
                        memory);
     if (t.contains(u'؟') || t.contains(u'?') || has(Pat::faQuestion, t))
-        return variant({QStringLiteral("اممم، بذار ببینم. "), QStringLiteral("یه لحظه، نگاه میکنم. "),
-                        QStringLiteral("باشه، بررسی میکنم. ")},
+        return variant({QStringLiteral("اممم، بذار ببینم. "),
+                        QStringLiteral("یه لحظه، نگاه می‌کنم. "),
+                        QStringLiteral("باشه، بررسی می‌کنم. ")},
                        memory);
     return std::nullopt;
 }

@@ -58,8 +58,9 @@ const CannedLines& goodbyeLine() {
 const CannedLines& readBackLine() {
     static const CannedLines lines{
         {"en", u"Thanks. Would you like to hear your order back before it goes through?"},
-        {"fa", u"ممنون. میخواید قبل از نهایی شدن، سفارشتون رو براتون "
-               u"بخونم؟"},
+        {"fa",
+         u"ممنون. می‌خواید قبل از نهایی شدن، سفارشتون رو براتون "
+         u"بخونم؟"},
     };
     return lines;
 }
@@ -67,7 +68,7 @@ const CannedLines& readBackLine() {
 const CannedLines& notFollowedLine() {
     static const CannedLines lines{
         {"en", u"Sorry, I didn’t quite follow that. Could you put it another way?"},
-        {"fa", u"ببخشید، کامل متوجه نشدم. میشه یه جور دیگه بگید؟"},
+        {"fa", u"ببخشید، کامل متوجه نشدم. می‌شه یه جور دیگه بگید؟"},
     };
     return lines;
 }
@@ -75,7 +76,7 @@ const CannedLines& notFollowedLine() {
 const CannedLines& sayAgainLine() {
     static const CannedLines lines{
         {"en", u"Sorry, could you say that again?"},
-        {"fa", u"ببخشید، میشه دوباره بفرمایید؟"},
+        {"fa", u"ببخشید، می‌شه دوباره بفرمایید؟"},
     };
     return lines;
 }
@@ -83,7 +84,7 @@ const CannedLines& sayAgainLine() {
 const CannedLines& callingFromPhrase() {
     static const CannedLines lines{
         {"en", u"the number you're calling from"},
-        {"fa", u"شمارهای که با آن تماس گرفتهاید"},
+        {"fa", u"شماره‌ای که با آن تماس گرفته‌اید"},
     };
     return lines;
 }

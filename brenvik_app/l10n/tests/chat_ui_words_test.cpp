@@ -34,7 +34,8 @@ TEST(ChatUiWords, PersianLabelsFollowTheInstalledWording) {
     QObject page(&root);
     const ChatPageLabels labels = ChatUiWords::pageLabels(&page);
     EXPECT_EQ(labels.assistantName, u"آوا"_qs);
-    EXPECT_EQ(labels.pictureTooLarge, u"عکسی بزرگتر از ۶ مگابایت کنار گذاشته شد."_qs);
+    EXPECT_EQ(labels.pictureTooLarge,
+              u"عکسی بزرگ‌تر از ۶ مگابایت کنار گذاشته شد."_qs);
     EXPECT_EQ(labels.chat.history.groupLastWeek, u"۷ روز گذشته"_qs);
     EXPECT_EQ(labels.chat.seconds(12), u"۱۲ ثانیه"_qs);
     EXPECT_EQ(labels.chat.history.noMatch(u"t 5"_qs), u"هیچ گفتوگویی با «t 5» پیدا نشد."_qs);
@@ -54,7 +55,8 @@ TEST(ChatUiWords, MessageTime) {
     EXPECT_EQ(ChatUiWords::messageTime(at(2025, 3, 21, 9, 5), now), u"۰۹:۰۵"_qs);
     EXPECT_EQ(ChatUiWords::messageTime(at(2025, 3, 20, 14, 5), now), u"۳۰ اسفند، ۱۴:۰۵"_qs);
     EXPECT_EQ(ChatUiWords::historyTime(at(2025, 3, 21, 9, 5), now), u"۰۹:۰۵"_qs);
-    EXPECT_EQ(ChatUiWords::historyTime(at(2025, 3, 20, 9, 5), now), u"پنجشنبه ۳۰ اسفند ۱۴۰۳"_qs);
+    EXPECT_EQ(ChatUiWords::historyTime(at(2025, 3, 20, 9, 5), now),
+              u"پنج‌شنبه ۳۰ اسفند ۱۴۰۳"_qs);
 }
 
 } // namespace

@@ -30,7 +30,7 @@ TEST(LiveFailureText, WordsSentencesFramesAndReasons) {
          u"واگذاری به دستیار ممکن نشد (timeout). شما هنوز در تماس هستید."_qs},
         {"reason frame inside a frame",
          u"Couldn’t hand back to the test caller: the voice test caller didn’t answer on 127.0.0.1:8925"_qs,
-         u"واگذاری به تماسگیرندهٔ آزمایشی ممکن نشد: تماسگیرندهٔ آزمایشی پاسخ نداد (127.0.0.1:8925)"_qs},
+         u"واگذاری به تماس‌گیرندهٔ آزمایشی ممکن نشد: تماس‌گیرندهٔ آزمایشی پاسخ نداد (127.0.0.1:8925)"_qs},
         {"audio reason frame",
          u"Couldn’t listen in: the call’s audio couldn’t be reached from here (ice failed). Check the "
          u"internet "
@@ -49,22 +49,25 @@ TEST(LiveFailureText, WordsSentencesFramesAndReasons) {
 
 TEST(LiveFailureText, DigitsFollowTheWordingClass) {
     const QString text = u"Couldn’t take over the call: the voice test caller said: error 42."_qs;
-    EXPECT_EQ(liveFailureText(AppLocalizationsFa(), text),
-              u"اتصال شما به تماس ممکن نشد: پیام تماسگیرندهٔ آزمایشی: error 42."_qs);
-    EXPECT_EQ(liveFailureText(AppLocalizationsFaDigits(), text),
-              u"اتصال شما به تماس ممکن نشد: پیام تماسگیرندهٔ آزمایشی: error ۴۲."_qs);
+    EXPECT_EQ(
+        liveFailureText(AppLocalizationsFa(), text),
+        u"اتصال شما به تماس ممکن نشد: پیام تماس‌گیرندهٔ آزمایشی: error 42."_qs);
+    EXPECT_EQ(
+        liveFailureText(AppLocalizationsFaDigits(), text),
+        u"اتصال شما به تماس ممکن نشد: پیام تماس‌گیرندهٔ آزمایشی: error ۴۲."_qs);
     // the test caller's address is protected inside its reason frame
     EXPECT_EQ(liveFailureReason(AppLocalizationsFaDigits(),
                                 u"the voice test caller isn’t running (nothing answers on host 8925)"_qs),
-              u"تماسگیرندهٔ آزمایشی در دسترس نیست (host 8925)"_qs);
+              u"تماس‌گیرندهٔ آزمایشی در دسترس نیست (host 8925)"_qs);
     EXPECT_EQ(liveFailureReason(AppLocalizationsFaDigits(), u"the voice test caller said: code 8925"_qs),
-              u"پیام تماسگیرندهٔ آزمایشی: code ۸۹۲۵"_qs);
+              u"پیام تماس‌گیرندهٔ آزمایشی: code ۸۹۲۵"_qs);
 }
 
 TEST(LiveFailureText, InstalledWordingKeepsAsciiDigits) {
     const QString text = u"Couldn’t listen in: the voice test caller said: error 42."_qs;
-    EXPECT_EQ(liveFailureWordingFor(u"fa_IR"_qs)(text),
-              u"پخش صدای تماس ممکن نشد: پیام تماسگیرندهٔ آزمایشی: error 42."_qs);
+    EXPECT_EQ(
+        liveFailureWordingFor(u"fa_IR"_qs)(text),
+        u"پخش صدای تماس ممکن نشد: پیام تماس‌گیرندهٔ آزمایشی: error 42."_qs);
     EXPECT_EQ(liveFailureWordingFor(u"en"_qs)(text), text);
     EXPECT_EQ(liveFailureWordingFor(u"de"_qs)(text), text);
 }

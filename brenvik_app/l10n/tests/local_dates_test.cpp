@@ -149,7 +149,7 @@ TEST(SolarHijriFormat, PatternsGiveTheirTexts) {
         {"''d", at(2025, 9, 27), u"۵"_qs},
         {"yy/yyyy x", at(2025, 9, 27), u"۱۴۰۴/۱۴۰۴ x"_qs},
         {"E", at(2025, 12, 16), u"سه‌شنبه"_qs},
-        {"EEEE", at(2025, 12, 18), u"پنجشنبه"_qs},
+        {"EEEE", at(2025, 12, 18), u"پنج‌شنبه"_qs},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LocalDateFormat::forPattern(QString::fromUtf8(c.pattern), u"fa"_qs)->format(c.date),

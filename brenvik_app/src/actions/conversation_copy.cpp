@@ -17,7 +17,7 @@ QString noteSpeaker(const QString& wording) {
 }
 
 QString callerSpeaker(const QString& wording) {
-    return inWording(wording, QStringLiteral("تماسگیرنده"), QStringLiteral("Caller"));
+    return inWording(wording, QStringLiteral("تماس‌گیرنده"), QStringLiteral("Caller"));
 }
 
 QString aiSpeaker(const QString& wording) {

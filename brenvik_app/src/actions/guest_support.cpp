@@ -33,18 +33,20 @@ constexpr Question kQuestions[] = {
      u"the sign-in screen.",
      u"با همان روشی وارد شوید که حسابتان را با آن ساختید. اگر حسابتان با ایمیل است، در صفحهٔ ورود «رمز عبور "
      u"را "
-     u"فراموش کردهام» را بزنید."},
+     u"فراموش کرده‌ام» را بزنید."},
     {Question::Shown::customerOrGuest, "support-question-order", u"Where is my order?", u"سفارش من کجاست؟",
      u"Open Orders to see its latest progress. Contact the restaurant from the order page for help with your "
      u"delivery.",
-     u"بخش «سفارشها» را باز کنید تا آخرین وضعیت آن را ببینید. برای کمک دربارهٔ تحویل، از صفحهٔ سفارش با "
+     u"بخش «سفارش‌ها» را باز کنید تا آخرین وضعیت آن را ببینید. برای کمک دربارهٔ تحویل، از صفحهٔ سفارش "
+     u"با "
      u"رستوران "
      u"تماس بگیرید."},
     {Question::Shown::customerGuest, "support-question-browse", u"Can I browse without an account?",
-     u"بدون حساب هم میتوانم بگردم؟",
+     u"بدون حساب هم می‌توانم بگردم؟",
      u"Yes. Home shows the places and their menus; you only sign in to order, book a table or keep "
      u"favourites.",
-     u"بله. صفحهٔ اصلی مکانها و منوهایشان را نشان میدهد؛ فقط برای سفارش، رزرو میز یا نگه داشتن علاقهمندیها "
+     u"بله. صفحهٔ اصلی مکان‌ها و منوهایشان را نشان می‌دهد؛ فقط برای سفارش، رزرو میز یا نگه داشتن "
+     u"علاقه‌مندی‌ها "
      u"باید وارد شوید."},
 };
 
@@ -93,7 +95,7 @@ QString GuestSupportTexts::title() const {
 QString GuestSupportTexts::heading() const {
     if (_signedIn)
         return worded(_wording, u"پرسش‌های رایج", u"Common questions");
-    return worded(_wording, u"چطور میتوانیم کمک کنیم؟", u"How can we help?");
+    return worded(_wording, u"چطور می‌توانیم کمک کنیم؟", u"How can we help?");
 }
 
 QVariantList GuestSupportTexts::questions() const {
@@ -125,7 +127,8 @@ QString GuestSupportTexts::emailText() const {
             u"Prefer email? Write to us any time.");
     return worded(
         _wording,
-        u"حتی اگر نمیتوانید وارد شوید، میتوانید به ما ایمیل بزنید. برای شروع گفتگو با پشتیبانی در برنامه، "
+        u"حتی اگر نمی‌توانید وارد شوید، می‌توانید به ما ایمیل بزنید. برای شروع گفتگو با پشتیبانی در "
+        u"برنامه، "
         u"وارد شوید.",
         u"You can email us even if you cannot sign in. Sign in to start a support conversation in the "
         u"app.");

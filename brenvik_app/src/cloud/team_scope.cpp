@@ -144,8 +144,8 @@ const std::vector<PermissionEntry>& permissionCatalogue() {
          QStringLiteral("پرداخت‌های کارتی: دریافت "
                         "آنلاین پول، بازپرداخت‌ها و "
                         "تراکنش‌ها")},
-        {"billing", "The plan and billing (owners only)", "Billing", QStringLiteral("صورتحساب"),
-         QStringLiteral("طرح اشتراک و صورتحساب (فقط "
+        {"billing", "The plan and billing (owners only)", "Billing", QStringLiteral("صورت‌حساب"),
+         QStringLiteral("طرح اشتراک و صورت‌حساب (فقط "
                         "مالکان)")},
     };
     return catalogue;

@@ -25,7 +25,7 @@ const WordTable& words() {
          {u"Save favourites, track orders, earn rewards",
           u"ذخیره علاقه\u200cمندی\u200cها، پیگیری سفارش\u200cها و دریافت پاداش"}},
         {QStringLiteral("answeringOn"), {u"Answering calls", u"پاسخگوی تماس\u200cها"}},
-        {QStringLiteral("answeringOff"), {u"Not answering", u"پاسخگویی غیرفعال"}},
+        {QStringLiteral("answeringOff"), {u"Not answering", u"پاسخ\u200cگویی غیرفعال"}},
         {QStringLiteral("answeringOffLabel"),
          {u"Not answering calls", u"تماس\u200cها پاسخ داده نمی\u200cشوند"}},
         {QStringLiteral("night"), {u"Night mode", u"حالت شب"}},

@@ -30,7 +30,7 @@ QString persianLabel(AppMode mode) {
     case AppMode::cloud:
         return QStringLiteral("فضای ابری برنویک");
     case AppMode::pair:
-        return QStringLiteral("جفت شدن با رایانهام");
+        return QStringLiteral("جفت شدن با رایانه‌ام");
     }
     return {};
 }
@@ -52,14 +52,14 @@ QString englishDescription(AppMode mode) {
 QString persianDescription(AppMode mode) {
     switch (mode) {
     case AppMode::local:
-        return QStringLiteral(
-            "رایگان. هوش مصنوعی، شنیدن و صداها روی همین رایانه اجرا میشوند؛ چیزی از آن بیرون نمیرود.");
+        return QStringLiteral("رایگان. هوش مصنوعی، شنیدن و صداها روی همین رایانه اجرا می‌شوند؛ چیزی از آن "
+                              "بیرون نمی‌رود.");
     case AppMode::cloud:
-        return QStringLiteral(
-            "حساب برنویک شما. تماسها در فضای ابری پاسخ داده میشوند، حتی وقتی این دستگاه خاموش است.");
+        return QStringLiteral("حساب برنویک شما. تماس‌ها در فضای ابری پاسخ داده می‌شوند، حتی وقتی این "
+                              "دستگاه خاموش است.");
     case AppMode::pair:
-        return QStringLiteral(
-            "این گوشی را با برنویک روی رایانهتان به کار ببرید: تماسها را اینجا پاسخ دهید و مدیریت کنید.");
+        return QStringLiteral("این گوشی را با برنویک روی رایانه‌تان به کار ببرید: تماس‌ها را اینجا پاسخ "
+                              "دهید و مدیریت کنید.");
     }
     return {};
 }
@@ -86,13 +86,14 @@ ModePanelTexts modePanelTexts(ModeWording wording, bool severalModes) {
     ModePanelTexts texts;
     texts.title = severalModes
                       ? worded(wording, QStringLiteral("How Brenvik runs here"),
-                               QStringLiteral("برنویک اینجا چطور اجرا میشود"))
+                               QStringLiteral("برنویک اینجا چطور اجرا می‌شود"))
                       : worded(wording, QStringLiteral("Use Brenvik to"), QStringLiteral("با برنویک"));
     texts.inUse = worded(wording, QStringLiteral("In use"), QStringLiteral("در حال استفاده"));
     texts.switchLabel = worded(wording, QStringLiteral("Switch"), QStringLiteral("تغییر"));
     texts.orderTitle = worded(wording, QStringLiteral("Order food"), QStringLiteral("سفارش غذا"));
     texts.orderText = worded(wording, QStringLiteral("Find restaurants near you, order and book a table."),
-                             QStringLiteral("رستورانهای نزدیکتان را پیدا کنید، سفارش دهید و میز رزرو کنید."));
+                             QStringLiteral("رستوران‌های نزدیکتان را پیدا کنید، سفارش دهید و میز رزرو "
+                                            "کنید."));
     return texts;
 }
 
@@ -110,11 +111,12 @@ ModeConfirmation modeConfirmation(AppMode target, std::optional<AppMode> current
                   QStringLiteral(
                       "Brenvik stops the AI on this computer and closes. Open it again to continue with ") +
                       name + QStringLiteral("."),
-                  QStringLiteral(
-                      "برنویک هوش مصنوعی را روی این رایانه متوقف میکند و بسته میشود. برای ادامه با ") +
+                  QStringLiteral("برنویک هوش مصنوعی را روی این رایانه متوقف می‌کند و بسته می‌شود. برای "
+                                 "ادامه با ") +
                       name + QStringLiteral(" دوباره بازش کنید."))
             : worded(wording, QStringLiteral("Brenvik switches to ") + name + QStringLiteral(" now."),
-                     QStringLiteral("برنویک اکنون به ") + name + QStringLiteral(" تغییر میکند."));
+                     QStringLiteral("برنویک اکنون به ") + name +
+                         QStringLiteral(" تغییر می‌کند."));
     asked.cancel = worded(wording, QStringLiteral("Cancel"), QStringLiteral("انصراف"));
     asked.confirm = closes
                         ? worded(wording, QStringLiteral("Switch and close"), QStringLiteral("تغییر و بستن"))

@@ -71,7 +71,7 @@ const WordTable& orderContactWords() {
           u"کد را در ایمیلتان ببینید. اعتبار کد ۱۰ دقیقه است."}},
         {QStringLiteral("textSent"),
          {u"Check your texts for a code. It expires in 10 minutes.",
-          u"کد را در پیامکهایتان ببینید. اعتبار کد ۱۰ دقیقه است."}},
+          u"کد را در پیامک‌هایتان ببینید. اعتبار کد ۱۰ دقیقه است."}},
         {QStringLiteral("emailCodeLabel"), {u"Email code", u"کد ایمیل"}},
         {QStringLiteral("textCodeLabel"), {u"Text code", u"کد پیامک"}},
         {QStringLiteral("emailVerify"), {u"Verify email", u"تأیید ایمیل"}},

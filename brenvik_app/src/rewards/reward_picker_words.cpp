@@ -14,7 +14,7 @@ namespace {
 
 const WordTable& rewardPickerTable() {
     static const WordTable table = englishKeyedTable({
-        {u"Removed dish", u"غذای حذفشده"},
+        {u"Removed dish", u"غذای حذف‌شده"},
         {u"Name, category or tag", u"نام، دسته یا برچسب"},
         {u"No dishes on this menu.", u"این منو غذایی ندارد."},
         {u"No dishes found.", u"غذایی پیدا نشد."},
@@ -51,7 +51,8 @@ DishPickerLabels RewardPickerWords::dishPickerLabels(const QString& wording) {
     };
     labels.searchLabel = [wording](const QString& title) {
         const QString lower = title.toLower();
-        return inWording(wording, QStringLiteral("جستوجوی ") + lower, QStringLiteral("Search ") + lower);
+        return inWording(wording, QStringLiteral("جست‌وجوی ") + lower,
+                         QStringLiteral("Search ") + lower);
     };
     return labels;
 }

@@ -42,9 +42,9 @@ const RewardsWordTable& rewardsWordsEnglish() {
 const RewardsWordTable& rewardsWordsPersian() {
     static const RewardsWordTable table{
         {QStringLiteral("no_results"),
-         QStringLiteral(
-             "هنوز در ۳۰ روز گذشته نتیجهٔ پرداختشدهای نبوده است. تا وقتی نتیجهای نباشد، ادعایی دربارهٔ "
-             "شانس نمیشود.")},
+         QStringLiteral("هنوز در ۳۰ روز گذشته نتیجهٔ پرداخت‌شده‌ای نبوده است. تا وقتی نتیجه‌ای نباشد، "
+                        "ادعایی دربارهٔ "
+                        "شانس نمی‌شود.")},
         {QStringLiteral("available"), QStringLiteral("موجود")},
         {QStringLiteral("pending"), QStringLiteral("در انتظار")},
     };

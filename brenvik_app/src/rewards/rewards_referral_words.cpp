@@ -36,7 +36,8 @@ const WordTable& referralWordTable() {
         {QStringLiteral("creditNote"),
          {u"Use available food credit on future Brenvik food orders. It is not cash or money paid to your "
           u"restaurant.",
-          u"اعتبار غذای موجود را در سفارشهای غذای بعدی برنویک خرج کنید. این پول نقد یا پرداخت به رستوران شما "
+          u"اعتبار غذای موجود را در سفارش\u200Cهای غذای بعدی برنویک خرج کنید. این پول نقد یا پرداخت به "
+          u"رستوران شما "
           u"نیست."}},
         {QStringLiteral("termsTitle"),
          {u"Restaurant referral terms and results", u"شرایط و نتایج معرفی رستوران"}},
@@ -116,14 +117,14 @@ QString restaurantPlanResults(const QString& wording, const Json& plan) {
     if (!results.is_object() || !eligible.is_number() || eligible.get<double>() == 0)
         return rewardsWord(wording, QStringLiteral("no_results"));
     const QString orders = rewardsValueText(eligible);
-    QStringList lines{inWording(
-        wording,
-        QStringLiteral("۳۰ روز گذشته: ") + orders +
-            QStringLiteral(
-                " سفارش واجد شرایط مشاهدهشده. اعتبارهای دعوتِ در انتظار تا زمان آزادسازی حساب نمیشوند."),
-        QStringLiteral("Last 30 days: ") + orders +
-            QStringLiteral(
-                " observed eligible orders. Pending invite credits are excluded until released."))};
+    QStringList lines{
+        inWording(wording,
+                  QStringLiteral("۳۰ روز گذشته: ") + orders +
+                      QStringLiteral(" سفارش واجد شرایط مشاهده\u200Cشده. اعتبارهای دعوتِ در انتظار تا زمان "
+                                     "آزادسازی حساب نمی\u200Cشوند."),
+                  QStringLiteral("Last 30 days: ") + orders +
+                      QStringLiteral(
+                          " observed eligible orders. Pending invite credits are excluded until released."))};
     for (const Json& outcome : jsonMaps(fields::member(results, "outcomes"))) {
         const QString rate =
             referralFigure(wording, QString::number(referralNumber(outcome, "basis_points") / 100.0, 'f', 1) +
@@ -133,8 +134,8 @@ QString restaurantPlanResults(const QString& wording, const Json& plan) {
                                         QLatin1Char('%'));
         const QString paid = rewardsValueText(fields::member(outcome, "orders"));
         lines << inWording(wording,
-                           rate + QStringLiteral(" پرداختشده: ") + paid + QStringLiteral(" سفارش (") + share +
-                               QStringLiteral(")."),
+                           rate + QStringLiteral(" پرداخت\u200Cشده: ") + paid + QStringLiteral(" سفارش (") +
+                               share + QStringLiteral(")."),
                            rate + QStringLiteral(" paid: ") + paid + QStringLiteral(" orders (") + share +
                                QStringLiteral(")."));
     }

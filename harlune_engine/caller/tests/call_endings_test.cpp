@@ -128,10 +128,10 @@ TEST(CannedLines, PersianLinesAreExact) {
         {&oneMomentLine(), u"یک لحظه، بررسی می\u200cکنم. "},
         {&notPlacedLine(), u"فقط اینکه سفارشتون هنوز ثبت نشده. ثبتش کنم؟"},
         {&goodbyeLine(), u"ممنون از تماستون، خداحافظ!"},
-        {&readBackLine(), u"ممنون. میخواید قبل از نهایی شدن، سفارشتون رو براتون بخونم؟"},
-        {&notFollowedLine(), u"ببخشید، کامل متوجه نشدم. میشه یه جور دیگه بگید؟"},
-        {&sayAgainLine(), u"ببخشید، میشه دوباره بفرمایید؟"},
-        {&callingFromPhrase(), u"شمارهای که با آن تماس گرفتهاید"},
+        {&readBackLine(), u"ممنون. می\u200cخواید قبل از نهایی شدن، سفارشتون رو براتون بخونم؟"},
+        {&notFollowedLine(), u"ببخشید، کامل متوجه نشدم. می\u200cشه یه جور دیگه بگید؟"},
+        {&sayAgainLine(), u"ببخشید، می\u200cشه دوباره بفرمایید؟"},
+        {&callingFromPhrase(), u"شماره\u200cای که با آن تماس گرفته\u200cاید"},
     };
     for (const auto& [table, text] : lines)
         EXPECT_EQ(table->line(QStringLiteral("fa")), QString::fromUtf16(text));
@@ -142,10 +142,11 @@ TEST(QuickAnswer, PersianHoldingLinesAreExact) {
     const QString booking = QStringLiteral("برای فردا رزرو دارید");
     const QString price = QStringLiteral("پیتزا قیمت چنده");
     EXPECT_EQ(quickAnswer(booking, QStringLiteral("fa"), memory), QStringLiteral("حتماً، بذار ببینم. "));
-    EXPECT_EQ(quickAnswer(booking, QStringLiteral("fa"), memory), QStringLiteral("باشه، الان بررسی میکنم. "));
+    EXPECT_EQ(quickAnswer(booking, QStringLiteral("fa"), memory),
+              QStringLiteral("باشه، الان بررسی می\u200cکنم. "));
     EXPECT_EQ(quickAnswer(price, QStringLiteral("fa"), memory), QStringLiteral("بذار قیمتش رو ببینم. "));
     EXPECT_EQ(quickAnswer(price, QStringLiteral("fa"), memory),
-              QStringLiteral("یه لحظه، قیمتش رو نگاه میکنم. "));
+              QStringLiteral("یه لحظه، قیمتش رو نگاه می\u200cکنم. "));
 }
 
 } // namespace

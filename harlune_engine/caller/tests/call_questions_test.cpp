@@ -37,8 +37,9 @@ TEST(CallerPrivacy, MasksOnlyTheCallersOwnUnsaidNumber) {
               QStringLiteral("I have the number you're calling from for you."));
     EXPECT_EQ(CallerPrivacy::mask(reply, from, {QStringLiteral("it's 07700 900123")}, QStringLiteral("en")),
               reply);
-    EXPECT_EQ(CallerPrivacy::mask(reply, from, {}, QStringLiteral("fa")),
-              QStringLiteral("I have شمارهای که با آن تماس گرفتهاید for you."));
+    EXPECT_EQ(
+        CallerPrivacy::mask(reply, from, {}, QStringLiteral("fa")),
+        QStringLiteral("I have شماره‌ای که با آن تماس گرفته‌اید for you."));
     EXPECT_EQ(CallerPrivacy::mask(reply, from, {}, QStringLiteral("de")),
               QStringLiteral("I have the number you're calling from for you."));
     const QString other = QStringLiteral("Call 07700 900999 instead.");

@@ -81,7 +81,7 @@ TEST(ToolWording, AskMissingAndOverlap) {
     EXPECT_EQ(askMissing(QString(), QStringLiteral("hmm what"), QStringLiteral("de")),
               QStringLiteral("Sorry, I didn’t quite follow that. Could you put it another way?"));
     EXPECT_EQ(askMissing(QString(), QStringLiteral("? ."), QStringLiteral("fa")),
-              QStringLiteral("ببخشید، میشه دوباره بفرمایید؟"));
+              QStringLiteral("ببخشید، می‌شه دوباره بفرمایید؟"));
     EXPECT_EQ(overlapLength(QStringLiteral("Sure. Your table is booked. "),
                             QStringLiteral(" Your table is booked. See you.")),
               23);

@@ -28,8 +28,9 @@ TEST(PersianChatLabels, CarryEveryTextOfTheWording) {
     QObject page(&root);
     const harlune::ui::ChatPageLabels labels = chatPageLabelsFor(&page);
     EXPECT_EQ(labels.name, QStringLiteral("آوا"));
-    EXPECT_EQ(labels.untitled, QStringLiteral("گفتوگو"));
-    EXPECT_EQ(labels.pictureTooBig, QStringLiteral("عکسی بزرگتر از ۶ مگابایت کنار گذاشته شد."));
+    EXPECT_EQ(labels.untitled, QStringLiteral("گفت‌وگو"));
+    EXPECT_EQ(labels.pictureTooBig,
+              QStringLiteral("عکسی بزرگ‌تر از ۶ مگابایت کنار گذاشته شد."));
     EXPECT_EQ(labels.tooManyPictures(3), QStringLiteral("حداکثر ۳ عکس در هر پیام."));
     EXPECT_EQ(labels.picturesSent(1), QStringLiteral("(📷 یک عکس)"));
     EXPECT_EQ(labels.history.previous7Days, QStringLiteral("۷ روز گذشته"));

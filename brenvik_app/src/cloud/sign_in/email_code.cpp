@@ -117,8 +117,8 @@ QString ConfirmEmailPanelState::addressLine() const {
     if (_locale != u"fa")
         return QStringLiteral("Enter the 6-digit code we sent to ") + masked + QStringLiteral(".");
     // The address keeps its Latin digits and its own direction inside the Persian sentence.
-    return persianDigits(QString::fromUtf16(u"کد ۶ رقمی ارسالشده به \u2068") + latinSpan(masked) +
-                         QString::fromUtf16(u"\u2069 را وارد کنید."));
+    return persianDigits(QString::fromUtf16(u"کد ۶ رقمی ارسال‌شده به \u2068") +
+                         latinSpan(masked) + QString::fromUtf16(u"\u2069 را وارد کنید."));
 }
 
 QString ConfirmEmailPanelState::word(const QString& name) const {

@@ -24,14 +24,14 @@ QString word(const QString& name, const QString& locale) {
           u"برنامهٔ رمزساز را باز کنید و کد ۶ رقمی برنویک را وارد کنید."}},
         {QStringLiteral("emailHelp"),
          {u"We\u2019ll email a code to your sign-in address.",
-          u"کد را به ایمیلی که با آن وارد میشوید میفرستیم."}},
+          u"کد را به ایمیلی که با آن وارد می‌شوید می‌فرستیم."}},
         {QStringLiteral("sendCode"), {u"Send code", u"ارسال کد"}},
         {QStringLiteral("sendAgain"), {u"Send again", u"ارسال دوباره"}},
         {QStringLiteral("sending"), {u"Sending\u2026", u"در حال ارسال\u2026"}},
         {QStringLiteral("codeLabel"), {u"6-digit code", u"کد ۶ رقمی"}},
         {QStringLiteral("lostPhone"),
-         {u"Lost your phone? Choose email: it always works.",
-          u"گوشیتان را گم کردهاید؟ ایمیل را انتخاب کنید؛ همیشه در دسترس است."}},
+         {u"Lost your phone? Choose email: it always works.", u"گوشی‌تان را گم کرده‌اید؟ ایمیل را انتخاب "
+                                                              u"کنید؛ همیشه در دسترس است."}},
         {QStringLiteral("cancel"), {u"Cancel", u"انصراف"}},
         {QStringLiteral("confirm"), {u"Confirm", u"تأیید"}},
         {QStringLiteral("checking"), {u"Checking\u2026", u"در حال بررسی\u2026"}},
@@ -71,9 +71,10 @@ StepUpAreaText stepUpAreaText(const QString& area, const QString& locale) {
            u"پرداخت‌هایتان به برنویک و دریافتی‌های "
            u"وب‌سایتتان."}}},
         {QStringLiteral("billing"),
-         {{u"Plan & billing", u"طرح و صورتحساب"},
+         {{u"Plan & billing", u"طرح و صورت‌حساب"},
           {u"Changing your plan, the billing portal, and buying minutes, numbers or domains.",
-           u"تغییر طرح، بخش صورتحساب و خرید دقیقه، شماره یا دامنه."}}},
+           u"تغییر طرح، بخش صورت‌حساب و خرید دقیقه، شماره یا "
+           u"دامنه."}}},
         {QStringLiteral("team"),
          {{u"Team & roles", u"تیم و نقش‌ها"},
           {u"Inviting people, removing them, and changing their roles.",
@@ -109,7 +110,8 @@ QString areaName(const QString& area, const QString& locale) {
 QString protectedLine(const QString& area, const QString& locale) {
     const QString name = areaName(area, locale);
     if (persian(locale))
-        return name + QString::fromUtf16(u" با تأیید دومرحلهای محافظت میشود. برای ادامه کد را وارد کنید.");
+        return name + QString::fromUtf16(u" با تأیید دومرحله‌ای محافظت می‌شود. برای ادامه کد را وارد "
+                                         u"کنید.");
     return name + QStringLiteral(" is protected by two-step verification. Enter a code to continue.");
 }
 
@@ -132,7 +134,7 @@ QString methodHelp(const QString& method, const std::optional<QString>& phone, c
     const QString part =
         phone ? QStringLiteral(" (\u2066") + latinSpan(*phone) + QStringLiteral("\u2069)") : QString();
     return persianDigits(QString::fromUtf16(u"کد را به همراهتان") + part +
-                         QString::fromUtf16(u" پیامک میکنیم."));
+                         QString::fromUtf16(u" پیامک می‌کنیم."));
 }
 
 } // namespace brenvik::stepup_texts

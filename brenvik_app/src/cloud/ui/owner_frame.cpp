@@ -281,7 +281,7 @@ QString OwnerFrame::nightText() const {
 }
 
 QString OwnerFrame::answeringText() const {
-    return answering() ? text("Answering", "در حال پاسخگویی")
+    return answering() ? text("Answering", "در حال پاسخ‌گویی")
                        : text("Not answering", "پاسخ نمی‌دهد");
 }
 

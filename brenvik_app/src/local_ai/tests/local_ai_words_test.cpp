@@ -51,9 +51,10 @@ TEST(LocalAiWords, FixedSentencesAndKeys) {
          "فایل دانلودشده مدل معتبری نیست. دوباره آن را دانلود کنید."},
         {"This model couldn't be loaded. Try a smaller model or restart the app.",
          "This model couldn't be loaded. Try a smaller model or restart the app.",
-         "این مدل بارگذاری نشد. مدل کوچکتری انتخاب کنید یا برنامه را دوباره باز کنید."},
+         "این مدل بارگذاری نشد. مدل کوچک‌تری انتخاب کنید یا برنامه را دوباره باز "
+         "کنید."},
         {"This device can't run the AI models.", "This phone can't run the AI models.",
-         "این گوشی نمیتواند مدلهای هوش مصنوعی را اجرا کند."},
+         "این گوشی نمی‌تواند مدل‌های هوش مصنوعی را اجرا کند."},
         {"The AI model isn’t loaded.", "The AI model isn’t loaded.", "مدل هوش مصنوعی آماده نیست."},
         {"Choose an AI model first (menu: AI model).", "Choose an AI model first (menu: AI model).",
          "اول یک مدل هوش مصنوعی انتخاب کنید (منو: مدل هوش مصنوعی)."},

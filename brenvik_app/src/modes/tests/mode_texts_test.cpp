@@ -58,17 +58,18 @@ TEST(ModeTexts, LeavingLocalModeWarnsThatTheApplicationCloses) {
          AppMode::local,
          ModeWording::fa,
          {QStringLiteral("به «فضای ابری برنویک» تغییر کند؟"),
-          QStringLiteral(
-              "برنویک هوش مصنوعی را روی این رایانه متوقف میکند و بسته میشود. برای ادامه با فضای ابری "
-              "برنویک دوباره بازش کنید."),
+          QStringLiteral("برنویک هوش مصنوعی را روی این رایانه متوقف می‌کند و بسته می‌شود. برای ادامه با "
+                         "فضای ابری "
+                         "برنویک دوباره بازش کنید."),
           QStringLiteral("انصراف"), QStringLiteral("تغییر و بستن")}},
         {"from cloud, Persian",
          AppMode::local,
          AppMode::cloud,
          ModeWording::fa,
          {QStringLiteral("به «اجرا روی همین رایانه» تغییر کند؟"),
-          QStringLiteral("برنویک اکنون به اجرا روی همین رایانه تغییر میکند."), QStringLiteral("انصراف"),
-          QStringLiteral("تغییر")}},
+          QStringLiteral(
+              "برنویک اکنون به اجرا روی همین رایانه تغییر می‌کند."),
+          QStringLiteral("انصراف"), QStringLiteral("تغییر")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +88,8 @@ TEST(ModeTexts, WordingsByNameWithEnglishForAnythingElse) {
     EXPECT_EQ(modePanelTexts(ModeWording::en, true).title, QStringLiteral("How Brenvik runs here"));
     EXPECT_EQ(modePanelTexts(ModeWording::en, false).title, QStringLiteral("Use Brenvik to"));
     EXPECT_EQ(modePanelTexts(ModeWording::fa, false).title, QStringLiteral("با برنویک"));
-    EXPECT_EQ(modeLabel(AppMode::pair, ModeWording::fa), QStringLiteral("جفت شدن با رایانهام"));
+    EXPECT_EQ(modeLabel(AppMode::pair, ModeWording::fa),
+              QStringLiteral("جفت شدن با رایانه‌ام"));
     EXPECT_EQ(loadFailureTexts(ModeWording::en).failure,
               QStringLiteral("Couldn’t load this part of Brenvik. Check your connection and try again."));
     EXPECT_EQ(loadFailureTexts(ModeWording::fa).retry, QStringLiteral("تلاش دوباره"));

@@ -24,15 +24,15 @@ TEST_P(RewardPickerSearchLabel, FollowsTheTitle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Wordings, RewardPickerSearchLabel,
-    testing::Values(RewardPickerSearchCase{"English", QStringLiteral("en"),
-                                           QStringLiteral("Purchased dishes"),
-                                           QStringLiteral("Search purchased dishes")},
-                    RewardPickerSearchCase{"EnglishDigitsStayLatin", QStringLiteral("en"),
-                                           QStringLiteral("Menu 2"), QStringLiteral("Search menu 2")},
-                    RewardPickerSearchCase{"PersianLowersLatin", QStringLiteral("fa"),
-                                           QStringLiteral("Menu 2"), QStringLiteral("جستوجوی menu 2")},
-                    RewardPickerSearchCase{"PersianDigits", QStringLiteral("faDigits"),
-                                           QStringLiteral("Menu 2"), QStringLiteral("جستوجوی menu ۲")}),
+    testing::Values(
+        RewardPickerSearchCase{"English", QStringLiteral("en"), QStringLiteral("Purchased dishes"),
+                               QStringLiteral("Search purchased dishes")},
+        RewardPickerSearchCase{"EnglishDigitsStayLatin", QStringLiteral("en"), QStringLiteral("Menu 2"),
+                               QStringLiteral("Search menu 2")},
+        RewardPickerSearchCase{"PersianLowersLatin", QStringLiteral("fa"), QStringLiteral("Menu 2"),
+                               QStringLiteral("جست‌وجوی menu 2")},
+        RewardPickerSearchCase{"PersianDigits", QStringLiteral("faDigits"), QStringLiteral("Menu 2"),
+                               QStringLiteral("جست‌وجوی menu ۲")}),
     [](const auto& named) { return std::string(named.param.name); });
 
 TEST(RewardPickerWords, EnglishLabels) {

@@ -106,10 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
             "en", "no_results",
             "No paid results in the last 30 days yet. No odds are claimed until results are available."},
         RewardsWordCase{"en", "available", "Available"}, RewardsWordCase{"en", "pending", "Pending"},
-        RewardsWordCase{
-            "fa", "no_results",
-            "هنوز در ۳۰ روز گذشته نتیجهٔ پرداختشدهای نبوده است. تا وقتی نتیجهای نباشد، ادعایی دربارهٔ شانس "
-            "نمیشود."},
+        RewardsWordCase{"fa", "no_results",
+                        "هنوز در ۳۰ روز گذشته نتیجهٔ پرداخت‌شده‌ای نبوده است. تا وقتی نتیجه‌ای نباشد، "
+                        "ادعایی دربارهٔ شانس "
+                        "نمی‌شود."},
         RewardsWordCase{"fa", "available", "موجود"}, RewardsWordCase{"faDigits", "pending", "در انتظار"},
         RewardsWordCase{"de", "pending", "Pending"}, RewardsWordCase{"", "available", "Available"}));
 

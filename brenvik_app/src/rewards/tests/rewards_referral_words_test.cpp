@@ -46,10 +46,10 @@ INSTANTIATE_TEST_SUITE_P(
         PlanResultsCase{"no_eligible_orders", Json{{"outcomes", Json::array()}}, "en", kNoResults},
         PlanResultsCase{"zero_eligible_orders", Json{{"eligible_orders", 0}, {"outcomes", Json::array()}},
                         "en", kNoResults},
-        PlanResultsCase{
-            "persian_no_results", Json{{"eligible_orders", 0}}, "fa",
-            QStringLiteral("هنوز در ۳۰ روز گذشته نتیجهٔ پرداختشدهای نبوده است. تا وقتی نتیجهای نباشد، "
-                           "ادعایی دربارهٔ شانس نمیشود.")},
+        PlanResultsCase{"persian_no_results", Json{{"eligible_orders", 0}}, "fa",
+                        QStringLiteral("هنوز در ۳۰ روز گذشته نتیجهٔ پرداخت‌شده‌ای نبوده است. تا وقتی "
+                                       "نتیجه‌ای نباشد، "
+                                       "ادعایی دربارهٔ شانس نمی‌شود.")},
         PlanResultsCase{
             "outcomes_in_order", kTwoOutcomes, "en",
             QStringLiteral("Last 30 days: 40 observed eligible orders. Pending invite credits are "
@@ -58,24 +58,25 @@ INSTANTIATE_TEST_SUITE_P(
         PlanResultsCase{"no_outcomes", Json{{"eligible_orders", 7}}, "en",
                         QStringLiteral("Last 30 days: 7 observed eligible orders. Pending invite credits are "
                                        "excluded until released.")},
-        PlanResultsCase{
-            "persian_isolates_rates_and_shares",
-            Json{{"eligible_orders", 40},
-                 {"outcomes",
-                  Json::array({Json{{"basis_points", 150}, {"orders", 12}, {"frequency", 0.25}}})}},
-            "fa",
-            QStringLiteral(
-                "۳۰ روز گذشته: 40 سفارش واجد شرایط مشاهدهشده. اعتبارهای دعوتِ در انتظار تا زمان "
-                "آزادسازی حساب نمیشوند.\n\u2066۱٫۵٪\u2069 پرداختشده: 12 سفارش (\u2066۲۵٫۰٪\u2069).")},
+        PlanResultsCase{"persian_isolates_rates_and_shares",
+                        Json{{"eligible_orders", 40},
+                             {"outcomes", Json::array({Json{
+                                              {"basis_points", 150}, {"orders", 12}, {"frequency", 0.25}}})}},
+                        "fa",
+                        QStringLiteral("۳۰ روز گذشته: 40 سفارش واجد شرایط مشاهده‌شده. اعتبارهای دعوتِ در "
+                                       "انتظار تا زمان "
+                                       "آزادسازی حساب نمی‌شوند.\n\u2066۱٫۵٪\u2069 پرداخت‌شده: 12 سفارش "
+                                       "(\u2066۲۵٫۰٪\u2069).")},
         PlanResultsCase{
             "persian_digits_everywhere",
             Json{{"eligible_orders", 40},
                  {"outcomes",
                   Json::array({Json{{"basis_points", 150}, {"orders", 12}, {"frequency", 0.25}}})}},
             "faDigits",
-            QStringLiteral(
-                "۳۰ روز گذشته: ۴۰ سفارش واجد شرایط مشاهدهشده. اعتبارهای دعوتِ در انتظار تا زمان "
-                "آزادسازی حساب نمیشوند.\n\u2066۱٫۵٪\u2069 پرداختشده: ۱۲ سفارش (\u2066۲۵٫۰٪\u2069).")}),
+            QStringLiteral("۳۰ روز گذشته: ۴۰ سفارش واجد شرایط مشاهده‌شده. اعتبارهای دعوتِ در انتظار تا "
+                           "زمان "
+                           "آزادسازی حساب نمی‌شوند.\n\u2066۱٫۵٪\u2069 پرداخت‌شده: ۱۲ سفارش "
+                           "(\u2066۲۵٫۰٪\u2069).")}),
     [](const auto& named) { return std::string(named.param.name); });
 
 TEST(ReferralWords, JoinedLineKeepsOneWordingForEveryCount) {

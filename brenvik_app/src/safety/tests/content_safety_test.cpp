@@ -174,7 +174,7 @@ TEST_F(ContentSafety, MenuWordsFollowTheKind) {
          QStringLiteral("Block this person")},
         {"sms", "en", QStringLiteral("Report or block"), QStringLiteral("Report message"),
          QStringLiteral("Block this person")},
-        {"review", "fa", QStringLiteral("گزینههای بیشتر"), QStringLiteral("گزارش نظر"),
+        {"review", "fa", QStringLiteral("گزینه‌های بیشتر"), QStringLiteral("گزارش نظر"),
          QStringLiteral("مسدود کردن این شخص")},
         {"driver_message", "faDigits", QStringLiteral("گزارش یا مسدود کردن"), QStringLiteral("گزارش پیام"),
          QStringLiteral("مسدود کردن این شخص")},

@@ -93,7 +93,8 @@ TEST_F(BrandedScreenView, NarrowMarginIs24) {
 TEST_F(BrandedScreenView, PersianTaglineAndMirroredPanel) {
     ASSERT_TRUE(screen(1100, QStringLiteral("wording: \"fa\""), {.rtl = true}));
     EXPECT_EQ(view.property("brand-tagline", "text").toString(),
-              QStringLiteral("هوش مصنوعی شما تماسهایتان را پاسخ میدهد و برقرار میکند: روی رایانهٔ خودتان یا "
+              QStringLiteral("هوش مصنوعی شما تماس‌هایتان را پاسخ می‌دهد و برقرار می‌کند: روی رایانهٔ "
+                             "خودتان یا "
                              "در فضای ابری برنویک."));
     // The panel stands at the start of the reading: on the right.
     EXPECT_NEAR(sceneRect("brand-side-panel").right(), 16 + 1100, 0.5);

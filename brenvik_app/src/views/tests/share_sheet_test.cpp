@@ -66,7 +66,7 @@ TEST(DesktopShareNames, StayInsideTheFolder) {
         {"..", "shared-file"},
         {"dir/", "shared-file"},
         {QStringLiteral("bad\x01\nname.pdf"), "badname.pdf"},
-        {QStringLiteral("صورتحساب.pdf"), QStringLiteral("صورتحساب.pdf")},
+        {QStringLiteral("صورت‌حساب.pdf"), QStringLiteral("صورت‌حساب.pdf")},
     };
     for (const auto& [name, safe] : cases)
         EXPECT_EQ(DesktopShareTarget::safeFileName(name), safe) << name.toStdString();

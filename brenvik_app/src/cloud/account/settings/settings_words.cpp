@@ -21,7 +21,7 @@ const QHash<QString, SettingsTwin>& words() {
         {"tab.general", {u"General", u"عمومی"}},
         {"tab.account", {u"Account", u"حساب"}},
         {"tab.team", {u"Team", u"تیم"}},
-        {"tab.billing", {u"Plan & billing", u"طرح و صورتحساب"}},
+        {"tab.billing", {u"Plan & billing", u"طرح و صورت‌حساب"}},
         {"tab.payments", {u"Get paid online", u"دریافت آنلاین"}},
         {"tab.transactions", {u"Transactions", u"تراکنش‌ها"}},
         {"tab.ai", {u"AI and your data", u"هوش مصنوعی و داده‌های شما"}},

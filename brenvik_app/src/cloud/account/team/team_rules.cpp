@@ -72,7 +72,7 @@ QString rolePlural(const QString& role, const QString& wording) {
 QString roleBlurb(const QString& role, const QString& wording) {
     if (role == QLatin1String("owner"))
         return say(wording,
-                   QStringLiteral("همه چیز، از جمله صورتحساب و "
+                   QStringLiteral("همه چیز، از جمله صورت‌حساب و "
                                   "تیم."),
                    QStringLiteral("Everything, including billing and the team."));
     if (role == QLatin1String("admin"))
@@ -80,7 +80,7 @@ QString roleBlurb(const QString& role, const QString& wording) {
                    QStringLiteral("مدیر رستوران: کسب‌وکار و تیم "
                                   "را اداره می‌کند. درآمد و "
                                   "پرداخت‌ها تا وقتی مالک فعالشان "
-                                  "نکند پنهان است. صورتحساب و "
+                                  "نکند پنهان است. صورت‌حساب و "
                                   "مالکان با مالک می‌مانند."),
                    QStringLiteral("The restaurant manager: runs the business and team. Takings and payments "
                                   "are hidden until an owner enables them. Billing and owners stay with the "

@@ -24,7 +24,7 @@ const WordTable& texts() {
          {u"Ask for a code before important changes, like payments, billing and your team. A code is good "
           u"for %1 minutes.",
           u"پیش از تغییرهای مهم، مانند پرداخت‌ها، "
-          u"صورتحساب و تیمتان، کد بخواهید. هر کد %1 "
+          u"صورت‌حساب و تیمتان، کد بخواهید. هر کد %1 "
           u"دقیقه اعتبار دارد."}},
         {QStringLiteral("turnOn"),
          {u"Turn on two-step verification", u"روشن کردن تأیید دومرحله‌ای"}},
@@ -45,7 +45,7 @@ const WordTable& texts() {
         {QStringLiteral("emailLine"),
          {u"A code to %1. Always available, even if you lose your phone.",
           u"کدی به %1. همیشه در دسترس است، حتی اگر "
-          u"گوشیتان را گم کنید."}},
+          u"گوشی‌تان را گم کنید."}},
         {QStringLiteral("alwaysOn"), {u"Always on", u"همیشه روشن"}},
         {QStringLiteral("phoneIntro"),
          {u"Add your mobile number. We\u2019ll text it a code to check it\u2019s yours.",
@@ -65,7 +65,7 @@ const WordTable& texts() {
         {QStringLiteral("offBody"),
          {u"Payments, billing, your team and your account will no longer ask for a code. You\u2019ll be "
           u"asked for one now, to confirm it\u2019s you.",
-          u"پرداخت‌ها، صورتحساب، تیم و حسابتان دیگر "
+          u"پرداخت‌ها، صورت‌حساب، تیم و حسابتان دیگر "
           u"کد نمی‌خواهند. برای تأیید هویتتان، همین "
           u"حالا یک کد خواسته می‌شود."}},
         {QStringLiteral("offYes"), {u"Turn off", u"خاموش شود"}},
@@ -115,12 +115,12 @@ const WordTable& texts() {
         {QStringLiteral("backupNote"),
          {u"Email always works as a backup, even if you lose your phone.",
           u"ایمیل همیشه به‌عنوان پشتیبان کار می‌کند، "
-          u"حتی اگر گوشیتان را گم کنید."}},
+          u"حتی اگر گوشی‌تان را گم کنید."}},
         {QStringLiteral("totpCard"), {u"Authenticator app", u"برنامهٔ رمزساز"}},
         {QStringLiteral("recommended"), {u"Recommended", u"پیشنهادی"}},
         {QStringLiteral("totpCardText"),
          {u"A code from an app on your phone. Works without signal.",
-          u"کدی از برنامه‌ای روی گوشیتان. بدون آنتن "
+          u"کدی از برنامه‌ای روی گوشی‌تان. بدون آنتن "
           u"هم کار می‌کند."}},
         {QStringLiteral("smsCard"), {u"Text message (SMS)", u"پیامک"}},
         {QStringLiteral("notYet"), {u"Not available yet", u"هنوز در دسترس نیست"}},

@@ -134,8 +134,8 @@ QString GoogleHoursText::dateLabel(const QString& wording, const Json& startDate
 QString GoogleHoursText::weekdayName(const QString& wording, int day) {
     static const std::array<const char16_t*, 7> english{u"Mon", u"Tue", u"Wed", u"Thu",
                                                         u"Fri", u"Sat", u"Sun"};
-    static const std::array<const char16_t*, 7> persian{u"دوشنبه", u"سهشنبه", u"چهارشنبه", u"پنجشنبه",
-                                                        u"جمعه",   u"شنبه",   u"یکشنبه"};
+    static const std::array<const char16_t*, 7> persian{
+        u"دوشنبه", u"سه‌شنبه", u"چهارشنبه", u"پنج‌شنبه", u"جمعه", u"شنبه", u"یکشنبه"};
     if (day < 1 || day > 7)
         return QString();
     const auto index = static_cast<size_t>(day - 1);

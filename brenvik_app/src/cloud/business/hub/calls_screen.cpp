@@ -53,14 +53,15 @@ struct Words {
 };
 
 constexpr std::array<Words, tCount> kWords{{
-    {"calls", "Calls", "تماسها"},
+    {"calls", "Calls", "تماس‌ها"},
     {"outbound", "Make a call", "تماس گرفتن"},
     {"lines", "Lines", "خطوط تلفن"},
-    {"messages", "Messages", "پیامها"},
-    {"noAccess", "No calls access", "به تماسها دسترسی ندارید"},
-    {"askOwner", "Ask the owner for access.", "برای دسترسی از صاحب کسبوکار بخواهید."},
-    {"callsFor", "Calls for your business", "تماسهای کسبوکار شما"},
-    {"receptionist", "AI answering", "پاسخگویی هوشمند"},
+    {"messages", "Messages", "پیام‌ها"},
+    {"noAccess", "No calls access", "به تماس‌ها دسترسی ندارید"},
+    {"askOwner", "Ask the owner for access.",
+     "برای دسترسی از صاحب کسب‌وکار بخواهید."},
+    {"callsFor", "Calls for your business", "تماس‌های کسب‌وکار شما"},
+    {"receptionist", "AI answering", "پاسخ‌گویی هوشمند"},
     {"flow", "Call flow and ordering skills", "روند تماس و ثبت سفارش"},
     {"checkFailed", "Could not check your phone connection. Try again.",
      "بررسی اتصال تلفن ممکن نشد. دوباره تلاش کنید."},
@@ -70,10 +71,10 @@ constexpr std::array<Words, tCount> kWords{{
     {"keepNumber", "Keep your number", "شماره خودتان را نگه دارید"},
     {"keepText", "Your shop’s calls come to Brenvik when you’re busy or closed. A few steps on your phone.",
      nullptr},
-    {"setUp", "Set up", "راهاندازی"},
-    {"activate", "Activate", "فعالسازی"},
-    {"setupTitle", "Call centre setup", "راهاندازی مرکز تماس"},
-    {"deleteCalls", "Delete calls…", "حذف تماسها…"},
+    {"setUp", "Set up", "راه‌اندازی"},
+    {"activate", "Activate", "فعال‌سازی"},
+    {"setupTitle", "Call centre setup", "راه‌اندازی مرکز تماس"},
+    {"deleteCalls", "Delete calls…", "حذف تماس‌ها…"},
     {"callSettings", "Call settings", "تنظیمات تماس"},
 }};
 

@@ -38,7 +38,7 @@ namespace {
 const WordTable& table() {
     static const WordTable words = {
         {"more", {u"More", u"بیشتر"}},
-        {"setupTitle", {u"Finish setting up", u"تکمیل راهاندازی"}},
+        {"setupTitle", {u"Finish setting up", u"تکمیل راه‌اندازی"}},
         {"hide", {u"Hide", u"پنهان کردن"}},
         {"continue", {u"Continue", u"ادامه"}},
         {"useEnglish", {u"Use English", u"Use English"}},
@@ -52,13 +52,13 @@ const WordTable& table() {
 
 const WordTable& steps() {
     static const WordTable labels = {
-        {"type", {u"business type", u"نوع کسبوکار"}},
-        {"details", {u"business details", u"مشخصات کسبوکار"}},
+        {"type", {u"business type", u"نوع کسب‌وکار"}},
+        {"details", {u"business details", u"مشخصات کسب‌وکار"}},
         {"place", {u"location", u"موقعیت"}},
         {"hours", {u"opening hours", u"ساعت کاری"}},
-        {"photos", {u"photos", u"عکسها"}},
+        {"photos", {u"photos", u"عکس‌ها"}},
         {"menu", {u"Menu", u"منو"}},
-        {"ordering", {u"ordering", u"سفارشگیری"}},
+        {"ordering", {u"ordering", u"سفارش‌گیری"}},
         {"payouts", {u"payment setup", u"تنظیم پرداخت"}},
         {"website", {u"website", u"سایت"}},
     };

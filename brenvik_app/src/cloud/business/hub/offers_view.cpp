@@ -195,8 +195,9 @@ std::vector<DishChoice> BusinessMenu::dishChoices(const QString& wording,
     const std::optional<QString> imageColumn = firstOfType("image");
     const QString photoColumn = imageColumn.value_or(QStringLiteral("photo"));
     const QString priceColumn = firstOfType("money").value_or(QStringLiteral("price"));
-    const QString removed = wording.startsWith(QStringLiteral("fa")) ? QStringLiteral("غذای حذفشده")
-                                                                     : QStringLiteral("Removed dish");
+    const QString removed = wording.startsWith(QStringLiteral("fa"))
+                                ? QStringLiteral("غذای حذف‌شده")
+                                : QStringLiteral("Removed dish");
     const std::string nameKey = platform::toStdString(nameColumn);
 
     std::vector<DishChoice> choices;

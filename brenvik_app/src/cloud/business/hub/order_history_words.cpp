@@ -196,14 +196,14 @@ QString OrderHistoryWords::text(const QString& key, const QString& wording) {
         const char16_t* persian;
     };
     static constexpr Words table[] = {
-        {u"search", u"Search orders", u"جستوجوی سفارشها"},
-        {u"deleteAll", u"Delete orders…", u"حذف سفارشها…"},
+        {u"search", u"Search orders", u"جست‌وجوی سفارش‌ها"},
+        {u"deleteAll", u"Delete orders…", u"حذف سفارش‌ها…"},
         {u"all", u"All", u"همه"},
         {u"toCheck", u"To check", u"نیاز به بررسی"},
         {u"retry", u"Retry", u"تلاش دوباره"},
         {u"noMatch", u"No orders match that.", u"سفارشی با این مشخصات پیدا نشد."},
         {u"empty", u"No orders yet.", u"هنوز سفارشی ثبت نشده است."},
-        {u"more", u"Older orders", u"سفارشهای قدیمیتر"},
+        {u"more", u"Older orders", u"سفارش‌های قدیمی‌تر"},
         {u"deleteOne", u"Delete this order", u"حذف این سفارش"},
         {u"reading", u"Being read", u"در حال خواندن"},
         {u"photo", u"Receipt photo", u"عکس رسید"},

@@ -158,7 +158,8 @@ QString closedReasonWords(const QString& wording, const QString& reason) {
     if (reason == u"closed now")
         return pick(wording, QStringLiteral("Closed now"), QStringLiteral("اکنون بسته است"));
     if (reason == u"Not taking orders")
-        return pick(wording, QStringLiteral("Not taking orders"), QStringLiteral("سفارشگیری غیرفعال است"));
+        return pick(wording, QStringLiteral("Not taking orders"),
+                    QStringLiteral("سفارش‌گیری غیرفعال است"));
     return reason;
 }
 
@@ -179,7 +180,7 @@ QString todayHoursWords(const QString& wording, const QString& hours) {
     using overview_words::pick;
     if (!overview_words::persian(wording))
         return hours;
-    static const QString allDay = QStringLiteral("شبانهروزی");
+    static const QString allDay = QStringLiteral("شبانه‌روزی");
     if (hours == u"Hours unavailable")
         return pick(wording, hours, QStringLiteral("ساعت کاری در دسترس نیست"));
     if (hours == u"Hours not set")
@@ -210,7 +211,8 @@ QString statusText(const QString& wording, const std::optional<OverviewToday::St
     using overview_words::pick;
     QString text =
         todayHoursWords(wording, status ? status->todayHours : QStringLiteral("Hours unavailable"));
-    text += u'\n' + pick(wording, QStringLiteral("Taking orders: "), QStringLiteral("سفارشگیری: ")) +
+    text += u'\n' +
+            pick(wording, QStringLiteral("Taking orders: "), QStringLiteral("سفارش‌گیری: ")) +
             overview_words::flag(wording, status ? status->takingOrders : std::nullopt);
     if (status && status->closedReason)
         text += u'\n' + closedReasonWords(wording, *status->closedReason);
@@ -238,7 +240,7 @@ QString driversText(const QString& wording, const HubScope& scope) {
     using overview_words::pick;
     if (!scope.board)
         return pick(wording, QStringLiteral("Duty status unavailable"),
-                    QStringLiteral("وضعیت پیکها در دسترس نیست"));
+                    QStringLiteral("وضعیت پیک‌ها در دسترس نیست"));
     const QString onDuty = scope.drivers ? localDigits(wording, QString::number(scope.drivers->size()))
                                          : pick(wording, QStringLiteral("Unknown"), QStringLiteral("نامشخص"));
     const QString out = localDigits(wording, QString::number(outDriverCount(*scope.board)));
@@ -321,7 +323,7 @@ std::vector<OverviewTile> overviewTiles(const HubScope& scope, const OverviewFac
     }
     if (facts.driversShown)
         add(QStringLiteral("drivers"), QStringLiteral("hub-deliveries"),
-            pick(wording, QStringLiteral("Drivers"), QStringLiteral("پیکها")),
+            pick(wording, QStringLiteral("Drivers"), QStringLiteral("پیک‌ها")),
             overview_tiles::driversText(wording, scope));
     if (facts.websitesShown) {
         const QString section = QStringLiteral("hub-websites");
@@ -338,9 +340,10 @@ std::vector<OverviewTile> overviewTiles(const HubScope& scope, const OverviewFac
         }
         if (scope.overview && scope.overview->app)
             add(QStringLiteral("online-visibility"), section,
-                pick(wording, QStringLiteral("Online visibility"), QStringLiteral("دیدهشدن در اینترنت")),
+                pick(wording, QStringLiteral("Online visibility"),
+                     QStringLiteral("دیده‌شدن در اینترنت")),
                 pick(wording, QStringLiteral("Your score on Google and AI search"),
-                     QStringLiteral("امتیاز شما در گوگل و جستوجوی هوشمند")));
+                     QStringLiteral("امتیاز شما در گوگل و جست‌وجوی هوشمند")));
     }
     return tiles;
 }

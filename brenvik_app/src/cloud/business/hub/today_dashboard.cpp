@@ -151,7 +151,7 @@ QVariantMap TodayDashboardState::phoneTile() const {
 
 QString TodayDashboardState::phoneSetupTitle() const {
     static const WordTable words{
-        {QStringLiteral("title"), {u"Call centre setup", u"راهاندازی مرکز تماس"}},
+        {QStringLiteral("title"), {u"Call centre setup", u"راه‌اندازی مرکز تماس"}},
     };
     return twinText(words, QStringLiteral("title"), _wording);
 }

@@ -15,18 +15,18 @@ const WordTable& phoneWords() {
         {QStringLiteral("credit"), {u"no call credit", u"اعتبار تماس تمام شده"}},
         {QStringLiteral("unavailable"), {u"Phone status unavailable", u"وضعیت تلفن در دسترس نیست"}},
         {QStringLiteral("line"), {u"Phone line", u"خط تلفن"}},
-        {QStringLiteral("setUp"), {u"Set up your phone line", u"راهاندازی خط تلفن"}},
+        {QStringLiteral("setUp"), {u"Set up your phone line", u"راه‌اندازی خط تلفن"}},
         {QStringLiteral("check"), {u"Tap to check your phone connection", u"برای بررسی اتصال تلفن بزنید"}},
         {QStringLiteral("connected"), {u"Connected number", u"شماره متصل"}},
         {QStringLiteral("aiOn"), {u"AI on", u"دستیار فعال"}},
         {QStringLiteral("aiOff"), {u"AI off", u"دستیار غیرفعال"}},
         {QStringLiteral("aiUnknown"), {u"AI status unknown", u"وضعیت دستیار نامشخص"}},
-        {QStringLiteral("notAnswering"), {u"Not answering: ", u"پاسخگو نیست: "}},
+        {QStringLiteral("notAnswering"), {u"Not answering: ", u"پاسخ‌گو نیست: "}},
         {QStringLiteral("joint"), {u" · ", u" ، "}},
-        {QStringLiteral("missed"), {u" missed calls today", u" تماس بیپاسخ امروز"}},
+        {QStringLiteral("missed"), {u" missed calls today", u" تماس بی‌پاسخ امروز"}},
         {QStringLiteral("guide"),
          {u"Connect your number using the phone setup guide",
-          u"شماره خود را با راهنمای راهاندازی تلفن وصل کنید"}},
+          u"شماره خود را با راهنمای راه‌اندازی تلفن وصل کنید"}},
     };
     return table;
 }

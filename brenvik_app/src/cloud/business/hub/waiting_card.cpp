@@ -105,7 +105,8 @@ QString WaitingCard::heading() const {
 
 QString WaitingCard::explanation() const {
     return _wording.startsWith(u"fa")
-               ? QStringLiteral("سفارشها و رزروهای جدید تا تأیید یا رد شما اینجا میمانند.")
+               ? QStringLiteral("سفارش‌ها و رزروهای جدید تا تأیید یا رد شما اینجا "
+                                "می‌مانند.")
                : QStringLiteral("New orders and bookings stay here until you answer them.");
 }
 

@@ -20,15 +20,19 @@ const WordTable& table() {
     static const WordTable words{
         {QStringLiteral("notReady"),
          {u"The agreement isn’t ready yet. You’ll be asked to accept it here.",
-          u"قرارداد هنوز آماده نیست. همینجا از شما خواسته میشود آن را بپذیرید."}},
+          u"قرارداد هنوز آماده نیست. همین‌جا از شما خواسته می‌شود آن را "
+          u"بپذیرید."}},
         {QStringLiteral("nameLabel"),
-         {u"Your full name (as you sign)", u"نام کامل شما (همانطور که امضا میکنید)"}},
+         {u"Your full name (as you sign)",
+          u"نام کامل شما (همان‌طور که امضا می‌کنید)"}},
         {QStringLiteral("roleLabel"), {u"Your role", u"سمت شما"}},
         {QStringLiteral("agreeLabel"),
          {u"I have read and accept this agreement for the business.",
-          u"این قرارداد را خواندهام و از طرف کسبوکار میپذیرم."}},
+          u"این قرارداد را خوانده‌ام و از طرف کسب‌وکار "
+          u"می‌پذیرم."}},
         {QStringLiteral("maySignLabel"),
-         {u"I may sign for the business.", u"اجازهٔ امضا از طرف کسبوکار را دارم."}},
+         {u"I may sign for the business.",
+          u"اجازهٔ امضا از طرف کسب‌وکار را دارم."}},
         {QStringLiteral("accepting"), {u"Accepting…", u"در حال پذیرش…"}},
         {QStringLiteral("accept"), {u"Accept the agreement", u"پذیرش قرارداد"}},
         {QStringLiteral("viewCopy"), {u"View copy", u"دیدن نسخه"}},
@@ -98,7 +102,8 @@ QString acceptBy(const QString& wording, const QString& date) {
 QString acceptedVersion(const QString& wording, const QString& version) {
     if (!persian(wording))
         return QStringLiteral("Accepted version ") + version;
-    return finished(wording, QStringLiteral("نسخهٔ پذیرفتهشده ") + isolated(wording, version));
+    return finished(wording,
+                    QStringLiteral("نسخهٔ پذیرفته‌شده ") + isolated(wording, version));
 }
 
 QString signedVersion(const QString& wording, const QString& version) {
@@ -111,9 +116,10 @@ QString acceptedBy(const QString& wording, const QString& name, const QString& r
     if (!persian(wording))
         return QStringLiteral("Accepted by ") + name + QStringLiteral(" (") + role + QStringLiteral(") on ") +
                time + QLatin1Char('.');
-    return finished(wording, QStringLiteral("پذیرفتهشده توسط ") + person(wording, name, true) +
-                                 QStringLiteral(" (") + person(wording, role, false) +
-                                 QStringLiteral(") در ") + isolated(wording, time) + QLatin1Char('.'));
+    return finished(wording, QStringLiteral("پذیرفته‌شده توسط ") +
+                                 person(wording, name, true) + QStringLiteral(" (") +
+                                 person(wording, role, false) + QStringLiteral(") در ") +
+                                 isolated(wording, time) + QLatin1Char('.'));
 }
 
 // "<name> (<role>), <date>"; without a date the comma goes too.

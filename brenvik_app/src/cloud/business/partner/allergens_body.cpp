@@ -18,19 +18,25 @@ const WordTable& table() {
           u"mustard, tree nuts, peanuts, sesame, soya, sulphites. Brenvik’s assistant only repeats what you "
           u"list for each dish; when a dish has none listed it tells customers to ask you.",
           u"۱۴ آلرژن: کرفس، غلات دارای گلوتن، سختپوستان، تخممرغ، ماهی، لوپین، شیر، نرمتنان، "
-          u"خردل، مغزهای درختی، بادامزمینی، کنجد، سویا، سولفیتها. "
-          u"دستیار برنویک فقط همان چیزی را تکرار میکند که برای هر غذا ثبت کردهاید؛ "
-          u"اگر برای غذایی چیزی ثبت نشده باشد، به مشتری میگوید از شما بپرسد."}},
+          u"خردل، مغزهای درختی، بادامزمینی، کنجد، سویا، "
+          u"سولفیت‌ها. "
+          u"دستیار برنویک فقط همان چیزی را تکرار می‌کند که برای هر غذا ثبت "
+          u"کرده‌اید؛ "
+          u"اگر برای غذایی چیزی ثبت نشده باشد، به مشتری می‌گوید از شما "
+          u"بپرسد."}},
         {QStringLiteral("procedures"),
-         {u"How your kitchen handles allergens", u"آشپزخانهٔ شما چطور با آلرژنها رفتار میکند"}},
+         {u"How your kitchen handles allergens",
+          u"آشپزخانهٔ شما چطور با آلرژن‌ها رفتار می‌کند"}},
         {QStringLiteral("hint"),
          {u"e.g. We record allergens for every dish, keep separate boards for gluten-free, and staff check "
           u"with the chef before answering.",
-          u"مثلاً آلرژنهای هر غذا را ثبت میکنیم، برای غذای بدون گلوتن تختهٔ جدا داریم "
-          u"و کارکنان پیش از پاسخ با سرآشپز چک میکنند."}},
+          u"مثلاً آلرژن‌های هر غذا را ثبت می‌کنیم، برای غذای بدون گلوتن تختهٔ جدا "
+          u"داریم "
+          u"و کارکنان پیش از پاسخ با سرآشپز چک می‌کنند."}},
         {QStringLiteral("confirm"),
          {u"I’ll keep each dish’s allergens up to date in my menu, and answer customers who ask.",
-          u"آلرژنهای هر غذا را در منو بهروز نگه میدارم و به پرسش مشتریان پاسخ میدهم."}},
+          u"آلرژن‌های هر غذا را در منو به‌روز نگه می‌دارم و به پرسش مشتریان پاسخ "
+          u"می‌دهم."}},
     };
     return words;
 }

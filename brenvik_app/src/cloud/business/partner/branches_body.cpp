@@ -22,8 +22,9 @@ namespace branches_words {
 const WordTable& table() {
     static const WordTable words{
         {QStringLiteral("anotherBranch"), {u"Another branch", u"شعبهٔ دیگر"}},
-        {QStringLiteral("yourPremises"), {u"Your premises", u"محل کسبوکار شما"}},
-        {QStringLiteral("nameLabel"), {u"Name customers know it by", u"نامی که مشتریان با آن میشناسند"}},
+        {QStringLiteral("yourPremises"), {u"Your premises", u"محل کسب‌وکار شما"}},
+        {QStringLiteral("nameLabel"),
+         {u"Name customers know it by", u"نامی که مشتریان با آن می‌شناسند"}},
         {QStringLiteral("addressLabel"), {u"Address", u"آدرس"}},
         {QStringLiteral("postcodeLabel"), {u"Postcode", u"کد پستی"}},
         {QStringLiteral("find"), {u"Find its food hygiene rating", u"یافتن رتبهٔ بهداشت غذا"}},
@@ -32,11 +33,13 @@ const WordTable& table() {
         {QStringLiteral("registeredLabel"),
          {u"These premises are registered as a food business with the council (needed at least 28 days "
           u"before trading).",
-          u"این محل نزد شهرداری بهعنوان کسبوکار غذایی ثبت شده است "
-          u"(دستکم ۲۸ روز پیش از شروع فعالیت لازم است)."}},
+          u"این محل نزد شهرداری به‌عنوان کسب‌وکار غذایی ثبت شده "
+          u"است "
+          u"(دست‌کم ۲۸ روز پیش از شروع فعالیت لازم است)."}},
         {QStringLiteral("add"), {u"Add this branch", u"افزودن این شعبه"}},
         {QStringLiteral("adding"), {u"Adding…", u"در حال افزودن…"}},
-        {QStringLiteral("confirmed"), {u"Registered with the council", u"ثبتشده نزد شهرداری"}},
+        {QStringLiteral("confirmed"),
+         {u"Registered with the council", u"ثبت‌شده نزد شهرداری"}},
         {QStringLiteral("notConfirmed"), {u"Registration not confirmed", u"ثبت تأیید نشده"}},
         {QStringLiteral("remove"), {u"Remove", u"حذف"}},
     };

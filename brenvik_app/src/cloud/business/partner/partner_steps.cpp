@@ -13,20 +13,23 @@ const WordTable& partnerStepWords() {
         {QStringLiteral("identity.text"),
          {u"Customers buy from your business, not from Brenvik: its legal name and address go on your page, "
           u"checkout and receipts.",
-          u"مشتریان از کسبوکار شما خرید میکنند، نه از برنویک: "
-          u"نام و نشانی رسمی آن در صفحه، پرداخت و رسیدهای شما میآید."}},
+          u"مشتریان از کسب‌وکار شما خرید می‌کنند، نه از برنویک: "
+          u"نام و نشانی رسمی آن در صفحه، پرداخت و رسیدهای شما "
+          u"می‌آید."}},
         {QStringLiteral("branches.title"),
-         {u"Your premises and food registration", u"محل کسبوکار و ثبت مواد غذایی"}},
+         {u"Your premises and food registration", u"محل کسب‌وکار و ثبت مواد غذایی"}},
         {QStringLiteral("branches.text"),
          {u"Each place you cook or sell from, registered with its council. Pick its food hygiene rating if "
           u"it "
           u"has one.",
-          u"هر جایی که در آن غذا میپزید یا میفروشید و نزد شهرداریاش ثبت شده است. "
+          u"هر جایی که در آن غذا می‌پزید یا می‌فروشید و نزد شهرداریاش ثبت شده "
+          u"است. "
           u"اگر رتبهٔ بهداشت غذا دارد، آن را انتخاب کنید."}},
         {QStringLiteral("allergens.title"), {u"Allergens", u"مواد حساسیتزا"}},
         {QStringLiteral("allergens.text"),
          {u"How you handle the 14 allergens, and who customers can ask.",
-          u"چطور با ۱۴ آلرژن رفتار میکنید و مشتریان از چه کسی میتوانند بپرسند."}},
+          u"چطور با ۱۴ آلرژن رفتار می‌کنید و مشتریان از چه کسی می‌توانند "
+          u"بپرسند."}},
         {QStringLiteral("agreement.title"), {u"The partner agreement", u"قرارداد همکاری"}},
         {QStringLiteral("agreement.text"),
          {u"Your agreement with Brenvik, with your own fees in it. Needed to be listed and take cards.",
@@ -35,7 +38,8 @@ const WordTable& partnerStepWords() {
         {QStringLiteral("payments.title"), {u"Card payments", u"پرداخت کارتی"}},
         {QStringLiteral("payments.text"),
          {u"Get paid by card, straight to your bank, through Stripe.",
-          u"پول کارتی را از طریق Stripe مستقیم در حساب بانکیتان بگیرید."}},
+          u"پول کارتی را از طریق Stripe مستقیم در حساب بانکی‌تان "
+          u"بگیرید."}},
     };
     return words;
 }

@@ -16,7 +16,7 @@ QString PaymentsBodyState::note() const {
     return inWording(
         wording(),
         QStringLiteral("اول قرارداد همکاری را بپذیرید: پس از پذیرش، ") +
-            QStringLiteral("پرداخت کارتی باز میشود."),
+            QStringLiteral("پرداخت کارتی باز می‌شود."),
         QStringLiteral("Accept the partner agreement first: card payments open once it’s accepted."));
 }
 

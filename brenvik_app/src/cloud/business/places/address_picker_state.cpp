@@ -138,8 +138,10 @@ QString AddressPickerState::busyLine() const {
         return {};
     if (address_picker_parts::persian(_wording))
         return address_picker_parts::persianIn(
-            _wording, QStringLiteral("در حال یافتن خانهها، کسبوکارها و خیابانهای ") +
-                          address_picker_parts::isolated(_wording, *_busy) + QStringLiteral("…"));
+            _wording,
+            QStringLiteral(
+                "در حال یافتن خانه‌ها، کسب‌وکارها و خیابان‌های ") +
+                address_picker_parts::isolated(_wording, *_busy) + QStringLiteral("…"));
     return QStringLiteral("Finding the houses, businesses and streets in ") + *_busy + QStringLiteral("…");
 }
 

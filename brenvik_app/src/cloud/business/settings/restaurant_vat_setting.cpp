@@ -19,9 +19,10 @@ const WordTable& vatWords() {
          {u"GB followed by 9 or 12 digits. Leave empty if not registered. Prices already include VAT; no VAT "
           u"is "
           u"added to food.",
-          u"GB و پس از آن ۹ یا ۱۲ رقم. اگر ثبت نشدهاید خالی بگذارید. قیمتها از قبل شامل مالیات است؛ مالیاتی "
+          u"GB و پس از آن ۹ یا ۱۲ رقم. اگر ثبت نشده‌اید خالی بگذارید. قیمت‌ها از قبل شامل مالیات است؛ "
+          u"مالیاتی "
           u"به "
-          u"غذا اضافه نمیشود."}},
+          u"غذا اضافه نمی‌شود."}},
         {QStringLiteral("save"), {u"Save VAT number", u"ذخیرهٔ شمارهٔ مالیاتی"}},
         {QStringLiteral("saving"), {u"Saving…", u"در حال ذخیره…"}},
         {QStringLiteral("retry"), {u"Try again", u"تلاش دوباره"}},

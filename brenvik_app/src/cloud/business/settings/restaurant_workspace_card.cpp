@@ -17,7 +17,8 @@ Q_LOGGING_CATEGORY(lcWorkspaceCard, "brenvik.business.settings")
 const WordTable& workspaceCardWords() {
     static const WordTable table{
         {QStringLiteral("title"), {u"Live restaurant", u"مدیریت زنده رستوران"}},
-        {QStringLiteral("subtitle"), {u"Floor plan · orders · bookings", u"چیدمان سالن ، سفارشها ، رزروها"}},
+        {QStringLiteral("subtitle"),
+         {u"Floor plan · orders · bookings", u"چیدمان سالن ، سفارش‌ها ، رزروها"}},
     };
     return table;
 }

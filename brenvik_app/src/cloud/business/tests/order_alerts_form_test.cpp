@@ -221,11 +221,13 @@ TEST(OrderAlertsFormWords, TheTimeToAnswerIsTheServicesMinutesInTheWording) {
          "Orders must be accepted within 12 minutes. Missed orders are cancelled and the customer isn’t "
          "charged."},
         {"fa", 12,
-         "سفارشها باید ظرف \u206612\u2069 دقیقه پذیرفته شوند. سفارشهای بیپاسخ لغو میشوند و از مشتری "
-         "پولی گرفته نمیشود."},
+         "سفارش‌ها باید ظرف \u206612\u2069 دقیقه پذیرفته شوند. سفارش‌های بی‌پاسخ لغو می‌شوند و از "
+         "مشتری "
+         "پولی گرفته نمی‌شود."},
         {"faDigits", 12,
-         "سفارشها باید ظرف \u2066۱۲\u2069 دقیقه پذیرفته شوند. سفارشهای بیپاسخ لغو میشوند و از "
-         "مشتری پولی گرفته نمیشود."},
+         "سفارش‌ها باید ظرف \u2066۱۲\u2069 دقیقه پذیرفته شوند. سفارش‌های بی‌پاسخ لغو می‌شوند و "
+         "از "
+         "مشتری پولی گرفته نمی‌شود."},
     };
     for (const auto& one : cases) {
         OrderAlerts alerts;

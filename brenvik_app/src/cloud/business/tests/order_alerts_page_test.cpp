@@ -299,7 +299,7 @@ TEST_F(OrderAlertsPageTest, ThePageInDarkAndInPersianRightToLeft) {
         ASSERT_TRUE(state && state->loaded());
         if (QByteArray(one.wording) != "en") {
             EXPECT_EQ(propertyOf(QStringLiteral("alerts-title"), "text"),
-                      QStringLiteral("اعلان سفارشهای جدید"));
+                      QStringLiteral("اعلان سفارش‌های جدید"));
             EXPECT_EQ(propertyOf(QStringLiteral("alerts-save"), "label"), QStringLiteral("ذخیره"));
             // Right to left: the switch stands at the left of its title.
             QQuickItem* toggle = harlune::ui::testing::shown(*harness, QStringLiteral("alerts-ring-switch"));

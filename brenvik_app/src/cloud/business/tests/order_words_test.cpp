@@ -105,10 +105,10 @@ TEST(OrderStatusWord, EveryKnownWordInAnyCaseHasItsPersianWord) {
     // The whole vocabulary: statuses, kinds, roles and field names the engine writes.
     const std::pair<const char*, QString> words[] = {
         {"from", QStringLiteral("از")},
-        {"refunded", QStringLiteral("بازپرداختشده")},
+        {"refunded", QStringLiteral("بازپرداخت‌شده")},
         {"part refunded", QStringLiteral("بازپرداخت جزئی")},
         {"new", QStringLiteral("جدید")},
-        {"preparing", QStringLiteral("در حال آمادهسازی")},
+        {"preparing", QStringLiteral("در حال آماده‌سازی")},
         {"ready", QStringLiteral("آماده")},
         {"out for delivery", QStringLiteral("در مسیر تحویل")},
         {"delivered", QStringLiteral("تحویل داده شد")},
@@ -117,10 +117,10 @@ TEST(OrderStatusWord, EveryKnownWordInAnyCaseHasItsPersianWord) {
         {"confirmed", QStringLiteral("تأییدشده")},
         {"seated", QStringLiteral("مشتری نشسته")},
         {"no-show", QStringLiteral("مشتری نیامد")},
-        {"completed", QStringLiteral("تکمیلشده")},
-        {"done", QStringLiteral("انجامشده")},
+        {"completed", QStringLiteral("تکمیل‌شده")},
+        {"done", QStringLiteral("انجام‌شده")},
         {"served", QStringLiteral("سرو شده")},
-        {"finished", QStringLiteral("پایانیافته")},
+        {"finished", QStringLiteral("پایان‌یافته")},
         {"accepted", QStringLiteral("تأییدشده")},
         {"declined", QStringLiteral("ردشده")},
         {"rejected", QStringLiteral("ردشده")},
@@ -132,12 +132,12 @@ TEST(OrderStatusWord, EveryKnownWordInAnyCaseHasItsPersianWord) {
         {"waiter", QStringLiteral("سالن")},
         {"manager", QStringLiteral("مدیریت")},
         {"driver", QStringLiteral("پیک")},
-        {"orders", QStringLiteral("سفارشها")},
+        {"orders", QStringLiteral("سفارش‌ها")},
         {"bookings", QStringLiteral("رزروها")},
         {"table", QStringLiteral("میز")},
         {"delivery", QStringLiteral("ارسال")},
         {"collection", QStringLiteral("تحویل حضوری")},
-        {"takeaway", QStringLiteral("بیرونبر")},
+        {"takeaway", QStringLiteral("بیرون‌بر")},
         {"dine in", QStringLiteral("داخل رستوران")},
         {"name", QStringLiteral("نام")},
         {"phone", QStringLiteral("تلفن")},
@@ -198,7 +198,7 @@ TEST(PaymentWords, NotesAreReplacedInTableOrderAndThenShownAsOrderLines) {
         {"english", "en", QStringLiteral("PART REFUNDED: £3.00"), QStringLiteral("PART REFUNDED: £3.00")},
         {"a part refund with its amount", "fa", QStringLiteral("PART REFUNDED: £3.00"),
          QStringLiteral("بازپرداخت جزئی: ") + lri + QStringLiteral("£۳٫۰۰") + pdi},
-        {"refunded alone", "fa", QStringLiteral("REFUNDED"), QStringLiteral("بازپرداختشده")},
+        {"refunded alone", "fa", QStringLiteral("REFUNDED"), QStringLiteral("بازپرداخت‌شده")},
         {"one note, not two", "fa", QStringLiteral("cash / card"), QStringLiteral("نقد / کارت")},
         {"the longer note first", "fa", QStringLiteral("NOT PAID / check payment"),
          QStringLiteral("پرداخت نشده / بررسی کنید")},
@@ -210,7 +210,7 @@ TEST(PaymentWords, NotesAreReplacedInTableOrderAndThenShownAsOrderLines) {
              QStringLiteral(" ، هنوز کسر نشده")},
         {"case counts", "fa", QStringLiteral("Card"), QStringLiteral("Card")},
         {"a note inside a word is still replaced", "fa", QStringLiteral("PAIDx"),
-         QStringLiteral("پرداختشدهx")},
+         QStringLiteral("پرداخت‌شدهx")},
     };
     for (const WordCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,12 +302,12 @@ TEST(BookingWhenText, TheSolarDateFollowsTheCalendarAcrossThePersianNewYear) {
         QString weekday;
         JalaliDate jalali;
     } const cases[] = {
-        {QDate(2026, 3, 19), "Thu 19 Mar", QStringLiteral("پنجشنبه"), {1404, 12, 28}},
+        {QDate(2026, 3, 19), "Thu 19 Mar", QStringLiteral("پنج‌شنبه"), {1404, 12, 28}},
         {QDate(2026, 3, 20), "Fri 20 Mar", QStringLiteral("جمعه"), {1404, 12, 29}},
         {QDate(2026, 3, 21), "Sat 21 Mar", QStringLiteral("شنبه"), {1405, 1, 1}},
         {QDate(2026, 3, 22), "Sun 22 Mar", QStringLiteral("یکشنبه"), {1405, 1, 2}},
         // After a leap year's 30 Esfand.
-        {QDate(2025, 3, 20), "Thu 20 Mar", QStringLiteral("پنجشنبه"), {1403, 12, 30}},
+        {QDate(2025, 3, 20), "Thu 20 Mar", QStringLiteral("پنج‌شنبه"), {1403, 12, 30}},
         {QDate(2025, 3, 21), "Fri 21 Mar", QStringLiteral("جمعه"), {1404, 1, 1}},
     };
     for (const auto& c : cases) {

@@ -69,9 +69,9 @@ TEST(PaymentCopy, PersianDigitsWordingConvertsTheDigitsOfThePhrases) {
         {"persian digits", "faDigits",
          QStringLiteral("Moving or removing the star ends this permanently unless "
                         "undone within 24 hours and before the next order."),
-         QStringLiteral(
-             "تغییر یا حذف نشان، این مزیت را برای همیشه پایان میدهد؛ مگر اینکه ظرف ۲۴ ساعت و پیش از "
-             "سفارش بعدی برگردانده شود.")},
+         QStringLiteral("تغییر یا حذف نشان، این مزیت را برای همیشه پایان می‌دهد؛ مگر اینکه ظرف ۲۴ ساعت و "
+                        "پیش از "
+                        "سفارش بعدی برگردانده شود.")},
     });
 }
 

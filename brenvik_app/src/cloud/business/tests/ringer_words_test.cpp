@@ -47,9 +47,9 @@ TEST(RingerWords, TheTimeLeftIsRoundedUpToWholeSeconds) {
         {1, "en", QStringLiteral("0:01 left")},
         {0, "en", QStringLiteral("Time’s up")},
         {-5'000, "en", QStringLiteral("Time’s up")},
-        {65'000, "fa", QStringLiteral("1:05 باقیمانده")},
-        {65'000, "faDigits", QStringLiteral("۱:۰۵ باقیمانده")},
-        {3'725'000, "fa", QStringLiteral("1 ساعت و 2 دقیقه باقیمانده")},
+        {65'000, "fa", QStringLiteral("1:05 باقی‌مانده")},
+        {65'000, "faDigits", QStringLiteral("۱:۰۵ باقی‌مانده")},
+        {3'725'000, "fa", QStringLiteral("1 ساعت و 2 دقیقه باقی‌مانده")},
         {-1, "fa", QStringLiteral("مهلت تمام شد")},
     };
     for (const auto& row : cases) {

@@ -275,7 +275,8 @@ TEST_F(RingingPageTest, PicturesInEveryLook) {
         ringAgain(look.look, QString::fromLatin1(look.wording));
         if (QString::fromLatin1(look.wording) == u"fa") {
             EXPECT_EQ(shownText(QStringLiteral("ring-title")), QStringLiteral("3 درخواست"));
-            EXPECT_EQ(shownText(QStringLiteral("ring-time-mr_order")), QStringLiteral("1:06 باقیمانده"));
+            EXPECT_EQ(shownText(QStringLiteral("ring-time-mr_order")),
+                      QStringLiteral("1:06 باقی‌مانده"));
         }
         savePicture(QString::fromLatin1(look.name));
     }

@@ -88,8 +88,9 @@ QVariantMap words(const QString& wording) {
 
 QStringList defaultReplies(const QString& wording) {
     if (persianWording(wording)) {
-        return {QStringLiteral("رسیدم"), QStringLiteral("۵ دقیقهٔ دیگر میرسم"),
-                QStringLiteral("نشانی را پیدا نمیکنم"), QStringLiteral("لطفاً دمِ در بیایید")};
+        return {QStringLiteral("رسیدم"), QStringLiteral("۵ دقیقهٔ دیگر می‌رسم"),
+                QStringLiteral("نشانی را پیدا نمی‌کنم"),
+                QStringLiteral("لطفاً دمِ در بیایید")};
     }
     return {QStringLiteral("I’m here"), QStringLiteral("Arriving in 5 minutes"),
             QStringLiteral("I can’t find the address"), QStringLiteral("Please come to the door")};

@@ -256,7 +256,7 @@ TEST_F(HoldToRecordTest, TheLimitIsNearWithTenSecondsLeft) {
     EXPECT_EQ(controller->timeText(QStringLiteral("en")), u"0:50");
     controller->move(0, -80);
     EXPECT_EQ(controller->hintText(QStringLiteral("en")), u"Sent at 1:00");
-    EXPECT_EQ(controller->hintText(QStringLiteral("fa")), u"در ۱:۰۰ فرستاده میشود");
+    EXPECT_EQ(controller->hintText(QStringLiteral("fa")), u"در ۱:۰۰ فرستاده می‌شود");
     controller->finish(true);
     EXPECT_FALSE(controller->nearLimit());
 }
@@ -399,9 +399,10 @@ INSTANTIATE_TEST_SUITE_P(
         HoldHintCase{"RecordingEn", "recording", false, "en", u"◀ Slide to cancel  ·  ▲ Lock"},
         HoldHintCase{"IdleEn", "idle", false, "en", u""},
         HoldHintCase{"CancellingFa", "cancelling", true, "fa", u"برای لغو رها کنید"},
-        HoldHintCase{"LockedNearFa", "locked", true, "fa", u"در ۱:۰۰ فرستاده میشود"},
+        HoldHintCase{"LockedNearFa", "locked", true, "fa", u"در ۱:۰۰ فرستاده می‌شود"},
         HoldHintCase{"LockedFa", "locked", false, "fa", u"در حال ضبط بدون نگهداشتن"},
-        HoldHintCase{"RecordingNearFaDigits", "recording", true, "faDigits", u"در ۱:۰۰ فرستاده میشود"},
+        HoldHintCase{"RecordingNearFaDigits", "recording", true, "faDigits",
+                     u"در ۱:۰۰ فرستاده می‌شود"},
         HoldHintCase{"RecordingFaDigits", "recording", false, "faDigits", u"برای لغو بکشید ◀  ،  قفل ▲"}),
     [](const auto& named) { return std::string(named.param.name); });
 

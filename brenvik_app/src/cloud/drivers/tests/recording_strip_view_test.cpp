@@ -200,7 +200,7 @@ TEST_F(RecordingStripView, LockedInEachLook) {
         const bool persian = QString::fromLatin1(look.wording) != u"en";
         EXPECT_EQ(textOf(QStringLiteral("chat-recording-time")), persian ? u"۰:۵۱" : u"0:51");
         EXPECT_EQ(textOf(QStringLiteral("chat-recording-hint")),
-                  persian ? u"در ۱:۰۰ فرستاده میشود" : u"Sent at 1:00");
+                  persian ? u"در ۱:۰۰ فرستاده می‌شود" : u"Sent at 1:00");
         EXPECT_EQ(harlune::ui::testing::spokenNameOf(item(QStringLiteral("chat-recording-send"))),
                   persian ? u"ارسال" : u"Send");
         savePicture(QStringLiteral("recording-strip-locked-") + QString::fromLatin1(look.name));

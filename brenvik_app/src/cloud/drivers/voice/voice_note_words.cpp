@@ -39,7 +39,8 @@ QString hint(const QString& phaseName, bool nearLimit, std::chrono::microseconds
         return {};
     if (nearLimit) {
         const QString at = clockText(longest, wording);
-        return inWording(wording, QStringLiteral("در ") + at + QStringLiteral(" فرستاده میشود"),
+        return inWording(wording,
+                         QStringLiteral("در ") + at + QStringLiteral(" فرستاده می‌شود"),
                          QStringLiteral("Sent at ") + at);
     }
     return twinText(voiceNoteTable(), phaseName, wording);

@@ -219,16 +219,16 @@ QString messageStatusLabel(const QString& wording, const QString& status) {
     if (!persianWording(wording))
         return status;
     static const QHash<QString, QString> persian{
-        {QStringLiteral("received"), QStringLiteral("دریافتشده")},
-        {QStringLiteral("sent"), QStringLiteral("ارسالشده")},
+        {QStringLiteral("received"), QStringLiteral("دریافت‌شده")},
+        {QStringLiteral("sent"), QStringLiteral("ارسال‌شده")},
         {QStringLiteral("sending"), QStringLiteral("در حال ارسال")},
-        {QStringLiteral("delivered"), QStringLiteral("تحویلشده")},
+        {QStringLiteral("delivered"), QStringLiteral("تحویل‌شده")},
         {QStringLiteral("queued"), QStringLiteral("در صف ارسال")},
         {QStringLiteral("pending"), QStringLiteral("در انتظار")},
         {QStringLiteral("failed"), QStringLiteral("ناموفق")},
         {QStringLiteral("undelivered"), QStringLiteral("تحویل نشد")},
-        {QStringLiteral("accepted"), QStringLiteral("پذیرفتهشده")},
-        {QStringLiteral("scheduled"), QStringLiteral("زمانبندیشده")},
+        {QStringLiteral("accepted"), QStringLiteral("پذیرفته‌شده")},
+        {QStringLiteral("scheduled"), QStringLiteral("زمان‌بندی‌شده")},
         {QStringLiteral("cancelled"), QStringLiteral("لغوشده")},
         {QStringLiteral("unknown"), QStringLiteral("نامشخص")},
     };

@@ -344,7 +344,8 @@ TEST_F(PaymentsPage, InPersianTheServicesFeeTextsAreTranslated) {
     ASSERT_EQ(lines.size(), 3);
     const QVariantMap own = lines[0].toMap();
     EXPECT_EQ(own.value(QStringLiteral("plain")).toString(),
-              QString::fromUtf8("کارمزد سفارشهای داخل رستوران (میزها، صندوق و کیوسک): "));
+              QString::fromUtf8("کارمزد سفارش‌های داخل رستوران (میزها، صندوق و "
+                                "کیوسک): "));
     EXPECT_EQ(own.value(QStringLiteral("bold")).toString(),
               QStringLiteral("\u2066") + QString::fromUtf8("۲٫۵٪") + QStringLiteral("\u2069") +
                   QString::fromUtf8(" کارمزد"));

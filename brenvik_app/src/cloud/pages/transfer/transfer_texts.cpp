@@ -137,7 +137,7 @@ const QHash<QString, TransferTwin>& texts() {
           "week, and connect your own bank to take card payments.",
           "برنویک آن را برای شما راه‌اندازی کرده "
           "است. وقتی مال شما شد: ظرف یک هفته "
-          "طرحتان را انتخاب و کارتتان را اضافه "
+          "طرح‌تان را انتخاب و کارتتان را اضافه "
           "کنید، و برای دریافت پرداخت‌های کارتی "
           "بانک خودتان را وصل کنید."}},
         {QStringLiteral("givingNow"),

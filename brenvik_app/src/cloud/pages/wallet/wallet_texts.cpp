@@ -335,9 +335,10 @@ QString walletTextsLeft(const QString& wording, qint64 count) {
     static const QString englishRest = QStringLiteral(
         " Your plan\u2019s free texts are used first, then any packs you buy. After that, texts cost "
         "10p each, added to your bill.");
-    static const QString persianRest = QStringLiteral(
-        " ابتدا پیامک\u200cهای رایگان طرحتان مصرف می\u200cشود، سپس بسته\u200cهایی که می\u200cخرید. پس از "
-        "آن هر پیامک ۱۰ پنس است که به صورت\u200cحسابتان افزوده می\u200cشود.");
+    static const QString persianRest =
+        QStringLiteral(" ابتدا پیامک\u200cهای رایگان طرح\u200cتان مصرف می\u200cشود، سپس بسته\u200cهایی که "
+                       "می\u200cخرید. پس از "
+                       "آن هر پیامک ۱۰ پنس است که به صورت\u200cحسابتان افزوده می\u200cشود.");
     const QString english = count == 1
                                 ? QStringLiteral("1 text left.") + englishRest
                                 : QString::number(count) + QStringLiteral(" texts left.") + englishRest;

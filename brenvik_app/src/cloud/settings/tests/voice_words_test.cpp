@@ -30,8 +30,8 @@ TEST(VoiceWords, WarningsAreTranslatedOnlyWhenTheyAreTheKnownOnes) {
          "de: Basic offline voice; better quality may be available onlineX"},
         {"three letters", "en", "deu" + kOffline, "deu" + kOffline},
         {"in Persian", "fa", "de" + kOffline,
-         QStringLiteral(
-             "آلمانی: صدای آفلاین ساده استفاده میشود؛ ممکن است صدای آنلاین باکیفیتتری در دسترس باشد.")},
+         QStringLiteral("آلمانی: صدای آفلاین ساده استفاده می\u200Cشود؛ ممکن است صدای آنلاین باکیفیت\u200Cتری "
+                        "در دسترس باشد.")},
         {"the allowance in English", "en", kUsedUp, kUsedUp},
         {"another warning", "fa", "Something new.", "Something new."},
     };
@@ -94,7 +94,7 @@ TEST(VoiceWords, VoiceNamesAndLabels) {
 TEST(VoiceWords, NamesKeepTheirDigitsUnderPersianDigits) {
     EXPECT_EQ(
         voiceMessage(QStringLiteral("nameSaved"), QStringLiteral("faDigits"), QStringLiteral("R2D2"), true),
-        QStringLiteral("ذخیره شد؛ نام دستیار شما در تماسها و برنامه «R2D2» است."));
+        QStringLiteral("ذخیره شد؛ نام دستیار شما در تماس\u200Cها و برنامه «R2D2» است."));
     EXPECT_EQ(voiceMessage(QStringLiteral("nameSaved"), QStringLiteral("en"), QStringLiteral("Sam"), true),
               QStringLiteral("Saved: your assistant is Sam on calls and in the app."));
     EXPECT_EQ(voiceWord(QStringLiteral("nameInvalid"), QStringLiteral("en")),

@@ -43,7 +43,8 @@ const WordTable& voiceTexts() {
         {"saveName", {u"Save name", u"ذخیره نام"}},
         {"nameHelp",
          {u"Callers hear this name: \"Hi, this is \u2026\". Type a new one to save it.",
-          u"مشتری این نام را میشنود: «سلام، من ... هستم». میتوانید نام دلخواهتان را وارد و ذخیره کنید."}},
+          u"مشتری این نام را می\u200Cشنود: «سلام، من ... هستم». می\u200Cتوانید نام دلخواهتان را وارد و ذخیره "
+          u"کنید."}},
         {"nameFailed",
          {u"Couldn\u2019t save the name. Please try again.", u"نام ذخیره نشد. دوباره تلاش کنید."}},
         {"nameInvalid", {u"Use a name of up to 40 letters.", u"نامی با حداکثر ۴۰ نویسه وارد کنید."}},
@@ -55,11 +56,11 @@ const WordTable& voiceTexts() {
 constexpr VoiceTwin kTemplates[] = {
     {u"useVoiceName", u"Use the voice\u2019s name: {x}", u"استفاده از نام صدا: {x}"},
     {u"nameSaved", u"Saved: your assistant is {x} on calls and in the app.",
-     u"ذخیره شد؛ نام دستیار شما در تماسها و برنامه «{x}» است."},
+     u"ذخیره شد؛ نام دستیار شما در تماس\u200Cها و برنامه «{x}» است."},
     {u"minutesLeft", u"About {x} minutes of calls left", u"حدود {x} دقیقه اعتبار تماس باقی مانده"},
     {u"voicePence", u"voice about {x}p a minute", u"هزینهٔ صدا حدود {x} پنس در دقیقه"},
     {u"offlineVoice", u"{x}: Basic offline voice; better quality may be available online.",
-     u"{x}: صدای آفلاین ساده استفاده میشود؛ ممکن است صدای آنلاین باکیفیتتری در دسترس باشد."},
+     u"{x}: صدای آفلاین ساده استفاده می\u200Cشود؛ ممکن است صدای آنلاین باکیفیت\u200Cتری در دسترس باشد."},
 };
 
 constexpr VoiceTwin kVoiceNames[] = {

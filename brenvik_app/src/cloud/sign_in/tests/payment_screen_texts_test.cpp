@@ -98,22 +98,23 @@ TEST(PaymentScreenTexts, PersianUsesSolarDatesPersianDigitsAndIsolatesTheAmount)
     const std::optional<Billing> dated = billingOf(archivedDated);
     const PaymentWording owner = paymentWording(PaymentView::pay, dated, true, QStringLiteral("fa"));
     EXPECT_EQ(owner.title, QStringLiteral("حساب شما بایگانی شد"));
-    EXPECT_EQ(
-        owner.text,
-        QStringLiteral("حساب شما در ۲۳ اسفند ۱۴۰۴ بهخاطر صورتحسابهای پرداختنشده بایگانی شد. دادههای شما "
-                       "۱۲ ماه با امنیت نگه داشته میشود. برای بازگرداندن همهچیز \u2066£۱۹\u2069 بپردازید."));
+    EXPECT_EQ(owner.text, QStringLiteral("حساب شما در ۲۳ اسفند ۱۴۰۴ بهخاطر صورت‌حساب‌های پرداخت‌نشده "
+                                         "بایگانی شد. داده‌های شما "
+                                         "۱۲ ماه با امنیت نگه داشته می‌شود. برای بازگرداندن همه‌چیز "
+                                         "\u2066£۱۹\u2069 بپردازید."));
     EXPECT_EQ(owner.check, QStringLiteral("پرداخت کردم — ادامه"));
 
     const PaymentWording clerk =
         paymentWording(PaymentView::pay, billingOf(R"({"status": "archived"})"), false, QStringLiteral("fa"));
-    EXPECT_EQ(clerk.text,
-              QStringLiteral("حساب شما بهخاطر صورتحسابهای پرداختنشده بایگانی شد. دادههای شما ۱۲ ماه با امنیت "
-                             "نگه داشته میشود. برای بازگرداندن همهچیز پرداخت کنید. فقط مالک این فضای کاری "
-                             "میتواند پرداخت کند."));
+    EXPECT_EQ(clerk.text, QStringLiteral("حساب شما بهخاطر صورت‌حساب‌های پرداخت‌نشده بایگانی شد. "
+                                         "داده‌های شما ۱۲ ماه با امنیت "
+                                         "نگه داشته می‌شود. برای بازگرداندن همه‌چیز پرداخت کنید. فقط "
+                                         "مالک این فضای کاری "
+                                         "می‌تواند پرداخت کند."));
 
     const PaymentWording restoring =
         paymentWording(PaymentView::restoring, std::nullopt, true, QStringLiteral("fa"));
-    EXPECT_EQ(restoring.title, QStringLiteral("در حال بازگرداندن دادههای شما"));
+    EXPECT_EQ(restoring.title, QStringLiteral("در حال بازگرداندن داده‌های شما"));
     EXPECT_EQ(
         restoring.stillArchived,
         QStringLiteral("هنوز پرداخت به دست ما نرسیده است. ممکن است یک دقیقه (برداشت مستقیم چند روز) طول "

@@ -116,7 +116,8 @@ TEST_F(PaymentView, PicturesOfThePayViewLightDarkAndPersian) {
 TEST_F(PaymentView, PicturesOfTheRestoringViewLightDarkAndPersian) {
     seedAttic(Json{{"paymentProblem", Json{{"restoring", true}}}});
     inPayment(atticOwner, attic);
-    shootEachLook(QStringLiteral("payment-restoring"), QStringLiteral("در حال بازگرداندن دادههای شما"));
+    shootEachLook(QStringLiteral("payment-restoring"),
+                  QStringLiteral("در حال بازگرداندن داده‌های شما"));
 }
 
 } // namespace

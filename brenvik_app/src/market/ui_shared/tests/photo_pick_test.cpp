@@ -118,8 +118,8 @@ TEST(PhotoPick, AMissingFileFailsWithTheMessageInTheWording) {
     EXPECT_EQ(picked.size(), 0);
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.first().first().toString(),
-              QStringLiteral(
-                  "عکسها باز نشدند. اجازهٔ دسترسی برنویک به دوربین و عکسها را بدهید و دوباره امتحان کنید."));
+              QStringLiteral("عکس‌ها باز نشدند. اجازهٔ دسترسی برنویک به دوربین و عکس‌ها را بدهید و دوباره "
+                             "امتحان کنید."));
 }
 
 TEST(PhotoPick, CancellingAnswersNothingAndNoMessage) {
@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         PhotoProblemCase{"PersianFormat", QByteArray("GIF89a"), "fa",
                          QStringLiteral("لطفاً عکسی با فرمت JPEG یا PNG انتخاب کنید.")},
         PhotoProblemCase{"PersianTooBig", photoPickPadded("\x89PNG", 3'000'001), "faDigits",
-                         QStringLiteral("حجم این عکس زیاد است. لطفاً عکس کمحجمتری انتخاب کنید.")}),
+                         QStringLiteral("حجم این عکس زیاد است. لطفاً عکس کم‌حجم‌تری انتخاب "
+                                        "کنید.")}),
     [](const auto& named) { return std::string(named.param.name); });
 
 } // namespace

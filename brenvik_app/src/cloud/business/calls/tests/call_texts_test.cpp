@@ -68,7 +68,7 @@ TEST(CallWhenText, PersianUsesPersianDigitsAndTheSolarHijriDate) {
               QStringLiteral("۰۰:۰۱"));
     const QString yesterday = callWhenText(callLocalAt(2026, 12, 31, 23, 59), now, QStringLiteral("fa"));
     EXPECT_TRUE(yesterday.endsWith(QStringLiteral("۲۳:۵۹"))) << yesterday.toStdString();
-    EXPECT_TRUE(yesterday.contains(QStringLiteral("پنجشنبه")) ||
+    EXPECT_TRUE(yesterday.contains(QStringLiteral("پنج\u200cشنبه")) ||
                 yesterday.contains(QStringLiteral("پنج\u200cشنبه")))
         << yesterday.toStdString();
     // 25 December 2026 is 4 Dey 1405.

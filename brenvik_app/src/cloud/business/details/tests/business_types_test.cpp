@@ -13,7 +13,7 @@ TEST(BusinessTypes, CatalogueOrderAndWordings) {
         ids << type.id;
     EXPECT_EQ(ids, (QStringList{"food", "shops", "services", "beauty", "other"}));
     EXPECT_EQ(types[0].label(QStringLiteral("en")), QStringLiteral("Food & drink"));
-    EXPECT_EQ(types[1].label(QStringLiteral("fa")), QString::fromUtf8("فروشگاهها"));
+    EXPECT_EQ(types[1].label(QStringLiteral("fa")), QString::fromUtf8("فروشگاه‌ها"));
     EXPECT_EQ(&brenvik::foodType(), &types[0]);
     // Only food has kinds and starting features.
     for (const brenvik::BusinessType& type : types) {

@@ -110,7 +110,8 @@ TEST(HoursEditor, TimesInEachWording) {
     EXPECT_EQ(editor.opensText(), QString::fromUtf8("۰۹:۳۰"));
     EXPECT_EQ(editor.closesText(), QString::fromUtf8("انتخاب"));
     EXPECT_EQ(editor.chips()[5].toMap().value(QStringLiteral("label")).toString(), QString::fromUtf8("شنبه"));
-    EXPECT_EQ(editor.words().value(QStringLiteral("allDay")).toString(), QString::fromUtf8("شبانهروزی"));
+    EXPECT_EQ(editor.words().value(QStringLiteral("allDay")).toString(),
+              QString::fromUtf8("شبانه‌روزی"));
 }
 
 } // namespace

@@ -89,7 +89,8 @@ TEST(OrderingForm, PersianWords) {
     form.setWording(QStringLiteral("faDigits"));
     form.setOrdering(orderingOf({"Collection"}, true, false));
     const QVariantMap field = form.fields().front().toMap();
-    EXPECT_EQ(field.value(QStringLiteral("label")).toString(), QString::fromUtf8("زمان آمادهسازی"));
+    EXPECT_EQ(field.value(QStringLiteral("label")).toString(),
+              QString::fromUtf8("زمان آماده‌سازی"));
     EXPECT_EQ(field.value(QStringLiteral("hint")).toString(), QString::fromUtf8("مثلاً ۱۵–۲۰"));
     EXPECT_EQ(field.value(QStringLiteral("suffix")).toString(), QString::fromUtf8("دقیقه"));
     EXPECT_EQ(field.value(QStringLiteral("name")).toString(), QStringLiteral("ordering-collection_time"));

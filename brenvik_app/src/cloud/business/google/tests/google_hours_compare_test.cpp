@@ -78,7 +78,8 @@ TEST(GoogleHoursTextTest, DaySortsPeriodsByOpeningAndSaysClosedOrNotSet) {
 
 TEST(GoogleHoursTextTest, WeekdayNamesInBothLanguages) {
     const char16_t* english[] = {u"Mon", u"Tue", u"Wed", u"Thu", u"Fri", u"Sat", u"Sun"};
-    const char16_t* persian[] = {u"دوشنبه", u"سهشنبه", u"چهارشنبه", u"پنجشنبه", u"جمعه", u"شنبه", u"یکشنبه"};
+    const char16_t* persian[] = {u"دوشنبه", u"سه‌شنبه", u"چهارشنبه", u"پنج‌شنبه", u"جمعه",
+                                 u"شنبه",   u"یکشنبه"};
     for (int day = 1; day <= 7; ++day) {
         EXPECT_EQ(GoogleHoursText::weekdayName(QStringLiteral("en"), day),
                   QString::fromUtf16(english[day - 1]));

@@ -20,14 +20,14 @@ struct GrowChannelLabel {
 
 const QHash<QString, GrowChannelLabel>& growChannelLabels() {
     static const QHash<QString, GrowChannelLabel> labels{
-        {QStringLiteral("flyer"), {u"Flyers", u"تراکتها"}},
+        {QStringLiteral("flyer"), {u"Flyers", u"تراکت‌ها"}},
         {QStringLiteral("counter"), {u"Counter", u"صندوق"}},
         {QStringLiteral("table"), {u"Tables", u"میزها"}},
-        {QStringLiteral("packaging"), {u"Bags and packaging", u"کیسهها و بستهبندی"}},
-        {QStringLiteral("social"), {u"Social media", u"شبکههای اجتماعی"}},
+        {QStringLiteral("packaging"), {u"Bags and packaging", u"کیسه‌ها و بسته‌بندی"}},
+        {QStringLiteral("social"), {u"Social media", u"شبکه‌های اجتماعی"}},
         {QStringLiteral("whatsapp"), {u"WhatsApp", u"واتساپ"}},
         {QStringLiteral("sms"), {u"Text messages", u"پیامک"}},
-        {QStringLiteral("website"), {u"Your website", u"وبسایت شما"}},
+        {QStringLiteral("website"), {u"Your website", u"وب‌سایت شما"}},
         {QStringLiteral("direct"), {u"Anywhere else", u"جاهای دیگر"}},
     };
     return labels;

@@ -19,7 +19,8 @@ struct RuleCase {
 TEST(BusinessOfferWords, RuleWordsInPersianReplaceTheLongestPhraseFirst) {
     const RuleCase cases[] = {
         {"10% off your first app order", QStringLiteral("۱۰٪ تخفیف برای اولین سفارش در برنامه")},
-        {"10% off your first online order", QStringLiteral("۱۰٪ تخفیف برای اولین سفارش در وبسایت")},
+        {"10% off your first online order",
+         QStringLiteral("۱۰٪ تخفیف برای اولین سفارش در وب‌سایت")},
         {"15% off your first order", QStringLiteral("۱۵٪ تخفیف برای اولین سفارش")},
         // "orders over" before "over", " off" after "% off".
         {"£5 off orders over £30", isolatedRun(QStringLiteral("£۵")) +
@@ -29,7 +30,7 @@ TEST(BusinessOfferWords, RuleWordsInPersianReplaceTheLongestPhraseFirst) {
          QStringLiteral("ارسال رایگان برای خرید بالای ") + isolatedRun(QStringLiteral("£۲۰"))},
         {"20% off selected dishes in the app", QStringLiteral("۲۰٪ تخفیف روی غذاهای انتخابی در برنامه")},
         {"15% off when you come back", QStringLiteral("۱۵٪ تخفیف برای بازگشت شما")},
-        {"Free delivery online", QStringLiteral("ارسال رایگان در وبسایت")},
+        {"Free delivery online", QStringLiteral("ارسال رایگان در وب‌سایت")},
         // Case-sensitive: other spellings stay English.
         {"FREE DELIVERY Online", QStringLiteral("FREE DELIVERY Online")},
     };

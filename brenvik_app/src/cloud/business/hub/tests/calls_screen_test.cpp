@@ -95,8 +95,9 @@ TEST(CallsScreenTabs, PersianTabLabels) {
     CallsScreen screen;
     screen.setExtras(&extras);
     screen.setWording(QStringLiteral("fa"));
-    EXPECT_EQ(labelsOf(screen.tabs()), (QStringList{QStringLiteral("تماسها"), QStringLiteral("تماس گرفتن"),
-                                                    QStringLiteral("خطوط تلفن"), QStringLiteral("پیامها")}));
+    EXPECT_EQ(labelsOf(screen.tabs()),
+              (QStringList{QStringLiteral("تماس‌ها"), QStringLiteral("تماس گرفتن"),
+                           QStringLiteral("خطوط تلفن"), QStringLiteral("پیام‌ها")}));
     EXPECT_EQ(screen.words().value(QStringLiteral("callSettings")).toString(),
               QStringLiteral("تنظیمات تماس"));
     screen.setWording(QStringLiteral("en"));

@@ -265,7 +265,8 @@ TEST(DevicesLines, ReadersAndScannerLinesInEachWording) {
         const char* persian;
     };
     for (const Case& item :
-         {Case{std::nullopt, "Not set up on this device", "روی این دستگاه راهاندازی نشده"},
+         {Case{std::nullopt, "Not set up on this device",
+               "روی این دستگاه راه‌اندازی نشده"},
           Case{QStringLiteral("camera"), "This device: camera", "این دستگاه: دوربین"},
           Case{QStringLiteral("keyboard"), "This device: keyboard scanner", "این دستگاه: اسکنر صفحهکلیدی"},
           Case{QStringLiteral("usb-wedge"), "This device: keyboard scanner",

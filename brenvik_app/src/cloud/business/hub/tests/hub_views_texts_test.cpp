@@ -80,7 +80,7 @@ TEST(HubSetupTexts, CountTheDoneStepsAndListTheRestInStepOrder) {
          {"photos", "ordering", "website"},
          {"website"},
          QStringLiteral("1 از 3"),
-         QStringLiteral("مانده: عکسها، سفارشگیری"),
+         QStringLiteral("مانده: عکس‌ها، سفارش‌گیری"),
          1.0 / 3},
         {"faDigits",
          {"place", "details", "x"},

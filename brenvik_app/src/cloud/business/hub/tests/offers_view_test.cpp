@@ -177,7 +177,7 @@ TEST(BusinessMenuRead, DishesFromTheTypedColumns) {
 
     // Without a base the stored paths give no picture.
     EXPECT_EQ(menu.dishChoices("en", std::nullopt)[0].photo, "");
-    EXPECT_EQ(dishNames(menu.dishChoices("fa", std::nullopt))[1], QStringLiteral("غذای حذفشده"));
+    EXPECT_EQ(dishNames(menu.dishChoices("fa", std::nullopt))[1], QStringLiteral("غذای حذف‌شده"));
 }
 
 TEST(BusinessMenuRead, MenuWithoutATextColumnNamesDishesByName) {

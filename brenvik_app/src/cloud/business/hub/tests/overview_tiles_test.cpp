@@ -216,7 +216,7 @@ TEST(OverviewTiles, TodayHoursAreWordedInPersian) {
         {"en", "Until 02:00 (overnight)", "Until 02:00 (overnight)"},
         {"fa", "Closed today", "امروز تعطیل است"},
         {"fa", "Hours not set", "ساعت کاری ثبت نشده"},
-        {"fa", "Open 24 hours", "شبانهروزی"},
+        {"fa", "Open 24 hours", "شبانه‌روزی"},
         {"fa", "Until 02:00 (overnight)", "تا 02:00 (از شب قبل)"},
         // Only the phrase is replaced inside a longer text.
         {"fa", "18:00–Until 02:00 (overnight), kitchen 22:00", "18:00–تا 02:00 (از شب قبل), kitchen 22:00"},

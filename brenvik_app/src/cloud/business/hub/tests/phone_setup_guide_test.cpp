@@ -97,13 +97,13 @@ TEST_F(PhoneSetupGuideTest, TheStepLineInEachWordingAndWithoutAWorkspace) {
     PhoneSetupGuide guide;
     EXPECT_EQ(guide.stepLine(), QStringLiteral("Step 1 of 3 · Your business"));
     guide.setWording(QStringLiteral("fa"));
-    EXPECT_EQ(guide.stepLine(), QStringLiteral("مرحله 1 از ۳ ، کسبوکار شما"));
+    EXPECT_EQ(guide.stepLine(), QStringLiteral("مرحله 1 از ۳ ، کسب‌وکار شما"));
     enterAs(QStringLiteral("acct_owner"));
     guide.setSessionObject(session.get());
     guide.next();
     guide.setWording(QStringLiteral("faDigits"));
     EXPECT_EQ(guide.stepLine(), QStringLiteral("مرحله ۲ از ۳ ، Olivia's Bakery"));
-    EXPECT_EQ(guide.title(), QStringLiteral("انتخاب پاسخگو"));
+    EXPECT_EQ(guide.title(), QStringLiteral("انتخاب پاسخ‌گو"));
 }
 
 TEST_F(PhoneSetupGuideTest, APersonWhoMayNotOpenLinesOrTeamGetsTheTextsOnly) {

@@ -148,7 +148,7 @@ TEST_F(PhoneTileTexts, BusyUntilTheCheckEndsAndPersianKeepsTheNumberLatin) {
     EXPECT_EQ(persian.title, QStringLiteral("خط تلفن"));
     EXPECT_TRUE(persian.value.contains(QStringLiteral("+442079460123"))) << persian.value.toStdString();
     EXPECT_TRUE(persian.value.contains(QStringLiteral("دستیار فعال")));
-    EXPECT_TRUE(persian.value.contains(QStringLiteral("۱۲ تماس بیپاسخ امروز")))
+    EXPECT_TRUE(persian.value.contains(QStringLiteral("۱۲ تماس بی‌پاسخ امروز")))
         << persian.value.toStdString();
 }
 

@@ -475,7 +475,7 @@ TEST_F(MenuScreenTest, EditorTabOrderFollowsTheFormAndFieldsCarryTheirLabels) {
     ASSERT_TRUE(showScreen(QStringLiteral("fa")));
     ASSERT_TRUE(waitLoaded());
     EXPECT_EQ(item(QStringLiteral("menu-search"))->property("placeholderText").toString(),
-              QStringLiteral("جستوجوی غذا"));
+              QStringLiteral("جست‌وجوی غذا"));
     const qint64 id = firstDishId();
     ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("dish-%1").arg(id)); }));
     ASSERT_TRUE(press(QStringLiteral("dish-%1").arg(id)));

@@ -40,11 +40,14 @@ bool OrderAlertsTileState::shown() const {
 }
 
 QString OrderAlertsTileState::title() const {
-    return inWording(_wording, QStringLiteral("اعلان سفارشهای جدید"), QStringLiteral("New-order alerts"));
+    return inWording(_wording, QStringLiteral("اعلان سفارش‌های جدید"),
+                     QStringLiteral("New-order alerts"));
 }
 
 QString OrderAlertsTileState::line() const {
-    return inWording(_wording, QStringLiteral("زنگ تا پاسخ، زمان پاسخ، یادآوریها، تماسهای تلفنی"),
+    return inWording(_wording,
+                     QStringLiteral("زنگ تا پاسخ، زمان پاسخ، یادآوری‌ها، تماس‌های "
+                                    "تلفنی"),
                      QStringLiteral("Ringing until answered, time to answer, reminders, phone calls"));
 }
 

@@ -59,12 +59,14 @@ QString timeLeft(const std::optional<QDateTime>& deadline, qint64 nowMs, const Q
         const QString hours = QString::number(seconds / 3600);
         const QString minutes = QString::number(seconds % 3600 / 60);
         return inWording(wording,
-                         hours + QStringLiteral(" ساعت و ") + minutes + QStringLiteral(" دقیقه باقیمانده"),
+                         hours + QStringLiteral(" ساعت و ") + minutes +
+                             QStringLiteral(" دقیقه باقی‌مانده"),
                          hours + QStringLiteral("h ") + minutes + QStringLiteral("m left"));
     }
     const QString clock = QString::number(seconds / 60) + u':' +
                           QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return inWording(wording, clock + QStringLiteral(" باقیمانده"), clock + QStringLiteral(" left"));
+    return inWording(wording, clock + QStringLiteral(" باقی‌مانده"),
+                     clock + QStringLiteral(" left"));
 }
 
 QString itemsLine(const MarketRequest& request) {
@@ -82,11 +84,11 @@ QString moneyLine(const MarketRequest& request, const QString& wording) {
 }
 
 QString silence(const QString& wording) {
-    return inWording(wording, QStringLiteral("بیصدا کردن"), QStringLiteral("Silence"));
+    return inWording(wording, QStringLiteral("بی‌صدا کردن"), QStringLiteral("Silence"));
 }
 
 QString silenced(const QString& wording) {
-    return inWording(wording, QStringLiteral("بیصدا شد"), QStringLiteral("Silenced"));
+    return inWording(wording, QStringLiteral("بی‌صدا شد"), QStringLiteral("Silenced"));
 }
 
 QString accept(const QString& wording) {
@@ -98,13 +100,14 @@ QString decline(const QString& wording) {
 }
 
 QString seeAll(const QString& wording) {
-    return inWording(wording, QStringLiteral("مشاهدهٔ همهٔ درخواستها"), QStringLiteral("See all requests"));
+    return inWording(wording, QStringLiteral("مشاهدهٔ همهٔ درخواست‌ها"),
+                     QStringLiteral("See all requests"));
 }
 
 QString tooLate(const QString& wording) {
     return inWording(wording,
                      QStringLiteral("مهلت پاسخ به این درخواست تمام شده است. برای بررسی وضعیت، همهٔ "
-                                    "درخواستها را باز کنید."),
+                                    "درخواست‌ها را باز کنید."),
                      QStringLiteral("This request can no longer be answered. Open all requests to check its "
                                     "status."));
 }
@@ -114,7 +117,9 @@ QString bookingDeclineTitle(const QString& wording) {
 }
 
 QString bookingDeclineText(const QString& wording) {
-    return inWording(wording, QStringLiteral("دلیل تأیید نشدن رزرو و غذای آن به مشتری اطلاع داده میشود."),
+    return inWording(wording,
+                     QStringLiteral("دلیل تأیید نشدن رزرو و غذای آن به مشتری اطلاع داده "
+                                    "می‌شود."),
                      QStringLiteral("The customer is told why their booking and food cannot be confirmed."));
 }
 

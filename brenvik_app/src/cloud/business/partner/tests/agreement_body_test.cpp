@@ -297,7 +297,7 @@ TEST_F(AgreementBodyTest, DatesAreSolarHijriInPersianAndTheIsoDateInEnglish) {
     rows = body->signedRows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].toMap().value(QStringLiteral("title")).toString(),
-              QStringLiteral("نسخهٔ پذیرفتهشده \u20662026.1\u2069"));
+              QStringLiteral("نسخهٔ پذیرفته‌شده \u20662026.1\u2069"));
     EXPECT_EQ(rows[0].toMap().value(QStringLiteral("line")).toString(),
               QStringLiteral("\u2068Olivia Owen\u2069 (\u2068Director\u2069)، ۲۵ خرداد ۱۴۰۵"));
     EXPECT_EQ(body->versionChip(), QStringLiteral("نسخهٔ \u20662027.2\u2069"));
@@ -339,7 +339,7 @@ TEST_F(AgreementBodyTest, TheSignedCopyDialogShowsTheCopyWithItsAcceptanceAndDig
     EXPECT_TRUE(body->copyDigestLine().isEmpty());
     EXPECT_EQ(body->copyTitle(), QStringLiteral("امضاشده: نسخهٔ \u20662026.1\u2069"));
     EXPECT_EQ(body->copyAcceptedLine(),
-              QStringLiteral("پذیرفتهشده توسط \u2068Olivia Owen\u2069 (\u2068Director"
+              QStringLiteral("پذیرفته‌شده توسط \u2068Olivia Owen\u2069 (\u2068Director"
                              "\u2069) در \u20662026-06-15T12:00:00Z\u2069."));
     EXPECT_EQ(body->copyBody(), QStringLiteral("# Partner agreement\n\n") + body->copyAcceptedLine());
     EXPECT_EQ(body->words().value(QStringLiteral("close")).toString(), QStringLiteral("بستن"));

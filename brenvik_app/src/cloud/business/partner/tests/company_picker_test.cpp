@@ -165,7 +165,8 @@ TEST_F(CompanyPickerTest, TheRegisterOutageIsAMutedNoticeAndOtherFailuresAreErro
     picker.setWording(QStringLiteral("fa"));
     input.setText(QStringLiteral("ac"));
     ASSERT_TRUE(searchFor(QStringLiteral("Register Unavailable")));
-    EXPECT_TRUE(picker.problem().startsWith(QStringLiteral("جستوجوی Companies House الان در دسترس نیست.")))
+    EXPECT_TRUE(picker.problem().startsWith(
+        QStringLiteral("جست‌وجوی Companies House الان در دسترس نیست.")))
         << picker.problem().toStdString();
 }
 
@@ -206,7 +207,7 @@ TEST_F(CompanyPickerTest, PersianLinesUseTheArabicCommaAndIsolateTheRegistersVal
                                   QStringLiteral("SW1A 1AA") + close + QStringLiteral(" ، از ") + open +
                                   QStringLiteral("2015-03-02") + close);
     EXPECT_EQ(picker.words()[QStringLiteral("notCompany")],
-              QStringLiteral("کسبوکار من شرکت نیست (شخصی یا شراکتی)"));
+              QStringLiteral("کسب‌وکار من شرکت نیست (شخصی یا شراکتی)"));
 }
 
 } // namespace

@@ -464,7 +464,8 @@ TEST_F(IdentityBodyTest, PersianWordsAndTheirListSeparator) {
     open(kTenant, QStringLiteral("faDigits"));
     EXPECT_EQ(body->legalNameLabel(), QStringLiteral("نام قانونی"));
     EXPECT_EQ(body->words()[QStringLiteral("findCompany")], QStringLiteral("شرکت خود را پیدا کنید"));
-    EXPECT_EQ(body->structures()[2].toMap()[QStringLiteral("label")], QStringLiteral("کسبوکار شخصی"));
+    EXPECT_EQ(body->structures()[2].toMap()[QStringLiteral("label")],
+              QStringLiteral("کسب‌وکار شخصی"));
     runTask(body->useCompany(QStringLiteral("12345678")));
     ASSERT_EQ(body->officerRows().size(), 2);
     EXPECT_EQ(body->officerRows()[0].toMap()[QStringLiteral("label")],

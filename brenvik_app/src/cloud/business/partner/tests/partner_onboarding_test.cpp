@@ -390,7 +390,7 @@ TEST_F(PartnerOnboardingTest, TheStatusCardFollowsTheAnswer) {
          false,
          "تأیید نشده",
          "",
-         "هنوز نمایش داده نمیشود",
+         "هنوز نمایش داده نمی‌شود",
          "neutral",
          {},
          "تأیید اختیاری است",
@@ -609,8 +609,8 @@ TEST_F(PartnerOnboardingTest, ThePaymentsStepShowsTheNoteUntilTheAgreementIsAcce
     EXPECT_GE(told.count(), 1);
     EXPECT_TRUE(body.paymentsAllowed());
     screen->setWording(QStringLiteral("fa"));
-    EXPECT_EQ(body.note(),
-              QStringLiteral("اول قرارداد همکاری را بپذیرید: پس از پذیرش، پرداخت کارتی باز میشود."));
+    EXPECT_EQ(body.note(), QStringLiteral("اول قرارداد همکاری را بپذیرید: پس از پذیرش، پرداخت کارتی باز "
+                                          "می‌شود."));
 }
 
 } // namespace onboarding_cases

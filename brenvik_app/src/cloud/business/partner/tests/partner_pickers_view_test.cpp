@@ -123,8 +123,9 @@ TEST_F(CompanyPickerViewTest, BothPickersInLightDarkAndPersianRightToLeft) {
         quiet(CompanyPickerState::defaultDebounce);
         ASSERT_TRUE(harlune::ui::testing::waitShown(*harness, QStringLiteral("company-12345678")));
         if (wording == u"fa") {
-            EXPECT_EQ(propertyOf(QStringLiteral("not-a-company"), "label"),
-                      QStringLiteral("کسبوکار من شرکت نیست (شخصی یا شراکتی)"));
+            EXPECT_EQ(
+                propertyOf(QStringLiteral("not-a-company"), "label"),
+                QStringLiteral("کسب‌وکار من شرکت نیست (شخصی یا شراکتی)"));
         }
         savePicture(QStringLiteral("company-picker-") + QLatin1String(one.name));
 

@@ -152,7 +152,8 @@ TEST_F(PremisesPickerTest, AFailureShowsItsLineAndTheNextSearchShowsTheSkeleton)
     failNext(ratingsPath, 502, Json{{"error", {{"code", "upstream"}, {"message", "X"}}}});
     picker.setPostcode(QStringLiteral("SW1A 1AA"));
     ASSERT_TRUE(waitOn(picker, [this] { return !picker.failure().isEmpty(); }));
-    EXPECT_EQ(picker.failure(), QStringLiteral("الان نتوانستیم رتبهها را پیدا کنیم (X)."));
+    EXPECT_EQ(picker.failure(),
+              QStringLiteral("الان نتوانستیم رتبه‌ها را پیدا کنیم (X)."));
 }
 
 TEST_F(PremisesPickerTest, AHungSearchEndsAsAFailure) {

@@ -125,9 +125,9 @@ protected:
 TEST_F(PersianPickTest, TheDialogAndTheMessageSpeakPersian) {
     picker.paths = {folder.filePath("missing.jpg")};
     EXPECT_TRUE(runTask(pickBusinessPhotos(picker, screenItem(), false)).isEmpty());
-    EXPECT_EQ(picker.label, "عکسها");
-    EXPECT_EQ(snack(),
-              "عکس باز نشد. اگر در آیکلود است، اول آن را در برنامهٔ عکسها باز کنید یا عکس دیگری انتخاب کنید.");
+    EXPECT_EQ(picker.label, "عکس‌ها");
+    EXPECT_EQ(snack(), "عکس باز نشد. اگر در آیکلود است، اول آن را در برنامهٔ عکس‌ها باز کنید یا عکس دیگری "
+                       "انتخاب کنید.");
 }
 
 TEST(BusinessPhotoDecoding, HeicIsReadThroughLibheif) {

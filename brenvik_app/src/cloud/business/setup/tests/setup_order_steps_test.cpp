@@ -229,7 +229,7 @@ TEST_F(SetupOrderingTest, TheOrderingViewShowsTheFormAndTheRingSwitch) {
     }
     QQuickItem* view = harness->find(QStringLiteral("view"));
     EXPECT_EQ(view->property("words").toMap().value(QStringLiteral("heading")),
-              QStringLiteral("وقتی سفارش تازه میرسد"));
+              QStringLiteral("وقتی سفارش تازه می‌رسد"));
     // Turning the switch off reaches the step.
     auto* state = view->property("bodyState").value<SetupOrderingState*>();
     ASSERT_TRUE(state);

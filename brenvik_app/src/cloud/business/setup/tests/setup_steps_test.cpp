@@ -43,7 +43,8 @@ TEST(SetupStepsTable, EveryStepHasPersianWordsAndDigitsFollowTheWording) {
         EXPECT_NE(step.titleIn(QStringLiteral("fa")), step.title);
         EXPECT_NE(step.subtitleIn(QStringLiteral("fa")), step.subtitle);
     }
-    EXPECT_EQ(setupSteps()[0].titleIn(QStringLiteral("fa")), QString::fromUtf8("چه نوع کسبوکاری؟"));
+    EXPECT_EQ(setupSteps()[0].titleIn(QStringLiteral("fa")),
+              QString::fromUtf8("چه نوع کسب‌وکاری؟"));
     const QStringList values{QStringLiteral("3"), QStringLiteral("11")};
     EXPECT_EQ(setupWordWith(QStringLiteral("en"), QStringLiteral("Step %1 of %2"), values), "Step 3 of 11");
     EXPECT_EQ(setupWordWith(QStringLiteral("fa"), QStringLiteral("Step %1 of %2"), values),

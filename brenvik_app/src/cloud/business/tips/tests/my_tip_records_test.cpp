@@ -120,7 +120,7 @@ TEST_F(MyTipRecordsTest, RecordsOfAFormerBusinessAndTotalsWithoutANameReadAsThey
     EXPECT_EQ(state.recordRows()[0].toMap()[QStringLiteral("title")],
               QChar(0x2066) + u"£۱۲٫۵۰"_qs + QChar(0x2069) + u" ، Friday dinner"_qs);
     EXPECT_TRUE(state.recordRows()[0].toMap()[QStringLiteral("details")].toString().startsWith(
-        u"کسبوکار: محل کار قبلی"_qs));
+        u"کسب‌وکار: محل کار قبلی"_qs));
 }
 
 TEST_F(MyTipRecordsTest, NoRecordsShowTheEmptyTextAndNoButton) {

@@ -11,9 +11,12 @@ TEST(MessageStatusLabel, KnownWordsInPersianOthersAsReceived) {
         QString persian;
     };
     const std::vector<Case> cases{
-        {"delivered", QStringLiteral("تحویلشده")},    {"queued", QStringLiteral("در صف ارسال")},
-        {"undelivered", QStringLiteral("تحویل نشد")}, {"unknown", QStringLiteral("نامشخص")},
-        {"bounced", QStringLiteral("bounced")},       {"", QString()},
+        {"delivered", QStringLiteral("تحویل‌شده")},
+        {"queued", QStringLiteral("در صف ارسال")},
+        {"undelivered", QStringLiteral("تحویل نشد")},
+        {"unknown", QStringLiteral("نامشخص")},
+        {"bounced", QStringLiteral("bounced")},
+        {"", QString()},
     };
     for (const Case& c : cases) {
         const QString status = QString::fromLatin1(c.status);

@@ -206,12 +206,12 @@ TEST_F(PrinterFormTest, ConnectingAsksAboutTheModelInThePagesLanguage) {
     form.setCustom(QStringLiteral("200"));
     form.done();
     view.harness.grab();
-    EXPECT_EQ(view.text("printer-form-error"), "عرض کاغذ 40 تا 120 میلیمتر است.");
+    EXPECT_EQ(view.text("printer-form-error"), "عرض کاغذ 40 تا 120 میلی‌متر است.");
     form.setWords(PrintingWords::forLocale(QStringLiteral("fa")));
     form.done();
     view.harness.grab();
-    EXPECT_EQ(view.text("printer-form-error"), "عرض کاغذ ۴۰ تا ۱۲۰ میلیمتر است.");
-    EXPECT_EQ(view.property("paper-58", "label"), "۵۸ میلیمتر");
+    EXPECT_EQ(view.text("printer-form-error"), "عرض کاغذ ۴۰ تا ۱۲۰ میلی‌متر است.");
+    EXPECT_EQ(view.property("paper-58", "label"), "۵۸ میلی‌متر");
     view.shot("form_fa");
     form.cancel();
     persian.value();

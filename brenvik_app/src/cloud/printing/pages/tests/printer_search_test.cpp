@@ -211,8 +211,8 @@ TEST_F(PrinterSearchTest, ChosenPrintersGetTheirSetUps) {
     const PrintingWords persian(lookupAppLocalizations(QStringLiteral("fa")));
     const auto star = PrinterSearchModel::offerFor(cases[0].printer, persian, "device-here", "Till iPad");
     EXPECT_EQ(star.setup.name, "صندوق");
-    EXPECT_TRUE(
-        star.notes.endsWith("چاپگر بلوتوثی از این دستگاه چاپ میکند: برنویک را روی آن باز نگه دارید."));
+    EXPECT_TRUE(star.notes.endsWith("چاپگر بلوتوثی از این دستگاه چاپ می‌کند: برنویک را روی آن باز نگه "
+                                    "دارید."));
 }
 
 TEST_F(PrinterSearchTest, OddNamesAreCleanedLikeStoredEntries) {

@@ -271,11 +271,11 @@ TEST_F(PrintersPageTest, PrinterLinesSayHowEachPrinterIsReached) {
 
     page->setWords(PrintingWords::forLocale("fa"));
     view.harness.grab();
-    EXPECT_EQ(view.text("printer-a1-line"), "وایفای / شبکه ، 192.168.1.40 ، TM-m30");
+    EXPECT_EQ(view.text("printer-a1-line"), "وای‌فای / شبکه ، 192.168.1.40 ، TM-m30");
     EXPECT_EQ(view.text("printer-b2-line"), "بلوتوث ، چاپ از این دستگاه ، چاپگر بلوتوثی");
     EXPECT_EQ(view.text("printer-b2-details"), "فیش آشپزخانه ، فقط وقتی خواسته شود ، ۳ نسخه");
     EXPECT_EQ(view.text("printer-c3-line"), "بلوتوث ، چاپ از Till tablet ۲");
-    EXPECT_EQ(view.property("printer-b2-paper", "label"), "۵۸ میلیمتر");
+    EXPECT_EQ(view.property("printer-b2-paper", "label"), "۵۸ میلی‌متر");
     EXPECT_EQ(view.text("printers-heading"), "چاپگرها (۴)");
     view.shot("page_printers_fa");
 }

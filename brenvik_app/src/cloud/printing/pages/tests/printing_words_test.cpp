@@ -51,7 +51,7 @@ TEST(PrintingWords, ValuesTakeTheirMarksAndOnlyLatinOnesKeepTheirDigits) {
         {&persianDigits,
          "Wi-Fi / network · <address>",
          {{"address", "192.168.1.40:9100", true}},
-         "وایفای / شبکه ، 192.168.1.40:9100"},
+         "وای‌فای / شبکه ، 192.168.1.40:9100"},
         // Texts without a Persian form stay as given.
         {&persian, "Not a printing text <n>", {{"n", "4"}}, "Not a printing text 4"},
     };
@@ -74,9 +74,11 @@ TEST(PrintingWords, ValuesTakeTheirMarksAndOnlyLatinOnesKeepTheirDigits) {
         persian
             .say("58 mm: small Bluetooth printers. 80 mm: most counter printers (the delivery platforms’). "
                  "Measure the roll if unsure.")
-            .startsWith(QStringLiteral("۵۸ میلیمتر")));
-    EXPECT_EQ(persian.say("The paper is 40 to 120 mm wide."), "عرض کاغذ 40 تا 120 میلیمتر است.");
-    EXPECT_EQ(persianDigits.say("The paper is 40 to 120 mm wide."), "عرض کاغذ ۴۰ تا ۱۲۰ میلیمتر است.");
+            .startsWith(QStringLiteral("۵۸ میلی‌متر")));
+    EXPECT_EQ(persian.say("The paper is 40 to 120 mm wide."),
+              "عرض کاغذ 40 تا 120 میلی‌متر است.");
+    EXPECT_EQ(persianDigits.say("The paper is 40 to 120 mm wide."),
+              "عرض کاغذ ۴۰ تا ۱۲۰ میلی‌متر است.");
 }
 
 TEST(PrintingWords, LinesJoinWithTheLanguagesSeparator) {

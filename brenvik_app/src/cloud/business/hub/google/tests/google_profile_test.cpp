@@ -332,8 +332,9 @@ TEST(GoogleWords, TheStatusLineWarnsAboutHoursOnlyWhenTheyConflict) {
     QString warning;
     EXPECT_EQ(google_words::statusLine(QStringLiteral("fa"), profileOf(upToDate), QStringLiteral("conflict"),
                                        &warning),
-              QStringLiteral("«Cafe»: در نقشههای گوگل"));
-    EXPECT_EQ(warning, QStringLiteral(" ، ساعتهای کاری نیاز به بررسی شما دارد"));
+              QStringLiteral("«Cafe»: در نقشه‌های گوگل"));
+    EXPECT_EQ(warning,
+              QStringLiteral(" ، ساعت‌های کاری نیاز به بررسی شما دارد"));
 }
 
 TEST(GoogleWords, OrderingAndPublishWordsFollowTheProfile) {
@@ -348,7 +349,8 @@ TEST(GoogleWords, OrderingAndPublishWordsFollowTheProfile) {
     EXPECT_EQ(google_words::orderingOnText(
                   QStringLiteral("fa"),
                   profileOf(Json{{"preview", Json{{"FOOD_ORDERING", "o"}, {"FOOD_TAKEOUT", "t"}}}})),
-              QStringLiteral("مشتریان میتوانند از صفحهٔ گوگل شما سفارش دهند: سفارش آنلاین، تحویل حضوری."));
+              QStringLiteral("مشتریان می‌توانند از صفحهٔ گوگل شما سفارش دهند: سفارش آنلاین، تحویل "
+                             "حضوری."));
     const struct {
         bool website;
         bool ordering;

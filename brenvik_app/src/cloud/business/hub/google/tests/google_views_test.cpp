@@ -314,7 +314,8 @@ TEST_F(GoogleViews, PicturesInEveryLook) {
         ASSERT_TRUE(showGuide(QLatin1String(one.wording), one.look));
         ASSERT_TRUE(waitShown(QStringLiteral("google-analysis")));
         if (QLatin1String(one.wording) == QLatin1String("faDigits")) {
-            EXPECT_EQ(textOf(QStringLiteral("google-title")), QStringLiteral("نمایش در نقشههای گوگل"));
+            EXPECT_EQ(textOf(QStringLiteral("google-title")),
+                      QStringLiteral("نمایش در نقشه‌های گوگل"));
         }
         savePicture(QStringLiteral("google_listing_") + QLatin1String(one.name));
         ASSERT_TRUE(press(QStringLiteral("google-change")));
@@ -348,7 +349,7 @@ TEST_F(GoogleViews, TheManagerGuideInPersianKeepsTheAddressLatin) {
                             .startsWith(QChar(0x2066) + QStringLiteral("maps-manager@brenvik.example") +
                                         QChar(0x2069)));
             EXPECT_EQ(textOf(QStringLiteral("google-manager-invited")),
-                      QStringLiteral("دعوتنامه را فرستادم"));
+                      QStringLiteral("دعوت‌نامه را فرستادم"));
         }
         savePicture(QStringLiteral("google_manager_guide_") + QLatin1String(name));
     }

@@ -116,8 +116,8 @@ TEST(KitLinks, ChannelLabelsInBothLanguagesAndUnknownWordsAsThemselves) {
         const char16_t* english;
         const char16_t* persian;
     } cases[] = {
-        {"flyer", u"Flyers", u"تراکتها"},
-        {"packaging", u"Bags and packaging", u"کیسهها و بستهبندی"},
+        {"flyer", u"Flyers", u"تراکت‌ها"},
+        {"packaging", u"Bags and packaging", u"کیسه‌ها و بسته‌بندی"},
         {"sms", u"Text messages", u"پیامک"},
         {"direct", u"Anywhere else", u"جاهای دیگر"},
         {"fax", u"fax", u"fax"},

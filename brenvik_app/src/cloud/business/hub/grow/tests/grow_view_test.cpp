@@ -504,8 +504,11 @@ TEST_F(GrowPage, PicturesInDarkAndInPersianRightToLeft) {
     savePicture(QStringLiteral("grow_dark"));
 
     ASSERT_TRUE(showGrow(scopeOf(), QStringLiteral("faDigits"), Look{false, true}));
-    EXPECT_EQ(textOf("grow-heading"), QStringLiteral("سفارشهای بیشتری برای رستورانتان بیاورید"));
-    EXPECT_EQ(textOf("your-app-added-harbour"), QStringLiteral("۷ مشتری شما را در رستورانهای من دارند"));
+    EXPECT_EQ(
+        textOf("grow-heading"),
+        QStringLiteral("سفارش‌های بیشتری برای رستورانتان بیاورید"));
+    EXPECT_EQ(textOf("your-app-added-harbour"),
+              QStringLiteral("۷ مشتری شما را در رستوران‌های من دارند"));
     EXPECT_EQ(textOf("your-app-link-harbour"),
               QChar(0x2066) + QStringLiteral("food.brenvik.test/p/harbour-22") + QChar(0x2069));
     EXPECT_EQ(textOf("grow-orders"), QStringLiteral("۱۶"));
@@ -550,7 +553,8 @@ Item {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->width(), 960);
     EXPECT_TRUE(page->property("pages").value<QObject*>());
-    EXPECT_EQ(grow_words::word(QStringLiteral("fa"), "pageTitle"), QStringLiteral("رشد کسبوکار"));
+    EXPECT_EQ(grow_words::word(QStringLiteral("fa"), "pageTitle"),
+              QStringLiteral("رشد کسب‌وکار"));
 }
 
 // A kit card alone, at a width of the test's choosing, over the stand-in's kit.

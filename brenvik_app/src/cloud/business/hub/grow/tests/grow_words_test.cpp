@@ -37,10 +37,10 @@ TEST(GrowWords, TheAddedLineTakesZeroAndOneExactlyAndTheCountOtherwise) {
         {1, en, u"1 customer has you in My restaurants"},
         {7, en, u"7 customers have you in My restaurants"},
         {21, en, u"21 customers have you in My restaurants"},
-        {0, fa, u"هنوز مشتریای شما را اضافه نکرده است"},
-        {1, fa, u"۱ مشتری شما را در رستورانهای من دارد"},
-        {7, fa, u"7 مشتری شما را در رستورانهای من دارند"},
-        {7, faDigits, u"۷ مشتری شما را در رستورانهای من دارند"},
+        {0, fa, u"هنوز مشتری‌ای شما را اضافه نکرده است"},
+        {1, fa, u"۱ مشتری شما را در رستوران‌های من دارد"},
+        {7, fa, u"7 مشتری شما را در رستوران‌های من دارند"},
+        {7, faDigits, u"۷ مشتری شما را در رستوران‌های من دارند"},
         {-2, en, u"-2 customers have you in My restaurants"},
     };
     for (const auto& item : cases) {
@@ -241,7 +241,7 @@ TEST(GrowWords, EveryTextHasBothWordingsAndPersianDigitsOnlyInTheirWording) {
         EXPECT_NE(english[name], persian[name]);
     }
     EXPECT_EQ(english["resultsTitle"], "Results (last 30 days)");
-    EXPECT_EQ(persian["kitTitle"], QStringLiteral("لینکها و کدهای QR شما"));
+    EXPECT_EQ(persian["kitTitle"], QStringLiteral("لینک‌ها و کدهای QR شما"));
     EXPECT_EQ(english["appLinkCopied"], "Link copied");
     EXPECT_EQ(english["kitLinkCopied"], "Link copied.");
     EXPECT_EQ(word(en, QStringLiteral("no such text")), "no such text");

@@ -145,7 +145,7 @@ TEST(LoyaltyRows, KitPlacesComeFirstThenPlacesOnlyAProgrammeNames) {
     // Without the kit only the programmes are listed; without "growth.change" there are no buttons.
     const QVariantList bare = loyaltyRows(QStringLiteral("fa"), {}, programmes, false);
     ASSERT_EQ(bare.size(), 2);
-    EXPECT_EQ(bare.at(1).toMap().value("title"), QStringLiteral("کسبوکار شما"));
+    EXPECT_EQ(bare.at(1).toMap().value("title"), QStringLiteral("کسب‌وکار شما"));
     EXPECT_EQ(bare.at(1).toMap().value("line"), QStringLiteral("Every 5 (خاموش)"));
     EXPECT_EQ(bare.at(1).toMap().value("button"), "");
 }

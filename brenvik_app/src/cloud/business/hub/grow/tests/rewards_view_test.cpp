@@ -379,7 +379,7 @@ TEST_F(GrowRewards, PicturesInDarkAndInPersianRightToLeft) {
     savePicture(QStringLiteral("grow_rewards_dark"));
 
     ASSERT_TRUE(showRewards(scopeOf(), QStringLiteral("faDigits"), Look{false, true}));
-    EXPECT_EQ(textOf("loyalty-line-olive"), QStringLiteral("راهاندازی نشده"));
+    EXPECT_EQ(textOf("loyalty-line-olive"), QStringLiteral("راه‌اندازی نشده"));
     EXPECT_EQ(textOf("loyalty-edit-harbour"), QStringLiteral("ویرایش"));
     EXPECT_EQ(textOf("budget-cap-now"), QChar(0x2066) + QStringLiteral("£۲۵٫۰۰") + QChar(0x2069));
     // Mirrored: the change button stands at the left end of the right-to-left row.
