@@ -9,6 +9,8 @@ Item {
     id: root
     property var model: null
     property Component betweenView: null
+    // "en", "fa" or "faDigits": the host's wording, which the mode panel speaks too.
+    property string wording: "en"
     objectName: "settings-with-mode"
     implicitHeight: column.implicitHeight
 
@@ -32,6 +34,7 @@ Item {
         ModePanel {
             Layout.fillWidth: true
             Layout.topMargin: 22
+            wording: root.wording
         }
     }
 }

@@ -171,5 +171,25 @@ TEST_F(LocalModeHostTest, BackOnThePairingScreenGivesUpTheModeAndCloses) {
     EXPECT_EQ(ModeController(prefs(), offeredModes(Device::computer)).mode(), std::nullopt);
 }
 
+// The settings page's mode panel speaks the wording its host gives the page, as the cloud's Persian.
+TEST_F(ModeViewTest, TheSettingsPagesModePanelSpeaksThePagesWording) {
+    const struct {
+        const char* wording;
+        QString title;
+    } cases[] = {
+        {"en", QStringLiteral("How Brenvik runs here")},
+        {"fa", QStringLiteral("برنویک اینجا چطور اجرا می‌شود")},
+        {"faDigits", QStringLiteral("برنویک اینجا چطور اجرا می‌شود")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wording);
+        controller(QStringLiteral("cloud"));
+        ASSERT_TRUE(show(QStringLiteral("SettingsWithMode { width: parent.width; wording: \"%1\" }")
+                             .arg(QLatin1String(c.wording)),
+                         {900, 900}));
+        EXPECT_EQ(harness.property(QStringLiteral("mode-panel"), "title").toString(), c.title);
+    }
+}
+
 } // namespace
 } // namespace brenvik::testing
