@@ -149,16 +149,22 @@ public:
         throw std::runtime_error("no dish " + name + " on the menu " + menu.dump());
     }
 
-    // A collection order of these dishes as the website's order form sends it; its order number.
-    qint64 order(const std::string& customer, const std::vector<std::pair<std::string, int>>& dishes) {
+    struct Placed {
+        // The order's record.
+        qint64 id = 0;
+        // The number the customer is told; it is also the one the ticket carries.
+        qint64 number = 0;
+    };
+
+    // A collection order of these dishes as the website's order form sends it.
+    Placed order(const std::string& customer, const std::vector<std::pair<std::string, int>>& dishes) {
         Json items = Json::array();
         for (const auto& [name, qty] : dishes)
             items.push_back(Json{{"id", dish(name)}, {"qty", qty}});
         const Json saved = send(
             "POST", QStringLiteral("orders"),
             Json{{"name", customer}, {"phone", "07700 900123"}, {"type", "Collection"}, {"items", items}});
-        // The number the customer is told; it is also the one the ticket carries.
-        return saved.at("number").get<qint64>();
+        return Placed{saved.at("id").get<qint64>(), saved.at("number").get<qint64>()};
     }
 
 private:
@@ -191,20 +197,12 @@ protected:
 
     // My business → Devices → Printers, as the owner walks to the kitchen printer.
     void openPrinters() {
-        openMyBusinessWithItsOverview(*program);
-        pressHubTile(*program, QStringLiteral("hub-devices"));
+        ASSERT_NO_FATAL_FAILURE(openMyBusinessWithItsOverview(*program));
+        ASSERT_NO_FATAL_FAILURE(pressHubTile(*program, QStringLiteral("hub-devices")));
         ASSERT_TRUE(program->waitShown(QStringLiteral("devices-printers")));
         harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("devices-printers")));
         ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("printer-kit")) != nullptr; }, 30s))
             << program->shot(QStringLiteral("print-journey-no-printer")).toStdString();
-    }
-
-    // The texts of every row the printer printed, in order.
-    QStringList printedTexts() const {
-        QStringList texts;
-        for (const harlune::testing::DecodedTicket& ticket : printer.printed())
-            texts << ticket.texts();
-        return texts;
     }
 
     PrinterStandIn printer;
@@ -213,19 +211,28 @@ protected:
     std::unique_ptr<StartedProgram> program;
 };
 
-TEST_F(PrintJourney, AWebsiteOrderPrintsOnTheKitchenPrinterAndAPersianOneAsAPicture) {
-    openPrinters();
-    const qint64 number = website->order("Ada Guest", {{"Margherita", 2}, {"Garlic bread", 1}});
+TEST_F(PrintJourney, AWebsiteOrderPrintsByItselfAndAgainFromItsPrintButtonAndAPersianOneAsAPicture) {
+    ASSERT_NO_FATAL_FAILURE(openMyBusinessWithItsOverview(*program));
+    const Website::Placed placed = website->order("Ada Guest", {{"Margherita", 2}, {"Garlic bread", 1}});
     ASSERT_TRUE(waitUntil([&] { return printer.tickets() == 1; }, 30s)) << "nothing printed";
     ASSERT_FALSE(printer.decodeError()) << printer.decodeError()->reason.toStdString();
-    const QString ticket = printedTexts().join(u'\n');
-    EXPECT_TRUE(ticket.contains(u'#' + QString::number(number))) << number << "\n" << ticket.toStdString();
+    const QString ticket = printer.printed().front().texts().join(u'\n');
+    EXPECT_TRUE(ticket.contains(u'#' + QString::number(placed.number))) << ticket.toStdString();
     for (const QString& dish : {QStringLiteral("Margherita"), QStringLiteral("Garlic bread")})
         EXPECT_TRUE(ticket.contains(dish)) << dish.toStdString() << " missing from\n" << ticket.toStdString();
 
+    // The order's print button on My business → today's orders prints it once more on the printer chosen.
+    ASSERT_NO_FATAL_FAILURE(pressInSight(*program, QStringLiteral("today-orders")));
+    ASSERT_NO_FATAL_FAILURE(pressInSight(*program, QStringLiteral("print-") + QString::number(placed.id)));
+    ASSERT_TRUE(program->waitShown(QStringLiteral("print-on-kit")))
+        << program->shot(QStringLiteral("print-journey-no-sheet")).toStdString();
+    harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("print-on-kit")));
+    ASSERT_TRUE(waitUntil([&] { return printer.tickets() == 2; }, 30s)) << "the asked print never came";
+    EXPECT_TRUE(printer.printed().back().texts().join(u'\n').contains(u'#' + QString::number(placed.number)));
+
     // Persian letters are beyond the printer's code page: the ticket comes as a picture.
     website->order("سارا رضایی", {{"Pepperoni", 1}});
-    ASSERT_TRUE(waitUntil([&] { return printer.tickets() == 2; }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return printer.tickets() == 3; }, 30s));
     const harlune::testing::DecodedTicket& persian = printer.printed().back();
     EXPECT_GT(persian.rasterHeight, 0);
     EXPECT_GT(persian.rasterWidth, 0);
@@ -234,7 +241,7 @@ TEST_F(PrintJourney, AWebsiteOrderPrintsOnTheKitchenPrinterAndAPersianOneAsAPict
 }
 
 TEST_F(PrintJourney, APrinterThatRefusedTheFirstTryGetsTheTicketOnALaterPollExactlyOnce) {
-    openPrinters();
+    ASSERT_NO_FATAL_FAILURE(openPrinters());
     printer.goAway();
     website->order("Ada Guest", {{"Margherita", 1}});
     // The printers page shows the station's failed try.

@@ -15,6 +15,8 @@ Panel {
     property var card: ({})
     property var home: null
     property var texts: ({})
+    // The print station running above the page on this device; null: no print button.
+    property var printStation: null
     objectName: root.card.key || ""
     opacity: root.card.dim === true ? 0.6 : 1
     borderColor: root.card.urgent === true ? "#FFF2A93B" : Theme.colors.lineColor
@@ -57,6 +59,7 @@ Panel {
                 tone: root.card.tone || "neutral"
             }
             PrintOrderButton {
+                station: root.printStation
                 table: root.card.table || ""
                 orderId: root.card.id || 0
             }

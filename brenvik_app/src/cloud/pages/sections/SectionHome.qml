@@ -22,6 +22,8 @@ Item {
     property Component footer: null
     // The page host it stands on (HubPages), given by the hub page; null: no receipt capture page to open.
     property var pages: null
+    // The print station running above the page on this device; null: the orders have no print button.
+    property var printStation: null
     readonly property SectionHomeState model: SectionHomeState {
         id: page
         session: root.session
@@ -201,6 +203,7 @@ Item {
                     card: line.r
                     home: page
                     texts: root.view
+                    printStation: root.printStation
                 }
             }
             Component {
@@ -227,6 +230,7 @@ Item {
                                     card: cell.modelData.row
                                     home: page
                                     texts: root.view
+                                    printStation: root.printStation
                                 }
                             }
                             Component {

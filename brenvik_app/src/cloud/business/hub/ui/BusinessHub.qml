@@ -44,9 +44,10 @@ FocusScope {
     // own heading. The others are never offered.
     readonly property var screens: ({
         "hub-orders": {body: sectionHome, props: () => ({session: root.session, section: "manager",
-                                                          bookingsOnly: false, footer: ordersFooter})},
+                                                          bookingsOnly: false, footer: ordersFooter,
+                                                          printStation: root.printStation})},
         "hub-bookings": {body: sectionHome, props: () => ({session: root.session, section: "manager",
-                                                            bookingsOnly: true})},
+                                                            bookingsOnly: true, printStation: root.printStation})},
         "hub-offers": {body: offersScreen, props: () => ({model: hubData.engineModel})},
         "hub-history": {body: historyScreen, props: () => ({engine: hubData.engineModel, session: root.session,
                                                              station: root.printStation, initialSearch: ""})},

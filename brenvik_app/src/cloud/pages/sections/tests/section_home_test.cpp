@@ -1,8 +1,11 @@
 #include "brenvik_app/src/cloud/pages/sections/tests/section_fixture.h"
 
+#include "brenvik_app/src/cloud/printing/print_station.h"
+#include "brenvik_app/src/cloud/ui/cloud_print_station.h"
 #include "harlune_ui/testing/window_driver.h"
 
 #include <QQuickItem>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +178,34 @@ TEST_F(SectionHomeEngine, AnOpenOrderOffersTakePaymentAndAClosedOneDoesNot) {
     ASSERT_NE(card, nullptr);
     EXPECT_NE(harlune::ui::testing::findItem(card, QStringLiteral("take-order-payment-") + open), nullptr);
     EXPECT_FALSE(shownNow(QStringLiteral("take-order-payment-") + QString::number(ids[1])));
+}
+
+// An order's print button shows only below a print station; its sheet asks the engine through that station.
+TEST_F(SectionHomeEngine, AnOrdersPrintButtonOpensItsSheetOverThePrintStationAbove) {
+    const std::vector<qint64> ids =
+        addOrders(app, {Json{{"name", "Ann"}, {"type", "Collection"}, {"status", "Ready"}}});
+    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_TRUE(showPage());
+    const QString order = QString::number(ids[0]);
+    const QString button = QStringLiteral("print-") + order;
+    ASSERT_TRUE(waitShown(QStringLiteral("order-orders-") + order));
+    EXPECT_FALSE(shownNow(button)) << "no station, no print button";
+
+    QTemporaryDir journal;
+    PrintStationParts parts;
+    parts.api = remotePrintApi(session->model());
+    parts.journalFolder = journal.path();
+    PrintStation station(prefs, std::move(parts));
+    harness->find(QStringLiteral("view"))
+        ->setProperty("printStation", QVariant::fromValue<QObject*>(&station));
+    ASSERT_TRUE(waitShown(button));
+    ASSERT_TRUE(press(button));
+    ASSERT_TRUE(waitShown(QStringLiteral("print-sheet-title")));
+    EXPECT_EQ(textOf(QStringLiteral("print-sheet-title")), QStringLiteral("Print order #") + order);
+    // The business has no printer yet: the engine's empty list and the order's preview came back.
+    ASSERT_TRUE(waitShown(QStringLiteral("print-sheet-empty")));
+    EXPECT_GE(engine->sentCount(QStringLiteral("print.setup")), 1);
+    EXPECT_GE(engine->sentCount(QStringLiteral("print.ticket")), 1);
 }
 
 TEST_F(SectionHomeEngine, ClosingThePaymentDialogLeavesTheStatus) {
