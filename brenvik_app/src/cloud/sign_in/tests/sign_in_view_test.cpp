@@ -1,5 +1,6 @@
 #include "brenvik_app/src/cloud/sign_in/tests/sign_in_fixture.h"
 #include "brenvik_app/src/cloud/sign_in/tests/sign_in_pictures.h"
+#include "harlune_ui/testing/shown_texts.h"
 
 #include <QFileInfo>
 #include <QQuickWindow>
@@ -88,6 +89,37 @@ TEST_F(SignInView, EachStepInLightDarkAndPersian) {
         EXPECT_TRUE(QFileInfo::exists(savePng(base + QStringLiteral("_code"))));
         session->signIn().pendingTotpToken.reset();
     }
+}
+
+// In Persian each step shows Persian only: the Latin left is addresses and the names of other products.
+TEST_F(SignInView, InPersianEachStepShowsNoEnglish) {
+    signedOut();
+    const QStringList addresses{ownerEmail, QStringLiteral("name@example.com"),
+                                QStringLiteral("support@brenvik.ir"), QStringLiteral("ChatGPT"),
+                                QStringLiteral("Claude")};
+    const struct {
+        const char* step;
+        std::function<void(SignInScreenState&)> reach;
+    } steps[] = {
+        {"email", [](SignInScreenState&) {}},
+        {"password",
+         [](SignInScreenState& screen) {
+             screen.emailInput()->setText(ownerEmail);
+             screen.continueSignIn();
+         }},
+        {"sign-up", [](SignInScreenState& screen) { screen.toggleSignUp(); }},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        ASSERT_NE(mount({}, QStringLiteral("fa")), nullptr);
+        s.reach(*viewState);
+        view.grab();
+        EXPECT_EQ(harlune::ui::testing::latinTexts(view.root(), addresses), QStringList());
+    }
+    session->signIn().pendingTotpToken = QStringLiteral("link:persian");
+    ASSERT_NE(mount({}, QStringLiteral("fa")), nullptr);
+    ASSERT_EQ(viewState->step(), SignInStep::code);
+    EXPECT_EQ(harlune::ui::testing::latinTexts(view.root(), addresses), QStringList());
 }
 
 TEST_F(SignInView, ADisabledBusinessPasswordFieldCannotBeRevealed) {
