@@ -1,6 +1,7 @@
 #include "brenvik_business/startup/app_startup.h"
 
 #include "brenvik_app/src/cloud/api.h"
+#include "brenvik_app/src/cloud/pay_in_person/order_payment_page.h"
 #include "brenvik_app/src/modes/business_edition.h"
 #include "brenvik_app/src/place/device_place.h"
 #include "brenvik_app/src/place/device_web_place.h"
@@ -70,6 +71,8 @@ QCoro::Task<void> AppStartup::startApp() {
     co_await precacheBrandImage();
     record(QStringLiteral("productName"));
     harlune::ui::setAppName(QStringLiteral("Brenvik"));
+    // An order's "Take payment" opens the in-person payment page on the order's bill.
+    installOrderPaymentPage();
     record(QStringLiteral("prefs"));
     QCoro::Task<Prefs> loading = _options.loadPrefs ? _options.loadPrefs() : Prefs::load();
     Prefs prefs = co_await std::move(loading);

@@ -1,6 +1,7 @@
 #include "brenvik_app/src/cloud/pay_in_person/pay_in_person_screen.h"
 
 #include "brenvik_app/src/cloud/pay_in_person/in_person_api.h"
+#include "brenvik_app/src/cloud/pay_in_person/order_bill_opener.h"
 #include "brenvik_app/src/cloud/pay_in_person/pay_in_person_page.h"
 #include "brenvik_app/src/cloud/session.h"
 
@@ -66,25 +67,54 @@ void PayInPersonScreenState::setApp(const QVariant& app) {
     emit changed();
 }
 
+void PayInPersonScreenState::setOrder(const QVariant& order) {
+    if (order == _order)
+        return;
+    _order = order;
+    emit changed();
+    openTillSale();
+}
+
+void PayInPersonScreenState::setDialogHost(QQuickItem* host) {
+    if (host == _dialogHost)
+        return;
+    _dialogHost = host;
+    emit changed();
+}
+
 void PayInPersonScreenState::openTillSale() {
     CloudSession* on = session();
     const QString business = tenant();
-    const bool counted = _pence.typeId() == QMetaType::Int || _pence.typeId() == QMetaType::LongLong ||
-                         _pence.typeId() == QMetaType::Double;
-    if (!_complete || _page || !on || business.isEmpty() || !counted)
+    const auto isNumber = [](const QVariant& value) {
+        return value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||
+               value.typeId() == QMetaType::Double;
+    };
+    const bool forOrder = isNumber(_order) && _order.toDouble() == double(_order.toLongLong());
+    if (!_complete || _page || !on || business.isEmpty() || (!forOrder && !isNumber(_pence)))
         return;
-    BillRequest request;
+    std::optional<qint64> app;
     bool whole = false;
     const qint64 appId = _app.toLongLong(&whole);
     if (_app.isValid() && !_app.isNull() && whole)
-        request.app = appId;
-    request.food = _pence.toLongLong();
-    request.description = _description;
+        app = appId;
     PayInPersonPage::Options options;
     options.tenant = business;
     options.wording = wording().isEmpty() ? QStringLiteral("en") : wording();
     ControlApi* api = &on->api();
-    options.openBill = [api, business, request] { return InPersonApi::createBill(*api, business, request); };
+    if (forOrder) {
+        const qint64 order = _order.toLongLong();
+        options.openBill = [host = _dialogHost, api, business, app, order] {
+            return openOrderBill(host.data(), *api, business, app, order);
+        };
+    } else {
+        BillRequest request;
+        request.app = app;
+        request.food = _pence.toLongLong();
+        request.description = _description;
+        options.openBill = [api, business, request] {
+            return InPersonApi::createBill(*api, business, request);
+        };
+    }
     _page = std::make_unique<PayInPersonPage>(*api, std::move(options));
     connect(this, &SessionView::changed, _page.get(), [this] {
         if (_page && !wording().isEmpty())

@@ -3,6 +3,7 @@
 #include "brenvik_app/src/cloud/market_requests.h"
 #include "brenvik_app/src/cloud/pages/home/business_home_texts.h"
 #include "brenvik_app/src/cloud/session.h"
+#include "brenvik_app/src/cloud/ui/session_above.h"
 #include "brenvik_app/src/views/dialogs.h"
 #include "harlune_ui/ui/shared/overlay_dialog.h"
 #include "platform/async/start_guarded.h"
@@ -11,25 +12,9 @@
 
 namespace brenvik {
 
-namespace {
-namespace reviews_shortcut_parts {
-
-// The cloud session of the nearest view at or above `item` that holds one in its `session` property.
-CloudSession* sessionAt(const QQuickItem* item) {
-    for (const QQuickItem* node = item; node; node = node->parentItem()) {
-        if (auto* session = qobject_cast<CloudSession*>(node->property("session").value<QObject*>()))
-            return session;
-    }
-    return nullptr;
-}
-
-} // namespace reviews_shortcut_parts
-} // namespace
-
 QCoro::Task<void> openBusinessReviews(QQuickItem* context) {
     QVariantMap properties{
-        {QStringLiteral("session"),
-         QVariant::fromValue<QObject*>(reviews_shortcut_parts::sessionAt(context))},
+        {QStringLiteral("session"), QVariant::fromValue<QObject*>(sessionAbove(context))},
         {QStringLiteral("wording"), wordingAt(context)},
     };
     auto showing = harlune::ui::showOverlayDialog(

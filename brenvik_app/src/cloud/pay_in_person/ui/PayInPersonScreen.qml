@@ -1,8 +1,9 @@
 import QtQuick
 import Brenvik.PayInPerson
 
-// The pay-in-person page as the hub opens it for a sale at the till: given the hub's page properties and the
-// sale's pence, description and app, its state opens the bill once the session is there too.
+// The pay-in-person page as the hub opens it for a sale at the till, or for an order: given the hub's page
+// properties and the sale's pence, description and app (or the order's id), its state opens the bill once
+// the session is there too.
 Item {
     id: root
     // What the hub host gives each page.
@@ -15,6 +16,8 @@ Item {
     property var pence: null
     property string description: ""
     property var app: null
+    // The order whose bill is taken, in place of a sale; its questions are asked over this view.
+    property var order: null
     readonly property PayInPersonScreenState state: PayInPersonScreenState {
         id: screen
         session: root.session
@@ -23,6 +26,8 @@ Item {
         pence: root.pence
         description: root.description
         app: root.app
+        order: root.order
+        dialogHost: root
     }
     objectName: "in-person-screen"
 
