@@ -50,8 +50,13 @@ void runAfterNextFrame(QPointer<QQuickItem> host, std::function<void()> run) {
         return;
     }
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection, run] {
+    // With the threaded render loop the frames are swapped on the render thread: several notices may be
+    // queued before the first one is handled here, and only the first may run.
+    auto ran = std::make_shared<bool>(false);
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection, ran, run] {
         QObject::disconnect(*connection);
+        if (std::exchange(*ran, true))
+            return;
         run();
     });
     window->update();
@@ -258,8 +263,11 @@ void SetupGateState::startTour() {
 
 void SetupGateState::tourDue() {
     QPointer<QQuickItem> host = _tourHost;
-    if (!_shown || !host || !host->window())
+    // One tour per gate: a second one would wait under the first and come up, at its first step, when the
+    // first is skipped.
+    if (_tourShown || !_shown || !host || !host->window())
         return;
+    _tourShown = true;
     platform::startGuarded(this, runTour(host));
 }
 

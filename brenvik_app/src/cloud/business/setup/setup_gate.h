@@ -134,6 +134,7 @@ private:
     bool _shown = true;
     std::optional<bool> _hasApp{};
     bool _tourStarted = false;
+    bool _tourShown = false;
 };
 
 } // namespace brenvik

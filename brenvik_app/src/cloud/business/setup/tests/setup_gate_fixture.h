@@ -129,7 +129,8 @@ protected:
         state.setClock(clock, &timers);
         SetupGateState::Seams seams;
         seams.overview = [this](RpcBusinessApi) { return overviews.next(); };
-        seams.afterFrame = [this](std::function<void()> run) { frames.push_back(std::move(run)); };
+        if (!windowFrames)
+            seams.afterFrame = [this](std::function<void()> run) { frames.push_back(std::move(run)); };
         if (!realTour) {
             seams.tour = [this](QPointer<QQuickItem> host) -> QCoro::Task<bool> {
                 toursShown << host;
@@ -172,6 +173,8 @@ protected:
     std::vector<std::function<void()>> frames;
     QList<QPointer<QQuickItem>> toursShown;
     std::optional<bool> tourAnswer{};
+    // The gate waits for the window's own frame notices, not the test's.
+    bool windowFrames = false;
     platform::Wakeup tourClosed{};
     std::unique_ptr<SetupGateState> gate;
     // The real tour over the host's page in place of the test's.

@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace brenvik::setup_gate_testing {
@@ -98,6 +100,49 @@ TEST_F(SetupGateTest, ASkippedTourIsRecordedToo) {
     closeTour(false);
     ASSERT_TRUE(waitUntil([&] { return tourMarks() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return session->workspace()->tourDone; }));
+}
+
+TEST_F(SetupGateTest, AFrameToldTwiceShowsOneTourWhoseSkipEndsIt) {
+    signIn(kOwner);
+    SetupGateState& opened = openedGate(overviewWith(3));
+    ASSERT_EQ(frames.size(), 1u);
+    // The same frame's notice comes twice: a second tour would wait under the first, at its first step.
+    frames.push_back(frames.front());
+    frameThen(400ms);
+    ASSERT_TRUE(waitUntil([&] { return toursShown.size() == 1; }));
+    EXPECT_EQ(toursShown.size(), 1);
+    closeTour(false);
+    ASSERT_TRUE(waitUntil([&] { return tourMarks() == 1; }));
+    EXPECT_EQ(toursShown.size(), 1);
+    EXPECT_EQ(tourMarks(), 1);
+    EXPECT_TRUE(opened.tourStarted());
+}
+
+TEST_F(SetupGateTest, FramesSwappedOnTheRenderThreadArmTheTourOnce) {
+    signIn(kOwner);
+    windowFrames = true;
+    SetupGateState& gated = makeGate();
+    gated.open();
+    overviews.give(overviewWith(3));
+    ASSERT_TRUE(waitUntil([&] { return gated.tourStarted(); }));
+    const auto due = clock.steadyNow() + SetupGateState::tourDelay;
+    EXPECT_EQ(timers.dueAt(due), 0);
+
+    // Two swaps before the GUI thread hears of the first, as the threaded render loop does.
+    std::thread render([&] {
+        emit window.frameSwapped();
+        emit window.frameSwapped();
+    });
+    render.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timers.dueAt(due), 1);
+    clock.advance(SetupGateState::tourDelay);
+    timers.fireDue();
+    ASSERT_TRUE(waitUntil([&] { return toursShown.size() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(toursShown.size(), 1);
+    closeTour(false);
+    ASSERT_TRUE(waitUntil([&] { return tourMarks() == 1; }));
 }
 
 TEST_F(SetupGateTest, AFailingRecordOfTheTourIsIgnored) {
