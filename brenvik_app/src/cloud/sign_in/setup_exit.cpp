@@ -25,6 +25,7 @@ const WordTable& exitWords() {
         {QStringLiteral("pausedTitle"),
          {u"Finish setting up your business", u"راه\u200cاندازی کسب\u200cوکارتان را تمام کنید"}},
         {QStringLiteral("resume"), {u"Resume", u"ادامه"}},
+        {QStringLiteral("leave"), {u"Go to my business", u"رفتن به کسب\u200cوکارم"}},
         {QStringLiteral("saveFailed"),
          {u"Could not save progress. Please try again.", u"پیشرفت ذخیره نشد. لطفاً دوباره امتحان کنید."}},
     };
@@ -71,7 +72,7 @@ QString SetupExitState::word(const QString& name) const {
 
 QVariantMap SetupExitState::words() const {
     QVariantMap labels;
-    for (const char* name : {"signOut", "switchAccount", "resume"})
+    for (const char* name : {"signOut", "switchAccount", "resume", "leave"})
         labels.insert(QString::fromLatin1(name), word(QString::fromLatin1(name)));
     return labels;
 }

@@ -484,9 +484,13 @@ QCoro::Task<void> SetupFlowState::_next() {
             if (self && !(!existing() && step.id == u"name"))
                 go(1);
         }
+        if (!ok && self)
+            emit refused();
     } catch (...) {
-        if (self)
+        if (self) {
             setError(failureSentence(std::current_exception()));
+            emit refused();
+        }
     }
     if (self)
         setBusy(false);
@@ -523,6 +527,14 @@ void SetupFlowState::finish() {
     if (_onDone)
         _onDone(true);
     emit ended(true);
+}
+
+void SetupFlowState::leave() {
+    if (!canLeave())
+        return;
+    if (_onDone)
+        _onDone(false);
+    emit ended(false);
 }
 
 void SetupFlowState::useExit(QObject* exitState) {

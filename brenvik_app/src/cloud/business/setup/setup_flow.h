@@ -38,6 +38,8 @@ class SetupFlowState : public QObject, public QQmlParserStatus {
     // Off: the view does not open the flow when it is made; open() does (a test that sets its seams first).
     Q_PROPERTY(bool autoOpen READ autoOpen WRITE setAutoOpen NOTIFY changed)
     Q_PROPERTY(bool existing READ existing NOTIFY changed)
+    // The business has its engine app, so its owner may leave the set-up for the business and come back.
+    Q_PROPERTY(bool canLeave READ canLeave NOTIFY changed)
     Q_PROPERTY(int index READ index NOTIFY changed)
     Q_PROPERTY(QString stepId READ stepId NOTIFY changed)
     Q_PROPERTY(QString stepTitle READ stepTitle NOTIFY changed)
@@ -94,10 +96,11 @@ public:
     bool autoOpen() const { return _autoOpen; }
     void setAutoOpen(bool on);
     void setSeams(Seams seams) { _seams = std::move(seams); }
-    // Called with true when the done step's finish runs.
+    // Called with true when the done step's finish runs, with false when the set-up is left for later.
     void setOnDone(std::function<void(bool done)> onDone) { _onDone = std::move(onDone); }
 
     bool existing() const { return _engine != nullptr; }
+    bool canLeave() const { return existing() && hasApp(); }
     RpcBusinessApi api() const;
     int index() const { return _answers.index; }
     QString stepId() const;
@@ -164,6 +167,8 @@ public:
     Q_INVOKABLE void back();
     Q_INVOKABLE void retry();
     Q_INVOKABLE void finish();
+    // Leaves the set-up unfinished for the business (only while canLeave): the flow ends with false.
+    Q_INVOKABLE void leave();
     // The exit frame around the flow (a SetupExitState): its "Continue later" saves the set-up for later.
     Q_INVOKABLE void useExit(QObject* exitState);
 
@@ -189,7 +194,10 @@ signals:
     void answersChanged();
     // The scroll area goes back to the top.
     void scrolledToTop();
-    // finish ran; `done` is always true from the done step.
+    // Next was refused (the body's message or the flow's error says why): the view brings the end of the
+    // step, where both lines are, into sight.
+    void refused();
+    // finish ran (`done` true) or the set-up was left for later (false).
     void ended(bool done);
     void partnerProfileReady();
 

@@ -138,6 +138,14 @@ bool SetupWebsiteState::hasApp() const {
     return flow() && flow()->overview() && flow()->overview()->app.has_value();
 }
 
+QObject* SetupWebsiteState::sessionObject() const {
+    return flow() ? flow()->session() : nullptr;
+}
+
+qint64 SetupWebsiteState::app() const {
+    return hasApp() ? *flow()->overview()->app : -1;
+}
+
 QString SetupWebsiteState::readyLine() const {
     return lastStepText(
         flow() ? flow()->wording() : QStringLiteral("en"),
@@ -186,7 +194,8 @@ QVariantMap SetupDoneState::view() const {
             "کدهای QR، سفارش‌ها و پیشنهادهای شما در «کسب‌وکار "
             "من» "
             "هستند.");
-    } else {
+    } else if (!_overview->missing.isEmpty()) {
+        // Without a reason the sentence would end on nothing: the title says it alone.
         QStringList reasons;
         for (const QString& reason : _overview->missing)
             reasons << listingReasonText(w, reason);

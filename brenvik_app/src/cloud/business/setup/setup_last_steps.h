@@ -47,18 +47,24 @@ private:
 };
 
 // The "website" step: the business's free website switched on when Next is pressed, never by "Continue
-// later"; the level picker of the websites pages when the host gives one.
+// later"; with the business's app, the websites pages' level picker on the workspace and the app.
 class SetupWebsiteState : public SetupBodyState {
     Q_OBJECT
     QML_ELEMENT
     // Whether the business has its app, so that a level can be chosen.
     Q_PROPERTY(bool hasApp READ hasApp NOTIFY changed)
     Q_PROPERTY(QString readyLine READ readyLine NOTIFY changed)
+    // What the level picker is made with: the session, the workspace and the app (-1 without one).
+    Q_PROPERTY(QObject* session READ sessionObject NOTIFY changed)
+    Q_PROPERTY(QString tenant READ tenant NOTIFY changed)
+    Q_PROPERTY(qint64 app READ app NOTIFY changed)
 
 public:
     explicit SetupWebsiteState(QObject* parent = nullptr);
 
     bool hasApp() const;
+    QObject* sessionObject() const;
+    qint64 app() const;
     QString readyLine() const;
 
     QCoro::Task<bool> save() override;

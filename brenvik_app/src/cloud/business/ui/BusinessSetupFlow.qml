@@ -34,7 +34,12 @@ Item {
         onEnded: done => { if (typeof root.doneAction === "function") root.doneAction(done) }
         onScrolledToTop: {
             root.forceActiveFocus()
+            scroller.keepEnd = false
             scroller.contentY = 0
+        }
+        onRefused: {
+            scroller.keepEnd = true
+            scroller.toEnd()
         }
     }
 
@@ -153,11 +158,21 @@ Item {
 
         Flickable {
             id: scroller
+            objectName: "setup-scroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
             contentHeight: stepColumn.implicitHeight + 24
             boundsBehavior: Flickable.StopAtBounds
+            // After a refused Next the end of the step stays in sight while the message lays out, until the
+            // person scrolls.
+            property bool keepEnd: false
+            function toEnd() {
+                scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height)
+            }
+            onContentHeightChanged: if (keepEnd) toEnd()
+            onHeightChanged: if (keepEnd) toEnd()
+            onMovementStarted: keepEnd = false
 
             ColumnLayout {
                 id: stepColumn

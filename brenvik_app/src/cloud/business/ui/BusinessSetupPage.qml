@@ -31,8 +31,11 @@ HubPages {
             session: root.session
             appState: root.appState
             child: flowView
-            // Its "Continue later" saves the set-up for later.
+            // Its "Continue later" saves the set-up for later; a business that has its app may then be
+            // opened, its hub's set-up card leading back here.
+            canLeave: exit.childItem ? exit.childItem.flowState.canLeave : false
             onChildItemChanged: if (childItem) childItem.flowState.useExit(exit.exitState)
+            onLeave: if (exit.childItem) exit.childItem.flowState.leave()
         }
     }
 

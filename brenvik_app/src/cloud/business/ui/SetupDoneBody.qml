@@ -44,6 +44,7 @@ ColumnLayout {
                 }
                 Muted {
                     objectName: "setup-done-line"
+                    visible: text !== ""
                     Layout.fillWidth: true
                     size: 13.5
                     text: root.view.line || ""

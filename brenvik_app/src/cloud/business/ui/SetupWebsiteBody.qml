@@ -4,8 +4,8 @@ import Harlune.Ui.Theme
 import Harlune.Ui
 import Brenvik.BusinessPages
 
-// The website step: the free website is switched on with Next; with the business's app, the level picker
-// of the websites pages when the host gives one (`levelPicker`, made with `session`, `tenant` and `app`).
+// The website step: the free website is switched on with Next; with the business's app, the websites pages'
+// level picker, so the owner chooses what the website does here (a host may give its own `levelPicker`).
 ColumnLayout {
     id: root
     property var flowState: null
@@ -20,7 +20,7 @@ ColumnLayout {
 
     Muted {
         objectName: "setup-website-ready"
-        visible: !body.hasApp || root.levelPicker === null
+        visible: !body.hasApp
         Layout.fillWidth: true
         size: 14
         text: body.readyLine
@@ -30,9 +30,18 @@ ColumnLayout {
     Loader {
         objectName: "setup-website-level"
         Layout.fillWidth: true
-        active: body.hasApp && root.levelPicker !== null
+        active: body.hasApp
         visible: active
-        sourceComponent: root.levelPicker
+        sourceComponent: root.levelPicker !== null ? root.levelPicker : ownPicker
+    }
+    Component {
+        id: ownPicker
+        WebsiteLevelPicker {
+            session: body.session
+            tenant: body.tenant
+            app: body.app
+            wording: root.flowState ? root.flowState.wording : "en"
+        }
     }
     Text {
         objectName: "setup-website-error"

@@ -12,6 +12,10 @@ FocusScope {
     // The set-up view shown under the bar.
     property Component child: null
     property string pausedTitle: ""
+    // The set-up may be left for what it sets up (a business that already opens): the paused card offers
+    // to go there, through `leave`, beside resuming.
+    property bool canLeave: false
+    signal leave()
     readonly property alias exitState: exit
     readonly property Item childItem: setup.item
     objectName: "setup-exit"
@@ -121,6 +125,14 @@ FocusScope {
                     kind: "primary"
                     label: exit.words.resume
                     press: function() { exit.resume() }
+                }
+                Btn {
+                    objectName: "setup-leave"
+                    visible: root.canLeave
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    kind: "ghost"
+                    label: exit.words.leave
+                    press: function() { root.leave() }
                 }
             }
         }

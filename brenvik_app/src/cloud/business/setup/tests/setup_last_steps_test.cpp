@@ -1,5 +1,6 @@
-// The payouts and done steps over the stand-in and a hosted engine: the payment state and the way to the
-// provider's pages, and what the done step says about being listed.
+// The payouts, website and done steps over the stand-in and a hosted engine: the payment state and the way to
+// the provider's pages, the website's level chosen on its step, and what the done step says about being
+// listed.
 
 #include "brenvik_app/src/cloud/business/setup/setup_last_steps.h"
 #include "brenvik_app/src/cloud/business/setup/tests/setup_flow_fixture.h"
@@ -150,6 +151,58 @@ TEST_F(SetupLastStepsTest, DoneSaysWhatIsMissingAndShowMeAroundFinishes) {
     EXPECT_TRUE(finished);
 }
 
+TEST_F(SetupLastStepsTest, DoneWithNothingMissingSaysNoEmptyListOfReasons) {
+    signIn(kOwner);
+    hostEngine();
+    makeApp();
+    openFlow(true);
+    // With a dish on its menu the engine names nothing missing, though the business is not listed yet.
+    engineCall(QStringLiteral("standin.seedMenu"), Json{{"count", 1}});
+    std::unique_ptr<SetupDoneState> done;
+    SetupDoneState& step = show(done);
+    ASSERT_EQ(step.state(), QStringLiteral("ready")) << step.errorText().toStdString();
+    for (const char* wording : {"en", "fa"}) {
+        flow->setWording(QString::fromLatin1(wording));
+        const QVariantMap view = step.view();
+        EXPECT_FALSE(view.value("listed").toBool()) << wording;
+        EXPECT_FALSE(view.value("title").toString().isEmpty()) << wording;
+        EXPECT_EQ(view.value("line"), QString()) << wording;
+    }
+    flow->setWording(QStringLiteral("en"));
+    ASSERT_TRUE(showBody(QStringLiteral("SetupDoneBody"), kStepLooks[0], 520));
+    ASSERT_TRUE(waitShown(QStringLiteral("setup-done-state")));
+    EXPECT_EQ(textOf(QStringLiteral("setup-done-state")), QStringLiteral("Almost there"));
+    EXPECT_FALSE(shown(QStringLiteral("setup-done-line")));
+    EXPECT_TRUE(shown(QStringLiteral("setup-tour")));
+}
+
+TEST_F(SetupLastStepsTest, TheWebsiteStepOffersTheLevelsOfTheBusinesssWebsite) {
+    signIn(kOwner);
+    hostEngine();
+    makeApp();
+    openFlow(true);
+    ASSERT_TRUE(flow->overview() && flow->overview()->app);
+    for (const StepLook& one : kStepLooks) {
+        SCOPED_TRACE(one.name);
+        ASSERT_TRUE(showBody(QStringLiteral("SetupWebsiteBody"), one, 520));
+        ASSERT_TRUE(waitShown(QStringLiteral("website-level-picker")));
+        QQuickItem* picker = item(QStringLiteral("website-level-picker"));
+        EXPECT_EQ(picker->property("tenant").toString(), QStringLiteral("biz_bakery"));
+        EXPECT_EQ(picker->property("app").toLongLong(), *flow->overview()->app);
+        EXPECT_EQ(picker->property("wording").toString(), QString::fromLatin1(one.wording));
+        // The choice itself, once the level of this business's website is read.
+        EXPECT_TRUE(waitShown(QStringLiteral("website-level-2")));
+        EXPECT_TRUE(waitShown(QStringLiteral("website-level-3")));
+        EXPECT_TRUE(waitUntil([&] { return !shown(QStringLiteral("website-level-loading")); },
+                              std::chrono::seconds(20)));
+        EXPECT_FALSE(shown(QStringLiteral("website-level-error")));
+        EXPECT_TRUE(item(QStringLiteral("website-level-2"))->property("checked").toBool() ||
+                    item(QStringLiteral("website-level-3"))->property("checked").toBool());
+        EXPECT_FALSE(shown(QStringLiteral("setup-website-ready")));
+        savePicture(QStringLiteral("setup_website_levels_") + QLatin1String(one.name));
+    }
+}
+
 TEST_F(SetupLastStepsTest, TheWebsiteIsSwitchedOnByNextOnlyAndOnlyWhenItIsOff) {
     signIn(kOwner);
     hostEngine();
@@ -193,7 +246,11 @@ TEST_F(SetupLastStepsTest, TheLastBodiesShowWhatTheyReadInEveryLook) {
          "setup_payouts",
          {"setup-payouts-state", "setup-payouts"},
          "setup-payouts-error"},
-        {"SetupWebsiteBody", "setup_website", {"setup-website-ready"}, "setup-website-error"},
+        // With the business's app the website's level is chosen here.
+        {"SetupWebsiteBody",
+         "setup_website",
+         {"website-level-title", "website-level-2"},
+         "setup-website-error"},
         {"SetupDoneBody",
          "setup_done",
          {"setup-done-state", "setup-done-line", "setup-tour"},
