@@ -65,6 +65,9 @@ class UiExtras : public QObject {
     Q_PROPERTY(QVariantMap pages MEMBER pages)
     /** @brief Names of the host's pages that scroll themselves: the shell gives them its whole height. */
     Q_PROPERTY(QStringList fullHeightPages MEMBER fullHeightPages)
+    /** @brief Names of the host's pages that draw their own tab bar: the shell puts no hub tabs above them.
+     */
+    Q_PROPERTY(QStringList tabbedPages MEMBER tabbedPages)
     /** @brief Slot key ("home.top", "engine.setup", ...) to the view placed there. */
     Q_PROPERTY(QVariantMap slotViews MEMBER slotViews)
     Q_PROPERTY(QQmlComponent* pairScreen MEMBER pairScreen)
@@ -85,6 +88,7 @@ public:
     QQmlComponent* brand{nullptr};
     QVariantMap pages{};
     QStringList fullHeightPages{};
+    QStringList tabbedPages{};
     QVariantMap slotViews{};
     QQmlComponent* pairScreen{nullptr};
     bool pairMode{false};

@@ -142,7 +142,10 @@ QString ShellModel::currentPage() const {
 }
 
 bool ShellModel::hubTabsShown() const {
-    return _model && _model->advanced() && hubFor(hubOf(_model->page())) != nullptr;
+    if (!_model || !_model->advanced() || hubFor(hubOf(_model->page())) == nullptr)
+        return false;
+    // A host page with a tab bar of its own would get a second one stacked above it.
+    return !(extras() && extras()->tabbedPages.contains(pageName(_model->page())));
 }
 
 QString ShellModel::shownPage() const {

@@ -117,6 +117,8 @@ Item {
         pages["users"] = teamPage
         extras.pages = pages
         extras.fullHeightPages = extras.fullHeightPages.concat(["users", "management"])
+        // The Settings page draws its own tab bar, so the shell adds none above it.
+        extras.tabbedPages = ["settings"]
     }
     CloudTabWatch {
         id: tabWatch

@@ -166,6 +166,28 @@ TEST_F(ShellModelTest, hubTabsOnlyWhenAdvancedOnAHub) {
     }
 }
 
+TEST_F(ShellModelTest, aHostPageWithItsOwnTabBarGetsNoHubTabsAboveIt) {
+    // The host's settings page draws its own tabs: the settings hub's would stack a second bar above them.
+    HostExtras host(engine, {"settings", "users"});
+    host.extras.tabbedPages = {QStringLiteral("settings")};
+    fake.advancedValue = true;
+    use(&host.extras);
+    const struct {
+        PageId page;
+        QStringList tabs;
+    } cases[] = {
+        {PageId::settings, {}},
+        {PageId::users, {"General", "Users", "Activity"}},
+        {PageId::agents, {"Duz", "Call flow", "Skills", "Knowledge", "Tools", "Automations"}},
+    };
+    for (const auto& c : cases) {
+        fake.showPage(c.page);
+        EXPECT_EQ(shell.hubTabsShown(), !c.tabs.isEmpty()) << pageName(c.page).toStdString();
+        EXPECT_EQ(columnOf(shell.hubTabs(), "label"), c.tabs) << pageName(c.page).toStdString();
+    }
+    shell.setExtras(nullptr);
+}
+
 TEST_F(ShellModelTest, breakpointsAndLeadingView) {
     struct Case {
         const char* name;
