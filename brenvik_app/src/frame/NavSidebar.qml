@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Harlune.Ui.Theme
 import Harlune.Ui
+import Harlune.Ui.Extras
 import Brenvik.Frame
 import Brenvik.Views
 
@@ -30,6 +31,8 @@ Rectangle {
     readonly property string wording: root.frame.wording
     readonly property int listed: Math.max(0, root.frame.items.length - root.start)
     readonly property alias itemList: list
+    // The brand the host placed in the UiExtras above the frame; null for the plain one.
+    readonly property Component hostBrand: UiExtras.brandView()
     // The drawer is asked to close before an action.
     signal closeRequested()
 
@@ -40,6 +43,14 @@ Rectangle {
         if (root.drawer)
             root.closeRequested();
         root.frame.choose(index);
+    }
+
+    Component {
+        id: plainBrand
+        BrenvikBrand {
+            size: 19
+            onLight: false
+        }
     }
 
     // The small caption above a group of rows.
@@ -182,11 +193,15 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 12
-                BrenvikBrand {
+                // The host's brand (the cloud side's carries its order-food button), else the plain one.
+                Loader {
+                    objectName: "frame-brand"
                     Layout.fillWidth: true
-                    size: 19
-                    onLight: false
-                    wording: root.wording
+                    sourceComponent: root.hostBrand !== null ? root.hostBrand : plainBrand
+                    onLoaded: {
+                        if ("wording" in item)
+                            item.wording = Qt.binding(() => root.wording);
+                    }
                 }
                 NightSwitch {
                     on: root.night.on === true

@@ -119,6 +119,12 @@ Item {
         extras.fullHeightPages = extras.fullHeightPages.concat(["users", "management"])
         // The Settings page draws its own tab bar, so the shell adds none above it.
         extras.tabbedPages = ["settings"]
+        extras.brand = sidebarBrand
+    }
+    // The side menu's brand, with its button that orders food on the customer website.
+    Component {
+        id: sidebarBrand
+        SidebarBrand {}
     }
     CloudTabWatch {
         id: tabWatch

@@ -210,6 +210,34 @@ TEST_F(AppFrameView, SettingsRowOnlyWhenSettingsIsATab) {
     }
 }
 
+TEST_F(AppFrameView, TheSideMenuShowsTheHostsBrandWhereTheHostPlacedOne) {
+    struct Case {
+        const char* name;
+        QString extra;
+        bool own;
+    };
+    const Case cases[] = {
+        {"no host record", QString(), false},
+        {"a record without a brand", QStringLiteral("UiExtras.extras: UiExtras {}"), false},
+        {"the host's brand", QStringLiteral(R"(UiExtras.extras: UiExtras { brand: Component {
+             Text { objectName: "own-brand"; property string wording: "en"; text: "Own " + wording } } })"),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mount(1000, itemsQml(3), 0, c.extra + QStringLiteral("\nwording: \"fa\""));
+        QQuickItem* menu = shown(view, QStringLiteral("frame-side-menu"));
+        ASSERT_TRUE(menu);
+        QQuickItem* own = shown(view, QStringLiteral("own-brand"));
+        EXPECT_EQ(own != nullptr, c.own);
+        EXPECT_EQ(shown(view, QStringLiteral("brenvik-brand")) != nullptr, !c.own);
+        if (own) {
+            // It takes the menu's wording.
+            EXPECT_EQ(own->property("text").toString(), QStringLiteral("Own fa"));
+        }
+    }
+}
+
 TEST_F(AppFrameView, MenuRowKeysAndFocusRings) {
     mount(1000, itemsQml(3), 1);
     for (const char* key : {"nav-i0", "nav-i1", "nav-i2", "rail-ring-i0", "rail-ring-i1", "rail-ring-i2",

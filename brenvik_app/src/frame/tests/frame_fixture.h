@@ -163,8 +163,9 @@ Item {
     }
 
     std::shared_ptr<MemoryPlace> place = std::make_shared<MemoryPlace>();
-    ViewHarness view{{QStringLiteral("Harlune.Ui"), QStringLiteral("QtQuick.Controls.Basic"),
-                      QStringLiteral("Brenvik.Accounts"), QStringLiteral("Brenvik.Frame")}};
+    ViewHarness view{{QStringLiteral("Harlune.Ui"), QStringLiteral("Harlune.Ui.Extras"),
+                      QStringLiteral("QtQuick.Controls.Basic"), QStringLiteral("Brenvik.Accounts"),
+                      QStringLiteral("Brenvik.Frame")}};
     ModeController modes{prefs, {AppMode::cloud}};
     int resets = 0;
     std::unique_ptr<AccountsController> controller =

@@ -81,9 +81,9 @@ TEST_F(ModeViews, ThePanelAsksWithTheWordingOfTheCurrentMode) {
          QStringLiteral("Cancel"), AppMode::local},
         {"Persian, leaving local", QStringLiteral("local"), "fa", "cloud",
          QStringLiteral("به «فضای ابری برنویک» تغییر کند؟"),
-         QStringLiteral(
-             "برنویک هوش مصنوعی را روی این رایانه متوقف میکند و بسته میشود. برای ادامه با فضای ابری "
-             "برنویک دوباره بازش کنید."),
+         QStringLiteral("برنویک هوش مصنوعی را روی این رایانه متوقف می‌کند و بسته می‌شود. برای ادامه با "
+                        "فضای ابری "
+                        "برنویک دوباره بازش کنید."),
          QStringLiteral("تغییر و بستن"), QStringLiteral("انصراف"), AppMode::cloud},
     };
     for (const Case& c : cases) {
@@ -156,6 +156,29 @@ TEST_F(ModeViews, OrderFoodOpensTheCustomerWebsiteWithoutALink) {
     EXPECT_EQ(modes->mode(), AppMode::cloud);
 }
 
+TEST_F(ModeViews, TheSidebarBrandOrdersFoodOnTheCustomerWebsiteBesideTheBrand) {
+    controller(QStringLiteral("cloud"));
+    // As wide as the side menu's brand row leaves it beside the night switch.
+    ASSERT_TRUE(show(QStringLiteral("SidebarBrand { width: 150 }"), {300, 120}));
+    QQuickItem* button = shown(harness, QStringLiteral("menu-order-food"));
+    QQuickItem* brand = shown(harness, QStringLiteral("brenvik-brand"));
+    ASSERT_TRUE(button && brand);
+    EXPECT_LE(button->mapToItem(harness.root(), QPointF(button->width(), 0)).x() -
+                  brand->mapToItem(harness.root(), QPointF(0, 0)).x(),
+              150);
+    EXPECT_GT(button->mapToScene({0, 0}).x(), brand->mapToScene({0, 0}).x());
+    harness.click(button);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->isEmpty(); }, 5000));
+    EXPECT_EQ(*browser, QList<QUrl>({QUrl(currentRegionUrl(QStringLiteral("food")))}));
+    EXPECT_EQ(modes->mode(), AppMode::cloud);
+}
+
+TEST_F(ModeViews, WithoutTheModesTheSidebarBrandIsTheBrandAlone) {
+    ASSERT_TRUE(show(QStringLiteral("SidebarBrand { width: 224 }"), {300, 120}));
+    EXPECT_TRUE(shown(harness, QStringLiteral("brenvik-brand")));
+    EXPECT_FALSE(shown(harness, QStringLiteral("menu-order-food")));
+}
+
 TEST_F(ModeViews, ThePanelInPersianReadsRightToLeft) {
     struct Case {
         const char* wording;
@@ -170,7 +193,7 @@ TEST_F(ModeViews, ThePanelInPersianReadsRightToLeft) {
                              .arg(QLatin1String(c.wording)),
                          {700, 560}, Look{c.dark, true}));
         EXPECT_EQ(harness.property(QStringLiteral("mode-panel"), "title").toString(),
-                  QStringLiteral("برنویک اینجا چطور اجرا میشود"));
+                  QStringLiteral("برنویک اینجا چطور اجرا می‌شود"));
         EXPECT_EQ(tileTitles(),
                   QStringList({QStringLiteral("اجرا روی همین رایانه"), QStringLiteral("فضای ابری برنویک"),
                                QStringLiteral("سفارش غذا")}));
