@@ -4,7 +4,7 @@ list(APPEND account_sources
     settings/cloud_settings.cpp settings/cloud_settings.h
     settings/account_page.cpp settings/account_page.h
     settings/trusted_devices.cpp settings/trusted_devices.h)
-list(APPEND account_qml CloudSettings.qml AccountPage.qml TrustedDevicesPanel.qml)
+list(APPEND account_qml CloudSettings.qml AccountPage.qml TrustedDevicesPanel.qml LocalAiScreen.qml)
 list(APPEND account_tests
     tests/settings_fixture.h
     tests/settings_words_test.cpp
@@ -18,6 +18,8 @@ list(APPEND account_tests
 list(APPEND account_deps brenvik_app_modes brenvik_agreements brenvik_skeleton)
 # The general tab starts with the card that lets calls and orders ring this device.
 list(APPEND account_deps brenvik_push_ui)
+# The account tab ends with the link to the on-device AI page.
+list(APPEND account_deps brenvik_deliveries brenvik_local_ai)
 # The generated type registration includes the states' headers by their bare names, whichever area's folder
 # they are in; the library is made in ui/, after this fragment has run.
 cmake_language(DEFER CALL target_include_directories brenvik_account_pages PRIVATE

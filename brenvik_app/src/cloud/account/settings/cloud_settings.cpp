@@ -4,6 +4,7 @@
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/ui/cloud_app_texts.h"
 #include "brenvik_app/src/views/wordmark.h"
+#include "harlune_ui/ui/shared/overlay_dialog.h"
 
 #include "platform/async/start_guarded.h"
 
@@ -110,6 +111,15 @@ void CloudSettingsState::select(const QString& name, QQuickItem* context) {
     if (!tab)
         return;
     platform::startGuarded(this, selectCloudTab(context, session(), *tab));
+}
+
+void CloudSettingsState::openLocalAi(QQuickItem* context) {
+    if (!context)
+        return;
+    auto showing = harlune::ui::showOverlayDialog(
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Account/LocalAiScreen.qml")),
+        {{QStringLiteral("wording"), wording()}});
+    platform::startGuarded(this, std::move(showing));
 }
 
 CloudTabWatch::CloudTabWatch(QObject* parent)

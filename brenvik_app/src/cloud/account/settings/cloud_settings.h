@@ -62,6 +62,8 @@ public:
     Q_INVOKABLE bool dropDown(double width) const { return width < kTabRowWidth; }
     // Runs selectCloudTab for the named tab; an empty or unknown name does nothing.
     Q_INVOKABLE void select(const QString& name, QQuickItem* context);
+    // The on-device AI page, laid over the window above `context`, as the Account tab's link opens it.
+    Q_INVOKABLE void openLocalAi(QQuickItem* context);
 
 private:
     const Workspace* workspace() const;

@@ -150,6 +150,40 @@ TEST_F(SettingsPageTest, AForbiddenTabShowsTheAccountTabWhileTheProcessWideTabKe
     EXPECT_EQ(shown(QStringLiteral("account-page")), nullptr);
 }
 
+TEST_F(SettingsPageTest, TheAccountTabEndsWithTheOnDeviceAiLinkWhichOpensThatPageOverTheWindow) {
+    readyAs(QStringLiteral("acct_owner"));
+    cloudTab().set(CloudTab::account);
+    ASSERT_TRUE(show(QStringLiteral("CloudSettings"), {760, 3000}));
+    ASSERT_TRUE(waitShown(QStringLiteral("ai-on-device")));
+    EXPECT_EQ(harness->property(QStringLiteral("ai-on-device-title"), "text").toString(),
+              QStringLiteral("AI on this device"));
+    // After the account's own sections, before the support line.
+    ASSERT_TRUE(waitShown(QStringLiteral("account-delete")));
+    const auto top = [&](const char* name) {
+        return shown(QString::fromLatin1(name))->mapToScene(QPointF(0, 0)).y();
+    };
+    EXPECT_GT(top("ai-on-device"), top("account-delete"));
+    EXPECT_LT(top("ai-on-device"), top("account-support"));
+
+    ASSERT_TRUE(click(QStringLiteral("ai-on-device")));
+    const auto onDevice = [&] {
+        QQuickItem* content = harness->window()->contentItem();
+        for (const char* part : {"local-ai-loading", "local-ai-unsupported", "local-ai-models"}) {
+            if (harlune::ui::testing::findShownItem(content, QString::fromLatin1(part)))
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitUntil(onDevice));
+    savePicture(QStringLiteral("settings-account-ai-on-device"));
+    QQuickItem* back =
+        harlune::ui::testing::findShownItem(harness->window()->contentItem(), QStringLiteral("page-back"));
+    ASSERT_NE(back, nullptr);
+    harlune::ui::testing::clickItem(harness->window(), back);
+    EXPECT_TRUE(waitUntil([&] { return !onDevice(); }));
+    EXPECT_TRUE(shown(QStringLiteral("ai-on-device")));
+}
+
 TEST_F(SettingsPageTest, BelowSixHundredPointsTheTabsAreADropDownOfTheAllowedTabs) {
     readyAs(QStringLiteral("acct_admin"), std::nullopt, QStringLiteral("biz_bakery"));
     struct Case {

@@ -10,6 +10,7 @@ import Brenvik.Phone
 import Brenvik.Menu
 import Brenvik.Account
 import Brenvik.Push
+import Brenvik.Deliveries
 
 // The cloud Settings page: the bar of the tabs the person may open, then the shown tab's content. A tab
 // that is not allowed is never shown: the Account tab stands in for it.
@@ -139,6 +140,15 @@ Item {
         AccountPage {
             session: root.session
             wording: root.wording
+            extraViews: [aiOnDevice]
+        }
+    }
+    Component {
+        id: aiOnDevice
+        AiOnDeviceLink {
+            id: link
+            wording: root.wording
+            openLocalAi: () => settings.openLocalAi(link)
         }
     }
     Component {
