@@ -328,8 +328,9 @@ std::vector<PatternEntry> buildEntries() {
               uR"re((?:^|[\s،.؟!])(?:چند ?تا|تعداد)(?:$|[\s،.؟!]))re"));
     add(entry(Pat::faPrice, "quickAnswer.faPrice", kNone,
               uR"re((?:^|[\s،.؟!])(?:قیمت|چنده|چقدره|چقدر)(?:$|[\s،.؟!]))re"));
-    add(entry(Pat::faBooking, "quickAnswer.faBooking", kNone,
-              uR"re((?:^|[\s،.؟!])(?:رزرو|نوبت|وقت بگیرم|وقت میخوام|وقت میخوام|وقت خالی)(?:$|[\s،.؟!]))re"));
+    add(entry(
+        Pat::faBooking, "quickAnswer.faBooking", kNone,
+        uR"re((?:^|[\s،.؟!])(?:رزرو|نوبت|وقت بگیرم|وقت می‌خوام|وقت میخوام|وقت خالی)(?:$|[\s،.؟!]))re"));
     add(entry(Pat::faList, "quickAnswer.faList", kNone,
               uR"re((?:^|[\s،.؟!])(?:لیست|فهرست|نشون بده|بگو ببینم)(?:$|[\s،.؟!]))re"));
     add(entry(Pat::faQuestion, "quickAnswer.faQuestion", kNone,

@@ -149,5 +149,16 @@ TEST(QuickAnswer, PersianHoldingLinesAreExact) {
               QStringLiteral("یه لحظه، قیمتش رو نگاه می\u200cکنم. "));
 }
 
+// Asking for a slot counts as a booking whether the caller's words carry the joiner or not.
+TEST(QuickAnswer, PersianAskingForASlotIsABookingWithOrWithoutTheJoiner) {
+    for (const QString& asked :
+         {QStringLiteral("یه وقت می\u200cخوام برای فردا"), QStringLiteral("یه وقت میخوام برای فردا")}) {
+        CallMemory memory;
+        EXPECT_EQ(quickAnswer(asked, QStringLiteral("fa"), memory), QStringLiteral("حتماً، بذار ببینم. "))
+            << asked.toStdString();
+    }
+}
+
 } // namespace
+
 } // namespace harlune
