@@ -331,17 +331,13 @@ void CloudApp::rebuild() {
     _locale = locale;
     if (model != _model)
         followModel(model);
-    // A member who may no longer print (now a viewer, or without the rights) keeps no station.
-    const bool stationGone = _printStation && !wantsPrintStation();
-    if (stationGone)
-        dropPrintStation();
     if (_model) {
         _dark = _model->darkTheme();
         _model->setTranslate(liveFailureWordingFor(_locale));
     }
     if (_session && _session->stage() == CloudStage::ready)
         scheduleLocationQuestion();
-    if (changedAny || stationGone)
+    if (changedAny)
         emit changed();
 }
 
