@@ -5,7 +5,8 @@
 #   scripts/run.sh [--cloud-standin] [application arguments...]
 #
 # --cloud-standin also starts the local stand-in of the cloud service (tools/standins/cloud/), seeded with
-# its fixtures, on a free loopback port, and points the application at it through BRENVIK_DEV_API_BASE.
+# its fixtures and hosting a real engine behind each business's link, on a free loopback port, and points
+# the application at it through BRENVIK_DEV_API_BASE.
 # The stand-in's control prefix is on ("/_standin/...": login links, the outbox of the codes and links it
 # would send, clock, faults); it stops with the application.
 set -euo pipefail
@@ -30,7 +31,8 @@ standin="$build/tools/standins/cloud/brenvik-cloud-standin"
 seed="${CLOUD_STANDIN_SEED:-$root/tools/standins/cloud/fixtures/cloud.json}"
 data="$(mktemp -d "${TMPDIR:-/tmp}/brenvik-cloud-standin.XXXXXX")"
 log="$data/standin.log"
-"$standin" --port 0 --data "$data" --seed "$seed" --control >"$log" 2>&1 &
+# Without an engine behind the link a business would never open.
+"$standin" --port 0 --data "$data" --seed "$seed" --control --engine-data "$data/engine" >"$log" 2>&1 &
 standin_pid=$!
 stop_standin() {
   kill -TERM "$standin_pid" 2>/dev/null || true
@@ -41,7 +43,8 @@ trap stop_standin EXIT
 trap 'exit 130' INT TERM
 
 port=""
-for _ in $(seq 1 150); do
+# The engine comes up before the stand-in listens, which may take a while on a cold start.
+for _ in $(seq 1 600); do
   port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$log" | head -n 1)"
   [[ -n "$port" ]] && break
   if ! kill -0 "$standin_pid" 2>/dev/null; then

@@ -60,7 +60,16 @@ QString ConnectingScreenState::heading() const {
     return appWordsFor(_locale)->text(QStringLiteral("openingPlace"), {{QStringLiteral("x"), name}});
 }
 
+void ConnectingScreenState::setSilent(bool silent) {
+    if (silent == _silent)
+        return;
+    _silent = silent;
+    emit changed();
+}
+
 QString ConnectingScreenState::status() const {
+    if (_silent)
+        return cloud_app_texts::word(QStringLiteral("engineSilent"), _locale);
     if (const auto* remote = qobject_cast<const RemoteModel*>(_model.data()))
         return remote->status();
     return inWording({u"Connecting…", u"در حال اتصال…"}, _locale);
@@ -68,6 +77,10 @@ QString ConnectingScreenState::status() const {
 
 QString ConnectingScreenState::signOutLabel() const {
     return cloud_app_texts::signOut(_locale);
+}
+
+QString ConnectingScreenState::tryAgainLabel() const {
+    return cloud_app_texts::word(QStringLiteral("tryAgain"), _locale);
 }
 
 void ConnectingScreenState::signOut() {

@@ -21,10 +21,13 @@ class ConnectingScreenState : public QObject {
     Q_PROPERTY(QObject* model READ modelObject WRITE setModelObject NOTIFY changed)
     // "en" or "fa".
     Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY changed)
+    // The business's engine has not answered in time (the root view tells): the status says so.
+    Q_PROPERTY(bool silent READ silent WRITE setSilent NOTIFY changed)
     // "Opening " + the workspace's name + "…".
     Q_PROPERTY(QString heading READ heading NOTIFY changed)
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(QString signOutLabel READ signOutLabel NOTIFY changed)
+    Q_PROPERTY(QString tryAgainLabel READ tryAgainLabel NOTIFY changed)
 
 public:
     explicit ConnectingScreenState(QObject* parent = nullptr);
@@ -36,10 +39,13 @@ public:
     void setModelObject(QObject* model);
     const QString& locale() const { return _locale; }
     void setLocale(const QString& locale);
+    bool silent() const { return _silent; }
+    void setSilent(bool silent);
 
     QString heading() const;
     QString status() const;
     QString signOutLabel() const;
+    QString tryAgainLabel() const;
 
     Q_INVOKABLE void signOut();
 
@@ -55,6 +61,7 @@ private:
     QPointer<QObject> _model{};
     QMetaObject::Connection _modelConnection{};
     QString _locale = QStringLiteral("en");
+    bool _silent = false;
 };
 
 } // namespace brenvik

@@ -197,11 +197,20 @@ SnackHost {
             Spinner {
                 anchors.horizontalCenter: parent.horizontalCenter
                 size: 28
+                visible: !cloud.engineSilent
             }
             Muted {
+                objectName: "cloud-connecting-status"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: cloud.stageWords
+                text: cloud.engineSilent ? cloud.word("engineSilent") : cloud.stageWords
                 textFormat: Text.PlainText
+            }
+            Btn {
+                objectName: "connecting-try-again"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: cloud.engineSilent
+                label: cloud.word("tryAgain")
+                press: () => cloud.connectAgain()
             }
         }
     }

@@ -15,6 +15,8 @@
 #include "harlune_ui/ui/shared/overlay_dialog.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
 
+#include "platform/async/clock.h"
+#include "platform/async/clock_timers.h"
 #include "platform/async/start_guarded.h"
 
 #include <QGuiApplication>
@@ -347,6 +349,8 @@ void CloudApp::followModel(RemoteModel* model) {
     _modelListener = 0;
     dropPrintStation();
     _model = model;
+    _engineSilent = false;
+    watchEngine();
     if (!_model)
         return;
     ++_modelKey;
@@ -355,8 +359,10 @@ void CloudApp::followModel(RemoteModel* model) {
         const bool gateMoved = _session && screenOf(*_session) != _screen;
         if (dark != _dark)
             _dark = dark;
-        if (gateMoved)
+        if (gateMoved) {
+            watchEngine();
             rebuild();
+        }
         emit changed();
     });
 }
@@ -373,6 +379,34 @@ void CloudApp::dropPrintStation() {
     if (_printStation)
         _printStation->dispose();
     _printStation.reset();
+}
+
+void CloudApp::watchEngine() {
+    platform::ClockTimers* clockTimers = timers ? timers : _ownTimers.get();
+    const bool waiting = _model && _model->gate() != harlune::Gate::app;
+    if (clockTimers && _engineTimer)
+        clockTimers->cancel(std::exchange(_engineTimer, 0));
+    if (!waiting) {
+        _engineSilent = false;
+        return;
+    }
+    if (!clockTimers) {
+        _ownTimers = std::make_unique<platform::ClockTimers>(platform::systemClock());
+        clockTimers = _ownTimers.get();
+    }
+    // A late first state still opens the business; until then the person learns that nothing answers.
+    _engineTimer = clockTimers->start(engineWait, [this, waited = QPointer<RemoteModel>(_model)] {
+        _engineTimer = 0;
+        if (!waited || waited != _model || _model->gate() == harlune::Gate::app)
+            return;
+        _engineSilent = true;
+        emit changed();
+    });
+}
+
+void CloudApp::connectAgain() {
+    if (_session && _session->stage() == CloudStage::ready)
+        _session->connectModel();
 }
 
 void CloudApp::scheduleLocationQuestion() {

@@ -18,9 +18,14 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace platform {
+class ClockTimers;
+}
 
 namespace brenvik {
 
@@ -65,11 +70,17 @@ class CloudApp : public QObject {
     Q_PROPERTY(QString notAvailableText READ notAvailableText NOTIFY changed)
     Q_PROPERTY(QString signOutLabel READ signOutLabel NOTIFY changed)
     Q_PROPERTY(QString loadingLabel READ loadingLabel NOTIFY changed)
+    // The open business's engine has sent nothing for `engineWait`: the connecting screen says so and
+    // offers connectAgain().
+    Q_PROPERTY(bool engineSilent READ engineSilent NOTIFY changed)
 
 public:
     // Shows the identity check for a demand over `pageStack`; true when the person passed it.
     using StepUpScreen = std::function<QCoro::Task<bool>(QQuickItem* pageStack, StepUpChallenge challenge)>;
     using PrintStationFactory = std::function<std::unique_ptr<PrintStation>(RemoteModel& model, Prefs prefs)>;
+
+    // How long the connecting screen waits for the engine's first state before it calls it silent.
+    static constexpr std::chrono::seconds engineWait{15};
 
     explicit CloudApp(QObject* parent = nullptr);
     ~CloudApp() override;
@@ -105,6 +116,7 @@ public:
     QString signOutLabel() const;
     QString loadingLabel() const;
     bool locationAsked() const { return _locationAsked; }
+    bool engineSilent() const { return _engineSilent; }
 
     // The language code every cloud request of the session carries: "en" or "fa", read at the time of the
     // request, so a changed English choice or workspace counts at once.
@@ -115,6 +127,8 @@ public:
     Q_INVOKABLE void signOut();
     // The referral landing's two ways on: both lead to the sign-in screen of this session.
     Q_INVOKABLE void leaveReferral(bool wantsSignUp);
+    // A silent business: opens its engine link afresh (a new engine model).
+    Q_INVOKABLE void connectAgain();
     // The application came back to the front.
     void resumed();
 
@@ -136,6 +150,8 @@ public:
     std::function<void(QQuickItem* pageStack, const QString& checkout)> openPurchaseResult{};
     // Opens a checkout or billing address in the browser for the screens below; unset: the system browser.
     std::function<bool(const QUrl& address)> openUrl{};
+    // The timers the engine wait runs on (not owned); unset: the state's own on the system clock.
+    platform::ClockTimers* timers = nullptr;
 
 signals:
     void sessionChanged();
@@ -160,6 +176,8 @@ private:
     void rebuild();
     void followModel(RemoteModel* model);
     void dropPrintStation();
+    // Starts timing the engine's first state for the model now followed, or stops once it came.
+    void watchEngine();
     bool wantsPrintStation() const;
     void scheduleLocationQuestion();
     QCoro::Task<bool> promptStepUp(StepUpChallenge challenge);
@@ -188,6 +206,9 @@ private:
     bool _dark = false;
     bool _runsBusiness = false;
     bool _locationAsked = false;
+    std::unique_ptr<platform::ClockTimers> _ownTimers{};
+    quint64 _engineTimer = 0;
+    bool _engineSilent = false;
 };
 
 } // namespace brenvik

@@ -52,6 +52,10 @@ QString word(const QString& name, const QString& locale) {
          {u"I already have a business — sign in", u"کسب‌وکار دارم — ورود"}},
         {QStringLiteral("referralStart"),
          {u"Start my business", u"کسب‌وکارم را راه بیندازم"}},
+        {QStringLiteral("engineSilent"),
+         {u"Your business isn’t answering. Try again in a moment.", u"کسب‌وکار شما پاسخ نمی‌دهد. کمی بعد "
+                                                                    u"دوباره امتحان کنید."}},
+        {QStringLiteral("tryAgain"), {u"Try again", u"دوباره امتحان کنید"}},
     };
     return wordIn(words, name, locale);
 }

@@ -12,7 +12,8 @@ QString notAvailableYet(const QString& locale);
 QString signOut(const QString& locale);
 QString loading(const QString& locale);
 QString connecting(const QString& locale);
-// The referral landing's buttons: "referralSignIn", "referralStart"; another name comes back as it is.
+// The referral landing's buttons ("referralSignIn", "referralStart"), and what the connecting screen says
+// of a business whose engine does not answer ("engineSilent", "tryAgain"); another name comes back as it is.
 QString word(const QString& name, const QString& locale);
 
 } // namespace brenvik::cloud_app_texts

@@ -27,16 +27,21 @@ using harlune::ui::testing::ViewHarness;
 using session_testing::CloudStandin;
 using session_testing::runTask;
 
-// What the screens read of the root view's state: the language and the snack bar.
+// What the screens read of the root view's state: the language, the snack bar and whether the business's
+// engine stayed silent (with the way to try it again, counted).
 class AppStandIn : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString locale MEMBER locale CONSTANT)
     Q_PROPERTY(QQuickItem* messageArea READ messageArea CONSTANT)
+    Q_PROPERTY(bool engineSilent MEMBER engineSilent CONSTANT)
 
 public:
     QQuickItem* messageArea() { return &snacks; }
+    Q_INVOKABLE void connectAgain() { ++connectsAgain; }
 
     QString locale = QStringLiteral("en");
+    bool engineSilent = false;
+    int connectsAgain = 0;
     harlune::ui::SnackMessenger snacks;
 };
 

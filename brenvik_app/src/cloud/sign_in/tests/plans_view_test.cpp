@@ -121,6 +121,31 @@ TEST_F(ConnectingTest, TheConnectingScreenNamesTheBusinessAndSignsOut) {
     EXPECT_TRUE(waitFor([&] { return session->stage() == CloudStage::signedOut; }));
 }
 
+TEST_F(ConnectingTest, ASilentEngineShowsWhyInPlaceOfTheRingAndTriesAgain) {
+    signedInAs(ownerAccount,
+               [&] { runTask(prefs.server().setString(QStringLiteral("brenvik.tenant"), bakery)); });
+    app.engineSilent = true;
+    ConnectingScreenState* connecting = connectingShown();
+    ASSERT_NE(connecting, nullptr);
+    connecting->setModelObject(session->model());
+    view.grab();
+    EXPECT_EQ(view.property(QStringLiteral("connecting-status"), "text"),
+              QStringLiteral("Your business isn’t answering. Try again in a moment."));
+    EXPECT_FALSE(view.property(QStringLiteral("connecting-progress"), "visible").toBool());
+    ASSERT_TRUE(view.property(QStringLiteral("connecting-try-again"), "visible").toBool());
+    EXPECT_EQ(view.property(QStringLiteral("connecting-try-again"), "label"), QStringLiteral("Try again"));
+    view.click(QStringLiteral("connecting-try-again"));
+    EXPECT_EQ(app.connectsAgain, 1);
+    savePng(QStringLiteral("connecting-silent"));
+
+    ConnectingScreenState persian;
+    persian.setLocale(QStringLiteral("fa"));
+    persian.setSilent(true);
+    EXPECT_EQ(persian.status(), QStringLiteral("کسب‌وکار شما پاسخ نمی‌دهد. کمی بعد دوباره امتحان "
+                                               "کنید."));
+    EXPECT_EQ(persian.tryAgainLabel(), QStringLiteral("دوباره امتحان کنید"));
+}
+
 TEST_F(ConnectingTest, WithoutAWorkspaceNameItOpensYourWorkspaceInEitherWording) {
     ConnectingScreenState screen;
     EXPECT_EQ(screen.heading(), QStringLiteral("Opening your workspace…"));

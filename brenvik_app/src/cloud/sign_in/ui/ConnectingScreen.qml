@@ -5,7 +5,8 @@ import Brenvik.Views
 import Brenvik.SignIn
 
 // The screen shown while the chosen business opens: the brand mark, a progress ring, which business opens,
-// how the engine link stands and a way to sign out, centred on a plain page.
+// how the engine link stands and a way to sign out, centred on a plain page. A business whose engine does
+// not answer in time gets a "Try again" in place of the ring.
 Rectangle {
     id: root
     property QtObject session: null
@@ -20,6 +21,7 @@ Rectangle {
         session: root.session
         model: root.model
         locale: root.appState ? root.appState.locale : "en"
+        silent: root.appState ? root.appState.engineSilent === true : false
     }
 
     Column {
@@ -46,6 +48,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             size: 28
             stroke: 2.5
+            visible: !connecting.silent
         }
         Text {
             objectName: "connecting-heading"
@@ -66,6 +69,13 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             size: 13
             text: connecting.status
+        }
+        Btn {
+            objectName: "connecting-try-again"
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: connecting.silent
+            label: connecting.tryAgainLabel
+            press: () => root.appState.connectAgain()
         }
         Btn {
             objectName: "connecting-sign-out"
