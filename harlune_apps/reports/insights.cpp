@@ -20,7 +20,7 @@ const std::array<std::array<const char*, 7>, 8> weekdayWords = {{
     {"montag", "dienstag", "mittwoch", "donnerstag", "freitag", "samstag", "sonntag"},
     {"segunda", "terça", "quarta", "quinta", "sexta", "sábado", "domingo"},
     {"pazartesi", "salı", "çarşamba", "perşembe", "cuma", "cumartesi", "pazar"},
-    {"دوشنبه", "سه\u200cشنبه", "چهارشنبه", "پنجشنبه", "جمعه", "شنبه", "یکشنبه"},
+    {"دوشنبه", "سه\u200cشنبه", "چهارشنبه", "پنج\u200cشنبه", "جمعه", "شنبه", "یکشنبه"},
 }};
 
 struct DayPattern {
@@ -28,8 +28,14 @@ struct DayPattern {
     QRegularExpression pattern;
 };
 
+// Persian writes some day names with the non-joiner, and often without it.
+QString withoutNonJoiner(QString text) {
+    return text.remove(QChar(0x200C));
+}
+
 // Each name as a whole word. The joiners U+200C and U+200D sit inside Persian words, so they count as
-// part of a word: the Persian Saturday is then not found inside the Persian Tuesday.
+// part of a word: the Persian Saturday is then not found inside the Persian Tuesday. Names and sentences are
+// read without the non-joiner, so both spellings of Tuesday and Thursday count.
 const std::vector<DayPattern>& dayPatterns() {
     static const std::vector<DayPattern> patterns = [] {
         const QString edge = QStringLiteral("[^\\p{L}\\x{200C}\\x{200D}]");
@@ -38,8 +44,8 @@ const std::vector<DayPattern>& dayPatterns() {
             for (int day = 1; day <= 7; ++day)
                 all.push_back(
                     {day, QRegularExpression(QStringLiteral("(^|%1)%2(?=$|%1)")
-                                                 .arg(edge, QRegularExpression::escape(
-                                                                QString::fromUtf8(language[day - 1]))),
+                                                 .arg(edge, QRegularExpression::escape(withoutNonJoiner(
+                                                                QString::fromUtf8(language[day - 1])))),
                                              QRegularExpression::UseUnicodePropertiesOption)});
         return all;
     }();
@@ -78,7 +84,7 @@ bool Insights::keepSentence(const QString& sentence, const std::set<double>& num
 }
 
 bool Insights::onlyAllowedDays(const QString& sentence, const std::set<int>& days) {
-    const QString lower = sentence.toLower();
+    const QString lower = withoutNonJoiner(sentence.toLower());
     for (const DayPattern& name : dayPatterns())
         if (!days.count(name.day) && name.pattern.match(lower).hasMatch())
             return false;

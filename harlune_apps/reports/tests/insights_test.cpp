@@ -35,6 +35,11 @@ TEST(Insights, OnlyAllowedDaysFindsWholeWordsInEightLanguages) {
         {QString::fromUtf8("روز ") + persianSaturday + QString::fromUtf8(" شلوغ بود"), {6}, true},
         {QString::fromUtf8("روز ") + persianSaturday + QString::fromUtf8(" شلوغ بود"), {2}, false},
         {persianThursday, {4}, true}, // the Saturday inside it follows a letter
+        // With or without the non-joiner, Tuesday and Thursday are days of their own.
+        {QString::fromUtf8("پنج\u200cشنبه"), {}, false},
+        {QString::fromUtf8("پنج\u200cشنبه"), {4}, true},
+        {QString::fromUtf8("سهشنبه"), {}, false},
+        {QString::fromUtf8("سهشنبه"), {2}, true},
         {QString::fromUtf8("«") + QString::fromUtf8("جمعه") + QString::fromUtf8("»"), {5}, true},
     };
     for (const auto& c : cases)
