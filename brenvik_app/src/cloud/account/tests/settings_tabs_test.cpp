@@ -266,6 +266,25 @@ TEST_F(SettingsPageTest, EachTabLooksItsPartInBothThemesAndRightToLeft) {
     EXPECT_EQ(textOf(QStringLiteral("backups-title")), QStringLiteral("پشتیبان‌گیری"));
 }
 
+// The general tab's mode panel speaks the page's wording, as the tabs above it do.
+TEST_F(SettingsPageTest, TheGeneralTabsModePanelSpeaksThePagesWording) {
+    readyAs(QStringLiteral("acct_owner"));
+    cloudTab().set(CloudTab::general);
+    const struct {
+        const char* wording;
+        QString title;
+    } cases[] = {
+        {"en", QStringLiteral("Use Brenvik to")},
+        {"fa", QStringLiteral("با برنویک")},
+        {"faDigits", QStringLiteral("با برنویک")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wording);
+        ASSERT_TRUE(show(QStringLiteral("CloudSettings"), {900, 900}, {}, QString::fromLatin1(c.wording)));
+        EXPECT_EQ(harness->property(QStringLiteral("mode-panel"), "title").toString(), c.title);
+    }
+}
+
 class SettingsStepUpTest : public SettingsPageTest {
 protected:
     void SetUp() override {

@@ -164,6 +164,7 @@ Item {
             SettingsWithMode {
                 Layout.fillWidth: true
                 model: root.model
+                wording: root.wording
                 betweenView: Component {
                     CallVoiceSettings {
                         session: root.session
