@@ -199,7 +199,8 @@ protected:
     void openPrinters() {
         ASSERT_NO_FATAL_FAILURE(openMyBusinessWithItsOverview(*program));
         ASSERT_NO_FATAL_FAILURE(pressHubTile(*program, QStringLiteral("hub-devices")));
-        ASSERT_TRUE(program->waitShown(QStringLiteral("devices-printers")));
+        ASSERT_TRUE(program->waitShown(QStringLiteral("devices-printers")))
+            << program->shot(QStringLiteral("print-journey-no-printers-row")).toStdString();
         harlune::ui::testing::clickItem(&program->window, program->shown(QStringLiteral("devices-printers")));
         ASSERT_TRUE(waitUntil([&] { return program->shown(QStringLiteral("printer-kit")) != nullptr; }, 30s))
             << program->shot(QStringLiteral("print-journey-no-printer")).toStdString();
