@@ -97,6 +97,17 @@ void setUpBusiness(testing::RemoteEngine& remote) {
                                60s);
 }
 
+void addCafe(testing::RemoteEngine& remote, int dishes) {
+    std::unique_ptr<RemoteModel> engine = remote.makeModel();
+    ASSERT_TRUE(testing::RemoteEngine::waitReady(*engine));
+    platform::testing::runTask(engine->call(QStringLiteral("apps.createFromTemplate"), Json::array({"cafe"}),
+                                            Json{{"name", "Bean"}, {"duz", false}, {"examples", false}}),
+                               60s);
+    if (dishes > 0)
+        platform::testing::runTask(
+            engine->call(QStringLiteral("standin.seedMenu"), Json::array(), Json{{"count", dishes}}), 60s);
+}
+
 void markTourTaken(const ControlApi& api, const QString& accessToken) {
     std::unique_ptr<ControlApi> member = makeControlApi(api, accessToken);
     const Json me = platform::testing::runTask(member->send("GET", QStringLiteral("/api/me")), 20s);

@@ -77,6 +77,8 @@ public:
 
 // The business as its set-up leaves it: its engine app made, so its owners get the frame, not the set-up.
 void setUpBusiness(testing::RemoteEngine& remote);
+// Adds the café app "Bean" to the business's engine, with `dishes` dishes on its menu.
+void addCafe(testing::RemoteEngine& remote, int dishes);
 // Records the business tour as taken in every business of the person whose token is `accessToken`.
 void markTourTaken(const ControlApi& api, const QString& accessToken);
 // The stand-in's owner, who signs in on the screen, finds the business set up and its tour taken.

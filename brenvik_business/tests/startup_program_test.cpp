@@ -204,18 +204,6 @@ TEST(StartupProgram, AnOwnerOpensMyBusinessOnTheHubOverTheBusinessEngine) {
     program->shot(QStringLiteral("startup-cloud-business-hub"));
 }
 
-// Adds the café app "Bean" to the business's engine, with `dishes` dishes on its menu.
-void addCafe(testing::RemoteEngine& remote, int dishes) {
-    std::unique_ptr<RemoteModel> engine = remote.makeModel();
-    ASSERT_TRUE(testing::RemoteEngine::waitReady(*engine));
-    platform::testing::runTask(engine->call(QStringLiteral("apps.createFromTemplate"), Json::array({"cafe"}),
-                                            Json{{"name", "Bean"}, {"duz", false}, {"examples", false}}),
-                               60s);
-    if (dishes > 0)
-        platform::testing::runTask(
-            engine->call(QStringLiteral("standin.seedMenu"), Json::array(), Json{{"count", dishes}}), 60s);
-}
-
 TEST(StartupProgram, AnOwnerAddsADishOnTheMenuOfMyBusiness) {
     testing::RemoteEngine remote;
     // A café whose menu holds two dishes.
@@ -393,10 +381,9 @@ TEST(StartupProgram, AnOwnerTakesATillSaleInCashFromDetailsAndSettings) {
     }));
     ASSERT_NO_FATAL_FAILURE(openHubSection(*program, QStringLiteral("hub-settings")));
     ASSERT_TRUE(program->waitShown(QStringLiteral("settings-page")));
-    // Only rows whose screens this program has are offered.
     ASSERT_TRUE(program->waitShown(QStringLiteral("settings-billing")));
     EXPECT_NE(program->shown(QStringLiteral("settings-calls")), nullptr);
-    EXPECT_EQ(program->shown(QStringLiteral("settings-details")), nullptr);
+    EXPECT_NE(program->shown(QStringLiteral("settings-details")), nullptr);
     program->shot(QStringLiteral("startup-cloud-business-settings"));
 
     QQuickItem* take = program->shown(QStringLiteral("settings-take-card"));

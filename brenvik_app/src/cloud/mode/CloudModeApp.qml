@@ -210,6 +210,7 @@ Item {
                     "domains": websiteDomains,
                     "address": websiteAddress,
                     "qrDesigner": qrDesigner,
+                    "tour": businessTour,
                     "scanReceipt": scanReceipt,
                     "localAi": localAiPage
                 })
@@ -280,10 +281,15 @@ Item {
         id: websiteAddress
         WebsiteAddressScreen {}
     }
-    // The printed QR cards, opened from the grow page's print button.
+    // The printed QR cards, opened from the grow page's print button and the hub's QR codes.
     Component {
         id: qrDesigner
         QrDesignerScreen {}
+    }
+    // The hub's Help takes the business tour again over the hub.
+    Component {
+        id: businessTour
+        BusinessTour {}
     }
     // The owner's menu; its dish editor and fix list open as pages of the hub that opened it.
     Component {

@@ -10,12 +10,15 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace brenvik::hub_testing {
 namespace {
@@ -308,6 +311,124 @@ TEST_F(BusinessHubView, TheVisibilityTileOpensTheHostsPageWhoseFixesOpenTheHubsS
     harness->click(shownItem(QStringLiteral("hub-page-back")));
     ASSERT_TRUE(waitUntil([&] { return page->property("closings").toInt() == 2; }));
     EXPECT_TRUE(state->opening().isEmpty());
+}
+
+// The host's pages that the hub's QR codes and Help sections and its settings rows open.
+const char kGivenPages[] =
+    "hostPages: ({qrDesigner: qrStub, tour: tourStub, details: detailsStub, ordering: orderingStub, "
+    "socialLinks: socialStub}); "
+    "Component { id: qrStub; Item { objectName: \"qr-stub\"; property var model; property int app; "
+    "property string wording; implicitHeight: 40 } } "
+    "Component { id: tourStub; QtObject { objectName: \"tour-stub\"; property string wording; "
+    "property bool opened: false; signal closed(); function open() { opened = true } } } "
+    "Component { id: detailsStub; Item { objectName: \"details-stub\"; property var model; "
+    "property string pictureBase; property string wording; property var hubPage; implicitHeight: 40 } } "
+    "Component { id: orderingStub; Item { objectName: \"ordering-stub\"; property var model; "
+    "property string wording; implicitHeight: 40 } } "
+    "Component { id: socialStub; Item { objectName: \"social-stub\"; property var model; property var "
+    "session; "
+    "property string tenant; property var app; property string wording; implicitHeight: 40 } }";
+
+TEST_F(BusinessHubView, QrCodesOpensTheHostsDesignerForTheAppAndHelpShowsTheTourOverTheHub) {
+    signInAs(kOwner);
+    overviews.answers[1] = overviewNamed("Olive");
+    overviews.answers[2] = overviewNamed("Olive");
+    // Tall enough for the unfolded "More" list.
+    BusinessHubState* state =
+        showHub(QStringLiteral("en"), Look{}, {960, 2400}, QString::fromLatin1(kGivenPages));
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(waitShown(QStringLiteral("hub-more")));
+    harness->click(shownItem(QStringLiteral("hub-more")));
+    ASSERT_TRUE(waitShown(QStringLiteral("hub-qr")));
+    harness->click(shownItem(QStringLiteral("hub-qr")));
+    ASSERT_TRUE(waitShown(QStringLiteral("qr-stub")));
+    QQuickItem* designer = item(QStringLiteral("qr-stub"));
+    EXPECT_EQ(designer->property("app").toInt(), 1);
+    EXPECT_EQ(designer->property("model").value<QObject*>(), state->engineModelObject());
+    EXPECT_EQ(state->opening(), "hub-qr");
+    harness->click(shownItem(QStringLiteral("hub-page-back")));
+    ASSERT_TRUE(waitUntil([&] { return state->opening().isEmpty(); }));
+
+    ASSERT_TRUE(waitShown(QStringLiteral("hub-help")));
+    harness->click(shownItem(QStringLiteral("hub-help")));
+    QPointer<QObject> tour = harness->root()->findChild<QObject*>(QStringLiteral("tour-stub"));
+    ASSERT_TRUE(waitUntil([&] {
+        tour = harness->root()->findChild<QObject*>(QStringLiteral("tour-stub"));
+        return tour && tour->property("opened").toBool();
+    }));
+    EXPECT_EQ(tour->property("wording").toString(), "en");
+    // Over the hub, not a page of its own; the hub opens nothing else until it has closed.
+    EXPECT_EQ(shownItem(QStringLiteral("hub-page-back")), nullptr);
+    EXPECT_EQ(state->opening(), "hub-help");
+    QMetaObject::invokeMethod(tour, "closed");
+    EXPECT_TRUE(waitUntil([&] { return state->opening().isEmpty() && !tour; }));
+}
+
+TEST_F(BusinessHubView, WithoutTheHostsPagesNeitherQrCodesNorHelpIsOffered) {
+    signInAs(kOwner);
+    overviews.answers[1] = overviewNamed("Olive");
+    BusinessHubState* state = showHub(QStringLiteral("en"), Look{});
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(waitShown(QStringLiteral("hub-sales")));
+    for (const char* id : {"hub-qr", "hub-help"}) {
+        EXPECT_FALSE(state->openable().contains(QLatin1String(id))) << id;
+        for (const QVariant& section : state->moreSections())
+            EXPECT_NE(section.toMap().value(QStringLiteral("id")).toString(), QLatin1String(id));
+    }
+}
+
+// The settings screen's rows of the host's screens and of the hub's own websites and order alerts each open
+// their page with what it needs of the business.
+TEST_F(BusinessHubView, TheSettingsRowsOpenTheirScreensWithTheBusiness) {
+    signInAs(kOwner);
+    BusinessOverview overview = overviewNamed("Olive");
+    overview.address = QStringLiteral("olive.example.test");
+    for (int answer = 1; answer <= 8; ++answer)
+        overviews.answers[answer] = overview;
+    BusinessHubState* state =
+        showHub(QStringLiteral("en"), Look{}, {960, 1500}, QString::fromLatin1(kGivenPages));
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(waitShown(QStringLiteral("hub-settings")));
+    harness->click(shownItem(QStringLiteral("hub-settings")));
+    ASSERT_TRUE(waitShown(QStringLiteral("settings-page")));
+    QObject* hubEngine = state->engineModelObject();
+    const struct {
+        const char* row;
+        const char* page;
+        // The page carries its own heading, so that the bar shows none.
+        bool headed;
+        std::function<void(QQuickItem*)> check;
+    } rows[] = {
+        {"settings-details", "details-stub", true,
+         [&](QQuickItem* page) {
+             EXPECT_EQ(page->property("model").value<QObject*>(), hubEngine);
+             EXPECT_EQ(page->property("pictureBase").toString(), "olive.example.test");
+             EXPECT_NE(page->property("hubPage").value<QObject*>(), nullptr);
+         }},
+        {"settings-social-links", "social-stub", false,
+         [&](QQuickItem* page) {
+             EXPECT_EQ(page->property("model").value<QObject*>(), hubEngine);
+             EXPECT_EQ(page->property("app").toInt(), 1);
+             EXPECT_EQ(page->property("tenant").toString(), kTenant);
+             EXPECT_EQ(page->property("session").value<QObject*>(), session.get());
+         }},
+        {"settings-ordering", "ordering-stub", true,
+         [&](QQuickItem* page) { EXPECT_EQ(page->property("model").value<QObject*>(), hubEngine); }},
+        {"settings-websites", "websites-screen", false, [](QQuickItem*) {}},
+        {"settings-order-alerts", "alerts-page", true, [](QQuickItem*) {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        ASSERT_TRUE(waitShown(QLatin1String(row.row)));
+        harness->click(shownItem(QLatin1String(row.row)));
+        ASSERT_TRUE(waitShown(QLatin1String(row.page)));
+        QQuickItem* page = shownItem(QLatin1String(row.page));
+        EXPECT_EQ(page->property("wording").toString(), "en");
+        row.check(page);
+        EXPECT_EQ(shownItem(QStringLiteral("hub-page-title")) == nullptr, row.headed);
+        harness->click(shownItem(QStringLiteral("hub-page-back")));
+        ASSERT_TRUE(waitUntil([&] { return !shownItem(QLatin1String(row.page)); }));
+    }
 }
 
 TEST_F(BusinessHubView, WithoutTheHostsScreenTheMenuIsNotOffered) {

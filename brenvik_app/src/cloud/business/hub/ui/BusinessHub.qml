@@ -73,16 +73,33 @@ FocusScope {
         "hub-websites": {body: websitesScreen, props: () => ({scope: hubData.scope, hostPages: root.hostPages,
                                                                visibility: visibility})},
         "hub-settings": {body: settingsScreen, props: () => ({scope: hubData.scope, session: root.session,
-                                                               engineModel: hubData.engineModel})}
+                                                               engineModel: hubData.engineModel})},
+        "hub-qr": {body: root.hostPage("qrDesigner"), width: 1000, ownHeading: true,
+                   props: () => ({model: hubData.engineModel, app: hubData.overview.app || 0})},
+        // The business tour is shown over the hub, not as a page of its own.
+        "hub-help": {over: root.hostPage("tour")}
     })
 
     // Further sections the host can open, in the shape of `screens`, for screens that live in libraries
     // built over this one; their `props` is given the hub. The hub's own entries win over them.
     property var moreScreens: ({})
-    readonly property var offered: Object.assign({}, root.moreScreens, root.screens)
+    // A section whose screen the host did not give is not offered.
+    readonly property var offered: {
+        const all = Object.assign({}, root.moreScreens, root.screens)
+        for (const id of Object.keys(all)) {
+            if (!all[id].body && !all[id].over)
+                delete all[id]
+        }
+        return all
+    }
     // The pages and panels of libraries built over this one that the hub's screens lead to, by name (see
-    // WebsitesScreen and HubVisibility).
+    // WebsitesScreen and HubVisibility; "qrDesigner" and "tour" open the QR codes and Help sections, and
+    // "details", "ordering" and "socialLinks" are rows of the settings screen).
     property var hostPages: ({})
+    function hostPage(name) {
+        const made = root.hostPages ? root.hostPages[name] : undefined
+        return made ? made : null
+    }
     // The website visibility page and the routes of its fixes.
     readonly property HubVisibility visibility: HubVisibility {
         id: visibility
@@ -100,11 +117,29 @@ FocusScope {
             hubData.pageClosed(id)
             return
         }
+        if (screen.over) {
+            root.showOver(id, screen.over)
+            return
+        }
         const props = screen.props(root)
         props.wording = root.wording
         const info = hubData.sectionInfo(id)
         host.openHubPage(info.title || "", screen.body, props, screen.width || 0, () => hubData.pageClosed(id),
                          screen.ownHeading === true)
+    }
+
+    // A popup over the hub (the tour); the hub learns when it has closed.
+    function showOver(id, component) {
+        const shown = component.createObject(root, {wording: root.wording})
+        if (!shown) {
+            hubData.pageClosed(id)
+            return
+        }
+        shown.closed.connect(() => {
+            hubData.pageClosed(id)
+            shown.destroy()
+        })
+        shown.open()
     }
 
     BusinessHubState {
@@ -393,10 +428,72 @@ FocusScope {
         id: rewardCustomersPage
         RewardCustomersPage {}
     }
+    // A screen of the host's opened from the settings screen: made with `given` (properties the screen has)
+    // and the wording, sized to the page and given the page's frame.
+    component HostedPage: Item {
+        id: hosted
+        property var scope
+        property QtObject session: null
+        property string wording: "en"
+        property string tenant: ""
+        property var hubPage: null
+        property Component screen: null
+        property var given: ({})
+        property Item made: null
+        implicitHeight: made ? made.implicitHeight : 0
+        // Made with its properties, so that a screen that starts loading as it is made has them.
+        Component.onCompleted: {
+            if (!hosted.screen)
+                return
+            hosted.made = hosted.screen.createObject(hosted, Object.assign({wording: hosted.wording}, hosted.given))
+            if (!hosted.made)
+                return
+            hosted.made.width = Qt.binding(() => hosted.width)
+            hosted.made.height = Qt.binding(() => hosted.height)
+            if ("hubPage" in hosted.made)
+                hosted.made.hubPage = Qt.binding(() => hosted.hubPage)
+        }
+    }
+    Component {
+        id: hostedDetails
+        HostedPage {
+            screen: root.hostPage("details")
+            given: ({model: hubData.engineModel, pictureBase: hubData.overview.address || ""})
+        }
+    }
+    Component {
+        id: hostedOrdering
+        HostedPage {
+            screen: root.hostPage("ordering")
+            given: ({model: hubData.engineModel})
+        }
+    }
+    Component {
+        id: hostedSocialLinks
+        HostedPage {
+            screen: root.hostPage("socialLinks")
+            given: ({model: hubData.engineModel, app: hubData.overview.app || 0, session: root.session,
+                     tenant: hubData.tenant})
+        }
+    }
+
     // The settings screen gives each page it opens the business's scope and tenant besides the session.
     Component {
         id: settingsScreen
         BusinessSettingsScreen {
+            detailsPage: root.hostPage("details") ? hostedDetails : null
+            orderingPage: root.hostPage("ordering") ? hostedOrdering : null
+            socialLinksPage: root.hostPage("socialLinks") ? hostedSocialLinks : null
+            websitesPage: Component {
+                WebsitesScreen {
+                    property QtObject session
+                    property string tenant
+                    hostPages: root.hostPages
+                    visibility: root.visibility
+                }
+            }
+            orderAlertsPage: Component { OrderAlertsPage { property var scope; property string tenant } }
+            headedPages: ["settings-details", "settings-ordering", "settings-order-alerts"]
             paymentsPage: Component { PaymentsPage { property var scope; property string tenant } }
             billingPage: Component { BillingPage { property var scope; property string tenant } }
             // The manager reports of the business's app (the row shows only when the overview names one).

@@ -42,9 +42,6 @@ Item {
     property Component driverReceiptsPanel: null
     property Component ownFeePanel: null
     property Component inPersonCheckoutPanel: null
-    // The feed header and post grid of the social panel.
-    property Component feedHeader: null
-    property Component feedGrid: null
     readonly property BusinessSettingsState state: BusinessSettingsState {
         id: st
         wording: root.wording
@@ -73,6 +70,8 @@ Item {
         "settings-billing": root.billingPage,
         "settings-manager": root.reportsPage
     })
+    // Rows whose page carries its own heading, so that the hub page's bar shows none.
+    property var headedPages: []
     // The screens after which the overview is asked for again.
     readonly property var reloadsAfter: ["settings-details", "settings-ordering"]
 
@@ -111,7 +110,7 @@ Item {
         const extra = key === "settings-partner" ? {"footer": st.cardPayments ? partnerFooter : null} : {}
         const reload = root.reloadsAfter.indexOf(key) >= 0
         root.pages.openHubPage(title, page, root.pageProperties(extra), 0,
-                               reload ? () => st.reload(root) : null)
+                               reload ? () => st.reload(root) : null, root.headedPages.indexOf(key) >= 0)
     }
 
     function startSale(typed) {
@@ -226,8 +225,6 @@ Item {
                 Layout.fillWidth: true
                 scope: st.shownScope
                 wording: root.wording
-                feedHeader: root.feedHeader
-                feedGrid: root.feedGrid
             }
         }
         SettingsRows {
