@@ -12,11 +12,11 @@ Q_LOGGING_CATEGORY(placeSocialLog, "brenvik.market.place_social")
 
 QString placeSocialBadge(SocialPostType type) {
     switch (type) {
-    case SocialPostType::Album:
+    case SocialPostType::album:
         return QStringLiteral("album");
-    case SocialPostType::Video:
+    case SocialPostType::video:
         return QStringLiteral("video");
-    case SocialPostType::Image:
+    case SocialPostType::image:
         break;
     }
     return {};
@@ -90,7 +90,7 @@ QVariantList PlaceSocialState::tiles() const {
             {QStringLiteral("key"), QStringLiteral("social-post-") + post.id},
             {QStringLiteral("label"),
              post.caption.isEmpty() ? marketSharedWord(QStringLiteral("post"), _wording) : post.caption},
-            {QStringLiteral("picture"), post.pictureUrl},
+            {QStringLiteral("picture"), post.image},
             {QStringLiteral("badge"), placeSocialBadge(post.type)},
         };
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brenvik_app/src/market/ui_shared/social_feed.h"
 #include "platform/core/notifier.h"
 
 #include <QString>
@@ -13,24 +14,6 @@
 #include <vector>
 
 namespace brenvik {
-
-// The least of a business's social account that its views need: the market's own records of it come later.
-enum class SocialPostType { Image, Video, Album };
-
-struct SocialPost {
-    QString id{};
-    QString pictureUrl{};
-    QString caption{};
-    SocialPostType type = SocialPostType::Image;
-    std::optional<QString> url{};
-};
-
-struct SocialFeed {
-    QString network{};
-    QString username{};
-    std::optional<QString> profileUrl{};
-    std::vector<SocialPost> posts{};
-};
 
 // The host of the Instagram profile pages the views fall back to.
 inline constexpr char16_t socialInstagramHost[] = u"www.instagram.com";

@@ -3,6 +3,7 @@
 # the market's shared views.
 list(APPEND market_shared_sources
     market_shared_words.cpp market_shared_words.h
+    social_feed.cpp social_feed.h
     place_social.cpp place_social.h
     talk_voice.cpp talk_voice.h)
 list(APPEND market_shared_qml

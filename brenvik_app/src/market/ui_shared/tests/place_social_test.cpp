@@ -22,11 +22,11 @@ SocialFeed placeSocialFeed(int posts = 6) {
     SocialFeed feed;
     feed.network = QStringLiteral("instagram");
     feed.username = QStringLiteral("lentil kitchen");
-    const SocialPostType types[] = {SocialPostType::Image, SocialPostType::Video, SocialPostType::Album};
+    const SocialPostType types[] = {SocialPostType::image, SocialPostType::video, SocialPostType::album};
     for (int i = 0; i < posts; ++i) {
-        feed.posts.push_back({QStringLiteral("p%1").arg(i), QStringLiteral("file:///nowhere/%1.jpg").arg(i),
-                              i == 0 ? QString() : QStringLiteral("Soup %1").arg(i), types[i % 3],
-                              std::nullopt});
+        feed.posts.push_back({QStringLiteral("p%1").arg(i), types[i % 3],
+                              QStringLiteral("file:///nowhere/%1.jpg").arg(i),
+                              i == 0 ? QString() : QStringLiteral("Soup %1").arg(i), std::nullopt});
     }
     return feed;
 }

@@ -15,5 +15,7 @@ list(APPEND hub_tests
     settings/tests/business_settings_test.cpp
     settings/tests/settings_engine_test.cpp
     operations/tests/recommendation_actions_test.cpp)
+# The preview of the social panel is the market's own header and grid.
+list(APPEND hub_deps brenvik_market_ui_shared)
 # The generated type registration includes the states' headers by their bare names.
 include_directories(${CMAKE_CURRENT_LIST_DIR})

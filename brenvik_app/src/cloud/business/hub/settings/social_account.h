@@ -1,5 +1,6 @@
 #pragma once
 
+#include "brenvik_app/src/market/ui_shared/social_feed.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>
@@ -12,33 +13,6 @@
 namespace brenvik {
 
 class CloudSession;
-
-enum class SocialPostType { image, video, album };
-
-// One post of a feed as the cloud lists it.
-struct SocialPost {
-    QString id{};
-    SocialPostType type = SocialPostType::image;
-    QString image{};
-    QString caption{};
-    std::optional<QString> permalink{};
-
-    // "type" names the kind ("image", "video", "album"), anything else reads as an image; texts empty when
-    // absent; a permalink only when not empty.
-    static SocialPost fromJson(const Json& json);
-};
-
-// The latest posts of an account; posts without a picture are left out.
-struct SocialFeed {
-    QString network = QStringLiteral("instagram");
-    QString username{};
-    std::optional<QString> profileUrl{};
-    std::vector<SocialPost> posts{};
-
-    // "network" is "instagram" when absent; "items" that is no list gives no posts, an item that is no
-    // object reads as an empty one (and so is left out).
-    static SocialFeed fromJson(const Json& json);
-};
 
 // How the cloud sees the social account of one business app.
 struct PlaceSocialAccount {

@@ -61,7 +61,15 @@ SocialSuggestion instagramSuggestion(RpcBusinessApi api) {
 }
 
 SocialPanelState::SocialPanelState(QObject* parent)
-    : QObject(parent) {}
+    : QObject(parent)
+    , _feed(new PlaceSocialState(this)) {
+    // The profile's link is the panel's own (see showFeed), opened the way the panel opens every link.
+    _feed->setOpener({{}, [](const QUrl& link) {
+                          open(link.toString());
+                          return true;
+                      }});
+    connect(_feed, &PlaceSocialState::postTapped, this, &SocialPanelState::openPost);
+}
 
 QVariant SocialPanelState::scopeValue() const {
     return QVariant::fromValue(_scope);
@@ -91,6 +99,7 @@ void SocialPanelState::setWording(const QString& wording) {
     if (wording == _wording)
         return;
     _wording = wording;
+    _feed->setWording(wording);
     emit changed();
 }
 
@@ -178,7 +187,25 @@ void SocialPanelState::apply(PlaceSocialAccount taken) {
     _field = taken.username.value_or(QString());
     _account = std::move(taken);
     _error.clear();
+    showFeed();
     emit changed();
+}
+
+void SocialPanelState::showFeed() {
+    SocialFeed shown;
+    if (_account && _account->feed) {
+        shown.network = _account->feed->network;
+        shown.username = _account->username.value_or(_account->feed->username);
+        if (const QString profile = profileLink(); !profile.isEmpty())
+            shown.profileUrl = profile;
+        // A tap on a post opens it through openPost.
+        for (const SocialPost& post : _account->feed->posts) {
+            if (int(shown.posts.size()) == kSocialPreviewPosts)
+                break;
+            shown.posts.push_back(post);
+        }
+    }
+    _feed->setFeed(std::move(shown));
 }
 
 void SocialPanelState::start() {

@@ -2,6 +2,7 @@
 
 #include "brenvik_app/src/cloud/business/hub/hub_scope.h"
 #include "brenvik_app/src/cloud/business/hub/settings/social_account.h"
+#include "brenvik_app/src/market/ui_shared/place_social.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -52,6 +53,9 @@ class SocialPanelState : public QObject {
     Q_PROPERTY(QString onNetwork READ onNetwork NOTIFY changed)
     // The first 6 posts: {"image", "caption", "type"}.
     Q_PROPERTY(QVariantList posts READ posts NOTIFY changed)
+    // The account's header and those posts as customers see them on the business's page; a tap opens the
+    // post or the profile as openPost and openProfile do.
+    Q_PROPERTY(PlaceSocialState* feed READ feed CONSTANT)
     Q_PROPERTY(QVariantMap words READ words NOTIFY changed)
 
 public:
@@ -79,6 +83,7 @@ public:
     QString handle() const;
     QString onNetwork() const;
     QVariantList posts() const;
+    PlaceSocialState* feed() const { return _feed; }
     QVariantMap words() const;
     const std::optional<PlaceSocialAccount>& account() const { return _account; }
 
@@ -103,7 +108,11 @@ signals:
 
 private:
     void apply(PlaceSocialAccount taken);
+    // The preview's feed: the shown posts and the profile's link.
+    void showFeed();
     static void open(const QString& link);
+
+    PlaceSocialState* _feed = nullptr;
 
     BusinessSocialApi _api{};
     SocialSuggestion _suggestion{};

@@ -4,6 +4,7 @@ import Harlune.Ui.Theme
 import Harlune.Ui
 import Brenvik.Home
 import Brenvik.Hub
+import Brenvik.Market.Shared
 
 // The business app's Instagram account, named by its username: how the cloud sees it and the posts that
 // customers see. Nothing shows until the account has loaded once.
@@ -13,10 +14,6 @@ Item {
     property var scope
     // "en", "fa" or "faDigits".
     property string wording: "en"
-    // The feed header and post grid of the customer pages, supplied by the host; each is given
-    // "handle", "network", "posts", "openPost(index)" and "openProfile()". Without them a plain grid shows.
-    property Component feedHeader: null
-    property Component feedGrid: null
     readonly property SocialPanelState state: SocialPanelState {
         id: st
         wording: root.wording
@@ -160,95 +157,10 @@ Item {
                     horizontalAlignment: Text.AlignLeft
                     text: st.noteText
                 }
-                Loader {
+                // The header and posts as customers see them on the business's page.
+                PlaceSocialGrid {
                     Layout.fillWidth: true
-                    active: st.note === "preview"
-                    sourceComponent: root.feedHeader ? root.feedHeader : plainHeader
-                    onLoaded: root.hand(item)
-                }
-                Loader {
-                    Layout.fillWidth: true
-                    active: st.note === "preview"
-                    sourceComponent: root.feedGrid ? root.feedGrid : plainGrid
-                    onLoaded: root.hand(item)
-                }
-            }
-        }
-    }
-
-    function hand(item) {
-        if (!item)
-            return
-        if (item.hasOwnProperty("handle"))
-            item.handle = Qt.binding(() => st.handle)
-        if (item.hasOwnProperty("network"))
-            item.network = Qt.binding(() => st.onNetwork)
-        if (item.hasOwnProperty("posts"))
-            item.posts = Qt.binding(() => st.posts)
-        if (item.hasOwnProperty("openPost"))
-            item.openPost = (index) => st.openPost(index)
-        if (item.hasOwnProperty("openProfile"))
-            item.openProfile = () => st.openProfile()
-    }
-
-    Component {
-        id: plainHeader
-        RowLayout {
-            property string handle: ""
-            property string network: ""
-            property var openProfile: null
-            spacing: 8
-            Text {
-                objectName: "social-handle"
-                text: parent.handle
-                textFormat: Text.PlainText
-                color: Theme.colors.ink
-                font.family: Theme.plex
-                font.pointSize: 13 * Theme.pt
-                font.weight: Font.DemiBold
-            }
-            Muted {
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignLeft
-                text: parent.network
-            }
-            Btn {
-                objectName: "social-profile"
-                kind: "ghost"
-                small: true
-                label: root.words.profile
-                press: () => st.openProfile()
-            }
-        }
-    }
-
-    Component {
-        id: plainGrid
-        // Three square tiles a row.
-        Flow {
-            id: grid
-            property var posts: []
-            readonly property real tile: Math.floor((width - 2 * spacing) / 3)
-            spacing: 4
-            Repeater {
-                model: grid.posts
-                Rectangle {
-                    required property int index
-                    required property var modelData
-                    objectName: "social-post-" + index
-                    width: grid.tile
-                    height: grid.tile
-                    color: Theme.colors.lineColor
-                    clip: true
-                    Image {
-                        anchors.fill: parent
-                        source: parent.modelData.image
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
-                    }
-                    TapHandler {
-                        onTapped: st.openPost(parent.index)
-                    }
+                    social: st.feed
                 }
             }
         }

@@ -262,6 +262,40 @@ TEST_F(SocialPanelViewTest, RemovingAsksFirstThenClearsAndLoadsAgain) {
     EXPECT_FALSE(panelOf(view)->busy());
 }
 
+// The preview is the market's header and grid: the customers' view of the account, whose taps open the links
+// the panel chose.
+TEST_F(SocialPanelViewTest, ThePreviewIsTheMarketsHeaderAndGridAndItsTapsOpenThePanelsLinks) {
+    saveUsername("olivia");
+    laySocial(Json{{"problem", nullptr}});
+    layPosts(9);
+    ASSERT_TRUE(showPanel());
+    ASSERT_TRUE(waitShown(QStringLiteral("social-preview")));
+    ASSERT_TRUE(waitShown(QStringLiteral("social-grid")));
+    EXPECT_TRUE(waitShown(QStringLiteral("social-network-badge")));
+    EXPECT_EQ(textOf(QStringLiteral("social-handle")), QStringLiteral("@olivia"));
+    EXPECT_EQ(textOf(QStringLiteral("social-network")), QStringLiteral("on Instagram"));
+    const struct {
+        const char* tile;
+        const char* label;
+        const char* opens;
+    } tiles[] = {{"social-post-0", "Post 0", "https://www.instagram.com/p/0/"},
+                 {"social-post-1", "Post 1", "https://www.instagram.com/olivia/"},
+                 {"social-post-4", "Post 4", "https://www.instagram.com/p/4/"}};
+    for (const auto& tile : tiles) {
+        SCOPED_TRACE(tile.tile);
+        QQuickItem* found = item(QLatin1String(tile.tile));
+        ASSERT_TRUE(found);
+        EXPECT_EQ(harlune::ui::testing::spokenNameOf(found), QLatin1String(tile.label));
+        opened.clear();
+        harness->click(found);
+        EXPECT_EQ(opened, QStringList{QLatin1String(tile.opens)});
+    }
+    EXPECT_FALSE(item(QStringLiteral("social-post-6")));
+    opened.clear();
+    ASSERT_TRUE(press(QStringLiteral("social-profile")));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://www.instagram.com/olivia/")});
+}
+
 TEST_F(SocialPanelViewTest, Pictures) {
     saveUsername("olivias.bakery");
     laySocial(Json{{"problem", nullptr}});
