@@ -45,14 +45,14 @@ enum Text {
     tCount
 };
 
-struct Words {
+struct ScreenWord {
     const char* key;
     const char* english;
     // Null: the English text serves both wordings.
     const char* persian;
 };
 
-constexpr std::array<Words, tCount> kWords{{
+constexpr std::array<ScreenWord, tCount> kWords{{
     {"calls", "Calls", "تماس‌ها"},
     {"outbound", "Make a call", "تماس گرفتن"},
     {"lines", "Lines", "خطوط تلفن"},
@@ -137,7 +137,7 @@ void CallsScreen::componentComplete() {
 }
 
 QString CallsScreen::say(int index) const {
-    const Words& words = kWords[std::size_t(index)];
+    const ScreenWord& words = kWords[std::size_t(index)];
     if (wording() == u"en" || !words.persian)
         return QString::fromUtf8(words.english);
     const QString persian = QString::fromUtf8(words.persian);

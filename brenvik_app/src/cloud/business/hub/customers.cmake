@@ -1,8 +1,6 @@
-# The customers screen: website members with their points from the engine, the member sheet that adds or
-# takes off points, and the customers front over the engine link.
+# The customers screen: website members with their points from the engine (the customers front is one of the
+# business pages' engine fronts) and the member sheet that adds or takes off points.
 list(APPEND hub_sources
-    website_member.cpp website_member.h
-    customers_api.cpp customers_api.h
     customers_texts.cpp customers_texts.h
     member_list_model.cpp member_list_model.h
     customers_screen.cpp customers_screen.h
@@ -10,7 +8,6 @@ list(APPEND hub_sources
 list(APPEND hub_qml CustomersScreen.qml MemberSheet.qml)
 list(APPEND hub_tests
     tests/customers_fixture.h
-    tests/website_member_test.cpp
     tests/customers_texts_test.cpp
     tests/customers_screen_test.cpp
     tests/member_sheet_test.cpp

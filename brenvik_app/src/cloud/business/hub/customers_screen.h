@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brenvik_app/src/cloud/business/hub/customers_api.h"
+#include "brenvik_app/src/cloud/business/engine/customers_api.h"
 #include "brenvik_app/src/cloud/business/hub/member_list_model.h"
 // The generated meta-object code reads the model through this and needs the class.
 #include "harlune_ui/state/app_model.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "brenvik_app/src/cloud/business/hub/website_member.h"
+#include "brenvik_app/src/cloud/business/engine/website_member.h"
 #include "platform/json/json.h"
 
 #include <QString>

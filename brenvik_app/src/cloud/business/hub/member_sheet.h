@@ -1,7 +1,7 @@
 #pragma once
 
-#include "brenvik_app/src/cloud/business/hub/customers_api.h"
-#include "brenvik_app/src/cloud/business/hub/website_member.h"
+#include "brenvik_app/src/cloud/business/engine/customers_api.h"
+#include "brenvik_app/src/cloud/business/engine/website_member.h"
 // The generated meta-object code reads the model through this and needs the class.
 #include "harlune_ui/state/app_model.h"
 

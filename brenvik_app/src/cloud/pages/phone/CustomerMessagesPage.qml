@@ -162,6 +162,16 @@ Item {
                         onTextEdited: page.editNumber(text)
                     }
                 }
+                Btn {
+                    objectName: "messages-choose-customer"
+                    visible: root.view.chooseCustomer === true
+                    kind: "ghost"
+                    small: true
+                    iconName: "contact_phone"
+                    label: root.view.chooseCustomerLabel || ""
+                    enabled: root.view.composeEnabled === true
+                    press: function() { page.chooseCustomer(root) }
+                }
                 Field {
                     Layout.fillWidth: true
                     label: root.view.messageLabel || ""

@@ -1,11 +1,14 @@
 #include "brenvik_app/src/cloud/pages/phone/customer_messages_page.h"
 
 #include "brenvik_app/src/cloud/api.h"
+#include "brenvik_app/src/cloud/business/engine/customers_api.h"
 #include "brenvik_app/src/cloud/pages/phone/customer_messages_texts.h"
 #include "brenvik_app/src/cloud/purchase/browser.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/cloud/signed_in.h"
 #include "brenvik_app/src/cloud/ui/page_texts.h"
+#include "brenvik_remote_ui/model/remote_model.h"
+#include "harlune_ui/ui/shared/overlay_dialog.h"
 #include "platform/json/json_fields.h"
 
 #include "platform/async/clock.h"
@@ -231,6 +234,68 @@ void CustomerMessagesPageState::topUp() {
     platform::startGuarded(this, _topUp());
 }
 
+template <typename T>
+QCoro::Task<std::optional<T>> CustomerMessagesPageState::ownRequest(QCoro::Task<T> asking) {
+    const QPointer<CustomerMessagesPageState> self(this);
+    const int run = _run;
+    ++_inFlight;
+    std::optional<T> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await std::move(asking);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return std::nullopt;
+    --_inFlight;
+    if (run != _run)
+        co_return std::nullopt;
+    if (failure) {
+        _error = apiErrorText(failure);
+        rebuild();
+    }
+    co_return answer;
+}
+
+void CustomerMessagesPageState::chooseCustomer(QQuickItem* context) {
+    platform::startGuarded(this, _customer(context));
+}
+
+QCoro::Task<void> CustomerMessagesPageState::_customer(QPointer<QQuickItem> context) {
+    const QPointer<CustomerMessagesPageState> self(this);
+    CloudSession* on = session();
+    if (!on)
+        co_return;
+    const int run = _run;
+    const std::unique_ptr<CustomersApi> customers = CustomersApi::make(on->model());
+    const std::optional<CustomersAnswer> answer = co_await ownRequest(customers->customers());
+    if (!self || !answer)
+        co_return;
+    if (!context)
+        co_return;
+    const QString w = wording();
+    const QString separator = u' ' + listSeparator(w) + u' ';
+    QVariantList options;
+    for (const Member& member : answer->members) {
+        if (member.phone.isEmpty())
+            continue;
+        options << QVariantMap{{QStringLiteral("label"), member.name + separator + member.phone},
+                               {QStringLiteral("phone"), member.phone}};
+    }
+    auto asking = harlune::ui::showOverlayDialog(
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Phone/ChooseCustomerDialog.qml")),
+        {{QStringLiteral("options"), options},
+         {QStringLiteral("heading"), words::word(w, QStringLiteral("chooseTitle"))},
+         {QStringLiteral("emptyText"), words::word(w, QStringLiteral("noCustomerPhones"))}});
+    const QVariant chosen = co_await std::move(asking);
+    if (!self || run != _run || chosen.typeId() != QMetaType::QString || chosen.toString().isEmpty())
+        co_return;
+    _numberText = chosen.toString();
+    _pendingRequestId.reset();
+    emit fieldsChanged();
+}
+
 QCoro::Task<void> CustomerMessagesPageState::_load() {
     const QPointer<CustomerMessagesPageState> self(this);
     CloudSession* on = session();
@@ -359,30 +424,13 @@ QCoro::Task<void> CustomerMessagesPageState::_topUp() {
     CloudSession* on = session();
     if (!on)
         co_return;
-    const int run = _run;
-    ++_inFlight;
-    QUrl link;
-    std::exception_ptr failure;
-    try {
-        auto asking = businessBrowserLink(on->api());
-        link = co_await std::move(asking);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
+    const std::optional<QUrl> link = co_await ownRequest(businessBrowserLink(on->api()));
+    if (!self || !link)
         co_return;
-    --_inFlight;
-    if (run != _run)
-        co_return;
-    if (failure) {
-        _error = apiErrorText(failure);
-        rebuild();
-        co_return;
-    }
     if (_openLink)
-        _openLink(link);
+        _openLink(*link);
     else
-        openInBrowser(link);
+        openInBrowser(*link);
 }
 
 void CustomerMessagesPageState::rebuild() {
@@ -486,6 +534,8 @@ QVariantMap CustomerMessagesPageState::buildView() const {
     view.insert(QStringLiteral("compose"), !byBrenvik);
     view.insert(QStringLiteral("composeEnabled"), enabled && !_sending);
     view.insert(QStringLiteral("toLabel"), words::word(w, QStringLiteral("toLabel")));
+    view.insert(QStringLiteral("chooseCustomer"), can(QStringLiteral("contacts")));
+    view.insert(QStringLiteral("chooseCustomerLabel"), words::word(w, QStringLiteral("chooseCustomer")));
     view.insert(QStringLiteral("messageLabel"), words::word(w, QStringLiteral("messageLabel")));
     view.insert(QStringLiteral("counter"), words::counter(w, _messageText.size(), maxMessage));
     view.insert(QStringLiteral("sendNote"), words::word(w, QStringLiteral("sendNote")));

@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -85,11 +86,15 @@ public:
     // A message row was tapped: its peer goes into the number field.
     Q_INVOKABLE void pickRow(int index);
     Q_INVOKABLE void topUp();
+    // "Choose customer": the business's customers that have a phone, in a dialog over `context`; the phone
+    // chosen goes into the number field.
+    Q_INVOKABLE void chooseCustomer(QQuickItem* context);
 
     QCoro::Task<void> _load();
     QCoro::Task<void> _refresh();
     QCoro::Task<void> _send();
     QCoro::Task<void> _topUp();
+    QCoro::Task<void> _customer(QPointer<QQuickItem> context);
 
 signals:
     void numberIdChanged();
@@ -101,6 +106,10 @@ protected:
     void sessionMoved() override;
 
 private:
+    // One of the page's own requests: counted while on its way, its failure shown as the error line. Nothing
+    // when it failed, or when the page closed or moved to another workspace meanwhile.
+    template <typename T>
+    QCoro::Task<std::optional<T>> ownRequest(QCoro::Task<T> asking);
     QString tenant() const;
     bool can(const QString& permission) const;
     platform::ClockTimers& timers();

@@ -164,6 +164,10 @@ const QHash<QString, MessagesTwin>& texts() {
           u"را "
           u"پذیرفته "
           u"باشد."}},
+        {QStringLiteral("chooseCustomer"), {u"Choose customer", u"انتخاب مشتری"}},
+        {QStringLiteral("chooseTitle"), {u"Choose a customer", u"انتخاب یک مشتری"}},
+        {QStringLiteral("noCustomerPhones"),
+         {u"No customer phone numbers saved.", u"هیچ شمارهٔ تلفن مشتری ذخیره نشده است."}},
         {QStringLiteral("send"), {u"Send SMS", u"ارسال پیامک"}},
         {QStringLiteral("sending"), {u"Sending…", u"در حال ارسال…"}},
         {QStringLiteral("refresh"),

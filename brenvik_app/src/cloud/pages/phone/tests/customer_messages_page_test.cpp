@@ -1,4 +1,6 @@
+#include "brenvik_app/src/cloud/business/engine/customers_api.h"
 #include "brenvik_app/src/cloud/pages/phone/tests/customer_messages_fixture.h"
+#include "brenvik_app/src/cloud/api.h"
 
 #include <QGuiApplication>
 
@@ -256,6 +258,115 @@ TEST_F(CustomerMessages, TappingARowFillsTheNumberAndAddCreditOpensTheWebsite) {
     EXPECT_EQ(sent("POST", QStringLiteral("/api/auth/business-browser")).size(), 1u);
     // The one-time link stays out of the logs, the record and the window.
     expectNowhere({opened.front().fragment()});
+}
+
+// The business's customers as the engine would list them, or its refusal.
+class ListedCustomers : public CustomersApi {
+public:
+    explicit ListedCustomers(std::vector<Member> members, QString refusal = {})
+        : _members(std::move(members))
+        , _refusal(std::move(refusal)) {}
+
+    QCoro::Task<CustomersAnswer> customers() const override {
+        if (!_refusal.isEmpty())
+            throw ApiException(503, QStringLiteral("unavailable"), _refusal);
+        co_return CustomersAnswer{_members, false};
+    }
+    QCoro::Task<PointsInfo> points(qint64) const override { co_return PointsInfo{}; }
+    QCoro::Task<PointsInfo> adjustPoints(qint64, qint64, QString) const override { co_return PointsInfo{}; }
+
+private:
+    std::vector<Member> _members;
+    QString _refusal;
+};
+
+class ChooseCustomer : public CustomerMessages {
+protected:
+    void TearDown() override {
+        CustomersApi::make = _before;
+        CustomerMessages::TearDown();
+    }
+    void listCustomers(std::vector<Member> members, QString refusal = {}) {
+        CustomersApi::make = [members, refusal](harlune::ui::AppModel*) {
+            return std::unique_ptr<CustomersApi>(new ListedCustomers(members, refusal));
+        };
+    }
+    static Member member(const char* name, const char* phone) {
+        Member listed;
+        listed.name = QString::fromUtf8(name);
+        listed.phone = QString::fromUtf8(phone);
+        return listed;
+    }
+    QQuickItem* dialogPart(const QString& name) const {
+        return harlune::ui::testing::findShownItem(harness->window()->contentItem(), name);
+    }
+
+private:
+    CustomersApi::Factory _before = CustomersApi::make;
+};
+
+TEST_F(ChooseCustomer, OffersTheCustomersWithAPhoneInTheirOrderAndTheChosenOneFillsTheNumber) {
+    listCustomers(
+        {member("Sam Hill", "+447700900333"), member("No Phone", ""), member("Ana Díaz", "+447700900444")});
+    layTwoNumbers();
+    CustomerMessagesPageState* state = showPage();
+    ASSERT_TRUE(state);
+    compose(QStringLiteral("+447700900999"), QStringLiteral("Your cake is ready"));
+    // A failed send keeps its request id; choosing another customer starts a new one.
+    failNextSend();
+    ASSERT_TRUE(press(QStringLiteral("messages-send")));
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(state->pendingRequestId().has_value());
+
+    ASSERT_TRUE(press(QStringLiteral("messages-choose-customer")));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dialogPart(QStringLiteral("choose-customer-1")) != nullptr; }, 10'000));
+    EXPECT_EQ(dialogPart(QStringLiteral("choose-customer-title"))->property("text").toString(),
+              QStringLiteral("Choose a customer"));
+    EXPECT_EQ(dialogPart(QStringLiteral("choose-customer-0"))->property("title").toString(),
+              QStringLiteral("Sam Hill · +447700900333"));
+    EXPECT_EQ(dialogPart(QStringLiteral("choose-customer-1"))->property("title").toString(),
+              QString::fromUtf8("Ana Díaz · +447700900444"));
+    EXPECT_EQ(dialogPart(QStringLiteral("choose-customer-2")), nullptr);
+    EXPECT_EQ(dialogPart(QStringLiteral("choose-customer-none")), nullptr);
+    savePicture(QStringLiteral("customer-messages-choose-customer"));
+    harlune::ui::testing::clickItem(harness->window(), dialogPart(QStringLiteral("choose-customer-1")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return dialogPart(QStringLiteral("choose-customer-dialog")) == nullptr &&
+                   dialogPart(QStringLiteral("choose-customer-1")) == nullptr;
+        },
+        10'000));
+    EXPECT_EQ(textOf(QStringLiteral("messages-to")), QStringLiteral("+447700900444"));
+    EXPECT_EQ(state->pendingRequestId(), std::nullopt);
+    EXPECT_EQ(state->messageText(), QStringLiteral("Your cake is ready"));
+}
+
+TEST_F(ChooseCustomer, WithoutACustomerPhoneItSaysSoAndClosingItChangesNothing) {
+    listCustomers({member("No Phone", "")});
+    layTwoNumbers();
+    CustomerMessagesPageState* state = showPage(QStringLiteral("fa"), Look{false, true});
+    ASSERT_TRUE(state);
+    compose(QStringLiteral("+447700900999"), QString());
+    ASSERT_TRUE(press(QStringLiteral("messages-choose-customer")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogPart(QStringLiteral("choose-customer-none")) != nullptr; },
+                                10'000));
+    EXPECT_EQ(dialogPart(QStringLiteral("choose-customer-none"))->property("text").toString(),
+              QStringLiteral("هیچ شمارهٔ تلفن مشتری ذخیره نشده است."));
+    QTest::keyClick(harness->window(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogPart(QStringLiteral("choose-customer-none")) == nullptr; },
+                                10'000));
+    EXPECT_EQ(textOf(QStringLiteral("messages-to")), QStringLiteral("+447700900999"));
+}
+
+TEST_F(ChooseCustomer, AFailedCustomerListShowsItsErrorAtTheTop) {
+    listCustomers({}, QStringLiteral("The customer list is resting."));
+    layTwoNumbers();
+    ASSERT_TRUE(showPage());
+    ASSERT_TRUE(press(QStringLiteral("messages-choose-customer")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !textOf(QStringLiteral("messages-error")).isEmpty(); }, 10'000));
+    EXPECT_EQ(textOf(QStringLiteral("messages-error")), QStringLiteral("The customer list is resting."));
+    EXPECT_EQ(dialogPart(QStringLiteral("choose-customer-dialog")), nullptr);
 }
 
 } // namespace

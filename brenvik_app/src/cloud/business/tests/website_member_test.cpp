@@ -1,4 +1,4 @@
-#include "brenvik_app/src/cloud/business/hub/website_member.h"
+#include "brenvik_app/src/cloud/business/engine/website_member.h"
 
 #include "brenvik_remote_ui/services/engine_rpc.h"
 

@@ -1,4 +1,4 @@
-#include "brenvik_app/src/cloud/business/hub/customers_api.h"
+#include "brenvik_app/src/cloud/business/engine/customers_api.h"
 
 namespace brenvik {
 
