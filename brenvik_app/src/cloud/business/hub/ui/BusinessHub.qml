@@ -81,14 +81,16 @@ FocusScope {
     })
 
     // Further sections the host can open, in the shape of `screens`, for screens that live in libraries
-    // built over this one; their `props` is given the hub. The hub's own entries win over them.
+    // built over this one; their `props` is given the hub. The hub's own entries that can open win over them.
     property var moreScreens: ({})
-    // A section whose screen the host did not give is not offered.
+    // A section with nothing to open is not offered.
     readonly property var offered: {
-        const all = Object.assign({}, root.moreScreens, root.screens)
-        for (const id of Object.keys(all)) {
-            if (!all[id].body && !all[id].over)
-                delete all[id]
+        const all = {}
+        for (const given of [root.moreScreens, root.screens]) {
+            for (const id of Object.keys(given)) {
+                if (given[id].body || given[id].over)
+                    all[id] = given[id]
+            }
         }
         return all
     }
