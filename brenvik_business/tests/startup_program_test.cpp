@@ -979,25 +979,32 @@ TEST(StartupProgram, ANewOwnerSetsUpTheBusinessAndIsShownAround) {
     EXPECT_NE(program.shown(QStringLiteral("owner-frame")), nullptr);
     EXPECT_FALSE(session->setupRequested);
     program.shot(QStringLiteral("startup-cloud-tour"));
-    // Each press shows the next step and the last one ends the tour, which is then recorded as taken.
+    // Each press shows the next step of the eight; "Skip tour" then closes it, and it is recorded as taken.
     const auto taken = [&] { return session->workspace() && session->workspace()->tourDone; };
     const auto counterText = [&] {
         QQuickItem* counter = program.shown(QStringLiteral("tour-counter"));
         return counter ? counter->property("text").toString() : QString();
     };
-    int steps = 0;
-    QString counter;
-    while (!taken() && steps < 20) {
-        ASSERT_TRUE(
-            waitUntil([&] { return taken() || (!counterText().isEmpty() && counterText() != counter); }, 20s))
-            << counter.toStdString();
-        if (taken())
-            break;
-        counter = counterText();
-        ASSERT_NO_FATAL_FAILURE(press(program, QStringLiteral("tour-next")));
-        ++steps;
+    // The counter reads "n of 8" in the program's wording.
+    const auto atStep = [&](int step) {
+        const QStringList words = counterText().split(u' ');
+        return words.size() == 3 && words.front() == QString::number(step) && words.back() == u"8";
+    };
+    for (int step = 1; step <= 3; ++step) {
+        ASSERT_TRUE(waitUntil([&] { return atStep(step); }, 20s)) << counterText().toStdString();
+        if (step < 3) {
+            ASSERT_NO_FATAL_FAILURE(press(program, QStringLiteral("tour-next")));
+        }
     }
-    EXPECT_EQ(steps, 8);
+    ASSERT_NO_FATAL_FAILURE(press(program, QStringLiteral("tour-skip")));
+    // Gone for good: no other tour waits under it.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return taken() &&
+                   !program.window.contentItem()->findChild<QObject*>(QStringLiteral("business-tour"));
+        },
+        30s));
+    EXPECT_EQ(program.shown(QStringLiteral("tour-bubble")), nullptr);
     EXPECT_NE(program.shown(QStringLiteral("business-hub")), nullptr);
 }
 
