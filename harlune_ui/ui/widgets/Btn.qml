@@ -18,11 +18,23 @@ T.AbstractButton {
     implicitHeight: root.look.height
     readonly property real iconWidth: root.iconName !== "" ? root.look.iconSize : 0
     readonly property real gap: root.iconName !== "" && root.label !== "" ? 7 : 0
-    implicitWidth: root.iconWidth + root.gap + (root.label !== "" ? labelText.implicitWidth : 0) + 2 * root.look.inset
+    // The label's width on one line at its full size. Measured apart from the label itself: a fitted text's
+    // implicit width follows the width it is given, so binding one to the other loops.
+    readonly property real labelWidth: root.label !== "" ? natural.implicitWidth : 0
+    implicitWidth: root.iconWidth + root.gap + root.labelWidth + 2 * root.look.inset
     leftPadding: root.look.inset
     rightPadding: root.look.inset
     Accessible.name: root.label
     onClicked: root.press()
+
+    // Lays the label out unconstrained, only to measure it.
+    Text {
+        id: natural
+        visible: false
+        textFormat: Text.PlainText
+        text: root.label
+        font: labelText.font
+    }
 
     background: Rectangle {
         color: root.look.fill
@@ -49,7 +61,7 @@ T.AbstractButton {
                 objectName: "btn-label"
                 visible: root.label !== ""
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, root.availableWidth - root.iconWidth - root.gap)
+                width: Math.min(root.labelWidth, root.availableWidth - root.iconWidth - root.gap)
                 text: root.label
                 color: root.look.ink
                 font.family: Theme.plex

@@ -18,16 +18,18 @@ T.Control {
     implicitHeight: root.implicitContentHeight + root.topPadding + root.bottomPadding
 
     background: Item {
-        // Shadow #10233A at alpha 13/255, offset (0, 4), blur 16: drawn as a few widening rings.
+        // Shadow #10233A at alpha 13/255, offset (0, 4), blur 16: drawn as a few widening rings. Anchored, not
+        // sized from their parent: when the panel's page goes, the rings outlive it for a moment without one.
         Repeater {
             model: Theme.dark ? 0 : 4
             Rectangle {
                 required property int index
                 readonly property real spread: (index + 1) * 2
-                x: -spread
-                y: 4 - spread
-                width: parent.width + 2 * spread
-                height: parent.height + 2 * spread
+                anchors.fill: parent
+                anchors.leftMargin: -spread
+                anchors.rightMargin: -spread
+                anchors.topMargin: 4 - spread
+                anchors.bottomMargin: -4 - spread
                 radius: 10 + spread
                 color: Qt.rgba(0x10 / 255, 0x23 / 255, 0x3a / 255, 0.05 / 4 * (4 - index) / 2.5)
             }

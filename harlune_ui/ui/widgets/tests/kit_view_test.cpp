@@ -1,9 +1,11 @@
 #include "harlune_ui/testing/fake_model.h"
+#include "harlune_ui/testing/qml_faults.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/window_driver.h"
 
 #include "harlune_ui/ui/widgets/text_controller.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -395,6 +397,84 @@ TEST(KitView, passwordFieldStartsHiddenAndTheEyeRevealsIt) {
     EXPECT_EQ(field->property("echoMode").toInt(), 0);
     EXPECT_EQ(field->property("displayText").toString(), "s3cret");
     EXPECT_EQ(field->property("tooltip").toString(), "Hide password");
+}
+
+TEST(KitView, aBtnWhoseLabelGrowsLaysItOutOnceWithoutABindingLoop) {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* after;
+        bool rtl;
+    };
+    const Case cases[] = {
+        {"a longer Persian label", "ادامه", "ذخیره و ادامه", true},
+        {"after a different short one", "بعدی", "ذخیره و ادامه", true},
+        {"an English label", "Next", "Save and continue", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QmlFaults faults;
+        ViewHarness view;
+        ASSERT_TRUE(view.load(QStringLiteral(R"(RowLayout {
+            width: parent.width
+            Item { Layout.fillWidth: true }
+            Btn { objectName: "next"; kind: "primary"; label: "%1"; press: () => {} }
+        })")
+                                  .arg(QString::fromUtf8(c.before)),
+                              {520, 240}, Look{false, c.rtl}))
+            << view.errors().toStdString();
+        view.grab();
+        view.find("next")->setProperty("label", QString::fromUtf8(c.after));
+        view.grab();
+        EXPECT_TRUE(faults.lines.isEmpty()) << faults.lines.join(u'\n').toStdString();
+        // With room to spare the label keeps its one line at its full size.
+        auto* label = view.find("next")->findChild<QQuickItem*>(QStringLiteral("btn-label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->property("lineCount").toInt(), 1);
+        EXPECT_FALSE(label->property("truncated").toBool());
+        EXPECT_GE(label->width() + 0.01, label->implicitWidth());
+    }
+}
+
+TEST(KitView, aPanelOnAPageThatGoesLogsNoScriptErrors) {
+    // The page's body is made from a component of its host, as the hub makes its pages' bodies, so the
+    // panel's shadow rings outlive the panel for a moment, without a parent.
+    struct Case {
+        const char* name;
+        const char* open;
+        const char* close;
+    };
+    const Case cases[] = {
+        {"popped off its stack", "stack.push(frame)", "stack.pop(stack.get(0), StackView.Immediate)"},
+        {"destroyed", "host.loose = frame.createObject(host)", "host.loose.destroy()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QmlFaults faults;
+        ViewHarness view({QStringLiteral("Harlune.Ui"), QStringLiteral("QtQuick.Controls.Basic")});
+        ASSERT_TRUE(view.load(QStringLiteral(R"(Item {
+            id: host
+            objectName: "host"
+            width: parent.width
+            height: 200
+            property Item loose: null
+            Component { id: body; Column { Panel { objectName: "card"; width: 200; Text { text: "Today" } } } }
+            Component { id: frame; Item { id: page; Component.onCompleted: body.createObject(page) } }
+            StackView { id: stack; anchors.fill: parent; initialItem: Item {} }
+            function open() { %1 }
+            function close() { %2 }
+        })")
+                                  .arg(QLatin1String(c.open), QLatin1String(c.close))))
+            << view.errors().toStdString();
+        QMetaObject::invokeMethod(view.find("host"), "open");
+        view.grab();
+        ASSERT_NE(view.find("card"), nullptr);
+        QMetaObject::invokeMethod(view.find("host"), "close");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        view.grab();
+        EXPECT_EQ(view.find("card"), nullptr);
+        EXPECT_TRUE(faults.lines.isEmpty()) << faults.lines.join(u'\n').toStdString();
+    }
 }
 
 } // namespace
