@@ -18,4 +18,8 @@ QString chooseLocale(const std::optional<SessionWorkspace>& workspace, bool useE
     return useEnglish ? QStringLiteral("en") : QStringLiteral("fa");
 }
 
+QString viewWording(const QString& locale) {
+    return locale == u"fa" ? QStringLiteral("faDigits") : QStringLiteral("en");
+}
+
 } // namespace brenvik

@@ -21,4 +21,8 @@ struct SessionWorkspace {
 QString chooseLocale(const std::optional<SessionWorkspace>& workspace, bool useEnglish);
 QString chooseLocale(const std::optional<SessionWorkspace>& workspace, bool useEnglish, bool irRegion);
 
+// The wording the views are handed for a screen language: Persian is always shown with Persian digits
+// ("faDigits"), so no screen mixes Latin and Persian digits; anything else is "en".
+QString viewWording(const QString& locale);
+
 } // namespace brenvik

@@ -67,7 +67,7 @@ Item {
     Component {
         id: stopGap
         StopGapPage {
-            wording: root.appState.localeName
+            wording: root.appState.wording
         }
     }
 }

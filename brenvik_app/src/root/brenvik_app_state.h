@@ -71,6 +71,8 @@ class BrenvikAppState : public QObject, public AppLinkHost {
     Q_PROPERTY(bool showsStopGap READ showsStopGap NOTIFY screenChanged)
     /** @brief The language of the first screens: "en" or "fa". */
     Q_PROPERTY(QString localeName READ localeName NOTIFY screenChanged)
+    /** @brief The wording handed to the pages: "faDigits" for Persian, else "en". */
+    Q_PROPERTY(QString wording READ wording NOTIFY screenChanged)
     /** @brief Changes with every new cloud session, so the cloud page starts afresh for it. */
     Q_PROPERTY(int sessionKey READ sessionKey NOTIFY screenChanged)
     /** @brief The cloud client's session of cloud mode, for the cloud page; null outside cloud mode. */
@@ -177,6 +179,7 @@ public:
     QString pageKey() const;
     bool showsStopGap() const;
     QString localeName() const { return locale(); }
+    QString wording() const { return viewWording(locale()); }
     int sessionKey() const { return _sessionKey; }
     QObject* cloudSessionObject() const;
     QObject* accountsObject() const { return _accounts ? _accounts->object() : nullptr; }

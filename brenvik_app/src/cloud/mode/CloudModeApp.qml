@@ -41,7 +41,7 @@ Item {
         CallLayer {
             anchors.fill: parent
             controller: seams.callController
-            wording: cloud.appState ? cloud.appState.locale : "en"
+            wording: cloud.appState ? cloud.appState.wording : "en"
             CloudApp {
                 id: cloud
                 anchors.fill: parent
@@ -136,7 +136,7 @@ Item {
         SetupGate {
             id: gate
             session: cloud.session
-            wording: cloud.appState.locale
+            wording: cloud.appState.wording
             // Bound here, so the flow has its session and engine when it opens.
             setupFlow: Component {
                 BusinessSetupPage {
@@ -159,26 +159,26 @@ Item {
         id: settingsPage
         CloudSettings {
             session: cloud.session
-            wording: cloud.appState.locale
+            wording: cloud.appState.wording
         }
     }
     Component {
         id: homePage
         BusinessHomePage {
-            wording: cloud.appState.locale
+            wording: cloud.appState.wording
             homeToday: Component {
                 HomeToday {
-                    wording: cloud.appState.locale
+                    wording: cloud.appState.wording
                 }
             }
             phoneOrderingSetup: Component {
                 PhoneOrderingSetup {
-                    wording: cloud.appState.locale
+                    wording: cloud.appState.wording
                 }
             }
             liveCalls: Component {
                 LiveCallPanel {
-                    wording: cloud.appState.locale
+                    wording: cloud.appState.wording
                     extras: cloud.appState.extras
                 }
             }
@@ -190,7 +190,7 @@ Item {
             session: cloud.session
             extras: cloud.appState.extras
             printStation: cloud.appState.printStation
-            wording: cloud.appState.locale
+            wording: cloud.appState.wording
             moreScreens: ({
                     "hub-menu": {body: menuScreen, ownHeading: true,
                                  props: hub => ({pages: hub.pageHost, model: hub.hubState.engineModel, session: cloud.session,
@@ -300,7 +300,7 @@ Item {
         id: talkPage
         CloudTalkPage {
             session: cloud.session
-            wording: cloud.appState.locale
+            wording: cloud.appState.wording
         }
     }
     // Staff of the business work on its website.
@@ -308,7 +308,7 @@ Item {
         id: staffWebsite
         StaffWebsitePage {
             session: cloud.session
-            wording: cloud.appState.locale
+            wording: cloud.appState.wording
         }
     }
     // First at the top of the home page: the offer to let orders and calls ring this device.
@@ -342,7 +342,7 @@ Item {
         id: teamPage
         TeamPage {
             session: cloud.session
-            wording: cloud.appState.locale
+            wording: cloud.appState.wording
         }
     }
     Component {
@@ -392,7 +392,7 @@ Item {
     Component {
         id: modes
         ModePanel {
-            wording: cloud.appState.locale
+            wording: cloud.appState.wording
         }
     }
 }

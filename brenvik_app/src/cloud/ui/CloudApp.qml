@@ -59,7 +59,7 @@ SnackHost {
         id: homeTop
         HomeTop {
             session: root.session
-            wording: cloud.locale
+            wording: cloud.wording
             banners: root.homeBanners
             lastBanners: root.homeLastBanners
         }
@@ -111,7 +111,7 @@ SnackHost {
                 BalanceBanner {
                     anchors.fill: parent
                     session: root.session
-                    wording: cloud.locale
+                    wording: cloud.wording
 
                     Repeater {
                         model: [cloud.screenKey]

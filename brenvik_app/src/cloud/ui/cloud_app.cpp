@@ -282,6 +282,10 @@ bool CloudApp::phoneOfferOn() const {
     return _session && _session->stage() != CloudStage::signupEmail;
 }
 
+QString CloudApp::wording() const {
+    return viewWording(_locale);
+}
+
 QString CloudApp::title() const {
     return cloud_app_texts::productName(_locale);
 }

@@ -65,6 +65,8 @@ class CloudApp : public QObject {
     Q_PROPERTY(QObject* printStation READ printStationObject NOTIFY changed)
     Q_PROPERTY(bool dark READ dark NOTIFY changed)
     Q_PROPERTY(QString locale READ locale NOTIFY changed)
+    /** @brief The wording handed to every page: "faDigits" for Persian, else "en". */
+    Q_PROPERTY(QString wording READ wording NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString stageWords READ stageWords NOTIFY changed)
     Q_PROPERTY(QString notAvailableText READ notAvailableText NOTIFY changed)
@@ -110,6 +112,7 @@ public:
     bool dark() const { return _dark; }
     // The wording of the screens; follows the session at each rebuild.
     const QString& locale() const { return _locale; }
+    QString wording() const;
     QString title() const;
     QString stageWords() const;
     QString notAvailableText() const;

@@ -254,6 +254,38 @@ TEST_F(RootTest, LocaleFollowsTheSessionsWorkspace) {
     EXPECT_EQ(root.localeName(), "fa");
 }
 
+// The pages are handed the root's wording, never its language code: Persian is shown with Persian digits.
+TEST_F(RootTest, ThePagesWordingIsPersianWithPersianDigitsForAPersianBusiness) {
+    struct Case {
+        const char* name;
+        ServerRegion region;
+        bool usesEnglish;
+        std::optional<SessionWorkspace> workspace;
+        const char* locale;
+        const char* wording;
+    };
+    const Case cases[] = {
+        {"persian region", ServerRegion::ir, false, std::nullopt, "fa", "faDigits"},
+        {"persian region, english business", ServerRegion::ir, true, std::nullopt, "en", "en"},
+        {"english region", ServerRegion::uk, false, std::nullopt, "en", "en"},
+        {"english region, iranian business in persian", ServerRegion::uk, false,
+         SessionWorkspace{"w1", "IR", "fa"}, "fa", "faDigits"},
+        {"english region, iranian business in english", ServerRegion::uk, false,
+         SessionWorkspace{"w1", "IR", "en"}, "en", "en"},
+    };
+    saveMode(QStringLiteral("cloud"));
+    BrenvikAppState& root = startState();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setCurrentRegion(c.region);
+        sessions[0]->usesEnglish = c.usesEnglish;
+        sessions[0]->workspace = c.workspace;
+        EXPECT_EQ(root.localeName(), QLatin1String(c.locale)) << "the language code stays for formats";
+        // Read as the views read it.
+        EXPECT_EQ(root.property("wording").toString(), QLatin1String(c.wording));
+    }
+}
+
 TEST_F(RootTest, LinkDoneInLocalModeSwitchesToCloud) {
     saveMode(QStringLiteral("local"));
     BrenvikAppState& root = startState();

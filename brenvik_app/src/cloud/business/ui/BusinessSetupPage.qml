@@ -15,7 +15,7 @@ HubPages {
     // The business's engine model; none on the add-business stage.
     property QtObject engine: null
     // "en", "fa" or "faDigits".
-    property string wording: appState ? appState.locale : "en"
+    property string wording: appState ? appState.wording : "en"
     // The website step's level picker, from the website pages when they are built.
     property Component levelPicker: null
     readonly property var flowState: root.homePage && root.homePage.childItem ? root.homePage.childItem.flowState

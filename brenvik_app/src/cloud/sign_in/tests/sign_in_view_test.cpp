@@ -152,5 +152,35 @@ TEST_F(SignInView, WithoutAModeControllerTheOrderFoodLinkTakesNoRoom) {
     EXPECT_EQ(kit.find(QStringLiteral("after"))->position(), QPointF(0, 0));
 }
 
+TEST_F(SignInView, TheSharedControlsReadPersianInEitherPersianWording) {
+    struct Case {
+        const char* wording;
+        const char* orderFood;
+        const char* showPassword;
+        const char* hidePassword;
+    };
+    const Case cases[] = {
+        {"en", "Order food instead", "Show password", "Hide password"},
+        {"fa", "به جای آن غذا سفارش دهید", "نمایش رمز عبور", "پنهان کردن رمز عبور"},
+        {"faDigits", "به جای آن غذا سفارش دهید", "نمایش رمز عبور", "پنهان کردن رمز عبور"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wording);
+        ViewHarness kit{{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.SignIn")}};
+        ASSERT_NE(kit.load(QStringLiteral("Column { OrderFoodLink { wording: \"%1\" } "
+                                          "BusinessPasswordField { objectName: \"field\"; width: 300; "
+                                          "wording: \"%1\" } }")
+                               .arg(QLatin1String(c.wording))),
+                  nullptr)
+            << kit.errors().toStdString();
+        EXPECT_EQ(kit.find(QStringLiteral("order-food"))->property("label").toString(),
+                  QString::fromUtf8(c.orderFood));
+        QQuickItem* field = kit.find(QStringLiteral("field"));
+        EXPECT_EQ(field->property("tooltip").toString(), QString::fromUtf8(c.showPassword));
+        field->setProperty("revealed", true);
+        EXPECT_EQ(field->property("tooltip").toString(), QString::fromUtf8(c.hidePassword));
+    }
+}
+
 } // namespace
 } // namespace brenvik::sign_in_testing

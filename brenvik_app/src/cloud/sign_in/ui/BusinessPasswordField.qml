@@ -12,9 +12,11 @@ TextField {
     property var autofillHints: ["password"]
     property string wording: "en"
     property bool revealed: false
+    // Either Persian wording ("fa", "faDigits") reads Persian.
+    readonly property bool persian: root.wording.startsWith("fa")
     readonly property string tooltip: root.revealed
-        ? (root.wording === "fa" ? "پنهان کردن رمز عبور" : "Hide password")
-        : (root.wording === "fa" ? "نمایش رمز عبور" : "Show password")
+        ? (root.persian ? "پنهان کردن رمز عبور" : "Hide password")
+        : (root.persian ? "نمایش رمز عبور" : "Show password")
     text: root.controller ? root.controller.text : ""
     onTextEdited: if (root.controller) root.controller.text = root.text
     onAccepted: if (typeof root.onSubmitted === "function") root.onSubmitted(root.text)

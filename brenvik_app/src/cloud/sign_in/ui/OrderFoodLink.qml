@@ -17,6 +17,7 @@ Btn {
     kind: "ghost"
     small: true
     iconName: root.back ? (root.mirrored ? "arrow_forward" : "arrow_back") : "restaurant"
-    label: root.wording === "fa" ? "به جای آن غذا سفارش دهید" : "Order food instead"
+    // Either Persian wording ("fa", "faDigits"); the text has no digits to convert.
+    label: root.wording.startsWith("fa") ? "به جای آن غذا سفارش دهید" : "Order food instead"
     press: root.modes ? function() { root.modes.openCustomerSite() } : null
 }

@@ -7,6 +7,7 @@
 #include "harlune_ui/testing/window_driver.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -245,6 +246,28 @@ TEST_F(CloudAppTest, LanguageFollowsTheBusinessAtOnce) {
                                        u'.' + session->workspaceId(),
                                    true));
     EXPECT_EQ(session->api().language()(), QStringLiteral("en"));
+}
+
+// Every page is handed this wording: Persian always with Persian digits, while the language code stays
+// for dates and number formats.
+TEST_F(CloudAppTest, ThePagesWordingFollowsTheBusinessWithPersianDigits) {
+    readyOwner();
+    bool ir = false;
+    mount(session.get(), {}, [&](CloudApp& seam) { seam.irRegion = [&] { return ir; }; });
+    QSignalSpy changes(state, &CloudApp::changed);
+    EXPECT_EQ(state->property("wording").toString(), QStringLiteral("en"));
+
+    ir = true;
+    session->notifyChanged();
+    EXPECT_EQ(state->locale(), QStringLiteral("fa"));
+    EXPECT_EQ(state->property("wording").toString(), QStringLiteral("faDigits"));
+    EXPECT_GE(changes.count(), 1) << "the views hear of the new wording";
+
+    runTask(prefs.server().setBool(QStringLiteral("brenvik.business.english.") + session->me()->account.id +
+                                       u'.' + session->workspaceId(),
+                                   true));
+    session->notifyChanged();
+    EXPECT_EQ(state->property("wording").toString(), QStringLiteral("en"));
 }
 
 TEST_F(CloudAppTest, HooksAreRemovedOnlyWhileTheyAreTheirOwn) {
