@@ -6,6 +6,7 @@
 #include "harlune_apps/app_server/site_responses.h"
 #include "harlune_apps/print/print_error.h"
 #include "harlune_apps/print/print_queue.h"
+#include "harlune_apps/print/print_settings.h"
 #include "harlune_model/print/ticket_html.h"
 
 #include <stdexcept>
@@ -19,7 +20,6 @@ using route_inputs::memberOf;
 using route_inputs::storeLiveLayout;
 using route_inputs::wholeFromText;
 using route_inputs::wholeOf;
-using route_inputs::withSetting;
 
 void printRefuse(const SiteReply& reply, int status, const char* sentence) {
     sendJson(reply, status, Json{{"error", sentence}});
@@ -158,32 +158,13 @@ QCoro::Task<void> PrintRoutes::saveSettings(ApiRequest call) {
     const Json body = co_await RequestGuards::readJson(call.request);
     AppData& data = *call.data;
     AppSpec spec = data.spec();
-    // Every entry is read before anything changes, so one bad printer changes nothing.
-    const Json& printers = memberOf(body, "printers");
-    if (printers.is_array()) {
-        std::vector<PrinterSetup> read;
-        for (const Json& entry : printers) {
-            std::optional<PrinterSetup> printer = PrinterSetup::fromJson(entry);
-            if (!printer) {
-                printRefuse(call.reply, 400,
-                            "A printer isn’t right: check its name and address (a printer in the shop, like "
-                            "192.168.1.50).");
-                co_return;
-            }
-            read.push_back(std::move(*printer));
-        }
-        std::optional<std::string> text;
-        if (const std::optional<QString> encoded = PrinterSetup::encodeList(read))
-            text = platform::toStdString(*encoded);
-        spec.site = withSetting(std::move(spec.site), "printers", std::move(text));
+    std::optional<SiteSettings> changed = PrintSettings::changed(std::move(spec.site), body);
+    if (!changed) {
+        sendJson(call.reply, 400,
+                 Json{{"error", platform::toStdString(PrintSettings::printerNotRight().message())}});
+        co_return;
     }
-    const Json& printOrders = memberOf(body, "print_orders");
-    if (printOrders.is_boolean()) {
-        std::optional<std::string> value;
-        if (!printOrders.get<bool>())
-            value = "no";
-        spec.site = withSetting(std::move(spec.site), "print_orders", std::move(value));
-    }
+    spec.site = std::move(*changed);
     const SiteSettings site = spec.site;
     co_await storeLiveLayout(data, std::move(spec), _saveSpec);
     sendJson(call.reply, 200,

@@ -4,6 +4,7 @@
 #include "harlune_apps/print/print_error.h"
 #include "harlune_apps/print/print_job_store.h"
 #include "harlune_apps/print/print_queue.h"
+#include "harlune_apps/print/print_settings.h"
 #include "harlune_apps/store/sqlite_row_store.h"
 #include "harlune_core/data/db.h"
 #include "platform/async/clock.h"
@@ -239,18 +240,36 @@ QCoro::Task<void> PrintDesk::finish(qint64 job, QString device, bool ok, std::op
     co_await _rows.transaction(report);
 }
 
-QCoro::Task<Json> PrintDesk::setup(qint64 appId) {
+AppData PrintDesk::appOf(qint64 appId) const {
     std::optional<AppData> data = _apps(appId);
     if (!data)
         throw PrintError(QStringLiteral("There is no app with id %1.").arg(appId));
-    PrintQueue queue(*data);
+    return std::move(*data);
+}
+
+QCoro::Task<Json> PrintDesk::save(qint64 appId, Json change, SpecSaver saveSpec) {
+    if (!saveSpec)
+        throw PrintError(QStringLiteral("The printers can’t be changed here."));
+    AppSpec spec = appOf(appId).spec();
+    std::optional<SiteSettings> site = PrintSettings::changed(std::move(spec.site), change);
+    if (!site)
+        throw PrintSettings::printerNotRight();
+    spec.site = std::move(*site);
+    // The layout is read and handed to the store with no wait between, so no other change is lost.
+    co_await saveSpec(appId, std::move(spec));
+    co_return co_await setup(appId);
+}
+
+QCoro::Task<Json> PrintDesk::setup(qint64 appId) {
+    AppData data = appOf(appId);
+    PrintQueue queue(data);
     Json printers = Json::array();
-    for (const PrinterSetup& printer : PrintQueue::printersOf(data->spec().site))
+    for (const PrinterSetup& printer : PrintQueue::printersOf(data.spec().site))
         printers.push_back(printer.toJson());
     Json jobs = co_await queue.jobs();
     Json answer = Json::object();
     answer["printers"] = std::move(printers);
-    answer["print_orders"] = PrintQueue::printOrders(data->spec().site);
+    answer["print_orders"] = PrintQueue::printOrders(data.spec().site);
     answer["jobs"] = std::move(jobs);
     co_return answer;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "harlune_model/apps/app_spec.h"
 #include "harlune_model/print/printer_setup.h"
 #include "harlune_model/print/ticket.h"
 #include "platform/json/json.h"
@@ -22,7 +23,8 @@ class Db;
 class RowStore;
 
 // The serving side of the printing devices' calls over the engine's print jobs: a device takes the jobs of
-// the printers it serves, prints them and reports each one; the printers page reads an app's set-up.
+// the printers it serves, prints them and reports each one; the printers page reads and changes an app's
+// set-up.
 //
 // A take leases jobs in one transaction: a job is handed to one device only, and the jobs a device holds
 // (taken, not yet reported) come back to that device, and to no other, on its next take. Printer ids are
@@ -32,6 +34,8 @@ class PrintDesk {
 public:
     // The data of a running app (with its print job store), or none for an app the engine does not run.
     using AppResolver = std::function<std::optional<AppData>(qint64 appId)>;
+    // Stores an app's changed layout and makes it the one the app runs with.
+    using SpecSaver = std::function<QCoro::Task<void>(qint64 appId, AppSpec spec)>;
 
     // Jobs handed out by one take.
     static constexpr int takeLimit = 20;
@@ -56,11 +60,18 @@ public:
     QCoro::Task<void> finish(qint64 job, QString device, bool ok, std::optional<QString> error, bool retry);
     // The "print.setup" answer of an app: {"printers", "print_orders", "jobs"}.
     QCoro::Task<Json> setup(qint64 appId);
+    // The "print.save" answer: the app's printer settings changed as the engine's own settings page changes
+    // them (PrintSettings), stored with `saveSpec`, then the set-up after the change. A printer that does not
+    // read refuses the whole change.
+    QCoro::Task<Json> save(qint64 appId, Json change, SpecSaver saveSpec);
 
     // The page a test print prints.
     static Ticket testTicket(const PrinterSetup& printer);
 
 private:
+    // PrintError for an app the resolver does not know.
+    AppData appOf(qint64 appId) const;
+
     Db& _db;
     AppResolver _apps;
     const platform::Clock& _clock;

@@ -50,6 +50,15 @@ public:
         return data;
     }
 
+    // The engine's store of the app's layout: kept in its row, and the app runs with it at once.
+    QCoro::Task<void> saveSpec(qint64 id, AppSpec spec) {
+        _db->execute(QStringLiteral("UPDATE apps SET spec = ?, updated_at = ? WHERE id = ?"),
+                     {platform::dumpJsonQ(spec.toJson()), _clock.nowMs(), id});
+        if (id == app)
+            _spec = std::move(spec);
+        co_return;
+    }
+
     // A collection order of one tea placed by the manager, ready to print; its record id.
     QCoro::Task<qint64> addOrder(QString name) {
         AppData data = *appData(app);

@@ -365,5 +365,106 @@ TEST_F(PrintDeskTest, TheSetupOfAnAppListsItsPrintersSwitchAndJobs) {
     EXPECT_EQ(printRefusalOf(printing.setup(5)), QStringLiteral("There is no app with id 5."));
 }
 
+// The engine's layout store of the tests: the resolver reads what it stored.
+PrintDesk::SpecSaver storingInto(std::map<qint64, AppSpec>* specs, int* stores) {
+    return [specs, stores](qint64 app, AppSpec spec) -> QCoro::Task<void> {
+        ++*stores;
+        (*specs)[app] = std::move(spec);
+        co_return;
+    };
+}
+
+QStringList printerIdsOf(const Json& printers) {
+    QStringList ids;
+    for (const Json& printer : printers)
+        ids.append(platform::toQString(printer["id"].get<std::string>()));
+    return ids;
+}
+
+TEST_F(PrintDeskTest, ASaveChangesOnlyTheKeysGivenAndAnswersTheSetUpAfterIt) {
+    const Json counter = printerEntry("counter", "Counter", "192.168.1.77:9101", {{"copies", 2}});
+    struct Case {
+        const char* label;
+        Json change;
+        QStringList ids;
+        std::optional<std::string> storedOrders;
+    };
+    const std::vector<Case> cases{
+        {"printers only",
+         Json{{"printers", Json::array({threePrinters()[1], counter})}},
+         {"bar", "counter"},
+         "no"},
+        {"print orders only, on", Json{{"print_orders", true}}, {"kitchen", "bar", "front"}, std::nullopt},
+        {"print orders only, off", Json{{"print_orders", false}}, {"kitchen", "bar", "front"}, "no"},
+        {"both",
+         Json{{"printers", Json::array({counter})}, {"print_orders", true}},
+         {"counter"},
+         std::nullopt},
+        {"an empty list removes every printer", Json{{"printers", Json::array()}}, {}, "no"},
+        {"neither", Json::object(), {"kitchen", "bar", "front"}, "no"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.label);
+        specs[1] = printSiteSpec(threePrinters(), "no");
+        const qint64 job = asked("front", takeawayOrder());
+        int stores = 0;
+        PrintDesk printing = desk();
+        const Json answer = runTask(printing.save(1, each.change, storingInto(&specs, &stores)));
+        EXPECT_EQ(stores, 1);
+        EXPECT_EQ(printerIdsOf(answer["printers"]), each.ids);
+        EXPECT_EQ(answer["print_orders"], !each.storedOrders.has_value());
+        ASSERT_FALSE(answer["jobs"].empty());
+        EXPECT_EQ(answer["jobs"][0]["id"], job);
+        // What is stored is what the engine's own settings keep; a list not sent stays as it was written.
+        const AppSpec& stored = specs.at(1);
+        const std::string* orders = stored.siteValue("print_orders");
+        EXPECT_EQ(orders ? std::optional<std::string>(*orders) : std::nullopt, each.storedOrders);
+        const std::string* printers = stored.siteValue("printers");
+        const std::optional<std::string> kept =
+            printers ? std::optional<std::string>(*printers) : std::nullopt;
+        if (each.change.contains("printers")) {
+            const std::optional<QString> encoded =
+                PrinterSetup::encodeList(PrintQueue::printersOf(stored.site));
+            EXPECT_EQ(kept, encoded ? std::optional<std::string>(encoded->toStdString()) : std::nullopt);
+        } else {
+            EXPECT_EQ(kept, threePrinters().dump());
+        }
+        EXPECT_EQ(runTask(printing.setup(1)), answer);
+        // The other app keeps its own printers.
+        EXPECT_EQ(PrintQueue::printersOf(specs.at(2).site).size(), 1u);
+    }
+}
+
+TEST_F(PrintDeskTest, ASaveWithAPrinterThatDoesNotReadChangesNothing) {
+    const QString notRight = QStringLiteral(
+        "A printer isn’t right: check its name and address (a printer in the shop, like 192.168.1.50).");
+    const std::vector<std::pair<const char*, Json>> cases{
+        {"a public address", printerEntry("web", "Web", "8.8.8.8")},
+        {"a port no printer listens on", printerEntry("web", "Web", "192.168.1.50:80")},
+        {"loopback", printerEntry("web", "Web", "127.0.0.1")},
+        {"an id with capitals", printerEntry("Web", "Web")},
+        {"a Bluetooth printer with no device",
+         Json{{"id", "van"}, {"name", "Van"}, {"link", "ble"}, {"address", "AA:BB:CC:DD:EE:01"}}},
+        {"no object", Json("kitchen")},
+    };
+    for (const auto& [label, bad] : cases) {
+        SCOPED_TRACE(label);
+        specs[1] = printSiteSpec(threePrinters(), "no");
+        const SiteSettings before = specs.at(1).site;
+        int stores = 0;
+        PrintDesk printing = desk();
+        const Json change{{"printers", Json::array({printerEntry("ok", "Ok"), bad})}, {"print_orders", true}};
+        EXPECT_EQ(printRefusalOf(printing.save(1, change, storingInto(&specs, &stores))), notRight);
+        EXPECT_EQ(stores, 0);
+        EXPECT_EQ(specs.at(1).site, before);
+    }
+    int stores = 0;
+    EXPECT_EQ(printRefusalOf(desk().save(5, Json{{"print_orders", false}}, storingInto(&specs, &stores))),
+              QStringLiteral("There is no app with id 5."));
+    EXPECT_EQ(printRefusalOf(desk().save(1, Json{{"print_orders", false}}, nullptr)),
+              QStringLiteral("The printers can’t be changed here."));
+    EXPECT_EQ(stores, 0);
+}
+
 } // namespace
 } // namespace harlune::testing::print_desk_test

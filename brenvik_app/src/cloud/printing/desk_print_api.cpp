@@ -106,9 +106,19 @@ QCoro::Task<Json> answerDeskCall(PrintDeskService service, PrintCall call) {
             co_await queue.ticketFor(std::move(table), id, std::nullopt, std::nullopt, *style);
         co_return ticket.toJson();
     }
-    if (method == QLatin1String("print.save"))
-        throw PrintRefusal(
-            QStringLiteral("The printers are changed in the app’s settings on this computer."));
+    if (method == QLatin1String("print.save")) {
+        // Only the keys given change, and each must have its form: a page never sends another.
+        Json change = Json::object();
+        if (platform::fields::has(call.named, "printers")) {
+            if (!member(call.named, "printers").is_array())
+                throw deskArgumentMissing(call, "printers");
+            change["printers"] = member(call.named, "printers");
+        }
+        if (platform::fields::has(call.named, "print_orders"))
+            change["print_orders"] = deskFlag(call, "print_orders");
+        const qint64 app = deskApp(service, call);
+        co_return co_await service.desk->save(app, std::move(change), service.saveSpec);
+    }
     throw PrintRefusal(QStringLiteral("The engine doesn’t know the print call “%1”.").arg(method));
 }
 

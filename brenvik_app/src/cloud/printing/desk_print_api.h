@@ -8,13 +8,15 @@
 namespace brenvik {
 
 // What answers the print calls of one business in the engine's own process: the serving side of the
-// printing devices, the apps it knows, the app the calls without an "app" are about, and the name a
-// print asked for here is kept under.
+// printing devices, the apps it knows, the app the calls without an "app" are about, the name a print
+// asked for here is kept under, and the engine's store of an app's changed layout (which a change of the
+// printers goes through).
 struct PrintDeskService {
     harlune::PrintDesk* desk = nullptr;
     harlune::PrintDesk::AppResolver apps{};
     qint64 app = 0;
     QString by{};
+    harlune::PrintDesk::SpecSaver saveSpec{};
 };
 
 // Answers one print call as the engine's serving side answers it over the remote link: the named

@@ -41,6 +41,9 @@ QCoro::Task<Json> servePrintRow(harlune::ui::AppModel* model, QString method, Js
             return std::nullopt;
         return *data;
     };
+    service.saveSpec = [&apps](qint64 id, harlune::AppSpec spec) {
+        return apps.saveSpec(id, std::move(spec));
+    };
     brenvik::PrintCall call{std::move(method), named.is_object() ? std::move(named) : Json::object()};
     auto serving = brenvik::servePrintCall(std::move(service), std::move(call));
     co_return co_await std::move(serving);

@@ -132,7 +132,7 @@ int framesCalling(platform::testing::CloudStandin& cloud, const char* method) {
     return count;
 }
 
-TEST(PrintRows, TheEnginesAnswersReadIntoSetUpTasksAndRefusals) {
+TEST(PrintRows, TheEnginesAnswersReadIntoSetUpTasksChangesAndRefusals) {
     auto orders = std::make_shared<std::vector<qint64>>();
     cloud_standin::testing::EngineStandin standin(takeawayWithOrders({QStringLiteral("Guest Ada")}, orders));
     std::shared_ptr<RpcClient> calls = linkTo(standin);
@@ -157,13 +157,32 @@ TEST(PrintRows, TheEnginesAnswersReadIntoSetUpTasksAndRefusals) {
     EXPECT_EQ(after.jobs[0].id, taken.tasks[0].id);
     EXPECT_EQ(after.jobs[0].state, QStringLiteral("printed"));
 
+    // The hosted engine changes what it is sent, and only that.
+    const PrintSetup switched = runTask(api.save(std::nullopt, false));
+    EXPECT_FALSE(switched.printOrders);
+    EXPECT_EQ(switched.printers, after.printers);
+    harlune::PrinterSetup front = after.printers[0];
+    front.id = QStringLiteral("front");
+    front.name = QStringLiteral("Front");
+    front.address = QStringLiteral("192.168.1.77:9101");
+    const std::vector<harlune::PrinterSetup> list{after.printers[1], front};
+    const PrintSetup saved = runTask(api.save(list, std::nullopt));
+    EXPECT_EQ(saved.printers, list);
+    EXPECT_FALSE(saved.printOrders);
+    const PrintSetup read = runTask(api.setup());
+    EXPECT_EQ(read.printers, list);
+    EXPECT_FALSE(read.printOrders);
+    EXPECT_EQ(read.jobs.size(), 1u);
+    harlune::PrinterSetup outside = front;
+    outside.address = QStringLiteral("8.8.8.8");
     try {
-        runTask(api.save(std::nullopt, false));
-        FAIL() << "the engine saved printers over the link";
+        runTask(api.save(std::vector<harlune::PrinterSetup>{outside}, true));
+        FAIL() << "the engine saved a printer outside the shop";
     } catch (const PrintRefusal& refusal) {
-        EXPECT_EQ(refusal.message(),
-                  QStringLiteral("The printers are changed in the app’s settings on this computer."));
+        EXPECT_EQ(refusal.message(), QStringLiteral("A printer isn’t right: check its name and address (a "
+                                                    "printer in the shop, like 192.168.1.50)."));
     }
+    EXPECT_EQ(runTask(api.setup()).printers, list);
     try {
         runTask(api.setup(42));
         FAIL() << "an unknown app had a set-up";

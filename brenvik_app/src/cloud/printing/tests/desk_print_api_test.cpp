@@ -105,9 +105,62 @@ TEST_F(DeskPrintApiTest, RefusalsOfTheEngineArriveAsRefusals) {
         << "a job reported failed is not printed later";
     EXPECT_EQ(site.jobState(job), (std::pair<QString, QString>{"failed", "Kitchen: jammed"}));
 
-    EXPECT_NE(refusalOf(api.save(std::nullopt, false)), "(no refusal)");
     EXPECT_EQ(refusalOf(DeskPrintApi(PrintDeskService{&site.desk(), site.service().apps, 9, {}}).setup()),
               "There is no app with id 9.");
+}
+
+TEST_F(DeskPrintApiTest, SavedPrintersAndTheSwitchAreWhatTheSetUpReadsBack) {
+    harlune::PrinterSetup counter = *harlune::PrinterSetup::fromJson(sitePrinters()[0]);
+    counter.name = QStringLiteral("Kitchen pass");
+    harlune::PrinterSetup front = counter;
+    front.id = QStringLiteral("p1x9");
+    front.name = QStringLiteral("Front");
+    front.address = QStringLiteral("192.168.1.77:9101");
+    front.copies = 2;
+
+    const PrintSetup saved =
+        runTask(api.save(std::vector<harlune::PrinterSetup>{counter, front}, std::nullopt));
+    EXPECT_EQ(saved.printers, (std::vector<harlune::PrinterSetup>{counter, front}));
+    EXPECT_TRUE(saved.printOrders);
+    const PrintSetup read = runTask(api.setup());
+    EXPECT_EQ(read.printers, saved.printers);
+    EXPECT_TRUE(read.printOrders);
+    // The printers the engine prints on are the saved ones.
+    EXPECT_EQ(refusalOf(api.test(QStringLiteral("bar"))), "That printer isn’t there any more.");
+    runTask(api.test(QStringLiteral("p1x9")));
+
+    // The switch alone leaves the printers as they are, either way.
+    for (const bool on : {false, true}) {
+        const PrintSetup switched = runTask(api.save(std::nullopt, on));
+        EXPECT_EQ(switched.printOrders, on);
+        EXPECT_EQ(switched.printers, saved.printers);
+        EXPECT_EQ(runTask(api.setup()).printOrders, on);
+        ASSERT_EQ(switched.jobs.size(), 1u);
+    }
+}
+
+TEST_F(DeskPrintApiTest, AnInvalidPrinterOrAnArgumentOfAnotherFormChangesNothing) {
+    const PrintSetup before = runTask(api.setup());
+    harlune::PrinterSetup outside = before.printers[0];
+    outside.id = QStringLiteral("web");
+    outside.address = QStringLiteral("8.8.8.8");
+    EXPECT_EQ(
+        refusalOf(api.save(std::vector<harlune::PrinterSetup>{before.printers[1], outside}, false)),
+        "A printer isn’t right: check its name and address (a printer in the shop, like 192.168.1.50).");
+
+    const std::vector<std::pair<Json, QString>> odd{
+        {Json{{"printers", Json::object()}}, "The print call “print.save” needs “printers”."},
+        {Json{{"printers", "[]"}}, "The print call “print.save” needs “printers”."},
+        {Json{{"print_orders", "no"}}, "The print call “print.save” needs “print_orders”."},
+    };
+    for (const auto& [named, refusal] : odd) {
+        EXPECT_EQ(refusalOf(servePrintCall(site.service(), PrintCall{QStringLiteral("print.save"), named})),
+                  refusal)
+            << named.dump();
+    }
+    const PrintSetup after = runTask(api.setup());
+    EXPECT_EQ(after.printers, before.printers);
+    EXPECT_TRUE(after.printOrders);
 }
 
 } // namespace

@@ -11,7 +11,9 @@ public:
     using harlune::TakeawayPrintSite::TakeawayPrintSite;
 
     PrintDeskService service(const QString& by = QStringLiteral("Sam")) {
-        return PrintDeskService{&desk(), [this](qint64 id) { return appData(id); }, app, by};
+        return PrintDeskService{
+            &desk(), [this](qint64 id) { return appData(id); }, app, by,
+            [this](qint64 id, harlune::AppSpec spec) { return saveSpec(id, std::move(spec)); }};
     }
 };
 

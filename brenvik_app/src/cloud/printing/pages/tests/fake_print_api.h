@@ -232,6 +232,8 @@ public:
 struct StationWorld {
     QTemporaryDir folder{};
     std::shared_ptr<FakePrintApi> api = std::make_shared<FakePrintApi>();
+    // The calls the station makes when they are not the scripted ones (an engine's serving side).
+    std::shared_ptr<PrintApi> calls{};
     std::shared_ptr<FakeDriver> network = std::make_shared<FakeDriver>(harlune::PrinterLink::network);
     std::shared_ptr<FakeDriver> ble = std::make_shared<FakeDriver>(harlune::PrinterLink::ble);
     Prefs prefs{KeyValueStore::open(folder.filePath(QStringLiteral("prefs.json")))};
@@ -242,7 +244,7 @@ struct StationWorld {
     // Without drivers the device reaches no printer at all.
     void makeStation(bool withDrivers = true) {
         PrintStationParts parts;
-        parts.api = api;
+        parts.api = calls ? calls : std::shared_ptr<PrintApi>(api);
         std::vector<std::shared_ptr<PrinterDriver>> drivers;
         if (withDrivers)
             drivers = {network, ble};

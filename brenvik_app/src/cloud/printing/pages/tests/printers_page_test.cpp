@@ -1,4 +1,5 @@
 #include "brenvik_app/l10n/app_localizations.h"
+#include "brenvik_app/src/cloud/printing/desk_print_api.h"
 #include "brenvik_app/src/cloud/printing/pages/page_prompt_model.h"
 #include "brenvik_app/src/cloud/printing/pages/printer_form_model.h"
 #include "brenvik_app/src/cloud/printing/pages/printer_search_model.h"
@@ -6,6 +7,8 @@
 #include "brenvik_app/src/cloud/printing/pages/tests/fake_print_api.h"
 #include "brenvik_app/src/cloud/printing/pages/tests/pages_fixture.h"
 #include "brenvik_app/src/cloud/printing/printer_problem.h"
+#include "harlune_apps/print/print_queue.h"
+#include "harlune_apps/print/takeaway_print_site.h"
 #include "platform/testing/run_task.h"
 
 #include <QSignalSpy>
@@ -104,6 +107,14 @@ struct PrintersPageTest : ::testing::Test {
         ASSERT_TRUE(reload->running);
         reload->tick();
         ASSERT_TRUE(settles([&] { return !page->loading(); }));
+        view.harness.grab();
+    }
+    // "Add by address" with that address, up to the printer form it opens.
+    void formForAddress(const QString& address) {
+        view.click("printers-address");
+        view.retype("printer-address", address);
+        view.click("prompt-yes");
+        ASSERT_TRUE(settles([&] { return page->form().open(); }));
         view.harness.grab();
     }
     int setupsAfter(int before) {
@@ -373,11 +384,7 @@ TEST_F(PrintersPageTest, AddingRefusesASeventhPrinterAfterTheAddressAndTheForm) 
             networkPrinter(QStringLiteral("p%1").arg(i), QStringLiteral("P%1").arg(i)));
     show();
     EXPECT_EQ(view.text("printers-heading"), "Printers (6)");
-    view.click("printers-address");
-    view.retype("printer-address", "192.168.1.77");
-    view.click("prompt-yes");
-    ASSERT_TRUE(settles([&] { return page->form().open(); }));
-    view.harness.grab();
+    formForAddress(QStringLiteral("192.168.1.77"));
     view.click("printer-save");
     ASSERT_TRUE(settles([&] { return !snack().isEmpty(); }));
     EXPECT_EQ(snack(), "That’s the most printers a business can have: remove one first.");
@@ -519,6 +526,66 @@ TEST_F(PrintersPageTest, FindPrintersAddsWhatTheSearchConfirms) {
     EXPECT_TRUE(world.api->tests.isEmpty());
     // The new Bluetooth printer prints from this device.
     ASSERT_TRUE(settles([&] { return view.text("station-line") == "This device prints on Bar, Kitchen."; }));
+}
+
+// The page over the serving side of a takeaway's engine instead of scripted answers.
+struct PrintersPageOverEngineTest : PrintersPageTest {
+    QTemporaryDir engineDir;
+    platform::ManualClock clock;
+    harlune::TakeawayPrintSite engine{
+        engineDir.filePath(QStringLiteral("engine.db")),
+        Json::array(
+            {Json{{"id", "kit"}, {"name", "Kitchen"}, {"link", "network"}, {"address", "192.168.1.50"}}}),
+        clock};
+
+    void SetUp() override {
+        PrintDeskService service{
+            &engine.desk(), [this](qint64 id) { return engine.appData(id); }, harlune::TakeawayPrintSite::app,
+            QStringLiteral("Sam"),
+            [this](qint64 id, harlune::AppSpec spec) { return engine.saveSpec(id, std::move(spec)); }};
+        world.calls = std::make_shared<DeskPrintApi>(std::move(service));
+    }
+    void TearDown() override {
+        PrintersPageTest::TearDown();
+        // Nothing calls the engine once it is gone.
+        page.reset();
+        world.station.reset();
+    }
+    harlune::SiteSettings stored() { return engine.appData(harlune::TakeawayPrintSite::app)->spec().site; }
+};
+
+TEST_F(PrintersPageOverEngineTest, APrinterAddedByAddressIsStoredByTheEngineAndListed) {
+    show();
+    EXPECT_EQ(view.text("printers-heading"), "Printers (1)");
+    formForAddress(QStringLiteral("192.168.1.77:9101"));
+    view.retype("printer-name", "Front till");
+    view.click("printer-save");
+    // The question comes only once the engine's answer holds the new printer.
+    ASSERT_TRUE(settles([&] { return page->prompt().open(); })) << snack().toStdString();
+    view.harness.grab();
+    EXPECT_EQ(view.text("prompt-title"), "Front till is connected");
+    view.click("prompt-no");
+    view.harness.grab();
+    EXPECT_EQ(view.text("printers-heading"), "Printers (2)");
+    ASSERT_EQ(page->setup()->printers.size(), 2u);
+    const QString id = page->setup()->printers[1].id;
+    EXPECT_EQ(view.text("printer-" + id + "-name"), "Front till");
+    EXPECT_EQ(view.text("printer-" + id + "-line"), "Wi-Fi / network · 192.168.1.77:9101");
+    view.shot("page_engine_added");
+
+    const std::vector<PrinterSetup> kept = harlune::PrintQueue::printersOf(stored());
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].id, "kit");
+    EXPECT_EQ(kept[1].id, id);
+    EXPECT_EQ(kept[1].address, "192.168.1.77:9101");
+    EXPECT_EQ(world.station->printers(), kept);
+
+    // The switch is the engine's too, and a reload shows what it keeps.
+    view.harness.click(switchOf("print-orders"));
+    ASSERT_TRUE(settles([&] { return !harlune::PrintQueue::printOrders(stored()) && !page->busy(); }));
+    tick();
+    EXPECT_FALSE(view.property("print-orders", "value").toBool());
+    EXPECT_EQ(view.text("printers-heading"), "Printers (2)");
 }
 
 } // namespace
