@@ -11,6 +11,7 @@
 #include "brenvik_app/src/cloud/drivers/tests/scripted_team_chat.h"
 #include "brenvik_app/src/cloud/drivers/tests/scripted_voice.h"
 #include "brenvik_app/src/key_value_store.h"
+#include "harlune_ui/testing/qml_faults.h"
 #include "harlune_ui/testing/window_driver.h"
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
@@ -186,6 +187,36 @@ TEST_F(TeamChatPageView, TheSkeletonShowsUntilTheFirstAnswer) {
     script->releaseList(1, {{scriptedMessage(5, false)}, {}});
     ASSERT_TRUE(waitShown(QStringLiteral("chat-message-5")));
     EXPECT_FALSE(shownNow(QStringLiteral("chat-loading")));
+}
+
+TEST_F(TeamChatPageView, TheNoMessagesLineFollowsItsWordingWithoutABindingLoop) {
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* then;
+    };
+    const Case cases[] = {
+        {"English to Persian", "en", "fa"},
+        {"Persian to English", "fa", "en"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harlune::ui::testing::QmlFaults faults;
+        ASSERT_TRUE(showPage(driverSide(), QString::fromLatin1(c.first)));
+        ASSERT_TRUE(waitShown(QStringLiteral("chat-empty")));
+        const QString before = textOf(QStringLiteral("chat-empty"));
+        item(QStringLiteral("view"))->setProperty("wording", QString::fromLatin1(c.then));
+        harness->grab();
+        QQuickItem* line = item(QStringLiteral("chat-empty"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_NE(line->property("text").toString(), before);
+        EXPECT_TRUE(faults.lines.isEmpty()) << faults.lines.join(u'\n').toStdString();
+        // The line keeps its natural width, centred, inside the page's margins.
+        EXPECT_FALSE(line->property("truncated").toBool());
+        EXPECT_GE(line->width() + 0.01, line->implicitWidth());
+        EXPECT_LE(line->width(), line->parentItem()->width() - 32 + 0.01);
+        closeView();
+    }
 }
 
 TEST_F(TeamChatPageView, QuickRepliesAndTheirEditor) {

@@ -185,13 +185,15 @@ Item {
                 label: root.words.loading || ""
             }
             Muted {
+                id: emptyLine
                 objectName: "chat-empty"
                 visible: root.state ? root.state.emptyShown : false
                 anchors.centerIn: parent
-                width: Math.min(implicitWidth, parent.width - 32)
+                width: Math.min(emptyWidth.implicitWidth, parent.width - 32)
                 horizontalAlignment: Text.AlignHCenter
                 text: root.words.empty || ""
                 size: 14
+                NaturalWidth { id: emptyWidth; of: emptyLine }
             }
             ListView {
                 id: list

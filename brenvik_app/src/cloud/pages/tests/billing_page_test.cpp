@@ -1,5 +1,6 @@
 #include "brenvik_app/src/cloud/pages/billing/billing_texts.h"
 #include "brenvik_app/src/cloud/pages/tests/billing_fixture.h"
+#include "harlune_ui/testing/qml_faults.h"
 #include "harlune_ui/ui/shared/overlay_dialog.h"
 
 #include <QSignalSpy>
@@ -264,6 +265,48 @@ INSTANTIATE_TEST_SUITE_P(
                    "cancel-number-num_1", Json{{"what", "number"}, {"id", "num_1"}}, false,
                    "renewal-number-num_1"}),
     [](const auto& named) { return std::string(named.param.name); });
+
+TEST_F(BillingPage, ARenewalLineThatChangesWrapsWithoutABindingLoop) {
+    const auto numberThat = [](bool ending) {
+        Json number{{"id", "n1"}, {"number", "+447700900111"}, {"currentPeriodEnd", kPeriodEnd}};
+        number["cancelAtPeriodEnd"] = ending;
+        return Json{{"billing", Json{{"numbers", Json::array({number})}}}};
+    };
+    struct Case {
+        const char* name;
+        const char* wording;
+        bool endingFirst;
+    };
+    const Case cases[] = {
+        {"ends, then renews", "en", true},
+        {"renews, then ends", "en", false},
+        {"ends, then renews in Persian", "fa", true},
+    };
+    signInToBakery(kOwner);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harlune::ui::testing::QmlFaults faults;
+        money(numberThat(c.endingFirst));
+        BillingPageState* state = showPage(QString::fromLatin1(c.wording), {}, {420, 2600});
+        ASSERT_TRUE(state && state->data());
+        ASSERT_TRUE(item(QStringLiteral("renewal-number-n1")));
+        const QString before = textOf(QStringLiteral("renewal-number-n1"));
+
+        // The next refresh turns the line over: the same row shows the other text.
+        QSignalSpy told(state, &BillingPageState::viewChanged);
+        money(numberThat(!c.endingFirst));
+        advanceBoth(15s);
+        ASSERT_TRUE(waitUntil([&] { return told.count() > 0; }));
+        ASSERT_TRUE(waitUntil([&] { return textOf(QStringLiteral("renewal-number-n1")) != before; }));
+        QQuickItem* line = item(QStringLiteral("renewal-number-n1"));
+        ASSERT_TRUE(line);
+        harness->grab();
+        EXPECT_TRUE(faults.lines.isEmpty()) << faults.lines.join(u'\n').toStdString();
+        // At its natural width up to the row's, wrapping only what does not fit.
+        EXPECT_FALSE(line->property("truncated").toBool());
+        EXPECT_LE(line->width(), line->parentItem()->width() + 0.01);
+    }
+}
 
 TEST_F(BillingPage, TheBusyKeyMarksOneRowAndDisablesTheOtherActions) {
     signInToBakery(kOwner);

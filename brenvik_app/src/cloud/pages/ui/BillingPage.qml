@@ -54,8 +54,9 @@ Item {
         Layout.fillWidth: true
         spacing: 10
         Text {
+            id: renewalLine
             objectName: "renewal-" + renewal.suffix
-            width: Math.min(implicitWidth, renewal.width)
+            width: Math.min(renewalWidth.implicitWidth, renewal.width)
             text: renewal.line.text || ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
@@ -63,6 +64,7 @@ Item {
             font.family: Theme.plex
             font.pointSize: 13.5 * Theme.pt
             font.weight: Font.DemiBold
+            NaturalWidth { id: renewalWidth; of: renewalLine }
         }
         Btn {
             objectName: "cancel-" + renewal.suffix
