@@ -4,6 +4,7 @@
 #include "brenvik_business/tests/quiet_monitoring.h"
 #include "brenvik_business/tests/started_program.h"
 
+#include "brenvik_app/l10n/persian_digits.h"
 #include "brenvik_app/src/accounts/accounts_controller.h"
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/auth.h"
@@ -985,10 +986,11 @@ TEST(StartupProgram, ANewOwnerSetsUpTheBusinessAndIsShownAround) {
         QQuickItem* counter = program.shown(QStringLiteral("tour-counter"));
         return counter ? counter->property("text").toString() : QString();
     };
-    // The counter reads "n of 8" in the program's wording.
+    // The counter reads "n of 8" in the program's wording, Persian digits and all.
     const auto atStep = [&](int step) {
         const QStringList words = counterText().split(u' ');
-        return words.size() == 3 && words.front() == QString::number(step) && words.back() == u"8";
+        return words.size() == 3 && words.front() == persianDigits(QString::number(step)) &&
+               words.back() == persianDigits(QStringLiteral("8"));
     };
     for (int step = 1; step <= 3; ++step) {
         ASSERT_TRUE(waitUntil([&] { return atStep(step); }, 20s)) << counterText().toStdString();
@@ -1216,14 +1218,15 @@ TEST(StartupProgram, MyBusinessShowsTheOwnerTodaysFiguresWithTheKeyNumbers) {
     const QString wording = figures->property("wording").toString();
     const QVariantMap numbers = figures->property("keyNumbers").toMap();
     const QVariantMap orders = figures->property("ordersCard").toMap();
-    // The fixture's bakery shows its pages in Persian; amounts keep their digits between isolate marks.
-    ASSERT_EQ(wording, QStringLiteral("fa"));
+    // The fixture's bakery shows its pages in Persian with Persian digits, amounts too, each between isolate
+    // marks.
+    ASSERT_EQ(wording, QStringLiteral("faDigits"));
     EXPECT_EQ(numbers.value(QStringLiteral("sales")).toString(),
-              QStringLiteral("فروش امروز: \u2066£123.45\u2069"));
+              QStringLiteral("فروش امروز: \u2066£۱۲۳٫۴۵\u2069"));
     EXPECT_EQ(numbers.value(QStringLiteral("orders")).toString(),
-              QStringLiteral("سفارش‌ها: \u20667\u2069"));
+              QStringLiteral("سفارش‌ها: \u2066۷\u2069"));
     EXPECT_EQ(numbers.value(QStringLiteral("average")).toString(),
-              QStringLiteral("میانگین سفارش: \u2066£17.64\u2069"));
+              QStringLiteral("میانگین سفارش: \u2066£۱۷٫۶۴\u2069"));
     EXPECT_EQ(orders.value(QStringLiteral("value")).toString(), QStringLiteral("۷"));
     EXPECT_EQ(orders.value(QStringLiteral("takings")).toString(), QStringLiteral("£۱۲۳٫۴۵"));
     EXPECT_NE(program->shown(QStringLiteral("today-orders")), nullptr);
