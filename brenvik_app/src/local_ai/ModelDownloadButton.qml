@@ -35,9 +35,10 @@ T.AbstractButton {
                 color: Theme.accent.accentOnPrimary
             }
             Text {
+                id: downloadLabel
                 objectName: "download-label"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, 260)
+                width: Math.min(downloadLabelWidth.implicitWidth, 260)
                 text: root.label
                 color: Theme.accent.accentOnPrimary
                 font.family: Theme.plex
@@ -46,6 +47,7 @@ T.AbstractButton {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
+                NaturalWidth { id: downloadLabelWidth; of: downloadLabel }
             }
         }
     }

@@ -425,13 +425,14 @@ Item {
                 visible: bubble.mine
                 x: 12
                 y: 9
-                width: Math.min(implicitWidth, box.inner)
+                width: Math.min(plainWidth.implicitWidth, box.inner)
                 text: bubble.text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: "#FFFFFF"
                 font.family: Theme.plex
                 font.pointSize: 13.5 * Theme.pt
+                NaturalWidth { id: plainWidth; of: plain }
             }
             SimpleMarkdown {
                 id: rich

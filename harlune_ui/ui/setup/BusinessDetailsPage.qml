@@ -93,9 +93,10 @@ Rectangle {
             size: 28
         }
         Text {
+            id: loadError
             objectName: "details-load-error"
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 48)
+            width: Math.min(loadErrorWidth.implicitWidth, parent.width - 48)
             visible: details.hasError
             text: details.error
             color: Theme.colors.ink
@@ -103,6 +104,7 @@ Rectangle {
             font.pointSize: 13.5 * Theme.pt
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
+            NaturalWidth { id: loadErrorWidth; of: loadError }
         }
     }
 

@@ -23,14 +23,16 @@ Item {
         size: 24
     }
     Muted {
+        id: failure
         objectName: "remote-calls-failure"
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 32)
+        width: Math.min(failureWidth.implicitWidth, parent.width - 32)
         visible: calls.failure !== ""
         size: 12.5
         horizontalAlignment: Text.AlignHCenter
         text: calls.failure
         maximumLineCount: 4
+        NaturalWidth { id: failureWidth; of: failure }
     }
     Muted {
         objectName: "remote-calls-empty"

@@ -436,6 +436,57 @@ TEST(KitView, aBtnWhoseLabelGrowsLaysItOutOnceWithoutABindingLoop) {
     }
 }
 
+TEST(KitView, aTextAtItsNaturalWidthUpToALimitFollowsItsTextWithoutABindingLoop) {
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* after;
+        bool wraps;
+        bool rtl;
+    };
+    const Case cases[] = {
+        {"grows and still fits", "Ready", "Ready to download", false, false},
+        {"grows past the limit", "Ready",
+         "Needs 4 GB of memory; this device has about 2 GB and cannot load it", true, false},
+        {"Persian that grows past the limit", "آماده",
+         "به ۴ گیگابایت حافظه نیاز دارد؛ این دستگاه حدود ۲ گیگابایت دارد", true, true},
+        {"Persian, then English", "آماده", "Ready to download", false, true},
+        {"shrinks", "Needs 4 GB of memory; this device has about 2 GB and cannot load it", "Ready", false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QmlFaults faults;
+        ViewHarness view;
+        ASSERT_TRUE(view.load(QStringLiteral(R"(Item {
+            width: parent.width
+            height: 200
+            Muted {
+                id: line
+                objectName: "line"
+                anchors.centerIn: parent
+                horizontalAlignment: Text.AlignHCenter
+                width: Math.min(natural.implicitWidth, 200)
+                text: "%1"
+                NaturalWidth { id: natural; of: line }
+            }
+        })")
+                                  .arg(QString::fromUtf8(c.before)),
+                              {520, 240}, Look{false, c.rtl}))
+            << view.errors().toStdString();
+        view.grab();
+        QQuickItem* line = view.find("line");
+        line->setProperty("text", QString::fromUtf8(c.after));
+        view.grab();
+        EXPECT_TRUE(faults.lines.isEmpty()) << faults.lines.join(u'\n').toStdString();
+        const QFontMetricsF metrics(line->property("font").value<QFont>());
+        const double natural = metrics.horizontalAdvance(QString::fromUtf8(c.after));
+        EXPECT_EQ(line->property("lineCount").toInt() > 1, c.wraps);
+        EXPECT_NEAR(line->width(), std::min(natural, 200.0), 2.0);
+        EXPECT_FALSE(line->property("truncated").toBool());
+    }
+}
+
 TEST(KitView, aPanelOnAPageThatGoesLogsNoScriptErrors) {
     // The page's body is made from a component of its host, as the hub makes its pages' bodies, so the
     // panel's shadow rings outlive the panel for a moment, without a parent.

@@ -260,7 +260,7 @@ Item {
                             id: words
                             x: 12
                             y: 8
-                            width: Math.min(implicitWidth, 520, line.width)
+                            width: Math.min(wordsWidth.implicitWidth, 520, line.width)
                             text: line.modelData.text
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
@@ -268,6 +268,7 @@ Item {
                             color: bubble.mine ? "white" : Theme.colors.ink
                             font.family: root.wording === "en" ? Theme.plex : "Noto Sans Arabic"
                             font.pointSize: 14 * Theme.pt
+                            NaturalWidth { id: wordsWidth; of: words }
                         }
                     }
                 }
