@@ -12,8 +12,8 @@ namespace brenvik {
 namespace {
 
 // Compound words and verb prefixes that Persian writes with a zero-width non-joiner, as they come out when
-// the joiner is lost: "کسبوکار" for "کسب‌وکار", "میشود" for "می‌شود". Each is checked as a
-// whole word, so simple words that share their letters ("میز", "میزان", "تنها") are not caught.
+// the joiner is lost: "کسبوکار" for "کسب‌وکار", "میشود" for "می‌شود". Each is
+// checked as a whole word, so simple words that share their letters ("میز", "میزان", "تنها") are not caught.
 const QStringList& misspellings() {
     static const QStringList words{
         u"کسبوکار"_qs,    u"کسبوکارتان"_qs, u"کسبوکارها"_qs,   u"کسبوکاری"_qs, u"میشود"_qs,
@@ -37,8 +37,8 @@ const QString joiner = QStringLiteral("\u200c");
 QStringList misspeltWords(QString text) {
     static const QSet<QString> wrong(misspellings().cbegin(), misspellings().cend());
     // Runs of Arabic-script letters with the joiners inside them: a word as Persian writes it.
-    static const QRegularExpression word(QStringLiteral("[\\x{0620}-\\x{064A}\\x{066E}-\\x{06D3}\\x{06F0}-"
-                                                        "\\x{06FF}\\x{200C}]+"));
+    static const QRegularExpression word(
+        QStringLiteral("[\\x{0620}-\\x{064A}\\x{066E}-\\x{06D3}\\x{06F0}-\\x{06FF}\\x{200C}]+"));
     text.replace(QStringLiteral("\\u200c"), joiner).replace(QStringLiteral("\\u200C"), joiner);
     QStringList found;
     for (auto match = word.globalMatch(text); match.hasNext();) {
@@ -54,7 +54,7 @@ TEST(PersianSpelling, FindsCompoundsWrittenWithoutTheirJoiner) {
         const char16_t* text;
         QStringList found;
     } cases[] = {
-        {u"کسب‌وکار شما", {}},
+        {u"کسب\u200Cوکار شما", {}},
         {u"کسبوکار شما", {u"کسبوکار"_qs}},
         {u"«کسبوکار»، سفارشها و تماسهای امروز", {u"کسبوکار"_qs, u"سفارشها"_qs, u"تماسهای"_qs}},
         {u"\"این بخش دیده میشود\"", {u"میشود"_qs}},

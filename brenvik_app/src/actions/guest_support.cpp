@@ -32,22 +32,18 @@ constexpr Question kQuestions[] = {
      u"Use the same method you used to create your account. For email accounts, choose Forgot password on "
      u"the sign-in screen.",
      u"با همان روشی وارد شوید که حسابتان را با آن ساختید. اگر حسابتان با ایمیل است، در صفحهٔ ورود «رمز عبور "
-     u"را "
-     u"فراموش کرده‌ام» را بزنید."},
+     u"را فراموش کرده\u200Cام» را بزنید."},
     {Question::Shown::customerOrGuest, "support-question-order", u"Where is my order?", u"سفارش من کجاست؟",
      u"Open Orders to see its latest progress. Contact the restaurant from the order page for help with your "
      u"delivery.",
-     u"بخش «سفارش‌ها» را باز کنید تا آخرین وضعیت آن را ببینید. برای کمک دربارهٔ تحویل، از صفحهٔ سفارش "
-     u"با "
-     u"رستوران "
-     u"تماس بگیرید."},
+     u"بخش «سفارش\u200Cها» را باز کنید تا آخرین وضعیت آن را ببینید. برای کمک دربارهٔ تحویل، از صفحهٔ سفارش با "
+     u"رستوران تماس بگیرید."},
     {Question::Shown::customerGuest, "support-question-browse", u"Can I browse without an account?",
-     u"بدون حساب هم می‌توانم بگردم؟",
+     u"بدون حساب هم می\u200Cتوانم بگردم؟",
      u"Yes. Home shows the places and their menus; you only sign in to order, book a table or keep "
      u"favourites.",
-     u"بله. صفحهٔ اصلی مکان‌ها و منوهایشان را نشان می‌دهد؛ فقط برای سفارش، رزرو میز یا نگه داشتن "
-     u"علاقه‌مندی‌ها "
-     u"باید وارد شوید."},
+     u"بله. صفحهٔ اصلی مکان\u200Cها و منوهایشان را نشان می\u200Cدهد؛ فقط برای سفارش، رزرو میز یا نگه داشتن "
+     u"علاقه\u200Cمندی\u200Cها باید وارد شوید."},
 };
 
 QString worded(const QString& wording, const char16_t* persian, const char16_t* english) {
@@ -94,8 +90,8 @@ QString GuestSupportTexts::title() const {
 
 QString GuestSupportTexts::heading() const {
     if (_signedIn)
-        return worded(_wording, u"پرسش‌های رایج", u"Common questions");
-    return worded(_wording, u"چطور می‌توانیم کمک کنیم؟", u"How can we help?");
+        return worded(_wording, u"پرسش\u200Cهای رایج", u"Common questions");
+    return worded(_wording, u"چطور می\u200Cتوانیم کمک کنیم؟", u"How can we help?");
 }
 
 QVariantList GuestSupportTexts::questions() const {
@@ -121,17 +117,13 @@ QString GuestSupportTexts::emailTitle() const {
 
 QString GuestSupportTexts::emailText() const {
     if (_signedIn)
-        return worded(
-            _wording,
-            u"ایمیل را ترجیح می‌دهید؟ هر زمان برایمان بنویسید.",
-            u"Prefer email? Write to us any time.");
+        return worded(_wording, u"ایمیل را ترجیح می\u200Cدهید؟ هر زمان برایمان بنویسید.",
+                      u"Prefer email? Write to us any time.");
     return worded(
         _wording,
-        u"حتی اگر نمی‌توانید وارد شوید، می‌توانید به ما ایمیل بزنید. برای شروع گفتگو با پشتیبانی در "
-        u"برنامه، "
-        u"وارد شوید.",
-        u"You can email us even if you cannot sign in. Sign in to start a support conversation in the "
-        u"app.");
+        u"حتی اگر نمی\u200Cتوانید وارد شوید، می\u200Cتوانید به ما ایمیل بزنید. برای شروع گفتگو با پشتیبانی "
+        u"در برنامه، وارد شوید.",
+        u"You can email us even if you cannot sign in. Sign in to start a support conversation in the app.");
 }
 
 QString GuestSupportTexts::emailButton() const {

@@ -30,7 +30,7 @@ QString persianLabel(AppMode mode) {
     case AppMode::cloud:
         return QStringLiteral("فضای ابری برنویک");
     case AppMode::pair:
-        return QStringLiteral("جفت شدن با رایانه‌ام");
+        return QStringLiteral("جفت شدن با رایانه\u200Cام");
     }
     return {};
 }
@@ -52,14 +52,14 @@ QString englishDescription(AppMode mode) {
 QString persianDescription(AppMode mode) {
     switch (mode) {
     case AppMode::local:
-        return QStringLiteral("رایگان. هوش مصنوعی، شنیدن و صداها روی همین رایانه اجرا می‌شوند؛ چیزی از آن "
-                              "بیرون نمی‌رود.");
+        return QStringLiteral("رایگان. هوش مصنوعی، شنیدن و صداها روی همین رایانه اجرا می\u200Cشوند؛ چیزی از "
+                              "آن بیرون نمی\u200Cرود.");
     case AppMode::cloud:
-        return QStringLiteral("حساب برنویک شما. تماس‌ها در فضای ابری پاسخ داده می‌شوند، حتی وقتی این "
-                              "دستگاه خاموش است.");
+        return QStringLiteral("حساب برنویک شما. تماس\u200Cها در فضای ابری پاسخ داده می\u200Cشوند، حتی وقتی "
+                              "این دستگاه خاموش است.");
     case AppMode::pair:
-        return QStringLiteral("این گوشی را با برنویک روی رایانه‌تان به کار ببرید: تماس‌ها را اینجا پاسخ "
-                              "دهید و مدیریت کنید.");
+        return QStringLiteral("این گوشی را با برنویک روی رایانه\u200Cتان به کار ببرید: تماس\u200Cها را اینجا "
+                              "پاسخ دهید و مدیریت کنید.");
     }
     return {};
 }
@@ -86,14 +86,14 @@ ModePanelTexts modePanelTexts(ModeWording wording, bool severalModes) {
     ModePanelTexts texts;
     texts.title = severalModes
                       ? worded(wording, QStringLiteral("How Brenvik runs here"),
-                               QStringLiteral("برنویک اینجا چطور اجرا می‌شود"))
+                               QStringLiteral("برنویک اینجا چطور اجرا می\u200Cشود"))
                       : worded(wording, QStringLiteral("Use Brenvik to"), QStringLiteral("با برنویک"));
     texts.inUse = worded(wording, QStringLiteral("In use"), QStringLiteral("در حال استفاده"));
     texts.switchLabel = worded(wording, QStringLiteral("Switch"), QStringLiteral("تغییر"));
     texts.orderTitle = worded(wording, QStringLiteral("Order food"), QStringLiteral("سفارش غذا"));
-    texts.orderText = worded(wording, QStringLiteral("Find restaurants near you, order and book a table."),
-                             QStringLiteral("رستوران‌های نزدیکتان را پیدا کنید، سفارش دهید و میز رزرو "
-                                            "کنید."));
+    texts.orderText =
+        worded(wording, QStringLiteral("Find restaurants near you, order and book a table."),
+               QStringLiteral("رستوران\u200Cهای نزدیکتان را پیدا کنید، سفارش دهید و میز رزرو کنید."));
     return texts;
 }
 
@@ -111,12 +111,11 @@ ModeConfirmation modeConfirmation(AppMode target, std::optional<AppMode> current
                   QStringLiteral(
                       "Brenvik stops the AI on this computer and closes. Open it again to continue with ") +
                       name + QStringLiteral("."),
-                  QStringLiteral("برنویک هوش مصنوعی را روی این رایانه متوقف می‌کند و بسته می‌شود. برای "
-                                 "ادامه با ") +
+                  QStringLiteral("برنویک هوش مصنوعی را روی این رایانه متوقف می\u200Cکند و بسته می\u200Cشود. "
+                                 "برای ادامه با ") +
                       name + QStringLiteral(" دوباره بازش کنید."))
             : worded(wording, QStringLiteral("Brenvik switches to ") + name + QStringLiteral(" now."),
-                     QStringLiteral("برنویک اکنون به ") + name +
-                         QStringLiteral(" تغییر می‌کند."));
+                     QStringLiteral("برنویک اکنون به ") + name + QStringLiteral(" تغییر می\u200Cکند."));
     asked.cancel = worded(wording, QStringLiteral("Cancel"), QStringLiteral("انصراف"));
     asked.confirm = closes
                         ? worded(wording, QStringLiteral("Switch and close"), QStringLiteral("تغییر و بستن"))

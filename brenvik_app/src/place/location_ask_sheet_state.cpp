@@ -26,23 +26,20 @@ const ReasonWords& wordsOf(LocationReason reason) {
         {QStringLiteral("Find food near you"), QStringLiteral("غذا را نزدیک خودتان پیدا کنید")},
         {QStringLiteral("Allow location so Brenvik can show restaurants and food in your city, and what "
                         "delivers to you."),
-         QStringLiteral("اجازهٔ دسترسی به موقعیت را بدهید تا برنویک رستوران‌ها و غذاهای شهر شما و جاهایی "
-                        "که "
-                        "برایتان ارسال دارند را نشان دهد.")}};
+         QStringLiteral("اجازهٔ دسترسی به موقعیت را بدهید تا برنویک رستوران\u200Cها و غذاهای شهر شما و جاهایی "
+                        "که برایتان ارسال دارند را نشان دهد.")}};
     static const ReasonWords business{
         {QStringLiteral("Allow location"), QStringLiteral("اجازهٔ دسترسی به موقعیت")},
         {QStringLiteral("Brenvik Business uses your location to put your business on the map and show the "
                         "deliveries’ map."),
-         QStringLiteral("برنویک بیزینس از موقعیت شما برای نشان دادن کسب‌وکارتان روی نقشه و نمایش نقشهٔ "
-                        "ارسال "
-                        "سفارش‌ها استفاده می‌کند.")}};
+         QStringLiteral("برنویک بیزینس از موقعیت شما برای نشان دادن کسب\u200Cوکارتان روی نقشه و نمایش نقشهٔ "
+                        "ارسال سفارش\u200Cها استفاده می\u200Cکند.")}};
     static const ReasonWords delivery{
         {QStringLiteral("Allow location"), QStringLiteral("اجازهٔ دسترسی به موقعیت")},
         {QStringLiteral("Brenvik Delivery uses your location to show deliveries near you and guide you to "
                         "each address while you’re on duty."),
-         QStringLiteral("برنویک دلیوری از موقعیت شما برای نشان دادن سفارش‌های نزدیک و راهنمایی تا هر نشانی "
-                        "در "
-                        "زمان کار استفاده می‌کند.")}};
+         QStringLiteral("برنویک دلیوری از موقعیت شما برای نشان دادن سفارش\u200Cهای نزدیک و راهنمایی تا هر "
+                        "نشانی در زمان کار استفاده می\u200Cکند.")}};
     switch (reason) {
     case LocationReason::food:
         return food;

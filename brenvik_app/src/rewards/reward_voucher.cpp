@@ -42,9 +42,8 @@ const RewardsWordTable& rewardsWordsEnglish() {
 const RewardsWordTable& rewardsWordsPersian() {
     static const RewardsWordTable table{
         {QStringLiteral("no_results"),
-         QStringLiteral("هنوز در ۳۰ روز گذشته نتیجهٔ پرداخت‌شده‌ای نبوده است. تا وقتی نتیجه‌ای نباشد، "
-                        "ادعایی دربارهٔ "
-                        "شانس نمی‌شود.")},
+         QStringLiteral("هنوز در ۳۰ روز گذشته نتیجهٔ پرداخت\u200Cشده\u200Cای نبوده است. تا وقتی نتیجه\u200Cای "
+                        "نباشد، ادعایی دربارهٔ شانس نمی\u200Cشود.")},
         {QStringLiteral("available"), QStringLiteral("موجود")},
         {QStringLiteral("pending"), QStringLiteral("در انتظار")},
     };

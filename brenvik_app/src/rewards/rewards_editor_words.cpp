@@ -11,11 +11,9 @@ const WordTable& rewardsEditorTable() {
         {QStringLiteral("titleEdit"), {u"Edit stamp card", u"ویرایش کارت مهر"}},
         {QStringLiteral("funding"),
          {u"You fund each free item. Brenvik shows the offer; only Brenvik sends offers to customers. New "
-          u"cards "
-          u"start paused.",
-          u"هزینهٔ هر قلم رایگان با شماست. برنویک پیشنهاد را نشان می‌دهد؛ فقط برنویک برای مشتریان "
-          u"پیشنهاد "
-          u"می‌فرستد. کارت‌های تازه متوقف شروع می‌شوند."}},
+          u"cards start paused.",
+          u"هزینهٔ هر قلم رایگان با شماست. برنویک پیشنهاد را نشان می\u200Cدهد؛ فقط برنویک برای مشتریان "
+          u"پیشنهاد می\u200Cفرستد. کارت\u200Cهای تازه متوقف شروع می\u200Cشوند."}},
         {QStringLiteral("restaurant"), {u"Restaurant", u"رستوران"}},
         {QStringLiteral("cardName"), {u"Card name", u"نام کارت"}},
         {QStringLiteral("scopeLabel"), {u"Stamps apply to", u"مهرها برای"}},
@@ -24,7 +22,7 @@ const WordTable& rewardsEditorTable() {
         {QStringLiteral("group"), {u"A named group of items", u"گروهی نامدار از اقلام"}},
         {QStringLiteral("category"), {u"A category", u"یک دسته"}},
         {QStringLiteral("menu"), {u"Whole menu", u"همهٔ منو"}},
-        {QStringLiteral("chooseCategories"), {u"Choose categories", u"انتخاب دسته‌ها"}},
+        {QStringLiteral("chooseCategories"), {u"Choose categories", u"انتخاب دسته\u200Cها"}},
         {QStringLiteral("chooseEarning"), {u"Choose earning dishes", u"انتخاب غذاهای مهردار"}},
         {QStringLiteral("threshold"), {u"Buy this many (2–100)", u"تعداد خرید (۲ تا ۱۰۰)"}},
         {QStringLiteral("getOneFree"), {u"Get one free", u"یکی رایگان"}},
@@ -37,8 +35,7 @@ const WordTable& rewardsEditorTable() {
         {QStringLiteral("activeLabel"), {u"Card active", u"کارت فعال"}},
         {QStringLiteral("editNote"),
          {u"After a card has stamps, pause it and create a new card to change earning conditions.",
-          u"وقتی کارتی مهر گرفت، برای تغییر شرایط مهرگیری آن را متوقف کنید و کارت تازه‌ای "
-          u"بسازید."}},
+          u"وقتی کارتی مهر گرفت، برای تغییر شرایط مهرگیری آن را متوقف کنید و کارت تازه\u200Cای بسازید."}},
         {QStringLiteral("save"), {u"Save card", u"ذخیرهٔ کارت"}},
         {QStringLiteral("everyNotWhole"),
          {u"Enter a whole number of items to buy.", u"تعداد خرید را با یک عدد صحیح وارد کنید."}},
@@ -46,8 +43,7 @@ const WordTable& rewardsEditorTable() {
          {u"Enter a whole number of free items per customer, or leave it blank.",
           u"بیشترین اقلام رایگان هر مشتری را با یک عدد صحیح وارد کنید یا خالی بگذارید."}},
         {QStringLiteral("notReady"),
-         {u"The card cannot be saved from this page.",
-          u"این کارت از این صفحه ذخیره نمی‌شود."}},
+         {u"The card cannot be saved from this page.", u"این کارت از این صفحه ذخیره نمی\u200Cشود."}},
         {QStringLiteral("previousMonth"), {u"Previous month", u"ماه قبل"}},
         {QStringLiteral("nextMonth"), {u"Next month", u"ماه بعد"}},
         {QStringLiteral("cancel"), {u"Cancel", u"انصراف"}},

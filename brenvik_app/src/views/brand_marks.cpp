@@ -23,9 +23,8 @@ qreal BrandMarks::columnWidth(qreal room, qreal maxWidth) {
 QString BrandMarks::tagline(const QString& wording) {
     return inWording(
         wording,
-        QStringLiteral("هوش مصنوعی شما تماس‌هایتان را پاسخ می‌دهد و برقرار می‌کند: روی رایانهٔ خودتان "
-                       "یا "
-                       "در فضای ابری برنویک."),
+        QStringLiteral("هوش مصنوعی شما تماس\u200Cهایتان را پاسخ می\u200Cدهد و برقرار می\u200Cکند: روی رایانهٔ "
+                       "خودتان یا در فضای ابری برنویک."),
         QStringLiteral("Your AI answers and makes your calls: on your computer, or in Brenvik Cloud."));
 }
 

@@ -57,12 +57,11 @@ TEST(ConversationText, SpeakersAndTextsFollowTheEntries) {
          {line("caller", QStringLiteral("سلام")), line("ai", QStringLiteral("بفرمایید")),
           line("note", QStringLiteral("Call ended"))},
          "fa",
-         QStringLiteral("تماس‌گیرنده: سلام\nدستیار: بفرمایید\nیادداشت: تماس تمام "
-                        "شد")},
+         QStringLiteral("تماس\u200Cگیرنده: سلام\nدستیار: بفرمایید\nیادداشت: تماس تمام شد")},
         {"only a note that says exactly that is reworded",
          {line("note", QStringLiteral("Call ended early")), line("caller", QStringLiteral("Call ended"))},
          "faDigits",
-         QStringLiteral("یادداشت: Call ended early\nتماس‌گیرنده: Call ended")},
+         QStringLiteral("یادداشت: Call ended early\nتماس\u200Cگیرنده: Call ended")},
         {"nothing to copy", {line("ai", QString())}, "en", QString()},
     };
     for (const auto& item : cases)

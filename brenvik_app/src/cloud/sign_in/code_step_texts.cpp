@@ -16,7 +16,7 @@ namespace code_step_texts {
 
 QString word(const QString& name, const QString& locale) {
     static const WordTable words{
-        {QStringLiteral("title"), {u"Two-step verification", u"تأیید دومرحله‌ای"}},
+        {QStringLiteral("title"), {u"Two-step verification", u"تأیید دومرحله\u200Cای"}},
         {QStringLiteral("instruction"),
          {u"Enter the 6-digit code from your authenticator app.",
           u"کد ۶ رقمی برنامه احراز هویت خود را وارد کنید."}},
@@ -43,8 +43,7 @@ QString word(const QString& name, const QString& locale) {
           u"مهلت ورود تمام شده است. لطفاً دوباره وارد شوید."}},
         {QStringLiteral("tooManyTries"),
          {u"Too many tries. Please wait a few minutes, then try again.",
-          u"تعداد تلاش‌ها بیش از حد مجاز است. چند دقیقه صبر کنید و دوباره تلاش "
-          u"کنید."}},
+          u"تعداد تلاش\u200Cها بیش از حد مجاز است. چند دقیقه صبر کنید و دوباره تلاش کنید."}},
         {QStringLiteral("phone"), {u"Continue with phone", u"ادامه با تلفن همراه"}},
         {QStringLiteral("apple"), {u"Continue with Apple", u"ادامه با اپل"}},
         {QStringLiteral("google"), {u"Continue with Google", u"ادامه با گوگل"}},
@@ -74,20 +73,20 @@ QString browserFailureText(const QString& code, const QString& locale) {
         {QStringLiteral("cancelled"), u"ورود لغو شد."},
         {QStringLiteral("google_email_unverified"),
          u"گوگل ایمیل این حساب را تأیید نکرده است. ابتدا با ایمیل خود وارد شوید."},
-        {QStringLiteral("google_no_email"), u"حساب گوگل شما ایمیل قابل استفاده‌ای ندارد. با ایمیل خود وارد "
-                                            u"شوید."},
+        {QStringLiteral("google_no_email"),
+         u"حساب گوگل شما ایمیل قابل استفاده\u200Cای ندارد. با ایمیل خود وارد شوید."},
         {QStringLiteral("google_failed"), u"ورود با گوگل انجام نشد. دوباره تلاش کنید یا با ایمیل وارد شوید."},
         {QStringLiteral("microsoft_failed"),
          u"ورود با مایکروسافت انجام نشد. دوباره تلاش کنید یا با ایمیل وارد شوید."},
-        {QStringLiteral("microsoft_email_unverified"), u"حساب سازمانی مایکروسافت شما هنوز نمی‌تواند به این "
-                                                       u"حساب وارد شود. ابتدا با ایمیل وارد شوید."},
-        {QStringLiteral("microsoft_no_email"), u"حساب مایکروسافت شما ایمیل قابل استفاده‌ای ندارد. با ایمیل "
-                                               u"خود وارد شوید."},
-        {QStringLiteral("google_unavailable"), u"گوگل فعلاً پاسخ نمی‌دهد. کمی بعد دوباره تلاش کنید یا با "
-                                               u"ایمیل وارد شوید."},
-        {QStringLiteral("microsoft_unavailable"), u"مایکروسافت فعلاً پاسخ نمی‌دهد. کمی بعد دوباره تلاش کنید "
-                                                  u"یا با ایمیل وارد شوید."},
-        {QStringLiteral("signups_closed"), u"ثبت‌نام فعلاً بسته است."},
+        {QStringLiteral("microsoft_email_unverified"),
+         u"حساب سازمانی مایکروسافت شما هنوز نمی\u200Cتواند به این حساب وارد شود. ابتدا با ایمیل وارد شوید."},
+        {QStringLiteral("microsoft_no_email"),
+         u"حساب مایکروسافت شما ایمیل قابل استفاده\u200Cای ندارد. با ایمیل خود وارد شوید."},
+        {QStringLiteral("google_unavailable"),
+         u"گوگل فعلاً پاسخ نمی\u200Cدهد. کمی بعد دوباره تلاش کنید یا با ایمیل وارد شوید."},
+        {QStringLiteral("microsoft_unavailable"),
+         u"مایکروسافت فعلاً پاسخ نمی\u200Cدهد. کمی بعد دوباره تلاش کنید یا با ایمیل وارد شوید."},
+        {QStringLiteral("signups_closed"), u"ثبت\u200Cنام فعلاً بسته است."},
         {QStringLiteral("invalid_state"), u"مهلت ورود تمام شد. دوباره تلاش کنید."},
     };
     const auto found = persian.constFind(code);

@@ -16,19 +16,15 @@ const WordTable& words() {
         {QStringLiteral("signOut"), {u"Sign out", u"خروج از حساب"}},
         {QStringLiteral("payNow"), {u"Pay now", u"پرداخت اکنون"}},
         {QStringLiteral("updatePayment"),
-         {u"Update card or Direct Debit",
-          u"به‌روزرسانی کارت یا برداشت مستقیم"}},
+         {u"Update card or Direct Debit", u"به\u200Cروزرسانی کارت یا برداشت مستقیم"}},
         {QStringLiteral("checkAgain"), {u"Check again", u"بررسی دوباره"}},
         {QStringLiteral("paidContinue"), {u"I’ve paid — continue", u"پرداخت کردم — ادامه"}},
-        {QStringLiteral("restoringTitle"),
-         {u"Restoring your data", u"در حال بازگرداندن داده‌های شما"}},
+        {QStringLiteral("restoringTitle"), {u"Restoring your data", u"در حال بازگرداندن داده\u200Cهای شما"}},
         {QStringLiteral("restoringText"),
          {u"Thank you for paying. Everything is being restored from the archive; this can take a few "
-          u"minutes. "
-          u"We’ll email you when it’s back.",
-          u"از پرداختتان سپاسگزاریم. همه‌چیز در حال بازگشت از بایگانی است؛ ممکن است چند دقیقه طول بکشد. "
-          u"وقتی "
-          u"برگشت، به شما ایمیل می‌زنیم."}},
+          u"minutes. We’ll email you when it’s back.",
+          u"از پرداختتان سپاسگزاریم. همه\u200Cچیز در حال بازگشت از بایگانی است؛ ممکن است چند دقیقه طول بکشد. "
+          u"وقتی برگشت، به شما ایمیل می\u200Cزنیم."}},
         {QStringLiteral("notReceived"),
          {u"We haven’t received the payment yet. It can take a minute (a Direct Debit a few days); try again "
           u"shortly.",
@@ -37,13 +33,11 @@ const WordTable& words() {
         {QStringLiteral("inactiveTitle"),
          {u"This workspace’s plan isn’t active", u"طرح این فضای کاری فعال نیست"}},
         {QStringLiteral("inactiveText"),
-         {u"It opens here once its plan is active.",
-          u"وقتی طرحش فعال شود، اینجا باز می‌شود."}},
+         {u"It opens here once its plan is active.", u"وقتی طرحش فعال شود، اینجا باز می\u200Cشود."}},
         {QStringLiteral("notActiveYet"), {u"It isn’t active yet.", u"هنوز فعال نشده است."}},
         {QStringLiteral("archivedTitle"), {u"Your account was archived", u"حساب شما بایگانی شد"}},
         {QStringLiteral("ownerOnly"),
-         {u"Only the workspace owner can pay.",
-          u"فقط مالک این فضای کاری می‌تواند پرداخت کند."}},
+         {u"Only the workspace owner can pay.", u"فقط مالک این فضای کاری می\u200Cتواند پرداخت کند."}},
     };
     return table;
 }
@@ -66,26 +60,24 @@ QString payText(const PaymentProblem& problem, bool owner, const QString& locale
     if (problem.archivedAt) {
         const QString date = paymentLongDate(*problem.archivedAt, locale);
         archived = fa ? QStringLiteral("حساب شما در ") + date +
-                            QStringLiteral(" بهخاطر صورت‌حساب‌های پرداخت‌نشده بایگانی "
-                                           "شد.")
+                            QStringLiteral(" بهخاطر صورت\u200Cحساب\u200Cهای پرداخت\u200Cنشده بایگانی شد.")
                       : QStringLiteral("Your account was archived on ") + date +
                             QStringLiteral(" because of unpaid invoices.");
     } else {
-        archived = fa ? QStringLiteral("حساب شما بهخاطر صورت‌حساب‌های پرداخت‌نشده بایگانی "
-                                       "شد.")
+        archived = fa ? QStringLiteral("حساب شما بهخاطر صورت\u200Cحساب\u200Cهای پرداخت\u200Cنشده بایگانی شد.")
                       : QStringLiteral("Your account was archived because of unpaid invoices.");
     }
     QString kept;
     if (problem.amountCents && *problem.amountCents > 0) {
         const QString amount = money(*problem.amountCents, problem.currency.value_or(QStringLiteral("gbp")));
-        kept = fa ? QStringLiteral("داده‌های شما ۱۲ ماه با امنیت نگه داشته می‌شود. برای بازگرداندن "
-                                   "همه‌چیز ") +
+        kept = fa ? QStringLiteral("داده\u200Cهای شما ۱۲ ماه با امنیت نگه داشته می\u200Cشود. برای بازگرداندن "
+                                   "همه\u200Cچیز ") +
                         QChar(0x2066) + amount + QChar(0x2069) + QStringLiteral(" بپردازید.")
                   : QStringLiteral("Your data is kept safely for 12 months. Pay ") + amount +
                         QStringLiteral(" to restore everything.");
     } else {
-        kept = fa ? QStringLiteral("داده‌های شما ۱۲ ماه با امنیت نگه داشته می‌شود. برای بازگرداندن "
-                                   "همه‌چیز پرداخت کنید.")
+        kept = fa ? QStringLiteral("داده\u200Cهای شما ۱۲ ماه با امنیت نگه داشته می\u200Cشود. برای بازگرداندن "
+                                   "همه\u200Cچیز پرداخت کنید.")
                   : QStringLiteral("Your data is kept safely for 12 months. Pay to restore everything.");
     }
     QString text = archived + u' ' + kept;

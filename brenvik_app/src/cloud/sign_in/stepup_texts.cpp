@@ -24,14 +24,14 @@ QString word(const QString& name, const QString& locale) {
           u"برنامهٔ رمزساز را باز کنید و کد ۶ رقمی برنویک را وارد کنید."}},
         {QStringLiteral("emailHelp"),
          {u"We\u2019ll email a code to your sign-in address.",
-          u"کد را به ایمیلی که با آن وارد می‌شوید می‌فرستیم."}},
+          u"کد را به ایمیلی که با آن وارد می\u200Cشوید می\u200Cفرستیم."}},
         {QStringLiteral("sendCode"), {u"Send code", u"ارسال کد"}},
         {QStringLiteral("sendAgain"), {u"Send again", u"ارسال دوباره"}},
         {QStringLiteral("sending"), {u"Sending\u2026", u"در حال ارسال\u2026"}},
         {QStringLiteral("codeLabel"), {u"6-digit code", u"کد ۶ رقمی"}},
         {QStringLiteral("lostPhone"),
-         {u"Lost your phone? Choose email: it always works.", u"گوشی‌تان را گم کرده‌اید؟ ایمیل را انتخاب "
-                                                              u"کنید؛ همیشه در دسترس است."}},
+         {u"Lost your phone? Choose email: it always works.",
+          u"گوشی\u200Cتان را گم کرده\u200Cاید؟ ایمیل را انتخاب کنید؛ همیشه در دسترس است."}},
         {QStringLiteral("cancel"), {u"Cancel", u"انصراف"}},
         {QStringLiteral("confirm"), {u"Confirm", u"تأیید"}},
         {QStringLiteral("checking"), {u"Checking\u2026", u"در حال بررسی\u2026"}},
@@ -63,36 +63,30 @@ StepUpAreaText stepUpAreaText(const QString& area, const QString& locale) {
         {QStringLiteral("payments"),
          {{u"Payments & payouts", u"پرداخت و تسویه"},
           {u"Getting paid online: connecting Stripe, payouts, refunds, and how your website takes payment.",
-           u"پرداخت آنلاین: اتصال به استرایپ، تسویه، بازپرداخت و روش پرداخت "
-           u"وب‌سایت."}}},
+           u"پرداخت آنلاین: اتصال به استرایپ، تسویه، بازپرداخت و روش پرداخت وب\u200Cسایت."}}},
         {QStringLiteral("transactions"),
-         {{u"Transactions", u"تراکنش‌ها"},
+         {{u"Transactions", u"تراکنش\u200Cها"},
           {u"What you paid Brenvik, and what your website took.",
-           u"پرداخت‌هایتان به برنویک و دریافتی‌های "
-           u"وب‌سایتتان."}}},
+           u"پرداخت\u200Cهایتان به برنویک و دریافتی\u200Cهای وب\u200Cسایتتان."}}},
         {QStringLiteral("billing"),
-         {{u"Plan & billing", u"طرح و صورت‌حساب"},
+         {{u"Plan & billing", u"طرح و صورت\u200Cحساب"},
           {u"Changing your plan, the billing portal, and buying minutes, numbers or domains.",
-           u"تغییر طرح، بخش صورت‌حساب و خرید دقیقه، شماره یا "
-           u"دامنه."}}},
+           u"تغییر طرح، بخش صورت\u200Cحساب و خرید دقیقه، شماره یا دامنه."}}},
         {QStringLiteral("team"),
-         {{u"Team & roles", u"تیم و نقش‌ها"},
+         {{u"Team & roles", u"تیم و نقش\u200Cها"},
           {u"Inviting people, removing them, and changing their roles.",
-           u"دعوت اعضا، حذف آن‌ها و تغییر نقششان."}}},
+           u"دعوت اعضا، حذف آن\u200Cها و تغییر نقششان."}}},
         {QStringLiteral("numbers"),
-         {{u"Phone numbers", u"شماره‌های تلفن"},
+         {{u"Phone numbers", u"شماره\u200Cهای تلفن"},
           {u"Buying, renewing and releasing numbers, and connecting your own.",
-           u"خرید، تمدید و آزادکردن شماره‌ها و اتصال شمارهٔ "
-           u"خودتان."}}},
+           u"خرید، تمدید و آزادکردن شماره\u200Cها و اتصال شمارهٔ خودتان."}}},
         {QStringLiteral("ai"),
-         {{u"AI provider", u"ارائه‌دهندهٔ هوش مصنوعی"},
-          {u"Choosing the AI provider your assistant uses.",
-           u"انتخاب ارائه‌دهندهٔ هوش مصنوعی دستیار."}}},
+         {{u"AI provider", u"ارائه\u200Cدهندهٔ هوش مصنوعی"},
+          {u"Choosing the AI provider your assistant uses.", u"انتخاب ارائه\u200Cدهندهٔ هوش مصنوعی دستیار."}}},
         {QStringLiteral("security"),
          {{u"Account security", u"امنیت حساب"},
           {u"Your password, your authenticator app and these settings. Always on.",
-           u"رمز عبور، برنامهٔ رمزساز و این تنظیمات؛ همیشه محافظت "
-           u"می‌شوند."}}},
+           u"رمز عبور، برنامهٔ رمزساز و این تنظیمات؛ همیشه محافظت می\u200Cشوند."}}},
         {QStringLiteral("delete_workspace"),
          {{u"Delete workspace", u"حذف فضای کاری"},
           {u"Deleting your workspace and everything in it.", u"حذف فضای کاری و تمام اطلاعات آن."}}},
@@ -110,8 +104,8 @@ QString areaName(const QString& area, const QString& locale) {
 QString protectedLine(const QString& area, const QString& locale) {
     const QString name = areaName(area, locale);
     if (persian(locale))
-        return name + QString::fromUtf16(u" با تأیید دومرحله‌ای محافظت می‌شود. برای ادامه کد را وارد "
-                                         u"کنید.");
+        return name + QString::fromUtf16(
+                          u" با تأیید دومرحله\u200Cای محافظت می\u200Cشود. برای ادامه کد را وارد کنید.");
     return name + QStringLiteral(" is protected by two-step verification. Enter a code to continue.");
 }
 
@@ -134,7 +128,7 @@ QString methodHelp(const QString& method, const std::optional<QString>& phone, c
     const QString part =
         phone ? QStringLiteral(" (\u2066") + latinSpan(*phone) + QStringLiteral("\u2069)") : QString();
     return persianDigits(QString::fromUtf16(u"کد را به همراهتان") + part +
-                         QString::fromUtf16(u" پیامک می‌کنیم."));
+                         QString::fromUtf16(u" پیامک می\u200Cکنیم."));
 }
 
 } // namespace brenvik::stepup_texts

@@ -258,8 +258,8 @@ TEST_F(PageFixture, FailuresAreCleanedAndTranslated) {
     runtime->loadFailure = std::make_exception_ptr(platform::UserError("out of memory"));
     view.click("local-ai-load-gemma4-e2b");
     ASSERT_TRUE(eventually([&] { return errors.size() == 1; }));
-    EXPECT_EQ(errors[0][0].toString(), "این مدل بارگذاری نشد. مدل کوچک‌تری انتخاب کنید یا برنامه را دوباره "
-                                       "باز کنید.");
+    EXPECT_EQ(errors[0][0].toString(),
+              "این مدل بارگذاری نشد. مدل کوچک\u200Cتری انتخاب کنید یا برنامه را دوباره باز کنید.");
     view.grab();
     EXPECT_EQ(pill(gemma), "Downloaded");
     shot("load_failed_fa");

@@ -23,11 +23,10 @@ TEST(LocalAiWords, SentencesWithNumbers) {
                      "to download it.");
     EXPECT_EQ(LocalAiWords::say(en, space), space);
     EXPECT_EQ(LocalAiWords::say(fa, space), "فضای کافی ندارید: این مدل به 3.2 گیگابایت فضا نیاز دارد و گوشی "
-                                            "شما 1.1 گیگابایت فضای خالی دارد. برای "
-                                            "دانلود، فضا خالی کنید.");
-    EXPECT_EQ(LocalAiWords::say(faDigits, space), "فضای کافی ندارید: این مدل به ۳٫۲ گیگابایت فضا نیاز دارد و "
-                                                  "گوشی شما ۱٫۱ گیگابایت فضای خالی دارد. برای "
-                                                  "دانلود، فضا خالی کنید.");
+                                            "شما 1.1 گیگابایت فضای خالی دارد. برای دانلود، فضا خالی کنید.");
+    EXPECT_EQ(LocalAiWords::say(faDigits, space),
+              "فضای کافی ندارید: این مدل به ۳٫۲ گیگابایت فضا نیاز دارد و گوشی شما ۱٫۱ گیگابایت فضای خالی "
+              "دارد. برای دانلود، فضا خالی کنید.");
     const QString memory = "Needs 6 GB of memory; this device has about 4 GB.";
     EXPECT_EQ(LocalAiWords::say(en, memory), memory);
     EXPECT_EQ(LocalAiWords::say(fa, memory),
@@ -51,10 +50,9 @@ TEST(LocalAiWords, FixedSentencesAndKeys) {
          "فایل دانلودشده مدل معتبری نیست. دوباره آن را دانلود کنید."},
         {"This model couldn't be loaded. Try a smaller model or restart the app.",
          "This model couldn't be loaded. Try a smaller model or restart the app.",
-         "این مدل بارگذاری نشد. مدل کوچک‌تری انتخاب کنید یا برنامه را دوباره باز "
-         "کنید."},
+         "این مدل بارگذاری نشد. مدل کوچک\u200Cتری انتخاب کنید یا برنامه را دوباره باز کنید."},
         {"This device can't run the AI models.", "This phone can't run the AI models.",
-         "این گوشی نمی‌تواند مدل‌های هوش مصنوعی را اجرا کند."},
+         "این گوشی نمی\u200Cتواند مدل\u200Cهای هوش مصنوعی را اجرا کند."},
         {"The AI model isn’t loaded.", "The AI model isn’t loaded.", "مدل هوش مصنوعی آماده نیست."},
         {"Choose an AI model first (menu: AI model).", "Choose an AI model first (menu: AI model).",
          "اول یک مدل هوش مصنوعی انتخاب کنید (منو: مدل هوش مصنوعی)."},

@@ -12,11 +12,10 @@ const WordTable& marketSharedTable() {
          {u"Please choose a JPEG or PNG photo.", u"لطفاً عکسی با فرمت JPEG یا PNG انتخاب کنید."}},
         {QStringLiteral("tooBig"),
          {u"That photo is too big. Please choose a smaller one.",
-          u"حجم این عکس زیاد است. لطفاً عکس کم‌حجم‌تری انتخاب "
-          u"کنید."}},
+          u"حجم این عکس زیاد است. لطفاً عکس کم\u200Cحجم\u200Cتری انتخاب کنید."}},
         {QStringLiteral("pickFailed"),
          {u"Couldn\u2019t open your photos. Allow Brenvik to use the camera and photos, then try again.",
-          u"عکس‌ها باز نشدند. اجازهٔ دسترسی برنویک به دوربین و عکس‌ها را بدهید و دوباره امتحان "
+          u"عکس\u200Cها باز نشدند. اجازهٔ دسترسی برنویک به دوربین و عکس\u200Cها را بدهید و دوباره امتحان "
           u"کنید."}},
         {QStringLiteral("close"), {u"Close", u"بستن"}},
         {QStringLiteral("of"), {u" of ", u" از "}},

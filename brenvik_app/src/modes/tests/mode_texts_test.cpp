@@ -35,9 +35,8 @@ TEST(ModeTexts, LeavingLocalModeWarnsThatTheApplicationCloses) {
          AppMode::local,
          ModeWording::en,
          {QStringLiteral("Switch to “Brenvik Cloud”?"),
-          QStringLiteral(
-              "Brenvik stops the AI on this computer and closes. Open it again to continue with Brenvik "
-              "Cloud."),
+          QStringLiteral("Brenvik stops the AI on this computer and closes. Open it again to continue with "
+                         "Brenvik Cloud."),
           QStringLiteral("Cancel"), QStringLiteral("Switch and close")}},
         {"from cloud, English",
          AppMode::local,
@@ -58,18 +57,16 @@ TEST(ModeTexts, LeavingLocalModeWarnsThatTheApplicationCloses) {
          AppMode::local,
          ModeWording::fa,
          {QStringLiteral("به «فضای ابری برنویک» تغییر کند؟"),
-          QStringLiteral("برنویک هوش مصنوعی را روی این رایانه متوقف می‌کند و بسته می‌شود. برای ادامه با "
-                         "فضای ابری "
-                         "برنویک دوباره بازش کنید."),
+          QStringLiteral("برنویک هوش مصنوعی را روی این رایانه متوقف می\u200Cکند و بسته می\u200Cشود. برای "
+                         "ادامه با فضای ابری برنویک دوباره بازش کنید."),
           QStringLiteral("انصراف"), QStringLiteral("تغییر و بستن")}},
         {"from cloud, Persian",
          AppMode::local,
          AppMode::cloud,
          ModeWording::fa,
          {QStringLiteral("به «اجرا روی همین رایانه» تغییر کند؟"),
-          QStringLiteral(
-              "برنویک اکنون به اجرا روی همین رایانه تغییر می‌کند."),
-          QStringLiteral("انصراف"), QStringLiteral("تغییر")}},
+          QStringLiteral("برنویک اکنون به اجرا روی همین رایانه تغییر می\u200Cکند."), QStringLiteral("انصراف"),
+          QStringLiteral("تغییر")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,8 +85,7 @@ TEST(ModeTexts, WordingsByNameWithEnglishForAnythingElse) {
     EXPECT_EQ(modePanelTexts(ModeWording::en, true).title, QStringLiteral("How Brenvik runs here"));
     EXPECT_EQ(modePanelTexts(ModeWording::en, false).title, QStringLiteral("Use Brenvik to"));
     EXPECT_EQ(modePanelTexts(ModeWording::fa, false).title, QStringLiteral("با برنویک"));
-    EXPECT_EQ(modeLabel(AppMode::pair, ModeWording::fa),
-              QStringLiteral("جفت شدن با رایانه‌ام"));
+    EXPECT_EQ(modeLabel(AppMode::pair, ModeWording::fa), QStringLiteral("جفت شدن با رایانه\u200Cام"));
     EXPECT_EQ(loadFailureTexts(ModeWording::en).failure,
               QStringLiteral("Couldn’t load this part of Brenvik. Check your connection and try again."));
     EXPECT_EQ(loadFailureTexts(ModeWording::fa).retry, QStringLiteral("تلاش دوباره"));

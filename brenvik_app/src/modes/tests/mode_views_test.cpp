@@ -71,9 +71,8 @@ TEST_F(ModeViews, ThePanelAsksWithTheWordingOfTheCurrentMode) {
     const Case cases[] = {
         {"leaving local closes", QStringLiteral("local"), "en", "cloud",
          QStringLiteral("Switch to “Brenvik Cloud”?"),
-         QStringLiteral(
-             "Brenvik stops the AI on this computer and closes. Open it again to continue with Brenvik "
-             "Cloud."),
+         QStringLiteral("Brenvik stops the AI on this computer and closes. Open it again to continue with "
+                        "Brenvik Cloud."),
          QStringLiteral("Switch and close"), QStringLiteral("Cancel"), AppMode::cloud},
         {"from cloud at once", QStringLiteral("cloud"), "en", "local",
          QStringLiteral("Switch to “Run on this computer”?"),
@@ -81,9 +80,8 @@ TEST_F(ModeViews, ThePanelAsksWithTheWordingOfTheCurrentMode) {
          QStringLiteral("Cancel"), AppMode::local},
         {"Persian, leaving local", QStringLiteral("local"), "fa", "cloud",
          QStringLiteral("به «فضای ابری برنویک» تغییر کند؟"),
-         QStringLiteral("برنویک هوش مصنوعی را روی این رایانه متوقف می‌کند و بسته می‌شود. برای ادامه با "
-                        "فضای ابری "
-                        "برنویک دوباره بازش کنید."),
+         QStringLiteral("برنویک هوش مصنوعی را روی این رایانه متوقف می\u200Cکند و بسته می\u200Cشود. برای "
+                        "ادامه با فضای ابری برنویک دوباره بازش کنید."),
          QStringLiteral("تغییر و بستن"), QStringLiteral("انصراف"), AppMode::cloud},
     };
     for (const Case& c : cases) {
@@ -193,7 +191,7 @@ TEST_F(ModeViews, ThePanelInPersianReadsRightToLeft) {
                              .arg(QLatin1String(c.wording)),
                          {700, 560}, Look{c.dark, true}));
         EXPECT_EQ(harness.property(QStringLiteral("mode-panel"), "title").toString(),
-                  QStringLiteral("برنویک اینجا چطور اجرا می‌شود"));
+                  QStringLiteral("برنویک اینجا چطور اجرا می\u200Cشود"));
         EXPECT_EQ(tileTitles(),
                   QStringList({QStringLiteral("اجرا روی همین رایانه"), QStringLiteral("فضای ابری برنویک"),
                                QStringLiteral("سفارش غذا")}));

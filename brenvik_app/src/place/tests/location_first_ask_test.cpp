@@ -306,7 +306,8 @@ TEST_F(LocationSheet, picturesLightDarkAndPersian) {
         EXPECT_EQ(title->property("font").value<QFont>().family() == QStringLiteral("Noto Sans Arabic"),
                   c.persian)
             << c.name;
-        // The label follows the icon in reading order.
+        // The label follows the icon in reading order, once the button has laid its row out.
+        harlune::ui::testing::settleLayout(allow->window());
         QQuickItem* label = ui::findItem(allow, QStringLiteral("btn-label"));
         ASSERT_TRUE(label) << c.name;
         EXPECT_EQ(label->x() < 1, c.persian) << c.name;

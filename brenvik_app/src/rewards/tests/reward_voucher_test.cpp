@@ -107,9 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
             "No paid results in the last 30 days yet. No odds are claimed until results are available."},
         RewardsWordCase{"en", "available", "Available"}, RewardsWordCase{"en", "pending", "Pending"},
         RewardsWordCase{"fa", "no_results",
-                        "هنوز در ۳۰ روز گذشته نتیجهٔ پرداخت‌شده‌ای نبوده است. تا وقتی نتیجه‌ای نباشد، "
-                        "ادعایی دربارهٔ شانس "
-                        "نمی‌شود."},
+                        "هنوز در ۳۰ روز گذشته نتیجهٔ پرداخت\u200Cشده\u200Cای نبوده است. تا وقتی نتیجه\u200Cای "
+                        "نباشد، ادعایی دربارهٔ شانس نمی\u200Cشود."},
         RewardsWordCase{"fa", "available", "موجود"}, RewardsWordCase{"faDigits", "pending", "در انتظار"},
         RewardsWordCase{"de", "pending", "Pending"}, RewardsWordCase{"", "available", "Available"}));
 

@@ -47,14 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
         PlanResultsCase{"zero_eligible_orders", Json{{"eligible_orders", 0}, {"outcomes", Json::array()}},
                         "en", kNoResults},
         PlanResultsCase{"persian_no_results", Json{{"eligible_orders", 0}}, "fa",
-                        QStringLiteral("هنوز در ۳۰ روز گذشته نتیجهٔ پرداخت‌شده‌ای نبوده است. تا وقتی "
-                                       "نتیجه‌ای نباشد، "
-                                       "ادعایی دربارهٔ شانس نمی‌شود.")},
+                        QStringLiteral("هنوز در ۳۰ روز گذشته نتیجهٔ پرداخت\u200Cشده\u200Cای نبوده است. تا "
+                                       "وقتی نتیجه\u200Cای نباشد، ادعایی دربارهٔ شانس نمی\u200Cشود.")},
         PlanResultsCase{
             "outcomes_in_order", kTwoOutcomes, "en",
-            QStringLiteral("Last 30 days: 40 observed eligible orders. Pending invite credits are "
-                           "excluded until released.\n1.5% paid: 12 orders (25.0%).\n10.0% paid: 1 "
-                           "orders (2.5%).")},
+            QStringLiteral("Last 30 days: 40 observed eligible orders. Pending invite credits are excluded "
+                           "until released.\n1.5% paid: 12 orders (25.0%).\n10.0% paid: 1 orders (2.5%).")},
         PlanResultsCase{"no_outcomes", Json{{"eligible_orders", 7}}, "en",
                         QStringLiteral("Last 30 days: 7 observed eligible orders. Pending invite credits are "
                                        "excluded until released.")},
@@ -63,19 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
                              {"outcomes", Json::array({Json{
                                               {"basis_points", 150}, {"orders", 12}, {"frequency", 0.25}}})}},
                         "fa",
-                        QStringLiteral("۳۰ روز گذشته: 40 سفارش واجد شرایط مشاهده‌شده. اعتبارهای دعوتِ در "
-                                       "انتظار تا زمان "
-                                       "آزادسازی حساب نمی‌شوند.\n\u2066۱٫۵٪\u2069 پرداخت‌شده: 12 سفارش "
-                                       "(\u2066۲۵٫۰٪\u2069).")},
+                        QStringLiteral("۳۰ روز گذشته: 40 سفارش واجد شرایط مشاهده\u200Cشده. اعتبارهای دعوتِ در "
+                                       "انتظار تا زمان آزادسازی حساب نمی\u200Cشوند.\n\u2066۱٫۵٪\u2069 "
+                                       "پرداخت\u200Cشده: 12 سفارش (\u2066۲۵٫۰٪\u2069).")},
         PlanResultsCase{
             "persian_digits_everywhere",
             Json{{"eligible_orders", 40},
                  {"outcomes",
                   Json::array({Json{{"basis_points", 150}, {"orders", 12}, {"frequency", 0.25}}})}},
             "faDigits",
-            QStringLiteral("۳۰ روز گذشته: ۴۰ سفارش واجد شرایط مشاهده‌شده. اعتبارهای دعوتِ در انتظار تا "
-                           "زمان "
-                           "آزادسازی حساب نمی‌شوند.\n\u2066۱٫۵٪\u2069 پرداخت‌شده: ۱۲ سفارش "
+            QStringLiteral("۳۰ روز گذشته: ۴۰ سفارش واجد شرایط مشاهده\u200Cشده. اعتبارهای دعوتِ در انتظار تا "
+                           "زمان آزادسازی حساب نمی\u200Cشوند.\n\u2066۱٫۵٪\u2069 پرداخت\u200Cشده: ۱۲ سفارش "
                            "(\u2066۲۵٫۰٪\u2069).")}),
     [](const auto& named) { return std::string(named.param.name); });
 

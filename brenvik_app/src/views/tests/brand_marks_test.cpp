@@ -86,8 +86,8 @@ TEST(BrandMarks, ScreenIsWideOnlyPast900) {
 TEST(BrandMarks, TaglineInEachWording) {
     const QString english =
         QStringLiteral("Your AI answers and makes your calls: on your computer, or in Brenvik Cloud.");
-    const QString persian = QStringLiteral("هوش مصنوعی شما تماس‌هایتان را پاسخ می‌دهد و برقرار می‌کند: "
-                                           "روی رایانهٔ خودتان یا در فضای ابری برنویک.");
+    const QString persian = QStringLiteral("هوش مصنوعی شما تماس\u200Cهایتان را پاسخ می\u200Cدهد و برقرار "
+                                           "می\u200Cکند: روی رایانهٔ خودتان یا در فضای ابری برنویک.");
     EXPECT_EQ(BrandMarks::tagline(QStringLiteral("en")), english);
     EXPECT_EQ(BrandMarks::tagline(QStringLiteral("fa")), persian);
     EXPECT_EQ(BrandMarks::tagline(QStringLiteral("faDigits")), persian);

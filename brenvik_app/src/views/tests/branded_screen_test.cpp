@@ -18,11 +18,10 @@ protected:
     // The harness page pads its body by 16 on each side: the window is 32 wider than the screen.
     QQuickItem* screen(qreal width, const QString& properties = {}, Look look = {}, qreal height = 560) {
         const QString body =
-            QStringLiteral("BrandedScreen { width: %1; height: %2; maxWidth: 460\n%3\n"
-                           " Text { objectName: \"screen-child\"; width: parent.width; text: \"Sign in\";"
-                           " font.pointSize: 20 }\n"
-                           " Rectangle { objectName: \"screen-block\"; width: parent.width; height: 120;"
-                           " color: \"#d7dde5\" }\n}")
+            QStringLiteral(
+                "BrandedScreen { width: %1; height: %2; maxWidth: 460\n%3\n Text { objectName: "
+                "\"screen-child\"; width: parent.width; text: \"Sign in\"; font.pointSize: 20 }\n Rectangle "
+                "{ objectName: \"screen-block\"; width: parent.width; height: 120; color: \"#d7dde5\" }\n}")
                 .arg(width)
                 .arg(height)
                 .arg(properties);
@@ -93,9 +92,8 @@ TEST_F(BrandedScreenView, NarrowMarginIs24) {
 TEST_F(BrandedScreenView, PersianTaglineAndMirroredPanel) {
     ASSERT_TRUE(screen(1100, QStringLiteral("wording: \"fa\""), {.rtl = true}));
     EXPECT_EQ(view.property("brand-tagline", "text").toString(),
-              QStringLiteral("هوش مصنوعی شما تماس‌هایتان را پاسخ می‌دهد و برقرار می‌کند: روی رایانهٔ "
-                             "خودتان یا "
-                             "در فضای ابری برنویک."));
+              QStringLiteral("هوش مصنوعی شما تماس\u200Cهایتان را پاسخ می\u200Cدهد و برقرار می\u200Cکند: روی "
+                             "رایانهٔ خودتان یا در فضای ابری برنویک."));
     // The panel stands at the start of the reading: on the right.
     EXPECT_NEAR(sceneRect("brand-side-panel").right(), 16 + 1100, 0.5);
     EXPECT_EQ(view.find(QStringLiteral("brand-word-head"))->property("text").toString(),

@@ -31,8 +31,8 @@ const QHash<QString, CredentialTwin>& texts() {
         {QStringLiteral("currentPassword"), {"Current password", "رمز عبور فعلی"}},
         {QStringLiteral("newPassword"), {"New password", "رمز عبور جدید"}},
         {QStringLiteral("newPasswordHint"),
-         {"At least 10 characters. Other devices stay signed in.", "حداقل ۱۰ کاراکتر. دستگاه‌های دیگر از "
-                                                                   "حساب خارج نمی‌شوند."}},
+         {"At least 10 characters. Other devices stay signed in.",
+          "حداقل ۱۰ کاراکتر. دستگاه\u200Cهای دیگر از حساب خارج نمی\u200Cشوند."}},
         {QStringLiteral("passwordChanged"), {"Your password is changed.", "رمز عبور شما تغییر کرد."}},
         {QStringLiteral("changePassword"), {"Change password", "تغییر رمز عبور"}},
         {QStringLiteral("changing"), {"Changing…", "در حال تغییر…"}},
@@ -57,12 +57,10 @@ const QHash<QString, CredentialTwin>& texts() {
         {QStringLiteral("sendAgain"), {"Send again", "ارسال دوباره"}},
         {QStringLiteral("sending"), {"Sending…", "در حال ارسال…"}},
         {QStringLiteral("missingBoth"),
-         {"Enter your password and the six-digit code.",
-          "رمز عبور و کد شش‌رقمی را وارد کنید."}},
-        {QStringLiteral("missingCode"),
-         {"Enter the six-digit code.", "کد شش‌رقمی را وارد کنید."}},
+         {"Enter your password and the six-digit code.", "رمز عبور و کد شش\u200Cرقمی را وارد کنید."}},
+        {QStringLiteral("missingCode"), {"Enter the six-digit code.", "کد شش\u200Cرقمی را وارد کنید."}},
         {QStringLiteral("authenticatorCode"), {"Code from your authenticator app", "کد برنامهٔ رمزساز"}},
-        {QStringLiteral("emailCode"), {"Code from the email", "کد ارسال‌شده به ایمیل"}},
+        {QStringLiteral("emailCode"), {"Code from the email", "کد ارسال\u200Cشده به ایمیل"}},
         {QStringLiteral("signInFailed"),
          {"Signing in didn’t work. Please try again.", "ورود انجام نشد. دوباره تلاش کنید."}},
         {QStringLiteral("authenticatorTitle"), {"Your authenticator’s code", "کد برنامهٔ رمزساز شما"}},
@@ -71,8 +69,7 @@ const QHash<QString, CredentialTwin>& texts() {
         {QStringLiteral("validEmail"), {"Enter a valid email address.", "یک نشانی ایمیل معتبر وارد کنید."}},
         // The e-mail change.
         {QStringLiteral("changeEmailTitle"), {"Change my email", "تغییر ایمیل من"}},
-        {QStringLiteral("signInLine"),
-         {"You sign in with {method}.", "با {method} وارد می‌شوید."}},
+        {QStringLiteral("signInLine"), {"You sign in with {method}.", "با {method} وارد می\u200Cشوید."}},
         {QStringLiteral("loadingEmail"), {"Loading email settings…", "در حال دریافت تنظیمات ایمیل…"}},
         {QStringLiteral("updatingEmail"), {"Updating email settings…", "در حال ثبت تنظیمات ایمیل…"}},
         {QStringLiteral("tryAgain"), {"Try again", "تلاش دوباره"}},
@@ -81,33 +78,28 @@ const QHash<QString, CredentialTwin>& texts() {
         {QStringLiteral("changeExplained"),
          {"We email a link to the new address and one to your current address: confirm both. It then changes "
           "after 3 days; your current address can cancel until then.",
-          "به ایمیل جدید و فعلی شما لینک تأیید می‌فرستیم. هر دو را تأیید کنید. تغییر پس از ۳ روز انجام "
-          "می‌شود؛ "
-          "تا آن "
-          "زمان می‌توانید از طریق ایمیل فعلی آن را لغو کنید."}},
+          "به ایمیل جدید و فعلی شما لینک تأیید می\u200Cفرستیم. هر دو را تأیید کنید. تغییر پس از ۳ روز انجام "
+          "می\u200Cشود؛ تا آن زمان می\u200Cتوانید از طریق ایمیل فعلی آن را لغو کنید."}},
         {QStringLiteral("newEmail"), {"New email", "ایمیل جدید"}},
         {QStringLiteral("confirmItsYou"), {"Confirm it’s you", "تأیید هویت"}},
         {QStringLiteral("openLinks"),
          {"Now open the links we emailed to both addresses.",
-          "لینک‌های ارسال‌شده به هر دو ایمیل را باز کنید."}},
+          "لینک\u200Cهای ارسال\u200Cشده به هر دو ایمیل را باز کنید."}},
         {QStringLiteral("changeCancelled"), {"Email change cancelled.", "تغییر ایمیل لغو شد."}},
         {QStringLiteral("waitingNoDate"),
-         {"Changing to {x}. The change date is not available yet.", "ایمیل شما به {x} تغییر می‌کند. تاریخ "
-                                                                    "تغییر هنوز مشخص نیست."}},
+         {"Changing to {x}. The change date is not available yet.",
+          "ایمیل شما به {x} تغییر می\u200Cکند. تاریخ تغییر هنوز مشخص نیست."}},
         {QStringLiteral("waitingOnDate"),
-         {"Changing to {x} on {date}.", "ایمیل شما در {date} به {x} تغییر می‌کند."}},
+         {"Changing to {x} on {date}.", "ایمیل شما در {date} به {x} تغییر می\u200Cکند."}},
         {QStringLiteral("confirmOld"),
          {"Changing to {x}: confirm with the links we emailed to your current address.",
-          "برای تغییر ایمیل به {x}، لینک تأیید ارسال‌شده به ایمیل فعلی را باز "
-          "کنید."}},
+          "برای تغییر ایمیل به {x}، لینک تأیید ارسال\u200Cشده به ایمیل فعلی را باز کنید."}},
         {QStringLiteral("confirmNew"),
          {"Changing to {x}: confirm with the links we emailed to the new address.",
-          "برای تغییر ایمیل به {x}، لینک تأیید ارسال‌شده به ایمیل جدید را باز "
-          "کنید."}},
+          "برای تغییر ایمیل به {x}، لینک تأیید ارسال\u200Cشده به ایمیل جدید را باز کنید."}},
         {QStringLiteral("confirmBoth"),
          {"Changing to {x}: confirm with the links we emailed to both addresses.",
-          "برای تغییر ایمیل به {x}، لینک‌های تأیید ارسال‌شده به هر دو ایمیل را باز "
-          "کنید."}},
+          "برای تغییر ایمیل به {x}، لینک\u200Cهای تأیید ارسال\u200Cشده به هر دو ایمیل را باز کنید."}},
     };
     return table;
 }

@@ -57,15 +57,14 @@ TEST(EmailChangeStatus, TheFirstConditionThatHoldsNamesTheLine) {
     const QString solar = AccountDates::format(at.toLocalTime(), QStringLiteral("fa"));
     EXPECT_TRUE(solar.contains(QStringLiteral("اسفند"))) << solar.toStdString();
     EXPECT_EQ(emailChangeStatusLine(changeOf(dated), QStringLiteral("fa")),
-              QStringLiteral("ایمیل شما در %1 به %2 تغییر می‌کند.").arg(solar, x));
+              QStringLiteral("ایمیل شما در %1 به %2 تغییر می\u200Cکند.").arg(solar, x));
     const Json digits{{"newEmail", "n2@example.test"}, {"status", "waiting"}};
     EXPECT_EQ(emailChangeStatusLine(changeOf(digits), QStringLiteral("faDigits")),
-              QStringLiteral("ایمیل شما به %1 تغییر می‌کند. تاریخ تغییر هنوز مشخص "
-                             "نیست.")
+              QStringLiteral("ایمیل شما به %1 تغییر می\u200Cکند. تاریخ تغییر هنوز مشخص نیست.")
                   .arg(lri + QStringLiteral("n2@example.test") + pdi));
     EXPECT_EQ(emailChangeStatusLine(changeOf(base), QStringLiteral("faDigits")),
-              QStringLiteral("برای تغییر ایمیل به %1، لینک‌های تأیید ارسال‌شده به هر دو ایمیل را باز "
-                             "کنید.")
+              QStringLiteral(
+                  "برای تغییر ایمیل به %1، لینک\u200Cهای تأیید ارسال\u200Cشده به هر دو ایمیل را باز کنید.")
                   .arg(x));
 }
 
@@ -213,15 +212,14 @@ TEST_F(EmailChangeTest, PicturesOfAPendingChangeInDarkAndPersian) {
         {"email_change_pending_dark",
          "en",
          {true, false},
-         QStringLiteral("Changing to %1olivia2@new.example.test%2: confirm with the links we emailed to both "
-                        "addresses.")
+         QStringLiteral(
+             "Changing to %1olivia2@new.example.test%2: confirm with the links we emailed to both addresses.")
              .arg(lri, pdi)},
         {"email_change_pending_fa_rtl",
          "faDigits",
          {false, true},
-         QStringLiteral("برای تغییر ایمیل به %1olivia2@new.example.test%2، لینک‌های تأیید ارسال‌شده به "
-                        "هر دو ایمیل را "
-                        "باز کنید.")
+         QStringLiteral("برای تغییر ایمیل به %1olivia2@new.example.test%2، لینک\u200Cهای تأیید "
+                        "ارسال\u200Cشده به هر دو ایمیل را باز کنید.")
              .arg(lri, pdi)},
     };
     for (const Row& row : rows) {

@@ -13,25 +13,22 @@ namespace {
 const QHash<QString, QString>& detailsPersianTexts() {
     static const QHash<QString, QString> texts{
         {QStringLiteral("Details and hours"), QStringLiteral("مشخصات و ساعت کاری")},
-        {QStringLiteral("Your business"), QStringLiteral("کسب‌وکار شما")},
+        {QStringLiteral("Your business"), QStringLiteral("کسب\u200Cوکار شما")},
         {QStringLiteral("Name"), QStringLiteral("نام")},
         {QStringLiteral("Phone"), QStringLiteral("تلفن")},
         {QStringLiteral("Email (optional)"), QStringLiteral("ایمیل (اختیاری)")},
         {QStringLiteral("A line about you"), QStringLiteral("یک جمله دربارهٔ شما")},
-        {QStringLiteral("Website language"), QStringLiteral("زبان وب‌سایت")},
+        {QStringLiteral("Website language"), QStringLiteral("زبان وب\u200Cسایت")},
         {QStringLiteral("Its buttons and messages. Your own texts and menu stay as you wrote them."),
-         QStringLiteral("دکمه‌ها و پیام‌های آن. متن‌ها و منوی خودتان همان‌طور که "
-                        "نوشته‌اید "
-                        "می‌ماند.")},
-        {QStringLiteral("Automatic (from your texts)"),
-         QStringLiteral("خودکار (بر اساس متن‌های شما)")},
+         QStringLiteral("دکمه\u200Cها و پیام\u200Cهای آن. متن\u200Cها و منوی خودتان همان\u200Cطور که "
+                        "نوشته\u200Cاید می\u200Cماند.")},
+        {QStringLiteral("Automatic (from your texts)"), QStringLiteral("خودکار (بر اساس متن\u200Cهای شما)")},
         {QStringLiteral("Company name"), QStringLiteral("نام شرکت")},
-        {QStringLiteral("Saved legal company name"),
-         QStringLiteral("نام قانونی ذخیره‌شدهٔ شرکت")},
+        {QStringLiteral("Saved legal company name"), QStringLiteral("نام قانونی ذخیره\u200Cشدهٔ شرکت")},
         {QStringLiteral("Cuisine"), QStringLiteral("نوع غذا")},
         {QStringLiteral("Cuisine or speciality"), QStringLiteral("نوع غذا یا تخصص")},
         {QStringLiteral("Where you are"), QStringLiteral("کجا هستید")},
-        {QStringLiteral("When you’re open"), QStringLiteral("چه ساعت‌هایی باز هستید")},
+        {QStringLiteral("When you’re open"), QStringLiteral("چه ساعت\u200Cهایی باز هستید")},
         {QStringLiteral("Logo and cover"), QStringLiteral("لوگو و کاور")},
         {QStringLiteral("Logo"), QStringLiteral("لوگو")},
         {QStringLiteral("Cover photo"), QStringLiteral("عکس کاور")},
@@ -42,16 +39,14 @@ const QHash<QString, QString>& detailsPersianTexts() {
         {QStringLiteral("Collection and delivery"), QStringLiteral("تحویل حضوری و ارسال")},
         {QStringLiteral("Collection"), QStringLiteral("تحویل حضوری")},
         {QStringLiteral("Customers order and pick it up."),
-         QStringLiteral(
-             "مشتریان سفارش می‌دهند و خودشان تحویل می‌گیرند.")},
-        {QStringLiteral("Ready in"), QStringLiteral("زمان آماده‌سازی")},
+         QStringLiteral("مشتریان سفارش می\u200Cدهند و خودشان تحویل می\u200Cگیرند.")},
+        {QStringLiteral("Ready in"), QStringLiteral("زمان آماده\u200Cسازی")},
         {QStringLiteral("e.g. 15–20"), QStringLiteral("مثلاً 15–20")},
         {QStringLiteral("min"), QStringLiteral("دقیقه")},
         {QStringLiteral("Delivery"), QStringLiteral("ارسال")},
         {QStringLiteral("Your own drivers bring it. You set the fee and how far you go."),
-         QStringLiteral("پیک‌های خودتان می‌برند. هزینه و محدودهٔ ارسال را خودتان "
-                        "تعیین "
-                        "می‌کنید.")},
+         QStringLiteral(
+             "پیک\u200Cهای خودتان می\u200Cبرند. هزینه و محدودهٔ ارسال را خودتان تعیین می\u200Cکنید.")},
         {QStringLiteral("Delivery fee"), QStringLiteral("هزینه ارسال")},
         {QStringLiteral("e.g. 2.50"), QStringLiteral("مثلاً 2.50")},
         {QStringLiteral("Minimum order"), QStringLiteral("حداقل سفارش")},
@@ -63,9 +58,9 @@ const QHash<QString, QString>& detailsPersianTexts() {
         {QStringLiteral("km"), QStringLiteral("کیلومتر")},
         {QStringLiteral("Areas (optional)"), QStringLiteral("مناطق (اختیاری)")},
         {QStringLiteral("e.g. LS1–LS6"), QStringLiteral("مثلاً منطقهٔ ۱ تا ۶")},
-        {QStringLiteral("Open 24 hours"), QStringLiteral("شبانه‌روزی")},
-        {QStringLiteral("Opens"), QStringLiteral("باز می‌شود")},
-        {QStringLiteral("Closes"), QStringLiteral("بسته می‌شود")},
+        {QStringLiteral("Open 24 hours"), QStringLiteral("شبانه\u200Cروزی")},
+        {QStringLiteral("Opens"), QStringLiteral("باز می\u200Cشود")},
+        {QStringLiteral("Closes"), QStringLiteral("بسته می\u200Cشود")},
         {QStringLiteral("Choose"), QStringLiteral("انتخاب")},
         {QStringLiteral("Sending…"), QStringLiteral("در حال ارسال…")},
         {QStringLiteral("Tap to add a photo"), QStringLiteral("برای افزودن عکس بزنید")},
@@ -77,9 +72,9 @@ const QHash<QString, QString>& detailsPersianTexts() {
 const QList<QPair<QString, QString>>& weekdays() {
     static const QList<QPair<QString, QString>> days{
         {QStringLiteral("Mon"), QStringLiteral("دوشنبه")},
-        {QStringLiteral("Tue"), QStringLiteral("سه‌شنبه")},
+        {QStringLiteral("Tue"), QStringLiteral("سه\u200Cشنبه")},
         {QStringLiteral("Wed"), QStringLiteral("چهارشنبه")},
-        {QStringLiteral("Thu"), QStringLiteral("پنج‌شنبه")},
+        {QStringLiteral("Thu"), QStringLiteral("پنج\u200Cشنبه")},
         {QStringLiteral("Fri"), QStringLiteral("جمعه")},
         {QStringLiteral("Sat"), QStringLiteral("شنبه")},
         {QStringLiteral("Sun"), QStringLiteral("یکشنبه")},

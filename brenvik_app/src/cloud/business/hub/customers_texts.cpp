@@ -23,8 +23,8 @@ const WordTable& table() {
         {QStringLiteral("intro"),
          {u"Everyone with an account here: from your website, or Brenvik customers who shared their details "
           u"with you.",
-          u"مشتریانی که در وب‌سایت شما عضو شده‌اند یا اطلاعاتشان را در برنویک با شما به اشتراک "
-          u"گذاشته‌اند."}},
+          u"مشتریانی که در وب\u200Cسایت شما عضو شده\u200Cاند یا اطلاعاتشان را در برنویک با شما به اشتراک "
+          u"گذاشته\u200Cاند."}},
         {QStringLiteral("searchHint"), {u"Name, email or phone", u"نام، ایمیل یا شماره تلفن"}},
         {QStringLiteral("loading"), {u"Loading", u"در حال بارگذاری"}},
         {QStringLiteral("retry"), {u"Retry", u"تلاش دوباره"}},
@@ -32,16 +32,15 @@ const WordTable& table() {
         {QStringLiteral("emptyText"),
          {u"Customers who order on Brenvik and share their details with you, or sign up on your website, "
           u"appear here.",
-          u"مشتریانی که در وب‌سایت شما عضو شوند یا هنگام سفارش در برنویک اطلاعاتشان را با شما به "
-          u"اشتراک "
-          u"بگذارند، اینجا نمایش داده می‌شوند."}},
+          u"مشتریانی که در وب\u200Cسایت شما عضو شوند یا هنگام سفارش در برنویک اطلاعاتشان را با شما به اشتراک "
+          u"بگذارند، اینجا نمایش داده می\u200Cشوند."}},
         {QStringLiteral("member"), {u"Member", u"عضو"}},
         {QStringLiteral("nobody"),
          {u"Nobody by that name, email or phone.", u"کسی با این نام، ایمیل یا شماره پیدا نشد."}},
         {QStringLiteral("memberSince"), {u"Member since ", u"عضو از "}},
         {QStringLiteral("email"), {u"Email", u"ایمیل"}},
         {QStringLiteral("phone"), {u"Phone", u"تلفن"}},
-        {QStringLiteral("orders"), {u"Orders", u"سفارش‌ها"}},
+        {QStringLiteral("orders"), {u"Orders", u"سفارش\u200Cها"}},
         {QStringLiteral("bookings"), {u"Bookings", u"رزروها"}},
         {QStringLiteral("offersAndNews"), {u"Offers and news", u"پیشنهادها و خبرها"}},
         {QStringLiteral("offersYes"), {u"Yes, please", u"مایل است"}},
@@ -50,17 +49,17 @@ const WordTable& table() {
         {QStringLiteral("pointsLabel"), {u"Points: ", u"امتیاز: "}},
         {QStringLiteral("loadingHistory"), {u"Loading points history…", u"در حال دریافت سابقه امتیاز…"}},
         {QStringLiteral("pointsField"), {u"Points to add or remove", u"افزایش یا کاهش امتیاز"}},
-        {QStringLiteral("noteField"), {u"Why (they see it)", u"دلیل (مشتری می‌بیند)"}},
+        {QStringLiteral("noteField"), {u"Why (they see it)", u"دلیل (مشتری می\u200Cبیند)"}},
         {QStringLiteral("changePoints"), {u"Change points", u"ثبت تغییر امتیاز"}},
         {QStringLiteral("saving"), {u"Saving…", u"در حال ذخیره…"}},
         {QStringLiteral("pointsProblem"),
          {u"Type the points to add, or a minus number to take off.",
           u"برای افزودن امتیاز، عدد مثبت و برای کم کردن، عدد منفی وارد کنید."}},
-        {QStringLiteral("earn"), {u"Earned", u"امتیاز دریافت‌شده"}},
-        {QStringLiteral("redeem"), {u"Used", u"امتیاز مصرف‌شده"}},
-        {QStringLiteral("return"), {u"Returned", u"امتیاز برگشت‌داده‌شده"}},
+        {QStringLiteral("earn"), {u"Earned", u"امتیاز دریافت\u200Cشده"}},
+        {QStringLiteral("redeem"), {u"Used", u"امتیاز مصرف\u200Cشده"}},
+        {QStringLiteral("return"), {u"Returned", u"امتیاز برگشت\u200Cداده\u200Cشده"}},
         {QStringLiteral("reverse"), {u"Reversed", u"امتیاز کسرشده"}},
-        {QStringLiteral("expire"), {u"Expired", u"امتیاز منقضی‌شده"}},
+        {QStringLiteral("expire"), {u"Expired", u"امتیاز منقضی\u200Cشده"}},
         {QStringLiteral("adjust"), {u"Manual change", u"تغییر دستی"}},
         {QStringLiteral("pointsChange"), {u"Points change", u"تغییر امتیاز"}},
     };

@@ -27,29 +27,26 @@ struct DeviceWords {
 };
 
 constexpr DeviceWords kDeviceWords[] = {
-    {"title", "Devices", "دستگاه‌ها"},
+    {"title", "Devices", "دستگاه\u200Cها"},
     {"printers", "Printers", "چاپگرها"},
     {"printersRow", "Receipt and kitchen printers", "چاپگرهای رسید و آشپزخانه"},
-    {"printersLine", "Orders print once accepted",
-     "سفارش‌ها پس از پذیرش چاپ می‌شوند"},
+    {"printersLine", "Orders print once accepted", "سفارش\u200Cها پس از پذیرش چاپ می\u200Cشوند"},
     {"cards", "Card payments", "پرداخت کارتی"},
-    {"readersRow", "Card readers", "کارت‌خوان‌ها"},
+    {"readersRow", "Card readers", "کارت\u200Cخوان\u200Cها"},
     {"readersStanding", "Connect a reader to take cards in person",
-     "برای دریافت پرداخت کارتی حضوری، یک کارت‌خوان وصل کنید"},
+     "برای دریافت پرداخت کارتی حضوری، یک کارت\u200Cخوان وصل کنید"},
     {"noReaders", "None yet: connect a reader to take cards in person",
-     "هنوز هیچ: برای دریافت پرداخت کارتی حضوری، یک کارت‌خوان وصل "
-     "کنید"},
+     "هنوز هیچ: برای دریافت پرداخت کارتی حضوری، یک کارت\u200Cخوان وصل کنید"},
     {"scanners", "Scanners", "اسکنرها"},
     {"scannerRow", "Rewards scanner", "اسکنر پاداش"},
     {"scannerStanding", "A keyboard scanner or this device’s camera",
      "اسکنر صفحهکلیدی یا دوربین همین دستگاه"},
-    {"scannerNone", "Not set up on this device", "روی این دستگاه راه‌اندازی نشده"},
+    {"scannerNone", "Not set up on this device", "روی این دستگاه راه\u200Cاندازی نشده"},
     {"scannerCamera", "This device: camera", "این دستگاه: دوربین"},
     {"scannerKeyboard", "This device: keyboard scanner", "این دستگاه: اسکنر صفحهکلیدی"},
     {"screens", "Screens", "نمایشگرها"},
     {"screenRow", "Dining-room screen", "نمایشگر سالن غذاخوری"},
-    {"screenLine", "Menu and ready orders on a TV",
-     "نمایش منو و سفارش‌های آماده روی تلویزیون"},
+    {"screenLine", "Menu and ready orders on a TV", "نمایش منو و سفارش\u200Cهای آماده روی تلویزیون"},
 };
 
 QString sayIn(const QString& wording, const char* key) {

@@ -23,52 +23,46 @@ struct GuideWords {
 };
 
 constexpr GuideWords kGuideWords[] = {
-    {"pageTitle", "Call centre setup", "راه‌اندازی مرکز تماس"},
-    {"noWorkspace", "Your business", "کسب‌وکار شما"},
+    {"pageTitle", "Call centre setup", "راه\u200Cاندازی مرکز تماس"},
+    {"noWorkspace", "Your business", "کسب\u200Cوکار شما"},
     {"titleBuy", "Choose your number", "شماره خود را انتخاب کنید"},
     {"titleConnect", "Connect your phone or number", "اتصال تلفن یا شماره"},
-    {"titleAnswer", "Choose who answers", "انتخاب پاسخ‌گو"},
+    {"titleAnswer", "Choose who answers", "انتخاب پاسخ\u200Cگو"},
     {"titleTry", "Try a call", "تماس آزمایشی"},
     {"textBuy",
      "Choose a number for this business. You will see the price and payment choices before confirming. "
      "Buying a number costs money.",
-     "برای کسب‌وکار خود شماره انتخاب کنید. پیش از تأیید، قیمت و روش پرداخت را می‌بینید. خرید شماره "
-     "هزینه "
-     "دارد."},
+     "برای کسب\u200Cوکار خود شماره انتخاب کنید. پیش از تأیید، قیمت و روش پرداخت را می\u200Cبینید. خرید شماره "
+     "هزینه دارد."},
     {"textConnect",
-     "Use your existing number or phone. Follow the connection screen, then return here. "
-     "Your phone provider may charge for forwarding calls.",
-     "از شماره یا تلفن فعلی خود استفاده کنید. مراحل اتصال را انجام دهید و به اینجا برگردید. "
-     "ممکن است اپراتور برای انتقال تماس هزینه بگیرد."},
+     "Use your existing number or phone. Follow the connection screen, then return here. Your phone provider "
+     "may charge for forwarding calls.",
+     "از شماره یا تلفن فعلی خود استفاده کنید. مراحل اتصال را انجام دهید و به اینجا برگردید. ممکن است اپراتور "
+     "برای انتقال تماس هزینه بگیرد."},
     {"connect", "Connect a phone or existing number", "اتصال تلفن یا شماره فعلی"},
     {"connectPage", "Connect a phone", "اتصال تلفن"},
     {"otherDevices",
      "To use another mobile or tablet: install Brenvik Business, sign in with your staff account and select "
      "this business. Ask the owner for a staff invitation if needed.",
      "برای استفاده از گوشی یا تبلت دیگر، برنامه برنویک بیزینس را نصب کنید، با حساب کارکنان وارد شوید و این "
-     "کسب‌وکار را انتخاب کنید. در صورت نیاز، از صاحب کسب‌وکار دعوت‌نامه "
-     "بخواهید."},
+     "کسب\u200Cوکار را انتخاب کنید. در صورت نیاز، از صاحب کسب\u200Cوکار دعوت\u200Cنامه بخواهید."},
     {"textAnswer",
      "Choose the assistant, your staff, or staff first with the assistant as backup in your line’s answering "
      "options. Staff sign in on the phones that should ring.",
-     "در تنظیمات خط، دستیار یا کارکنان را برای پاسخ‌گویی انتخاب کنید. می‌توانید کارکنان را در اولویت "
-     "بگذارید و "
-     "دستیار را پشتیبان کنید. کارکنان باید روی تلفن‌هایی که زنگ می‌خورند وارد حساب خود "
-     "شوند."},
+     "در تنظیمات خط، دستیار یا کارکنان را برای پاسخ\u200Cگویی انتخاب کنید. می\u200Cتوانید کارکنان را در "
+     "اولویت بگذارید و دستیار را پشتیبان کنید. کارکنان باید روی تلفن\u200Cهایی که زنگ می\u200Cخورند وارد "
+     "حساب خود شوند."},
     {"staff", "Choose staff and ringing", "انتخاب کارکنان و زنگ تماس"},
     {"staffPage", "Staff and ringing", "کارکنان و زنگ تماس"},
     {"askOwner", "Ask the business owner to choose who takes calls.",
-     "از صاحب کسب‌وکار بخواهید پاسخگوی تماس‌ها را انتخاب "
-     "کند."},
+     "از صاحب کسب\u200Cوکار بخواهید پاسخگوی تماس\u200Cها را انتخاب کند."},
     {"textTry",
-     "Call your business number from another phone. Check that the chosen phone or assistant answers. "
-     "If it does not, return to the connection screen and check the number and answering choice. "
-     "Call tools appear when a line is connected.",
-     "از تلفن دیگری با شماره کسب‌وکار خود تماس بگیرید و پاسخ‌گویی تلفن یا دستیار را بررسی "
-     "کنید. "
-     "اگر پاسخی نگرفتید، به صفحه اتصال برگردید و شماره و پاسخ‌گو را بررسی "
-     "کنید. "
-     "ابزارهای تماس پس از اتصال خط نمایش داده می‌شوند."},
+     "Call your business number from another phone. Check that the chosen phone or assistant answers. If it "
+     "does not, return to the connection screen and check the number and answering choice. Call tools appear "
+     "when a line is connected.",
+     "از تلفن دیگری با شماره کسب\u200Cوکار خود تماس بگیرید و پاسخ\u200Cگویی تلفن یا دستیار را بررسی کنید. "
+     "اگر پاسخی نگرفتید، به صفحه اتصال برگردید و شماره و پاسخ\u200Cگو را بررسی کنید. ابزارهای تماس پس از "
+     "اتصال خط نمایش داده می\u200Cشوند."},
     {"back", "Back", "قبلی"},
     {"next", "Next", "بعدی"},
     {"finish", "Check connection", "بررسی اتصال"},

@@ -105,8 +105,7 @@ QString WaitingCard::heading() const {
 
 QString WaitingCard::explanation() const {
     return _wording.startsWith(u"fa")
-               ? QStringLiteral("سفارش‌ها و رزروهای جدید تا تأیید یا رد شما اینجا "
-                                "می‌مانند.")
+               ? QStringLiteral("سفارش\u200Cها و رزروهای جدید تا تأیید یا رد شما اینجا می\u200Cمانند.")
                : QStringLiteral("New orders and bookings stay here until you answer them.");
 }
 

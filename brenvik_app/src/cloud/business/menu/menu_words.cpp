@@ -15,13 +15,13 @@ const QHash<QString, QString>& persianWords() {
     static const QHash<QString, QString> words{
         // The menu screen.
         {QStringLiteral("Menu"), QStringLiteral("منو")},
-        {QStringLiteral("AI picture gallery"), QStringLiteral("گالری عکس‌های هوشمند")},
+        {QStringLiteral("AI picture gallery"), QStringLiteral("گالری عکس\u200Cهای هوشمند")},
         {QStringLiteral("Sold out?"), QStringLiteral("تمام شده؟")},
         {QStringLiteral("Sold out?"), QStringLiteral("تمام شده؟")},
         {QStringLiteral("Add a dish"), QStringLiteral("افزودن غذا")},
         {QStringLiteral("Add dishes from photos of your menu"), QStringLiteral("افزودن غذا از عکس منو")},
         {QStringLiteral("Your menu photos could not be loaded: "),
-         QStringLiteral("عکس‌های منو بارگیری نشد: ")},
+         QStringLiteral("عکس\u200Cهای منو بارگیری نشد: ")},
         {QStringLiteral("Retry"), QStringLiteral("تلاش دوباره")},
         {QStringLiteral("1 dish needs your confirmation"), QStringLiteral("1 غذا نیاز به تأیید شما دارد")},
         {QStringLiteral("%1 dishes need your confirmation"), QStringLiteral("%1 غذا نیاز به تأیید شما دارد")},
@@ -30,16 +30,16 @@ const QHash<QString, QString>& persianWords() {
         {QStringLiteral("No dishes yet"), QStringLiteral("هنوز غذایی ثبت نشده")},
         {QStringLiteral("Add your first dish, or read your whole menu from photos (the button above)."),
          QStringLiteral("اولین غذا را اضافه کنید یا با دکمه بالا، منو را از روی عکس بخوانید.")},
-        {QStringLiteral("Find a dish"), QStringLiteral("جست‌وجوی غذا")},
+        {QStringLiteral("Find a dish"), QStringLiteral("جست\u200Cوجوی غذا")},
         {QStringLiteral("Other"), QStringLiteral("سایر")},
         {QStringLiteral("Check allergy info in this category"),
          QStringLiteral("بررسی حساسیت غذایی این دسته")},
         {QStringLiteral("Your menu can be read from photos once your business has its menu (My business)."),
-         QStringLiteral("برای خواندن منو از روی عکس، ابتدا منوی کسب‌وکار را در «کسب‌وکار من» "
-                        "راه‌اندازی کنید.")},
+         QStringLiteral("برای خواندن منو از روی عکس، ابتدا منوی کسب\u200Cوکار را در «کسب\u200Cوکار من» "
+                        "راه\u200Cاندازی کنید.")},
         // Dishes to fix.
         {QStringLiteral("Needs fixing"), QStringLiteral("نیاز به بررسی")},
-        {QStringLiteral("Nothing to fix"), QStringLiteral("همه‌چیز کامل است")},
+        {QStringLiteral("Nothing to fix"), QStringLiteral("همه\u200Cچیز کامل است")},
         {QStringLiteral("Every dish has its allergy info, diets and a picture."),
          QStringLiteral("اطلاعات حساسیت غذایی، رژیم و عکس همه غذاها ثبت شده است.")},
         {QStringLiteral("Allergy info to confirm"),
@@ -71,12 +71,11 @@ const QHash<QString, QString>& persianWords() {
         {QStringLiteral("%1 is needed."), QStringLiteral("لطفاً %1 را وارد کنید.")},
         {QStringLiteral("%1: type a number, e.g. 8.50"), QStringLiteral("%1: یک عدد وارد کنید، مثلاً 8.50")},
         {QStringLiteral("Check option names, minimum/maximum choices and price changes."),
-         QStringLiteral("نام گزینه‌ها، حداقل و حداکثر انتخاب‌ها و تغییر قیمت را بررسی "
-                        "کنید.")},
+         QStringLiteral("نام گزینه\u200Cها، حداقل و حداکثر انتخاب\u200Cها و تغییر قیمت را بررسی کنید.")},
         {QStringLiteral("Take this dish off the menu?"), QStringLiteral("این غذا از منو حذف شود؟")},
         {QStringLiteral("Customers won’t see it any more. Orders that had it keep it."),
-         QStringLiteral("دیگر به مشتریان نمایش داده نمی‌شود. سفارش‌های قبلی تغییری "
-                        "نمی‌کنند.")},
+         QStringLiteral(
+             "دیگر به مشتریان نمایش داده نمی\u200Cشود. سفارش\u200Cهای قبلی تغییری نمی\u200Cکنند.")},
         {QStringLiteral("Take it off"), QStringLiteral("حذف کردن")},
         {QStringLiteral("Keep it"), QStringLiteral("نگه داشتن")},
         {QStringLiteral("Dish photo"), QStringLiteral("عکس غذا")},
@@ -85,43 +84,36 @@ const QHash<QString, QString>& persianWords() {
         {QStringLiteral("Medium"), QStringLiteral("متوسط")},
         {QStringLiteral("Hot"), QStringLiteral("خیلی تند")},
         {QStringLiteral("Tick the allergens it contains, or “None of these 14”: not both."),
-         QStringLiteral("مواد حساسیتزا یا «هیچ‌کدام» را انتخاب کنید؛ هر دو با هم ممکن "
-                        "نیست.")},
+         QStringLiteral("مواد حساسیتزا یا «هیچ\u200Cکدام» را انتخاب کنید؛ هر دو با هم ممکن نیست.")},
         {QStringLiteral("Allergy info: tick the allergens this dish contains, or “None of these 14”."),
-         QStringLiteral("مواد حساسیت‌زای موجود در غذا یا «هیچ‌کدام» را انتخاب "
-                        "کنید.")},
+         QStringLiteral("مواد حساسیت\u200Cزای موجود در غذا یا «هیچ\u200Cکدام» را انتخاب کنید.")},
         {QStringLiteral("Choose the diets it suits, or “None of these”: not both."),
-         QStringLiteral("رژیم‌های مناسب یا «هیچ‌کدام» را انتخاب کنید؛ هر دو با هم ممکن "
-                        "نیست.")},
+         QStringLiteral("رژیم\u200Cهای مناسب یا «هیچ\u200Cکدام» را انتخاب کنید؛ هر دو با هم ممکن نیست.")},
         {QStringLiteral("Diets: choose those it suits, or “None of these”."),
-         QStringLiteral("رژیم‌های مناسب این غذا یا «هیچ‌کدام» را انتخاب "
-                        "کنید.")},
+         QStringLiteral("رژیم\u200Cهای مناسب این غذا یا «هیچ\u200Cکدام» را انتخاب کنید.")},
         // The allergen and diet section.
         {QStringLiteral("Allergens"), QStringLiteral("مواد حساسیتزا")},
         {QStringLiteral(
-             "You're responsible for this allergy information. Check it's correct and keep it up to "
-             "date."),
-         QStringLiteral("مسئولیت اطلاعات حساسیتزا با شماست. درستی آن را بررسی کنید و به‌روز نگه "
-                        "دارید.")},
+             "You're responsible for this allergy information. Check it's correct and keep it up to date."),
+         QStringLiteral(
+             "مسئولیت اطلاعات حساسیتزا با شماست. درستی آن را بررسی کنید و به\u200Cروز نگه دارید.")},
         {QStringLiteral("Partner terms: allergen information"),
          QStringLiteral("شرایط همکاری: اطلاعات حساسیتزا")},
-        {QStringLiteral(
-             "Tick each of the 14 allergens this dish contains, or “None of these 14”. Customers see "
-             "exactly this."),
-         QStringLiteral("از میان ۱۴ مادهٔ حساسیتزا، موارد موجود در غذا را انتخاب کنید یا «هیچ‌کدام» را "
-                        "بزنید. "
-                        "مشتری همین اطلاعات را می‌بیند.")},
+        {QStringLiteral("Tick each of the 14 allergens this dish contains, or “None of these 14”. Customers "
+                        "see exactly this."),
+         QStringLiteral("از میان ۱۴ مادهٔ حساسیتزا، موارد موجود در غذا را انتخاب کنید یا «هیچ\u200Cکدام» را "
+                        "بزنید. مشتری همین اطلاعات را می\u200Cبیند.")},
         {QStringLiteral("Read from what you wrote before: check the ticks, then tap Confirm."),
-         QStringLiteral("این موارد از اطلاعات قبلی خوانده شده‌اند. آن‌ها را بررسی کنید و «تأیید» را "
-                        "بزنید.")},
-        {QStringLiteral("None of these 14"), QStringLiteral("هیچ‌کدام از این ۱۴ مورد")},
+         QStringLiteral(
+             "این موارد از اطلاعات قبلی خوانده شده\u200Cاند. آن\u200Cها را بررسی کنید و «تأیید» را بزنید.")},
+        {QStringLiteral("None of these 14"), QStringLiteral("هیچ\u200Cکدام از این ۱۴ مورد")},
         {QStringLiteral("Other allergens (optional)"), QStringLiteral("سایر مواد حساسیتزا (اختیاری)")},
         {QStringLiteral("e.g. kiwi"), QStringLiteral("مثلاً کیوی")},
-        {QStringLiteral("Diets it suits"), QStringLiteral("رژیم‌های مناسب")},
-        {QStringLiteral("None of these"), QStringLiteral("هیچ‌کدام")},
+        {QStringLiteral("Diets it suits"), QStringLiteral("رژیم\u200Cهای مناسب")},
+        {QStringLiteral("None of these"), QStringLiteral("هیچ\u200Cکدام")},
         // The options and removals section.
-        {QStringLiteral("Dish options"), QStringLiteral("گزینه‌های غذا")},
-        {QStringLiteral("Group name"), QStringLiteral("نام گروه گزینه‌ها")},
+        {QStringLiteral("Dish options"), QStringLiteral("گزینه\u200Cهای غذا")},
+        {QStringLiteral("Group name"), QStringLiteral("نام گروه گزینه\u200Cها")},
         {QStringLiteral("Minimum choices (0 = optional)"), QStringLiteral("حداقل انتخاب (۰ یعنی اختیاری)")},
         {QStringLiteral("Maximum choices"), QStringLiteral("حداکثر انتخاب")},
         {QStringLiteral("Choice name"), QStringLiteral("نام گزینه")},
@@ -131,13 +123,13 @@ const QHash<QString, QString>& persianWords() {
         {QStringLiteral("Remove group"), QStringLiteral("حذف گروه")},
         {QStringLiteral("Up to 20 option groups per dish."),
          QStringLiteral("هر غذا حداکثر ۲۰ گروه گزینه دارد.")},
-        {QStringLiteral("Add option group"), QStringLiteral("افزودن گروه گزینه‌ها")},
+        {QStringLiteral("Add option group"), QStringLiteral("افزودن گروه گزینه\u200Cها")},
         {QStringLiteral("Ingredients customers can leave out"),
-         QStringLiteral("موادی که مشتری می‌تواند حذف کند")},
+         QStringLiteral("موادی که مشتری می\u200Cتواند حذف کند")},
         {QStringLiteral(
              "Customers tap “No onion” when they order. It’s free and shows on the kitchen ticket."),
-         QStringLiteral("مشتری هنگام سفارش «بدون پیاز» را انتخاب می‌کند. رایگان است و روی برگهٔ آشپزخانه "
-                        "چاپ می‌شود.")},
+         QStringLiteral("مشتری هنگام سفارش «بدون پیاز» را انتخاب می\u200Cکند. رایگان است و روی برگهٔ آشپزخانه "
+                        "چاپ می\u200Cشود.")},
         {QStringLiteral("Ingredient, e.g. Onion"), QStringLiteral("ماده، مثلاً پیاز")},
         {QStringLiteral("Leave out"), QStringLiteral("حذف از غذا")},
     };
@@ -152,7 +144,7 @@ const QHash<QString, QString>& persianLabels() {
         {QStringLiteral("Item"), QStringLiteral("نام آیتم")},
         {QStringLiteral("Large price"), QStringLiteral("قیمت سایز بزرگ")},
         {QStringLiteral("Available today"), QStringLiteral("امروز موجود است")},
-        {QStringLiteral("Category"), QStringLiteral("دسته‌بندی")},
+        {QStringLiteral("Category"), QStringLiteral("دسته\u200Cبندی")},
         {QStringLiteral("Price"), QStringLiteral("قیمت")},
         {QStringLiteral("Description"), QStringLiteral("توضیحات")},
         {QStringLiteral("Photo"), QStringLiteral("عکس")},
@@ -186,7 +178,7 @@ const MenuTwin allergenTwins[] = {
     {"peanuts", "Peanuts", "بادامزمینی"},
     {"sesame", "Sesame", "کنجد"},
     {"soya", "Soya", "سویا"},
-    {"sulphites", "Sulphites (sulphur dioxide)", "سولفیت‌ها (دیاکسید گوگرد)"},
+    {"sulphites", "Sulphites (sulphur dioxide)", "سولفیت\u200Cها (دیاکسید گوگرد)"},
 };
 
 const MenuTwin dietTwins[] = {

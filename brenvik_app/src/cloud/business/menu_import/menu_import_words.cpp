@@ -12,7 +12,7 @@ namespace {
 const QHash<QString, QString>& menuImportPersianTexts() {
     static const QHash<QString, QString> texts{
         // Photo list.
-        {QStringLiteral("Your menu photos"), QStringLiteral("عکس‌های منوی شما")},
+        {QStringLiteral("Your menu photos"), QStringLiteral("عکس\u200Cهای منوی شما")},
         {QStringLiteral("Reading the menu…"), QStringLiteral("در حال خواندن منو…")},
         {QStringLiteral("Menu photo"), QStringLiteral("عکس منو")},
         {QStringLiteral("Read again"), QStringLiteral("خواندن دوباره")},
@@ -23,20 +23,17 @@ const QHash<QString, QString>& menuImportPersianTexts() {
         {QStringLiteral("Saved"), QStringLiteral("ذخیره شده")},
         // Draft.
         {QStringLiteral("Reading pages {first}–{last} of {total}…"),
-         QStringLiteral("در حال خواندن صفحه‌های {first} تا {last} از {total}…")},
+         QStringLiteral("در حال خواندن صفحه\u200Cهای {first} تا {last} از {total}…")},
         {QStringLiteral("Reading the text of your menu…"), QStringLiteral("در حال خواندن متن منو…")},
         {QStringLiteral("Photos cannot be read here. Paste your menu as text instead."),
          QStringLiteral("خواندن عکس در اینجا ممکن نیست. متن منو را وارد کنید.")},
         {QStringLiteral("No dishes were found. Take a closer, straight-on photo or paste the menu text."),
-         QStringLiteral("غذایی پیدا نشد. از روبهرو و نزدیک‌تر عکس بگیرید یا متن منو را وارد "
-                        "کنید.")},
+         QStringLiteral("غذایی پیدا نشد. از روبهرو و نزدیک\u200Cتر عکس بگیرید یا متن منو را وارد کنید.")},
         {QStringLiteral("Tick at least one dish."), QStringLiteral("حداقل یک غذا را انتخاب کنید.")},
         {QStringLiteral("Selected dishes without a name: {n}. Enter names or untick them."),
-         QStringLiteral("{n} غذای انتخاب‌شده نام ندارند. نام را بنویسید یا انتخابشان را "
-                        "بردارید.")},
+         QStringLiteral("{n} غذای انتخاب\u200Cشده نام ندارند. نام را بنویسید یا انتخابشان را بردارید.")},
         {QStringLiteral("Selected dishes without a price: {n}. Enter prices or untick them."),
-         QStringLiteral("{n} غذای انتخاب‌شده قیمت ندارند. قیمت را بنویسید یا انتخابشان را "
-                        "بردارید.")},
+         QStringLiteral("{n} غذای انتخاب\u200Cشده قیمت ندارند. قیمت را بنویسید یا انتخابشان را بردارید.")},
         // Saved import page.
         {QStringLiteral("Add your menu"), QStringLiteral("افزودن منو")},
         {QStringLiteral("Retry"), QStringLiteral("تلاش دوباره")},
@@ -53,9 +50,8 @@ const QHash<QString, QString>& menuImportPersianTexts() {
         {QStringLiteral("Added {count} to your menu."), QStringLiteral("{count} به منو اضافه شد.")},
         {QStringLiteral("Could not save the menu: {error}"), QStringLiteral("منو ذخیره نشد: {error}")},
         {QStringLiteral("Your menu photos could not be saved: {error}"),
-         QStringLiteral("عکس‌های منو ذخیره نشد: {error}")},
-        {QStringLiteral("Retry saving photos"),
-         QStringLiteral("تلاش دوباره برای ذخیرهٔ عکس‌ها")},
+         QStringLiteral("عکس\u200Cهای منو ذخیره نشد: {error}")},
+        {QStringLiteral("Retry saving photos"), QStringLiteral("تلاش دوباره برای ذخیرهٔ عکس\u200Cها")},
         // Import screen.
         {QStringLiteral("So far: {summary}. Add more pages or return to your dishes."),
          QStringLiteral("تا اینجا: {summary}. صفحهٔ دیگری اضافه کنید یا به غذاها برگردید.")},
@@ -67,26 +63,22 @@ const QHash<QString, QString>& menuImportPersianTexts() {
         {QStringLiteral("Remove this page"), QStringLiteral("حذف این صفحه")},
         {QStringLiteral("Or paste your menu here"), QStringLiteral("یا متن منو را اینجا وارد کنید")},
         {QStringLiteral("e.g.\nSTARTERS\nGarlic bread – £4.50\nPIZZAS\nMargherita – £9.00"),
-         QStringLiteral("مثلاً\nپیش‌غذا\nنان سیر – £4.50\nپیتزا\nمارگاریتا – "
-                        "£9.00")},
+         QStringLiteral("مثلاً\nپیش\u200Cغذا\nنان سیر – £4.50\nپیتزا\nمارگاریتا – £9.00")},
         {QStringLiteral("Read my menu"), QStringLiteral("خواندن منو")},
-        {QStringLiteral(
-             "Each dish, description and price is copied for you to check. Only dishes you approve are "
-             "added to your menu."),
-         QStringLiteral("نام، توضیحات و قیمت غذاها برای بررسی شما خوانده می‌شود. فقط غذاهایی که تأیید کنید "
-                        "به منو "
-                        "اضافه می‌شوند.")},
+        {QStringLiteral("Each dish, description and price is copied for you to check. Only dishes you "
+                        "approve are added to your menu."),
+         QStringLiteral("نام، توضیحات و قیمت غذاها برای بررسی شما خوانده می\u200Cشود. فقط غذاهایی که تأیید "
+                        "کنید به منو اضافه می\u200Cشوند.")},
         {QStringLiteral("Each page takes about half a minute. You can stop and return later."),
-         QStringLiteral("خواندن هر صفحه حدود نیم دقیقه طول می‌کشد. می‌توانید متوقف کنید و بعداً "
-                        "برگردید.")},
+         QStringLiteral(
+             "خواندن هر صفحه حدود نیم دقیقه طول می\u200Cکشد. می\u200Cتوانید متوقف کنید و بعداً برگردید.")},
         {QStringLiteral("Stop reading"), QStringLiteral("توقف خواندن")},
         {QStringLiteral(
              "Check every dish. Correct mistakes and untick dishes you do not want on your website."),
-         QStringLiteral("همهٔ غذاها را بررسی کنید. اشتباه‌ها را اصلاح کنید و انتخاب غذاهایی را که در سایت "
-                        "نمی‌خواهید "
-                        "بردارید.")},
+         QStringLiteral("همهٔ غذاها را بررسی کنید. اشتباه\u200Cها را اصلاح کنید و انتخاب غذاهایی را که در "
+                        "سایت نمی\u200Cخواهید بردارید.")},
         {QStringLiteral("Approved."), QStringLiteral("تأیید شد.")},
-        {QStringLiteral("Read more pages"), QStringLiteral("خواندن صفحه‌های بیشتر")},
+        {QStringLiteral("Read more pages"), QStringLiteral("خواندن صفحه\u200Cهای بیشتر")},
         {QStringLiteral("Dish"), QStringLiteral("نام غذا")},
         {QStringLiteral("Price"), QStringLiteral("قیمت")},
         {QStringLiteral("Large"), QStringLiteral("بزرگ")},
@@ -99,8 +91,7 @@ const QHash<QString, QString>& menuImportPersianTexts() {
         {QStringLiteral("Photo"), QStringLiteral("عکس")},
         {QStringLiteral("Add a photo"), QStringLiteral("افزودن عکس")},
         {QStringLiteral("Remove"), QStringLiteral("حذف")},
-        {QStringLiteral("Sizes as printed: {sizes}"),
-         QStringLiteral("اندازه‌ها طبق منو: {sizes}")},
+        {QStringLiteral("Sizes as printed: {sizes}"), QStringLiteral("اندازه\u200Cها طبق منو: {sizes}")},
         {QStringLiteral("Without a price ({n})"), QStringLiteral("بدون قیمت ({n})")},
         {QStringLiteral("Add a dish"), QStringLiteral("افزودن غذا")},
         {QStringLiteral("More"), QStringLiteral("بیشتر")},
@@ -114,7 +105,7 @@ const QHash<QString, QString>& menuImportPersianTexts() {
         {QStringLiteral("e.g. Desserts"), QStringLiteral("مثلاً دسرها")},
         {QStringLiteral("Add"), QStringLiteral("افزودن")},
         {QStringLiteral("Up to 12 pages. Read these before adding more."),
-         QStringLiteral("حداکثر 12 صفحه. ابتدا این صفحه‌ها را بخوانید.")},
+         QStringLiteral("حداکثر 12 صفحه. ابتدا این صفحه\u200Cها را بخوانید.")},
         {QStringLiteral("Nothing could be found in that PDF."),
          QStringLiteral("این فایل پیدیاف محتوای قابل خواندن ندارد.")},
         {QStringLiteral("That PDF could not be opened. Take photos of the menu or paste its text."),

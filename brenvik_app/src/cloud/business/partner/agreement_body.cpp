@@ -20,19 +20,15 @@ const WordTable& table() {
     static const WordTable words{
         {QStringLiteral("notReady"),
          {u"The agreement isn’t ready yet. You’ll be asked to accept it here.",
-          u"قرارداد هنوز آماده نیست. همین‌جا از شما خواسته می‌شود آن را "
-          u"بپذیرید."}},
+          u"قرارداد هنوز آماده نیست. همین\u200Cجا از شما خواسته می\u200Cشود آن را بپذیرید."}},
         {QStringLiteral("nameLabel"),
-         {u"Your full name (as you sign)",
-          u"نام کامل شما (همان‌طور که امضا می‌کنید)"}},
+         {u"Your full name (as you sign)", u"نام کامل شما (همان\u200Cطور که امضا می\u200Cکنید)"}},
         {QStringLiteral("roleLabel"), {u"Your role", u"سمت شما"}},
         {QStringLiteral("agreeLabel"),
          {u"I have read and accept this agreement for the business.",
-          u"این قرارداد را خوانده‌ام و از طرف کسب‌وکار "
-          u"می‌پذیرم."}},
+          u"این قرارداد را خوانده\u200Cام و از طرف کسب\u200Cوکار می\u200Cپذیرم."}},
         {QStringLiteral("maySignLabel"),
-         {u"I may sign for the business.",
-          u"اجازهٔ امضا از طرف کسب‌وکار را دارم."}},
+         {u"I may sign for the business.", u"اجازهٔ امضا از طرف کسب\u200Cوکار را دارم."}},
         {QStringLiteral("accepting"), {u"Accepting…", u"در حال پذیرش…"}},
         {QStringLiteral("accept"), {u"Accept the agreement", u"پذیرش قرارداد"}},
         {QStringLiteral("viewCopy"), {u"View copy", u"دیدن نسخه"}},
@@ -102,8 +98,7 @@ QString acceptBy(const QString& wording, const QString& date) {
 QString acceptedVersion(const QString& wording, const QString& version) {
     if (!persian(wording))
         return QStringLiteral("Accepted version ") + version;
-    return finished(wording,
-                    QStringLiteral("نسخهٔ پذیرفته‌شده ") + isolated(wording, version));
+    return finished(wording, QStringLiteral("نسخهٔ پذیرفته\u200Cشده ") + isolated(wording, version));
 }
 
 QString signedVersion(const QString& wording, const QString& version) {
@@ -116,10 +111,9 @@ QString acceptedBy(const QString& wording, const QString& name, const QString& r
     if (!persian(wording))
         return QStringLiteral("Accepted by ") + name + QStringLiteral(" (") + role + QStringLiteral(") on ") +
                time + QLatin1Char('.');
-    return finished(wording, QStringLiteral("پذیرفته‌شده توسط ") +
-                                 person(wording, name, true) + QStringLiteral(" (") +
-                                 person(wording, role, false) + QStringLiteral(") در ") +
-                                 isolated(wording, time) + QLatin1Char('.'));
+    return finished(wording, QStringLiteral("پذیرفته\u200Cشده توسط ") + person(wording, name, true) +
+                                 QStringLiteral(" (") + person(wording, role, false) +
+                                 QStringLiteral(") در ") + isolated(wording, time) + QLatin1Char('.'));
 }
 
 // "<name> (<role>), <date>"; without a date the comma goes too.

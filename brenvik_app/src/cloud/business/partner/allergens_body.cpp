@@ -17,26 +17,21 @@ const WordTable& table() {
          {u"The 14 allergens: celery, cereals with gluten, crustaceans, eggs, fish, lupin, milk, molluscs, "
           u"mustard, tree nuts, peanuts, sesame, soya, sulphites. Brenvik’s assistant only repeats what you "
           u"list for each dish; when a dish has none listed it tells customers to ask you.",
-          u"۱۴ آلرژن: کرفس، غلات دارای گلوتن، سختپوستان، تخممرغ، ماهی، لوپین، شیر، نرمتنان، "
-          u"خردل، مغزهای درختی، بادامزمینی، کنجد، سویا، "
-          u"سولفیت‌ها. "
-          u"دستیار برنویک فقط همان چیزی را تکرار می‌کند که برای هر غذا ثبت "
-          u"کرده‌اید؛ "
-          u"اگر برای غذایی چیزی ثبت نشده باشد، به مشتری می‌گوید از شما "
-          u"بپرسد."}},
+          u"۱۴ آلرژن: کرفس، غلات دارای گلوتن، سختپوستان، تخممرغ، ماهی، لوپین، شیر، نرمتنان، خردل، مغزهای "
+          u"درختی، بادامزمینی، کنجد، سویا، سولفیت\u200Cها. دستیار برنویک فقط همان چیزی را تکرار می\u200Cکند "
+          u"که برای هر غذا ثبت کرده\u200Cاید؛ اگر برای غذایی چیزی ثبت نشده باشد، به مشتری می\u200Cگوید از "
+          u"شما بپرسد."}},
         {QStringLiteral("procedures"),
-         {u"How your kitchen handles allergens",
-          u"آشپزخانهٔ شما چطور با آلرژن‌ها رفتار می‌کند"}},
+         {u"How your kitchen handles allergens", u"آشپزخانهٔ شما چطور با آلرژن\u200Cها رفتار می\u200Cکند"}},
         {QStringLiteral("hint"),
          {u"e.g. We record allergens for every dish, keep separate boards for gluten-free, and staff check "
           u"with the chef before answering.",
-          u"مثلاً آلرژن‌های هر غذا را ثبت می‌کنیم، برای غذای بدون گلوتن تختهٔ جدا "
-          u"داریم "
-          u"و کارکنان پیش از پاسخ با سرآشپز چک می‌کنند."}},
+          u"مثلاً آلرژن\u200Cهای هر غذا را ثبت می\u200Cکنیم، برای غذای بدون گلوتن تختهٔ جدا داریم و کارکنان "
+          u"پیش از پاسخ با سرآشپز چک می\u200Cکنند."}},
         {QStringLiteral("confirm"),
          {u"I’ll keep each dish’s allergens up to date in my menu, and answer customers who ask.",
-          u"آلرژن‌های هر غذا را در منو به‌روز نگه می‌دارم و به پرسش مشتریان پاسخ "
-          u"می‌دهم."}},
+          u"آلرژن\u200Cهای هر غذا را در منو به\u200Cروز نگه می\u200Cدارم و به پرسش مشتریان پاسخ "
+          u"می\u200Cدهم."}},
     };
     return words;
 }

@@ -22,25 +22,23 @@ const WordTable& table() {
         {QStringLiteral("matched"),
          {u"Brenvik matched you to your company’s directors at Companies House and to the person Stripe "
           u"verified for your payouts.",
-          u"برنویک شما را با مدیران شرکتتان در Companies House و با فردی که Stripe برای پرداخت‌ها تأیید "
-          u"کرده "
-          u"تطبیق داد."}},
+          u"برنویک شما را با مدیران شرکتتان در Companies House و با فردی که Stripe برای پرداخت\u200Cها تأیید "
+          u"کرده تطبیق داد."}},
         {QStringLiteral("checks"),
          {u"Brenvik checks that you run this business: your name on the company’s director list and the "
           u"person Stripe verified for your payouts.",
-          u"برنویک بررسی می‌کند که شما این کسب‌وکار را اداره می‌کنید: نام شما در فهرست مدیران شرکت و "
-          u"فردی "
-          u"که Stripe برای پرداخت‌ها تأیید کرده."}},
+          u"برنویک بررسی می\u200Cکند که شما این کسب\u200Cوکار را اداره می\u200Cکنید: نام شما در فهرست مدیران "
+          u"شرکت و فردی که Stripe برای پرداخت\u200Cها تأیید کرده."}},
         {QStringLiteral("phone"), {u"Phone verified: ", u"شماره تأیید شده: "}},
         {QStringLiteral("phoneNote"),
          {u"A supporting signal only. Companies House has no phone numbers to match against; this does not "
           u"prove ownership.",
           u"فقط یک نشانهٔ کمکی است. Companies House شمارهٔ تلفنی برای تطبیق ندارد؛ این مالکیت را ثابت "
-          u"نمی‌کند."}},
+          u"نمی\u200Cکند."}},
         {QStringLiteral("warningOnly"),
          {u"This is only a warning: your business keeps trading while Brenvik checks.",
-          u"این فقط یک هشدار است: تا وقتی برنویک بررسی می‌کند، کسب‌وکارتان به فعالیت ادامه "
-          u"می‌دهد."}},
+          u"این فقط یک هشدار است: تا وقتی برنویک بررسی می\u200Cکند، کسب\u200Cوکارتان به فعالیت ادامه "
+          u"می\u200Cدهد."}},
         {QStringLiteral("recheck"), {u"Check again", u"بررسی دوباره"}},
         {QStringLiteral("checking"), {u"Checking…", u"در حال بررسی…"}},
         {QStringLiteral("retry"), {u"Try again", u"تلاش دوباره"}},

@@ -34,15 +34,13 @@ const WordTable& screenWords() {
         {QStringLiteral("closed"), {u"Closed", u"بسته"}},
         {QStringLiteral("notVerifiedYet"), {u"Not verified yet (optional)", u"هنوز تأیید نشده (اختیاری)"}},
         {QStringLiteral("listed"),
-         {u"Listed in the Brenvik Food app",
-          u"در اپ برنویک فود نمایش داده می‌شود"}},
-        {QStringLiteral("notListed"), {u"Not listed yet", u"هنوز نمایش داده نمی‌شود"}},
+         {u"Listed in the Brenvik Food app", u"در اپ برنویک فود نمایش داده می\u200Cشود"}},
+        {QStringLiteral("notListed"), {u"Not listed yet", u"هنوز نمایش داده نمی\u200Cشود"}},
         {QStringLiteral("noteVerification"),
          {u"Verification is optional: verified restaurants get a blue tick next to their name. Accepting the "
           u"partner agreement is needed by everyone to be listed and take cards.",
-          u"تأیید اختیاری است: رستوران‌های تأییدشده تیک آبی کنار نامشان "
-          u"می‌گیرند. "
-          u"پذیرش قرارداد همکاری برای همه لازم است تا نمایش داده شوند و کارت بگیرند."}},
+          u"تأیید اختیاری است: رستوران\u200Cهای تأییدشده تیک آبی کنار نامشان می\u200Cگیرند. پذیرش قرارداد "
+          u"همکاری برای همه لازم است تا نمایش داده شوند و کارت بگیرند."}},
         {QStringLiteral("note"),
          {u"Accepting the partner agreement is needed by everyone to be listed and take cards.",
           u"پذیرش قرارداد همکاری برای همه لازم است تا نمایش داده شوند و کارت بگیرند."}},

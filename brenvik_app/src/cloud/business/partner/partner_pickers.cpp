@@ -48,23 +48,21 @@ const WordTable& companyWords() {
         {QStringLiteral("unavailable"),
          {u"The Companies House search isn’t available right now. Carry on with the name: you can add the "
           u"company number later.",
-          u"جست‌وجوی Companies House الان در دسترس نیست. با همین نام ادامه دهید: شمارهٔ ثبت شرکت را "
-          u"بعداً "
-          u"می‌توانید اضافه کنید."}},
-        {QStringLiteral("failed"), {u"Couldn’t look it up: ", u"جست‌وجو انجام نشد: "}},
+          u"جست\u200Cوجوی Companies House الان در دسترس نیست. با همین نام ادامه دهید: شمارهٔ ثبت شرکت را بعداً "
+          u"می\u200Cتوانید اضافه کنید."}},
+        {QStringLiteral("failed"), {u"Couldn’t look it up: ", u"جست\u200Cوجو انجام نشد: "}},
         {QStringLiteral("nothingFound"),
          {u"No company found. Try its name, number, postcode or registered address.",
-          u"شرکتی پیدا نشد. نام، شماره، کد پستی یا نشانی ثبت‌شدهٔ آن را امتحان "
-          u"کنید."}},
+          u"شرکتی پیدا نشد. نام، شماره، کد پستی یا نشانی ثبت\u200Cشدهٔ آن را امتحان کنید."}},
         {QStringLiteral("heading"),
          {u"Is it one of these? (Companies House)", u"یکی از اینهاست؟ (Companies House)"}},
         {QStringLiteral("notCompany"),
          {u"My business isn’t a company (sole trader or partnership)",
-          u"کسب‌وکار من شرکت نیست (شخصی یا شراکتی)"}},
+          u"کسب\u200Cوکار من شرکت نیست (شخصی یا شراکتی)"}},
         {QStringLiteral("since"), {u"since ", u"از "}},
         {QStringLiteral("closed"),
          {u"Dissolved or closed: it can’t be used to trade.",
-          u"منحل یا بسته شده: نمی‌توان با آن فعالیت تجاری کرد."}},
+          u"منحل یا بسته شده: نمی\u200Cتوان با آن فعالیت تجاری کرد."}},
     };
     return table;
 }
@@ -72,15 +70,14 @@ const WordTable& companyWords() {
 const WordTable& premisesWords() {
     static const WordTable table{
         {QStringLiteral("failedOpen"),
-         {u"Couldn’t look the ratings up just now (",
-          u"الان نتوانستیم رتبه‌ها را پیدا کنیم ("}},
+         {u"Couldn’t look the ratings up just now (", u"الان نتوانستیم رتبه\u200Cها را پیدا کنیم ("}},
         {QStringLiteral("failedClose"), {u").", u")."}},
         {QStringLiteral("nothingFound"),
          {u"No food hygiene rating found at this postcode with that name.",
           u"برای این کد پستی و نام، رتبهٔ بهداشت غذایی پیدا نشد."}},
-        {QStringLiteral("inspected"), {u"inspected ", u"بازرسی‌شده در "}},
+        {QStringLiteral("inspected"), {u"inspected ", u"بازرسی\u200Cشده در "}},
         {QStringLiteral("notListed"),
-         {u"Not listed yet (a new business)", u"هنوز ثبت نشده (کسب‌وکار تازه)"}},
+         {u"Not listed yet (a new business)", u"هنوز ثبت نشده (کسب\u200Cوکار تازه)"}},
         {QStringLiteral("noRating"), {u"No rating yet", u"هنوز امتیازی ثبت نشده"}},
         {QStringLiteral("awaiting"), {u"Awaiting inspection", u"در انتظار بازرسی"}},
         {QStringLiteral("exempt"), {u"Exempt", u"معاف"}},

@@ -13,33 +13,27 @@ const WordTable& partnerStepWords() {
         {QStringLiteral("identity.text"),
          {u"Customers buy from your business, not from Brenvik: its legal name and address go on your page, "
           u"checkout and receipts.",
-          u"مشتریان از کسب‌وکار شما خرید می‌کنند، نه از برنویک: "
-          u"نام و نشانی رسمی آن در صفحه، پرداخت و رسیدهای شما "
-          u"می‌آید."}},
+          u"مشتریان از کسب\u200Cوکار شما خرید می\u200Cکنند، نه از برنویک: نام و نشانی رسمی آن در صفحه، "
+          u"پرداخت و رسیدهای شما می\u200Cآید."}},
         {QStringLiteral("branches.title"),
-         {u"Your premises and food registration", u"محل کسب‌وکار و ثبت مواد غذایی"}},
+         {u"Your premises and food registration", u"محل کسب\u200Cوکار و ثبت مواد غذایی"}},
         {QStringLiteral("branches.text"),
          {u"Each place you cook or sell from, registered with its council. Pick its food hygiene rating if "
-          u"it "
-          u"has one.",
-          u"هر جایی که در آن غذا می‌پزید یا می‌فروشید و نزد شهرداریاش ثبت شده "
-          u"است. "
-          u"اگر رتبهٔ بهداشت غذا دارد، آن را انتخاب کنید."}},
+          u"it has one.",
+          u"هر جایی که در آن غذا می\u200Cپزید یا می\u200Cفروشید و نزد شهرداریاش ثبت شده است. اگر رتبهٔ بهداشت "
+          u"غذا دارد، آن را انتخاب کنید."}},
         {QStringLiteral("allergens.title"), {u"Allergens", u"مواد حساسیتزا"}},
         {QStringLiteral("allergens.text"),
          {u"How you handle the 14 allergens, and who customers can ask.",
-          u"چطور با ۱۴ آلرژن رفتار می‌کنید و مشتریان از چه کسی می‌توانند "
-          u"بپرسند."}},
+          u"چطور با ۱۴ آلرژن رفتار می\u200Cکنید و مشتریان از چه کسی می\u200Cتوانند بپرسند."}},
         {QStringLiteral("agreement.title"), {u"The partner agreement", u"قرارداد همکاری"}},
         {QStringLiteral("agreement.text"),
          {u"Your agreement with Brenvik, with your own fees in it. Needed to be listed and take cards.",
-          u"قرارداد شما با برنویک، با کارمزدهای خودتان. "
-          u"برای نمایش داده شدن و گرفتن کارت لازم است."}},
+          u"قرارداد شما با برنویک، با کارمزدهای خودتان. برای نمایش داده شدن و گرفتن کارت لازم است."}},
         {QStringLiteral("payments.title"), {u"Card payments", u"پرداخت کارتی"}},
         {QStringLiteral("payments.text"),
          {u"Get paid by card, straight to your bank, through Stripe.",
-          u"پول کارتی را از طریق Stripe مستقیم در حساب بانکی‌تان "
-          u"بگیرید."}},
+          u"پول کارتی را از طریق Stripe مستقیم در حساب بانکی\u200Cتان بگیرید."}},
     };
     return words;
 }

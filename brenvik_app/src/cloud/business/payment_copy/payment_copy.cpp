@@ -22,33 +22,29 @@ struct FeePhrase {
 constexpr FeePhrase feePhrases[] = {
     {u"Only genuinely new accounts created through your signed QR, link or website and accepting your "
      u"restaurant as their starred default qualify for 1% collection commission while starred.",
-     u"فقط حساب‌های واقعاً جدید که با کد کیوآر، لینک یا سایت اختصاصی شما ایجاد شوند و رستوران شما را "
-     u"به‌عنوان "
-     u"رستوران پیش‌فرض نشان‌دار کنند، تا زمان حفظ این نشان مشمول کارمزد ۱٪ تحویل حضوری "
-     u"هستند."},
+     u"فقط حساب\u200Cهای واقعاً جدید که با کد کیوآر، لینک یا سایت اختصاصی شما ایجاد شوند و رستوران شما را "
+     u"به\u200Cعنوان رستوران پیش\u200Cفرض نشان\u200Cدار کنند، تا زمان حفظ این نشان مشمول کارمزد ۱٪ تحویل "
+     u"حضوری هستند."},
     {u"Moving or removing the star ends this permanently unless undone within 24 hours and before the next "
      u"order.",
-     u"تغییر یا حذف نشان، این مزیت را برای همیشه پایان می‌دهد؛ مگر اینکه ظرف ۲۴ ساعت و پیش از سفارش "
-     u"بعدی "
-     u"برگردانده شود."},
+     u"تغییر یا حذف نشان، این مزیت را برای همیشه پایان می\u200Cدهد؛ مگر اینکه ظرف ۲۴ ساعت و پیش از سفارش "
+     u"بعدی برگردانده شود."},
     {u"Customers who first open your signed QR or link are yours: their collection orders at your restaurant "
      u"pay",
-     u"مشتریانی که نخستین بار کد کیوآر یا لینک اختصاصی شما را باز می‌کنند، مشتری شما هستند؛ کارمزد "
-     u"تحویل "
-     u"حضوری آن‌ها در رستوران شما"},
+     u"مشتریانی که نخستین بار کد کیوآر یا لینک اختصاصی شما را باز می\u200Cکنند، مشتری شما هستند؛ کارمزد "
+     u"تحویل حضوری آن\u200Cها در رستوران شما"},
     {u"Orders in your restaurant (your tables, counter and kiosk) pay",
-     u"کارمزد سفارش‌های داخل رستوران (میزها، صندوق و کیوسک)"},
+     u"کارمزد سفارش\u200Cهای داخل رستوران (میزها، صندوق و کیوسک)"},
     {u"commission, including when they return through Food directly.",
-     u"است، حتی وقتی مستقیماً از برنامه Food برمی‌گردند."},
+     u"است، حتی وقتی مستقیماً از برنامه Food برمی\u200Cگردند."},
     {u"commission; Payment fee (Stripe + Brenvik services) from",
      u"کارمزد؛ هزینه پرداخت (Stripe و خدمات برنویک) از"},
     {u"Your customers at your tables: card fee only", u"مشتریان خودتان سر میز: فقط هزینه پرداخت کارت"},
     {u"Payment fee (Stripe + Brenvik services) from", u"هزینه پرداخت (Stripe و خدمات برنویک) از"},
     {u"In-restaurant or own-customer collection:", u"سفارش داخل رستوران یا تحویل حضوری مشتریان خودتان:"},
-    {u"New customer collection while starred:", u"تحویل حضوری مشتری جدید تا زمانی که رستوران نشان‌دار "
-                                                u"است:"},
-    {u"Your customers ordering from home:",
-     u"مشتریان خودتان که از خانه سفارش می‌دهند:"},
+    {u"New customer collection while starred:",
+     u"تحویل حضوری مشتری جدید تا زمانی که رستوران نشان\u200Cدار است:"},
+    {u"Your customers ordering from home:", u"مشتریان خودتان که از خانه سفارش می\u200Cدهند:"},
     {u"Delivery uses the normal 10% fee;", u"کارمزد ارسال همان ۱۰٪ معمول است؛"},
     {u"AI and delivery are separate.", u"هزینه دستیار هوشمند و ارسال جداست."},
     {u"card processing separately", u"هزینه پردازش کارت جداست"},

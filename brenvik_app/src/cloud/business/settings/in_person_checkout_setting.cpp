@@ -19,10 +19,9 @@ const WordTable& checkoutWords() {
         {QStringLiteral("intro"),
          {u"Customers place an unpaid order and pay on delivery or collection. These preferences apply when "
           u"the service is available. Commission still applies; cash has no payment fee.",
-          u"مشتریان سفارش پرداخت‌نشده ثبت می‌کنند و هنگام ارسال یا تحویل پول می‌دهند. این تنظیمات وقتی "
-          u"سرویس "
-          u"در دسترس باشد اعمال می‌شود. کمیسیون همچنان گرفته می‌شود؛ پرداخت نقدی کارمزد "
-          u"ندارد."}},
+          u"مشتریان سفارش پرداخت\u200Cنشده ثبت می\u200Cکنند و هنگام ارسال یا تحویل پول می\u200Cدهند. این "
+          u"تنظیمات وقتی سرویس در دسترس باشد اعمال می\u200Cشود. کمیسیون همچنان گرفته می\u200Cشود؛ پرداخت "
+          u"نقدی کارمزد ندارد."}},
         {QStringLiteral("cash"), {u"Accept cash in person", u"پذیرش نقدی حضوری"}},
         {QStringLiteral("card"), {u"Accept card in person", u"پذیرش کارت حضوری"}},
         {QStringLiteral("phone"), {u"Require a verified phone", u"الزام تلفن تأییدشده"}},
@@ -31,35 +30,31 @@ const WordTable& checkoutWords() {
           u"مشتریان باید شمارهٔ تلفن سفارش را در حسابشان تأیید کنند یا همان موقع پرداخت کنند."}},
         {QStringLiteral("maxLabel"),
          {u"Maximum unpaid order (pence; 0 = no limit)",
-          u"حداکثر سفارش پرداخت‌نشده (پنس؛ 0 = بدون سقف)"}},
+          u"حداکثر سفارش پرداخت\u200Cنشده (پنس؛ 0 = بدون سقف)"}},
         {QStringLiteral("firstLabel"),
          {u"First order limit (pence; 0 = no limit)", u"سقف اولین سفارش (پنس؛ 0 = بدون سقف)"}},
         {QStringLiteral("limitsNote"),
          {u"The first-order limit applies until a previous order is fulfilled at your business. Guests "
-          u"always "
-          u"use this limit. Tips and service charge count towards these limits.",
-          u"سقف اولین سفارش تا وقتی یک سفارش قبلی در کسب‌وکار شما انجام شود اعمال می‌شود. مهمانان همیشه "
-          u"همین "
-          u"سقف را دارند. انعام و حق سرویس هم جزو این سقف‌ها حساب "
-          u"می‌شوند."}},
-        {QStringLiteral("save"), {u"Save limits", u"ذخیرهٔ سقف‌ها"}},
+          u"always use this limit. Tips and service charge count towards these limits.",
+          u"سقف اولین سفارش تا وقتی یک سفارش قبلی در کسب\u200Cوکار شما انجام شود اعمال می\u200Cشود. مهمانان "
+          u"همیشه همین سقف را دارند. انعام و حق سرویس هم جزو این سقف\u200Cها حساب می\u200Cشوند."}},
+        {QStringLiteral("save"), {u"Save limits", u"ذخیرهٔ سقف\u200Cها"}},
         {QStringLiteral("retry"), {u"Try again", u"تلاش دوباره"}},
         {QStringLiteral("tapToPay"),
          {u"Drivers can take cards on their iPhone with the Delivery app (Tap to Pay), or with a card "
           u"machine.",
-          u"پیک‌ها می‌توانند با اپ Delivery روی آیفون خود (Tap to Pay) یا با دستگاه کارت‌خوان کارت "
-          u"بگیرند."}},
+          u"پیک\u200Cها می\u200Cتوانند با اپ Delivery روی آیفون خود (Tap to Pay) یا با دستگاه کارت\u200Cخوان "
+          u"کارت بگیرند."}},
         {QStringLiteral("machineOnly"),
-         {u"Turn on only if your drivers carry a card machine.", u"فقط اگر پیک‌هایتان دستگاه کارت‌خوان "
-                                                                 u"همراه دارند روشن کنید."}},
+         {u"Turn on only if your drivers carry a card machine.",
+          u"فقط اگر پیک\u200Cهایتان دستگاه کارت\u200Cخوان همراه دارند روشن کنید."}},
         {QStringLiteral("notReadyTap"),
          {u"Customers are offered it once card payments are set up.",
-          u"پس از راه‌اندازی پرداخت کارتی، به مشتریان پیشنهاد "
-          u"می‌شود."}},
+          u"پس از راه\u200Cاندازی پرداخت کارتی، به مشتریان پیشنهاد می\u200Cشود."}},
         {QStringLiteral("notReadyReader"),
          {u"Customers are offered it once a card reader is added in Devices → Card readers.",
-          u"پس از افزودن کارت‌خوان در دستگاه‌ها ← کارت‌خوان‌ها، به مشتریان پیشنهاد "
-          u"می‌شود."}},
+          u"پس از افزودن کارت\u200Cخوان در دستگاه\u200Cها ← کارت\u200Cخوان\u200Cها، به مشتریان پیشنهاد "
+          u"می\u200Cشود."}},
         {QStringLiteral("badLimits"),
          {u"Enter whole pence from 0 to 1000000.", u"عددی صحیح به پنس از 0 تا 1000000 وارد کنید."}},
     };

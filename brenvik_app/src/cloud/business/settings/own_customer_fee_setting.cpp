@@ -15,18 +15,14 @@ namespace {
 const WordTable& ownFeeWords() {
     static const WordTable table{
         {QStringLiteral("title"),
-         {u"Your customers’ collection orders",
-          u"سفارش‌های تحویل حضوری مشتریان شما"}},
+         {u"Your customers’ collection orders", u"سفارش\u200Cهای تحویل حضوری مشتریان شما"}},
         {QStringLiteral("intro"),
          {u"Customers your QR codes, links or website brought are yours. On their collection orders Brenvik "
           u"takes a commission you choose: a percentage of the food, or the same small amount on every "
-          u"order. "
-          u"Card processing is separate.",
-          u"مشتریانی که از کدهای QR، لینک‌ها یا وب‌سایت شما آمده‌اند مشتری خود شما هستند. روی "
-          u"سفارش‌های تحویل "
-          u"حضوری آن‌ها برنویک کمیسیونی می‌گیرد که خودتان انتخاب می‌کنید: درصدی از غذا، یا مبلغ کوچک "
-          u"ثابتی برای "
-          u"هر سفارش. کارمزد پردازش کارت جداست."}},
+          u"order. Card processing is separate.",
+          u"مشتریانی که از کدهای QR، لینک\u200Cها یا وب\u200Cسایت شما آمده\u200Cاند مشتری خود شما هستند. روی "
+          u"سفارش\u200Cهای تحویل حضوری آن\u200Cها برنویک کمیسیونی می\u200Cگیرد که خودتان انتخاب "
+          u"می\u200Cکنید: درصدی از غذا، یا مبلغ کوچک ثابتی برای هر سفارش. کارمزد پردازش کارت جداست."}},
         {QStringLiteral("ofFood"), {u" of the food", u" از غذا"}},
         {QStringLiteral("change"), {u"Change", u"ویرایش"}},
         {QStringLiteral("retry"), {u"Try again", u"تلاش دوباره"}},
@@ -100,10 +96,8 @@ QString OwnCustomerFeeSetting::confirmBody(const OwnCustomerFeeChoice& choice) c
     if (!persianWording(wording()))
         return QStringLiteral("Brenvik’s commission on your own customers’ collection orders changes from ") +
                from + QStringLiteral(" to ") + to + QStringLiteral(". ") + note;
-    return QStringLiteral("کمیسیون برنویک روی سفارش‌های تحویل حضوری مشتریان خودتان "
-                          "از ") +
-           from + QStringLiteral(" به ") + to + QStringLiteral(" تغییر می‌کند.") +
-           QStringLiteral(" ") + note;
+    return QStringLiteral("کمیسیون برنویک روی سفارش\u200Cهای تحویل حضوری مشتریان خودتان از ") + from +
+           QStringLiteral(" به ") + to + QStringLiteral(" تغییر می\u200Cکند.") + QStringLiteral(" ") + note;
 }
 
 void OwnCustomerFeeSetting::opened() {

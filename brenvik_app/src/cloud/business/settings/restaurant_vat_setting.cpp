@@ -17,12 +17,9 @@ const WordTable& vatWords() {
         {QStringLiteral("hint"), {u"GB123456789", u"GB123456789"}},
         {QStringLiteral("line"),
          {u"GB followed by 9 or 12 digits. Leave empty if not registered. Prices already include VAT; no VAT "
-          u"is "
-          u"added to food.",
-          u"GB و پس از آن ۹ یا ۱۲ رقم. اگر ثبت نشده‌اید خالی بگذارید. قیمت‌ها از قبل شامل مالیات است؛ "
-          u"مالیاتی "
-          u"به "
-          u"غذا اضافه نمی‌شود."}},
+          u"is added to food.",
+          u"GB و پس از آن ۹ یا ۱۲ رقم. اگر ثبت نشده\u200Cاید خالی بگذارید. قیمت\u200Cها از قبل شامل مالیات "
+          u"است؛ مالیاتی به غذا اضافه نمی\u200Cشود."}},
         {QStringLiteral("save"), {u"Save VAT number", u"ذخیرهٔ شمارهٔ مالیاتی"}},
         {QStringLiteral("saving"), {u"Saving…", u"در حال ذخیره…"}},
         {QStringLiteral("retry"), {u"Try again", u"تلاش دوباره"}},

@@ -118,11 +118,10 @@ void SetupOrderingState::setOrdering(const Ordering& ordering) {
 QVariantMap SetupOrderingState::words() const {
     const QString w = wording();
     return {
-        {QStringLiteral("heading"),
-         orderText(w, "When a new order comes in", "وقتی سفارش تازه می‌رسد")},
-        {QStringLiteral("alertsNote"), orderText(w, "Reminders and phone calls: Settings → New-order alerts.",
-                                                 "یادآوری‌ها و تماس‌های تلفنی: تنظیمات ← هشدار سفارش "
-                                                 "تازه.")}};
+        {QStringLiteral("heading"), orderText(w, "When a new order comes in", "وقتی سفارش تازه می\u200Cرسد")},
+        {QStringLiteral("alertsNote"),
+         orderText(w, "Reminders and phone calls: Settings → New-order alerts.",
+                   "یادآوری\u200Cها و تماس\u200Cهای تلفنی: تنظیمات ← هشدار سفارش تازه.")}};
 }
 
 bool SetupOrderingState::mayChangeAlerts() const {
@@ -222,13 +221,12 @@ QVariantMap SetupMenuState::words() const {
         {QStringLiteral("addMore"),
          orderText(w, "Add more from a photo of your menu:", "افزودن غذای بیشتر از عکس منو:")},
         {QStringLiteral("skipNote"),
-         orderText(w,
-                   "You can skip this and add your menu later. Connect your own ChatGPT or Claude account "
-                   "through AI connectors to help fill in your menu and menu pictures later.",
-                   "می‌توانید این مرحله را رد کنید و بعداً منو را اضافه کنید. حساب ChatGPT یا Claude خودتان "
-                   "را "
-                   "از طریق اتصال‌های هوش مصنوعی وصل کنید تا بعداً در تکمیل منو و عکس‌های آن کمک "
-                   "کند.")},
+         orderText(
+             w,
+             "You can skip this and add your menu later. Connect your own ChatGPT or Claude account through "
+             "AI connectors to help fill in your menu and menu pictures later.",
+             "می\u200Cتوانید این مرحله را رد کنید و بعداً منو را اضافه کنید. حساب ChatGPT یا Claude خودتان را "
+             "از طریق اتصال\u200Cهای هوش مصنوعی وصل کنید تا بعداً در تکمیل منو و عکس\u200Cهای آن کمک کند.")},
         {QStringLiteral("byHand"),
          orderText(w, "Or add your dishes one by one", "یا غذاها را یکییکی اضافه کنید")}};
 }

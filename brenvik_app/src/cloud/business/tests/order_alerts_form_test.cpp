@@ -221,13 +221,11 @@ TEST(OrderAlertsFormWords, TheTimeToAnswerIsTheServicesMinutesInTheWording) {
          "Orders must be accepted within 12 minutes. Missed orders are cancelled and the customer isn’t "
          "charged."},
         {"fa", 12,
-         "سفارش‌ها باید ظرف \u206612\u2069 دقیقه پذیرفته شوند. سفارش‌های بی‌پاسخ لغو می‌شوند و از "
-         "مشتری "
-         "پولی گرفته نمی‌شود."},
+         "سفارش\u200Cها باید ظرف \u206612\u2069 دقیقه پذیرفته شوند. سفارش\u200Cهای بی\u200Cپاسخ لغو "
+         "می\u200Cشوند و از مشتری پولی گرفته نمی\u200Cشود."},
         {"faDigits", 12,
-         "سفارش‌ها باید ظرف \u2066۱۲\u2069 دقیقه پذیرفته شوند. سفارش‌های بی‌پاسخ لغو می‌شوند و "
-         "از "
-         "مشتری پولی گرفته نمی‌شود."},
+         "سفارش\u200Cها باید ظرف \u2066۱۲\u2069 دقیقه پذیرفته شوند. سفارش\u200Cهای بی\u200Cپاسخ لغو "
+         "می\u200Cشوند و از مشتری پولی گرفته نمی\u200Cشود."},
     };
     for (const auto& one : cases) {
         OrderAlerts alerts;

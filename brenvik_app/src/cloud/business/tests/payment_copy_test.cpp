@@ -67,11 +67,10 @@ TEST(PaymentCopy, AtOnePlaceTheEarlierPhraseOfTheTableWins) {
 TEST(PaymentCopy, PersianDigitsWordingConvertsTheDigitsOfThePhrases) {
     expectCases({
         {"persian digits", "faDigits",
-         QStringLiteral("Moving or removing the star ends this permanently unless "
-                        "undone within 24 hours and before the next order."),
-         QStringLiteral("تغییر یا حذف نشان، این مزیت را برای همیشه پایان می‌دهد؛ مگر اینکه ظرف ۲۴ ساعت و "
-                        "پیش از "
-                        "سفارش بعدی برگردانده شود.")},
+         QStringLiteral("Moving or removing the star ends this permanently unless undone within 24 hours and "
+                        "before the next order."),
+         QStringLiteral("تغییر یا حذف نشان، این مزیت را برای همیشه پایان می\u200Cدهد؛ مگر اینکه ظرف ۲۴ ساعت "
+                        "و پیش از سفارش بعدی برگردانده شود.")},
     });
 }
 

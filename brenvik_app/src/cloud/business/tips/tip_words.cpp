@@ -29,14 +29,13 @@ const WordTable& tipWordTable() {
         {QStringLiteral("notAvailable"),
          {u"Service charges and staff tips aren’t switched on for businesses yet. You can set them up now; "
           u"customers aren’t charged until Brenvik switches them on.",
-          u"حق سرویس و انعام کارکنان هنوز برای کسب‌وکارها روشن نشده است. می‌توانید همین حالا آن‌ها "
-          u"را "
-          u"تنظیم کنید؛ تا برنویک آن‌ها را روشن نکند از مشتریان چیزی گرفته "
-          u"نمی‌شود."}},
+          u"حق سرویس و انعام کارکنان هنوز برای کسب\u200Cوکارها روشن نشده است. می\u200Cتوانید همین حالا "
+          u"آن\u200Cها را تنظیم کنید؛ تا برنویک آن\u200Cها را روشن نکند از مشتریان چیزی گرفته "
+          u"نمی\u200Cشود."}},
         {QStringLiteral("enabled"), {u"Service charge and staff tips", u"حق سرویس و انعام کارکنان"}},
         {QStringLiteral("onAvailable"),
          {u"On. Customers are offered them at checkout.",
-          u"روشن. هنگام پرداخت به مشتریان پیشنهاد می‌شود."}},
+          u"روشن. هنگام پرداخت به مشتریان پیشنهاد می\u200Cشود."}},
         {QStringLiteral("onNotAvailable"),
          {u"On. Choose your charge and staff tips below.",
           u"روشن. حق سرویس و انعام کارکنان را در پایین انتخاب کنید."}},
@@ -50,34 +49,30 @@ const WordTable& tipWordTable() {
         {QStringLiteral("valueFixed"), {u"Fixed charge in pounds", u"مبلغ ثابت به پوند"}},
         {QStringLiteral("minimumGuests"), {u"Minimum group size", u"حداقل تعداد نفرات"}},
         {QStringLiteral("contextTable"), {u"At the table", u"سر میز"}},
-        {QStringLiteral("contextBooking"), {u"Paid bookings", u"رزروهای پرداخت‌شده"}},
+        {QStringLiteral("contextBooking"), {u"Paid bookings", u"رزروهای پرداخت\u200Cشده"}},
         {QStringLiteral("contextCollection"), {u"Collection", u"تحویل حضوری"}},
         {QStringLiteral("contextDelivery"), {u"Delivery", u"ارسال"}},
         {QStringLiteral("optional"),
          {u"Optional — customers choose whether to add it",
-          u"اختیاری — مشتری خودش تصمیم می‌گیرد اضافه شود یا نه"}},
+          u"اختیاری — مشتری خودش تصمیم می\u200Cگیرد اضافه شود یا نه"}},
         {QStringLiteral("optionalOn"),
          {u"It is never added for them: they tap Add or No thanks.",
-          u"هرگز خودکار اضافه نمی‌شود: مشتری «افزودن» یا «نه، ممنون» را "
-          u"می‌زند."}},
+          u"هرگز خودکار اضافه نمی\u200Cشود: مشتری «افزودن» یا «نه، ممنون» را می\u200Cزند."}},
         {QStringLiteral("optionalOff"),
          {u"A required charge can only apply to table orders and paid bookings, and shows next to your "
           u"prices.",
-          u"حق سرویس اجباری فقط برای سفارش‌های سر میز و رزروهای پرداخت‌شده است و کنار قیمت‌هایتان نشان "
-          u"داده "
-          u"می‌شود."}},
+          u"حق سرویس اجباری فقط برای سفارش\u200Cهای سر میز و رزروهای پرداخت\u200Cشده است و کنار "
+          u"قیمت\u200Cهایتان نشان داده می\u200Cشود."}},
         {QStringLiteral("staffTips"), {u"Offer staff tips", u"امکان انعام دادن به کارکنان"}},
         {QStringLiteral("policy"), {u"Written tips policy", u"سیاست مکتوب انعام"}},
         {QStringLiteral("policyHint"),
          {u"e.g. All front-of-house staff on shift share card tips equally, paid with the next wages.",
-          u"مثلاً همهٔ کارکنان سالن که در شیفت هستند انعام کارتی را به‌طور مساوی تقسیم می‌کنند و با "
-          u"حقوق "
-          u"بعدی پرداخت می‌شود."}},
+          u"مثلاً همهٔ کارکنان سالن که در شیفت هستند انعام کارتی را به\u200Cطور مساوی تقسیم می\u200Cکنند و با "
+          u"حقوق بعدی پرداخت می\u200Cشود."}},
         {QStringLiteral("policyHelp"),
          {u"Explain eligible workers, fair methods, timing, consultation and record requests.",
-          u"توضیح دهید چه کسانی سهم می‌برند، تقسیم چگونه و چه زمانی انجام می‌شود، چطور با کارکنان "
-          u"مشورت "
-          u"می‌کنید و سوابق چگونه درخواست می‌شود."}},
+          u"توضیح دهید چه کسانی سهم می\u200Cبرند، تقسیم چگونه و چه زمانی انجام می\u200Cشود، چطور با کارکنان "
+          u"مشورت می\u200Cکنید و سوابق چگونه درخواست می\u200Cشود."}},
         {QStringLiteral("save"), {u"Save settings and publish policy", u"ذخیره و انتشار سیاست انعام"}},
         {QStringLiteral("legalDuties"), {u"Your legal duties", u"وظایف قانونی شما"}},
         {QStringLiteral("invalidSettings"),
@@ -87,45 +82,44 @@ const WordTable& tipWordTable() {
         {QStringLiteral("empty"),
          {u"No tips yet. They show here once customers add a tip or service charge.",
           u"هنوز انعامی ثبت نشده است. وقتی مشتریان انعام یا حق سرویس اضافه کنند، اینجا نمایش داده "
-          u"می‌شود."}},
+          u"می\u200Cشود."}},
         {QStringLiteral("notRecordedPaid"),
          {u"Allocated, not recorded paid", u"سهم تعیین شده؛ پرداخت هنوز ثبت نشده"}},
-        {QStringLiteral("paidOn"), {u"Paid {date}", u"پرداخت‌شده {date}"}},
+        {QStringLiteral("paidOn"), {u"Paid {date}", u"پرداخت\u200Cشده {date}"}},
         {QStringLiteral("policyLine"), {u"Policy: {policy}", u"سیاست: {policy}"}},
         {QStringLiteral("businessReceived"),
-         {u"Business received: {amount}", u"دریافتی کسب‌وکار: {amount}"}},
+         {u"Business received: {amount}", u"دریافتی کسب\u200Cوکار: {amount}"}},
         {QStringLiteral("cashOrder"), {u"Cash order {number} · {amount}", u"سفارش نقدی {number} ، {amount}"}},
         {QStringLiteral("cashLine"),
          {u"Staff tips are recorded only after cash is received.",
-          u"انعام کارکنان فقط پس از دریافت پول نقد ثبت می‌شود."}},
+          u"انعام کارکنان فقط پس از دریافت پول نقد ثبت می\u200Cشود."}},
         {QStringLiteral("recordCash"), {u"Record cash received", u"ثبت دریافت نقدی"}},
         {QStringLiteral("daily"),
          {u"Received by day (staff tips + service charges)", u"دریافتی روزانه (انعام کارکنان + حق سرویس)"}},
         {QStringLiteral("captured"),
          {u"Captured payments — allocate by day or shift",
-          u"پرداخت‌های دریافت‌شده — تخصیص بر اساس روز یا شیفت"}},
+          u"پرداخت\u200Cهای دریافت\u200Cشده — تخصیص بر اساس روز یا شیفت"}},
         {QStringLiteral("newer"), {u"Newer records", u"سوابق جدیدتر"}},
-        {QStringLiteral("older"), {u"Older records", u"سوابق قدیمی‌تر"}},
+        {QStringLiteral("older"), {u"Older records", u"سوابق قدیمی\u200Cتر"}},
         {QStringLiteral("allocated"), {u"Allocation recorded", u"تخصیص ثبت شد"}},
         {QStringLiteral("awaiting"), {u"Awaiting allocation", u"در انتظار تخصیص"}},
         {QStringLiteral("refunded"),
          {u"Refunded order — reconcile before allocating",
-          u"سفارش بازپرداخت‌شده — پیش از تخصیص تطبیق دهید"}},
+          u"سفارش بازپرداخت\u200Cشده — پیش از تخصیص تطبیق دهید"}},
         {QStringLiteral("allocate"), {u"Allocate", u"تخصیص"}},
-        {QStringLiteral("byShift"), {u"Allocations by shift", u"تخصیص‌ها بر اساس شیفت"}},
+        {QStringLiteral("byShift"), {u"Allocations by shift", u"تخصیص\u200Cها بر اساس شیفت"}},
         {QStringLiteral("payBy"), {u"Pay by {date}", u"پرداخت تا {date}"}},
         {QStringLiteral("orderRefunded"),
          {u"Order refunded — reconcile", u"سفارش بازپرداخت شد — تطبیق دهید"}},
         {QStringLiteral("recordPaid"), {u"Record paid", u"ثبت پرداخت"}},
-        {QStringLiteral("paid"), {u"Paid", u"پرداخت‌شده"}},
+        {QStringLiteral("paid"), {u"Paid", u"پرداخت\u200Cشده"}},
         {QStringLiteral("recordPaidTo"),
          {u"Record {amount} paid to {name}?", u"پرداخت {amount} به {name} ثبت شود؟"}},
         {QStringLiteral("recordPaidBody"),
          {u"Only confirm after paying the worker in full through your payroll. This records evidence; it "
           u"does not send money.",
-          u"فقط پس از پرداخت کامل از طریق حقوق و دستمزد تأیید کنید. این کار فقط مدرک ثبت می‌کند و "
-          u"پولی "
-          u"نمی‌فرستد."}},
+          u"فقط پس از پرداخت کامل از طریق حقوق و دستمزد تأیید کنید. این کار فقط مدرک ثبت می\u200Cکند و پولی "
+          u"نمی\u200Cفرستد."}},
         {QStringLiteral("reference"), {u"Payroll / payment reference", u"شمارهٔ مرجع حقوق / پرداخت"}},
         {QStringLiteral("cancel"), {u"Cancel", u"انصراف"}},
         {QStringLiteral("recordPaidToday"), {u"Record paid today", u"ثبت پرداخت امروز"}},
@@ -133,41 +127,37 @@ const WordTable& tipWordTable() {
         {QStringLiteral("cashBody"),
          {u"Confirm order {number} has actually paid {amount} in cash in full. This records staff tips and "
           u"service charge for allocation; driver tips stay separate.",
-          u"تأیید کنید سفارش {number} واقعاً {amount} را به‌طور کامل نقدی پرداخت کرده است. این کار "
-          u"انعام "
-          u"کارکنان و حق سرویس را برای تخصیص ثبت می‌کند؛ انعام پیک جدا "
-          u"می‌ماند."}},
-        {QStringLiteral("receivedInFull"),
-         {u"Received in full", u"به‌طور کامل دریافت شد"}},
+          u"تأیید کنید سفارش {number} واقعاً {amount} را به\u200Cطور کامل نقدی پرداخت کرده است. این کار انعام "
+          u"کارکنان و حق سرویس را برای تخصیص ثبت می\u200Cکند؛ انعام پیک جدا می\u200Cماند."}},
+        {QStringLiteral("receivedInFull"), {u"Received in full", u"به\u200Cطور کامل دریافت شد"}},
         // The allocation dialog.
         {QStringLiteral("allocateInFull"), {u"Allocate {amount} in full", u"تخصیص کامل {amount}"}},
         {QStringLiteral("shift"), {u"Shift / day label", u"برچسب شیفت / روز"}},
         {QStringLiteral("methodEqual"), {u"Equal shares", u"سهم مساوی"}},
         {QStringLiteral("methodHours"), {u"By hours worked", u"بر اساس ساعت کار"}},
         {QStringLiteral("methodRole"),
-         {u"By agreed role weights", u"بر اساس وزن توافق‌شدهٔ نقش‌ها"}},
+         {u"By agreed role weights", u"بر اساس وزن توافق\u200Cشدهٔ نقش\u200Cها"}},
         {QStringLiteral("methodNamed"), {u"One named worker", u"یک کارمند مشخص"}},
         {QStringLiteral("guidance"),
-         {u"Use the published policy, include eligible agency workers, and record the fair reason. Hours "
-          u"use minutes; role weights must match the agreed policy.",
+         {u"Use the published policy, include eligible agency workers, and record the fair reason. Hours use "
+          u"minutes; role weights must match the agreed policy.",
           u"از سیاست منتشرشده پیروی کنید، کارکنان واجد شرایط آژانسی را هم بگنجانید و دلیل منصفانه را ثبت "
-          u"کنید. ساعت‌ها به دقیقه است؛ وزن نقش‌ها باید با سیاست توافق‌شده "
-          u"بخواند."}},
-        {QStringLiteral("minutes"), {u"Minutes worked", u"دقیقه‌های کار"}},
-        {QStringLiteral("roleWeight"), {u"Agreed role weight", u"وزن توافق‌شدهٔ نقش"}},
+          u"کنید. ساعت\u200Cها به دقیقه است؛ وزن نقش\u200Cها باید با سیاست توافق\u200Cشده بخواند."}},
+        {QStringLiteral("minutes"), {u"Minutes worked", u"دقیقه\u200Cهای کار"}},
+        {QStringLiteral("roleWeight"), {u"Agreed role weight", u"وزن توافق\u200Cشدهٔ نقش"}},
         {QStringLiteral("receive"), {u"Receive this tip", u"دریافت این انعام"}},
         {QStringLiteral("reason"), {u"Why this allocation is fair", u"چرا این تخصیص منصفانه است"}},
         {QStringLiteral("recordAllocation"), {u"Record allocation", u"ثبت تخصیص"}},
         {QStringLiteral("invalidFigures"),
          {u"Enter a whole number for each ticked worker.",
-          u"برای هر کارمند انتخاب‌شده یک عدد صحیح وارد کنید."}},
+          u"برای هر کارمند انتخاب\u200Cشده یک عدد صحیح وارد کنید."}},
         {QStringLiteral("noNamedWorker"),
-         {u"Choose the worker who receives this tip.", u"کارمندی را که این انعام را دریافت می‌کند انتخاب "
-                                                       u"کنید."}},
+         {u"Choose the worker who receives this tip.",
+          u"کارمندی را که این انعام را دریافت می\u200Cکند انتخاب کنید."}},
         // Method labels of lists and records.
         {QStringLiteral("labelEqual"), {u"Equal shares", u"سهم مساوی"}},
         {QStringLiteral("labelHours"), {u"Hours worked", u"ساعات کار"}},
-        {QStringLiteral("labelRole"), {u"Role weighting", u"وزن نقش‌ها"}},
+        {QStringLiteral("labelRole"), {u"Role weighting", u"وزن نقش\u200Cها"}},
         {QStringLiteral("labelNamed"), {u"Named worker", u"همکار مشخص"}},
         {QStringLiteral("notRecorded"), {u"Not recorded", u"ثبت نشده"}},
         // The tip records page.
@@ -175,16 +165,15 @@ const WordTable& tipWordTable() {
         {QStringLiteral("recordsIntro"),
          {u"Your allocations and payment records, including businesses you have left. Records are kept for "
           u"at least three years. Other workers’ individual shares are private.",
-          u"سهم شما از انعام‌ها و سوابق پرداخت، شامل محل‌های کار قبلی. سوابق حداقل سه سال نگهداری "
-          u"می‌شود. "
-          u"سهم هر یک از همکارانتان خصوصی است."}},
+          u"سهم شما از انعام\u200Cها و سوابق پرداخت، شامل محل\u200Cهای کار قبلی. سوابق حداقل سه سال نگهداری "
+          u"می\u200Cشود. سهم هر یک از همکارانتان خصوصی است."}},
         {QStringLiteral("totalLine"),
-         {u"Total qualifying tips received by the business", u"مجموع انعام‌های مشمول تقسیم که کسب‌وکار "
-                                                             u"دریافت کرده"}},
+         {u"Total qualifying tips received by the business",
+          u"مجموع انعام\u200Cهای مشمول تقسیم که کسب\u200Cوکار دریافت کرده"}},
         {QStringLiteral("recordsPaid"), {u"Paid", u"پرداخت شده"}},
-        {QStringLiteral("business"), {u"Business", u"کسب‌وکار"}},
+        {QStringLiteral("business"), {u"Business", u"کسب\u200Cوکار"}},
         {QStringLiteral("formerBusiness"), {u"Former business", u"محل کار قبلی"}},
-        {QStringLiteral("received"), {u"Business received", u"دریافتی کسب‌وکار"}},
+        {QStringLiteral("received"), {u"Business received", u"دریافتی کسب\u200Cوکار"}},
         {QStringLiteral("method"), {u"Method", u"روش تقسیم"}},
         {QStringLiteral("rationale"), {u"Reason", u"دلیل"}},
         {QStringLiteral("writtenPolicy"), {u"Written policy", u"آییننامهٔ مکتوب"}},

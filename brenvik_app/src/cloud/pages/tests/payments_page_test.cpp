@@ -138,10 +138,9 @@ TEST_F(PaymentsPage, AFullRefundAsksSendsOnceAndMovesTheBalanceByTheRest) {
     // Cancelling sends nothing.
     ASSERT_TRUE(press(QStringLiteral("refund-") + first));
     ASSERT_TRUE(waitShown(QStringLiteral("confirm-no")));
-    EXPECT_EQ(
-        textOf(QStringLiteral("confirm-body-text")),
-        QString::fromUtf8("It goes back to the customer’s card for order #42, and comes out of your Stripe "
-                          "balance. This can’t be undone."));
+    EXPECT_EQ(textOf(QStringLiteral("confirm-body-text")),
+              QString::fromUtf8("It goes back to the customer’s card for order #42, and comes out of your "
+                                "Stripe balance. This can’t be undone."));
     ASSERT_TRUE(press(QStringLiteral("confirm-no")));
     ASSERT_TRUE(waitGone(QStringLiteral("confirm-no")));
     EXPECT_EQ(page()->busyKey(), "");
@@ -297,13 +296,14 @@ TEST_F(PaymentsPage, PicturesInDarkAndPersian) {
 // Fee terms whose every text holds phrases the Persian copy knows.
 Json serviceFees() {
     return Json{
-        {"fees", Json{{"ownCollectionPercent", 2.5},
-                      {"labels", Json{{"own_collection",
-                                       "Orders in your restaurant (your tables, counter and kiosk) pay: "
-                                       "2.5% commission"},
-                                      {"acquired_collection", "New customer collection while starred: 1%"},
-                                      {"market", "Customers Brenvik found: 15% for your first 3 months"}}},
-                      {"stepsText", "15% for your first 3 months, then 10%"}}}};
+        {"fees",
+         Json{{"ownCollectionPercent", 2.5},
+              {"labels",
+               Json{{"own_collection",
+                     "Orders in your restaurant (your tables, counter and kiosk) pay: 2.5% commission"},
+                    {"acquired_collection", "New customer collection while starred: 1%"},
+                    {"market", "Customers Brenvik found: 15% for your first 3 months"}}},
+              {"stepsText", "15% for your first 3 months, then 10%"}}}};
 }
 
 TEST_F(PaymentsPage, HowFeesWorkIsClosedAtFirstAndOpensOnItsTitle) {
@@ -314,13 +314,12 @@ TEST_F(PaymentsPage, HowFeesWorkIsClosedAtFirstAndOpensOnItsTitle) {
     EXPECT_EQ(item(QStringLiteral("fee-pitch")), nullptr);
     ASSERT_TRUE(press(QStringLiteral("fee-details")));
     ASSERT_TRUE(waitShown(QStringLiteral("fee-pitch")));
-    EXPECT_EQ(
-        textOf(QStringLiteral("fee-pitch")),
-        QStringLiteral("Customers we find for you: 15% for your first 3 months, then 10%. Orders in your "
-                       "restaurant: 2.5% commission (you choose in Settings). New customers who join through "
-                       "your QR code, link or website and keep you as their starred restaurant: 1% when "
-                       "they collect. Delivery uses the normal commission. AI and delivery are charged "
-                       "separately."));
+    EXPECT_EQ(textOf(QStringLiteral("fee-pitch")),
+              QStringLiteral(
+                  "Customers we find for you: 15% for your first 3 months, then 10%. Orders in your "
+                  "restaurant: 2.5% commission (you choose in Settings). New customers who join through your "
+                  "QR code, link or website and keep you as their starred restaurant: 1% when they collect. "
+                  "Delivery uses the normal commission. AI and delivery are charged separately."));
     EXPECT_TRUE(
         textOf(QStringLiteral("fee-card-costs")).startsWith(QStringLiteral("Card payments: UK cards 2.9%")));
     savePage(QStringLiteral("payments-fees-open-light"));
@@ -344,8 +343,7 @@ TEST_F(PaymentsPage, InPersianTheServicesFeeTextsAreTranslated) {
     ASSERT_EQ(lines.size(), 3);
     const QVariantMap own = lines[0].toMap();
     EXPECT_EQ(own.value(QStringLiteral("plain")).toString(),
-              QString::fromUtf8("کارمزد سفارش‌های داخل رستوران (میزها، صندوق و "
-                                "کیوسک): "));
+              QString::fromUtf8("کارمزد سفارش\u200Cهای داخل رستوران (میزها، صندوق و کیوسک): "));
     EXPECT_EQ(own.value(QStringLiteral("bold")).toString(),
               QStringLiteral("\u2066") + QString::fromUtf8("۲٫۵٪") + QStringLiteral("\u2069") +
                   QString::fromUtf8(" کارمزد"));
@@ -491,10 +489,9 @@ TEST_F(PaymentsPage, WithoutCustomerLinksNeitherTheRefundPolicyNorAutomaticAccep
             control(Json{{"links", Json{{"links", Json::array()}}}});
         }
         cloud->clearRequests();
-        ASSERT_TRUE(showInScroller(
-            QStringLiteral("autoAcceptPanel: Component { Rectangle { objectName: \"auto-accept-probe\"; "
-                           "implicitHeight: 64 } }"),
-            0, 0));
+        ASSERT_TRUE(showInScroller(QStringLiteral("autoAcceptPanel: Component { Rectangle { objectName: "
+                                                  "\"auto-accept-probe\"; implicitHeight: 64 } }"),
+                                   0, 0));
         ASSERT_TRUE(shownNow(QStringLiteral("payments-status")));
         EXPECT_FALSE(shownNow(QStringLiteral("payments-bring")));
         QTest::qWait(100);
@@ -520,11 +517,10 @@ TEST_F(PaymentsPage, TheBringPanelShowsTheOwnCustomersLinesOrTheNewCustomersCoun
     ASSERT_TRUE(showPage());
     EXPECT_EQ(textOf(QStringLiteral("bring-pitch")),
               QString::fromUtf8("Customers you bring are yours — for good."));
-    EXPECT_EQ(
-        textOf(QStringLiteral("bring-note")),
-        QStringLiteral("When someone opens your link or scans your QR code, they become your customer in "
-                       "Brenvik Food.\nTheir collection orders: 20p per order commission, every "
-                       "time.\nDeliveries, and customers Brenvik finds for you: 15%."));
+    EXPECT_EQ(textOf(QStringLiteral("bring-note")),
+              QStringLiteral("When someone opens your link or scans your QR code, they become your customer "
+                             "in Brenvik Food.\nTheir collection orders: 20p per order commission, every "
+                             "time.\nDeliveries, and customers Brenvik finds for you: 15%."));
     EXPECT_FALSE(shownNow(QStringLiteral("bring-new-customers")));
 
     const struct {
@@ -567,8 +563,8 @@ TEST_F(PaymentsPage, TheBringPanelShowsTheOwnCustomersLinesOrTheNewCustomersCoun
     refresh();
     EXPECT_EQ(textOf(QStringLiteral("bring-pitch")), QString::fromUtf8("مشتریانی که برنویک جذب کرده: اکنون"));
     EXPECT_TRUE(textOf(QStringLiteral("bring-new-customers")).startsWith(QString::fromUtf8("۴ مشتری جدید")));
-    EXPECT_TRUE(textOf(QStringLiteral("bring-new-customers"))
-                    .endsWith(QString::fromUtf8("حساب می‌شوند")));
+    EXPECT_TRUE(
+        textOf(QStringLiteral("bring-new-customers")).endsWith(QString::fromUtf8("حساب می\u200Cشوند")));
 }
 
 } // namespace

@@ -192,8 +192,7 @@ TEST_F(AssistantNameTest, TheVoiceNameIsOfferedOnlyWhenItDiffersAndInTheWording)
     ASSERT_TRUE(press(QStringLiteral("assistant-name-voice")));
     ASSERT_TRUE(saved(*field));
     EXPECT_EQ(agentRow()["name"], "Max");
-    EXPECT_EQ(field->note(), QStringLiteral("ذخیره شد؛ نام دستیار شما در تماس‌ها و برنامه «Max» "
-                                            "است."));
+    EXPECT_EQ(field->note(), QStringLiteral("ذخیره شد؛ نام دستیار شما در تماس\u200Cها و برنامه «Max» است."));
 }
 
 TEST_F(AssistantNameTest, WithoutAnIncomingAgentTheFieldShowsNothing) {

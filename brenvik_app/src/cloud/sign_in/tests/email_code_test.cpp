@@ -50,8 +50,8 @@ TEST(ConfirmEmailPanelLine, NamesTheMaskedAddressInEitherWording) {
         {"   ", "en", "Enter the 6-digit code from your confirmation email."},
         // The address keeps its Latin digits and stands isolated in the Persian sentence.
         {"u7@shop24.test", "fa",
-         QString::fromUtf16(u"کد ۶ رقمی ارسال‌شده به \u2068u\u2022\u2022\u2022@shop24.test\u2069 را وارد "
-                            u"کنید.")},
+         QString::fromUtf16(
+             u"کد ۶ رقمی ارسال\u200Cشده به \u2068u\u2022\u2022\u2022@shop24.test\u2069 را وارد کنید.")},
         {"", "fa", QString::fromUtf16(u"کد ۶ رقمی ایمیل تأیید را وارد کنید.")},
     };
     for (const LineRow& row : rows) {

@@ -44,16 +44,14 @@ TEST(PaymentScreenTexts, EachBillingGetsItsViewAndWording) {
          "shortly."},
         {"archived without a problem", R"({"status": "archived"})", true, "pay", "Your account was archived",
          "Your account was archived because of unpaid invoices. Your data is kept safely for 12 months. Pay "
-         "to "
-         "restore everything.",
+         "to restore everything.",
          "I’ve paid — continue",
          "We haven’t received the payment yet. It can take a minute (a Direct Debit a few days); try again "
          "shortly."},
         {"dated, with an amount in the default currency", archivedDated, true, "pay",
          "Your account was archived",
          "Your account was archived on 14 March 2026 because of unpaid invoices. Your data is kept safely "
-         "for 12 "
-         "months. Pay £19 to restore everything.",
+         "for 12 months. Pay £19 to restore everything.",
          "I’ve paid — continue",
          "We haven’t received the payment yet. It can take a minute (a Direct Debit a few days); try again "
          "shortly."},
@@ -61,8 +59,7 @@ TEST(PaymentScreenTexts, EachBillingGetsItsViewAndWording) {
          R"({"status": "archived", "paymentProblem": {"amountCents": 0, "currency": "eur", "restoring": false}})",
          true, "pay", "Your account was archived",
          "Your account was archived because of unpaid invoices. Your data is kept safely for 12 months. Pay "
-         "to "
-         "restore everything.",
+         "to restore everything.",
          "I’ve paid — continue",
          "We haven’t received the payment yet. It can take a minute (a Direct Debit a few days); try again "
          "shortly."},
@@ -76,8 +73,7 @@ TEST(PaymentScreenTexts, EachBillingGetsItsViewAndWording) {
          "shortly."},
         {"not the owner", R"({"status": "archived"})", false, "pay", "Your account was archived",
          "Your account was archived because of unpaid invoices. Your data is kept safely for 12 months. Pay "
-         "to "
-         "restore everything. Only the workspace owner can pay.",
+         "to restore everything. Only the workspace owner can pay.",
          "I’ve paid — continue",
          "We haven’t received the payment yet. It can take a minute (a Direct Debit a few days); try again "
          "shortly."},
@@ -98,27 +94,25 @@ TEST(PaymentScreenTexts, PersianUsesSolarDatesPersianDigitsAndIsolatesTheAmount)
     const std::optional<Billing> dated = billingOf(archivedDated);
     const PaymentWording owner = paymentWording(PaymentView::pay, dated, true, QStringLiteral("fa"));
     EXPECT_EQ(owner.title, QStringLiteral("حساب شما بایگانی شد"));
-    EXPECT_EQ(owner.text, QStringLiteral("حساب شما در ۲۳ اسفند ۱۴۰۴ بهخاطر صورت‌حساب‌های پرداخت‌نشده "
-                                         "بایگانی شد. داده‌های شما "
-                                         "۱۲ ماه با امنیت نگه داشته می‌شود. برای بازگرداندن همه‌چیز "
-                                         "\u2066£۱۹\u2069 بپردازید."));
+    EXPECT_EQ(owner.text,
+              QStringLiteral("حساب شما در ۲۳ اسفند ۱۴۰۴ بهخاطر صورت\u200Cحساب\u200Cهای پرداخت\u200Cنشده "
+                             "بایگانی شد. داده\u200Cهای شما ۱۲ ماه با امنیت نگه داشته می\u200Cشود. برای "
+                             "بازگرداندن همه\u200Cچیز \u2066£۱۹\u2069 بپردازید."));
     EXPECT_EQ(owner.check, QStringLiteral("پرداخت کردم — ادامه"));
 
     const PaymentWording clerk =
         paymentWording(PaymentView::pay, billingOf(R"({"status": "archived"})"), false, QStringLiteral("fa"));
-    EXPECT_EQ(clerk.text, QStringLiteral("حساب شما بهخاطر صورت‌حساب‌های پرداخت‌نشده بایگانی شد. "
-                                         "داده‌های شما ۱۲ ماه با امنیت "
-                                         "نگه داشته می‌شود. برای بازگرداندن همه‌چیز پرداخت کنید. فقط "
-                                         "مالک این فضای کاری "
-                                         "می‌تواند پرداخت کند."));
+    EXPECT_EQ(clerk.text,
+              QStringLiteral("حساب شما بهخاطر صورت\u200Cحساب\u200Cهای پرداخت\u200Cنشده بایگانی شد. "
+                             "داده\u200Cهای شما ۱۲ ماه با امنیت نگه داشته می\u200Cشود. برای بازگرداندن "
+                             "همه\u200Cچیز پرداخت کنید. فقط مالک این فضای کاری می\u200Cتواند پرداخت کند."));
 
     const PaymentWording restoring =
         paymentWording(PaymentView::restoring, std::nullopt, true, QStringLiteral("fa"));
-    EXPECT_EQ(restoring.title, QStringLiteral("در حال بازگرداندن داده‌های شما"));
-    EXPECT_EQ(
-        restoring.stillArchived,
-        QStringLiteral("هنوز پرداخت به دست ما نرسیده است. ممکن است یک دقیقه (برداشت مستقیم چند روز) طول "
-                       "بکشد؛ کمی بعد دوباره امتحان کنید."));
+    EXPECT_EQ(restoring.title, QStringLiteral("در حال بازگرداندن داده\u200Cهای شما"));
+    EXPECT_EQ(restoring.stillArchived,
+              QStringLiteral("هنوز پرداخت به دست ما نرسیده است. ممکن است یک دقیقه (برداشت مستقیم چند روز) "
+                             "طول بکشد؛ کمی بعد دوباره امتحان کنید."));
     EXPECT_EQ(paymentWording(PaymentView::inactive, std::nullopt, true, QStringLiteral("fa")).stillArchived,
               QStringLiteral("هنوز فعال نشده است."));
 }

@@ -141,8 +141,8 @@ TEST_F(ConnectingTest, ASilentEngineShowsWhyInPlaceOfTheRingAndTriesAgain) {
     ConnectingScreenState persian;
     persian.setLocale(QStringLiteral("fa"));
     persian.setSilent(true);
-    EXPECT_EQ(persian.status(), QStringLiteral("کسب‌وکار شما پاسخ نمی‌دهد. کمی بعد دوباره امتحان "
-                                               "کنید."));
+    EXPECT_EQ(persian.status(),
+              QStringLiteral("کسب\u200Cوکار شما پاسخ نمی\u200Cدهد. کمی بعد دوباره امتحان کنید."));
     EXPECT_EQ(persian.tryAgainLabel(), QStringLiteral("دوباره امتحان کنید"));
 }
 

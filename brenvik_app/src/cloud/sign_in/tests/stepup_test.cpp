@@ -202,8 +202,8 @@ struct ChallengeRow {
 };
 
 TEST(StepUpDialogLayout, FollowsTheChallenge) {
-    const QString persianLead = QString::fromUtf16(u" با تأیید دومرحله‌ای محافظت می‌شود. برای ادامه کد "
-                                                   u"را وارد کنید.");
+    const QString persianLead =
+        QString::fromUtf16(u" با تأیید دومرحله\u200Cای محافظت می\u200Cشود. برای ادامه کد را وارد کنید.");
     const QString lead = QStringLiteral(" is protected by two-step verification. Enter a code to continue.");
     const QString emailHelp = QStringLiteral("We\u2019ll email a code to your sign-in address.");
     const QString masked = QStringLiteral("+44 \u2022\u2022\u2022\u2022 900109");
@@ -256,9 +256,9 @@ TEST(StepUpDialogLayout, FollowsTheChallenge) {
          {"sms"},
          false,
          true,
-         QString::fromUtf16(u"طرح و صورت‌حساب") + persianLead,
+         QString::fromUtf16(u"طرح و صورت\u200Cحساب") + persianLead,
          QString::fromUtf16(u"کد را به همراهتان (\u2066") + masked +
-             QString::fromUtf16(u"\u2069) پیامک می‌کنیم.")},
+             QString::fromUtf16(u"\u2069) پیامک می\u200Cکنیم.")},
         {"Persian unknown area",
          {"printing", {"email"}, {}},
          "fa",
@@ -266,8 +266,7 @@ TEST(StepUpDialogLayout, FollowsTheChallenge) {
          false,
          true,
          QString::fromUtf16(u"این بخش") + persianLead,
-         QString::fromUtf16(
-             u"کد را به ایمیلی که با آن وارد می‌شوید می‌فرستیم.")},
+         QString::fromUtf16(u"کد را به ایمیلی که با آن وارد می\u200Cشوید می\u200Cفرستیم.")},
     };
     for (const ChallengeRow& row : rows) {
         StepUpDialogState up(nullptr, row.challenge, QString::fromLatin1(row.locale));

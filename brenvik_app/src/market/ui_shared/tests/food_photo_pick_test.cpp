@@ -126,8 +126,8 @@ TEST_F(FoodPhotoPickTest, PhotosThatCannotBeOpenedShowTheMessageInTheWording) {
     EXPECT_FALSE(pick().has_value());
     EXPECT_EQ(messenger.text(), foodPickOpenFailed);
     EXPECT_FALSE(pick(QStringLiteral("fa")).has_value());
-    EXPECT_EQ(messenger.text(), QStringLiteral("عکس‌ها باز نشدند. اجازهٔ دسترسی برنویک به دوربین و عکس‌ها "
-                                               "را بدهید و دوباره امتحان کنید."));
+    EXPECT_EQ(messenger.text(), QStringLiteral("عکس\u200Cها باز نشدند. اجازهٔ دسترسی برنویک به دوربین و "
+                                               "عکس\u200Cها را بدهید و دوباره امتحان کنید."));
 }
 
 TEST_F(FoodPhotoPickTest, AFileThatCannotBeReadShowsTheOpenMessage) {

@@ -29,8 +29,8 @@ QByteArray photoPickPadded(QByteArray start, qsizetype size) {
 
 // A whole one-pixel GIF (Qt writes no GIF).
 QByteArray photoPickGif() {
-    static const char gif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00"
-                              "\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
+    static const char gif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!"
+                              "\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02"
                               "D\x01\x00;";
     return QByteArray(gif, sizeof(gif) - 1);
 }
@@ -69,10 +69,9 @@ TEST_P(PhotoPickFiles, AnswersTheFileThroughThePickerAndChecksItsBytes) {
     if (QByteArray(file.answer) == "failed") {
         ASSERT_EQ(failed.size(), 1);
         EXPECT_EQ(picked.size(), 0);
-        EXPECT_EQ(
-            failed.first().first().toString(),
-            QStringLiteral("Couldn\u2019t open your photos. Allow Brenvik to use the camera and photos, then "
-                           "try again."));
+        EXPECT_EQ(failed.first().first().toString(),
+                  QStringLiteral("Couldn\u2019t open your photos. Allow Brenvik to use the camera and "
+                                 "photos, then try again."));
         return;
     }
     ASSERT_EQ(picked.size(), 1);
@@ -118,8 +117,8 @@ TEST(PhotoPick, AMissingFileFailsWithTheMessageInTheWording) {
     EXPECT_EQ(picked.size(), 0);
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.first().first().toString(),
-              QStringLiteral("عکس‌ها باز نشدند. اجازهٔ دسترسی برنویک به دوربین و عکس‌ها را بدهید و دوباره "
-                             "امتحان کنید."));
+              QStringLiteral("عکس\u200Cها باز نشدند. اجازهٔ دسترسی برنویک به دوربین و عکس\u200Cها را بدهید و "
+                             "دوباره امتحان کنید."));
 }
 
 TEST(PhotoPick, CancellingAnswersNothingAndNoMessage) {
@@ -166,8 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhotoProblemCase{"PersianFormat", QByteArray("GIF89a"), "fa",
                          QStringLiteral("لطفاً عکسی با فرمت JPEG یا PNG انتخاب کنید.")},
         PhotoProblemCase{"PersianTooBig", photoPickPadded("\x89PNG", 3'000'001), "faDigits",
-                         QStringLiteral("حجم این عکس زیاد است. لطفاً عکس کم‌حجم‌تری انتخاب "
-                                        "کنید.")}),
+                         QStringLiteral("حجم این عکس زیاد است. لطفاً عکس کم\u200Cحجم\u200Cتری انتخاب کنید.")}),
     [](const auto& named) { return std::string(named.param.name); });
 
 } // namespace

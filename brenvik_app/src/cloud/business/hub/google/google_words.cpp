@@ -13,42 +13,35 @@ namespace {
 
 const WordTable& table() {
     static const WordTable words{
-        {QStringLiteral("title"), {u"Show on Google Maps", u"نمایش در نقشه‌های گوگل"}},
+        {QStringLiteral("title"), {u"Show on Google Maps", u"نمایش در نقشه\u200Cهای گوگل"}},
         {QStringLiteral("manualGuide"),
          {u"Brenvik makes your live website discoverable by search engines automatically. Search engines "
           u"decide when and whether to list it. To appear on Google Maps, create or claim your free Google "
           u"Business Profile. Use your business name, address, phone, hours and Brenvik website address. "
           u"Google will ask you to verify that you run the business; only you can do this. Check for an "
           u"existing profile first to avoid a duplicate.",
-          u"برنویک وب‌سایت فعال شما را خودکار برای موتورهای جست‌وجو قابل پیدا شدن می‌کند. زمان نمایش، "
-          u"و اینکه "
-          u"اصلاً نمایش داده شود یا نه، با موتورهای جستوجوست. برای دیده شدن در نقشه‌های گوگل، نمایهٔ "
-          u"رایگان "
-          u"کسب‌وکار گوگل را بسازید یا مالکیت آن را ثبت کنید. نام، نشانی، تلفن، ساعت‌های کاری و نشانی "
-          u"وب‌سایت "
-          u"برنویک بیزینستان را وارد کنید. گوگل از شما می‌خواهد تأیید کنید که صاحب کسب‌وکار هستید؛ این "
-          u"کار را "
-          u"فقط خودتان می‌توانید انجام دهید. اول بررسی کنید نمایه‌ای از قبل وجود نداشته باشد تا "
-          u"تکراری "
-          u"نسازید."}},
+          u"برنویک وب\u200Cسایت فعال شما را خودکار برای موتورهای جست\u200Cوجو قابل پیدا شدن می\u200Cکند. "
+          u"زمان نمایش، و اینکه اصلاً نمایش داده شود یا نه، با موتورهای جستوجوست. برای دیده شدن در "
+          u"نقشه\u200Cهای گوگل، نمایهٔ رایگان کسب\u200Cوکار گوگل را بسازید یا مالکیت آن را ثبت کنید. نام، "
+          u"نشانی، تلفن، ساعت\u200Cهای کاری و نشانی وب\u200Cسایت برنویک بیزینستان را وارد کنید. گوگل از شما "
+          u"می\u200Cخواهد تأیید کنید که صاحب کسب\u200Cوکار هستید؛ این کار را فقط خودتان می\u200Cتوانید انجام "
+          u"دهید. اول بررسی کنید نمایه\u200Cای از قبل وجود نداشته باشد تا تکراری نسازید."}},
         {QStringLiteral("manualLinkHeading"),
          {u"Your 'Order online' link for Google", u"لینک «سفارش آنلاین» شما برای گوگل"}},
         {QStringLiteral("copy"), {u"Copy", u"کپی"}},
         {QStringLiteral("manualSteps"),
          {u"1. Open your Google Business Profile.\n2. Choose Edit profile.\n3. Paste this into Order online "
-          u"/ "
-          u"Menu link.",
-          u"۱. نمایهٔ کسب‌وکار گوگل خود را باز کنید.\n۲. ویرایش نمایه را انتخاب کنید.\n۳. این لینک را در "
-          u"بخش "
-          u"«سفارش آنلاین» یا «لینک منو» بچسبانید."}},
+          u"/ Menu link.",
+          u"۱. نمایهٔ کسب\u200Cوکار گوگل خود را باز کنید.\n۲. ویرایش نمایه را انتخاب کنید.\n۳. این لینک را در "
+          u"بخش «سفارش آنلاین» یا «لینک منو» بچسبانید."}},
         {QStringLiteral("profileButton"),
          {u"Create or claim your free profile", u"ساخت نمایهٔ رایگان یا ثبت مالکیت آن"}},
         {QStringLiteral("reviewLinkButton"),
          {u"Set Google Maps / review link", u"تنظیم لینک نقشهٔ گوگل / نظرات"}},
         {QStringLiteral("analysisHeading"),
-         {u"Google listing analysis", u"بررسی صفحهٔ کسب‌وکار در گوگل"}},
+         {u"Google listing analysis", u"بررسی صفحهٔ کسب\u200Cوکار در گوگل"}},
         {QStringLiteral("rowHours"), {u"Opening hours", u"ساعت کاری"}},
-        {QStringLiteral("rowPhotos"), {u"Photos", u"عکس‌ها"}},
+        {QStringLiteral("rowPhotos"), {u"Photos", u"عکس\u200Cها"}},
         {QStringLiteral("rowMenu"), {u"Menu", u"منو"}},
         {QStringLiteral("rowWebsite"), {u"Website", u"سایت"}},
         {QStringLiteral("rowOrderLink"), {u"Order link", u"لینک سفارش"}},
@@ -60,116 +53,96 @@ const WordTable& table() {
          {u"Connect your Google Business Profile and Brenvik puts your website and “Order online” link on "
           u"Google Maps, and keeps them up to date. You choose your listing and confirm before anything "
           u"changes.",
-          u"نمایهٔ کسب‌وکار گوگل خود را وصل کنید تا برنویک وب‌سایت و لینک «سفارش آنلاین» شما را در "
-          u"نقشه‌های "
-          u"گوگل قرار دهد و به‌روز نگه دارد. پیش از هر تغییری، خودتان صفحه را انتخاب و تأیید "
-          u"می‌کنید."}},
+          u"نمایهٔ کسب\u200Cوکار گوگل خود را وصل کنید تا برنویک وب\u200Cسایت و لینک «سفارش آنلاین» شما را در "
+          u"نقشه\u200Cهای گوگل قرار دهد و به\u200Cروز نگه دارد. پیش از هر تغییری، خودتان صفحه را انتخاب و "
+          u"تأیید می\u200Cکنید."}},
         {QStringLiteral("reconnectText"),
-         {u"Google asks you to connect again.",
-          u"گوگل از شما می‌خواهد دوباره وصل شوید."}},
+         {u"Google asks you to connect again.", u"گوگل از شما می\u200Cخواهد دوباره وصل شوید."}},
         {QStringLiteral("connect"), {u"Connect Google", u"اتصال به گوگل"}},
         {QStringLiteral("connectAgain"), {u"Connect again", u"اتصال دوباره"}},
-        {QStringLiteral("managerButton"),
-         {u"Add Brenvik as manager", u"افزودن برنویک به‌عنوان مدیر"}},
+        {QStringLiteral("managerButton"), {u"Add Brenvik as manager", u"افزودن برنویک به\u200Cعنوان مدیر"}},
         {QStringLiteral("noProfile"),
          {u"No Google Business Profile yet? Create or claim it first; Google checks that you run the "
           u"business.",
-          u"هنوز نمایهٔ کسب‌وکار گوگل ندارید؟ اول آن را بسازید یا مالکیتش را ثبت کنید؛ گوگل بررسی می‌کند "
-          u"که "
-          u"شما صاحب این کسب‌وکار هستید."}},
+          u"هنوز نمایهٔ کسب\u200Cوکار گوگل ندارید؟ اول آن را بسازید یا مالکیتش را ثبت کنید؛ گوگل بررسی "
+          u"می\u200Cکند که شما صاحب این کسب\u200Cوکار هستید."}},
         {QStringLiteral("chooseListing"),
-         {u"Choose your listing:", u"صفحهٔ کسب‌وکارتان را انتخاب کنید:"}},
+         {u"Choose your listing:", u"صفحهٔ کسب\u200Cوکارتان را انتخاب کنید:"}},
         {QStringLiteral("noListings"),
          {u"This Google account manages no listings. Connect the account that runs your Business Profile.",
-          u"این حساب گوگل هیچ صفحهٔ کسب‌وکاری را مدیریت نمی‌کند. حسابی را وصل کنید که نمایهٔ کسب‌وکار "
-          u"شما را "
-          u"مدیریت می‌کند."}},
+          u"این حساب گوگل هیچ صفحهٔ کسب\u200Cوکاری را مدیریت نمی\u200Cکند. حسابی را وصل کنید که نمایهٔ "
+          u"کسب\u200Cوکار شما را مدیریت می\u200Cکند."}},
         {QStringLiteral("optionsHeading"),
-         {u"What Brenvik puts on Google", u"آنچه برنویک در گوگل قرار می‌دهد"}},
-        {QStringLiteral("websiteSwitch"), {u"Website address", u"نشانی وب‌سایت"}},
+         {u"What Brenvik puts on Google", u"آنچه برنویک در گوگل قرار می\u200Cدهد"}},
+        {QStringLiteral("websiteSwitch"), {u"Website address", u"نشانی وب\u200Cسایت"}},
         {QStringLiteral("websiteSwitchText"),
          {u"Choose which address Google shows: your own domain, your Brenvik website, or your page in "
           u"Brenvik Food.",
-          u"انتخاب کنید گوگل کدام نشانی را نشان دهد: دامنهٔ اختصاصی، وب‌سایت برنویک یا صفحهٔ شما در "
-          u"برنویک "
-          u"فود."}},
-        {QStringLiteral("orderingSwitch"), {u"Ordering links", u"لینک‌های سفارش"}},
+          u"انتخاب کنید گوگل کدام نشانی را نشان دهد: دامنهٔ اختصاصی، وب\u200Cسایت برنویک یا صفحهٔ شما در "
+          u"برنویک فود."}},
+        {QStringLiteral("orderingSwitch"), {u"Ordering links", u"لینک\u200Cهای سفارش"}},
         {QStringLiteral("orderingOff"),
          {u"Ordering and payments are off in Brenvik, so there’s no ordering link to put on Google yet.",
           u"سفارش و پرداخت در برنویک خاموش است، پس هنوز لینک سفارشی برای قرار دادن در گوگل وجود ندارد."}},
         {QStringLiteral("turnOnOrdering"), {u"Turn on ordering", u"روشن کردن سفارش"}},
         {QStringLiteral("publish"), {u"Put it on Google", u"قرار دادن در گوگل"}},
-        {QStringLiteral("updateNow"), {u"Update now", u"همین حالا به‌روز کن"}},
-        {QStringLiteral("change"), {u"Change listing", u"تغییر صفحهٔ کسب‌وکار"}},
+        {QStringLiteral("updateNow"), {u"Update now", u"همین حالا به\u200Cروز کن"}},
+        {QStringLiteral("change"), {u"Change listing", u"تغییر صفحهٔ کسب\u200Cوکار"}},
         {QStringLiteral("waitingAccess"),
          {u"We’ll finish this as soon as Google enables our access.",
-          u"به‌محض اینکه گوگل دسترسی ما را فعال کند، این کار را تمام "
-          u"می‌کنیم."}},
+          u"به\u200Cمحض اینکه گوگل دسترسی ما را فعال کند، این کار را تمام می\u200Cکنیم."}},
         {QStringLiteral("waitingInvitation"),
          {u"Waiting for your Google invitation. Brenvik checks it automatically.",
-          u"در انتظار دعوت‌نامهٔ گوگل شما. برنویک خودکار بررسی "
-          u"می‌کند."}},
+          u"در انتظار دعوت\u200Cنامهٔ گوگل شما. برنویک خودکار بررسی می\u200Cکند."}},
         {QStringLiteral("check"), {u"Check connection", u"بررسی اتصال"}},
         {QStringLiteral("disconnectTitle"), {u"Disconnect Google?", u"اتصال گوگل قطع شود؟"}},
         {QStringLiteral("disconnectBody"),
          {u"Brenvik stops updating your listing and gives up its access. What’s on your listing now stays; "
           u"change it on Google if you like.",
-          u"برنویک دیگر صفحهٔ کسب‌وکارتان را به‌روز نمی‌کند و دسترسیاش را واگذار می‌کند. آنچه الان در "
-          u"صفحه هست "
-          u"می‌ماند؛ اگر خواستید در خود گوگل تغییرش دهید."}},
+          u"برنویک دیگر صفحهٔ کسب\u200Cوکارتان را به\u200Cروز نمی\u200Cکند و دسترسیاش را واگذار می\u200Cکند. "
+          u"آنچه الان در صفحه هست می\u200Cماند؛ اگر خواستید در خود گوگل تغییرش دهید."}},
         {QStringLiteral("disconnectYes"), {u"Disconnect", u"قطع اتصال"}},
         {QStringLiteral("disconnectNo"), {u"Keep connected", u"متصل بماند"}},
         {QStringLiteral("publishTitle"),
-         {u"Put this on Google Maps?", u"این در نقشه‌های گوگل قرار بگیرد؟"}},
+         {u"Put this on Google Maps?", u"این در نقشه\u200Cهای گوگل قرار بگیرد؟"}},
         {QStringLiteral("publishNo"), {u"Not now", u"فعلاً نه"}},
         {QStringLiteral("reviewTitle"), {u"Google review link", u"لینک نظرات گوگل"}},
         {QStringLiteral("reviewHint"),
          {u"Paste your Google Maps link or Place ID. No paid lookup is used.",
-          u"لینک نقشه‌های گوگل یا Place ID خود را بچسبانید. از جست‌وجوی پولی استفاده "
-          u"نمی‌شود."}},
+          u"لینک نقشه\u200Cهای گوگل یا Place ID خود را بچسبانید. از جست\u200Cوجوی پولی استفاده "
+          u"نمی\u200Cشود."}},
         {QStringLiteral("save"), {u"Save", u"ذخیره"}},
         {QStringLiteral("badConsentLink"),
          {u"Google’s sign-in page didn’t come as a secure link, so it wasn’t opened.",
           u"صفحهٔ ورود گوگل با لینک امن نیامد، برای همین باز نشد."}},
         // The manager guide.
-        {QStringLiteral("managerTitle"),
-         {u"Add Brenvik as manager", u"افزودن برنویک به‌عنوان مدیر"}},
+        {QStringLiteral("managerTitle"), {u"Add Brenvik as manager", u"افزودن برنویک به\u200Cعنوان مدیر"}},
         {QStringLiteral("copyManagerEmail"), {u"Copy manager email", u"کپی ایمیل مدیر"}},
         {QStringLiteral("watchGuide"), {u"Watch the short guide", u"دیدن راهنمای کوتاه"}},
-        {QStringLiteral("invited"),
-         {u"I’ve sent the invitation", u"دعوت‌نامه را فرستادم"}},
+        {QStringLiteral("invited"), {u"I’ve sent the invitation", u"دعوت\u200Cنامه را فرستادم"}},
         {QStringLiteral("stepHeading1"),
-         {u"1. Open your Business Profile",
-          u"۱. نمایهٔ کسب‌وکارتان را باز کنید"}},
+         {u"1. Open your Business Profile", u"۱. نمایهٔ کسب\u200Cوکارتان را باز کنید"}},
         {QStringLiteral("stepText1"),
          {u"Sign in to Google with the account that owns this restaurant. Search for your business.",
-          u"با حسابی که مالک این رستوران است وارد گوگل شوید و کسب‌وکارتان را جست‌وجو "
-          u"کنید."}},
+          u"با حسابی که مالک این رستوران است وارد گوگل شوید و کسب\u200Cوکارتان را جست\u200Cوجو کنید."}},
         {QStringLiteral("stepHeading2"),
-         {u"2. Business Profile settings", u"۲. تنظیمات نمایهٔ کسب‌وکار"}},
+         {u"2. Business Profile settings", u"۲. تنظیمات نمایهٔ کسب\u200Cوکار"}},
         {QStringLiteral("stepText2"),
          {u"Tap the three dots ⋮, then Business Profile settings.",
-          u"روی سهنقطهٔ ⋮ بزنید، سپس تنظیمات نمایهٔ کسب‌وکار را انتخاب "
-          u"کنید."}},
+          u"روی سهنقطهٔ ⋮ بزنید، سپس تنظیمات نمایهٔ کسب\u200Cوکار را انتخاب کنید."}},
         {QStringLiteral("stepHeading3"), {u"3. People and access", u"۳. افراد و دسترسی"}},
         {QStringLiteral("stepText3"),
          {u"Open People and access, then tap Add.", u"افراد و دسترسی را باز کنید، سپس روی افزودن بزنید."}},
         {QStringLiteral("stepHeading4"),
-         {u"4. Add Brenvik as Manager",
-          u"۴. برنویک را به‌عنوان مدیر اضافه کنید"}},
+         {u"4. Add Brenvik as Manager", u"۴. برنویک را به\u200Cعنوان مدیر اضافه کنید"}},
         {QStringLiteral("yourRestaurant"), {u"Your restaurant", u"رستوران شما"}},
-        {QStringLiteral("line1a"), {u"Your business on Google", u"کسب‌وکار شما در گوگل"}},
-        {QStringLiteral("line1b"),
-         {u"Manage your Business Profile", u"مدیریت نمایهٔ کسب‌وکار"}},
-        {QStringLiteral("line2a"),
-         {u"Business Profile menu  ⋮", u"منوی نمایهٔ کسب‌وکار  ⋮"}},
-        {QStringLiteral("line2b"),
-         {u"Business Profile settings", u"تنظیمات نمایهٔ کسب‌وکار"}},
+        {QStringLiteral("line1a"), {u"Your business on Google", u"کسب\u200Cوکار شما در گوگل"}},
+        {QStringLiteral("line1b"), {u"Manage your Business Profile", u"مدیریت نمایهٔ کسب\u200Cوکار"}},
+        {QStringLiteral("line2a"), {u"Business Profile menu  ⋮", u"منوی نمایهٔ کسب\u200Cوکار  ⋮"}},
+        {QStringLiteral("line2b"), {u"Business Profile settings", u"تنظیمات نمایهٔ کسب\u200Cوکار"}},
         {QStringLiteral("line2c"),
-         {u"Notifications    •    Help and support",
-          u"اعلان‌ها    •    راهنما و پشتیبانی"}},
-        {QStringLiteral("line3a"),
-         {u"Business Profile settings", u"تنظیمات نمایهٔ کسب‌وکار"}},
+         {u"Notifications    •    Help and support", u"اعلان\u200Cها    •    راهنما و پشتیبانی"}},
+        {QStringLiteral("line3a"), {u"Business Profile settings", u"تنظیمات نمایهٔ کسب\u200Cوکار"}},
         {QStringLiteral("line3b"), {u"People and access", u"افراد و دسترسی"}},
         {QStringLiteral("line3c"), {u"+ Add a person", u"+ افزودن فرد"}},
         {QStringLiteral("line4a"), {u"Add a person", u"افزودن فرد"}},
@@ -204,23 +177,16 @@ QVariantMap words(const QString& wording) {
 QString statusText(const QString& wording, const GoogleProfile& profile) {
     const QString& status = profile.status;
     if (status == u"choose_listing")
-        return in(
-            wording,
-            QStringLiteral("متصل شد. صفحهٔ کسب‌وکارتان را انتخاب کنید."),
-            QStringLiteral("Connected. Choose your listing."));
+        return in(wording, QStringLiteral("متصل شد. صفحهٔ کسب\u200Cوکارتان را انتخاب کنید."),
+                  QStringLiteral("Connected. Choose your listing."));
     if (status == u"ready")
         return in(wording, QStringLiteral("آمادهٔ قرار گرفتن در گوگل."),
                   QStringLiteral("Ready to put on Google."));
     if (status == u"up_to_date")
-        return in(
-            wording,
-            QStringLiteral(
-                "در نقشه‌های گوگل است و به‌روز نگه داشته می‌شود."),
-            QStringLiteral("On Google Maps and kept up to date."));
+        return in(wording, QStringLiteral("در نقشه\u200Cهای گوگل است و به\u200Cروز نگه داشته می\u200Cشود."),
+                  QStringLiteral("On Google Maps and kept up to date."));
     if (status == u"waiting_for_google")
-        return in(wording,
-                  QStringLiteral("گوگل مشغول است. برنویک ظرف یک ساعت دوباره تلاش "
-                                 "می‌کند."),
+        return in(wording, QStringLiteral("گوگل مشغول است. برنویک ظرف یک ساعت دوباره تلاش می\u200Cکند."),
                   QStringLiteral("Google is busy. Brenvik tries again within the hour."));
     if (status == u"needs_reconnect")
         return word(wording, QStringLiteral("reconnectText"));
@@ -242,13 +208,11 @@ QString statusLine(const QString& wording, const GoogleProfile& profile, const Q
                               : QStringLiteral("«") + profile.listingTitle + QStringLiteral("»: ");
     if (profile.status == u"up_to_date" && profile.hoursSyncOn() && hoursStatus != u"up_to_date") {
         const QString onMaps =
-            in(wording, QStringLiteral("در نقشه‌های گوگل"), QStringLiteral("On Google Maps"));
+            in(wording, QStringLiteral("در نقشه\u200Cهای گوگل"), QStringLiteral("On Google Maps"));
         if (hoursStatus == u"conflict") {
             if (warning)
-                *warning = in(
-                    wording,
-                    QStringLiteral(" ، ساعت‌های کاری نیاز به بررسی شما دارد"),
-                    QStringLiteral(" · opening hours need your check"));
+                *warning = in(wording, QStringLiteral(" ، ساعت\u200Cهای کاری نیاز به بررسی شما دارد"),
+                              QStringLiteral(" · opening hours need your check"));
             return title + onMaps;
         }
         return title + onMaps + u'.';
@@ -275,24 +239,19 @@ QString orderingOnText(const QString& wording, const GoogleProfile& profile) {
     if (english(wording))
         return QStringLiteral("Customers can order from your Google listing: ") +
                named.join(QStringLiteral(", ")) + u'.';
-    return in(
-        wording,
-        QStringLiteral(
-            "مشتریان می‌توانند از صفحهٔ گوگل شما سفارش دهند: ") +
-            named.join(QStringLiteral("، ")) + u'.',
-        {});
+    return in(wording,
+              QStringLiteral("مشتریان می\u200Cتوانند از صفحهٔ گوگل شما سفارش دهند: ") +
+                  named.join(QStringLiteral("، ")) + u'.',
+              {});
 }
 
 QString publishWhat(const QString& wording, const GoogleProfile& profile) {
     if (profile.publishWebsite && profile.publishOrdering)
-        return in(wording,
-                  QStringLiteral("نشانی وب‌سایت و لینک‌های سفارش شما"),
+        return in(wording, QStringLiteral("نشانی وب\u200Cسایت و لینک\u200Cهای سفارش شما"),
                   QStringLiteral("your website address and ordering links"));
     if (!profile.publishWebsite)
-        return in(wording, QStringLiteral("لینک‌های سفارش شما"),
-                  QStringLiteral("your ordering links"));
-    return in(wording, QStringLiteral("نشانی وب‌سایت شما"),
-              QStringLiteral("your website address"));
+        return in(wording, QStringLiteral("لینک\u200Cهای سفارش شما"), QStringLiteral("your ordering links"));
+    return in(wording, QStringLiteral("نشانی وب\u200Cسایت شما"), QStringLiteral("your website address"));
 }
 
 QString publishBody(const QString& wording, const GoogleProfile& profile) {
@@ -303,8 +262,8 @@ QString publishBody(const QString& wording, const GoogleProfile& profile) {
                QStringLiteral("”, and keeps them up to date. Nothing else on your listing changes.");
     return in(wording,
               QStringLiteral("برنویک فقط ") + what + QStringLiteral(" را در «") + profile.listingTitle +
-                  QStringLiteral("» تغییر می‌دهد و به‌روز نگه می‌دارد. چیز دیگری در صفحهٔ کسب‌وکارتان "
-                                 "تغییر نمی‌کند."),
+                  QStringLiteral("» تغییر می\u200Cدهد و به\u200Cروز نگه می\u200Cدارد. چیز دیگری در صفحهٔ "
+                                 "کسب\u200Cوکارتان تغییر نمی\u200Cکند."),
               {});
 }
 

@@ -19,92 +19,80 @@ namespace {
 const WordTable& growWordTable() {
     static const WordTable words{
         {QStringLiteral("heading"),
-         {u"Bring more orders to your restaurant",
-          u"سفارش‌های بیشتری برای رستورانتان بیاورید"}},
+         {u"Bring more orders to your restaurant", u"سفارش\u200Cهای بیشتری برای رستورانتان بیاورید"}},
         {QStringLiteral("intro"),
          {u"Share your order link or QR code on menus, bags and social media. Track the orders you bring in, "
           u"reward regulars and manage what you spend.",
-          u"لینک سفارش یا کد QR خود را روی منوها، کیسه‌ها و شبکه‌های اجتماعی بگذارید. سفارش‌هایی را که "
-          u"جذب "
-          u"می‌کنید دنبال کنید، به مشتریان همیشگی پاداش بدهید و هزینه‌هایتان را مدیریت "
-          u"کنید."}},
+          u"لینک سفارش یا کد QR خود را روی منوها، کیسه\u200Cها و شبکه\u200Cهای اجتماعی بگذارید. "
+          u"سفارش\u200Cهایی را که جذب می\u200Cکنید دنبال کنید، به مشتریان همیشگی پاداش بدهید و "
+          u"هزینه\u200Cهایتان را مدیریت کنید."}},
         {QStringLiteral("appTitle"), {u"Your free restaurant app", u"اپ رایگان رستوران شما"}},
         {QStringLiteral("resultsTitle"), {u"Results (last 30 days)", u"نتایج (۳۰ روز گذشته)"}},
         {QStringLiteral("noPlaces"),
          {u"Once your place is on Brenvik, its code and links show here.",
-          u"وقتی کسب‌وکارتان در برنویک قرار گرفت، کد و لینک‌هایش اینجا نشان داده "
-          u"می‌شود."}},
+          u"وقتی کسب\u200Cوکارتان در برنویک قرار گرفت، کد و لینک\u200Cهایش اینجا نشان داده می\u200Cشود."}},
         {QStringLiteral("appIntro"),
          {u"This is the main QR code to print for your tables, counter and bags. Customers scan it once and "
           u"Brenvik Food opens straight on your restaurant, in your website's colours. Nothing to build or "
           u"pay for. The codes below are optional, to track where a campaign's orders come from.",
-          u"این کد QR اصلی برای چاپ روی میزها، پیشخوان و کیسه‌هاست. مشتری‌ها یک بار اسکن می‌کنند و "
-          u"برنویک فود "
-          u"مستقیم با رستوران شما و با رنگ‌های وب‌سایتتان باز می‌شود. چیزی برای ساختن یا پرداخت نیست. "
-          u"کدهای "
-          u"پایین اختیاری‌اند، برای اینکه ببینید سفارش‌های هر کمپین از کجا "
-          u"می‌آیند."}},
+          u"این کد QR اصلی برای چاپ روی میزها، پیشخوان و کیسه\u200Cهاست. مشتری\u200Cها یک بار اسکن "
+          u"می\u200Cکنند و برنویک فود مستقیم با رستوران شما و با رنگ\u200Cهای وب\u200Cسایتتان باز "
+          u"می\u200Cشود. چیزی برای ساختن یا پرداخت نیست. کدهای پایین اختیاری\u200Cاند، برای اینکه ببینید "
+          u"سفارش\u200Cهای هر کمپین از کجا می\u200Cآیند."}},
         {QStringLiteral("addedNone"),
-         {u"No customers have added you yet",
-          u"هنوز مشتری‌ای شما را اضافه نکرده است"}},
+         {u"No customers have added you yet", u"هنوز مشتری\u200Cای شما را اضافه نکرده است"}},
         {QStringLiteral("addedOne"),
-         {u"1 customer has you in My restaurants",
-          u"۱ مشتری شما را در رستوران‌های من دارد"}},
+         {u"1 customer has you in My restaurants", u"۱ مشتری شما را در رستوران\u200Cهای من دارد"}},
         {QStringLiteral("copyLink"), {u"Copy link", u"کپی لینک"}},
-        {QStringLiteral("share"), {u"Share", u"اشتراک‌گذاری"}},
+        {QStringLiteral("share"), {u"Share", u"اشتراک\u200Cگذاری"}},
         {QStringLiteral("appLinkCopied"), {u"Link copied", u"لینک کپی شد"}},
         {QStringLiteral("kitLinkCopied"), {u"Link copied.", u"لینک کپی شد."}},
         {QStringLiteral("resultsIntro"),
          {u"Only customers and orders from your links, QR codes and invite codes count here.",
-          u"اینجا فقط مشتریان و سفارش‌هایی حساب می‌شوند که از لینک‌ها، کدهای QR و کدهای دعوت شما "
-          u"آمده‌اند."}},
+          u"اینجا فقط مشتریان و سفارش\u200Cهایی حساب می\u200Cشوند که از لینک\u200Cها، کدهای QR و کدهای دعوت "
+          u"شما آمده\u200Cاند."}},
         {QStringLiteral("brought"), {u"Customers you brought", u"مشتریانی که جذب کردید"}},
         {QStringLiteral("qrScans"), {u"QR scans", u"اسکن‌های QR"}},
         {QStringLiteral("visitors"), {u"People who visited", u"بازدیدکنندگان"}},
         {QStringLiteral("installs"), {u"App installs (Android)", u"نصب اپ (اندروید)"}},
-        {QStringLiteral("signUps"), {u"Sign-ups", u"ثبت‌نام‌ها"}},
-        {QStringLiteral("firstOrders"), {u"First orders", u"اولین سفارش‌ها"}},
-        {QStringLiteral("repeatOrders"), {u"Repeat orders", u"سفارش‌های تکراری"}},
-        {QStringLiteral("signUpRate"), {u"Sign-up rate", u"نرخ ثبت‌نام"}},
+        {QStringLiteral("signUps"), {u"Sign-ups", u"ثبت\u200Cنام\u200Cها"}},
+        {QStringLiteral("firstOrders"), {u"First orders", u"اولین سفارش\u200Cها"}},
+        {QStringLiteral("repeatOrders"), {u"Repeat orders", u"سفارش\u200Cهای تکراری"}},
+        {QStringLiteral("signUpRate"), {u"Sign-up rate", u"نرخ ثبت\u200Cنام"}},
         {QStringLiteral("orderedAgain"), {u"Ordered again", u"دوباره سفارش دادند"}},
         {QStringLiteral("loyalty"), {u"Loyalty", u"وفاداری"}},
-        {QStringLiteral("ordersCounted"), {u"Orders counted", u"سفارش‌های شمرده‌شده"}},
-        {QStringLiteral("rewardsGiven"), {u"Rewards given", u"پاداش‌های داده‌شده"}},
-        {QStringLiteral("rewardsUsed"), {u"Rewards used", u"پاداش‌های استفاده‌شده"}},
+        {QStringLiteral("ordersCounted"), {u"Orders counted", u"سفارش\u200Cهای شمرده\u200Cشده"}},
+        {QStringLiteral("rewardsGiven"), {u"Rewards given", u"پاداش\u200Cهای داده\u200Cشده"}},
+        {QStringLiteral("rewardsUsed"), {u"Rewards used", u"پاداش\u200Cهای استفاده\u200Cشده"}},
         {QStringLiteral("costSoFar"), {u"Cost so far", u"هزینه تا امروز"}},
         {QStringLiteral("moneyConfirmed"), {u"Money (confirmed)", u"پول (تأییدشده)"}},
-        {QStringLiteral("orders"), {u"Orders", u"سفارش‌ها"}},
+        {QStringLiteral("orders"), {u"Orders", u"سفارش\u200Cها"}},
         {QStringLiteral("sales"), {u"Sales", u"فروش"}},
         {QStringLiteral("fees"), {u"Brenvik’s fees", u"کارمزد برنویک"}},
-        {QStringLiteral("discounts"),
-         {u"Discounts you paid", u"تخفیف‌هایی که پرداختید"}},
+        {QStringLiteral("discounts"), {u"Discounts you paid", u"تخفیف\u200Cهایی که پرداختید"}},
         {QStringLiteral("liabilities"),
-         {u"Rewards still to be used", u"پاداش‌های هنوز استفاده‌نشده"}},
+         {u"Rewards still to be used", u"پاداش\u200Cهای هنوز استفاده\u200Cنشده"}},
         {QStringLiteral("net"), {u"Your net revenue", u"درآمد خالص شما"}},
         {QStringLiteral("estimates"), {u"Estimates", u"برآوردها"}},
         {QStringLiteral("costPerCustomer"), {u"Your cost per new customer", u"هزینهٔ شما برای هر مشتری جدید"}},
-        {QStringLiteral("kitTitle"),
-         {u"Your links and QR codes", u"لینک‌ها و کدهای QR شما"}},
+        {QStringLiteral("kitTitle"), {u"Your links and QR codes", u"لینک\u200Cها و کدهای QR شما"}},
         {QStringLiteral("kitIntro"),
          {u"Customers can scan your QR code or open your link to order from you. Choose where you will share "
           u"it to track the results.",
-          u"مشتریان می‌توانند کد QR شما را اسکن کنند یا لینکتان را باز کنند و از شما سفارش بدهند. انتخاب "
-          u"کنید "
-          u"کجا آن را به اشتراک می‌گذارید تا نتیجهاش را ببینید."}},
+          u"مشتریان می\u200Cتوانند کد QR شما را اسکن کنند یا لینکتان را باز کنند و از شما سفارش بدهند. "
+          u"انتخاب کنید کجا آن را به اشتراک می\u200Cگذارید تا نتیجهاش را ببینید."}},
         {QStringLiteral("print"), {u"Print your QR codes", u"چاپ کدهای QR"}},
         {QStringLiteral("typeIt"),
-         {u"Customers type it in the app, or scan the code", u"مشتریان آن را در اپلیکیشن وارد می‌کنند یا "
-                                                             u"کد را اسکن می‌کنند"}},
-        {QStringLiteral("whereShare"),
-         {u"Where you’ll share it", u"کجا به اشتراک می‌گذارید"}},
+         {u"Customers type it in the app, or scan the code",
+          u"مشتریان آن را در اپلیکیشن وارد می\u200Cکنند یا کد را اسکن می\u200Cکنند"}},
+        {QStringLiteral("whereShare"), {u"Where you’ll share it", u"کجا به اشتراک می\u200Cگذارید"}},
         {QStringLiteral("addedMany"),
-         {u" customers have you in My restaurants",
-          u" مشتری شما را در رستوران‌های من دارند"}},
+         {u" customers have you in My restaurants", u" مشتری شما را در رستوران\u200Cهای من دارند"}},
         {QStringLiteral("estimate"), {u" (estimate)", u" (برآورد)"}},
         {QStringLiteral("codePrefix"), {u"Code ", u"کد "}},
         {QStringLiteral("qrLabelPrefix"), {u"Order from ", u"سفارش از "}},
         {QStringLiteral("loading"), {u"Loading", u"در حال بارگذاری"}},
-        {QStringLiteral("pageTitle"), {u"Grow", u"رشد کسب‌وکار"}},
+        {QStringLiteral("pageTitle"), {u"Grow", u"رشد کسب\u200Cوکار"}},
         {QStringLiteral("signedOut"),
          {u"Sign in again to see this.", u"برای دیدن این بخش دوباره وارد شوید."}},
     };

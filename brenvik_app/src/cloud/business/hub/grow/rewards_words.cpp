@@ -14,26 +14,23 @@ namespace {
 
 const WordTable& rewardsWordTable() {
     static const WordTable words{
-        {QStringLiteral("loyaltyTitle"), {u"Loyalty rewards", u"پاداش‌های وفاداری"}},
+        {QStringLiteral("loyaltyTitle"), {u"Loyalty rewards", u"پاداش\u200Cهای وفاداری"}},
         {QStringLiteral("loyaltyIntro"),
          {u"Every so many orders at your place, the customer gets a voucher to use there. You pay for the "
           u"vouchers; an order counts only once it can’t be refunded.",
-          u"مشتری پس از چند سفارش از شما، یک کوپن برای استفاده در همین‌جا می‌گیرد. هزینهٔ کوپن‌ها با "
-          u"شماست؛ "
-          u"هر سفارش فقط وقتی شمرده می‌شود که دیگر قابل بازپرداخت "
-          u"نباشد."}},
+          u"مشتری پس از چند سفارش از شما، یک کوپن برای استفاده در همین\u200Cجا می\u200Cگیرد. هزینهٔ "
+          u"کوپن\u200Cها با شماست؛ هر سفارش فقط وقتی شمرده می\u200Cشود که دیگر قابل بازپرداخت نباشد."}},
         {QStringLiteral("noLoyalty"), {u"No loyalty rewards yet.", u"هنوز پاداش وفاداری ندارید."}},
-        {QStringLiteral("yourPlace"), {u"Your place", u"کسب‌وکار شما"}},
-        {QStringLiteral("notSetUp"), {u"Not set up", u"راه‌اندازی نشده"}},
+        {QStringLiteral("yourPlace"), {u"Your place", u"کسب\u200Cوکار شما"}},
+        {QStringLiteral("notSetUp"), {u"Not set up", u"راه\u200Cاندازی نشده"}},
         {QStringLiteral("off"), {u" (off)", u" (خاموش)"}},
-        {QStringLiteral("setUp"), {u"Set up", u"راه‌اندازی"}},
+        {QStringLiteral("setUp"), {u"Set up", u"راه\u200Cاندازی"}},
         {QStringLiteral("change"), {u"Change", u"ویرایش"}},
         {QStringLiteral("loyaltyAt"), {u"Loyalty at ", u"وفاداری در "}},
         {QStringLiteral("every"), {u"Every how many orders", u"هر چند سفارش"}},
         {QStringLiteral("reward"), {u"Voucher (£)", u"کوپن (£)"}},
         {QStringLiteral("least"),
-         {u"Least order that counts (£, optional)",
-          u"حداقل سفارشی که حساب می‌شود (£، اختیاری)"}},
+         {u"Least order that counts (£, optional)", u"حداقل سفارشی که حساب می\u200Cشود (£، اختیاری)"}},
         {QStringLiteral("days"), {u"Voucher lasts (days)", u"اعتبار کوپن (روز)"}},
         {QStringLiteral("on"), {u"On", u"فعال"}},
         {QStringLiteral("cancel"), {u"Cancel", u"انصراف"}},
@@ -44,18 +41,17 @@ const WordTable& rewardsWordTable() {
         {QStringLiteral("leastAmount"),
          {u"The least order is an amount, like 10.00.", u"حداقل سفارش یک مبلغ است، مثلاً 10.00."}},
         {QStringLiteral("daysRange"),
-         {u"Rewards last 7 to 730 days.", u"اعتبار پاداش‌ها ۷ تا ۷۳۰ روز است."}},
+         {u"Rewards last 7 to 730 days.", u"اعتبار پاداش\u200Cها ۷ تا ۷۳۰ روز است."}},
         {QStringLiteral("budgetTitle"), {u"Monthly budget", u"بودجهٔ ماهانه"}},
         {QStringLiteral("mostAMonth"), {u"Most a month", u"حداکثر در ماه"}},
         {QStringLiteral("noCap"), {u"No cap", u"بدون سقف"}},
         {QStringLiteral("spent"), {u"Spent this month", u"هزینهٔ این ماه"}},
-        {QStringLiteral("held"), {u"Held for orders", u"رزروشده برای سفارش‌ها"}},
-        {QStringLiteral("left"), {u"Left", u"باقی‌مانده"}},
+        {QStringLiteral("held"), {u"Held for orders", u"رزروشده برای سفارش\u200Cها"}},
+        {QStringLiteral("left"), {u"Left", u"باقی\u200Cمانده"}},
         {QStringLiteral("capTitle"), {u"Most a month (£)", u"حداکثر در ماه (£)"}},
         {QStringLiteral("capHelp"),
          {u"Leave empty for no monthly cap. Campaign budgets still apply.",
-          u"برای نداشتن سقف ماهانه خالی بگذارید. بودجهٔ کمپین‌ها همچنان اعمال "
-          u"می‌شود."}},
+          u"برای نداشتن سقف ماهانه خالی بگذارید. بودجهٔ کمپین\u200Cها همچنان اعمال می\u200Cشود."}},
         // A typed cap that is no amount keeps the dialog open with this line instead of vanishing.
         {QStringLiteral("capAmount"),
          {u"The cap is an amount, like 40.00, or empty for no cap.",

@@ -126,8 +126,7 @@ TEST(MenuDraftReading, PersianStatusWithPersianDigits) {
     draft.pages().push_back(MenuPage{"p", pageData("x")});
     Recorder seen;
     runTask(draft.read(recording(draft, seen, [](int) { return std::vector<MenuDish>{}; })));
-    EXPECT_EQ(seen.statuses, QStringList{QStringLiteral(
-                                 "در حال خواندن صفحه‌های ۱ تا ۱ از ۱…")});
+    EXPECT_EQ(seen.statuses, QStringList{QStringLiteral("در حال خواندن صفحه\u200Cهای ۱ تا ۱ از ۱…")});
 }
 
 TEST(MenuDraftReading, NothingToReadChangesNothing) {
@@ -308,8 +307,7 @@ TEST(MenuDraftChecks, ProblemsAndSummary) {
         {"persian",
          {dish("Soup", std::nullopt), dish("Cake", 300)},
          "faDigits",
-         QStringLiteral("۱ غذای انتخاب‌شده قیمت ندارند. قیمت را بنویسید یا انتخابشان را "
-                        "بردارید."),
+         QStringLiteral("۱ غذای انتخاب\u200Cشده قیمت ندارند. قیمت را بنویسید یا انتخابشان را بردارید."),
          QStringLiteral("۲ غذا ، ۱ دسته")},
     };
     for (const Case& entry : cases) {

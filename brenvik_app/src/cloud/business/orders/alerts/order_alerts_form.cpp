@@ -13,35 +13,31 @@ constexpr int kAlertNumberFields = 3;
 
 const WordTable& alertFormWords() {
     static const WordTable table{
-        {QStringLiteral("ring"), {u"Ring for new orders", u"زنگ برای سفارش‌های تازه"}},
+        {QStringLiteral("ring"), {u"Ring for new orders", u"زنگ برای سفارش\u200Cهای تازه"}},
         {QStringLiteral("ringLine"),
          {u"The app rings until someone accepts or declines. Keep a tablet or phone on the counter.",
-          u"برنامه تا وقتی کسی سفارش را بپذیرد یا رد کند زنگ می‌زند. یک تبلت یا گوشی را روی پیشخوان "
-          u"نگه "
+          u"برنامه تا وقتی کسی سفارش را بپذیرد یا رد کند زنگ می\u200Cزند. یک تبلت یا گوشی را روی پیشخوان نگه "
           u"دارید."}},
         {QStringLiteral("bookingApproval"), {u"Approve customer table bookings", u"تأیید رزرو میز مشتریان"}},
         {QStringLiteral("bookingApprovalLine"),
          {u"Customers wait for you to approve their booking and its food. Otherwise bookings confirm "
           u"immediately. Uses the same ringing and phone-call choices as orders.",
-          u"مشتریان منتظر می‌مانند تا رزرو و غذای آن را تأیید کنید. در غیر این صورت رزروها بیدرنگ "
-          u"تأیید "
-          u"می‌شوند. همان انتخاب‌های زنگ و تماس تلفنی سفارش‌ها به کار "
-          u"می‌رود."}},
+          u"مشتریان منتظر می\u200Cمانند تا رزرو و غذای آن را تأیید کنید. در غیر این صورت رزروها بیدرنگ تأیید "
+          u"می\u200Cشوند. همان انتخاب\u200Cهای زنگ و تماس تلفنی سفارش\u200Cها به کار می\u200Cرود."}},
         {QStringLiteral("bookingMinutes"), {u"Time to approve a booking", u"زمان تأیید رزرو"}},
         {QStringLiteral("bookingMinutesLine"),
          {u"Allow time for overnight requests. Unanswered bookings and their food are cancelled.",
-          u"برای درخواست‌های شبانه وقت بگذارید. رزروهای بی‌پاسخ و غذای آن‌ها لغو "
-          u"می‌شوند."}},
+          u"برای درخواست\u200Cهای شبانه وقت بگذارید. رزروهای بی\u200Cپاسخ و غذای آن\u200Cها لغو "
+          u"می\u200Cشوند."}},
         {QStringLiteral("remind"), {u"Ring again after", u"زنگ دوباره پس از"}},
         {QStringLiteral("remindLine"),
          {u"Still not answered: everyone who answers orders is reminded again after this long.",
-          u"اگر هنوز پاسخی داده نشده، پس از این مدت به همه کسانی که به سفارش‌ها پاسخ می‌دهند "
-          u"دوباره "
-          u"یادآوری می‌شود."}},
+          u"اگر هنوز پاسخی داده نشده، پس از این مدت به همه کسانی که به سفارش\u200Cها پاسخ می\u200Cدهند "
+          u"دوباره یادآوری می\u200Cشود."}},
         {QStringLiteral("call"), {u"Call me when an order waits", u"وقتی سفارشی منتظر ماند با من تماس بگیر"}},
         {QStringLiteral("callSoon"),
-         {u"Coming soon: a phone call when an order waits too long.", u"به‌زودی: تماس تلفنی وقتی سفارشی "
-                                                                      u"بیش از اندازه منتظر بماند."}},
+         {u"Coming soon: a phone call when an order waits too long.",
+          u"به\u200Cزودی: تماس تلفنی وقتی سفارشی بیش از اندازه منتظر بماند."}},
         {QStringLiteral("callMinutes"), {u"Call after", u"تماس پس از"}},
         {QStringLiteral("firstNumber"),
          {u"Number to call (the shop, or a manager)", u"شماره برای تماس (فروشگاه یا یک مدیر)"}},
@@ -71,25 +67,24 @@ QString alertAnswerTimeText(qint64 minutes, const QString& wording) {
     const QString number = QString::number(minutes);
     return inWording(
         wording,
-        QStringLiteral("سفارش‌ها باید ظرف ") + alertIsolated(number) +
-            QStringLiteral(" دقیقه پذیرفته شوند. سفارش‌های بی‌پاسخ لغو می‌شوند و از مشتری پولی گرفته "
-                           "نمی‌شود."),
+        QStringLiteral("سفارش\u200Cها باید ظرف ") + alertIsolated(number) +
+            QStringLiteral(" دقیقه پذیرفته شوند. سفارش\u200Cهای بی\u200Cپاسخ لغو می\u200Cشوند و از مشتری "
+                           "پولی گرفته نمی\u200Cشود."),
         QStringLiteral("Orders must be accepted within ") + number +
             QStringLiteral(" minutes. Missed orders are cancelled and the customer isn’t charged."));
 }
 
 QString alertCallLine(qint64 minutes, const QString& wording) {
     const QString number = QString::number(minutes);
-    return inWording(wording,
-                     QStringLiteral("پس از ") + alertIsolated(number) +
-                         QStringLiteral(" دقیقه، یک تماس کوتاه با شماره‌های هشدار یا تلفن رستوران. "
-                                        "حدود ") +
-                         alertIsolated(QStringLiteral("2–20p")) +
-                         QStringLiteral(" برای هر تماس، که به هزینه‌های Brenvik شما افزوده "
-                                        "می‌شود."),
-                     QStringLiteral("After ") + number +
-                         QStringLiteral(" minutes, a short call to your alert numbers or restaurant phone. "
-                                        "About 2–20p a call, added to your Brenvik charges."));
+    return inWording(
+        wording,
+        QStringLiteral("پس از ") + alertIsolated(number) +
+            QStringLiteral(" دقیقه، یک تماس کوتاه با شماره\u200Cهای هشدار یا تلفن رستوران. حدود ") +
+            alertIsolated(QStringLiteral("2–20p")) +
+            QStringLiteral(" برای هر تماس، که به هزینه\u200Cهای Brenvik شما افزوده می\u200Cشود."),
+        QStringLiteral("After ") + number +
+            QStringLiteral(" minutes, a short call to your alert numbers or restaurant phone. About 2–20p a "
+                           "call, added to your Brenvik charges."));
 }
 
 } // namespace

@@ -11,13 +11,13 @@ namespace {
 
 const WordTable& alertPageWords() {
     static const WordTable table{
-        {QStringLiteral("title"), {u"New-order alerts", u"اعلان سفارش‌های جدید"}},
+        {QStringLiteral("title"), {u"New-order alerts", u"اعلان سفارش\u200Cهای جدید"}},
         {QStringLiteral("save"), {u"Save", u"ذخیره"}},
         {QStringLiteral("saving"), {u"Saving…", u"در حال ذخیره…"}},
         {QStringLiteral("retry"), {u"Retry", u"تلاش دوباره"}},
         {QStringLiteral("onlyAdmins"),
-         {u"Only the owner or an admin changes these.", u"فقط صاحب کسب‌وکار یا مدیر می‌تواند این تنظیمات "
-                                                        u"را تغییر دهد."}},
+         {u"Only the owner or an admin changes these.",
+          u"فقط صاحب کسب\u200Cوکار یا مدیر می\u200Cتواند این تنظیمات را تغییر دهد."}},
         {QStringLiteral("loading"), {u"Loading", u"در حال بارگذاری"}},
         {QStringLiteral("saved"), {u"Saved.", u"ذخیره شد."}},
     };

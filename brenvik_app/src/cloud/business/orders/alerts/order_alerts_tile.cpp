@@ -40,14 +40,12 @@ bool OrderAlertsTileState::shown() const {
 }
 
 QString OrderAlertsTileState::title() const {
-    return inWording(_wording, QStringLiteral("اعلان سفارش‌های جدید"),
+    return inWording(_wording, QStringLiteral("اعلان سفارش\u200Cهای جدید"),
                      QStringLiteral("New-order alerts"));
 }
 
 QString OrderAlertsTileState::line() const {
-    return inWording(_wording,
-                     QStringLiteral("زنگ تا پاسخ، زمان پاسخ، یادآوری‌ها، تماس‌های "
-                                    "تلفنی"),
+    return inWording(_wording, QStringLiteral("زنگ تا پاسخ، زمان پاسخ، یادآوری\u200Cها، تماس\u200Cهای تلفنی"),
                      QStringLiteral("Ringing until answered, time to answer, reminders, phone calls"));
 }
 

@@ -34,11 +34,9 @@ QString CancelCallSwitchState::title() const {
 QString CancelCallSwitchState::subtitle() const {
     return inWording(
         _wording,
-        QStringLiteral("پیامک لغو همیشه فرستاده می‌شود. با فعال کردن این گزینه، دستیار برای عذرخواهی هم "
-                       "تماس می‌گیرد و "
-                       "می‌تواند سفارش تازه بگیرد. هر تماس حدود ۱ تا ۲ دقیقه از اعتبار تماس مصرف می‌کند. "
-                       "این گزینه در "
-                       "ابتدا خاموش است."),
+        QStringLiteral("پیامک لغو همیشه فرستاده می\u200Cشود. با فعال کردن این گزینه، دستیار برای عذرخواهی هم "
+                       "تماس می\u200Cگیرد و می\u200Cتواند سفارش تازه بگیرد. هر تماس حدود ۱ تا ۲ دقیقه از "
+                       "اعتبار تماس مصرف می\u200Cکند. این گزینه در ابتدا خاموش است."),
         QStringLiteral(
             "The customer always gets a text. With this on, your assistant also calls to say sorry and can "
             "take their order again. About 1–2 call minutes each. Off unless you turn it on."));

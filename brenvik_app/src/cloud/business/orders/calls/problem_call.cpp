@@ -90,7 +90,7 @@ ProblemSheetState::ProblemSheetState(QString titleLine, QStringList itemNames, Q
                             QStringLiteral("We’ve run out of ") + name);
     _chips << inWording(_wording, QStringLiteral("امکان ارسال به این نشانی را نداریم"),
                         QStringLiteral("We can’t deliver to this address"))
-           << inWording(_wording, QStringLiteral("سفارش خیلی دیرتر از زمان اعلامشده میرسد"),
+           << inWording(_wording, QStringLiteral("سفارش خیلی دیرتر از زمان اعلام\u200Cشده می\u200Cرسد"),
                         QStringLiteral("It will be much later than we said"));
     connect(&_problem, &harlune::ui::TextController::textChanged, this, [this] { notifyListeners(); });
 }
@@ -103,8 +103,9 @@ QString ProblemSheetState::heading() const {
 QString ProblemSheetState::explanation() const {
     return inWording(
         _wording,
-        QStringLiteral("دستیار با مشتری تماس میگیرد، مشکل را توضیح میدهد و به انتخاب او سفارش را تغییر "
-                       "میدهد یا لغو میکند. هر تماس حدود ۱ تا ۲ دقیقه از اعتبار تماس مصرف میکند."),
+        QStringLiteral(
+            "دستیار با مشتری تماس می\u200Cگیرد، مشکل را توضیح می\u200Cدهد و به انتخاب او سفارش را تغییر "
+            "می\u200Cدهد یا لغو می\u200Cکند. هر تماس حدود ۱ تا ۲ دقیقه از اعتبار تماس مصرف می\u200Cکند."),
         QStringLiteral("Your assistant calls them, explains, and changes or cancels the order as they "
                        "choose. A call takes about 1–2 of your call minutes."));
 }
@@ -239,8 +240,8 @@ QCoro::Task<void> OrderProblemCallState::run(QQuickItem* context) {
         if (self)
             text = inWording(
                 self->_wording,
-                QStringLiteral("تماس با مشتری شروع شد. انتخاب او روی سفارش دیده میشود و تماس در بخش "
-                               "تماسها است."),
+                QStringLiteral("تماس با مشتری شروع شد. انتخاب او روی سفارش دیده می\u200Cشود و تماس در بخش "
+                               "تماس\u200Cها است."),
                 text);
     } catch (...) {
         text = engineFailureText(std::current_exception());

@@ -58,13 +58,11 @@ QString ScreenSheetState::heading() const {
 }
 
 QString ScreenSheetState::intro() const {
-    return inWording(
-        _wording,
-        QStringLiteral("منو و سفارش‌های آماده را روی تلویزیون یا هر نمایشگر بزرگی نشان دهید. فقط "
-                       "شمارهٔ "
-                       "سفارش و حرف اول نام نمایش داده می‌شود."),
-        QStringLiteral("Show your menu and the orders that are ready on a TV or any big screen. It shows "
-                       "order numbers and first initials only."));
+    return inWording(_wording,
+                     QStringLiteral("منو و سفارش\u200Cهای آماده را روی تلویزیون یا هر نمایشگر بزرگی نشان "
+                                    "دهید. فقط شمارهٔ سفارش و حرف اول نام نمایش داده می\u200Cشود."),
+                     QStringLiteral("Show your menu and the orders that are ready on a TV or any big screen. "
+                                    "It shows order numbers and first initials only."));
 }
 
 QString ScreenSheetState::openStep() const {
@@ -73,10 +71,10 @@ QString ScreenSheetState::openStep() const {
 }
 
 QString ScreenSheetState::codeStep() const {
-    return inWording(_wording,
-                     QStringLiteral("۲. برای نمایش سفارش‌ها، تنظیمات را روی نمایشگر باز کنید و این را وارد "
-                                    "کنید"),
-                     QStringLiteral("2. To show orders, open Settings on the screen and type"));
+    return inWording(
+        _wording,
+        QStringLiteral("۲. برای نمایش سفارش\u200Cها، تنظیمات را روی نمایشگر باز کنید و این را وارد کنید"),
+        QStringLiteral("2. To show orders, open Settings on the screen and type"));
 }
 
 QString ScreenSheetState::openLabel() const {
@@ -96,9 +94,8 @@ QString ScreenSheetState::resetLabel() const {
 QString ScreenSheetState::note() const {
     return inWording(
         _wording,
-        QStringLiteral("هر کس این کد را ببیند می‌تواند سفارش‌های شما را روی نمایشگر نشان دهد: آن را فقط "
-                       "به "
-                       "تیم خود بدهید."),
+        QStringLiteral("هر کس این کد را ببیند می\u200Cتواند سفارش\u200Cهای شما را روی نمایشگر نشان دهد: آن "
+                       "را فقط به تیم خود بدهید."),
         QStringLiteral("Anyone who sees the code can show your orders on a screen: keep it to your team."));
 }
 
@@ -141,12 +138,10 @@ QCoro::Task<void> ScreenSheetState::resetting(QQuickItem* context) {
     auto asking = askConfirm(
         context,
         inWording(_wording,
-                  QStringLiteral("نمایشگرهایی که کد قدیمی دارند تا وقتی کد تازه رویشان وارد نشود سفارش‌ها "
-                                 "را نشان "
-                                 "نمی‌دهند. منو همچنان نشان داده می‌شود."),
-                  QStringLiteral(
-                      "Screens with the old code stop showing orders until the new one is typed on them. "
-                      "The menu still shows.")),
+                  QStringLiteral("نمایشگرهایی که کد قدیمی دارند تا وقتی کد تازه رویشان وارد نشود "
+                                 "سفارش\u200Cها را نشان نمی\u200Cدهند. منو همچنان نشان داده می\u200Cشود."),
+                  QStringLiteral("Screens with the old code stop showing orders until the new one is typed "
+                                 "on them. The menu still shows.")),
         inWording(_wording, QStringLiteral("کد تازه برای نمایشگر؟"), QStringLiteral("A new screen code?")),
         inWording(_wording, QStringLiteral("کد تازه"), QStringLiteral("New code")), std::move(options));
     const bool confirmed = co_await std::move(asking);

@@ -296,16 +296,15 @@ TEST_F(BranchesBodyTest, TheCardsTitleAndLineInEachWording) {
         QString subtitle;
     } cases[] = {
         {"full", full, "en", QStringLiteral("branch-b1"), QStringLiteral("Olivia's Bakery"),
-         QStringLiteral(
-             "1 Market Street NN1 1AA · Food hygiene rating 5 · West Northamptonshire · Registered with "
-             "the council")},
+         QStringLiteral("1 Market Street NN1 1AA · Food hygiene rating 5 · West Northamptonshire · "
+                        "Registered with the council")},
         {"full in Persian", full, "fa", QStringLiteral("branch-b1"), QStringLiteral("Olivia's Bakery"),
-         QStringLiteral("1 Market Street NN1 1AA ، رتبهٔ بهداشت غذا 5 ، West Northamptonshire ، ثبت‌شده نزد "
-                        "شهرداری")},
+         QStringLiteral("1 Market Street NN1 1AA ، رتبهٔ بهداشت غذا 5 ، West Northamptonshire ، ثبت\u200Cشده "
+                        "نزد شهرداری")},
         {"full in Persian digits", full, "faDigits", QStringLiteral("branch-b1"),
          QStringLiteral("Olivia's Bakery"),
-         QStringLiteral("1 Market Street NN1 1AA ، رتبهٔ بهداشت غذا ۵ ، West Northamptonshire ، ثبت‌شده نزد "
-                        "شهرداری")},
+         QStringLiteral("1 Market Street NN1 1AA ، رتبهٔ بهداشت غذا ۵ ، West Northamptonshire ، ثبت\u200Cشده "
+                        "نزد شهرداری")},
         {"no name, rating or council", bare, "en", QStringLiteral("branch-b2"), QStringLiteral("NN2 2BB"),
          QStringLiteral("1 Market Street NN2 2BB · Registration not confirmed")},
         {"a number as rating and id", numbered, "en", QStringLiteral("branch-7"), QStringLiteral("NN3 3CC"),

@@ -32,8 +32,7 @@ TEST(PartnerSteps, TitlesAndTextsInEachWording) {
     EXPECT_TRUE(allergens.text(QStringLiteral("fa")).contains(QStringLiteral("۱۴")));
     EXPECT_TRUE(allergens.text(QStringLiteral("faDigits")).contains(QStringLiteral("۱۴")));
     EXPECT_EQ(partnerSteps().at(4).text(QStringLiteral("faDigits")),
-              QStringLiteral("پول کارتی را از طریق Stripe مستقیم در حساب بانکی‌تان "
-                             "بگیرید."));
+              QStringLiteral("پول کارتی را از طریق Stripe مستقیم در حساب بانکی\u200Cتان بگیرید."));
     for (const PartnerStep& step : partnerSteps()) {
         for (const char* wording : {"en", "fa", "faDigits"}) {
             EXPECT_FALSE(step.title(QString::fromLatin1(wording)).contains(u'.')) << step.id.toStdString();

@@ -52,8 +52,8 @@ class BusinessPhotoPickTest : public ::testing::Test {
 protected:
     void SetUp() override {
         screen =
-            view.load(QStringLiteral("SnackMessenger { objectName: \"snacks\"; anchors.fill: parent\n"
-                                     " Item { objectName: \"screen\"; property string wording: \"%1\" } }")
+            view.load(QStringLiteral("SnackMessenger { objectName: \"snacks\"; anchors.fill: parent\n Item { "
+                                     "objectName: \"screen\"; property string wording: \"%1\" } }")
                           .arg(wording));
         ASSERT_TRUE(screen) << view.errors().toStdString();
     }
@@ -125,9 +125,10 @@ protected:
 TEST_F(PersianPickTest, TheDialogAndTheMessageSpeakPersian) {
     picker.paths = {folder.filePath("missing.jpg")};
     EXPECT_TRUE(runTask(pickBusinessPhotos(picker, screenItem(), false)).isEmpty());
-    EXPECT_EQ(picker.label, "عکس‌ها");
-    EXPECT_EQ(snack(), "عکس باز نشد. اگر در آیکلود است، اول آن را در برنامهٔ عکس‌ها باز کنید یا عکس دیگری "
-                       "انتخاب کنید.");
+    EXPECT_EQ(picker.label, "عکس\u200Cها");
+    EXPECT_EQ(
+        snack(),
+        "عکس باز نشد. اگر در آیکلود است، اول آن را در برنامهٔ عکس\u200Cها باز کنید یا عکس دیگری انتخاب کنید.");
 }
 
 TEST(BusinessPhotoDecoding, HeicIsReadThroughLibheif) {

@@ -89,8 +89,9 @@ TEST_F(CloudAddressPickerTest, ATypedUkPostcodeListsThePlacesNearIt) {
     EXPECT_EQ(finder->postcodes, std::vector<QString>{QStringLiteral("sw1a 1aa")});
     EXPECT_EQ(picker.busyLine(), QStringLiteral("Finding the houses, businesses and streets in SW1A 1AA…"));
     picker.setWording(QStringLiteral("faDigits"));
-    EXPECT_EQ(picker.busyLine(), QStringLiteral("در حال یافتن خانه‌ها، کسب‌وکارها و خیابان‌های "
-                                                "\u2066SW1A 1AA\u2069…"));
+    EXPECT_EQ(
+        picker.busyLine(),
+        QStringLiteral("در حال یافتن خانه\u200Cها، کسب\u200Cوکارها و خیابان\u200Cهای \u2066SW1A 1AA\u2069…"));
     finder->release();
     ASSERT_TRUE(settle([&] { return picker.results().has_value(); }));
     EXPECT_EQ(finder->near, 1);

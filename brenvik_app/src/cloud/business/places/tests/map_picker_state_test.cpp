@@ -224,8 +224,10 @@ TEST_F(CloudMapPickerTest, SearchListsHitsSaysNothingFoundOrThatTheSearchIsDown)
     picker.setWording(QStringLiteral("fa"));
     picker.search();
     ASSERT_TRUE(settle([&] { return !picker.searching(); }));
-    EXPECT_EQ(picker.panelMessage(), QStringLiteral("جست‌وجوی نقشه پاسخ نمی‌دهد. اتصال را بررسی کنید یا "
-                                                    "نقشه را با دست جابهجا کنید."));
+    EXPECT_EQ(
+        picker.panelMessage(),
+        QStringLiteral(
+            "جست\u200Cوجوی نقشه پاسخ نمی\u200Cدهد. اتصال را بررسی کنید یا نقشه را با دست جابهجا کنید."));
 }
 
 TEST_F(CloudMapPickerTest, AnswersAfterClosingChangeNothing) {

@@ -22,32 +22,23 @@ struct PhraseRow {
 const std::vector<PhraseRow>& phraseRows() {
     static const std::vector<PhraseRow> rows{
         {QStringLiteral(
-             "Only genuinely new accounts created through your signed QR, link or website and accepting "
-             "your restaurant as their starred default qualify for 1% collection commission while "
-             "starred."),
-         QStringLiteral("فقط حساب‌های واقعاً جدید که با کد کیوآر، لینک یا سایت اختصاصی شما ایجاد شوند و "
-                        "رستوران شما "
-                        "را به‌عنوان رستوران پیش‌فرض نشان‌دار کنند، تا زمان حفظ این نشان مشمول کارمزد "
-                        "۱٪ تحویل "
-                        "حضوری هستند.")},
-        {QStringLiteral(
-             "Moving or removing the star ends this permanently unless undone within 24 hours and before "
-             "the next order."),
-         QStringLiteral("تغییر یا حذف نشان، این مزیت را برای همیشه پایان می‌دهد؛ مگر اینکه ظرف ۲۴ ساعت و "
-                        "پیش از "
-                        "سفارش بعدی برگردانده شود.")},
-        {QStringLiteral(
-             "Customers who first open your signed QR or link are yours: their collection orders at your "
-             "restaurant pay"),
-         QStringLiteral("مشتریانی که نخستین بار کد کیوآر یا لینک اختصاصی شما را باز می‌کنند، مشتری شما "
-                        "هستند؛ کارمزد "
-                        "تحویل حضوری آن‌ها در رستوران شما")},
+             "Only genuinely new accounts created through your signed QR, link or website and accepting your "
+             "restaurant as their starred default qualify for 1% collection commission while starred."),
+         QStringLiteral("فقط حساب\u200Cهای واقعاً جدید که با کد کیوآر، لینک یا سایت اختصاصی شما ایجاد شوند و "
+                        "رستوران شما را به\u200Cعنوان رستوران پیش\u200Cفرض نشان\u200Cدار کنند، تا زمان حفظ "
+                        "این نشان مشمول کارمزد ۱٪ تحویل حضوری هستند.")},
+        {QStringLiteral("Moving or removing the star ends this permanently unless undone within 24 hours and "
+                        "before the next order."),
+         QStringLiteral("تغییر یا حذف نشان، این مزیت را برای همیشه پایان می\u200Cدهد؛ مگر اینکه ظرف ۲۴ ساعت "
+                        "و پیش از سفارش بعدی برگردانده شود.")},
+        {QStringLiteral("Customers who first open your signed QR or link are yours: their collection orders "
+                        "at your restaurant pay"),
+         QStringLiteral("مشتریانی که نخستین بار کد کیوآر یا لینک اختصاصی شما را باز می\u200Cکنند، مشتری شما "
+                        "هستند؛ کارمزد تحویل حضوری آن\u200Cها در رستوران شما")},
         {QStringLiteral("Orders in your restaurant (your tables, counter and kiosk) pay"),
-         QStringLiteral("کارمزد سفارش‌های داخل رستوران (میزها، صندوق و "
-                        "کیوسک)")},
+         QStringLiteral("کارمزد سفارش\u200Cهای داخل رستوران (میزها، صندوق و کیوسک)")},
         {QStringLiteral("commission, including when they return through Food directly."),
-         QStringLiteral(
-             "است، حتی وقتی مستقیماً از برنامه Food برمی‌گردند.")},
+         QStringLiteral("است، حتی وقتی مستقیماً از برنامه Food برمی\u200Cگردند.")},
         {QStringLiteral("commission; Payment fee (Stripe + Brenvik services) from"),
          QStringLiteral("کارمزد؛ هزینه پرداخت (Stripe و خدمات برنویک) از")},
         {QStringLiteral("Your customers at your tables: card fee only"),
@@ -57,10 +48,9 @@ const std::vector<PhraseRow>& phraseRows() {
         {QStringLiteral("In-restaurant or own-customer collection:"),
          QStringLiteral("سفارش داخل رستوران یا تحویل حضوری مشتریان خودتان:")},
         {QStringLiteral("New customer collection while starred:"),
-         QStringLiteral("تحویل حضوری مشتری جدید تا زمانی که رستوران نشان‌دار "
-                        "است:")},
+         QStringLiteral("تحویل حضوری مشتری جدید تا زمانی که رستوران نشان\u200Cدار است:")},
         {QStringLiteral("Your customers ordering from home:"),
-         QStringLiteral("مشتریان خودتان که از خانه سفارش می‌دهند:")},
+         QStringLiteral("مشتریان خودتان که از خانه سفارش می\u200Cدهند:")},
         {QStringLiteral("Delivery uses the normal 10% fee;"),
          QStringLiteral("کارمزد ارسال همان ۱۰٪ معمول است؛")},
         {QStringLiteral("AI and delivery are separate."),
@@ -133,13 +123,11 @@ TEST(PaymentCopyTable, TheThreeNumberPatternsRewordAfterThePhrases) {
         {"first months, then the next", "faDigits",
          QStringLiteral(
              "New customer collection while starred: 1% for your first 12 months then 3% for the next 6"),
-         QStringLiteral("تحویل حضوری مشتری جدید تا زمانی که رستوران نشان‌دار است: ۱٪ برای ۱۲ ماه نخست سپس "
-                        "۳٪ برای ۶ "
-                        "ماه بعد")},
+         QStringLiteral("تحویل حضوری مشتری جدید تا زمانی که رستوران نشان\u200Cدار است: ۱٪ برای ۱۲ ماه نخست "
+                        "سپس ۳٪ برای ۶ ماه بعد")},
         {"pence after a phrase", "faDigits",
          QStringLiteral("Your customers ordering from home: 25p per order"),
-         QStringLiteral("مشتریان خودتان که از خانه سفارش می‌دهند: ۲۵ پنس برای هر "
-                        "سفارش")},
+         QStringLiteral("مشتریان خودتان که از خانه سفارش می\u200Cدهند: ۲۵ پنس برای هر سفارش")},
         {"plain Persian wording isolates the amounts left", "fa", QStringLiteral("2% for your first 1 month"),
          lri + QStringLiteral("۲٪") + pdi + QStringLiteral(" برای ۱ ماه نخست")},
         {"no pattern without its words", "fa", QStringLiteral("for your first months"),

@@ -1,6 +1,6 @@
+#include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/business/engine/customers_api.h"
 #include "brenvik_app/src/cloud/pages/phone/tests/customer_messages_fixture.h"
-#include "brenvik_app/src/cloud/api.h"
 
 #include <QGuiApplication>
 

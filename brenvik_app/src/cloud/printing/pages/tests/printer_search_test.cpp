@@ -107,8 +107,8 @@ TEST_F(PrinterSearchTest, NoPrintersFoundShowsOnlyAfterTheSearch) {
     hear(*ble, found(PrinterLink::ble, "BLE-0001", "Fitbit Charge"));
     EXPECT_FALSE(view.shows("printers-none"));
     EXPECT_EQ(view.text("printers-search-status"),
-              "Looking on this Wi-Fi network and over Bluetooth… Make sure the "
-              "printer is on, and near this device for Bluetooth.");
+              "Looking on this Wi-Fi network and over Bluetooth… Make sure the printer is on, and near this "
+              "device for Bluetooth.");
     network->current->end();
     view.harness.grab();
     EXPECT_TRUE(search.searching());
@@ -117,9 +117,8 @@ TEST_F(PrinterSearchTest, NoPrintersFoundShowsOnlyAfterTheSearch) {
     EXPECT_FALSE(search.searching());
     EXPECT_EQ(view.text("printers-none"), "No printers found.");
     EXPECT_TRUE(view.shows("printers-none"));
-    EXPECT_EQ(view.text("printers-search-status"),
-              "Done looking. Not there? Check it’s on and on the same Wi-Fi, "
-              "then look again, or add it by its address.");
+    EXPECT_EQ(view.text("printers-search-status"), "Done looking. Not there? Check it’s on and on the same "
+                                                   "Wi-Fi, then look again, or add it by its address.");
     EXPECT_TRUE(view.enabled("printers-look-again"));
     view.shot("search_none");
     // Looking again discards the list and searches anew.
@@ -211,8 +210,8 @@ TEST_F(PrinterSearchTest, ChosenPrintersGetTheirSetUps) {
     const PrintingWords persian(lookupAppLocalizations(QStringLiteral("fa")));
     const auto star = PrinterSearchModel::offerFor(cases[0].printer, persian, "device-here", "Till iPad");
     EXPECT_EQ(star.setup.name, "صندوق");
-    EXPECT_TRUE(star.notes.endsWith("چاپگر بلوتوثی از این دستگاه چاپ می‌کند: برنویک را روی آن باز نگه "
-                                    "دارید."));
+    EXPECT_TRUE(
+        star.notes.endsWith("چاپگر بلوتوثی از این دستگاه چاپ می\u200Cکند: برنویک را روی آن باز نگه دارید."));
 }
 
 TEST_F(PrinterSearchTest, OddNamesAreCleanedLikeStoredEntries) {

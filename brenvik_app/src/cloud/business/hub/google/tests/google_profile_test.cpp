@@ -332,9 +332,8 @@ TEST(GoogleWords, TheStatusLineWarnsAboutHoursOnlyWhenTheyConflict) {
     QString warning;
     EXPECT_EQ(google_words::statusLine(QStringLiteral("fa"), profileOf(upToDate), QStringLiteral("conflict"),
                                        &warning),
-              QStringLiteral("«Cafe»: در نقشه‌های گوگل"));
-    EXPECT_EQ(warning,
-              QStringLiteral(" ، ساعت‌های کاری نیاز به بررسی شما دارد"));
+              QStringLiteral("«Cafe»: در نقشه\u200Cهای گوگل"));
+    EXPECT_EQ(warning, QStringLiteral(" ، ساعت\u200Cهای کاری نیاز به بررسی شما دارد"));
 }
 
 TEST(GoogleWords, OrderingAndPublishWordsFollowTheProfile) {
@@ -342,15 +341,14 @@ TEST(GoogleWords, OrderingAndPublishWordsFollowTheProfile) {
                                                               {"FOOD_ORDERING", "o"},
                                                               {"FOOD_DELIVERY", "d"},
                                                               {"FOOD_TAKEOUT", "t"}}}});
+    EXPECT_EQ(google_words::orderingOnText(QStringLiteral("en"), all),
+              QStringLiteral("Customers can order from your Google listing: order online, delivery, "
+                             "collection, table bookings."));
     EXPECT_EQ(
-        google_words::orderingOnText(QStringLiteral("en"), all),
-        QStringLiteral("Customers can order from your Google listing: order online, delivery, collection, "
-                       "table bookings."));
-    EXPECT_EQ(google_words::orderingOnText(
-                  QStringLiteral("fa"),
-                  profileOf(Json{{"preview", Json{{"FOOD_ORDERING", "o"}, {"FOOD_TAKEOUT", "t"}}}})),
-              QStringLiteral("مشتریان می‌توانند از صفحهٔ گوگل شما سفارش دهند: سفارش آنلاین، تحویل "
-                             "حضوری."));
+        google_words::orderingOnText(
+            QStringLiteral("fa"),
+            profileOf(Json{{"preview", Json{{"FOOD_ORDERING", "o"}, {"FOOD_TAKEOUT", "t"}}}})),
+        QStringLiteral("مشتریان می\u200Cتوانند از صفحهٔ گوگل شما سفارش دهند: سفارش آنلاین، تحویل حضوری."));
     const struct {
         bool website;
         bool ordering;
@@ -365,13 +363,12 @@ TEST(GoogleWords, OrderingAndPublishWordsFollowTheProfile) {
                       QStringLiteral("en"),
                       profileOf(Json{{"publish_website", one.website}, {"publish_ordering", one.ordering}})),
                   QLatin1String(one.what));
-    EXPECT_EQ(
-        google_words::publishBody(QStringLiteral("en"),
-                                  profileOf(Json{{"publish_website", true},
-                                                 {"publish_ordering", false},
-                                                 {"listing", Json{{"name", "l"}, {"title", "Cafe"}}}})),
-        QStringLiteral("Brenvik changes only your website address on “Cafe”, and keeps them up to date. "
-                       "Nothing else on your listing changes."));
+    EXPECT_EQ(google_words::publishBody(QStringLiteral("en"),
+                                        profileOf(Json{{"publish_website", true},
+                                                       {"publish_ordering", false},
+                                                       {"listing", Json{{"name", "l"}, {"title", "Cafe"}}}})),
+              QStringLiteral("Brenvik changes only your website address on “Cafe”, and keeps them up to "
+                             "date. Nothing else on your listing changes."));
 }
 
 TEST(GoogleWords, TheRatingLineCountsReviewsAndShowsTheRatingAsItCame) {

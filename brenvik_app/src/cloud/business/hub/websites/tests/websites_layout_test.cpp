@@ -108,21 +108,21 @@ TEST(WebsitesWords, TheAllowanceSentencesCountWebsites) {
               QStringLiteral("You can have up to 1 website, free."));
     EXPECT_EQ(websites_words::limitSentence(QStringLiteral("en"), 3),
               QStringLiteral("You can have up to 3 websites, free."));
-    EXPECT_EQ(
-        websites_words::limitSentence(QStringLiteral("faDigits"), 3),
-        QStringLiteral("می‌توانید تا ۳ وب‌سایت رایگان داشته باشید."));
+    EXPECT_EQ(websites_words::limitSentence(QStringLiteral("faDigits"), 3),
+              QStringLiteral("می\u200Cتوانید تا ۳ وب\u200Cسایت رایگان داشته باشید."));
     EXPECT_EQ(websites_words::overSentence(QStringLiteral("en"), 0), QString());
     EXPECT_EQ(
         websites_words::overSentence(QStringLiteral("en"), 1),
         QStringLiteral(
             "1 website is switched off, with everything in it kept. Delete one to switch it on again."));
-    EXPECT_EQ(websites_words::overSentence(QStringLiteral("en"), 2),
-              QStringLiteral(
-                  "2 websites are switched off, with everything in them kept. Delete one to switch one on "
-                  "again."));
-    EXPECT_EQ(websites_words::overSentence(QStringLiteral("faDigits"), 2),
-              QStringLiteral("۲ وب‌سایت خاموش است و همهچیزش نگه داشته شده. برای روشن کردن دوباره، یکی را "
-                             "حذف کنید."));
+    EXPECT_EQ(
+        websites_words::overSentence(QStringLiteral("en"), 2),
+        QStringLiteral(
+            "2 websites are switched off, with everything in them kept. Delete one to switch one on again."));
+    EXPECT_EQ(
+        websites_words::overSentence(QStringLiteral("faDigits"), 2),
+        QStringLiteral(
+            "۲ وب\u200Cسایت خاموش است و همهچیزش نگه داشته شده. برای روشن کردن دوباره، یکی را حذف کنید."));
 }
 
 } // namespace
