@@ -179,8 +179,10 @@ QCoro::Task<void> TrustedDevicesPanelState::_load() {
     } catch (const ApiException& refused) {
         failure = refused.message();
     } catch (...) {
-        // An answer that cannot be read: the panel's own sentence, so "Try again" stays offered.
-        failure = genericFailureText(wording());
+        // An answer that cannot be read: the panel's own sentence, so "Try again" stays offered. The load is
+        // also cancelled when the panel goes: then there is no wording to read.
+        if (self)
+            failure = genericFailureText(wording());
     }
     if (!self)
         co_return;

@@ -225,7 +225,9 @@ QCoro::Task<void> AiProviderPageState::_load() {
     } catch (...) {
         qCWarning(lcAiProviderPage).noquote()
             << "The AI providers could not be loaded:" << platform::failureMessage(std::current_exception());
-        failure = genericFailureText(wording());
+        // Also cancelled when the page goes: then there is no wording to read.
+        if (self)
+            failure = genericFailureText(wording());
     }
     if (!self || run != _run || tenantId != tenant())
         co_return;

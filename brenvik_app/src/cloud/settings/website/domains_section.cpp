@@ -238,7 +238,9 @@ QCoro::Task<void> DomainsSectionState::_reload() {
         failure = refused.message();
     } catch (const std::exception& broken) {
         qCWarning(lcWebsiteSettings) << "The domains did not load:" << broken.what();
-        failure = genericFailureText(wording());
+        // The load is cancelled when the section goes: then there is no wording to read.
+        if (self)
+            failure = genericFailureText(wording());
     }
     if (!self || run != _run)
         co_return;

@@ -163,7 +163,9 @@ QCoro::Task<void> ManagementPageState::_load() {
         failure = refused.message();
     } catch (const std::exception& broken) {
         qCWarning(lcWebsiteSettings) << "The websites did not load:" << broken.what();
-        failure = genericFailureText(wording());
+        // Also cancelled when the page goes: then there is no wording to read.
+        if (self)
+            failure = genericFailureText(wording());
     }
     if (!self || run != _run)
         co_return;

@@ -58,7 +58,9 @@ QCoro::Task<void> NotificationMuteState::_load() {
         failure = refused.message();
     } catch (const std::exception& broken) {
         qCWarning(lcWebsiteSettings) << "The notification mute did not load:" << broken.what();
-        failure = genericFailureText(wording());
+        // Also cancelled when the page goes: then there is no wording to read.
+        if (self)
+            failure = genericFailureText(wording());
     }
     if (!self)
         co_return;
@@ -87,7 +89,9 @@ QCoro::Task<void> NotificationMuteState::_save(bool muted) {
         failure = refused.message();
     } catch (const std::exception& broken) {
         qCWarning(lcWebsiteSettings) << "The notification mute was not saved:" << broken.what();
-        failure = genericFailureText(wording());
+        // Also cancelled when the page goes: then there is no wording to read.
+        if (self)
+            failure = genericFailureText(wording());
     }
     if (!self)
         co_return;
