@@ -3,6 +3,7 @@
 #include "harlune_model/apps/app_core.h"
 #include "harlune_model/apps/social_link.h"
 #include "harlune_model/apps/spec_text.h"
+#include "harlune_model/apps/templates/sample_texts.h"
 #include "harlune_model/apps/templates/template_setup.h"
 #include "harlune_model/apps/templates/template_switches.h"
 
@@ -59,23 +60,22 @@ void applyDetails(Json& site, const SetupAnswers& details) {
     }
 }
 
-// Without the samples the sample story goes: the about and footer texts, features blocks and directions.
-void dropSampleTexts(Json& site, Json& pages) {
+// Without the samples the sample story goes: the about, footer and slogan texts, and the template's story on
+// its pages (features blocks, hero and contact texts; the home headline becomes the business's name).
+void dropSampleTexts(const AppTemplate& from, Json& site, Json& pages) {
     site.erase("about");
     site.erase("footer");
+    site.erase("tagline");
     if (!pages.is_array())
         return;
+    const std::string sampleName = textOf(at(from.plan, "name"));
     for (Json& page : pages) {
         if (!at(page, "blocks").is_array())
             continue;
         Json kept = Json::array();
-        for (Json& block : page["blocks"]) {
-            if (at(block, "type") == "features")
-                continue;
-            if (at(block, "type") == "contact")
-                block.erase("text");
-            kept.push_back(std::move(block));
-        }
+        for (Json& block : page["blocks"])
+            if (std::optional<Json> left = withoutSampleTexts(from, std::move(block), sampleName))
+                kept.push_back(std::move(*left));
         page["blocks"] = std::move(kept);
     }
 }
@@ -108,7 +108,7 @@ Draft draftOf(const AppTemplate& from, bool keepSamples, const SetupAnswers& det
     applySiteAnswers(site, from.setup, details.setup);
     if (!keepSamples) {
         Json none;
-        dropSampleTexts(site, draft.plan.contains("pages") ? draft.plan["pages"] : none);
+        dropSampleTexts(from, site, draft.plan.contains("pages") ? draft.plan["pages"] : none);
     }
 
     const FeatureSwitches switches = featureSwitches(details.setup);

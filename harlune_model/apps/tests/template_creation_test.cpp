@@ -174,13 +174,19 @@ TEST_F(TemplateCreation, WithoutSamples) {
     EXPECT_EQ(siteOf(spec, "delivery_radius_km"), "4.5");
     EXPECT_EQ(siteOf(spec, "order_types"), std::nullopt);
     EXPECT_EQ(spec.features, (Features{.website = false, .duz = true}));
+    EXPECT_EQ(siteOf(spec, "tagline"), std::nullopt);
     for (const PageSpec& page : spec.pages)
         for (const Block& block : page.blocks) {
             EXPECT_NE(block.type(), "features") << page.id;
-            if (block.type() == "contact") {
-                EXPECT_FALSE(block.map.contains("text"));
+            if (block.type() == "contact" || block.type() == "hero") {
+                EXPECT_FALSE(block.map.contains("text")) << page.id;
             }
         }
+    // The home page's headline is the business's name; other heroes keep the heading of their page.
+    const Json home = spec.pages.front().blocks.front().map;
+    EXPECT_EQ(home["title"], "Trattoria Bella");
+    EXPECT_EQ(home["button"], "Order");
+    EXPECT_EQ(spec.pages[1].blocks.front().map["title"], "Order");
     EXPECT_EQ(app.rows, Json::object());
     EXPECT_EQ(app.off, std::vector<std::string>{"website"});
 }
