@@ -191,25 +191,9 @@ QCoro::Task<QString> PhoneLines::saveTwilioLine(LineRecord line, bool here) {
 
 QCoro::Task<void> PhoneLines::fxoTurnOn(qint64 id, Json cfg) {
     QPointer<PhoneLines> self(this);
-    const QString patch = co_await asset(QStringLiteral("assets/engine/livekit-sip-stun.patch"));
-    VoiceEngine* engine = self ? voice() : nullptr;
+    // The SIP service is the installed one, taken as it is: nothing is patched or rebuilt on the way.
+    VoiceEngine* engine = voice();
     if (!engine)
-        throw PhoneError(notHere());
-    bool rebuild = engine->livekitSipNeedsBuild(patch);
-    if (rebuild) {
-        const std::optional<QString> go = co_await platform::findTool(QStringLiteral("go"), _deps.toolSearch);
-        rebuild = go.has_value();
-    }
-    if (rebuild) {
-        if (!self || !(engine = voice()))
-            throw PhoneError(notHere());
-        co_await log(QStringLiteral("Updating the phone service for landlines (a minute or two)…"));
-        if (!self || !(engine = voice()))
-            throw PhoneError(notHere());
-        engine->stop();
-        co_await engine->installPhone(patch);
-    }
-    if (!self)
         throw PhoneError(notHere());
     // The account and password are made once and kept: the gateway box is set up with them.
     if (missingOrNull(cfg, "sipUser"))
@@ -220,8 +204,6 @@ QCoro::Task<void> PhoneLines::fxoTurnOn(qint64 id, Json cfg) {
     db().update(QStringLiteral("lines"), id,
                 DbRow{{QStringLiteral("config"), platform::dumpJsonQ(_secrets.seal(cfg))},
                       {QStringLiteral("status"), QStringLiteral("verified")}});
-    if (!(engine = voice()))
-        throw PhoneError(notHere());
     if (!engine->canPhone()) {
         try {
             co_await startVoice();

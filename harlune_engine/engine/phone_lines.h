@@ -8,7 +8,6 @@
 #include "harlune_model/phone/line_answer.h"
 #include "platform/core/notifier.h"
 #include "platform/json/json.h"
-#include "platform/process/find_tool.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -60,8 +59,6 @@ struct PhoneLinesDeps {
     std::function<void()> notify;
     // A text asset of the engine's own package ("assets/engine/...").
     std::function<QCoro::Task<QString>(QString path)> packageAssetText;
-    // Where "go" is looked for.
-    platform::ToolSearch toolSearch = platform::defaultToolSearch();
     // What the start-up check runs when a line answers here; startVoice() when empty.
     std::function<QCoro::Task<void>()> startVoiceAtStart;
 };

@@ -29,7 +29,7 @@ QString VoiceEngine::bridgePasswordFile() const {
 
 QCoro::Task<void> VoiceEngine::buildBridge(QMap<QString, QString> sources) {
     QPointer<VoiceEngine> self(this);
-    const QString missingGo = QStringLiteral("Answering calls needs Go: brew install go");
+    const QString missingGo = QStringLiteral("Answering calls needs Go: sudo apt-get install golang-go");
     GoBuild build = co_await prepareGoBuild(_toolSearch, _tempDir, missingGo, engineLog(this));
     if (!self)
         co_return;

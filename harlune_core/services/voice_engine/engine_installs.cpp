@@ -13,6 +13,12 @@ QCoro::Task<void> naturalVoice(QPointer<VoiceEngine> engine) {
         co_await engine->models().ensureNaturalVoice();
 }
 
+QCoro::Task<std::optional<QString>> sipService(QPointer<VoiceEngine> engine) {
+    if (!engine)
+        co_return std::nullopt;
+    co_return co_await engine->livekitSipProgram();
+}
+
 } // namespace
 
 InstallSetup VoiceEngine::installSetup() {
@@ -24,11 +30,11 @@ InstallSetup VoiceEngine::installSetup() {
             self->logLine(line);
     };
     setup.toolSearch = _toolSearch;
-    setup.tempDir = _tempDir;
     setup.pythonPath = pythonPath();
     setup.agentScript = agentScript();
     setup.agentProgram = agentProgram();
     setup.ensureNaturalVoice = [self = QPointer<VoiceEngine>(this)] { return naturalVoice(self); };
+    setup.sipService = [self = QPointer<VoiceEngine>(this)] { return sipService(self); };
     return setup;
 }
 
@@ -36,12 +42,8 @@ QCoro::Task<void> VoiceEngine::installEngine(AgentFiles files) {
     return harlune::installEngine(installSetup(), std::move(files));
 }
 
-QCoro::Task<void> VoiceEngine::installPhone(QString patch) {
-    return harlune::installPhone(installSetup(), std::move(patch));
-}
-
-bool VoiceEngine::livekitSipNeedsBuild(const QString& patch) const {
-    return harlune::livekitSipNeedsBuild(_dataDir, patch);
+QCoro::Task<void> VoiceEngine::installPhone() {
+    return harlune::installPhone(installSetup());
 }
 
 } // namespace harlune

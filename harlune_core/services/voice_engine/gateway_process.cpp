@@ -24,7 +24,8 @@ QString VoiceEngine::gatewayStoreFile() const {
 
 QCoro::Task<void> VoiceEngine::buildGateway(QMap<QString, QString> sources, QString fingerprint) {
     QPointer<VoiceEngine> self(this);
-    const QString missingGo = QStringLiteral("Connecting your own number needs Go: brew install go");
+    const QString missingGo =
+        QStringLiteral("Connecting your own number needs Go: sudo apt-get install golang-go");
     GoBuild build = co_await prepareGoBuild(_toolSearch, _tempDir, missingGo, engineLog(this));
     if (!self)
         co_return;

@@ -92,8 +92,6 @@ QCoro::Task<void> buildGoProgram(GoBuild build) {
     command.arguments = build.arguments;
     command.workingDirectory = folder;
     command.environment = build.environment;
-    command.environment.insert(QStringLiteral("PATH"), QStringLiteral("/opt/homebrew/bin:/usr/local/bin:") +
-                                                           qEnvironmentVariable("PATH"));
     if (build.beforeRun)
         build.beforeRun();
     if (build.logLine)

@@ -25,7 +25,7 @@ struct GoBuild {
     // Where the temporary folder goes and how its name starts (the time in milliseconds follows).
     QString tempDir;
     QString folderPrefix;
-    // Added to the inherited environment; PATH always gets Homebrew's folders first.
+    // Added to the inherited environment.
     QMap<QString, QString> environment;
     // What a failure says first, before the compiler's standard error.
     QString failurePrefix;

@@ -147,11 +147,9 @@ public:
     void writeSipConfig();
 
     // The installers of the agent and of phone calling (voice_installers.h), logging to this log;
-    // VoiceInstallError names a failed step.
+    // VoiceInstallError names a failed step or what is still to install.
     QCoro::Task<void> installEngine(AgentFiles files);
-    QCoro::Task<void> installPhone(QString patch);
-    // The SIP service in the data folder was built with another patch than `patch`.
-    bool livekitSipNeedsBuild(const QString& patch) const;
+    QCoro::Task<void> installPhone();
 
     // Launches one part and waits until it is ready (up to 60 checks 500 ms apart) or failed. An earlier
     // process of the part that still runs is ended first; with `port` given and taken by another program,

@@ -1,31 +1,22 @@
 #include "harlune_core/services/voice_engine/voice_installers.h"
 
-#include "harlune_core/services/voice_engine/go_build.h"
 #include "harlune_core/services/voice_engine/install_step.h"
 #include "harlune_core/services/voice_engine/voice_install_error.h"
-#include "platform/json/json.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <utility>
 
 namespace harlune {
 
 namespace {
 
-const QString kSipModule = QStringLiteral("github.com/livekit/sip@v1.17.0");
-
 bool writeText(const QString& path, const QString& text) {
     QSaveFile file(path);
     const QByteArray bytes = text.toUtf8();
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
-std::optional<QByteArray> readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
 }
 
 // An engine install step: the command list as given, in the "engine" folder.
@@ -41,32 +32,59 @@ QCoro::Task<void> runEngineStep(InstallSetup setup, QStringList list) {
         throw VoiceInstallError(QStringLiteral("Install step failed: ") + list.mid(0, 3).join(u' '));
 }
 
-// A phone install step, with Homebrew's folders first; returns what it printed.
-QCoro::Task<QByteArray> runPhoneStep(InstallSetup setup, QString program, QStringList arguments,
-                                     QString dir = {}) {
-    const QString name = QFileInfo(program).fileName();
-    setup.logLine(QStringLiteral("$ ") + name + u' ' + arguments.join(u' '));
+// Whether pkg-config knows the library, the way the SIP service’s build asks for it.
+QCoro::Task<bool> hasLibrary(InstallSetup setup, QString pkgConfig, QString library) {
+    const QStringList arguments = {QStringLiteral("--exists"), library};
+    setup.logLine(QStringLiteral("$ ") + QFileInfo(pkgConfig).fileName() + u' ' + arguments.join(u' '));
     platform::ProcessCommand command;
-    command.program = program;
+    command.program = std::move(pkgConfig);
     command.arguments = arguments;
-    command.workingDirectory = dir;
-    command.environment.insert(QStringLiteral("PKG_CONFIG_PATH"),
-                               QStringLiteral("/opt/homebrew/lib/pkgconfig:/usr/local/lib/pkgconfig"));
-    command.environment.insert(QStringLiteral("PATH"), QStringLiteral("/opt/homebrew/bin:/usr/local/bin:") +
-                                                           qEnvironmentVariable("PATH"));
-    std::optional<QByteArray> output = co_await runInstallStep(std::move(command), setup.logLine);
-    if (!output)
-        throw VoiceInstallError(QStringLiteral("Install step failed: ") +
-                                (QStringList{name} + arguments.mid(0, 2)).join(u' '));
-    co_return *output;
+    co_return (co_await runInstallStep(std::move(command), setup.logLine)).has_value();
+}
+
+// The Debian packages that building LiveKit’s SIP service takes and this computer lacks.
+QCoro::Task<QStringList> missingBuildPackages(InstallSetup setup) {
+    const std::optional<QString> pkgConfig =
+        co_await platform::findTool(QStringLiteral("pkg-config"), setup.toolSearch);
+    QStringList missing;
+    const std::pair<QString, QString> libraries[] = {{QStringLiteral("opus"), QStringLiteral("libopus-dev")},
+                                                     {QStringLiteral("soxr"), QStringLiteral("libsoxr-dev")}};
+    for (const auto& [library, package] : libraries) {
+        // Without pkg-config nothing tells whether a library is there; installing it again does no harm.
+        if (!pkgConfig || !co_await hasLibrary(setup, *pkgConfig, library))
+            missing.append(package);
+    }
+    if (!pkgConfig)
+        missing.append(QStringLiteral("pkg-config"));
+    co_return missing;
+}
+
+// The one sentence of what phone calling still needs; empty when nothing.
+QString phoneNeeds(const QStringList& packages, bool sipMissing) {
+    const QString apt = QStringLiteral("sudo apt-get install ") + packages.join(u' ');
+    const QString sip =
+        QStringLiteral("put livekit-sip from github.com/livekit/sip on your PATH or in ~/go/bin "
+                       "(it isn’t built on this computer).");
+    if (packages.isEmpty())
+        return sipMissing ? QStringLiteral("Phone calling needs LiveKit’s SIP service: ") + sip : QString();
+    if (!sipMissing)
+        return QStringLiteral("Phone calling needs some packages: ") + apt;
+    return QStringLiteral("Phone calling needs some packages and LiveKit’s SIP service: ") + apt +
+           QStringLiteral(", then ") + sip;
 }
 
 } // namespace
 
 QCoro::Task<void> installEngine(InstallSetup setup, AgentFiles files) {
     const std::optional<QString> uv = co_await platform::findTool(QStringLiteral("uv"), setup.toolSearch);
-    if (!uv)
-        throw VoiceInstallError(QStringLiteral("Install uv first: brew install uv"));
+    std::optional<QString> python;
+    if (!uv) {
+        // The agent's launchers need only Python's standard library, so the system's Python does as well.
+        python = co_await platform::findTool(QStringLiteral("python3"), setup.toolSearch);
+        if (!python)
+            throw VoiceInstallError(
+                QStringLiteral("Install Python first: sudo apt-get install python3-venv"));
+    }
     const QDir engine(QDir(setup.dataDir).filePath(QStringLiteral("engine")));
     const auto write = [&](const QString& path, const QString& text) {
         if (!QDir().mkpath(engine.path()) || !writeText(path, text))
@@ -77,18 +95,23 @@ QCoro::Task<void> installEngine(InstallSetup setup, AgentFiles files) {
     write(engine.filePath(QStringLiteral("voice_policy.py")), files.policy);
     write(engine.filePath(QStringLiteral("offline_voice.py")), files.offlineVoice);
     // The lists are built apart from the awaits: GCC 12 cannot keep a braced list alive across one.
-    const QStringList venv = {*uv, QStringLiteral("venv"), QStringLiteral("--python"), QStringLiteral("3.12"),
-                              QStringLiteral(".venv")};
+    const QStringList venv =
+        uv ? QStringList{*uv, QStringLiteral("venv"), QStringLiteral("--python"), QStringLiteral("3.12"),
+                         QStringLiteral(".venv")}
+           : QStringList{*python, QStringLiteral("-m"), QStringLiteral("venv"), QStringLiteral(".venv")};
     if (!QFileInfo::exists(setup.pythonPath))
         co_await runEngineStep(setup, venv);
     write(engine.filePath(QStringLiteral("requirements.txt")), files.requirements);
-    const QStringList packages = {*uv,
-                                  QStringLiteral("pip"),
-                                  QStringLiteral("install"),
-                                  QStringLiteral("--python"),
-                                  setup.pythonPath,
-                                  QStringLiteral("-r"),
-                                  QStringLiteral("requirements.txt")};
+    const QStringList packages =
+        uv ? QStringList{*uv,
+                         QStringLiteral("pip"),
+                         QStringLiteral("install"),
+                         QStringLiteral("--python"),
+                         setup.pythonPath,
+                         QStringLiteral("-r"),
+                         QStringLiteral("requirements.txt")}
+           : QStringList{setup.pythonPath,          QStringLiteral("-m"), QStringLiteral("pip"),
+                         QStringLiteral("install"), QStringLiteral("-r"), QStringLiteral("requirements.txt")};
     co_await runEngineStep(setup, packages);
     const QStringList downloads = {setup.pythonPath, setup.agentScript, QStringLiteral("download-files")};
     co_await runEngineStep(setup, downloads);
@@ -97,57 +120,26 @@ QCoro::Task<void> installEngine(InstallSetup setup, AgentFiles files) {
     setup.logLine(QStringLiteral("Voice engine installed."));
 }
 
-QCoro::Task<void> installPhone(InstallSetup setup, QString patch) {
-    const std::optional<QString> brew = co_await platform::findTool(QStringLiteral("brew"), setup.toolSearch);
-    const std::optional<QString> go = co_await platform::findTool(QStringLiteral("go"), setup.toolSearch);
-    if (!brew || !go)
-        throw VoiceInstallError(QStringLiteral("Phone calling needs Homebrew and Go: brew install go"));
-    const QStringList formulae = {QStringLiteral("install"), QStringLiteral("opus"),
-                                  QStringLiteral("libsoxr"), QStringLiteral("pkg-config"),
-                                  QStringLiteral("redis")};
-    co_await runPhoneStep(setup, *brew, formulae);
-
-    const QStringList download = {QStringLiteral("mod"), QStringLiteral("download"), QStringLiteral("-json"),
-                                  kSipModule};
-    const QByteArray answer = co_await runPhoneStep(setup, *go, download);
-    const std::optional<Json> module = platform::parseJson(answer);
-    const QString moduleDir =
-        module && module->is_object() ? platform::stringOf(module->value("Dir", Json())) : QString();
-    if (moduleDir.isEmpty() || !QFileInfo(moduleDir).isDir()) {
-        setup.logLine(QStringLiteral("go mod download named no module folder."));
-        throw VoiceInstallError(QStringLiteral("Install step failed: go mod download"));
+QCoro::Task<void> installPhone(InstallSetup setup) {
+    std::optional<QString> sip;
+    if (setup.sipService)
+        sip = co_await setup.sipService();
+    QStringList packages;
+    if (!co_await platform::findTool(QStringLiteral("redis-server"), setup.toolSearch))
+        packages.append(QStringLiteral("redis-server"));
+    // The call bridge and the own-number gateway are built with Go.
+    if (!co_await platform::findTool(QStringLiteral("go"), setup.toolSearch))
+        packages.append(QStringLiteral("golang-go"));
+    // The libraries matter only to whoever builds the SIP service.
+    if (!sip)
+        packages += co_await missingBuildPackages(setup);
+    const QString needs = phoneNeeds(packages, !sip);
+    if (!needs.isEmpty()) {
+        // Kept in the log too: the command is there to copy once the message has gone.
+        setup.logLine(needs);
+        throw VoiceInstallError(needs);
     }
-
-    const QString build = freshFolder(setup.tempDir, QStringLiteral("harlune-sip-"));
-    const QStringList copy = {QStringLiteral("-R"), moduleDir, build};
-    co_await runPhoneStep(setup, setup.cpProgram, copy);
-    // The module cache hands out read-only files; the patch has to change some.
-    const QStringList writable = {QStringLiteral("-R"), QStringLiteral("u+w"), build};
-    co_await runPhoneStep(setup, setup.chmodProgram, writable);
-    const QString patchFile = QDir(build).filePath(QStringLiteral("harlune.patch"));
-    if (!writeText(patchFile, patch))
-        throw VoiceInstallError(QStringLiteral("The patch could not be written to %1.").arg(build));
-    const QStringList apply = {QStringLiteral("-p1"), QStringLiteral("-i"), patchFile};
-    co_await runPhoneStep(setup, setup.patchProgram, apply, build);
-
-    const QDir bin(QDir(setup.dataDir).filePath(QStringLiteral("bin")));
-    QDir().mkpath(bin.path());
-    const QStringList compile = {QStringLiteral("build"), QStringLiteral("-o"),
-                                 bin.filePath(QStringLiteral("livekit-sip")),
-                                 QStringLiteral("./cmd/livekit-sip")};
-    co_await runPhoneStep(setup, *go, compile, build);
-    if (!writeText(bin.filePath(QStringLiteral("livekit-sip.patch")), patch))
-        throw VoiceInstallError(QStringLiteral("The patch could not be written to %1.").arg(bin.path()));
-    QDir(build).removeRecursively();
     setup.logLine(QStringLiteral("Phone calling installed."));
-}
-
-bool livekitSipNeedsBuild(const QString& dataDir, const QString& patch) {
-    const QDir bin(QDir(dataDir).filePath(QStringLiteral("bin")));
-    if (!QFileInfo::exists(bin.filePath(QStringLiteral("livekit-sip"))))
-        return false;
-    const std::optional<QByteArray> built = readFile(bin.filePath(QStringLiteral("livekit-sip.patch")));
-    return !built || *built != patch.toUtf8();
 }
 
 } // namespace harlune

@@ -3,10 +3,10 @@
 #include "platform/process/find_tool.h"
 
 #include <QCoroTask>
-#include <QDir>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace harlune {
 
@@ -15,7 +15,7 @@ struct InstallSetup {
     QString dataDir;
     // The voice engine's log: every command line and every piece of its output goes there.
     std::function<void(const QString&)> logLine;
-    // Where "uv", "brew" and "go" are looked for.
+    // Where "uv", "python3", "pkg-config", "redis-server" and "go" are looked for.
     platform::ToolSearch toolSearch = platform::defaultToolSearch();
     // The agent's interpreter in its environment and the agent script.
     QString pythonPath;
@@ -24,12 +24,8 @@ struct InstallSetup {
     QString agentProgram;
     // Fetches the natural voice's files; its error ends the engine install.
     std::function<QCoro::Task<void>()> ensureNaturalVoice;
-    // Where the SIP service is built.
-    QString tempDir = QDir::tempPath();
-    // System programs the phone install runs.
-    QString cpProgram = QStringLiteral("/bin/cp");
-    QString chmodProgram = QStringLiteral("/bin/chmod");
-    QString patchProgram = QStringLiteral("/usr/bin/patch");
+    // The SIP service's program where the voice engine looks for it, or none.
+    std::function<QCoro::Task<std::optional<QString>>()> sipService;
 };
 
 // The voice agent's files as they ship with the application.
@@ -40,17 +36,14 @@ struct AgentFiles {
     QString policy;
 };
 
-// Sets up the voice agent: its files under "engine", a Python 3.12 environment made by "uv" (kept when
-// it exists), its packages and its own model files, then the natural voice. VoiceInstallError names the
-// step that failed.
+// Sets up the voice agent: its files under "engine", a Python environment (made by "uv" for Python 3.12,
+// else by the system's "python3 -m venv"; kept when it exists), its packages and its own model files, then
+// the natural voice. VoiceInstallError names the step that failed, or what to install first.
 QCoro::Task<void> installEngine(InstallSetup setup, AgentFiles files);
 
-// Installs the phone libraries and the key-value store with Homebrew and builds the LiveKit SIP service
-// from its Go module with `patch` applied, into "bin/livekit-sip". VoiceInstallError names the step that
-// failed; the build folder is then left for a look.
-QCoro::Task<void> installPhone(InstallSetup setup, QString patch);
-
-// Whether the SIP service in the data folder was built without `patch` (false when there is none).
-bool livekitSipNeedsBuild(const QString& dataDir, const QString& patch);
+// Checks what phone calling takes: the key-value store and Go, and LiveKit's SIP service. Nothing is
+// installed or built here (that takes the administrator, and the SIP service is not built on this
+// platform): VoiceInstallError says in one sentence what is missing and how to get it.
+QCoro::Task<void> installPhone(InstallSetup setup);
 
 } // namespace harlune

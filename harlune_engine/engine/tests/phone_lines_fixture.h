@@ -6,6 +6,7 @@
 #include "harlune_core/testing/db_fixture.h"
 #include "harlune_core/testing/staged_voice.h"
 #include "harlune_engine/engine/phone_lines.h"
+#include "harlune_model/models/catalog.h"
 #include "platform/async/clock.h"
 #include "platform/process/child_process.h"
 #include "platform/testing/checkout_paths.h"
@@ -43,10 +44,13 @@ protected:
             co_return;
         };
         deps.notify = [this] { ++notified; };
+        // The engine's files that the application ships stand as their names; one it does not ship is
+        // missing here as it is in the application.
         deps.packageAssetText = [](QString path) -> QCoro::Task<QString> {
+            if (!QFile::exists(QStringLiteral(":/") + path))
+                co_return Catalog::readBundledAsset(path);
             co_return QStringLiteral("# ") + path;
         };
-        deps.toolSearch = {{tempPath("no-tools")}, QStringLiteral("/nonexistent/which")};
         lines = std::make_unique<PhoneLines>(std::move(deps));
     }
 

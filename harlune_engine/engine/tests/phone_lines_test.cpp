@@ -240,6 +240,31 @@ TEST_F(PhoneLinesMediaServer, ALandlineTurnedOnTwiceKeepsItsFirstAccountAndPassw
     EXPECT_TRUE(hasUser);
 }
 
+TEST_F(PhoneLinesMediaServer, ALandlineTakesTheInstalledSipServiceAsItIs) {
+    // livekit-sip and Go installed on the PATH, nothing built in the data folder.
+    for (const char* name : {"livekit-sip", "go"}) {
+        const QString path = tempPath(QStringLiteral("no-tools/") + name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile program(path);
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\nexit 0\n");
+        program.close();
+        program.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    }
+    ASSERT_EQ(run(voice.livekitSipProgram()), tempPath("no-tools/livekit-sip"));
+    const qint64 id = addLine("fxo", "Front", Json{{"number", "+442079460001"}, {"host", "192.168.1.40"}});
+
+    EXPECT_EQ(
+        run(lines->saveLine(id, true)),
+        QStringLiteral("Ready. Now set up the gateway box with the details below; calls on your landline "
+                       "will come to your assistant."));
+    EXPECT_FALSE(
+        logged.contains(QStringLiteral("Updating the phone service for landlines (a minute or two)…")));
+    EXPECT_EQ(voice.state(EnginePart::sip), PartState::running) << "the running SIP service was left alone";
+    EXPECT_FALSE(QFileInfo::exists(QDir(voice.dataDir()).filePath("bin/livekit-sip")));
+    EXPECT_TRUE(inboundTrunks().contains("Landline +442079460001"));
+}
+
 TEST_F(PhoneLinesMediaServer, ALandlineWithoutAnAddressIsRefusedWithTheReason) {
     const qint64 id = addLine("fxo", "Front", Json{{"number", "+442079460001"}, {"host", "gateway.local"}});
     const QString answer = run(lines->saveLine(id, true));
@@ -351,7 +376,7 @@ TEST_F(PhoneLinesTwilio, TwilioRefusalsAndAMissingBridgeBuildAreTheAnswer) {
                                  Json{{"sid", "AC0123456789abcdef0123456789abcdef"},
                                       {"token", "tok-5ecret-value"},
                                       {"number", "+441234567890"}});
-    EXPECT_EQ(run(lines->saveLine(right, true)), "Answering calls needs Go: brew install go");
+    EXPECT_EQ(run(lines->saveLine(right, true)), "Answering calls needs Go: sudo apt-get install golang-go");
     EXPECT_EQ(voiceUrl(), "https://example.com/voice");
 }
 

@@ -19,8 +19,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcVoicePanel, "harlune.desk.voice_panel")
 
-const QString kStunPatch = QStringLiteral("assets/engine/livekit-sip-stun.patch");
-
 VoiceEngine* voiceOf(AppEngine* app) {
     return app ? app->voiceEngine() : nullptr;
 }
@@ -128,12 +126,10 @@ QCoro::Task<void> VoiceEnginePanelModel::installPhoneSteps() {
     rebuild();
     std::optional<QString> failure;
     try {
-        auto reading = state->appEngine().options().packageAssetText(kStunPatch);
-        const QString patch = co_await std::move(reading);
         VoiceEngine* voice = state ? voiceOf(&state->appEngine()) : nullptr;
         if (!voice)
             throw platform::UserError(QStringLiteral("Live voice runs on the main computer."));
-        auto installing = voice->installPhone(patch);
+        auto installing = voice->installPhone();
         co_await std::move(installing);
     } catch (...) {
         failure = platform::failureMessage(std::current_exception());

@@ -1,6 +1,7 @@
 #include "harlune_core/services/voice_engine/voice_engine.h"
 
 #include "harlune_core/services/voice_engine/tests/voice_fixture.h"
+#include "harlune_core/services/voice_engine/voice_install_error.h"
 #include "platform/async/clock.h"
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/http_peer.h"
@@ -59,7 +60,38 @@ TEST(EngineInstalls, TheEngineInstallFillsTheEnginesLogAndEndsTheMissingAgent) {
                                                "Downloading kokoro-v1.0.onnx…", "Voice engine installed."}));
     EXPECT_EQ(testing::fileBytes(dir.filePath("data/models/kokoro/kokoro-v1.0.onnx")), "onnx");
     EXPECT_FALSE(platform::testing::runTask(engine.missingTools()).contains(needed));
-    EXPECT_FALSE(engine.livekitSipNeedsBuild(QStringLiteral("any patch"))) << "phone calling is not built";
+}
+
+// The phone install takes the SIP service wherever the engine finds it, here the one Go puts in the home
+// folder.
+TEST(EngineInstalls, ThePhoneInstallTakesTheSipServiceTheEngineFinds) {
+    QTemporaryDir dir;
+    platform::ManualClock clock;
+    VoiceEngine engine(QStringLiteral("key"), QStringLiteral("http://127.0.0.1:7420"), dir.filePath("data"),
+                       clock);
+    for (const char* name : {"tools/redis-server", "tools/go"}) {
+        testing::writeFile(dir.filePath(name), "#!/bin/sh\n");
+        testing::makeExecutable(dir.filePath(name));
+    }
+    platform::ToolSearch tools;
+    tools.folders = {dir.filePath("tools")};
+    tools.which = QStringLiteral("/bin/false");
+    engine.setToolSearch(tools);
+    engine.setHome(dir.filePath("home"));
+    const auto install = [&] {
+        try {
+            platform::testing::runTask(engine.installPhone(), std::chrono::seconds(30));
+        } catch (const VoiceInstallError& error) {
+            return error.message();
+        }
+        return QStringLiteral("(no error)");
+    };
+
+    EXPECT_TRUE(install().startsWith("Phone calling needs some packages and LiveKit’s SIP service: "));
+    testing::writeFile(dir.filePath("home/go/bin/livekit-sip"), "#!/bin/sh\n");
+    EXPECT_EQ(install(), "(no error)");
+    EXPECT_TRUE(engine.log().last().endsWith(" Phone calling installed."))
+        << engine.log().last().toStdString();
 }
 
 } // namespace

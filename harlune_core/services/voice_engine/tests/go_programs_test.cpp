@@ -135,8 +135,22 @@ TEST_F(GoProgramsTest, WithoutGoEachBuildSaysWhatToInstall) {
     nowhere.which = QStringLiteral("/bin/false");
     engine.setToolSearch(nowhere);
     EXPECT_EQ(buildError(engine.buildGateway(kTinyGateway, "fp")),
-              "Connecting your own number needs Go: brew install go");
-    EXPECT_EQ(buildError(engine.buildBridge(bridgeSources())), "Answering calls needs Go: brew install go");
+              "Connecting your own number needs Go: sudo apt-get install golang-go");
+    EXPECT_EQ(buildError(engine.buildBridge(bridgeSources())),
+              "Answering calls needs Go: sudo apt-get install golang-go");
+}
+
+TEST_F(GoProgramsTest, GoRunsWithTheInheritedPath) {
+    // A go that fails with the PATH it was given, so the build's error shows it.
+    const QString go = dir.filePath("go-tools/go");
+    testing::writeFile(go, "#!/bin/sh\necho \"PATH=$PATH\" >&2\nexit 1\n");
+    testing::makeExecutable(go);
+    platform::ToolSearch search;
+    search.folders = {QFileInfo(go).absolutePath()};
+    search.which = QStringLiteral("/bin/false");
+    engine.setToolSearch(search);
+    EXPECT_EQ(buildError(engine.buildBridge(bridgeSources())),
+              "Couldn’t build the call bridge: PATH=" + qEnvironmentVariable("PATH"));
 }
 
 TEST_F(GoProgramsTest, TheGatewayEnvironmentHoldsItsWholeConfigurationInOrder) {

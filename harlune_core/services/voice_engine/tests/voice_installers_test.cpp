@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <optional>
 
 namespace harlune {
 namespace {
@@ -28,67 +30,37 @@ QString readText(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("(missing)");
 }
 
-void writeModuleFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-void setTreeMode(const QString& root, int fileMode, int folderMode) {
-    const auto set = [](const QString& path, int mode) {
-        ::chmod(QFile::encodeName(path).constData(), mode_t(mode));
-    };
-    // Links (to the stand-ins) are passed over: chmod would change what they point to.
-    for (const QString& name :
-         QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks)) {
-        const QString path = QDir(root).filePath(name);
-        if (QFileInfo(path).isDir()) {
-            setTreeMode(path, fileMode, folderMode);
-            set(path, folderMode);
-        } else {
-            set(path, fileMode);
-        }
-    }
-}
-
-const QByteArray kMainGo = "package main\n\nfunc main() {\n\tstun := \"\"\n\trun(stun)\n}\n";
-const QString kStunPatch = QStringLiteral("--- a/cmd/livekit-sip/main.go\n"
-                                          "+++ b/cmd/livekit-sip/main.go\n"
-                                          "@@ -1,6 +1,6 @@\n"
-                                          " package main\n"
-                                          " \n"
-                                          " func main() {\n"
-                                          "-\tstun := \"\"\n"
-                                          "+\tstun := os.Getenv(\"LIVEKIT_SIP_MEDIA_STUN\")\n"
-                                          " \trun(stun)\n"
-                                          " }\n");
-
-// The installers over a temporary data folder, with stand-in uv, brew and go (the real cp, chmod and
-// patch), a read-only module folder as Go's module cache hands it out, and the log as plain lines.
+// The installers over a temporary data folder, with the stand-ins of uv, python3 and pkg-config, other
+// tools as scripts that only record their call, a SIP service that is there or not, and the log as plain
+// lines.
 class VoiceInstallers : public ::testing::Test {
 protected:
     void SetUp() override {
         qputenv("STANDIN_CALLS", dir.filePath("calls").toUtf8());
-        qputenv("STANDIN_GO_MODULE", dir.filePath("module").toUtf8());
         qunsetenv("STANDIN_FAIL");
-        writeModuleFile(dir.filePath("module/go.mod"), "module github.com/livekit/sip\n");
-        writeModuleFile(dir.filePath("module/cmd/livekit-sip/main.go"), kMainGo);
-        setTreeMode(dir.filePath("module"), 0444, 0555);
-        QDir().mkpath(dir.filePath("tmp"));
-        tools({"uv", "brew", "go"});
+        qunsetenv("STANDIN_PKG_CONFIG");
+        tools({"uv"});
     }
     void TearDown() override {
         qunsetenv("STANDIN_FAIL");
-        // Read-only copies must be writable again for the temporary folder to go.
-        setTreeMode(dir.path(), 0644, 0755);
+        qunsetenv("STANDIN_PKG_CONFIG");
     }
-    // Only the named stand-ins can be found.
+    // Only the named tools can be found: the stand-in of each name that has one, else a recording script.
     void tools(const QStringList& names) {
         const QString folder = dir.filePath(QStringLiteral("tools-%1").arg(++toolSets));
         QDir().mkpath(folder);
-        for (const QString& name : names)
-            QFile::link(installBin() + u'/' + name, folder + u'/' + name);
+        for (const QString& name : names) {
+            const QString path = folder + u'/' + name;
+            if (QFileInfo::exists(installBin() + u'/' + name)) {
+                QFile::link(installBin() + u'/' + name, path);
+                continue;
+            }
+            QFile script(path);
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\necho \"" + name.toUtf8() + " $*\" >> \"$STANDIN_CALLS\"\n");
+            script.close();
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
         setup.toolSearch.folders = {folder};
         setup.toolSearch.which = QStringLiteral("/bin/false");
     }
@@ -98,8 +70,10 @@ protected:
     QStringList loggedLines() const { return logged.join(u'\n').split(u'\n'); }
     // The command lines logged, without their output.
     QStringList commands() const { return logged.filter(QRegularExpression(QStringLiteral("^\\$ "))); }
-    QStringList buildFolders() const {
-        return QDir(dir.filePath("tmp")).entryList({"harlune-sip-*"}, QDir::Dirs | QDir::Hidden);
+    // The programs run, as the stand-ins recorded them.
+    QStringList calls() const {
+        const QString text = readText(dir.filePath("calls"));
+        return text == QLatin1String("(missing)") ? QStringList() : text.split(u'\n', Qt::SkipEmptyParts);
     }
     QString failure(QCoro::Task<void> task) {
         try {
@@ -119,6 +93,7 @@ protected:
     QStringList logged;
     int naturalVoiceRuns = 0;
     int toolSets = 0;
+    std::optional<QString> sipService;
     InstallSetup setup = [this] {
         InstallSetup s;
         s.dataDir = dir.filePath("data");
@@ -132,7 +107,7 @@ protected:
                 throw VoiceInstallError(QStringLiteral("The natural voice could not be downloaded."));
             co_return;
         };
-        s.tempDir = dir.filePath("tmp");
+        s.sipService = [this]() -> QCoro::Task<std::optional<QString>> { co_return sipService; };
         return s;
     }();
 };
@@ -167,11 +142,32 @@ TEST_F(VoiceInstallers, EngineInstallWritesTheFilesMakesTheEnvironmentAndLogsEac
     EXPECT_EQ(naturalVoiceRuns, 2);
 }
 
-TEST_F(VoiceInstallers, EngineInstallWithoutUvFailsAtOnceAndWritesNothing) {
-    tools({"brew", "go"});
-    EXPECT_EQ(failure(engine()), "Install uv first: brew install uv");
+TEST_F(VoiceInstallers, EngineInstallWithoutUvOrPythonFailsAtOnceAndWritesNothing) {
+    tools({"go", "pkg-config"});
+    EXPECT_EQ(failure(engine()), "Install Python first: sudo apt-get install python3-venv");
     EXPECT_FALSE(QFileInfo::exists(data("engine")));
     EXPECT_TRUE(logged.isEmpty());
+}
+
+TEST_F(VoiceInstallers, WithoutUvTheSystemsPythonMakesTheEnvironment) {
+    tools({"python3"});
+    ASSERT_EQ(failure(engine()), "(no error)");
+    const QString python = setup.pythonPath;
+    EXPECT_EQ(commands(), (QStringList{"$ " + tool("python3") + " -m venv .venv",
+                                       "$ " + python + " -m pip install -r requirements.txt",
+                                       "$ " + python + " " + setup.agentScript + " download-files"}));
+    EXPECT_TRUE(loggedLines().contains("Requirements read: 2"));
+    EXPECT_EQ(logged.last(), "Voice engine installed.");
+    EXPECT_TRUE(QFileInfo(python).isExecutable()) << "the environment is made in the engine folder";
+    EXPECT_EQ(naturalVoiceRuns, 1);
+
+    // Python without its venv package: the step's sentence, and Python's own words in the log.
+    QDir(data("engine/.venv")).removeRecursively();
+    logged.clear();
+    qputenv("STANDIN_FAIL", "venv");
+    EXPECT_EQ(failure(engine()), "Install step failed: " + tool("python3") + " -m venv");
+    EXPECT_TRUE(loggedLines().contains(
+        "The virtual environment was not created successfully because ensurepip is not available."));
 }
 
 TEST_F(VoiceInstallers, AFailingEngineStepEndsTheInstallWithItsNameAndItsOutputLogged) {
@@ -201,82 +197,66 @@ TEST_F(VoiceInstallers, AFailingEngineStepEndsTheInstallWithItsNameAndItsOutputL
     }
 }
 
-TEST_F(VoiceInstallers, PhoneInstallBuildsThePatchedSipServiceAndCleansUp) {
-    ASSERT_EQ(failure(installPhone(setup, kStunPatch)), "(no error)");
-    const QStringList lines = commands();
-    ASSERT_EQ(lines.size(), 6) << logged.join(u'\n').toStdString();
-    EXPECT_EQ(lines[0], "$ brew install opus libsoxr pkg-config redis");
-    EXPECT_EQ(lines[1], "$ go mod download -json github.com/livekit/sip@v1.17.0");
-    const QString build = lines[2].section(u' ', 4);
-    EXPECT_EQ(lines[2], "$ cp -R " + dir.filePath("module") + " " + build);
-    EXPECT_TRUE(QFileInfo(build).fileName().startsWith("harlune-sip-")) << build.toStdString();
-    EXPECT_EQ(QFileInfo(build).absolutePath(), dir.filePath("tmp"));
-    EXPECT_EQ(lines[3], "$ chmod -R u+w " + build);
-    EXPECT_EQ(lines[4], "$ patch -p1 -i " + build + "/harlune.patch");
-    EXPECT_EQ(lines[5], "$ go build -o " + data("bin/livekit-sip") + " ./cmd/livekit-sip");
-    EXPECT_EQ(logged.last(), "Phone calling installed.");
-    EXPECT_TRUE(loggedLines().contains("patching file cmd/livekit-sip/main.go")) << "the real patch's output";
-    EXPECT_TRUE(
-        loggedLines().contains("PKG_CONFIG_PATH=/opt/homebrew/lib/pkgconfig:/usr/local/lib/pkgconfig"));
-    EXPECT_TRUE(
-        loggedLines().contains("PATH=/opt/homebrew/bin:/usr/local/bin:" + qEnvironmentVariable("PATH")));
-
-    EXPECT_TRUE(readText(data("bin/livekit-sip")).contains("os.Getenv(\"LIVEKIT_SIP_MEDIA_STUN\")"))
-        << "built from the patched sources";
-    EXPECT_EQ(readText(data("bin/livekit-sip.patch")), kStunPatch);
-    EXPECT_TRUE(buildFolders().isEmpty());
-    EXPECT_EQ(readText(dir.filePath("module/cmd/livekit-sip/main.go")), QString::fromUtf8(kMainGo))
-        << "the module cache is left alone";
-    EXPECT_FALSE(livekitSipNeedsBuild(setup.dataDir, kStunPatch));
-}
-
-TEST_F(VoiceInstallers, PhoneInstallNeedsHomebrewAndGo) {
-    for (const QStringList& found : {QStringList{"go", "uv"}, QStringList{"brew", "uv"}}) {
-        tools(found);
-        logged.clear();
-        EXPECT_EQ(failure(installPhone(setup, kStunPatch)),
-                  "Phone calling needs Homebrew and Go: brew install go");
-        EXPECT_TRUE(logged.isEmpty());
-    }
-}
-
-TEST_F(VoiceInstallers, AFailingPhoneStepEndsTheInstallAndLeavesTheBuildFolder) {
+TEST_F(VoiceInstallers, PhoneInstallSaysWhatIsMissingAndRunsNothingButChecks) {
+    const QString sipHint =
+        QStringLiteral("put livekit-sip from github.com/livekit/sip on your PATH or in ~/go/bin "
+                       "(it isn’t built on this computer).");
+    const QString packages = QStringLiteral("Phone calling needs some packages: sudo apt-get install ");
+    const QString both =
+        QStringLiteral("Phone calling needs some packages and LiveKit’s SIP service: sudo apt-get install ");
+    const QStringList asked = {"pkg-config --exists opus", "pkg-config --exists soxr"};
     struct Case {
-        const char* fail;
-        QString patch;
+        const char* name;
+        QStringList tools;
+        const char* libraries;
+        bool sipThere;
         QString error;
-        bool buildFolderLeft;
+        QStringList calls;
     };
     const Case cases[] = {
-        {"brew", kStunPatch, "Install step failed: brew install opus", false},
-        {"mod", kStunPatch, "Install step failed: go mod download", false},
-        {"mod-json", kStunPatch, "Install step failed: go mod download", false},
-        {"", QString(kStunPatch).replace("\trun(stun)", "\trun(other)"), "Install step failed: patch -p1 -i",
-         true},
-        {"build", kStunPatch, "Install step failed: go build -o", true},
+        {"everything there", {"redis-server", "go"}, "", true, "(no error)", {}},
+        {"SIP service there, no packages", {}, "", true, packages + "redis-server golang-go", {}},
+        {"only Go missing", {"redis-server", "pkg-config"}, "", true, packages + "golang-go", {}},
+        {"only the SIP service missing",
+         {"redis-server", "go", "pkg-config"},
+         "opus soxr",
+         false,
+         "Phone calling needs LiveKit’s SIP service: " + sipHint,
+         asked},
+        {"SIP service and a library missing",
+         {"redis-server", "go", "pkg-config"},
+         "opus",
+         false,
+         both + "libsoxr-dev, then " + sipHint,
+         asked},
+        {"without pkg-config the libraries cannot be told",
+         {"redis-server"},
+         "opus soxr",
+         false,
+         both + "golang-go libopus-dev libsoxr-dev pkg-config, then " + sipHint,
+         {}},
+        {"nothing there",
+         {"pkg-config"},
+         "",
+         false,
+         both + "redis-server golang-go libopus-dev libsoxr-dev, then " + sipHint,
+         asked},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.error.toStdString() + " " + c.fail);
-        setTreeMode(dir.filePath("tmp"), 0644, 0755);
-        for (const QString& folder : buildFolders())
-            QDir(dir.filePath("tmp/" + folder)).removeRecursively();
+        SCOPED_TRACE(c.name);
+        // Homebrew and the administrator's tools are there to be found, and must not be run.
+        tools(c.tools + QStringList{"brew", "sudo", "apt-get"});
+        QFile::remove(dir.filePath("calls"));
         logged.clear();
-        qputenv("STANDIN_FAIL", c.fail);
-        EXPECT_EQ(failure(installPhone(setup, c.patch)), c.error);
-        EXPECT_EQ(buildFolders().size(), c.buildFolderLeft ? 1 : 0);
-        EXPECT_FALSE(logged.contains("Phone calling installed."));
-        EXPECT_FALSE(QFileInfo::exists(data("bin/livekit-sip")));
+        sipService =
+            c.sipThere ? std::optional(QStringLiteral("/opt/livekit/bin/livekit-sip")) : std::nullopt;
+        qputenv("STANDIN_PKG_CONFIG", c.libraries);
+        EXPECT_EQ(failure(installPhone(setup)), c.error);
+        EXPECT_EQ(calls(), c.calls);
+        EXPECT_EQ(logged.last(),
+                  c.error == "(no error)" ? QStringLiteral("Phone calling installed.") : c.error);
+        EXPECT_FALSE(QFileInfo::exists(data("bin"))) << "nothing is built";
     }
-}
-
-TEST_F(VoiceInstallers, TheSipServiceNeedsABuildOnlyWhenItWasBuiltWithAnotherPatch) {
-    EXPECT_FALSE(livekitSipNeedsBuild(setup.dataDir, kStunPatch)) << "nothing built yet";
-    writeModuleFile(data("bin/livekit-sip"), "#!/bin/sh\n");
-    EXPECT_TRUE(livekitSipNeedsBuild(setup.dataDir, kStunPatch)) << "built without a patch record";
-    writeModuleFile(data("bin/livekit-sip.patch"), kStunPatch.toUtf8());
-    EXPECT_FALSE(livekitSipNeedsBuild(setup.dataDir, kStunPatch));
-    EXPECT_TRUE(livekitSipNeedsBuild(setup.dataDir, kStunPatch + "\n"));
-    EXPECT_TRUE(livekitSipNeedsBuild(setup.dataDir, QString()));
 }
 
 } // namespace

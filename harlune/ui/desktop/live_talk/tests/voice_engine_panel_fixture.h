@@ -28,24 +28,17 @@ namespace harlune::desk::testing {
 
 using namespace std::chrono_literals;
 
-inline const QString kStunPatchText = QStringLiteral(
-    "--- a/cmd/livekit-sip/main.go\n+++ b/cmd/livekit-sip/main.go\n@@ -1,3 +1,3 @@\n package main\n"
-    "-func main() { run(\"\") }\n+func main() { run(os.Getenv(\"LIVEKIT_SIP_MEDIA_STUN\")) }\n \n");
-
 // The voice engine panel over a real engine whose voice engine can be marked running without processes: the
-// programs it looks for are the ones the test puts in its tool folder (uv, Homebrew and Go are the voice
-// engine's own stand-ins), the agent's files and the STUN patch are the test's, the natural voice comes from
-// a loopback peer, and "which" answers (nothing found) only while the look is open.
+// programs it looks for are the ones the test puts in its tool folder (uv, python3 and pkg-config are the
+// voice engine's own stand-ins), the agent's files are the test's, the natural voice comes from a loopback
+// peer, and "which" answers (nothing found) only while the look is open.
 class VoiceEnginePanelTest : public DeskEngineTest {
 protected:
     void SetUp() override {
         DeskEngineTest::SetUp();
         qputenv("STANDIN_CALLS", dir.filePath(QStringLiteral("calls")).toUtf8());
-        qputenv("STANDIN_GO_MODULE", dir.filePath(QStringLiteral("module")).toUtf8());
         qunsetenv("STANDIN_FAIL");
-        writeFile(dir.filePath(QStringLiteral("module/go.mod")), "module github.com/livekit/sip\n");
-        writeFile(dir.filePath(QStringLiteral("module/cmd/livekit-sip/main.go")),
-                  "package main\nfunc main() { run(\"\") }\n\n");
+        qunsetenv("STANDIN_PKG_CONFIG");
         ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("tmp"))));
         ASSERT_TRUE(QDir().mkpath(toolsDir()));
         writeScript(gatedWhich(), "while [ ! -e \"$(dirname \"$0\")/open\" ]; do sleep 0.02; done\nexit 1\n");
@@ -72,7 +65,7 @@ protected:
         openLook();
         openInstall();
         DeskEngineTest::TearDown();
-        for (const char* name : {"STANDIN_CALLS", "STANDIN_GO_MODULE", "STANDIN_FAIL"})
+        for (const char* name : {"STANDIN_CALLS", "STANDIN_FAIL", "STANDIN_PKG_CONFIG"})
             qunsetenv(name);
     }
 
@@ -88,13 +81,11 @@ protected:
         voice.models().setHosts({.huggingFace = QUrl(peer.url()), .github = QUrl(peer.url() + "/gh/")});
     }
 
+    // The engine's files that the application ships stand as their names; anything else comes from the
+    // application's own files, so what it lacks is missing here too.
     QString assetText(const QString& path) const {
-        if (path == QLatin1String("assets/engine/livekit-sip-stun.patch")) {
-            if (patchUnreadable)
-                throw platform::UserError(QStringLiteral("The program is missing its file %1.").arg(path));
-            return kStunPatchText;
-        }
-        if (path.startsWith(QLatin1String("assets/engine/")) && path != QLatin1String(Catalog::assetPath))
+        if (path.startsWith(QLatin1String("assets/engine/")) && path != QLatin1String(Catalog::assetPath) &&
+            QFile::exists(QStringLiteral(":/") + path))
             return QStringLiteral("# ") + path + u'\n';
         return Catalog::readBundledAsset(path);
     }
@@ -106,16 +97,17 @@ protected:
         return (staged ? staged->dataDir() : dataDir()) + u'/' + relative;
     }
 
-    // The named stand-ins of uv, brew and go, and plain programs for any other name, as installed tools.
+    // The voice engine's stand-in of each name that has one, and plain programs for any other name, as
+    // installed tools.
     void installTools(const QStringList& names) {
         ASSERT_TRUE(QDir().mkpath(toolsDir()));
         for (const QString& name : names) {
             const QString path = toolsDir() + u'/' + name;
+            const QString standIn =
+                platform::testing::sourcePath(QStringLiteral(VOICE_INSTALL_BIN_DIR)) + u'/' + name;
             QFile::remove(path);
-            if (name == QLatin1String("uv") || name == QLatin1String("brew") || name == QLatin1String("go"))
-                ASSERT_TRUE(QFile::link(platform::testing::sourcePath(QStringLiteral(VOICE_INSTALL_BIN_DIR)) +
-                                            u'/' + name,
-                                        path));
+            if (QFileInfo::exists(standIn))
+                ASSERT_TRUE(QFile::link(standIn, path));
             else
                 writeScript(path, "exit 0\n");
         }
@@ -216,7 +208,6 @@ protected:
 
     platform::testing::HttpPeer peer;
     harlune::testing::StagedVoice* staged = nullptr;
-    bool patchUnreadable = false;
 };
 
 } // namespace harlune::desk::testing

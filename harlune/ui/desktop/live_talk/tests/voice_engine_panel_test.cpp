@@ -213,10 +213,19 @@ TEST_F(VoiceEnginePanelTest, InstallLiveVoiceShowsItsOutcomeAndLooksAgain) {
         bool installed;
     };
     const Case cases[] = {
-        {"uv is missing", {}, "", QStringLiteral("Install uv first: brew install uv"), false},
+        {"neither uv nor Python",
+         {},
+         "",
+         QStringLiteral("Install Python first: sudo apt-get install python3-venv"),
+         false},
         // The program's own complaint goes to the log; the toast is the one sentence of the step.
         {"a step fails", {"uv"}, "venv", QString(), false},
         {"the install goes through", {"uv"}, "", QStringLiteral("Live voice is installed."), true},
+        {"the system's Python stands in for uv",
+         {"python3"},
+         "",
+         QStringLiteral("Live voice is installed."),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,55 +297,69 @@ TEST_F(VoiceEnginePanelTest, WhileInstallingBothInstallButtonsWaitAndStopStaysUs
     EXPECT_TRUE(enabled(view, "voice-engine-install-phone"));
 }
 
-TEST_F(VoiceEnginePanelTest, InstallPhoneCallingBuildsWithTheShippedPatchOrShowsWhyNot) {
+TEST_F(VoiceEnginePanelTest, InstallPhoneCallingSaysWhatToInstallAndTakesAnInstalledSipService) {
     startHostSide();
+    const QString sipHint =
+        QStringLiteral("put livekit-sip from github.com/livekit/sip on your PATH or in ~/go/bin "
+                       "(it isn’t built on this computer).");
     struct Case {
         const char* name;
         QStringList tools;
-        bool patchUnreadable;
+        const char* libraries;
+        // Put on the PATH after the panel looked, as an owner does before pressing the button.
+        bool sipArrives;
         QString toast;
         bool installed;
     };
     const Case cases[] = {
-        {"Go is missing",
-         {"brew"},
+        {"nothing is there",
+         {},
+         "",
          false,
-         QStringLiteral("Phone calling needs Homebrew and Go: brew install go"),
+         "Phone calling needs some packages and LiveKit’s SIP service: sudo apt-get install redis-server "
+         "golang-go libopus-dev libsoxr-dev pkg-config, then " +
+             sipHint,
          false},
-        {"the patch cannot be read",
-         {"brew", "go"},
+        {"only the SIP service is missing",
+         {"redis-server", "go", "pkg-config"},
+         "opus soxr",
+         false,
+         "Phone calling needs LiveKit’s SIP service: " + sipHint,
+         false},
+        {"the SIP service was installed meanwhile",
+         {"redis-server", "go"},
+         "",
          true,
-         QStringLiteral("The program is missing its file assets/engine/livekit-sip-stun.patch."),
-         false},
-        {"the install goes through",
-         {"brew", "go"},
-         false,
          QStringLiteral("Phone calling is installed. Restart live voice to use it."),
          true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(toolsDir()).removeRecursively();
+        QFile::remove(dir.filePath("calls"));
         toasts.clear();
         installEverything();
         installTools(c.tools);
-        patchUnreadable = c.patchUnreadable;
+        qputenv("STANDIN_PKG_CONFIG", c.libraries);
         ViewHarness view(panelModules());
         VoiceEnginePanelModel* panel = open(view);
         ASSERT_TRUE(panel);
         EXPECT_FALSE(shown(view, "voice-engine-install")) << "live voice is installed";
+        if (c.sipArrives)
+            installTools({"livekit-sip"});
         ASSERT_TRUE(press(view, "voice-engine-install-phone"));
         EXPECT_TRUE(toasted(c.toast)) << toasts.join(u'|').toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->installing(); }, 20'000));
         EXPECT_EQ(toasts, QStringList{c.toast});
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return (shown(view, "voice-engine-install-phone") == nullptr) == c.installed; }, 20'000));
-        EXPECT_EQ(QFileInfo::exists(voiceData("bin/livekit-sip")), c.installed);
+        EXPECT_FALSE(QFileInfo::exists(voiceData("bin/livekit-sip"))) << "nothing is built";
+        if (!c.installed) {
+            EXPECT_TRUE(loggedTexts().contains(c.toast)) << "the command stays in the log to copy";
+        }
     }
-    QFile built(voiceData("bin/livekit-sip.patch"));
-    ASSERT_TRUE(built.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(built.readAll()), kStunPatchText);
     EXPECT_TRUE(loggedTexts().contains("Phone calling installed."));
+    qunsetenv("STANDIN_PKG_CONFIG");
 }
 
 TEST_F(VoiceEnginePanelTest, StartRunsTheEnginesStartAndStopEndsEveryPart) {
