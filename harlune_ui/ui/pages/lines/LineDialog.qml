@@ -47,104 +47,120 @@ Dialog {
         border.width: 1
         border.color: Theme.colors.lineColor
     }
-    contentItem: ScrollView {
-        id: scroller
+    // The form scrolls; the problem and the buttons below it stay in sight whatever the window's height.
+    width: Math.min(600, (root.parent ? root.parent.width : 648) - 48)
+    height: Math.min(frame.implicitHeight, (root.parent ? root.parent.height : 700) - 48)
+    contentItem: ColumnLayout {
+        id: frame
         LayoutMirroring.enabled: root.rtl
         LayoutMirroring.childrenInherit: true
-        implicitWidth: Math.min(600, (root.parent ? root.parent.width : 648) - 48)
-        implicitHeight: Math.min(body.implicitHeight + 48, (root.parent ? root.parent.height : 700) - 48)
-        contentWidth: availableWidth
-        clip: true
-        ColumnLayout {
-            id: body
-            x: 24
-            y: 24
-            width: scroller.availableWidth - 48
-            spacing: 0
-            Text {
-                horizontalAlignment: Text.AlignLeft
-                objectName: "line-title"
-                Layout.fillWidth: true
-                text: root.state ? root.state.title : ""
-                color: Theme.colors.ink
-                font: Theme.titleFont(22)
-                wrapMode: Text.Wrap
-            }
-            Flow {
-                visible: root.state !== null && root.state.adding
-                Layout.fillWidth: true
-                Layout.topMargin: 16
-                spacing: 8
-                Repeater {
-                    model: root.state ? root.state.providers : []
-                    Btn {
-                        required property var modelData
-                        objectName: "line-provider-" + modelData.value
-                        small: true
-                        kind: root.state.provider === modelData.value ? "primary" : "normal"
-                        label: modelData.label
-                        Accessible.checked: root.state.provider === modelData.value
-                        press: () => root.state.chooseProvider(modelData.value)
-                    }
+        spacing: 0
+        ScrollView {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: scroller.contentHeight
+            contentWidth: availableWidth
+            contentHeight: body.implicitHeight + 24
+            clip: true
+            ColumnLayout {
+                id: body
+                x: 24
+                y: 24
+                width: scroller.availableWidth - 48
+                spacing: 0
+                Text {
+                    horizontalAlignment: Text.AlignLeft
+                    objectName: "line-title"
+                    Layout.fillWidth: true
+                    text: root.state ? root.state.title : ""
+                    color: Theme.colors.ink
+                    font: Theme.titleFont(22)
+                    wrapMode: Text.Wrap
                 }
-            }
-            Item { implicitHeight: 16 }
-            Loader {
-                id: sipForm
-                Layout.fillWidth: true
-                active: root.state !== null && root.state.sip
-                visible: active
-                sourceComponent: SipForm { state: root.state }
-            }
-            Repeater {
-                id: providerFields
-                model: root.state ? root.state.fields : []
-                Field {
-                    id: field
-                    required property var modelData
-                    function handOver() {
-                        if (field.modelData.secret) {
-                            root.state.takeSecret(field.modelData.key, secretInput.text)
-                            secretInput.clear()
+                Flow {
+                    visible: root.state !== null && root.state.adding
+                    Layout.fillWidth: true
+                    Layout.topMargin: 16
+                    spacing: 8
+                    Repeater {
+                        model: root.state ? root.state.providers : []
+                        Btn {
+                            required property var modelData
+                            objectName: "line-provider-" + modelData.value
+                            small: true
+                            kind: root.state.provider === modelData.value ? "primary" : "normal"
+                            label: modelData.label
+                            Accessible.checked: root.state.provider === modelData.value
+                            press: () => root.state.chooseProvider(modelData.value)
                         }
                     }
+                }
+                Item { implicitHeight: 16 }
+                Loader {
+                    id: sipForm
                     Layout.fillWidth: true
-                    Layout.bottomMargin: 12
-                    label: modelData.label
-                    hint: modelData.hint
-                    TextInputField {
-                        visible: !field.modelData.secret
-                        objectName: field.modelData.secret ? "" : "line-field-" + field.modelData.key
-                        text: root.state.texts[field.modelData.key] ?? ""
-                        Accessible.name: field.modelData.label
-                        onTextEdited: root.state.setText(field.modelData.key, text)
-                    }
-                    PasswordField {
-                        id: secretInput
-                        visible: field.modelData.secret
-                        objectName: field.modelData.secret ? "line-field-" + field.modelData.key : ""
-                        Accessible.name: field.modelData.label
+                    active: root.state !== null && root.state.sip
+                    visible: active
+                    sourceComponent: SipForm { state: root.state }
+                }
+                Repeater {
+                    id: providerFields
+                    model: root.state ? root.state.fields : []
+                    Field {
+                        id: field
+                        required property var modelData
+                        function handOver() {
+                            if (field.modelData.secret) {
+                                root.state.takeSecret(field.modelData.key, secretInput.text)
+                                secretInput.clear()
+                            }
+                        }
+                        Layout.fillWidth: true
+                        Layout.bottomMargin: 12
+                        label: modelData.label
+                        hint: modelData.hint
+                        TextInputField {
+                            visible: !field.modelData.secret
+                            objectName: field.modelData.secret ? "" : "line-field-" + field.modelData.key
+                            text: root.state.texts[field.modelData.key] ?? ""
+                            Accessible.name: field.modelData.label
+                            onTextEdited: root.state.setText(field.modelData.key, text)
+                        }
+                        PasswordField {
+                            id: secretInput
+                            visible: field.modelData.secret
+                            objectName: field.modelData.secret ? "line-field-" + field.modelData.key : ""
+                            Accessible.name: field.modelData.label
+                        }
                     }
                 }
+                Muted {
+                    horizontalAlignment: Text.AlignLeft
+                    visible: root.state !== null && root.state.showFxoNote
+                    Layout.fillWidth: true
+                    text: root.state ? root.state.words.fxoNote : ""
+                }
+                AnswerModePicker {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 4
+                    Layout.bottomMargin: 10
+                    picker: root.state ? root.state.answer : null
+                }
+                Muted {
+                    horizontalAlignment: Text.AlignLeft
+                    objectName: "line-foot"
+                    Layout.fillWidth: true
+                    text: root.state ? root.state.footNote : ""
+                }
             }
-            Muted {
-                horizontalAlignment: Text.AlignLeft
-                visible: root.state !== null && root.state.showFxoNote
-                Layout.fillWidth: true
-                text: root.state ? root.state.words.fxoNote : ""
-            }
-            AnswerModePicker {
-                Layout.fillWidth: true
-                Layout.topMargin: 4
-                Layout.bottomMargin: 10
-                picker: root.state ? root.state.answer : null
-            }
-            Muted {
-                horizontalAlignment: Text.AlignLeft
-                objectName: "line-foot"
-                Layout.fillWidth: true
-                text: root.state ? root.state.footNote : ""
-            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.bottomMargin: 24
+            spacing: 0
             Text {
                 horizontalAlignment: Text.AlignLeft
                 objectName: "line-check"

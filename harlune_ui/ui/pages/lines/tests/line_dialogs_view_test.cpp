@@ -194,6 +194,66 @@ TEST_F(LineDialogsView, ProblemsShowInTheDialogWhichStaysOpen) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }, 5000));
 }
 
+// Whether `item` is drawn whole inside `frame`: its box lies within the frame's and within every clipping
+// item around it.
+bool drawnWholeInside(QQuickItem* item, QQuickItem* frame) {
+    const QRectF box = item->mapRectToScene(item->boundingRect());
+    if (!frame->mapRectToScene(frame->boundingRect()).contains(box))
+        return false;
+    for (QQuickItem* around = item->parentItem(); around; around = around->parentItem())
+        if (around->clip() && !around->mapRectToScene(around->boundingRect()).contains(box))
+            return false;
+    return true;
+}
+
+// The form scrolls and the buttons stay below it, at the application window's first size (1320 by 860) and
+// at its smallest (420 by 560), also once a problem is shown; Save then saves.
+TEST_F(LineDialogsView, SaveStaysInSightAtTheWindowsFirstAndSmallestSize) {
+    for (const QSize size : {QSize(1320, 860), QSize(420, 560)}) {
+        SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
+        DialogsFakeModel engine;
+        ViewHarness sized{{"Harlune.Ui", "Harlune.Ui.Lines"}};
+        QQuickItem* opener = sized.load(QStringLiteral("Item { anchors.fill: parent }"), size);
+        ASSERT_TRUE(opener) << sized.errors().toStdString();
+        auto done = started(showLineDialog(opener, &engine, std::nullopt));
+        QQuickItem* content = sized.window()->contentItem();
+        QQuickItem* save = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (save = findShownItem(content, QStringLiteral("line-save"))) != nullptr; }, 5000));
+        auto* dialog = content->findChild<QObject*>(QStringLiteral("line-dialog"));
+        ASSERT_TRUE(dialog);
+        auto* frame = dialog->property("background").value<QQuickItem*>();
+        ASSERT_TRUE(frame);
+        sized.grab();
+        EXPECT_TRUE(content->mapRectToScene(content->boundingRect())
+                        .contains(frame->mapRectToScene(frame->boundingRect())));
+        EXPECT_TRUE(drawnWholeInside(save, frame));
+
+        clickItem(sized.window(), save);
+        QQuickItem* problem = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (problem = findShownItem(content, QStringLiteral("line-check"))) != nullptr; },
+            5000));
+        sized.grab();
+        EXPECT_TRUE(drawnWholeInside(save, frame));
+        EXPECT_TRUE(engine.table.writes.isEmpty());
+        sized.savePng(QStringLiteral("line-dialog-problem-%1x%2").arg(size.width()).arg(size.height()));
+
+        typeInto(sized.window(), findItem(content, QStringLiteral("sip-number")),
+                 QStringLiteral("+44 7700 900123"));
+        typeInto(sized.window(), findItem(content, QStringLiteral("sip-username")), QStringLiteral("alice"));
+        typeInto(sized.window(), findItem(content, QStringLiteral("sip-domain")),
+                 QStringLiteral("sip.example.com"));
+        typeInto(sized.window(), findItem(content, QStringLiteral("sip-password")), QStringLiteral("pw-42"));
+        sized.grab();
+        EXPECT_TRUE(drawnWholeInside(save, frame));
+        clickItem(sized.window(), save);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return *done; }, 5000));
+        ASSERT_EQ(engine.table.rows.size(), 1);
+        EXPECT_EQ(engine.table.rows[0]["number"], "+447700900123");
+    }
+}
+
 TEST_F(LineDialogsView, EditingShowsNoSecretAndTheKeepHint) {
     for (const Look look : {Look{false, false}, Look{true, false}, Look{false, true}}) {
         ViewHarness themed{{"Harlune.Ui", "Harlune.Ui.Lines"}};
