@@ -29,7 +29,7 @@ LineDialogModel::Draft LineDialogModel::draft() const {
     Draft draft;
     if (sip()) {
         const SipLine line = formSipLine(sipForm());
-        draft.problem = line.problem(!savedHas(QStringLiteral("password")));
+        draft.problem = sipProblem(line);
         draft.config = sipConfig(_saved, line);
         draft.number = line.number();
         return draft;
@@ -40,13 +40,18 @@ LineDialogModel::Draft LineDialogModel::draft() const {
         for (const LineFormField& field : known->fields)
             draft.config[platform::toStdString(field.key)] =
                 platform::toStdString(field.secret ? secret(field.key) : text(field.key).trimmed());
-    draft.number = cleanNumber(textOf(draft.config, "number"));
+    const QString typedNumber = textOf(draft.config, "number");
+    draft.number = cleanNumber(typedNumber);
     if (_provider == QLatin1String("twilio"))
         draft.problem =
             twilioProblem(text(QStringLiteral("sid")).trimmed(), secret(QStringLiteral("token")),
                           text(QStringLiteral("keySid")).trimmed(), savedHas(QStringLiteral("token")));
-    if (!draft.problem && draft.number.isEmpty())
+    if (!draft.problem && _provider == QLatin1String("fxo"))
+        draft.problem = gatewayProblem(text(QStringLiteral("host")));
+    if (!draft.problem && typedNumber.isEmpty())
         draft.problem = QStringLiteral("Add the phone number.");
+    if (!draft.problem)
+        draft.problem = notAPhoneNumber(typedNumber);
     if (!draft.problem && _provider != QLatin1String("fxo") && !draft.number.startsWith(QLatin1Char('+')))
         draft.problem = QStringLiteral(
             "Write the number with its country code, e.g. +44 7700 900123 (not starting with 0).");
@@ -54,6 +59,13 @@ LineDialogModel::Draft LineDialogModel::draft() const {
         draft.problem = QString::fromUtf16(u"That number isn\u2019t in this Twilio account. Pick one of: ") +
                         QStringList(_numbers).join(QStringLiteral(", "));
     return draft;
+}
+
+std::optional<QString> LineDialogModel::sipProblem(const SipLine& line) const {
+    // The number is read as typed first: cleaning drops the letters, and "hello" would read as no number.
+    if (std::optional<QString> wrong = notAPhoneNumber(text(QStringLiteral("number"))))
+        return wrong;
+    return line.problem(!savedHas(QStringLiteral("password")));
 }
 
 QCoro::Task<void> LineDialogModel::runCheck() {
@@ -104,7 +116,7 @@ QCoro::Task<void> LineDialogModel::runTest() {
         co_return;
     const SipLine line = formSipLine(sipForm());
     _problemShown = false;
-    if (const std::optional<QString> problem = line.problem(!savedHas(QStringLiteral("password")))) {
+    if (const std::optional<QString> problem = sipProblem(line)) {
         _testOk = false;
         _message = *problem;
         touch();

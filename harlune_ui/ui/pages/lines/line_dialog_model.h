@@ -136,6 +136,8 @@ private:
     void fail(const char* what, const std::exception& error);
     QString secret(const QString& key) const;
     SipForm sipForm() const;
+    // The first thing wrong with the SIP form's line, or none.
+    std::optional<QString> sipProblem(const SipLine& line) const;
     // Whether the saved line holds this setting; a secret counts when the line keeps its secrets sealed.
     bool savedHas(const QString& key) const;
     std::optional<qint64> lineId() const;

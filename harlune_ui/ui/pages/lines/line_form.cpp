@@ -2,11 +2,55 @@
 
 #include "platform/json/json_fields.h"
 
+#include <QHostAddress>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace harlune::ui {
 
 namespace fields = platform::fields;
+
+namespace {
+
+// The shortest international number has seven digits; a landline's national number has more.
+constexpr int fewestNumberDigits = 7;
+
+bool ipv4Address(const QString& text) {
+    static const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(octet + QStringLiteral("(\\.") + octet + QStringLiteral("){3}")));
+    return pattern.match(text).hasMatch();
+}
+
+bool ipv6Address(const QString& text) {
+    QHostAddress address;
+    return text.contains(QLatin1Char(':')) && address.setAddress(text) &&
+           address.protocol() == QAbstractSocket::IPv6Protocol;
+}
+
+bool hostName(const QString& text) {
+    static const QRegularExpression label(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?")));
+    static const QRegularExpression digitsOnly(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
+    if (text.size() > 253)
+        return false;
+    const QStringList labels = text.split(QLatin1Char('.'));
+    for (const QString& part : labels)
+        if (!label.match(part).hasMatch())
+            return false;
+    // A name of numbers only is a mistyped IPv4 address, such as "999.1.1".
+    return !digitsOnly.match(labels.last()).hasMatch();
+}
+
+bool usablePort(const QString& text) {
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{1,5}")));
+    if (!digits.match(text).hasMatch())
+        return false;
+    const int port = text.toInt();
+    return port >= 1 && port <= 65535;
+}
+
+} // namespace
 
 const QList<LineProvider>& lineProviders() {
     static const QList<LineProvider> providers{
@@ -150,6 +194,66 @@ std::optional<QString> twilioProblem(const QString& sid, const QString& token, c
         return QStringLiteral("Add the Auth token (or the API key secret).");
     if (!keySid.isEmpty() && !keySid.startsWith(QLatin1String("SK")))
         return QStringLiteral("The API key SID starts with SK. Leave it empty if you use the Auth token.");
+    return std::nullopt;
+}
+
+std::optional<QString> notAPhoneNumber(const QString& typed) {
+    const QString trimmed = typed.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    int digits = 0;
+    bool onlyNumberSigns = true;
+    for (const QChar c : trimmed) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+        else if (!c.isSpace() && !QStringLiteral("+-.()").contains(c))
+            onlyNumberSigns = false;
+    }
+    if (onlyNumberSigns && digits >= fewestNumberDigits)
+        return std::nullopt;
+    return QString::fromUtf16(u"That isn\u2019t a phone number. Type its digits, e.g. +44 7700 900123.");
+}
+
+std::optional<QString> gatewayProblem(const QString& typed) {
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return QString::fromUtf16(u"Add the gateway box\u2019s address, e.g. 192.168.1.40.");
+    const QString wrongAddress = QString::fromUtf16(
+        u"That isn\u2019t a gateway address. Use the box\u2019s IP address on your network, e.g. "
+        u"192.168.1.40, or its name.");
+    QString host = text;
+    std::optional<QString> port;
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return wrongAddress;
+        host = text.mid(1, close - 1);
+        const QString rest = text.mid(close + 1);
+        if (!rest.isEmpty() && !rest.startsWith(QLatin1Char(':')))
+            return wrongAddress;
+        if (!rest.isEmpty())
+            port = rest.mid(1);
+        if (!ipv6Address(host))
+            return wrongAddress;
+    } else if (text.count(QLatin1Char(':')) > 1) {
+        // More than one colon without brackets: an IPv6 address, which then has no port.
+        if (!ipv6Address(text))
+            return wrongAddress;
+    } else {
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            host = text.left(colon);
+            port = text.mid(colon + 1);
+        }
+        if (!ipv4Address(host) && !hostName(host))
+            return wrongAddress;
+    }
+    // After a scheme such as "sip:" or "http://" comes an address or a path, not a port.
+    if (port && (port->contains(QLatin1Char('.')) || port->contains(QLatin1Char('/'))))
+        return wrongAddress;
+    if (port && !usablePort(*port))
+        return QString::fromUtf16(
+            u"The gateway\u2019s port should be between 1 and 65535, e.g. 192.168.1.40:5060.");
     return std::nullopt;
 }
 

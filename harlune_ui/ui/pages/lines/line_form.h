@@ -72,6 +72,14 @@ SipLine formSipLine(const SipForm& form);
 std::optional<QString> twilioProblem(const QString& sid, const QString& token, const QString& keySid,
                                      bool tokenSaved = false);
 
+// Why a typed number is not a phone number (letters or other signs, or too few digits), or none. An empty
+// one is none: it has its own words.
+std::optional<QString> notAPhoneNumber(const QString& typed);
+
+// What is wrong with a typed gateway address, or none: it is a host name or an IPv4 or IPv6 address, with an
+// optional port from 1 to 65535 (after "]" for an IPv6 address, as in "[fd00::40]:5060").
+std::optional<QString> gatewayProblem(const QString& typed);
+
 // A secret input's value: what was typed when anything was, else the saved value.
 QString secretValue(const QString& typed, const Json& saved, const QString& key);
 

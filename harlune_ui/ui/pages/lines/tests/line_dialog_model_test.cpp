@@ -105,23 +105,40 @@ TEST(LineDialogModel, NumberRulesByProvider) {
     };
     const char* national =
         "Write the number with its country code, e.g. +44 7700 900123 (not starting with 0).";
+    const char* notANumber = "That isn\u2019t a phone number. Type its digits, e.g. +44 7700 900123.";
     const Case cases[] = {
-        {"telnyx", "07700 900123", national}, {"telnyx", "+44 7700 900123", ""},
-        {"telnyx", "0044 7700 900123", ""},   {"telnyx", "", "Add the phone number."},
-        {"fxo", "01234 567890", ""},          {"fxo", "  ", "Add the phone number."},
-        {"twilio", "07700 900123", national}, {"twilio", "+447700900123", ""},
+        {"telnyx", "07700 900123", national},
+        {"telnyx", "+44 7700 900123", ""},
+        {"telnyx", "0044 7700 900123", ""},
+        {"telnyx", "", "Add the phone number."},
+        {"telnyx", "hello", notANumber},
+        {"telnyx", "+44 7700 9OO123", notANumber}, // letter O for zero
+        {"telnyx", "+44 123", notANumber},         // six digits
+        {"telnyx", "+", notANumber},
+        {"telnyx", "+1 (415) 555-0100", ""},
+        {"telnyx", "+44.20.7946.0958", ""},
+        {"fxo", "01234 567890", ""},
+        {"fxo", "  ", "Add the phone number."},
+        {"fxo", "hello", notANumber},
+        {"fxo", "1234567", ""}, // seven digits: the fewest a number has
+        {"fxo", "123456", notANumber},
+        {"fxo", "01234 567890 ext 2", notANumber},
+        {"twilio", "07700 900123", national},
+        {"twilio", "+447700900123", ""},
+        {"twilio", "hello", notANumber},
     };
     for (const Case& c : cases) {
         DialogsFakeModel model;
         LineDialogModel dialog(&model, std::nullopt);
         dialog.chooseProvider(QString::fromUtf8(c.provider));
         dialog.setText(QStringLiteral("number"), QString::fromUtf8(c.number));
+        dialog.setText(QStringLiteral("host"), QStringLiteral("192.168.1.40"));
         dialog.setText(QStringLiteral("sid"), modelSid);
         dialog.takeSecret(QStringLiteral("token"), QStringLiteral("tok"));
         const bool saved = QCoro::waitFor(dialog.runSave());
         EXPECT_EQ(saved, *c.problem == 0) << c.provider << " " << c.number;
         if (*c.problem) {
-            EXPECT_EQ(dialog.message(), QString::fromUtf8(c.problem));
+            EXPECT_EQ(dialog.message(), QString::fromUtf8(c.problem)) << c.provider << " " << c.number;
             EXPECT_EQ(dialog.messageTone(), QStringLiteral("bad"));
             EXPECT_TRUE(model.table.writes.isEmpty());
             EXPECT_FALSE(dialog.closed());
@@ -134,6 +151,64 @@ TEST(LineDialogModel, NumberRulesByProvider) {
             EXPECT_TRUE(dialog.closed());
         }
     }
+}
+
+// A landline's gateway box is checked before its number; what is typed is saved trimmed.
+TEST(LineDialogModel, GatewayAddressRulesStopTheSave) {
+    struct Case {
+        const char* host;
+        const char* problem; // empty: saved
+    };
+    const char* wrong =
+        "That isn\u2019t a gateway address. Use the box\u2019s IP address on your network, e.g. "
+        "192.168.1.40, or its name.";
+    const Case cases[] = {
+        {"999.1.1", wrong},
+        {"", "Add the gateway box\u2019s address, e.g. 192.168.1.40."},
+        {"192.168.1.40:0", "The gateway\u2019s port should be between 1 and 65535, e.g. 192.168.1.40:5060."},
+        {" 192.168.1.40:5062 ", ""},
+        {"ht813.local", ""},
+    };
+    for (const Case& c : cases) {
+        DialogsFakeModel model;
+        LineDialogModel dialog(&model, std::nullopt);
+        dialog.chooseProvider(QStringLiteral("fxo"));
+        dialog.setText(QStringLiteral("host"), QString::fromUtf8(c.host));
+        // A number that is wrong too: the gateway's problem comes first.
+        dialog.setText(QStringLiteral("number"),
+                       *c.problem ? QStringLiteral("hello") : QStringLiteral("01234 567890"));
+        const bool saved = QCoro::waitFor(dialog.runSave());
+        EXPECT_EQ(saved, *c.problem == 0) << c.host;
+        if (*c.problem) {
+            EXPECT_EQ(dialog.message(), QString::fromUtf8(c.problem)) << c.host;
+            EXPECT_TRUE(model.table.writes.isEmpty()) << c.host;
+        } else {
+            ASSERT_EQ(model.table.rows.size(), 1) << c.host;
+            EXPECT_EQ(savedConfig(model, model.table.rows[0]["id"].get<qint64>())["host"],
+                      QString::fromUtf8(c.host).trimmed().toStdString());
+        }
+    }
+}
+
+// The own-number form reads the number as typed too, for its check and its test.
+TEST(LineDialogModel, SipNumberThatIsNotANumberIsSaidSo) {
+    DialogsFakeModel model;
+    LineDialogModel dialog(&model, std::nullopt);
+    dialog.setText(QStringLiteral("number"), QStringLiteral("hello"));
+    dialog.setText(QStringLiteral("domain"), QStringLiteral("sip.example.com"));
+    dialog.setText(QStringLiteral("username"), QStringLiteral("alice"));
+    dialog.takeSecret(QStringLiteral("password"), QStringLiteral("pw"));
+    const QString notANumber =
+        QString::fromUtf16(u"That isn\u2019t a phone number. Type its digits, e.g. +44 7700 900123.");
+    EXPECT_FALSE(QCoro::waitFor(dialog.runSave()));
+    EXPECT_EQ(dialog.message(), notANumber);
+    QCoro::waitFor(dialog.runTest());
+    EXPECT_EQ(dialog.message(), notANumber);
+    EXPECT_FALSE(model.calls.contains(QStringLiteral("testSipLine")));
+    dialog.setText(QStringLiteral("number"), QString());
+    EXPECT_FALSE(QCoro::waitFor(dialog.runSave()));
+    EXPECT_EQ(dialog.message(), QStringLiteral("Add your phone number."));
+    EXPECT_TRUE(model.table.writes.isEmpty());
 }
 
 TEST(LineDialogModel, TwilioProblemStopsTheSave) {
@@ -342,6 +417,7 @@ TEST(LineDialogModel, FailedWriteKeepsTheDialogOpen) {
     model.table.failWith = QStringLiteral("The database is locked.");
     LineDialogModel dialog(&model, std::nullopt);
     dialog.chooseProvider(QStringLiteral("fxo"));
+    dialog.setText(QStringLiteral("host"), QStringLiteral("192.168.1.40"));
     dialog.setText(QStringLiteral("number"), QStringLiteral("01234 567890"));
     QSignalSpy finished(&dialog, &LineDialogModel::finished);
     EXPECT_FALSE(QCoro::waitFor(dialog.runSave()));

@@ -1,5 +1,7 @@
 #include "harlune_ui/ui/pages/lines/line_form.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace harlune::ui {
@@ -26,6 +28,122 @@ TEST(LineFormNumbers, CleansAsTyped) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(cleanNumber(QString::fromUtf8(c.typed)), QString::fromUtf8(c.clean)) << c.typed;
+}
+
+TEST(LineFormNumbers, TellsWhatIsNotAPhoneNumber) {
+    struct Case {
+        const char* typed;
+        bool number;
+    };
+    const Case cases[] = {
+        {"", true}, // the empty number has words of its own
+        {"   ", true},
+        {"+44 7700 900123", true},
+        {"0044 7700 900123", true},
+        {"01234 567890", true},
+        {"+1 (415) 555-0100", true},
+        {"020.7946.0958", true},
+        {"1234567", true},
+        {"123456", false},
+        {"hello", false},
+        {"+44 7700 9OO123", false},
+        {"+44 7700 900123 ext 4", false},
+        {"+44#7700900123", false},
+        {"+", false},
+        {"--", false},
+        {"\u06F0\u06F7\u06F7\u06F0\u06F0\u06F9\u06F0\u06F0", false}, // Persian digits are not read
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> problem = notAPhoneNumber(QString::fromUtf8(c.typed));
+        EXPECT_EQ(!problem.has_value(), c.number) << c.typed;
+        if (problem) {
+            EXPECT_EQ(*problem,
+                      QString::fromUtf16(u"That isn\u2019t a phone number. Type its digits, e.g. +44 "
+                                         u"7700 900123."));
+        }
+    }
+}
+
+TEST(LineFormGateway, HostNameOrAddressWithAnOptionalPort) {
+    enum class Said { nothing, add, address, port };
+    struct Case {
+        const char* typed;
+        Said said;
+    };
+    const Case cases[] = {
+        {"192.168.1.40", Said::nothing},
+        {"  192.168.1.40  ", Said::nothing},
+        {"192.168.1.40:5060", Said::nothing},
+        {"192.168.1.40:1", Said::nothing},
+        {"192.168.1.40:65535", Said::nothing},
+        {"0.0.0.0", Said::nothing},
+        {"255.255.255.255", Said::nothing},
+        {"ht813", Said::nothing},
+        {"ht813.local", Said::nothing},
+        {"gw-1.shop.example.co.uk:5080", Said::nothing},
+        {"fd00::40", Said::nothing},
+        {"::1", Said::nothing},
+        {"[fd00::40]", Said::nothing},
+        {"[fd00::40]:5060", Said::nothing},
+        {"", Said::add},
+        {"   ", Said::add},
+        {"999.1.1", Said::address},
+        {"256.1.1.1", Said::address},
+        {"192.168.1", Said::address},
+        {"192.168.1.40.7", Said::address},
+        {"192.168.01.40", Said::address},
+        {"12345", Said::address},
+        {"-gw.local", Said::address},
+        {"gw-.local", Said::address},
+        {"gw..local", Said::address},
+        {"gw.local.", Said::address},
+        {"gw_box", Said::address},
+        {"sip:192.168.1.40", Said::address},
+        {"http://192.168.1.40", Said::address},
+        {"192.168.1.40/24", Said::address},
+        {"192.168.1.40 5060", Said::address},
+        {"fd00::zz", Said::address},
+        {"[fd00::40", Said::address},
+        {"[fd00::40]5060", Said::address},
+        {"[192.168.1.40]:5060", Said::address},
+        {":5060", Said::address},
+        {"192.168.1.40:0", Said::port},
+        {"192.168.1.40:65536", Said::port},
+        {"192.168.1.40:", Said::port},
+        {"192.168.1.40:50x", Said::port},
+        {"192.168.1.40:-1", Said::port},
+        {"ht813.local:999999", Said::port},
+        {"[fd00::40]:0", Said::port},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QString> problem = gatewayProblem(QString::fromUtf8(c.typed));
+        switch (c.said) {
+        case Said::nothing:
+            EXPECT_FALSE(problem) << c.typed << ": " << problem.value_or(QString()).toStdString();
+            break;
+        case Said::add:
+            EXPECT_EQ(problem, QString::fromUtf16(u"Add the gateway box\u2019s address, e.g. 192.168.1.40."))
+                << c.typed;
+            break;
+        case Said::address:
+            EXPECT_EQ(problem,
+                      QString::fromUtf16(u"That isn\u2019t a gateway address. Use the box\u2019s IP "
+                                         u"address on your network, e.g. 192.168.1.40, or its name."))
+                << c.typed;
+            break;
+        case Said::port:
+            EXPECT_EQ(problem,
+                      QString::fromUtf16(u"The gateway\u2019s port should be between 1 and 65535, e.g. "
+                                         u"192.168.1.40:5060."))
+                << c.typed;
+            break;
+        }
+    }
+    // A name longer than a host name can be.
+    QStringList labels(5, QString(60, QLatin1Char('a')));
+    EXPECT_TRUE(gatewayProblem(labels.join(QLatin1Char('.'))));
+    labels.removeLast();
+    EXPECT_FALSE(gatewayProblem(labels.join(QLatin1Char('.'))));
 }
 
 TEST(LineFormTwilio, FirstProblemInOrder) {
