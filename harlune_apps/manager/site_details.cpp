@@ -13,6 +13,7 @@
 #include "harlune_model/apps/social_link.h"
 #include "harlune_model/apps/spec_text.h"
 #include "harlune_model/apps/templates/app_template.h"
+#include "harlune_model/apps/templates/sample_texts.h"
 #include "harlune_model/business/current_details.h"
 #include "platform/json/json.h"
 
@@ -164,6 +165,43 @@ constexpr std::array<ExampleText, 3> exampleTexts{
     {{"about", "\u201cabout\u201d text", "the \u201cabout\u201d text"},
      {"tagline", "slogan", "the slogan"},
      {"footer", "footer", "the footer text"}}};
+
+// "Home", "Home and Menu", "Home, Menu and Contact".
+QString joinedTitles(const QStringList& titles) {
+    if (titles.size() < 2)
+        return titles.join(QString());
+    return titles.mid(0, titles.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           titles.last();
+}
+
+QString pagesNamed(const QStringList& titles) {
+    return QStringLiteral("the ") + joinedTitles(titles) +
+           (titles.size() == 1 ? QStringLiteral(" page") : QStringLiteral(" pages"));
+}
+
+// Takes the template's story off the site's pages (Home's headline becomes the app's name); the titles of
+// the pages that changed, in page order.
+QStringList takeSampleTextsOff(const AppTemplate* from, AppSpec& spec,
+                               const std::vector<std::string>& earlierNames) {
+    QStringList changed;
+    if (!from)
+        return changed;
+    for (PageSpec& page : spec.pages) {
+        if (page.manager)
+            continue;
+        std::vector<Block> kept;
+        for (Block& block : page.blocks) {
+            std::optional<Json> left = withoutSampleTexts(*from, block.map, spec.name, earlierNames);
+            if (left)
+                kept.push_back(Block{std::move(*left)});
+        }
+        if (kept == page.blocks)
+            continue;
+        page.blocks = std::move(kept);
+        changed.append(detailText(page.title));
+    }
+    return changed;
+}
 
 } // namespace
 
@@ -329,6 +367,9 @@ QCoro::Task<QStringList> AppsManager::fillDetails(qint64 id, BusinessDetails det
             said.append(QStringLiteral("Took the example ") + QString::fromUtf8(text.removed) +
                         QStringLiteral(" off."));
         }
+        const QStringList pages = takeSampleTextsOff(from, spec, {row->name()});
+        if (!pages.isEmpty())
+            said.append(QStringLiteral("Took the example texts off ") + pagesNamed(pages) + QLatin1Char('.'));
     }
 
     // 7. The records are read and written through the changed layout.
@@ -543,6 +584,10 @@ QCoro::Task<CurrentDetails> AppsManager::currentDetails(qint64 id) {
         if (hasSiteKey(spec.site, text.key) &&
             isExampleText(from, QLatin1String(text.key), siteText(spec.site, text.key), appName))
             current.examples.append(QString::fromUtf8(text.still));
+    AppSpec mended = spec;
+    const QStringList pages = takeSampleTextsOff(from, mended, {row->name()});
+    if (!pages.isEmpty())
+        current.examples.append(QStringLiteral("the texts of ") + pagesNamed(pages));
 
     current.name = appName;
     current.phone = siteText(spec.site, "phone");

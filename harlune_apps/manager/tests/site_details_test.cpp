@@ -343,6 +343,73 @@ TEST_F(SiteDetailsTest, ReplacingExamplesTakesOffTemplateTextsAndRecordsButNotLi
     EXPECT_TRUE(runTask(manager->currentDetails(id)).examples.isEmpty());
 }
 
+// The restaurant template's pages as the new Rose Bistro shows them, the owner's own words over two texts.
+TEST_F(SiteDetailsTest, TemplatePageTextsAreListedUntilTakenOffAndTheOwnersOwnStay) {
+    Json pages = restaurantTemplate().plan.at("pages");
+    renameTexts(pages, textOf(restaurantTemplate().plan.at("name")), "Rose Bistro");
+    AppSpec spec = stored();
+    spec.pages.clear();
+    for (const Json& page : pages)
+        spec.pages.push_back(*PageSpec::fromJson(page));
+    const auto blockOf = [](AppSpec& layout, const char* page, const char* type) -> Json* {
+        for (PageSpec& each : layout.pages)
+            for (Block& block : each.blocks)
+                if (each.id == page && block.type() == type)
+                    return &block.map;
+        return nullptr;
+    };
+    const std::string ownMenuLine = "Saffron rice and slow stews, cooked the Persian way.";
+    const std::string ownVoucherPoints = "Any amount: From \u00a310.";
+    *blockOf(spec, "menu", "hero") = Json{{"type", "hero"}, {"title", "Our menu"}, {"text", ownMenuLine}};
+    (*blockOf(spec, "vouchers", "features"))["text"] = ownVoucherPoints;
+    runTask(manager->saveSpec(id, spec));
+
+    // The menu page holds no text of the template's any more: its heading only names the page.
+    const QStringList listed = runTask(manager->currentDetails(id)).examples;
+    EXPECT_TRUE(listed.contains(QStringLiteral(
+        "the texts of the Home, Order, Book a table, Private dining, Gift vouchers and Contact pages")))
+        << listed.join(QLatin1Char('|')).toStdString();
+
+    // Renamed at the same time: texts naming the old name still are the template's.
+    BusinessDetails details = same();
+    details.name = QStringLiteral("Saffron House");
+    details.replaceExamples = true;
+    const QStringList said = fill(details);
+    EXPECT_TRUE(said.contains(QStringLiteral(
+        "Took the example texts off the Home, Order, Book a table, Private dining, Gift vouchers and Contact "
+        "pages.")))
+        << said.join(QLatin1Char('|')).toStdString();
+
+    AppSpec after = stored();
+    struct Case {
+        const char* page;
+        const char* type;
+        const char* key;
+        std::optional<std::string> left;
+    };
+    const std::vector<Case> cases = {
+        {"home", "hero", "title", "Saffron House"},      {"home", "hero", "text", std::nullopt},
+        {"home", "hero", "button", "Order now"},         {"home", "contact", "title", "Find us"},
+        {"home", "contact", "text", std::nullopt},       {"menu", "hero", "title", "Our menu"},
+        {"menu", "hero", "text", ownMenuLine},           {"order", "hero", "title", "Order online"},
+        {"order", "hero", "text", std::nullopt},         {"private_dining", "hero", "text", std::nullopt},
+        {"vouchers", "hero", "text", std::nullopt},      {"vouchers", "features", "text", ownVoucherPoints},
+        {"contact", "hero", "title", "Come and see us"}, {"contact", "hero", "text", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const Json* block = blockOf(after, c.page, c.type);
+        ASSERT_NE(block, nullptr) << c.page << " " << c.type;
+        const std::optional<std::string> left =
+            block->contains(c.key) ? std::optional<std::string>(textOf(block->at(c.key))) : std::nullopt;
+        EXPECT_EQ(left, c.left) << c.page << " " << c.type << " " << c.key;
+    }
+    // The template's points go whole: a heading over nothing would be left.
+    EXPECT_EQ(blockOf(after, "home", "features"), nullptr);
+    EXPECT_EQ(blockOf(after, "private_dining", "features"), nullptr);
+    for (const QString& example : runTask(manager->currentDetails(id)).examples)
+        EXPECT_FALSE(example.startsWith(QStringLiteral("the texts of"))) << example.toStdString();
+}
+
 TEST_F(SiteDetailsTest, CurrentDetailsReadWhatTheSiteShows) {
     AppSpec spec = stored();
     spec.site.emplace_back("lat", "51.5");

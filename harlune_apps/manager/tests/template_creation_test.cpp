@@ -3,6 +3,7 @@
 #include "harlune_apps/manager/tests/manager_fixture.h"
 #include "harlune_model/apps/templates/app_template.h"
 #include "harlune_model/apps/templates/template_creation.h"
+#include "platform/http/http_client.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
@@ -172,6 +173,60 @@ TEST_F(TemplateCreationTest, SamplesAndTheAssistantLinkFollowTheOwnersChoice) {
         EXPECT_EQ(home.find("by the park") != std::string::npos, c.examples) << c.name;
         runTask(manager->deleteApp(id));
     }
+}
+
+TEST_F(TemplateCreationTest, ARestaurantMadeWithoutSamplesNeitherStoresNorServesTheTemplatesStory) {
+    const AppTemplate* restaurant = templateById("restaurant");
+    ASSERT_NE(restaurant, nullptr);
+    SetupAnswers details = detailsFor("Saffron House", false);
+    details.style = "persian";
+    const qint64 id = create(*restaurant, false, details);
+    const Json spec = storedSpec(id);
+
+    platform::http::HttpClient http;
+    const auto served = [&](const char* path) {
+        platform::http::ClientRequest request;
+        request.url = QUrl(QStringLiteral("http://127.0.0.1:%1%2")
+                               .arg(manager->app(id)->port())
+                               .arg(QString::fromLatin1(path)));
+        request.timeout = std::chrono::seconds(10);
+        const platform::http::ClientResponse answer = runTask(http.send(request));
+        EXPECT_EQ(answer.status, 200) << path;
+        return answer.body.toStdString();
+    };
+    const std::vector<std::pair<std::string, std::string>> shown = {
+        {"the stored layout", spec.dump()},
+        {"the layout the website reads", served("/api/_spec")},
+        {"the home page", served("/")},
+        {"the contact page", served("/p/contact")},
+    };
+    // What the template says of its own trattoria, block by block.
+    const std::vector<std::pair<const char*, std::string>> story = {
+        {"home headline", "Real Neapolitan cooking, right by the harbour"},
+        {"home hero line", "Wood-fired pizza, fresh pasta made every morning"},
+        {"home points", "Pizzas baked in ninety seconds"},
+        {"home directions", "Two minutes from the harbour car park"},
+        {"menu hero line", "Seasonal, simple and made here"},
+        {"order hero line", "eat in and we"},
+        {"private dining hero line", "our private room for up to 30"},
+        {"private dining points", "Sharing feasts from"},
+        {"vouchers hero line", "valid for a year, on food and wine"},
+        {"vouchers points", "From \u00a320, spent over one visit"},
+        {"contact hero line", "Lunch and dinner from Tuesday to Sunday"},
+        {"slogan", "handmade pasta"},
+    };
+    for (const auto& [where, text] : shown)
+        for (const auto& [what, words] : story)
+            EXPECT_EQ(text.find(words), std::string::npos) << what << " in " << where;
+
+    // The pages stay, each with its hero: the business's name heads the home page, and its button stays.
+    ASSERT_EQ(spec["pages"].size(), restaurant->plan["pages"].size());
+    const Json& home = spec["pages"][0]["blocks"][0];
+    EXPECT_EQ(home["type"], "hero");
+    EXPECT_EQ(home["title"], "Saffron House");
+    EXPECT_EQ(home["button"], "Order now");
+    EXPECT_EQ(spec["pages"][1]["blocks"][0]["title"], "Our menu");
+    runTask(manager->deleteApp(id));
 }
 
 TEST_F(TemplateCreationTest, TwoCreationsAtOnceEachGetTheirOwnFolderPortAndRow) {
