@@ -190,6 +190,52 @@ test('an address that names no page says so and leads home; unknown blocks are d
     await page.done();
 });
 
+test('blocks whose texts were taken off leave no empty box and no heading over nothing', async () => {
+    // The home page as taking the template's texts off leaves it: a headline with no line under it, points
+    // and a story emptied, directions gone.
+    const emptied = (spec, { details }) => {
+        spec.pages[0].blocks = [
+            { type: 'hero', title: spec.name, button: 'Order now', link: 'order' },
+            { type: 'features', title: 'Why guests come back', text: '' },
+            { type: 'text', title: 'Our story', text: ' \n \n' },
+            { type: 'contact', title: 'Find us' },
+        ];
+        if (!details) {
+            for (const key of ['address', 'phone', 'email', 'lat', 'lng']) delete spec.site[key];
+            // Nor any way to order that the contact block could list.
+            for (const table of spec.tables) table.fields = table.fields.filter((field) => !(table.id === 'orders' && field.id === 'type'));
+        }
+        return spec;
+    };
+    const cases = [
+        { name: 'details left', details: true, hours: true, shown: ['hero', 'contact'] },
+        { name: 'no details, the opening hours', details: false, hours: true, shown: ['hero', 'contact'] },
+        { name: 'nothing to tell', details: false, hours: false, shown: ['hero'] },
+    ];
+    for (const { name, details, hours, shown } of cases) {
+        const page = await openPage(browser);
+        await page.route(app.origin + '/api/_spec', async (route) => {
+            const response = await route.fetch();
+            await route.fulfill({ response, json: emptied(await response.json(), { details }) });
+        });
+        if (!hours) await page.route(app.origin + '/api/t/opening_hours*', (route) => route.fulfill({ json: [] }));
+        await page.goto(app.origin + '/');
+        await drawn(page);
+        if (hours) await page.locator('[data-block="contact"] .now').waitFor();
+        const visible = await page.$$eval('main > [data-block]', (blocks) =>
+            blocks.filter((block) => block.getClientRects().length > 0).map((block) => block.dataset.block),
+        );
+        assert.deepEqual(visible, shown, name);
+        // The hero keeps its headline and button, with no empty line under them.
+        assert.equal(await page.locator('.hero h1').textContent(), 'Trattoria Bella', name);
+        assert.equal(await page.locator('.hero p.lead').count(), 0, name);
+        assert.equal(await page.locator('.hero .actions a.btn').first().textContent(), 'Order now', name);
+        assert.equal(await page.locator('[data-block="contact"] .lead2').count(), 0, name);
+        page.checkClean();
+        await page.done();
+    }
+});
+
 test('live updates: the first check sets the revision, a change reloads at the same scroll or offers it once', async () => {
     const page = await stillPage();
     await page.goto(app.origin + '/p/menu');

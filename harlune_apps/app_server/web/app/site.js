@@ -195,8 +195,16 @@ function proseOf(text) {
     return prose;
 }
 
+// A block left with nothing to say is hidden, not drawn as a heading over nothing; while the owner edits the
+// site in place it stays, so it can be written into.
+function hiddenWhenEmpty(section, empty) {
+    if (empty && !state.editing) section.hidden = true;
+    return section;
+}
+
 function textBlock(block) {
-    return h('section', { dataset: { block: 'text' } }, sectionHead(block.title), proseOf(block.text));
+    const prose = proseOf(block.text);
+    return hiddenWhenEmpty(h('section', { dataset: { block: 'text' } }, sectionHead(block.title), prose), !prose.childNodes.length);
 }
 
 function featuresBlock(block) {
@@ -209,7 +217,7 @@ function featuresBlock(block) {
         const about = cut > 0 ? text.slice(cut + 2) : '';
         features.append(h('div', { class: 'feature' }, h('h3', { text: head }), about ? h('p', { text: about }) : null));
     }
-    return h('section', { dataset: { block: 'features' } }, sectionHead(block.title), features);
+    return hiddenWhenEmpty(h('section', { dataset: { block: 'features' } }, sectionHead(block.title), features), !features.childNodes.length);
 }
 
 function firstFieldOf(table, test) {
@@ -295,15 +303,17 @@ function contactBlock(block, { spec }) {
     const map = mapsLink(address);
     if (map) acts.append(h('a', { class: 'btn ghost', href: map, target: '_blank', rel: 'noopener', text: t('Get directions') }));
     const now = h('div', { class: 'now', hidden: true });
+    let section = null;
     hoursRecords(spec).then((records) => {
         const hours = openNow(records);
         if (!hours) return;
         now.textContent = hours.text;
         now.classList.toggle('closed-now', !hours.open);
         now.hidden = false;
+        section.hidden = false;
     });
     const ways = waysOf(spec);
-    return h(
+    section = h(
         'section',
         { dataset: { block: 'contact' } },
         sectionHead(block.title || t('Find us')),
@@ -315,6 +325,9 @@ function contactBlock(block, { spec }) {
         now,
         ways.length ? h('div', { class: 'ways' }, ways.map((way) => h('span', { text: way }))) : null,
     );
+    // Until the opening hours say something, a contact block without directions, details, a number to call,
+    // a map or ways to order would be a bare heading.
+    return hiddenWhenEmpty(section, !block.text && !address && !email && !acts.childNodes.length && !ways.length);
 }
 
 // How guests can have their food: the options of the orders table's order-type choice.
