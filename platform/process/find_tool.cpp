@@ -2,6 +2,7 @@
 
 #include "platform/process/run_and_capture.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace platform {
@@ -13,10 +14,24 @@ constexpr auto kWhichTimeout = std::chrono::seconds(10);
 } // namespace
 
 ToolSearch defaultToolSearch() {
+    return toolSearchFor(qEnvironmentVariable("PATH"), qEnvironmentVariable("HOME"));
+}
+
+ToolSearch toolSearchFor(const QString& pathVariable, const QString& home) {
     ToolSearch search;
-    search.folders = {QStringLiteral("/opt/homebrew/bin"), QStringLiteral("/usr/local/bin"),
-                      QStringLiteral("/usr/bin"),
-                      qEnvironmentVariable("HOME") + QStringLiteral("/.local/bin")};
+#ifdef Q_OS_MACOS
+    Q_UNUSED(pathVariable);
+#else
+    for (const QString& folder : pathVariable.split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder) && !search.folders.contains(folder))
+            search.folders.append(folder);
+    }
+#endif
+    for (const QString& folder : {QStringLiteral("/opt/homebrew/bin"), QStringLiteral("/usr/local/bin"),
+                                  QStringLiteral("/usr/bin"), home + QStringLiteral("/.local/bin")}) {
+        if (!search.folders.contains(folder))
+            search.folders.append(folder);
+    }
     return search;
 }
 

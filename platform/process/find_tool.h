@@ -16,8 +16,12 @@ struct ToolSearch {
     QString which = QStringLiteral("which");
 };
 
-// The usual install folders: Homebrew's two, /usr/bin and ~/.local/bin (home from HOME).
+// The usual install folders: Homebrew's two, /usr/bin and ~/.local/bin (home from HOME). Off macOS the
+// folders of PATH come first, so a program the owner put on the PATH is the one used.
 ToolSearch defaultToolSearch();
+// The same, from the given PATH and home folder. Empty and relative PATH entries are skipped: they name
+// whatever folder the program happens to run in.
+ToolSearch toolSearchFor(const QString& pathVariable, const QString& home);
 
 // The full path of an installed command-line program, or nullopt. Never fails: a missing or failing
 // "which" counts as not found.

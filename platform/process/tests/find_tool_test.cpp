@@ -2,6 +2,11 @@
 #include "platform/process/tests/process_fixtures.h"
 #include "platform/testing/run_task.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -50,10 +55,56 @@ TEST(FindTool, FirstFolderWinsThenWhichThenNothing) {
     }
 }
 
-TEST(FindTool, DefaultsSearchTheUsualFoldersAndTheRealWhich) {
-    const ToolSearch search = platform::defaultToolSearch();
-    EXPECT_EQ(search.folders, (QStringList{"/opt/homebrew/bin", "/usr/local/bin", "/usr/bin",
-                                           qEnvironmentVariable("HOME") + "/.local/bin"}));
-    EXPECT_EQ(runTask(platform::findTool("sh")), std::optional<QString>("/usr/bin/sh"));
+TEST(FindTool, ThePathsFoldersComeFirstThenTheUsualOnes) {
+    const QStringList usual = {"/opt/homebrew/bin", "/usr/local/bin", "/usr/bin", "/home/owner/.local/bin"};
+    struct Case {
+        const char* name;
+        QString path;
+        QStringList folders;
+    };
+    const Case cases[] = {
+        {"no PATH", "", usual},
+        {"PATH in its order", "/opt/tools/bin:/home/owner/bin",
+         QStringList{"/opt/tools/bin", "/home/owner/bin"} + usual},
+        {"a usual folder keeps its PATH place",
+         "/home/owner/bin:/usr/bin",
+         {"/home/owner/bin", "/usr/bin", "/opt/homebrew/bin", "/usr/local/bin", "/home/owner/.local/bin"}},
+        {"empty, relative and repeated entries are skipped", ":bin:./x:/opt/tools/bin::/opt/tools/bin",
+         QStringList{"/opt/tools/bin"} + usual},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::toolSearchFor(c.path, "/home/owner").folders, c.folders) << c.name;
+}
+
+TEST(FindTool, AProgramOnThePathWinsOverOneInTheUsualFolders) {
+    // The home folder's ~/.local/bin is one of the usual folders the test can own.
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(".local/bin"));
+    const QString local = home.filePath(".local/bin/demo-tool");
+    ASSERT_TRUE(QFile::copy(processFixture("tools_a/demo-tool"), local));
+    const QString none = processFixture("which/not_found");
+    struct Case {
+        const char* name;
+        QString path;
+        std::optional<QString> found;
+    };
+    const Case cases[] = {
+        {"on the PATH", processFixture("tools_b"), processFixture("tools_b") + "/demo-tool"},
+        {"not on the PATH", processFixture("which"), local},
+    };
+    for (const Case& c : cases) {
+        ToolSearch search = platform::toolSearchFor(c.path, home.path());
+        search.which = none;
+        EXPECT_EQ(runTask(platform::findTool("demo-tool", search)), c.found) << c.name;
+    }
+}
+
+TEST(FindTool, DefaultsSearchThePathAndTheUsualFoldersAndTheRealWhich) {
+    EXPECT_EQ(platform::defaultToolSearch().folders,
+              platform::toolSearchFor(qEnvironmentVariable("PATH"), qEnvironmentVariable("HOME")).folders);
+    EXPECT_EQ(platform::defaultToolSearch().which, "which");
+    const std::optional<QString> sh = runTask(platform::findTool("sh"));
+    ASSERT_TRUE(sh);
+    EXPECT_TRUE(QFileInfo(*sh).isExecutable() && QFileInfo(*sh).fileName() == "sh") << sh->toStdString();
     EXPECT_EQ(runTask(platform::findTool("harlune-surely-not-installed")), std::nullopt);
 }
