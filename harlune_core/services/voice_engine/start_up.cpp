@@ -26,6 +26,24 @@ constexpr quint16 kSipPort = 5080;
 constexpr auto kRedisConnect = 300ms;
 constexpr auto kOpensslLimit = 60s;
 
+#ifdef Q_OS_MACOS
+const QString kLivekitItem = QStringLiteral("LiveKit server (brew install livekit)");
+const QString kWhisperItem = QStringLiteral("whisper.cpp (brew install whisper-cpp)");
+#else
+// Debian packages neither program: the owner fetches it, and one on the PATH is used as it is.
+const QString kLivekitItem = QStringLiteral(
+    "LiveKit server (put livekit-server from github.com/livekit/livekit/releases on your PATH)");
+const QString kWhisperItem = QStringLiteral(
+    "whisper.cpp (build whisper-server from github.com/ggml-org/whisper.cpp and put it on your PATH)");
+#endif
+
+// Redis serves only phone calling, so its row says whether its program is here, whatever else is missing.
+PartState redisState(bool found, PartState now) {
+    if (!found)
+        return PartState::missing;
+    return now == PartState::missing ? PartState::stopped : now;
+}
+
 // Redis takes connections.
 QCoro::Task<bool> acceptsConnections(quint16 port) {
     QTcpSocket socket;
@@ -102,10 +120,10 @@ QCoro::Task<QStringList> VoiceEngine::missingTools() {
     QStringList missing;
     const std::optional<QString> livekit = co_await findProgram(QStringLiteral("livekit-server"));
     if (!livekit)
-        missing.append(QStringLiteral("LiveKit server (brew install livekit)"));
+        missing.append(kLivekitItem);
     const std::optional<QString> whisper = co_await findProgram(QStringLiteral("whisper-server"));
     if (!whisper)
-        missing.append(QStringLiteral("whisper.cpp (brew install whisper-cpp)"));
+        missing.append(kWhisperItem);
     if (!self)
         co_return missing;
     if (!_models.hearingModel())
@@ -227,20 +245,22 @@ QCoro::Task<void> VoiceEngine::startAll() {
     const QStringList missing = co_await missingTools();
     if (!self)
         co_return;
+    const std::optional<QString> redis = co_await findProgram(QStringLiteral("redis-server"));
+    if (!self)
+        co_return;
+    const PartState redisNow = redisState(redis.has_value(), state(EnginePart::redis));
     if (!missing.isEmpty()) {
         _missing = QStringLiteral("Missing: ") + missing.join(QStringLiteral(", "));
         _lastError = _missing;
         for (EnginePart part : kEngineParts)
-            _states[part] = PartState::missing;
+            _states[part] = part == EnginePart::redis ? redisNow : PartState::missing;
         notifyListeners();
         co_return;
     }
+    setState(EnginePart::redis, redisNow);
 
     // The phone parts only when phone calling is installed.
     const std::optional<QString> sipProgram = co_await livekitSipProgram();
-    std::optional<QString> redis;
-    if (sipProgram)
-        redis = co_await findProgram(QStringLiteral("redis-server"));
     if (!self)
         co_return;
     if (sipProgram && redis && state(EnginePart::redis) != PartState::running) {

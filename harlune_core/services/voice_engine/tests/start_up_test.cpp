@@ -61,6 +61,18 @@ protected:
         return int(testing::fileBytes(engine.logFile()).count(line));
     }
     static bool ownerOnly(const QString& path) { return testing::fileMode(path) == 0600; }
+    // A start that runs live voice without its phone parts, Redis left in `redis`.
+    void startLiveVoiceOnly(PartState redis) {
+        qputenv("HL_AGENT_STANDIN_FAULTS", "");
+        start();
+        EXPECT_EQ(toString(engine.state(EnginePart::redis)), toString(redis));
+        EXPECT_EQ(engine.state(EnginePart::sip), PartState::stopped);
+        EXPECT_EQ(engine.state(EnginePart::livekit), PartState::running);
+        EXPECT_EQ(engine.state(EnginePart::agent), PartState::running);
+        EXPECT_FALSE(testing::fileBytes(engine.livekitConfigFile()).contains("redis"));
+        EXPECT_FALSE(engine.canPhone());
+        EXPECT_FALSE(QFile::exists(engine.sipConfigFile()));
+    }
 };
 
 class VoicePortsStartUp : public StartUpTest {};
@@ -142,15 +154,12 @@ TEST_F(VoicePortsStartUp, TwoStartsShareOneRunThatLaunchesEachPartOnceWithItsFil
 
 TEST_F(VoicePortsStartUp, WithoutTheSipServiceNeitherRedisNorSipRun) {
     QFile::remove(dir.filePath("bin/livekit-sip"));
-    qputenv("HL_AGENT_STANDIN_FAULTS", "");
-    start();
-    EXPECT_EQ(engine.state(EnginePart::redis), PartState::stopped);
-    EXPECT_EQ(engine.state(EnginePart::sip), PartState::stopped);
-    EXPECT_EQ(engine.state(EnginePart::livekit), PartState::running);
-    EXPECT_EQ(engine.state(EnginePart::agent), PartState::running);
-    EXPECT_FALSE(testing::fileBytes(engine.livekitConfigFile()).contains("redis"));
-    EXPECT_FALSE(engine.canPhone());
-    EXPECT_FALSE(QFile::exists(engine.sipConfigFile()));
+    startLiveVoiceOnly(PartState::stopped);
+}
+
+TEST_F(VoicePortsStartUp, WithoutRedisThePhonePartsStayDownAndRedisShowsNotInstalled) {
+    QFile::remove(dir.filePath("tools/redis-server"));
+    startLiveVoiceOnly(PartState::missing);
 }
 
 TEST_F(VoicePortsStartUp, AForeignServerOnTheMediaPortFailsLivekitWithoutALaunchAndTheAgentStillStarts) {
@@ -203,10 +212,14 @@ TEST_F(StartUp, MissingToolsListsEachWithItsHintInOrder) {
     QFile::remove(dir.filePath("tools/whisper-server"));
     QFile::remove(dir.filePath("models/stt/ggml-base.bin"));
     QFile::remove(engine.agentScript());
-    EXPECT_EQ(runTask(engine.missingTools()),
-              QStringList({"LiveKit server (brew install livekit)", "whisper.cpp (brew install whisper-cpp)",
-                           "a hearing model (Voice & hearing → download Whisper base)",
-                           "the voice engine (Install below)"}));
+    EXPECT_EQ(
+        runTask(engine.missingTools()),
+        QStringList(
+            {"LiveKit server (put livekit-server from github.com/livekit/livekit/releases on your PATH)",
+             "whisper.cpp (build whisper-server from github.com/ggml-org/whisper.cpp and put it on your "
+             "PATH)",
+             "a hearing model (Voice & hearing → download Whisper base)",
+             "the voice engine (Install below)"}));
 }
 
 TEST_F(StartUp, AStartWithAToolMissingMarksEveryPartMissingAndLaunchesNothing) {
@@ -214,10 +227,15 @@ TEST_F(StartUp, AStartWithAToolMissingMarksEveryPartMissingAndLaunchesNothing) {
     testing::writeFile(engine.logFile(), "[agent] earlier run\n");
     testing::writeFile(engine.logFile() + ".old", "older run\n");
     start();
-    for (EnginePart part : kEngineParts)
-        EXPECT_EQ(engine.state(part), PartState::missing);
+    for (EnginePart part : kEngineParts) {
+        if (part != EnginePart::redis) {
+            EXPECT_EQ(engine.state(part), PartState::missing) << partName(part).toStdString();
+        }
+    }
     ASSERT_TRUE(engine.missing());
-    EXPECT_EQ(*engine.missing(), "Missing: whisper.cpp (brew install whisper-cpp)");
+    EXPECT_EQ(*engine.missing(),
+              "Missing: whisper.cpp (build whisper-server from github.com/ggml-org/whisper.cpp and put it on "
+              "your PATH)");
     EXPECT_EQ(engine.lastError(), engine.missing());
     EXPECT_FALSE(QFile::exists(engine.pidFile()));
     EXPECT_FALSE(QFile::exists(engine.livekitConfigFile()));
@@ -225,6 +243,31 @@ TEST_F(StartUp, AStartWithAToolMissingMarksEveryPartMissingAndLaunchesNothing) {
     EXPECT_EQ(testing::fileBytes(engine.logFile() + ".old"), "[agent] earlier run\n");
     EXPECT_FALSE(QFile::exists(engine.logFile()));
     EXPECT_EQ(pkillCalls().size(), 10);
+}
+
+TEST_F(StartUp, RedisShowsWhetherItsProgramIsHereWhileLiveVoiceIsStillMissingSomething) {
+    QFile::remove(dir.filePath("tools/whisper-server"));
+    struct Case {
+        const char* name;
+        bool redisInstalled;
+        PartState redis;
+    };
+    // In this order: a store found again after a look that missed it is no longer "not installed".
+    const Case cases[] = {
+        {"no redis-server", false, PartState::missing},
+        {"redis-server installed, not running", true, PartState::stopped},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(dir.filePath("tools/redis-server"));
+        if (c.redisInstalled) {
+            testing::writeFile(dir.filePath("tools/redis-server"), "#!/bin/sh\nexit 0\n");
+            testing::makeExecutable(dir.filePath("tools/redis-server"));
+        }
+        start();
+        EXPECT_EQ(toString(engine.state(EnginePart::redis)), toString(c.redis)) << c.name;
+        EXPECT_EQ(engine.state(EnginePart::whisper), PartState::missing) << c.name;
+        EXPECT_FALSE(engine.process(EnginePart::redis)) << c.name;
+    }
 }
 
 TEST_F(StartUp, AnEmptyLogStaysInPlace) {

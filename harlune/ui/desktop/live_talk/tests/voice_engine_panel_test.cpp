@@ -16,11 +16,15 @@ using harlune::ui::testing::press;
 using harlune::ui::testing::shown;
 using harlune::ui::testing::ViewHarness;
 
-const QString kLivekitItem = QStringLiteral("LiveKit server (brew install livekit)");
-const QString kWhisperItem = QStringLiteral("whisper.cpp (brew install whisper-cpp)");
+const QString kLivekitItem = QStringLiteral(
+    "LiveKit server (put livekit-server from github.com/livekit/livekit/releases on your PATH)");
+const QString kWhisperItem = QStringLiteral(
+    "whisper.cpp (build whisper-server from github.com/ggml-org/whisper.cpp and put it on your PATH)");
 const QString kHearingItem =
     QString::fromUtf16(u"a hearing model (Voice & hearing \u2192 download Whisper base)");
 const QString kAgentItem = QStringLiteral("the voice engine (Install below)");
+// Between the items of the still-needed line.
+const QString kDot = QString::fromUtf16(u" \u00b7 ");
 const QString kInstalling = QString::fromUtf16(u"Installing\u2026");
 
 TEST_F(VoiceEnginePanelTest, WithoutAVoiceEngineOnlyTheMainComputerLineShowsUntilTheHostSideStarts) {
@@ -110,14 +114,13 @@ TEST_F(VoiceEnginePanelTest, StillNeededAndTheButtonsFollowWhatIsMissing) {
         bool installPhone;
         bool startEnabled;
     };
-    const QString dot = QString::fromUtf16(u" \u00b7 ");
     const Case cases[] = {
         {"nothing installed",
          {},
          false,
          false,
          false,
-         "Still needed: " + QStringList{kLivekitItem, kWhisperItem, kHearingItem, kAgentItem}.join(dot),
+         "Still needed: " + QStringList{kLivekitItem, kWhisperItem, kHearingItem, kAgentItem}.join(kDot),
          true,
          true,
          false},
@@ -126,7 +129,7 @@ TEST_F(VoiceEnginePanelTest, StillNeededAndTheButtonsFollowWhatIsMissing) {
          true,
          true,
          true,
-         "Still needed: " + kLivekitItem + dot + kWhisperItem,
+         "Still needed: " + kLivekitItem + kDot + kWhisperItem,
          false,
          false,
          false},
@@ -181,6 +184,50 @@ TEST_F(VoiceEnginePanelTest, StillNeededAndTheButtonsFollowWhatIsMissing) {
         EXPECT_EQ(text(view, "voice-engine-start", "label"), "Start");
         EXPECT_EQ(enabled(view, "voice-engine-start"), c.startEnabled);
         EXPECT_FALSE(shown(view, "voice-engine-stop"));
+    }
+}
+
+TEST_F(VoiceEnginePanelTest, AfterAStartThatFoundAToolMissingTheRedisRowSaysWhetherRedisIsInstalled) {
+    startHostSide();
+    placeHearingModel();
+    placeAgent();
+    placeSip();
+    struct Case {
+        const char* name;
+        QStringList tools;
+        QString redis;
+        QString livekit;
+        QString stillNeeded;
+    };
+    const Case cases[] = {
+        {"redis-server on the PATH, not running",
+         {"livekit-server", "redis-server"},
+         "off",
+         "not installed",
+         "Still needed: " + kWhisperItem},
+        {"no redis-server",
+         {"livekit-server"},
+         "not installed",
+         "not installed",
+         "Still needed: " + kWhisperItem},
+        {"only redis-server",
+         {"redis-server"},
+         "off",
+         "not installed",
+         "Still needed: " + kLivekitItem + kDot + kWhisperItem},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(toolsDir()).removeRecursively();
+        installTools(c.tools);
+        auto started = harlune::ui::testing::startVoid(staged->start());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return started.done(); }, 20'000));
+        ViewHarness view(panelModules());
+        ASSERT_TRUE(open(view));
+        EXPECT_EQ(inRow(view, "redis", "voice-engine-part-word")->property("text").toString(), c.redis);
+        EXPECT_EQ(inRow(view, "livekit", "voice-engine-part-word")->property("text").toString(), c.livekit);
+        EXPECT_EQ(text(view, "voice-engine-still-needed"), c.stillNeeded);
+        EXPECT_EQ(staged->process(EnginePart::redis), nullptr);
     }
 }
 

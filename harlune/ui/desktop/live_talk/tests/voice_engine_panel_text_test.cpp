@@ -9,7 +9,8 @@ namespace {
 
 TEST(VoiceEnginePanelText, StillNeededNamesEachMissingItemAndOnlyTheEngineItselfOffersTheInstall) {
     const QString agent = QStringLiteral("the voice engine (Install below)");
-    const QString livekit = QStringLiteral("LiveKit server (brew install livekit)");
+    const QString livekit = QStringLiteral(
+        "LiveKit server (put livekit-server from github.com/livekit/livekit/releases on your PATH)");
     struct Case {
         const char* name;
         std::optional<QStringList> missing;
