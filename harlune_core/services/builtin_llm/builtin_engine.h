@@ -136,7 +136,8 @@ public:
     // Never fails.
     QCoro::Task<std::optional<QString>> findServer() const;
     // Installs llama.cpp with Homebrew, its output going to the engine log; a missing engine becomes
-    // stopped. Fails with InstallError.
+    // stopped. Off macOS, without Homebrew, a llama-server the owner installed counts as the install.
+    // Fails with InstallError.
     QCoro::Task<void> install();
     // The "llama.cpp" row of the engine pages, from "which llama-server". Never fails.
     QCoro::Task<EngineStatus> status() const;

@@ -45,32 +45,13 @@ QCoro::Task<std::optional<QString>> findServerIn(QString dataDir, platform::Tool
     co_return co_await platform::findTool(kServerName, toolSearch);
 }
 
-} // namespace
-
-QMap<QString, QString> BuiltinEngine::brewEnv() {
-    return {{QStringLiteral("PATH"),
-             QStringLiteral("/opt/homebrew/bin:/usr/local/bin:") + qEnvironmentVariable("PATH")}};
-}
-
-QCoro::Task<std::optional<QString>> BuiltinEngine::findServer() const {
-    auto finding = findServerIn(_dataDir, _toolSearch);
-    co_return co_await std::move(finding);
-}
-
-QCoro::Task<void> BuiltinEngine::install() {
-    QPointer<BuiltinEngine> self(this);
-    auto findingBrew = platform::findTool(QStringLiteral("brew"), _toolSearch);
-    const std::optional<QString> brew = co_await std::move(findingBrew);
-    if (!brew)
-        throw InstallError(
-            QStringLiteral("Install Homebrew first (https://brew.sh), then press Install again."));
-    if (!self)
-        co_return;
-    log(QStringLiteral("$ brew install llama.cpp"));
+// Runs "brew install llama.cpp", each output line going to the engine log.
+QCoro::Task<void> brewInstall(QPointer<BuiltinEngine> self, QString brew) {
+    self->log(QStringLiteral("$ brew install llama.cpp"));
     platform::ProcessCommand command;
-    command.program = *brew;
+    command.program = brew;
     command.arguments = QStringList{QStringLiteral("install"), QStringLiteral("llama.cpp")};
-    command.environment = brewEnv();
+    command.environment = BuiltinEngine::brewEnv();
     // One decoder per channel: a character split between two pieces is completed by the next.
     auto outDecoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
     auto errDecoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
@@ -93,6 +74,41 @@ QCoro::Task<void> BuiltinEngine::install() {
     }
     if (!finished)
         throw InstallError(QStringLiteral("brew install llama.cpp did not finish. See the engine log."));
+}
+
+} // namespace
+
+QMap<QString, QString> BuiltinEngine::brewEnv() {
+    return {{QStringLiteral("PATH"),
+             QStringLiteral("/opt/homebrew/bin:/usr/local/bin:") + qEnvironmentVariable("PATH")}};
+}
+
+QCoro::Task<std::optional<QString>> BuiltinEngine::findServer() const {
+    auto finding = findServerIn(_dataDir, _toolSearch);
+    co_return co_await std::move(finding);
+}
+
+QCoro::Task<void> BuiltinEngine::install() {
+    QPointer<BuiltinEngine> self(this);
+    auto findingBrew = platform::findTool(QStringLiteral("brew"), _toolSearch);
+    const std::optional<QString> brew = co_await std::move(findingBrew);
+    if (brew) {
+        if (!self)
+            co_return;
+        co_await brewInstall(self, *brew);
+    } else {
+#ifdef Q_OS_MACOS
+        throw InstallError(
+            QStringLiteral("Install Homebrew first (https://brew.sh), then press Install again."));
+#else
+        // Debian packages no llama.cpp: a server the owner put on the PATH is used as it is.
+        auto finding = findServerIn(_dataDir, _toolSearch);
+        if (!(co_await std::move(finding)))
+            throw InstallError(QStringLiteral("Put llama.cpp's llama-server on your PATH first (from "
+                                              "github.com/ggml-org/llama.cpp/releases, or built yourself), "
+                                              "then press Install again."));
+#endif
+    }
     if (!self)
         co_return;
     if (_run == EngineRun::missing)

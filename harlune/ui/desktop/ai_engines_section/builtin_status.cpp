@@ -14,8 +14,16 @@ void describe(BuiltinStatus& status, const BuiltinFacts& facts) {
     }
     if (!facts.hasServer) {
         status.title = QStringLiteral("Needs llama.cpp (free, open source)");
+#ifdef Q_OS_MACOS
         status.detail = QStringLiteral("One click installs it with Homebrew. It runs the model inside %1.")
                             .arg(facts.productName);
+#else
+        // Debian packages no llama.cpp: the owner fetches its server, and one on the PATH is used as it is.
+        status.detail = QStringLiteral("Put llama.cpp's llama-server on your PATH (from "
+                                       "github.com/ggml-org/llama.cpp/releases, or built yourself) and "
+                                       "press Install. It runs the model inside %1.")
+                            .arg(facts.productName);
+#endif
         return;
     }
     if (!facts.modelFound) {

@@ -120,16 +120,47 @@ TEST_F(LlamaInstall, HomebrewIsAskedForItsPrefixInItsEnvironment) {
     EXPECT_EQ(brewCalls(), QStringList{"brew --prefix llama.cpp PATH=/opt/homebrew/bin:/usr/local/bin"});
 }
 
-TEST_F(LlamaInstall, WithoutHomebrewNothingRuns) {
-    search(false, false);
-    try {
-        runTask(engine.install());
-        FAIL() << "installed without Homebrew";
-    } catch (const InstallError& error) {
-        EXPECT_EQ(error.message(), "Install Homebrew first (https://brew.sh), then press Install again.");
+TEST_F(LlamaInstall, WithoutHomebrewAnInstalledServerIsUsedAsItIsAndNothingRuns) {
+    struct Case {
+        const char* name;
+        QStringList folders;
+        std::optional<QString> failure;
+        EngineRun run;
+    };
+    const Case cases[] = {
+        {"no llama-server anywhere",
+         {dir.filePath("empty")},
+         "Put llama.cpp's llama-server on your PATH first (from github.com/ggml-org/llama.cpp/releases, or "
+         "built yourself), then press Install again.",
+         EngineRun::missing},
+        {"llama-server on the PATH",
+         {dir.filePath("empty"), fixture("server_bin")},
+         std::nullopt,
+         EngineRun::stopped},
+    };
+    // A pkill that ends nothing: no stray server to look for here.
+    engine.setPkillProgram(fixture("which/not_found"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        search(false, false);
+        runTask(engine.start(dir.filePath("model.gguf"), std::nullopt, 1, std::nullopt));
+        ASSERT_EQ(engine.run(), EngineRun::missing);
+        const qsizetype logged = engine.logLines().size();
+        platform::ToolSearch tools;
+        tools.folders = c.folders;
+        tools.which = fixture("which/not_found");
+        engine.setToolSearch(tools);
+        std::optional<QString> failure;
+        try {
+            runTask(engine.install());
+        } catch (const InstallError& error) {
+            failure = error.message();
+        }
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_EQ(engine.run(), c.run);
+        EXPECT_TRUE(brewCalls().isEmpty());
+        EXPECT_EQ(engine.logLines().size(), logged);
     }
-    EXPECT_TRUE(brewCalls().isEmpty());
-    EXPECT_TRUE(engine.logLines().isEmpty());
 }
 
 TEST_F(LlamaInstall, InstallLogsHomebrewsOutputAsItArrives) {

@@ -5,6 +5,7 @@
 #include "harlune_engine/engine/ai_sources.h"
 #include "platform/testing/run_task.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,10 @@ const QString kQwen4Id = QStringLiteral("qwen3-4b-instruct-2507");
 const QString kQwen4File = QStringLiteral("Qwen3-4B-Instruct-2507-Q4_K_M.gguf");
 const QString kQwen4Name = QStringLiteral("Qwen3 4B Instruct (2507)");
 
+const QString kFetchServer = QStringLiteral(
+    "Put llama.cpp's llama-server on your PATH (from github.com/ggml-org/llama.cpp/releases, or "
+    "built yourself) and press Install. It runs the model inside Brenvik.");
+
 QString row(const QString& id) {
     return QStringLiteral("catalogue:") + id;
 }
@@ -29,6 +34,12 @@ protected:
     void chooseQwen4() {
         placeModel(kQwen4File);
         runTask(engine().ai().setBuiltinModel(kQwen4Id), std::chrono::seconds(30));
+    }
+    // llama.cpp's server in a folder of the search, as a program the owner put on the PATH.
+    void placeServerOnPath() {
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("tools"))));
+        ASSERT_TRUE(QFile::link(platform::testing::buildPath(QStringLiteral(LLAMA_SERVER_STANDIN_PATH)),
+                                dir.filePath(QStringLiteral("tools/llama-server"))));
     }
     QStringList brewCalls() const {
         QFile file(dir.filePath(QStringLiteral("calls")));
@@ -55,8 +66,7 @@ TEST_F(BuiltinPanelView, InstallFindsLlamaCppAndStartsTheChosenModel) {
     openCheck();
     ASSERT_TRUE(eventually([&] { return shown.panel->checked(); }));
     EXPECT_EQ(shown.text("builtin-status-title"), QStringLiteral("Needs llama.cpp (free, open source)"));
-    EXPECT_EQ(shown.text("builtin-status-detail"),
-              QStringLiteral("One click installs it with Homebrew. It runs the model inside Brenvik."));
+    EXPECT_EQ(shown.text("builtin-status-detail"), kFetchServer);
     EXPECT_EQ(shown.label("builtin-install"), QStringLiteral("Install"));
     EXPECT_FALSE(shown.item("builtin-start")) << "a model is there, but only Install shows";
     EXPECT_FALSE(shown.item("builtin-stop"));
@@ -85,7 +95,9 @@ TEST_F(BuiltinPanelView, AFailedInstallShowsItsSentenceAloneAndCanBeTriedAgain) 
     };
     const Case cases[] = {
         {"no Homebrew", false, nullptr,
-         QStringLiteral("Install Homebrew first (https://brew.sh), then press Install again.")},
+         QStringLiteral(
+             "Put llama.cpp's llama-server on your PATH first (from "
+             "github.com/ggml-org/llama.cpp/releases, or built yourself), then press Install again.")},
         {"brew fails", true, "1",
          QStringLiteral("brew install llama.cpp did not finish. See the engine log.")},
     };
@@ -107,6 +119,49 @@ TEST_F(BuiltinPanelView, AFailedInstallShowsItsSentenceAloneAndCanBeTriedAgain) 
         EXPECT_EQ(shown.text("builtin-status-title"), QStringLiteral("Needs llama.cpp (free, open source)"))
             << c.name;
     }
+}
+
+TEST_F(BuiltinPanelView, TheToolFoldersDecideWhatTheStatusSays) {
+    struct Case {
+        const char* name;
+        bool server;
+        QString title;
+        QString detail;
+        bool install;
+    };
+    const Case cases[] = {
+        {"nothing installed", false, QStringLiteral("Needs llama.cpp (free, open source)"), kFetchServer,
+         true},
+        {"llama-server on the PATH", true, QStringLiteral("Choose a model below"),
+         QStringLiteral("It downloads once and stays on this computer."), false},
+    };
+    startState();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dir.filePath(QStringLiteral("tools/llama-server")));
+        if (c.server)
+            placeServerOnPath();
+        ShownPanel shown;
+        open(shown);
+        EXPECT_EQ(shown.text("builtin-status-title"), c.title);
+        EXPECT_EQ(shown.text("builtin-status-detail"), c.detail);
+        EXPECT_EQ(shown.item("builtin-install") != nullptr, c.install);
+    }
+}
+
+TEST_F(BuiltinPanelView, WithoutHomebrewInstallTakesTheLlamaServerPutOnThePathAndStarts) {
+    startState();
+    chooseQwen4();
+    ShownPanel shown;
+    open(shown);
+    ASSERT_EQ(shown.text("builtin-status-detail"), kFetchServer);
+    placeServerOnPath();
+    ASSERT_TRUE(shown.click(shown.item("builtin-install")));
+    ASSERT_TRUE(toasted(QStringLiteral("The built-in engine is installed.")))
+        << toasts.join(u'|').toStdString();
+    EXPECT_TRUE(brewCalls().isEmpty());
+    EXPECT_EQ(builtin().run(), EngineRun::running);
+    EXPECT_TRUE(eventually([&] { return !shown.item("builtin-install"); }));
 }
 
 TEST_F(BuiltinPanelView, RunningShowsTheCallsAndContextAndStops) {

@@ -47,7 +47,8 @@ TEST(BuiltinStatusRow, TheFirstMatchingCaseSaysWhatIsGoingOn) {
     const Case cases[] = {
         {"before the check answers", unchecked, "off", "Checking…", ""},
         {"no llama.cpp", noServer, "off", "Needs llama.cpp (free, open source)",
-         "One click installs it with Homebrew. It runs the model inside Brenvik."},
+         "Put llama.cpp's llama-server on your PATH (from github.com/ggml-org/llama.cpp/releases, or built "
+         "yourself) and press Install. It runs the model inside Brenvik."},
         {"no model file", noModel, "off", "Choose a model below",
          "It downloads once and stays on this computer."},
         {"running one call", ready(EngineRun::running), "on", "Running · Qwen3 8B",
