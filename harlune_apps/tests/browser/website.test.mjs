@@ -211,15 +211,18 @@ test('blocks whose texts were taken off leave no empty box and no heading over n
         { name: 'details left', details: true, hours: true, shown: ['hero', 'contact'] },
         { name: 'no details, the opening hours', details: false, hours: true, shown: ['hero', 'contact'] },
         { name: 'nothing to tell', details: false, hours: false, shown: ['hero'] },
+        // The owner editing the site in place still finds them, to write into.
+        { name: 'editing in place', details: false, hours: false, editing: true, shown: ['hero', 'features', 'text', 'contact'] },
     ];
-    for (const { name, details, hours, shown } of cases) {
+    for (const { name, details, hours, editing, shown } of cases) {
         const page = await openPage(browser);
+        if (editing) await page.addInitScript(([key, pin]) => localStorage.setItem(key, pin), ['appkey_' + port, PIN]);
         await page.route(app.origin + '/api/_spec', async (route) => {
             const response = await route.fetch();
             await route.fulfill({ response, json: emptied(await response.json(), { details }) });
         });
         if (!hours) await page.route(app.origin + '/api/t/opening_hours*', (route) => route.fulfill({ json: [] }));
-        await page.goto(app.origin + '/');
+        await page.goto(app.origin + (editing ? '/#edit' : '/'));
         await drawn(page);
         if (hours) await page.locator('[data-block="contact"] .now').waitFor();
         const visible = await page.$$eval('main > [data-block]', (blocks) =>
