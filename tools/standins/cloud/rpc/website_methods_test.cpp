@@ -85,12 +85,11 @@ TEST_F(WebsiteEditorRowsTest, TheEditorReadsTheLiveLayoutWithoutTheStaffPages) {
     const Json answer = editor();
     EXPECT_FALSE(contractProblem("business.websiteEditor", answer));
     EXPECT_EQ(answer["name"], "Olive");
-    EXPECT_EQ(answer["site"], (Json{{"tagline", "Wood-fired pizza & handmade pasta"},
-                                    {"about", ""},
-                                    {"footer", ""},
-                                    {"address", ""},
-                                    {"phone", ""},
-                                    {"email", ""}}));
+    // Made without the template's examples: none of the sample restaurant's texts stand on it.
+    EXPECT_EQ(
+        answer["site"],
+        (Json{
+            {"tagline", ""}, {"about", ""}, {"footer", ""}, {"address", ""}, {"phone", ""}, {"email", ""}}));
     EXPECT_EQ(answer["hidden_pages"], Json::array());
     std::vector<std::string> shown;
     for (const Json& page : answer["pages"])
@@ -100,7 +99,8 @@ TEST_F(WebsiteEditorRowsTest, TheEditorReadsTheLiveLayoutWithoutTheStaffPages) {
     ASSERT_TRUE(home);
     EXPECT_EQ((*home)["title"], "Home");
     EXPECT_EQ((*home)["blocks"][0]["type"], "hero");
-    EXPECT_EQ((*home)["blocks"][0]["title"], "Real Neapolitan cooking, right by the harbour");
+    EXPECT_EQ((*home)["blocks"][0]["title"], "Olive");
+    EXPECT_FALSE((*home)["blocks"][0].contains("text"));
 }
 
 TEST_F(WebsiteEditorRowsTest, ASaveGoesThroughTheEnginesSiteEdit) {
