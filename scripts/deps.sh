@@ -32,6 +32,7 @@ npm_peers=("$here/../harlune_core/tests/fixtures/mcp" "$here/../harlune_core/tes
            "$here/../harlune_core/services/companion/tests/peers"
            "$here/../brenvik_remote_ui/rpc/tests/peers"
            "$here/../brenvik_app/src/cloud/pages/tests/peers"
+           "$here/../brenvik_business/tests/peers"
            "$here/../harlune_ui/ui/menu_import/tests/peers")
 # The media transport helper the product's media client runs (LiveKit's Node client and its native
 # library), installed the same way into its own folder.

@@ -54,9 +54,15 @@ StartedProgram::StartedProgram(const std::optional<QString>& savedMode, ProgramS
     monitoring = std::make_unique<testing::QuietMonitoring>(prefs);
 
     const QString dataDir = folder.filePath(QStringLiteral("engine"));
-    LocalModeHost::setProcessOptions(
-        {.state = [dataDir] { return harlune::desk::testing::quietStateOptions(dataDir); },
-         .quit = [this](int code) { quitCode = code; }});
+    LocalModeHost::setProcessOptions({.state =
+                                          [dataDir, local = setup.local] {
+                                              harlune::desk::AppStateOptions options =
+                                                  harlune::desk::testing::quietStateOptions(dataDir);
+                                              if (local)
+                                                  local(options);
+                                              return options;
+                                          },
+                                      .quit = [this](int code) { quitCode = code; }});
     harlune::ui::registerEnginePages();
     if (setup.startLink) {
         LinkSource::Options linkOptions;

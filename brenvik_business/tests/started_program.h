@@ -20,6 +20,10 @@
 
 class QQuickItem;
 
+namespace harlune::desk {
+struct AppStateOptions;
+}
+
 namespace brenvik {
 
 class AppRoot;
@@ -43,6 +47,9 @@ struct ProgramSetup {
     std::optional<QString> startLink{};
     // Device sign-in's passkey authenticator and biometric check; null: the system's.
     DeviceFacilities devices{};
+    // Runs over the local engine's options, after those that keep it from reaching anything outside the
+    // test (the stand-ins it is to reach instead, say).
+    std::function<void(harlune::desk::AppStateOptions& options)> local{};
 };
 
 class StartedProgram {
