@@ -3,7 +3,9 @@
 #include "harlune_ui/ui/shared/shown_text.h"
 #include "platform/json/json.h"
 
+#include <QLocale>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <array>
 #include <utility>
@@ -45,6 +47,22 @@ Json field(const Json& object, const char* key) {
         return Json();
     const auto found = object.find(key);
     return found == object.end() ? Json() : *found;
+}
+
+// The persona's language as its English name ("en" reads "English"); empty when it gives none.
+QString personaLanguage(const Json& persona) {
+    const QString given = personaValue(field(persona, "language")).trimmed().toLower();
+    if (given.isEmpty())
+        return {};
+    // A language code ("en", "fa", "en-gb") reads as the language's English name.
+    static const QRegularExpression code(QStringLiteral("^([a-z]{2,3})(?:[-_][a-z0-9]+)*$"));
+    if (const QRegularExpressionMatch match = code.match(given); match.hasMatch()) {
+        const QLocale::Language language = QLocale(match.captured(1)).language();
+        if (language != QLocale::C && language != QLocale::AnyLanguage)
+            return QLocale::languageToString(language);
+    }
+    // A language written as a word ("english", "ENGLISH") reads as one.
+    return given.left(1).toUpper() + given.mid(1);
 }
 
 } // namespace
@@ -238,13 +256,13 @@ std::optional<qint64> answererFor(const QString& personaId, const QList<Json>& p
 }
 
 QString personaLabel(const Json& persona) {
-    QString label = personaValue(field(persona, "name")) + QStringLiteral(" · ") +
-                    personaValue(field(persona, "business")) + QStringLiteral(" · ") +
-                    personaValue(field(persona, "language")).toUpper();
+    QStringList pieces{personaValue(field(persona, "name")).trimmed(),
+                       personaValue(field(persona, "business")).trimmed(), personaLanguage(persona)};
     const Json tactics = field(persona, "tactics");
     if (tactics.is_array() && !tactics.empty())
-        label += QStringLiteral(" · tricky");
-    return label;
+        pieces << QStringLiteral("tricky");
+    pieces.removeAll(QString());
+    return pieces.join(QStringLiteral(" · "));
 }
 
 QString personaId(const Json& persona) {

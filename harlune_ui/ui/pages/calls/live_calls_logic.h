@@ -87,7 +87,8 @@ QString conversationText(const QList<LiveLine>& lines);
 // persona's demo business, else the first one; none without test agents.
 std::optional<qint64> answererFor(const QString& personaId, const QList<Json>& personas,
                                   const QList<VoiceTestAgent>& agents);
-// A persona's entry in the voice test drop-down.
+// A persona's entry in the voice test drop-down: its name, business and language (as a word), and "tricky"
+// for a caller with tactics; pieces the persona leaves empty are left out.
 QString personaLabel(const Json& persona);
 // The persona's "id" and "goal" as text.
 QString personaId(const Json& persona);

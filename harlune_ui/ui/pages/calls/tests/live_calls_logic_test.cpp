@@ -255,15 +255,37 @@ TEST(VoiceTestAnswerer, TheDemoBusinessPicksItsReceptionist) {
     EXPECT_EQ(answererFor(QStringLiteral("cut"), personas, {}), std::nullopt);
 }
 
-TEST(VoiceTestAnswerer, PersonaLabelsMarkTrickyCallersAndSurviveOddValues) {
-    EXPECT_EQ(
-        personaLabel(Json{{"name", "Tom"}, {"business", "hotel"}, {"language", "de"}, {"tactics", {"rush"}}}),
-        QStringLiteral("Tom · hotel · DE · tricky"));
-    EXPECT_EQ(personaLabel(Json{
-                  {"name", "Tom"}, {"business", "hotel"}, {"language", "en"}, {"tactics", Json::array()}}),
-              QStringLiteral("Tom · hotel · EN"));
-    EXPECT_EQ(personaLabel(Json{{"name", nullptr}, {"tactics", "rush"}}), QStringLiteral(" ·  · "));
-    EXPECT_EQ(personaLabel(Json::array()), QStringLiteral(" ·  · "));
+TEST(VoiceTestAnswerer, PersonaLabelsNameTheLanguageInWordsMarkTrickyCallersAndSkipEmptyPieces) {
+    struct Case {
+        const char* what;
+        Json persona;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"a tricky caller",
+         {{"name", "Tom"}, {"business", "hotel"}, {"language", "de"}, {"tactics", {"rush"}}},
+         "Tom · hotel · German · tricky"},
+        {"no tactics",
+         {{"name", "Tom"}, {"business", "hotel"}, {"language", "en"}, {"tactics", Json::array()}},
+         "Tom · hotel · English"},
+        {"a code with a region",
+         {{"name", "Sam, a regular"}, {"business", "any"}, {"language", "en-gb"}},
+         "Sam, a regular · any · English"},
+        {"Persian", {{"name", "Shirin"}, {"language", "fa"}}, "Shirin · Persian"},
+        {"an empty business and a language in capitals",
+         {{"name", "Regular customer"}, {"business", ""}, {"language", "ENGLISH"}},
+         "Regular customer · English"},
+        {"a business of blanks",
+         {{"name", "Ann"}, {"business", "  "}, {"language", "english"}},
+         "Ann · English"},
+        {"a language no code names", {{"name", "Ann"}, {"language", "klingon"}}, "Ann · Klingon"},
+        {"tactics as text only", {{"name", nullptr}, {"tactics", "rush"}}, ""},
+        {"not an object", Json::array(), ""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(personaLabel(row.persona), QString::fromUtf8(row.label));
+    }
     EXPECT_EQ(personaGoal(Json{{"goal", 3}}), QStringLiteral("3"));
 }
 
