@@ -52,7 +52,7 @@ Item {
                 objectName: "pair-title"
                 Layout.topMargin: 20
                 Layout.fillWidth: true
-                text: "Connect to your Harlune computer"
+                text: root.setup.title
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 color: Theme.colors.ink

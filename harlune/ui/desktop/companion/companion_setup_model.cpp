@@ -46,6 +46,10 @@ QVariantList CompanionSetupModel::hosts() const {
     return list;
 }
 
+QString CompanionSetupModel::title() const {
+    return QStringLiteral("Connect to your %1 computer").arg(_appName);
+}
+
 QString CompanionSetupModel::connectLabel() const {
     return _busy ? QStringLiteral("Connecting…") : QStringLiteral("Connect");
 }

@@ -28,6 +28,8 @@ class CompanionSetupModel : public DeskViewModel {
     // Empty while there is none.
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(QString connectLabel READ connectLabel NOTIFY changed)
+    // The screen's title, naming the app as the set-up's "Connect to my … computer" button does.
+    Q_PROPERTY(QString title READ title NOTIFY changed)
     // The application's name in the messages; the view passes the host's.
     Q_PROPERTY(QString appName READ appName WRITE setAppName NOTIFY changed)
 public:
@@ -41,6 +43,7 @@ public:
     bool busy() const { return _busy; }
     const QString& error() const { return _error; }
     QString connectLabel() const;
+    QString title() const;
     const QString& appName() const { return _appName; }
     void setAppName(const QString& name);
 

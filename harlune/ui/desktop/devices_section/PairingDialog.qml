@@ -13,6 +13,7 @@ Dialog {
     property bool rtl: false
     property string code: ""
     property var addresses: []
+    property string intro: ""
     objectName: "pairing-dialog"
     parent: T.Overlay.overlay
     modal: true
@@ -49,9 +50,10 @@ Dialog {
         spacing: 0
 
         Text {
+            objectName: "pairing-intro"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignLeft
-            text: "On your phone, open Harlune and choose “Connect to my Harlune computer”."
+            text: root.intro
             textFormat: Text.PlainText
             color: Theme.colors.ink
             font.family: Theme.plex

@@ -59,7 +59,7 @@ Item {
             visible: vm.listening && vm.devices.count === 0
             icon: "smartphone"
             title: "No phone paired yet"
-            text: "Install Harlune on your phone, choose “Connect to my Harlune computer”, then press Pair a phone here."
+            text: vm.emptyNote
         }
         // The rows take the card's width themselves: a row the column first lays out at no width starts
         // stacked and keeps its trailing controls over its title.

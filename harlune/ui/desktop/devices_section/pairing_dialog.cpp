@@ -20,12 +20,17 @@ QStringList pairingAddresses(const QStringList& addresses, quint16 port) {
     return lines;
 }
 
+QString pairingIntro(const QString& productName) {
+    return QStringLiteral("On your phone, open %1 and choose “Connect to my %1 computer”.").arg(productName);
+}
+
 QCoro::Task<void> showPairingDialog(QPointer<QQuickItem> context, PairingDetails details) {
     if (!context)
         co_return;
     const QUrl source(QStringLiteral("qrc:/Harlune/Desk/Devices/PairingDialog.qml"));
     QVariantMap properties{{QStringLiteral("code"), details.code},
-                           {QStringLiteral("addresses"), details.addresses}};
+                           {QStringLiteral("addresses"), details.addresses},
+                           {QStringLiteral("intro"), details.intro}};
     auto showing = harlune::ui::showOverlayDialog(context.data(), source, std::move(properties));
     co_await std::move(showing);
 }

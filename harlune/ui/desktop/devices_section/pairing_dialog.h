@@ -14,7 +14,12 @@ struct PairingDetails {
     QString code{};
     // "address:port" per address; empty when this computer is on no network.
     QStringList addresses{};
+    // The first line: what to do on the phone.
+    QString intro{};
 };
+
+// What to do on the phone, in the words of the phone's app called `productName`.
+QString pairingIntro(const QString& productName);
 
 // The addresses with the host's port, the default companion port when the host reports none.
 QStringList pairingAddresses(const QStringList& addresses, quint16 port);

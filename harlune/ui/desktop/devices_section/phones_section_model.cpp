@@ -35,6 +35,17 @@ void PhonesSectionModel::setInterfaces(std::function<QList<InterfaceAddresses>()
     _interfaces = std::move(interfaces);
 }
 
+QString PhonesSectionModel::productName() const {
+    const AppEngine* engine = state() && state()->attached() ? this->engine() : nullptr;
+    return engine ? engine->options().productName : EngineOptions{}.productName;
+}
+
+QString PhonesSectionModel::emptyNote() const {
+    return QStringLiteral(
+               "Install %1 on your phone, choose “Connect to my %1 computer”, then press Pair a phone here.")
+        .arg(productName());
+}
+
 void PhonesSectionModel::stateChanged() {
     try {
         rebuild();
@@ -102,7 +113,8 @@ QCoro::Task<void> PhonesSectionModel::pairFlow(QPointer<QQuickItem> from) {
     // The person may have left the section meanwhile: nothing opens over another page.
     if (!self || !from)
         co_return;
-    auto showing = showPairingDialog(from, PairingDetails{*code, pairingAddresses(found, port)});
+    auto showing = showPairingDialog(
+        from, PairingDetails{*code, pairingAddresses(found, port), pairingIntro(productName())});
     co_await std::move(showing);
     // A device that paired while the code was on show appears now.
     notify(state);

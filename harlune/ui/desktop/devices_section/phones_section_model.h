@@ -27,6 +27,8 @@ class PhonesSectionModel : public DeskViewModel {
     // The host listens, so the device list shows; otherwise `hostNote` says why not.
     Q_PROPERTY(bool listening READ listening NOTIFY changed)
     Q_PROPERTY(QString hostNote READ hostNote NOTIFY changed)
+    // What the empty list tells the owner to do, naming the app as the phone shows it.
+    Q_PROPERTY(QString emptyNote READ emptyNote NOTIFY changed)
     Q_PROPERTY(DeviceRows* devices READ devices CONSTANT)
 public:
     static inline const QString kNotHere = QStringLiteral("Pairing is only available on the main computer.");
@@ -37,6 +39,7 @@ public:
     bool hasHost() const { return _hasHost; }
     bool listening() const { return _listening; }
     const QString& hostNote() const { return _hostNote; }
+    QString emptyNote() const;
     DeviceRows* devices() { return &_rows; }
 
     // Rings the connected devices; the engine shows how it ended.
@@ -56,6 +59,8 @@ protected:
 
 private:
     void rebuild();
+    // The product's name, as the phone's app and its "Connect to my … computer" button show it.
+    QString productName() const;
     QCoro::Task<void> pairFlow(QPointer<QQuickItem> from);
     QCoro::Task<void> removeDevice(qint64 id, QString name);
     // The engine's notification, once the engine's state is still there.

@@ -135,13 +135,16 @@ TEST_F(CompanionSetupViewTest, TheWizardShowsTheScreenInPairModeAndItsBackReturn
                     QStringLiteral("Harlune.Ui.AuthPages"), QStringLiteral("Harlune.Desk.Companion")});
     const QString body = QStringLiteral("Item { width: parent.width; height: 760\n"
                                         " UiExtras.extras: extras\n"
-                                        " UiExtras { id: extras; pairScreen: pairing; pairMode: true }\n"
+                                        " UiExtras { id: extras; pairScreen: pairing; pairMode: true;"
+                                        " productName: 'Brenvik Business' }\n"
                                         " Component { id: pairing; CompanionSetup {} }\n"
                                         " SetupWizard { anchors.fill: parent; model: appState }\n"
                                         "}");
     ASSERT_TRUE(show(*view, body, {1100, 792})) << view->errors().toStdString();
     ASSERT_TRUE(waitShown("companion-setup"));
     EXPECT_FALSE(shown("wizard-start"));
+    // The title names the computer as the button that led here does.
+    EXPECT_EQ(property("pair-title", "text"), "Connect to your Brenvik Business computer");
     ASSERT_TRUE(harlune::ui::testing::press(*view, QStringLiteral("pair-back")));
     ASSERT_TRUE(waitShown("wizard-start"));
     EXPECT_FALSE(shown("companion-setup"));

@@ -1,5 +1,6 @@
 #include "harlune/ui/desktop/devices_section/phones_section_model.h"
 
+#include "harlune/ui/desktop/devices_section/pairing_dialog.h"
 #include "harlune/ui/desktop/devices_section/tests/devices_fixture.h"
 #include "harlune_core/services/companion/host_error.h"
 #include "harlune_engine/engine/ringing.h"
@@ -34,6 +35,13 @@ protected:
         device.client->answer(QString::fromStdString(device.last("ring")["callId"].get<std::string>()),
                               QString::fromLatin1(action));
         return true;
+    }
+    // The engine started after this calls the product by `name` in its texts.
+    void nameTheProduct(QString name) {
+        customise = [onLoopback = customise, name](AppStateOptions& made) {
+            onLoopback(made);
+            made.engine.productName = name;
+        };
     }
 };
 
@@ -143,12 +151,21 @@ TEST_F(PhonesSectionTest, RemovingADeviceClosesItsLinkDeletesItsRowAndLogsIt) {
     EXPECT_FALSE(kept.got("disconnected"));
 }
 
+TEST_F(PhonesSectionTest, ThePairingWordsNameTheAppAsThePhoneShowsIt) {
+    nameTheProduct(QStringLiteral("Brenvik Business"));
+    startHost();
+    EXPECT_EQ(sectionModel().emptyNote(),
+              QStringLiteral("Install Brenvik Business on your phone, choose “Connect "
+                             "to my Brenvik Business computer”, then press Pair a "
+                             "phone here."));
+    EXPECT_EQ(
+        pairingIntro(QStringLiteral("Brenvik Business")),
+        QStringLiteral("On your phone, open Brenvik Business and choose “Connect to my Brenvik Business "
+                       "computer”."));
+}
+
 TEST_F(PhonesSectionTest, TestRingOutcomesAsTheOwnerSeesThem) {
-    const auto onLoopback = customise;
-    customise = [onLoopback](AppStateOptions& made) {
-        onLoopback(made);
-        made.engine.productName = QStringLiteral("Harlune");
-    };
+    nameTheProduct(QStringLiteral("Harlune"));
     startHost();
     PhonesSectionModel& model = sectionModel();
     model.testRing();

@@ -171,6 +171,8 @@ TEST_F(PhonesSectionViewTest, ThePairingDialogShowsTheHostsCodeAndThisComputersA
         EXPECT_EQ(code, *server().code()) << "the code on show is the one the host accepts";
         EXPECT_TRUE(server().codeLive());
         EXPECT_EQ(text(QStringLiteral("pairing-title")), "Pair a phone");
+        EXPECT_EQ(text(QStringLiteral("pairing-intro")),
+                  "On your phone, open Brenvik and choose “Connect to my Brenvik computer”.");
         EXPECT_EQ(text(QStringLiteral("pairing-address-0")), QStringLiteral("192.168.1.20:") + port);
         EXPECT_EQ(text(QStringLiteral("pairing-address-1")), QStringLiteral("10.0.0.7:") + port);
         EXPECT_FALSE(shown(*view, QStringLiteral("pairing-address-2")))
@@ -192,7 +194,7 @@ TEST_F(PhonesSectionViewTest, OnlyTheNewerOfTwoCodesPairsAndTheDeviceShowsOnceTh
     EXPECT_EQ(text(QStringLiteral("phones-empty"), "title"), "No phone paired yet");
     EXPECT_EQ(
         text(QStringLiteral("phones-empty")),
-        "Install Harlune on your phone, choose “Connect to my Harlune computer”, then press Pair a phone "
+        "Install Brenvik on your phone, choose “Connect to my Brenvik computer”, then press Pair a phone "
         "here.");
     const QString first = openPairing();
     ASSERT_FALSE(first.isEmpty());
