@@ -129,6 +129,28 @@ describe('kitchen', () => {
         await page.done();
     });
 
+    test('a dine-in order’s ticket names its table as the printed ticket does; other orders keep their type', async () => {
+        // A table whose number differs from its record id, so the name is the one shown.
+        const table = await api(app, 'POST', 't/dining_tables', { number: '12', seats: 2, area: 'Window' });
+        assert.equal(table.status, 200, JSON.stringify(table.body));
+        const cases = [
+            { what: 'dine-in at a table', values: { name: 'Tess Table', type: 'Dine-in', table: table.body.id }, shows: 'Table 12', heading: 'TABLE 12' },
+            { what: 'collection at a table', values: { name: 'Cole Collect', type: 'Collection', table: table.body.id }, shows: 'Collection', heading: 'COLLECTION' },
+            { what: 'collection', values: { name: 'Dan Collect', type: 'Collection' }, shows: 'Collection', heading: 'COLLECTION' },
+        ];
+        for (const entry of cases) entry.id = (await order(app, entry.values)).id;
+        const page = await staffPage('cook@trattoria.example');
+        for (const { what, id, shows, heading } of cases) {
+            const type = page.locator(`.st-ticket[data-order="${id}"] .st-type`);
+            assert.equal(await type.textContent(), shows, what);
+            const ticket = await api(app, 'GET', `_print/ticket?table=orders&id=${id}&style=kitchen`);
+            assert.equal(ticket.status, 200, ticket.text);
+            assert.match(ticket.body.html, new RegExp(`>\\s*${heading}\\s*<`), `${what}: the printed ticket says ${heading}`);
+        }
+        page.checkClean();
+        await page.done();
+    });
+
     test('the menu tab stops the redraws, and a dish sold out today is held on the server until put back', async () => {
         const page = await staffPage('cook@trattoria.example');
         await page.getByRole('tab', { name: 'Menu' }).click();

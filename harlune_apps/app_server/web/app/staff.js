@@ -361,13 +361,38 @@ function orderLines(order, linesField, dishNames) {
     );
 }
 
-function orderHead(order, extra) {
+// The link of an orders table to the restaurant's tables, as the printed ticket finds it.
+function tableLinkOf(table) {
+    return fieldOf(table, (field) => field.type === 'link' && field.link && /table/i.test(field.id + ' ' + field.link));
+}
+
+// "Table 4" for an order placed at a table, '' for one placed at none.
+function orderTable(order, tableLink, tableNames) {
+    const value = tableLink ? order[tableLink.id] : null;
+    if (value === undefined || value === null || value === '') return '';
+    return 'Table ' + (tableNames.get(String(value)) || value);
+}
+
+function tablePill(table) {
+    return table ? h('span', { class: 'pill', text: table }) : null;
+}
+
+const EAT_IN = /dine|table|eat.?in/i;
+
+// The service as the ticket heads it: an order eaten in at a table shows the table, any other its type.
+function orderService(order, tableLink, tableNames) {
+    const type = String(order.type ?? '').trim();
+    const table = orderTable(order, tableLink, tableNames);
+    return table && (!type || EAT_IN.test(type)) ? table : type;
+}
+
+function orderHead(order, extra, service = order.type) {
     return h(
         'div',
         { class: 'st-ticket-head' },
         h('b', { class: 'st-no', text: '#' + num(orderNumber(order)) }),
         h('span', { class: 'st-who', text: order.name || '', title: order.name || undefined }),
-        order.type ? h('span', { class: 'st-type muted', text: order.type }) : null,
+        service ? h('span', { class: 'st-type muted', text: service }) : null,
         h('span', { class: 'st-age muted', text: orderAge(order) }),
         extra || null,
     );
@@ -392,7 +417,8 @@ async function drawKitchen(body, spec) {
     if (!table) return fill(body, h('p', { class: 'empty', text: 'This site has no orders table.' }));
     rows.fresh();
     const linesField = linesFieldOf(table);
-    const [orders, dishNames] = await Promise.all([rows(table.id), namesOf(linesField && linesField.link)]);
+    const tableLink = tableLinkOf(table);
+    const [orders, dishNames, tableNames] = await Promise.all([rows(table.id), namesOf(linesField && linesField.link), namesOf(tableLink && tableLink.link)]);
     const choices = statusChoices(spec, table);
     const cooking = orders.filter((order) => !KITCHEN_DONE.test(String(order.status || '')));
     cooking.sort((a, b) => a.id - b.id);
@@ -405,7 +431,7 @@ async function drawKitchen(body, spec) {
             h(
                 'article',
                 { class: 'card st-ticket', dataset: { order: order.id } },
-                orderHead(order, statusPill(order.status)),
+                orderHead(order, statusPill(order.status), orderService(order, tableLink, tableNames)),
                 orderLines(order, linesField, dishNames),
                 order.notes ? h('p', { class: 'st-notes', text: String(order.notes) }) : null,
                 h(
@@ -659,9 +685,7 @@ async function drawWaiter(body, spec) {
                               { class: 'card st-ticket', dataset: { order: order.id } },
                               orderHead(
                                   order,
-                                  tableLink && order[tableLink.id]
-                                      ? h('span', { class: 'pill', text: 'Table ' + (tableNames.get(String(order[tableLink.id])) || order[tableLink.id]) })
-                                      : null,
+                                  tablePill(orderTable(order, tableLink, tableNames)),
                               ),
                               orderLines(order, linesField, dishNames),
                               h(
