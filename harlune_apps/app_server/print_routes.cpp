@@ -41,6 +41,17 @@ std::optional<qint64> printOrderId(const Json& value) {
     return std::nullopt;
 }
 
+// The order a print names: its record id ("id"), else the number of the day the customer knows ("number",
+// as the owner types it); none when neither is a whole number.
+QCoro::Task<std::optional<qint64>> printOrderOf(PrintQueue& queue, std::optional<qint64> id,
+                                                std::optional<qint64> number) {
+    if (id)
+        co_return id;
+    if (!number)
+        co_return std::nullopt;
+    co_return co_await queue.orderNumbered(*number);
+}
+
 } // namespace
 
 PrintRoutes::PrintRoutes(SaveSpec saveSpec)
@@ -121,7 +132,8 @@ QCoro::Task<void> PrintRoutes::printRoutes(ApiRequest call) {
     }
     if (method == "POST" && path == QLatin1String("_print/order")) {
         const Json body = co_await RequestGuards::readJson(call.request);
-        const std::optional<qint64> id = printOrderId(memberOf(body, "id"));
+        const std::optional<qint64> id = co_await printOrderOf(queue, printOrderId(memberOf(body, "id")),
+                                                               printOrderId(memberOf(body, "number")));
         if (!id) {
             printRefuse(reply, 400, "Which order?");
             co_return;
@@ -134,7 +146,9 @@ QCoro::Task<void> PrintRoutes::printRoutes(ApiRequest call) {
         co_return;
     }
     if (method == "GET" && path == QLatin1String("_print/ticket")) {
-        const std::optional<qint64> id = wholeFromText(call.request.queryValue(QStringLiteral("id")));
+        const std::optional<qint64> id =
+            co_await printOrderOf(queue, wholeFromText(call.request.queryValue(QStringLiteral("id"))),
+                                  wholeFromText(call.request.queryValue(QStringLiteral("number"))));
         if (!id) {
             printRefuse(reply, 400, "Which order?");
             co_return;

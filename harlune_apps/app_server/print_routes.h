@@ -11,7 +11,8 @@
 namespace harlune {
 
 // The shop's receipt printers and print jobs: "_print" and the paths below it. The manager lists, sets up
-// and tests printers; staff list them, print orders and preview tickets, with their section's rights.
+// and tests printers; staff list them, print orders and preview tickets, with their section's rights. An
+// order is named by its record id, or by the number of the day its customer knows.
 class PrintRoutes {
 public:
     // Stores a layout whose printer settings changed (the apps manager's save hook).

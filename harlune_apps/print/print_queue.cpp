@@ -1,6 +1,8 @@
 #include "harlune_apps/print/print_queue.h"
 
 #include "harlune_apps/app_data/app_data.h"
+#include "harlune_apps/app_data/field_types.h"
+#include "harlune_apps/app_data/order_numbers.h"
 #include "harlune_apps/deliveries/deliveries.h"
 #include "harlune_apps/order_apps/order_tickets.h"
 #include "harlune_apps/orders/staff_access.h"
@@ -10,6 +12,7 @@
 #include "harlune_core/data/db_error.h"
 #include "harlune_model/apps/uk_time.h"
 #include "platform/async/clock.h"
+#include "platform/json/json_fields.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -188,6 +191,19 @@ QCoro::Task<Ticket> PrintQueue::ticketFor(QString table, qint64 id, std::optiona
     co_return std::move(*ticket);
 }
 
+QCoro::Task<qint64> PrintQueue::orderNumbered(qint64 number) {
+    std::optional<OrderNumbers> numbers = OrderNumbers::of(_data);
+    if (!numbers)
+        throw PrintError::onlyOrders();
+    const std::vector<Json> found = co_await numbers->find(number);
+    // A trading day gives each number once: the newest order stands for any other.
+    const std::optional<qint64> id =
+        found.empty() ? std::nullopt : integerValue(platform::fields::member(found.front(), "id"));
+    if (!id)
+        throw PrintError::orderGone();
+    co_return *id;
+}
+
 QCoro::Task<Json> PrintQueue::jobs() {
     QHash<QString, QString> names;
     const std::vector<PrinterSetup> printers = printersOf(_data.spec().site);
@@ -201,6 +217,7 @@ QCoro::Task<Json> PrintQueue::jobs() {
         co_return;
     };
     co_await _data.rowStore().transaction(read);
+    const QHash<qint64, qint64> numbers = co_await orderNumbersOf(rows);
 
     const qint64 now = _data.clock().nowMs();
     Json list = Json::array();
@@ -214,9 +231,12 @@ QCoro::Task<Json> PrintQueue::jobs() {
         job["printer"] = platform::toStdString(printer);
         job["printer_name"] =
             platform::toStdString(names.value(printer, QStringLiteral("A removed printer")));
-        if (table != PrintJobStore::testTable)
-            job["order"] = {{"table", platform::toStdString(table)},
-                            {"id", row.integer(QStringLiteral("row_id"))}};
+        if (table != PrintJobStore::testTable) {
+            const qint64 order = row.integer(QStringLiteral("row_id"));
+            job["order"] = {{"table", platform::toStdString(table)}, {"id", order}};
+            if (const auto number = numbers.constFind(order); number != numbers.cend())
+                job["order"]["number"] = *number;
+        }
         job["reason"] = platform::toStdString(row.text(QStringLiteral("reason")));
         job["by"] = textOrNull(row.value(QStringLiteral("by")));
         job["state"] = platform::toStdString(state);
@@ -230,6 +250,24 @@ QCoro::Task<Json> PrintQueue::jobs() {
         list.push_back(std::move(job));
     }
     co_return list;
+}
+
+QCoro::Task<QHash<qint64, qint64>> PrintQueue::orderNumbersOf(QList<DbRow> jobs) {
+    QHash<qint64, qint64> numbers;
+    const TableSpec* orders = StaffAccess(_data.spec()).ordersTable();
+    if (!orders)
+        co_return numbers;
+    const QString table = platform::toQString(orders->id);
+    for (const DbRow& job : jobs) {
+        const qint64 id = job.integer(QStringLiteral("row_id"));
+        if (job.text(QStringLiteral("tbl")) != table || numbers.contains(id))
+            continue;
+        // An order deleted since has no number to show.
+        const std::optional<Json> order = co_await _data.row(table, id, true);
+        if (order)
+            numbers.insert(id, orderNumberOf(*order).value_or(id));
+    }
+    co_return numbers;
 }
 
 QCoro::Task<qint64> PrintQueue::enqueue(QString printer, QString table, qint64 id, QString reason,

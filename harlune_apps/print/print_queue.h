@@ -1,12 +1,15 @@
 #pragma once
 
 #include "harlune_apps/deliveries/driver_ref.h"
+#include "harlune_core/data/db_row.h"
 #include "harlune_model/apps/app_spec.h"
 #include "harlune_model/print/printer_setup.h"
 #include "harlune_model/print/ticket.h"
 #include "platform/json/json.h"
 
 #include <QCoroTask>
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -67,7 +70,11 @@ public:
     // The ticket of the order in the style the section prints, after the same checks.
     QCoro::Task<Ticket> ticketFor(QString table, qint64 id, std::optional<DriverWho> driver,
                                   std::optional<QString> section, TicketStyle style);
-    // The app's 30 newest jobs as the print settings page lists them (a JSON array).
+    // The record id of the order the owner calls by its number of the day (as OrderNumbers finds it: today's,
+    // else the newest day's); PrintError when no order has that number.
+    QCoro::Task<qint64> orderNumbered(qint64 number);
+    // The app's 30 newest jobs as the print settings page lists them (a JSON array). An order's entry carries
+    // the number its customer knows ("number": the daily number, else the record id) while it is kept.
     QCoro::Task<Json> jobs();
     // Prunes the app's old jobs and stores this one, in one transaction; its id.
     QCoro::Task<qint64> enqueue(QString printer, QString table, qint64 id, QString reason,
@@ -76,6 +83,8 @@ public:
 private:
     // The app's job store; PrintError when printing is not set up.
     PrintJobStore& store() const;
+    // The numbers the customers know of the orders still kept among the jobs, by record id.
+    QCoro::Task<QHash<qint64, qint64>> orderNumbersOf(QList<DbRow> jobs);
 
     AppData& _data;
 };

@@ -7,14 +7,16 @@
 // will, for the browser tests of its consent page.
 // "--table-chat" wires the table assistant with a scripted stand-in for the outside model service, so the
 // table chat's real events, cards, baskets and orders run without a model. "--imaging" gives the server the
-// engine's site-imaging service, as a running app has it (sized photos, the QR studio). "--now <ms>" starts
-// the server's wall clock at that moment (it runs on from there), so pages whose browser clock is set to the
-// same moment see the same opening hours whatever the time of day the test runs at.
-// Each line read from standard input names a manager view (an empty line for the dashboard); the answer is
-// one JSON line {"link"} with a fresh one-time link to the manager page, as the engine's button makes.
+// engine's site-imaging service, as a running app has it (sized photos, the QR studio). "--printing" gives
+// the app the engine's print job store, so orders can be sent to its printers. "--now <ms>" starts the
+// server's wall clock at that moment (it runs on from there), so pages whose browser clock is set to the same
+// moment see the same opening hours whatever the time of day the test runs at. Each line read from standard
+// input names a manager view (an empty line for the dashboard); the answer is one JSON line {"link"} with a
+// fresh one-time link to the manager page, as the engine's button makes.
 
 #include "harlune_apps/app_data/app_data.h"
 #include "harlune_apps/app_server/app_server.h"
+#include "harlune_apps/print/print_job_store.h"
 #include "harlune_apps/public_mcp/public_routes.h"
 #include "harlune_apps/site_services/photos/image_site_imaging.h"
 #include "harlune_apps/store/sqlite_row_store.h"
@@ -69,6 +71,7 @@ struct FixtureOptions {
     QString publicMcp;
     bool tableChat = false;
     bool imaging = false;
+    bool printing = false;
     // The wall clock's start in milliseconds since 1970; none: the system clock as it is.
     std::optional<qint64> now;
 };
@@ -247,6 +250,8 @@ QCoro::Task<void> serveFixture(FixtureOptions options, RunningFixture& running) 
         co_await rows.add(appId, options.dishTable, text, now, now);
     }
     running.data.emplace(rows, *running.db, appId, harlune::AppSpec::fromJson(options.layout), clock);
+    if (options.printing)
+        running.data->setPrintJobs(std::make_shared<harlune::SqlitePrintJobStore>(*running.db));
     const QString files = QDir(options.folder).filePath(QStringLiteral("apps/%1/files").arg(appId));
     QDir().mkpath(files);
     running.server = std::make_unique<AppServer>(*running.data, options.pin, options.toolKey,
@@ -346,6 +351,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption imagingOption(
         QStringLiteral("imaging"),
         QStringLiteral("Give the server the site-imaging service (the QR studio)."));
+    const QCommandLineOption printingOption(
+        QStringLiteral("printing"), QStringLiteral("Give the app a print job store, as the engine does."));
     const QCommandLineOption nowOption(
         QStringLiteral("now"),
         QStringLiteral("Start the server's wall clock at this moment (ms since 1970)."),
@@ -355,7 +362,8 @@ int main(int argc, char** argv) {
         QStringLiteral("file"));
     parser.addOptions({folderOption, layoutOption, recordsOption, dishesOption, dishTableOption, portOption,
                        pinOption, toolKeyOption, secretOption, pausedOption, raiseLimitsOption,
-                       publicMcpOption, draftOption, tableChatOption, imagingOption, nowOption});
+                       publicMcpOption, draftOption, tableChatOption, imagingOption, printingOption,
+                       nowOption});
     parser.addHelpOption();
     parser.process(app);
 
@@ -382,7 +390,8 @@ int main(int argc, char** argv) {
                      "usage: harlune_app_fixture_server --data FOLDER --layout JSON-FILE "
                      "[--records JSON-FILE] [--dishes N] [--dish-table T] [--port N] [--pin PIN] "
                      "[--tool-key KEY] [--table-secret KEY] [--paused] [--raise-limits] "
-                     "[--public-mcp AUDIENCES] [--draft JSON-FILE] [--table-chat] [--imaging] [--now MS]\n");
+                     "[--public-mcp AUDIENCES] [--draft JSON-FILE] [--table-chat] [--imaging] [--printing] "
+                     "[--now MS]\n");
         return 2;
     }
     options.layout = *layout;
@@ -397,6 +406,7 @@ int main(int argc, char** argv) {
     options.publicMcp = parser.value(publicMcpOption).trimmed();
     options.tableChat = parser.isSet(tableChatOption);
     options.imaging = parser.isSet(imagingOption);
+    options.printing = parser.isSet(printingOption);
     options.draft = std::move(draft);
 
     RunningFixture running;

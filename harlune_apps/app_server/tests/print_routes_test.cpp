@@ -1,4 +1,6 @@
 #include "harlune_apps/app_server/print_routes.h"
+
+#include "harlune_apps/app_data/order_numbers.h"
 #include "harlune_apps/app_server/tests/route_family_loopback.h"
 #include "harlune_apps/print/tests/print_fixture.h"
 
@@ -206,6 +208,56 @@ TEST_F(PrintRoutesTest, OrdersPrintByIdWithTheSectionsRights) {
     ASSERT_EQ(styles.size(), 2);
     EXPECT_NE(styles[0].text(QStringLiteral("style")), QStringLiteral("kitchen"));
     EXPECT_EQ(styles[1].text(QStringLiteral("style")), QStringLiteral("kitchen"));
+}
+
+TEST_F(PrintRoutesTest, OrdersPrintAndPreviewByTheNumberTheCustomerKnows) {
+    const QString today = platform::testing::runTask(OrderNumbers::of(*data)->today());
+    // Bookings first, so no order's record id is its number.
+    for (int i = 0; i < 3; ++i)
+        store(QStringLiteral("bookings"), Json{{"name", "Ann"}});
+    const qint64 first = takeawayOrder({{"_no", 1}, {"_day", today.toStdString()}});
+    const qint64 second = takeawayOrder({{"name", "Bo Second"}, {"_no", 2}, {"_day", today.toStdString()}});
+    ASSERT_NE(second, 2) << "the record id must differ from the number";
+    struct Case {
+        const char* label;
+        Json named;
+        int status;
+        std::string error;
+        qint64 printed;
+    };
+    const std::vector<Case> cases{
+        {"a number", Json{{"number", 2}}, 200, "", second},
+        {"a number as text", Json{{"number", "2"}}, 200, "", second},
+        {"an id comes first", Json{{"id", first}, {"number", 2}}, 200, "", first},
+        {"a number no order has", Json{{"number", 7}}, 409, "That order isn’t there any more.", 0},
+        {"a number that is no number", Json{{"number", "two"}}, 400, "Which order?", 0},
+    };
+    for (const Case& each : cases) {
+        Json body{{"printer", "front"}, {"table", "orders"}};
+        body.update(each.named);
+        const size_t before = storedJobs().size();
+        const Answer answer = site->send("POST", QStringLiteral("_print/order"), site->as("pin"), body);
+        EXPECT_EQ(answer.status, each.status) << each.label << " " << answer.body.toStdString();
+        EXPECT_EQ(errorOf(answer), each.error) << each.label;
+        const QList<DbRow> jobs = storedJobs();
+        ASSERT_EQ(jobs.size(), before + (each.printed ? 1 : 0)) << each.label;
+        if (each.printed) {
+            EXPECT_EQ(jobs.back().integer(QStringLiteral("row_id")), each.printed) << each.label;
+        }
+    }
+    const Json listed = jsonOf(site->send("GET", QStringLiteral("_print"), site->as("pin")))["jobs"];
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed[0]["order"], (Json{{"table", "orders"}, {"id", first}, {"number", 1}}));
+
+    const Answer ticket =
+        site->send("GET", QStringLiteral("_print/ticket?table=orders&number=2"), site->as("Kit"));
+    ASSERT_EQ(ticket.status, 200) << ticket.body.toStdString();
+    EXPECT_EQ(jsonOf(ticket)["title"], "Order #2");
+    EXPECT_NE(jsonOf(ticket)["html"].get<std::string>().find("Bo Second"), std::string::npos);
+    const Answer missing =
+        site->send("GET", QStringLiteral("_print/ticket?table=orders&number=7"), site->as("pin"));
+    EXPECT_EQ(missing.status, 409);
+    EXPECT_EQ(errorOf(missing), "That order isn’t there any more.");
 }
 
 TEST_F(PrintRoutesTest, TicketPreviewIsSizedAndInert) {

@@ -1,5 +1,6 @@
 #include "harlune_apps/print/print_queue.h"
 
+#include "harlune_apps/app_data/order_numbers.h"
 #include "harlune_apps/app_data/tests/slow_row_store.h"
 #include "harlune_apps/order_apps/order_tickets.h"
 #include "harlune_apps/print/tests/print_fixture.h"
@@ -439,6 +440,52 @@ TEST_F(PrintQueueTest, TheJobListShowsTheNewestJobsOfTheApp) {
              "by":null,"state":"waiting","error":null,"created":"2026-12-01T11:57:59.999","stuck":true}])");
     // Newest first, without app 2's job.
     EXPECT_EQ(list.dump(), expected.dump());
+}
+
+TEST_F(PrintQueueTest, TheJobListNamesEachKeptOrderByTheNumberItsCustomerKnows) {
+    const QString today = runTask(OrderNumbers::of(*data)->today());
+    const qint64 numbered = takeawayOrder({{"_no", 2}, {"_day", today.toStdString()}});
+    const qint64 unnumbered = takeawayOrder();
+    const qint64 booking = store(QStringLiteral("bookings"), Json{{"name", "Ann"}, {"_no", 5}});
+    const qint64 now = clock.nowMs();
+    rawJob(1, "front", QStringLiteral("orders"), numbered, "asked", now - 4);
+    rawJob(1, "kitchen", QStringLiteral("orders"), numbered, "auto", now - 3);
+    rawJob(1, "front", QStringLiteral("orders"), unnumbered, "asked", now - 2);
+    rawJob(1, "front", QStringLiteral("orders"), 424242, "asked", now - 1);
+    rawJob(1, "front", QStringLiteral("bookings"), booking, "asked", now);
+
+    PrintQueue queue(*data);
+    const Json list = runTask(queue.jobs());
+    ASSERT_EQ(list.size(), 5u);
+    // Newest first: a table other than the orders' and a deleted order show no number.
+    const Json expected =
+        Json::array({Json{{"table", "bookings"}, {"id", booking}}, Json{{"table", "orders"}, {"id", 424242}},
+                     Json{{"table", "orders"}, {"id", unnumbered}, {"number", unnumbered}},
+                     Json{{"table", "orders"}, {"id", numbered}, {"number", 2}},
+                     Json{{"table", "orders"}, {"id", numbered}, {"number", 2}}});
+    Json orders = Json::array();
+    for (const Json& job : list)
+        orders.push_back(job["order"]);
+    EXPECT_EQ(orders, expected);
+}
+
+TEST_F(PrintQueueTest, AnOrderIsFoundByItsNumberOfTheDay) {
+    const QString today = runTask(OrderNumbers::of(*data)->today());
+    takeawayOrder({{"_no", 3}, {"_day", "2026-11-30"}});
+    const qint64 todays = takeawayOrder({{"_no", 3}, {"_day", today.toStdString()}});
+    takeawayOrder({{"_no", 4}, {"_day", "2026-11-29"}});
+    const qint64 newer = takeawayOrder({{"_no", 4}, {"_day", "2026-11-30"}});
+    PrintQueue queue(*data);
+    EXPECT_NE(todays, 3) << "the record id must differ from the number";
+    EXPECT_EQ(runTask(queue.orderNumbered(3)), todays) << "today's comes before an older day's";
+    EXPECT_EQ(runTask(queue.orderNumbered(4)), newer) << "else the newest day's";
+    EXPECT_EQ(printRefusalOf(queue.orderNumbered(9)), QStringLiteral("That order isn’t there any more."));
+
+    AppData noOrders = appData(AppSpec::fromJson(Json::parse(
+        R"({"name": "Notes", "tables": [{"id": "notes", "title": "Notes", "fields": [
+            {"id": "text", "label": "Text", "type": "text"}]}]})")));
+    PrintQueue elsewhere(noOrders);
+    EXPECT_EQ(printRefusalOf(elsewhere.orderNumbered(1)), QStringLiteral("Only orders print."));
 }
 
 TEST_F(PrintQueueTest, TheJobListHoldsThirtyJobs) {

@@ -285,6 +285,62 @@ test('the customers section lists an account, refuses a short password and delet
     await page.done();
 });
 
+// The owner names an order by the number its customer was given, never by the record's id; the job list
+// names it the same way.
+test('printing an order takes the number the customer knows and the job list shows that number', async () => {
+    const shop = await startRestaurant({ flags: ['--printing'] });
+    try {
+        // Only stored: no print station runs here, so nothing is sent to the address.
+        const printers = [{ id: 'counter', name: 'Counter', link: 'network', address: '192.168.1.50', paper: 80 }];
+        const set = await api(shop, 'PUT', '_print/settings', { printers, print_orders: false });
+        assert.equal(set.status, 200, set.text);
+        const placed = [];
+        for (const name of ['Ann First', 'Bob Second']) {
+            const saved = await api(shop, 'POST', 't/orders', { name, phone: '07700 900123', type: 'Collection', items: [{ id: 1, qty: 1 }], total: 9.5 });
+            assert.equal(saved.status, 200, saved.text);
+            placed.push(saved.body.id);
+        }
+        const bob = (await api(shop, 'GET', `t/orders/${placed[1]}`)).body;
+        assert.equal(bob.order_no, 2);
+        assert.notEqual(placed[1], 2, 'the record id differs from the number, or the test shows nothing');
+
+        // The test's own start-up scripts (its clock, the PIN) are refused in the ticket's sandboxed frame.
+        const sandboxed = /Blocked script execution in 'about:srcdoc' because the document's frame is sandboxed/;
+        const page = await openPage(browser, { viewport: LAPTOP, allowErrors: [...REFUSED_LOADS, sandboxed] });
+        const port = new URL(shop.origin).port;
+        await page.addInitScript(([key, pin]) => localStorage.setItem(key, pin), ['appkey_' + port, PIN]);
+        await page.goto(`${shop.origin}/manage#printing`);
+        const form = page.getByRole('form', { name: 'Print an order' });
+        await form.getByLabel('Order number').fill('2');
+        await form.getByRole('button', { name: 'Show the ticket' }).click();
+        await form.locator('iframe.mb-ticket-frame, [role="alert"]').first().waitFor();
+        assert.equal(await form.getByRole('alert').count(), 0, 'no refusal of the number');
+        const frame = form.locator('iframe.mb-ticket-frame');
+        assert.equal(await frame.getAttribute('title'), 'Order #2');
+        assert.match(await frame.getAttribute('srcdoc'), /Bob Second/);
+
+        await form.getByRole('button', { name: 'Send to the printer' }).click();
+        await form.getByText(/^Sent to the printer \(job \d+\)\.$/).waitFor();
+        const [job] = (await api(shop, 'GET', '_print')).body.jobs;
+        assert.deepEqual(job.order, { table: 'orders', id: placed[1], number: 2 });
+
+        // A number no order has is refused with the server's sentence, and nothing is queued.
+        await form.getByLabel('Order number').fill('9');
+        await form.getByRole('button', { name: 'Send to the printer' }).click();
+        await form.getByRole('alert').filter({ hasText: 'That order isn’t there any more.' }).waitFor();
+        assert.equal((await api(shop, 'GET', '_print')).body.jobs.length, 1);
+
+        await page.reload();
+        const listed = page.locator('.mb-sec-printing tr', { hasText: 'Counter' }).filter({ hasText: 'waiting' });
+        await listed.first().waitFor();
+        assert.equal(await listed.first().locator('td').nth(2).innerText(), 'Order #2');
+        page.checkClean();
+        await page.done();
+    } finally {
+        await shop.stop();
+    }
+});
+
 // What this app cannot answer (printers, the AI's writing) is played by the test, to check what the
 // sections send and that every text of an answer stays text.
 test('the printing and marketing sections send what the server reads and show its answers as text', async () => {

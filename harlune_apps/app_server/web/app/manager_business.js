@@ -735,7 +735,8 @@ function printTicketTools(view, spec) {
         bizSay(said, '');
         try {
             const paper = (printers.find((p) => p.id === printer.value) || {}).paper || 80;
-            const ticket = await api('_print/ticket', { query: { id: order.value, table, style: style.value, paper } });
+            // The owner types the number the customer was given, not the record's id.
+            const ticket = await api('_print/ticket', { query: { number: order.value, table, style: style.value, paper } });
             // The ticket is the server's printable page: it stays in a frame of its own where no script runs.
             const frame = h('iframe', { class: 'mb-ticket-frame', title: ticket.title || t('Ticket'), sandbox: 'allow-same-origin allow-modals' });
             frame.srcdoc = String(ticket.html || '');
@@ -756,10 +757,16 @@ function printTicketTools(view, spec) {
             preview,
         ],
         async () => {
-            const answer = await api('_print/order', { method: 'POST', body: { id: order.value, printer: printer.value, table } });
+            const answer = await api('_print/order', { method: 'POST', body: { number: order.value, printer: printer.value, table } });
             return t('Sent to the printer (job {0}).', answer && answer.job);
         },
     );
+}
+
+// What a job printed, by the number the customer knows; an order deleted since has none.
+function printedWhat(job) {
+    if (!job.order) return t('Test page');
+    return job.order.number === undefined || job.order.number === null ? t('A removed order') : t('Order #{0}', job.order.number);
 }
 
 async function renderPrinting(container, spec) {
@@ -862,7 +869,7 @@ async function renderPrinting(container, spec) {
                               {},
                               h('td', { text: bizDay(job.created) }),
                               h('td', { text: job.printer_name || job.printer || '' }),
-                              h('td', { text: job.order ? t('Order {0}', job.order.id) : t('Test page') }),
+                              h('td', { text: printedWhat(job) }),
                               h('td', {}, h('span', { text: [job.state, job.error].filter(Boolean).join(': ') }), job.stuck ? h('span', { class: 'pill off', text: t('Stuck') }) : null),
                           ),
                       ),
