@@ -438,6 +438,14 @@ TEST_F(LiveTalkTest, AFailedJoinClosesWhatStartedAndSaysWhy) {
 }
 
 TEST_F(LiveTalkTest, ThisComputersOwnMediaClientIsNotReadyAndNeverLooksLive) {
+    // Set but empty, the helper folder turns the product's own client off, whatever this machine installed.
+    struct NoHelper {
+        const std::optional<QByteArray> before = qEnvironmentVariableIsSet("HL_MEDIA_HELPER_DIR")
+                                                     ? std::optional(qgetenv("HL_MEDIA_HELPER_DIR"))
+                                                     : std::nullopt;
+        NoHelper() { qputenv("HL_MEDIA_HELPER_DIR", ""); }
+        ~NoHelper() { before ? qputenv("HL_MEDIA_HELPER_DIR", *before) : qunsetenv("HL_MEDIA_HELPER_DIR"); }
+    } noHelper;
     client = nullptr;
     startLive();
     makeTalk();
