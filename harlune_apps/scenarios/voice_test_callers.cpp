@@ -9,6 +9,7 @@
 #include "platform/json/json.h"
 #include "platform/process/child_process.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,10 @@ Q_LOGGING_CATEGORY(lcVoiceTestCallers, "harlune.scenarios.voicecallers")
 
 namespace {
 
-const QString kVoiceCallerNotReady = QStringLiteral("Start live voice first (Settings → Voice & hearing).");
+// The Voice & hearing tab shows only with all features on, so the way there is spelt out.
+const QString kVoiceCallerNotReady = QStringLiteral(
+    "Start live voice first: in Settings, turn on “Show all features”, open Voice & hearing and "
+    "press Start under Live conversations.");
 const QString kVoiceCallersFull = QStringLiteral("Too many test calls at once.");
 const QString kVoiceCallerNotStarted = QStringLiteral("Couldn’t start the voice test call: ");
 
@@ -201,6 +205,13 @@ QCoro::Task<void> VoiceTestCallers::startVoiceTestCaller(QString persona, std::o
                               << QStringLiteral("ag") + QString::number(*agentId);
         command.arguments << QStringLiteral("--out") << runs.filePath(name + QStringLiteral(".json"));
         command.workingDirectory = engineDir;
+        // The launcher runs the caller program shipped beside the application unless one is named.
+        if (!qEnvironmentVariableIsSet("HL_CALLER_PROGRAM")) {
+            const QString beside =
+                QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("harlune-voice-caller"));
+            if (QFileInfo(beside).isExecutable())
+                command.environment.insert(QStringLiteral("HL_CALLER_PROGRAM"), beside);
+        }
 
         child = std::make_shared<platform::ChildProcess>();
         // Both streams go to the log; a piece that cannot be written is dropped.

@@ -1,6 +1,7 @@
 #include "harlune_voice_agent/agent/agent_program.h"
 
 #include "harlune_voice_agent/agent/agent_log.h"
+#include "harlune_voice_agent/agent/run_then_exit.h"
 #include "harlune_voice_agent/agent/voice_agent.h"
 #include "platform/async/start_guarded.h"
 #include "platform/media/media_room.h"
@@ -12,12 +13,6 @@
 namespace harlune::voice {
 
 namespace {
-
-QCoro::Task<void> runUntilStopped(VoiceAgent& agent) {
-    auto running = agent.run();
-    const int code = co_await std::move(running);
-    QCoreApplication::exit(code);
-}
 
 int startAgent(QCoreApplication& app, AgentLog& log,
                const std::function<std::shared_ptr<platform::MediaClient>()>& makeMedia) {
@@ -36,7 +31,7 @@ int startAgent(QCoreApplication& app, AgentLog& log,
     }
     VoiceAgent agent(std::move(*config), std::move(media), log);
     platform::onTermination(&app, [&agent] { agent.stop(); });
-    platform::startGuarded(&agent, runUntilStopped(agent), [&log](QString error) {
+    platform::startGuarded(&agent, runThenExit(agent), [&log](QString error) {
         log.error(QString(), QStringLiteral("agent"), error);
         QCoreApplication::exit(1);
     });

@@ -8,6 +8,7 @@
 #include "platform/testing/free_port.h"
 #include "platform/testing/media_room_process.h"
 #include "platform/testing/run_task.h"
+#include "platform/testing/voice_call_rig.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,15 +34,7 @@ struct Span {
 };
 
 // Speech made by espeak-ng, as 16 kHz mono PCM.
-inline platform::AudioFrame spokenBy(const QString& text, const QString& voice = QStringLiteral("en-us")) {
-    QProcess espeak;
-    espeak.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), voice, QStringLiteral("-s"),
-                                               QStringLiteral("150"), QStringLiteral("--stdout"), text});
-    if (!espeak.waitForFinished(20'000) || espeak.exitCode() != 0)
-        return {};
-    const std::optional<platform::AudioFrame> frame = platform::readWav(espeak.readAllStandardOutput());
-    return frame ? platform::resampled(*frame, 16000) : platform::AudioFrame{};
-}
+using platform::testing::spokenBy;
 
 // Everything the agent program meets on a call, on loopback: the media-room stand-in, a hearing server
 // (the whisper stand-in, pocketsphinx behind whisper-server's protocol), the Piper stand-in (espeak-ng) on

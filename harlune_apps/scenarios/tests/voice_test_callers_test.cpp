@@ -4,6 +4,8 @@
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_model/models/catalog.h"
 #include "platform/process/child_process.h"
+#include "platform/testing/checkout_paths.h"
+#include "platform/testing/voice_call_rig.h"
 
 #include <QDir>
 #include <QFile>
@@ -304,15 +306,15 @@ TEST_F(VoiceTestCallersTest, EachStartCheckHasItsMessageAndStartsNothing) {
         << toasts[0].toStdString();
     EXPECT_TRUE(callers->ports().isEmpty()) << "the port is free again";
 
-    // The voice caller program is not part of this build: the engine's own asset reader says so.
+    // The engine's own asset reader has the shipped launcher.
     writeStub(true);
     toasts.clear();
     VoiceTestCallers shipped(engine(), [this](QString text) { toasts << text; });
     platform::testing::runTask(shipped.startVoiceTestCaller(QStringLiteral("regular"), std::nullopt), 20s);
-    EXPECT_EQ(toasts,
-              QStringList{QStringLiteral("Couldn’t start the voice test call: The program is missing its "
-                                         "file assets/engine/voice_caller.py.")});
-    EXPECT_TRUE(shipped.ports().isEmpty());
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.join(u'\n').toStdString();
+    EXPECT_EQ(fileBytes(data.filePath(QStringLiteral("engine/voice_caller.py"))),
+              Catalog::readBundledAsset(VoiceTestCallers::kProgramAsset).toUtf8());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shipped.ports().isEmpty(); }, 20'000));
 
     // Without the interpreter, then without live voice (which is asked first).
     QFile::remove(voice->pythonPath());
@@ -322,9 +324,63 @@ TEST_F(VoiceTestCallersTest, EachStartCheckHasItsMessageAndStartsNothing) {
     VoiceCallerStages::set(*voice, PartState::stopped);
     toasts.clear();
     start(QStringLiteral("regular"));
-    EXPECT_EQ(toasts, QStringList{QStringLiteral("Start live voice first (Settings → Voice & hearing).")});
+    EXPECT_EQ(toasts,
+              QStringList{QStringLiteral("Start live voice first: in Settings, turn on “Show all features”, "
+                                         "open Voice & hearing and press Start under Live conversations.")});
     EXPECT_TRUE(callers->ports().isEmpty());
-    EXPECT_FALSE(logged().join(u' ').contains(QStringLiteral("Started a voice test call")));
+    // Only the start with the shipped launcher went through.
+    EXPECT_EQ(logged().filter(QStringLiteral("Started a voice test call")).size(), 1);
+}
+
+// The shipped launcher and persona file, started as the engine starts them, make a whole call against the
+// media-room stand-in and its scripted assistant.
+class VoiceTestCallersShippedTest : public VoiceTestCallersTest {
+protected:
+    void SetUp() override {
+        VoiceTestCallersTest::SetUp();
+        ASSERT_TRUE(rig.ready()) << rig.rooms.errors.toStdString();
+        rig.exportCallerEnvironment();
+        // The voice engine's interpreter is a real Python, as its install makes it.
+        QFile::remove(voice->pythonPath());
+        ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin/python3"), voice->pythonPath()));
+        callers = std::make_unique<VoiceTestCallers>(engine(), [this](QString text) { toasts << text; });
+    }
+
+    platform::testing::VoiceCallRig rig{
+        {.mediaRoom = platform::testing::buildPath(QStringLiteral(MEDIA_ROOM_STANDIN_PATH)),
+         .hearing = platform::testing::buildPath(QStringLiteral(WHISPER_SERVER_STANDIN_PATH)),
+         .caller = platform::testing::buildPath(QStringLiteral(LOOPBACK_CALLER_PATH))}};
+};
+
+TEST_F(VoiceTestCallersShippedTest, AShippedPersonaCallsTheTestLineAndLeavesAPassedResult) {
+    start(QStringLiteral("booking"), 3);
+    ASSERT_EQ(callers->ports(), QList<quint16>{VoiceTestCallers::firstPort})
+        << toasts.join(u'\n').toStdString();
+    const QString room = QStringLiteral("pstn-in-0-_+447700900925_vt8925_ag3");
+    const QString name = QStringLiteral("voice-") + fileStamp() + QStringLiteral("-booking");
+    ASSERT_TRUE(rig.answer(room, VoiceTestCallers::firstPort, QStringLiteral("Hello, how can I help?"),
+                           {QStringLiteral("Yes, a table for four on Saturday."),
+                            QStringLiteral("Thank you."), QStringLiteral("Goodbye.")}))
+        << fileBytes(runFile(name + QStringLiteral(".log"))).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callers->ports().isEmpty(); }, 60'000));
+    const QByteArray log = fileBytes(runFile(name + QStringLiteral(".log")));
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.join(u'\n').toStdString() << log.toStdString();
+
+    const Json result =
+        platform::parseJson(fileBytes(runFile(name + QStringLiteral(".json")))).value_or(Json());
+    ASSERT_TRUE(result.is_object()) << log.toStdString();
+    EXPECT_EQ(result["id"], "voice-booking");
+    EXPECT_EQ(result["pass"], true) << result.dump();
+    EXPECT_EQ(result["failures"], Json::array());
+    EXPECT_EQ(result["room"], room.toStdString());
+    const Json& turns = result["calls"][0]["turns"];
+    ASSERT_EQ(turns.size(), 7u) << turns.dump();
+    EXPECT_EQ(turns[1], "CALLER: Hello, I would like to book a table for four people on Saturday at seven.");
+    EXPECT_TRUE(platform::stringOf(turns[2]).toLower().contains(u"table")) << turns.dump();
+    // Both of the caller's streams reached its log.
+    EXPECT_TRUE(log.contains("INFO said: Hello, I would like to book")) << log.toStdString();
+    EXPECT_TRUE(log.contains("INFO result written to")) << log.toStdString();
+    EXPECT_TRUE(logged().contains(QStringLiteral("Started a voice test call (booking)")));
 }
 
 } // namespace

@@ -54,7 +54,7 @@ struct RoomParticipant {
     QPointer<QWebSocket> socket;
     // Everything it said into the room.
     ParticipantAudio audio;
-    // A scripted caller's voice, moved by the control route's "say".
+    // A scripted participant's voice, moved by the control route's "say".
     std::shared_ptr<ScriptedVoice> voice;
 };
 

@@ -39,6 +39,17 @@ void RoomServer::addScripted(Room& room, const QString& identity, const QString&
     scripted->name = name.isEmpty() ? identity : name;
     scripted->kind = kind;
     scripted->attributes = attributes;
+    const std::weak_ptr<RoomParticipant> weakSpeaker = scripted;
+    // The room outlives its participants' voices: it owns them and stops them when they leave.
+    Room* home = &room;
+    scripted->voice =
+        std::make_shared<ScriptedVoice>([this, home, weakSpeaker](const QByteArray& pcm, int rate) {
+            const auto speaker = weakSpeaker.lock();
+            if (!speaker || !speaker->present)
+                return;
+            const Json text = pcm.toBase64().toStdString();
+            sendAudio(*home, *speaker, text, pcm, rate);
+        });
     room.participants.push_back(scripted);
     broadcast(room, Json{{"type", "participantJoined"}, {"participant", participantJson(*scripted)}});
 }
@@ -48,23 +59,11 @@ void RoomServer::addCaller(Room& room, const QString& identity, const QString& n
     if (kind != u"sip" && kind != u"standard")
         throw std::invalid_argument("kind must be \"sip\" or \"standard\"");
     addScripted(room, identity, name, kind, attributes);
-    const std::shared_ptr<RoomParticipant> caller = room.present(identity);
-    const std::weak_ptr<RoomParticipant> weakCaller = caller;
-    // The room outlives its participants' voices: it owns them and stops them when they leave.
-    Room* home = &room;
-    caller->voice =
-        std::make_shared<ScriptedVoice>([this, home, weakCaller](const QByteArray& pcm, int rate) {
-            const auto speaker = weakCaller.lock();
-            if (!speaker || !speaker->present)
-                return;
-            const Json text = pcm.toBase64().toStdString();
-            sendAudio(*home, *speaker, text, pcm, rate);
-        });
 }
 
 Json RoomServer::say(RoomParticipant& caller, const Json& move) {
     if (!caller.voice)
-        throw std::invalid_argument("only a scripted caller says things through the control route");
+        throw std::invalid_argument("only a scripted participant says things through the control route");
     const QByteArray pcm = pcmField(move.value("pcm", Json()));
     const int rate = rateField(move.value("rate", Json(16000)));
     const Json speed = move.value("speed", Json(1.0));

@@ -55,6 +55,19 @@ TEST_F(AudioRoomTest, ASpeedPlaysFasterOrSlower) {
     }
 }
 
+TEST_F(AudioRoomTest, AScriptedAgentSpeaksIntoTheRoomToo) {
+    auto listener = join("you-1", "talk-1");
+    ASSERT_TRUE(server.addAgent("talk-1", "agent-1"));
+    const QByteArray said = countingPcm(400);
+    const Json answer = say("talk-1", "agent-1", said);
+    ASSERT_TRUE(answer.is_object());
+    EXPECT_EQ(answer["ms"], 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener->heard.audio.size() >= said.size(); }, 5000));
+    EXPECT_TRUE(listener->heard.audio == said);
+    ASSERT_TRUE(recordedMs("talk-1", "agent-1", 400));
+    EXPECT_EQ(server.participant("talk-1", "agent-1")["says"].size(), 1u);
+}
+
 TEST_F(AudioRoomTest, LeavingStopsACallersSay) {
     auto listener = join("you-1", "talk-1");
     ASSERT_TRUE(addCaller("talk-1", "caller-1"));
