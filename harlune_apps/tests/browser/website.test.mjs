@@ -213,9 +213,12 @@ test('blocks whose texts were taken off leave no empty box and no heading over n
         { name: 'nothing to tell', details: false, hours: false, shown: ['hero'] },
         // The owner editing the site in place still finds them, to write into.
         { name: 'editing in place', details: false, hours: false, editing: true, shown: ['hero', 'features', 'text', 'contact'] },
+        // A design pours the drawn blocks into its own parts, which carry no block marks.
+        { name: 'a restaurant design', details: true, hours: false, design: true },
     ];
-    for (const { name, details, hours, editing, shown } of cases) {
+    for (const { name, details, hours, editing, design, shown } of cases) {
         const page = await openPage(browser);
+        if (design) await page.context().setExtraHTTPHeaders({ 'x-hl-site-theme': '215', 'x-hl-site-palette': '1' });
         if (editing) await page.addInitScript(([key, pin]) => localStorage.setItem(key, pin), ['appkey_' + port, PIN]);
         await page.route(app.origin + '/api/_spec', async (route) => {
             const response = await route.fetch();
@@ -225,14 +228,19 @@ test('blocks whose texts were taken off leave no empty box and no heading over n
         await page.goto(app.origin + (editing ? '/#edit' : '/'));
         await drawn(page);
         if (hours) await page.locator('[data-block="contact"] .now').waitFor();
-        const visible = await page.$$eval('main > [data-block]', (blocks) =>
-            blocks.filter((block) => block.getClientRects().length > 0).map((block) => block.dataset.block),
-        );
-        assert.deepEqual(visible, shown, name);
+        if (shown) {
+            const visible = await page.$$eval('main > [data-block]', (blocks) =>
+                blocks.filter((block) => block.getClientRects().length > 0).map((block) => block.dataset.block),
+            );
+            assert.deepEqual(visible, shown, name);
+        }
+        for (const heading of ['Why guests come back', 'Our story'])
+            assert.equal(await page.getByText(heading).filter({ visible: true }).count(), editing ? 1 : 0, `${name}: ${heading}`);
         // The hero keeps its headline and button, with no empty line under them.
-        assert.equal(await page.locator('.hero h1').textContent(), 'Trattoria Bella', name);
+        assert.equal(await page.locator('[data-block="hero"] h1, .restaurant-composition [data-region="hero"] h1').first().textContent(), 'Trattoria Bella', name);
         assert.equal(await page.locator('.hero p.lead').count(), 0, name);
-        assert.equal(await page.locator('.hero .actions a.btn').first().textContent(), 'Order now', name);
+        const hero = page.locator('[data-block="hero"], .restaurant-composition [data-region="hero"]').first();
+        assert.equal(await hero.getByRole('link', { name: 'Order now' }).count(), 1, name);
         assert.equal(await page.locator('[data-block="contact"] .lead2').count(), 0, name);
         page.checkClean();
         await page.done();

@@ -195,8 +195,10 @@ export function mountRestaurantDesign(boot) {
     if (topnav && region('nav')) gather('nav', topnav);
     const footer = document.querySelector('footer.footer');
     if (footer && region('footer')) gather('footer', footer);
+    // A block the site hid for having nothing to show stays out of the design's parts, which would show its
+    // heading; it goes to the extras, hidden as it is.
     const blocks = [...main.querySelectorAll('[data-block]')].filter(
-        (block) => !block.parentElement.closest('[data-block]'),
+        (block) => !block.parentElement.closest('[data-block]') && !block.hidden,
     );
     for (const block of blocks) gather(blockRegion(block), block);
     if (extras) extras.append(...main.childNodes);

@@ -287,7 +287,7 @@ function telOf(phone) {
     return 'tel:' + String(phone).replace(/[^\d+]/g, '');
 }
 
-function contactBlock(block, { spec }) {
+async function contactBlock(block, { spec }) {
     const address = siteSetting('address').trim();
     const phone = siteSetting('phone').trim();
     const email = siteSetting('email').trim();
@@ -303,17 +303,15 @@ function contactBlock(block, { spec }) {
     const map = mapsLink(address);
     if (map) acts.append(h('a', { class: 'btn ghost', href: map, target: '_blank', rel: 'noopener', text: t('Get directions') }));
     const now = h('div', { class: 'now', hidden: true });
-    let section = null;
-    hoursRecords(spec).then((records) => {
-        const hours = openNow(records);
-        if (!hours) return;
+    // Awaited, so that the block is whole when drawn (a design takes it as it stands).
+    const hours = openNow(await hoursRecords(spec));
+    if (hours) {
         now.textContent = hours.text;
         now.classList.toggle('closed-now', !hours.open);
         now.hidden = false;
-        section.hidden = false;
-    });
+    }
     const ways = waysOf(spec);
-    section = h(
+    const section = h(
         'section',
         { dataset: { block: 'contact' } },
         sectionHead(block.title || t('Find us')),
@@ -325,9 +323,9 @@ function contactBlock(block, { spec }) {
         now,
         ways.length ? h('div', { class: 'ways' }, ways.map((way) => h('span', { text: way }))) : null,
     );
-    // Until the opening hours say something, a contact block without directions, details, a number to call,
-    // a map or ways to order would be a bare heading.
-    return hiddenWhenEmpty(section, !block.text && !address && !email && !acts.childNodes.length && !ways.length);
+    // Without directions, details, a number to call, a map, ways to order or opening hours it would be a
+    // bare heading.
+    return hiddenWhenEmpty(section, !block.text && !address && !email && !acts.childNodes.length && !ways.length && !hours);
 }
 
 // How guests can have their food: the options of the orders table's order-type choice.
