@@ -9,6 +9,7 @@
 #include "harlune_apps/manager/stock_photos.h"
 #include "harlune_core/data/db.h"
 #include "harlune_core/testing/ai_providers_process.h"
+#include "harlune_ui/testing/qml_faults.h"
 #include "harlune_ui/testing/window_driver.h"
 #include "platform/json/json.h"
 #include "platform/process/run_and_capture.h"
@@ -211,6 +212,8 @@ protected:
     }
 
     // What the program asked of the desktop (the addresses it opened in the owner's browser), oldest first.
+    // What the window's views log as faults on the way.
+    harlune::ui::testing::QmlFaults faults;
     std::shared_ptr<platform::testing::RecordingDesktopCommands> desktop =
         std::make_shared<platform::testing::RecordingDesktopCommands>();
     ai_standin::ProvidersProcess ai{{QStringLiteral("--models"), QStringLiteral("qwen3-8b")}};
@@ -261,6 +264,7 @@ TEST_F(LocalJourney, ANewRestaurantOwnerSetsUpAndCustomersOrderOnTheWebsiteAndAt
     EXPECT_TRUE(text("records").contains(QStringLiteral("Dine-in"))) << text("records").toStdString();
     EXPECT_TRUE(text("kitchen").contains(QStringLiteral("Lamb biryani"))) << text("kitchen").toStdString();
     EXPECT_EQ((*seen)["faults"], Json::array());
+    EXPECT_TRUE(faults.lines.isEmpty()) << faults.lines.join(u'\n').toStdString();
 }
 
 } // namespace

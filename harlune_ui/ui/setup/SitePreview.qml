@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Harlune.Ui.Theme
+import Harlune.Ui
 import Harlune.Ui.Setup
 
 // A drawn sketch of the business's home page and menu in the chosen style's colours, corners and face.
@@ -106,7 +107,8 @@ Rectangle {
                 anchors.left: parent.left
                 anchors.bottom: parent.bottom
                 anchors.margins: 14
-                width: Math.min(heroText.implicitWidth + 16, parent.width - 28)
+                // The line's unwrapped width, measured apart: its own follows the width it is given.
+                width: Math.min(heroWidth.implicitWidth + 16, parent.width - 28)
                 height: heroText.implicitHeight + 8
                 radius: 4
                 color: root.cover !== "" ? Qt.rgba(0, 0, 0, 0.45) : "transparent"
@@ -119,6 +121,10 @@ Rectangle {
                     text: root.tagline !== "" ? root.tagline : root.name
                     color: root.cover !== "" ? "white" : sketch.ink
                     font.pixelSize: 20
+                }
+                NaturalWidth {
+                    id: heroWidth
+                    of: heroText
                 }
             }
         }
