@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace harlune::voice {
 namespace {
 
@@ -173,6 +175,24 @@ TEST_F(TestCallerTest, ACallThatCannotBeMadeExitsWithAReason) {
         EXPECT_TRUE(errors.contains(c.logged)) << errors.toStdString();
         EXPECT_FALSE(QFile::exists(outPath));
     }
+}
+
+TEST_F(TestCallerTest, ACallEndedByTheEngineStillLeavesItsResult) {
+    start();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return rig.callerState(port).is_object() && rig.rooms.room(room()).is_object(); }, 30'000))
+        << errors.toStdString();
+    // An assistant that answers but says nothing: the caller is still waiting when it is ended.
+    ASSERT_TRUE(rig.rooms.addAgent(room(), QStringLiteral("quiet-agent")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output.contains("INFO answered by quiet-agent"); }, 30'000))
+        << output.toStdString() << errors.toStdString();
+    ASSERT_EQ(::kill(pid_t(caller->pid()), SIGTERM), 0);
+    EXPECT_EQ(exitCode(), 0) << errors.toStdString();
+    const Json record = result();
+    ASSERT_TRUE(record.is_object()) << output.toStdString();
+    EXPECT_EQ(record["pass"], false);
+    EXPECT_EQ(record["failures"], Json::array({"The call was stopped before its end."}));
+    EXPECT_EQ(record["calls"][0]["turns"], Json::array());
 }
 
 // The control server on its own, as the live calls panel asks it.
