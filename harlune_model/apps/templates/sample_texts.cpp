@@ -21,6 +21,7 @@ struct StoryPart {
 constexpr StoryPart storyParts[] = {{"hero", "title", false, true},
                                     {"hero", "text", false, false},
                                     {"features", "text", true, false},
+                                    {"text", "text", true, false},
                                     {"contact", "text", false, false}};
 
 bool plannedHere(const AppTemplate& from, const StoryPart& part, const std::string& shown,

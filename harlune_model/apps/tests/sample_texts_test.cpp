@@ -10,8 +10,8 @@ using namespace harlune;
 
 namespace {
 
-// A small trattoria: a headline and a line naming the sample business, points, directions, and a second
-// page whose heading only names the page.
+// A small trattoria: a headline and a line naming the sample business, points, questions answered,
+// directions, and a second page whose heading only names the page.
 AppTemplate trattoria() {
     AppTemplate from;
     from.id = "sample_texts_test";
@@ -24,6 +24,7 @@ AppTemplate trattoria() {
                             {heroBlock("Real cooking by the harbour", "Trattoria Bella, since 1998.",
                                        {.button = "Order now", .link = "order"}),
                              featuresBlock("Why guests come back", {"Oven: Wood-fired.", "Pasta: Daily."}),
+                             textBlock("## Parking\nFree behind the trattoria."),
                              Json{{"type", "contact"}, {"title", "Find us"}, {"text", "By the car park."}}})),
                    page("menu", "Menu", Json::array({heroBlock("Our menu", "Made here.")}))})}};
     return from;
@@ -75,7 +76,9 @@ TEST(SampleTexts, TheTemplatesStoryComesOffAndTheOwnersWordsStay) {
         {"directions", contact("By the car park."), Json{{"type", "contact"}, {"title", "Find us"}}},
         {"the owner's directions", contact("Opposite the mosque."), contact("Opposite the mosque.")},
         {"a hero text under a contact block's key", contact("Made here."), contact("Made here.")},
-        {"a text block", Json{{"type", "text"}, {"text", "Made here."}},
+        {"the template's questions and answers",
+         Json{{"type", "text"}, {"text", "## Parking\nFree behind the trattoria."}}, std::nullopt},
+        {"a text block of the owner's", Json{{"type", "text"}, {"text", "Made here."}},
          Json{{"type", "text"}, {"text", "Made here."}}},
     };
     const AppTemplate from = trattoria();

@@ -71,7 +71,7 @@ void expectSelfContained(const Json& plan, const std::string& label) {
 }
 
 // Reading the made spec corrected nothing: the same tables, pages and blocks as the switched plan (less
-// its features blocks without the samples).
+// its features and text blocks without the samples).
 void expectReadUnchanged(const AppSpec& spec, const Json& plan, bool keepSamples, const std::string& label) {
     std::vector<std::string> tableIds, pageIds;
     for (const TableSpec& table : spec.tables)
@@ -88,7 +88,7 @@ void expectReadUnchanged(const AppSpec& spec, const Json& plan, bool keepSamples
     for (std::size_t i = 0; i < spec.pages.size(); ++i) {
         const Json& blocks = plan["pages"][i]["blocks"];
         const auto made = std::count_if(blocks.begin(), blocks.end(), [&](const Json& block) {
-            return keepSamples || block["type"] != "features";
+            return keepSamples || (block["type"] != "features" && block["type"] != "text");
         });
         EXPECT_EQ(spec.pages[i].blocks.size(), std::size_t(made)) << label << " page " << spec.pages[i].id;
     }
