@@ -343,6 +343,11 @@ protected:
         // The voice engine's interpreter is a real Python, as its install makes it.
         QFile::remove(voice->pythonPath());
         ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin/python3"), voice->pythonPath()));
+        // The launchers' shared part, which the agent's install leaves in the engine folder.
+        QFile policy(data.filePath(QStringLiteral("engine/voice_policy.py")));
+        ASSERT_TRUE(policy.open(QIODevice::WriteOnly));
+        policy.write(Catalog::readBundledAsset(QStringLiteral("assets/engine/voice_policy.py")).toUtf8());
+        policy.close();
         callers = std::make_unique<VoiceTestCallers>(engine(), [this](QString text) { toasts << text; });
     }
 
