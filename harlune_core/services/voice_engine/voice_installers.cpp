@@ -83,7 +83,7 @@ QCoro::Task<void> installEngine(InstallSetup setup, AgentFiles files) {
         python = co_await platform::findTool(QStringLiteral("python3"), setup.toolSearch);
         if (!python)
             throw VoiceInstallError(
-                QStringLiteral("Install Python first: sudo apt-get install python3-venv"));
+                QStringLiteral("Install Python first: sudo apt-get install python3 python3-venv"));
     }
     const QDir engine(QDir(setup.dataDir).filePath(QStringLiteral("engine")));
     const auto write = [&](const QString& path, const QString& text) {
@@ -99,8 +99,20 @@ QCoro::Task<void> installEngine(InstallSetup setup, AgentFiles files) {
         uv ? QStringList{*uv, QStringLiteral("venv"), QStringLiteral("--python"), QStringLiteral("3.12"),
                          QStringLiteral(".venv")}
            : QStringList{*python, QStringLiteral("-m"), QStringLiteral("venv"), QStringLiteral(".venv")};
-    if (!QFileInfo::exists(setup.pythonPath))
-        co_await runEngineStep(setup, venv);
+    if (!QFileInfo::exists(setup.pythonPath)) {
+        bool made = true;
+        try {
+            co_await runEngineStep(setup, venv);
+        } catch (const VoiceInstallError&) {
+            if (uv)
+                throw;
+            made = false;
+        }
+        // Debian ships Python's venv module apart from Python itself.
+        if (!made)
+            throw VoiceInstallError(QStringLiteral(
+                "Python couldn’t make the voice engine’s environment: sudo apt-get install python3-venv"));
+    }
     write(engine.filePath(QStringLiteral("requirements.txt")), files.requirements);
     const QStringList packages =
         uv ? QStringList{*uv,

@@ -144,7 +144,7 @@ TEST_F(VoiceInstallers, EngineInstallWritesTheFilesMakesTheEnvironmentAndLogsEac
 
 TEST_F(VoiceInstallers, EngineInstallWithoutUvOrPythonFailsAtOnceAndWritesNothing) {
     tools({"go", "pkg-config"});
-    EXPECT_EQ(failure(engine()), "Install Python first: sudo apt-get install python3-venv");
+    EXPECT_EQ(failure(engine()), "Install Python first: sudo apt-get install python3 python3-venv");
     EXPECT_FALSE(QFileInfo::exists(data("engine")));
     EXPECT_TRUE(logged.isEmpty());
 }
@@ -161,11 +161,12 @@ TEST_F(VoiceInstallers, WithoutUvTheSystemsPythonMakesTheEnvironment) {
     EXPECT_TRUE(QFileInfo(python).isExecutable()) << "the environment is made in the engine folder";
     EXPECT_EQ(naturalVoiceRuns, 1);
 
-    // Python without its venv package: the step's sentence, and Python's own words in the log.
+    // Python without its venv package: the package to install, and Python's own words in the log.
     QDir(data("engine/.venv")).removeRecursively();
     logged.clear();
     qputenv("STANDIN_FAIL", "venv");
-    EXPECT_EQ(failure(engine()), "Install step failed: " + tool("python3") + " -m venv");
+    EXPECT_EQ(failure(engine()),
+              "Python couldn’t make the voice engine’s environment: sudo apt-get install python3-venv");
     EXPECT_TRUE(loggedLines().contains(
         "The virtual environment was not created successfully because ensurepip is not available."));
 }

@@ -263,7 +263,7 @@ TEST_F(VoiceEnginePanelTest, InstallLiveVoiceShowsItsOutcomeAndLooksAgain) {
         {"neither uv nor Python",
          {},
          "",
-         QStringLiteral("Install Python first: sudo apt-get install python3-venv"),
+         QStringLiteral("Install Python first: sudo apt-get install python3 python3-venv"),
          false},
         // The program's own complaint goes to the log; the toast is the one sentence of the step.
         {"a step fails", {"uv"}, "venv", QString(), false},
