@@ -256,8 +256,11 @@ std::optional<qint64> answererFor(const QString& personaId, const QList<Json>& p
 }
 
 QString personaLabel(const Json& persona) {
-    QStringList pieces{personaValue(field(persona, "name")).trimmed(),
-                       personaValue(field(persona, "business")).trimmed(), personaLanguage(persona)};
+    QString business = personaValue(field(persona, "business")).trimmed();
+    // A caller for every kind of business tells nothing by its business.
+    if (business.compare(u"any", Qt::CaseInsensitive) == 0)
+        business.clear();
+    QStringList pieces{personaValue(field(persona, "name")).trimmed(), business, personaLanguage(persona)};
     const Json tactics = field(persona, "tactics");
     if (tactics.is_array() && !tactics.empty())
         pieces << QStringLiteral("tricky");

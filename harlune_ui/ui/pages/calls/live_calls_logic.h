@@ -88,7 +88,7 @@ QString conversationText(const QList<LiveLine>& lines);
 std::optional<qint64> answererFor(const QString& personaId, const QList<Json>& personas,
                                   const QList<VoiceTestAgent>& agents);
 // A persona's entry in the voice test drop-down: its name, business and language (as a word), and "tricky"
-// for a caller with tactics; pieces the persona leaves empty are left out.
+// for a caller with tactics; pieces the persona leaves empty are left out, and so is the business "any".
 QString personaLabel(const Json& persona);
 // The persona's "id" and "goal" as text.
 QString personaId(const Json& persona);

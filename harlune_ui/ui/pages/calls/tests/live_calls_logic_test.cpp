@@ -1,5 +1,6 @@
 #include "harlune_ui/ui/pages/calls/live_calls_logic.h"
 
+#include "harlune_model/models/catalog.h"
 #include "harlune_ui/ui/pages/calls/live_list.h"
 
 #include <QAbstractItemModelTester>
@@ -268,9 +269,15 @@ TEST(VoiceTestAnswerer, PersonaLabelsNameTheLanguageInWordsMarkTrickyCallersAndS
         {"no tactics",
          {{"name", "Tom"}, {"business", "hotel"}, {"language", "en"}, {"tactics", Json::array()}},
          "Tom · hotel · English"},
-        {"a code with a region",
+        {"a code with a region and a caller for any business",
          {{"name", "Sam, a regular"}, {"business", "any"}, {"language", "en-gb"}},
-         "Sam, a regular · any · English"},
+         "Sam, a regular · English"},
+        {"any business in capitals, padded",
+         {{"name", "Sam"}, {"business", " Any "}, {"language", "fa"}, {"tactics", {"rush"}}},
+         "Sam · Persian · tricky"},
+        {"a business that merely begins with any",
+         {{"name", "Sam"}, {"business", "anywhere spa"}, {"language", "en"}},
+         "Sam · anywhere spa · English"},
         {"Persian", {{"name", "Shirin"}, {"language", "fa"}}, "Shirin · Persian"},
         {"an empty business and a language in capitals",
          {{"name", "Regular customer"}, {"business", ""}, {"language", "ENGLISH"}},
@@ -287,6 +294,26 @@ TEST(VoiceTestAnswerer, PersonaLabelsNameTheLanguageInWordsMarkTrickyCallersAndS
         EXPECT_EQ(personaLabel(row.persona), QString::fromUtf8(row.label));
     }
     EXPECT_EQ(personaGoal(Json{{"goal", 3}}), QStringLiteral("3"));
+}
+
+TEST(VoiceTestAnswerer, TheShippedPersonasReadAsNameBusinessLanguageAndTricky) {
+    const std::optional<Json> file =
+        platform::parseJson(Catalog::readBundledAsset(QStringLiteral("assets/engine/voice_personas.json")));
+    ASSERT_TRUE(file && file->contains("personas")) << "the shipped persona file did not load";
+    QMap<QString, QString> labels;
+    for (const Json& persona : file->at("personas"))
+        labels.insert(personaId(persona), personaLabel(persona));
+    const QMap<QString, QString> expected{
+        {u"regular"_qs, u"Regular customer · restaurant · English"_qs},
+        {u"first-time"_qs, u"First-time caller · restaurant · English"_qs},
+        {u"allergy"_qs, u"Careful about allergies · restaurant · English · tricky"_qs},
+        {u"booking"_qs, u"Table booking · restaurant · English"_qs},
+        {u"hurried"_qs, u"In a hurry · restaurant · English · tricky"_qs},
+        {u"persian"_qs, u"Persian speaker · restaurant · Persian"_qs},
+        {u"persian-booking"_qs, u"Persian table booking · restaurant · Persian"_qs},
+        {u"confused"_qs, u"Confused caller · restaurant · English · tricky"_qs},
+    };
+    EXPECT_EQ(labels, expected);
 }
 
 TEST(LiveListDiff, KeepsRowsByKeyWithoutAReset) {
