@@ -23,6 +23,7 @@ CallerPersona personaOf(const Json& entry, qsizetype index) {
     persona.name = textField(entry, "name");
     persona.language = textField(entry, "language");
     persona.voice = textField(entry, "voice");
+    persona.goal = textField(entry, "goal");
     // The id and the language name files and voices: only plain names are taken.
     static const QRegularExpression plain(
         QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]+")));

@@ -23,6 +23,8 @@ struct CallerPersona {
     // The espeak-ng voice the lines are spoken with.
     QString voice;
     QStringList lines;
+    // What the caller wants from the call, in a few words; empty when the persona gives none.
+    QString goal;
 
     // Every persona of a decoded persona file ({"personas": [...]}), in file order. PersonaError when the
     // file is not such an object or one persona lacks an id, a name, a language or a line to say.

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -19,6 +20,9 @@ namespace {
 
 constexpr int kSayPieceMs = 20;
 constexpr int kCallerAudioRate = 16000;
+// The Tests tab lists the records of the ".jsonl" files beside the result, so every voice test call also
+// adds its record to this one.
+const QString kResultsList = QStringLiteral("voice-calls.jsonl");
 
 QString seconds(std::chrono::milliseconds wait) {
     return QString::number(wait.count() / 1000.0, 'g', 4);
@@ -260,10 +264,13 @@ Json TestCaller::result() const {
         failures.push_back(platform::toStdString(failure));
     const double secs = double(_answeredMs >= 0 ? _clock.elapsed() - _answeredMs : 0) / 1000.0;
     const double rounded = double(qRound64(secs * 10)) / 10.0;
-    return Json{{"id", "voice-" + platform::toStdString(_persona.id)},
-                {"app", "Voice test call"},
-                {"intent", "voice"},
-                {"setup", "spoken"},
+    // The result file's name is the engine's own for this one call, so the lists never merge two calls.
+    const QString id = QFileInfo(_config.outPath).completeBaseName();
+    const QString intent = _persona.goal.isEmpty() ? _persona.name : _persona.goal;
+    return Json{{"id", platform::toStdString(id)},
+                {"app", "voice"},
+                {"intent", platform::toStdString(intent)},
+                {"setup", "your assistant"},
                 {"style", platform::toStdString(_persona.name)},
                 {"pass", _failures.empty()},
                 {"failures", failures},
@@ -277,14 +284,24 @@ QCoro::Task<bool> TestCaller::writeResult() {
     QSaveFile out(_config.outPath);
     // One line: the results list reads one record per line.
     const QByteArray text = QByteArray::fromStdString(platform::dumpJson(result())) + '\n';
-    if (QDir().mkpath(QFileInfo(_config.outPath).absolutePath()) && out.open(QIODevice::WriteOnly) &&
-        out.write(text) == text.size() && out.commit()) {
-        callerLog(QStringLiteral("result written to ") + _config.outPath);
-        co_return true;
+    const QDir folder = QFileInfo(_config.outPath).absoluteDir();
+    if (!QDir().mkpath(folder.path()) || !out.open(QIODevice::WriteOnly) || out.write(text) != text.size() ||
+        !out.commit()) {
+        callerError(QStringLiteral("the result could not be written to %1 (%2)")
+                        .arg(_config.outPath, out.errorString()));
+        co_return false;
     }
-    callerError(
-        QStringLiteral("the result could not be written to %1 (%2)").arg(_config.outPath, out.errorString()));
-    co_return false;
+    callerLog(QStringLiteral("result written to ") + _config.outPath);
+    // Unbuffered, the line goes down in one appending write, so calls that end together never mix lines.
+    QFile list(folder.filePath(kResultsList));
+    if (!list.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) ||
+        list.write(text) != text.size()) {
+        callerError(QStringLiteral("the result could not be added to %1 (%2)")
+                        .arg(list.fileName(), list.errorString()));
+        co_return false;
+    }
+    callerLog(QStringLiteral("result added to ") + list.fileName());
+    co_return true;
 }
 
 } // namespace harlune::voice

@@ -30,13 +30,15 @@ public:
 
     // 0 after a call that was answered (whether or not it passed), 1 when it could not be made: the room
     // or the control port could not be had, nobody answered, or the result could not be written. Every
-    // step is logged on standard output, every failure on standard error.
+    // step is logged on standard output, every failure on standard error. The result goes to the out file
+    // and is also added as a line to "voice-calls.jsonl" beside it, where the Tests tab lists it.
     QCoro::Task<int> run();
     // Ends the call early (SIGTERM): the result says so.
     void stop();
 
-    // The result record: {"id", "app", "intent", "setup", "style", "pass", "failures", "seconds", "calls":
-    // [{"from", "seconds", "turns"}], "room", "persona"}, its turns "AI: ..." and "CALLER: ...".
+    // The result record: {"id" (the out file's name without its ending), "app" ("voice"), "intent" (the
+    // persona's goal, else its name), "setup", "style" (the persona's name), "pass", "failures", "seconds",
+    // "calls": [{"from", "seconds", "turns"}], "room", "persona"}, its turns "AI: ..." and "CALLER: ...".
     Json result() const;
 
 private:

@@ -38,6 +38,7 @@ TEST(CallerPersonaTest, EveryShippedPersonaCanBeCalledInItsLanguage) {
         const Json& entry = decoded["personas"][size_t(i)];
         for (const char* key : {"business", "goal", "brief"})
             EXPECT_TRUE(entry.value(key, Json()).is_string()) << key;
+        EXPECT_EQ(persona.goal, platform::stringOf(entry["goal"]));
         EXPECT_TRUE(entry.value("tactics", Json::array()).is_array());
         // Its voice exists: espeak-ng speaks every line with it.
         for (const QString& line : persona.lines)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ const Json kPersonas{{"personas",
                             {"name", "Bea"},
                             {"language", "en"},
                             {"voice", "en-us"},
+                            {"goal", "Book a table for two tonight."},
                             {"lines", {"I would like to book a table for two.", "Thank you, goodbye."}}}}}};
 
 // A voice test caller run as the engine runs it: the shipped launcher with the caller program of tests,
@@ -38,7 +40,9 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::fromStdString(kPersonas.dump()));
         port = platform::testing::freePort();
-        outPath = dir.filePath(QStringLiteral("test-runs/voice-booker.json"));
+        // Named as the engine names it: one name per call.
+        outPath = dir.filePath(QStringLiteral("test-runs/voice-2027-01-04T09-13-21-booker.json"));
+        resultsList = dir.filePath(QStringLiteral("test-runs/voice-calls.jsonl"));
     }
 
     QString room() const {
@@ -75,11 +79,23 @@ protected:
         return exit.signalled() ? -exit.signal : exit.code;
     }
 
+    int endAnsweredCall();
+
     Json result() const {
         QFile file(outPath);
         if (!file.open(QIODevice::ReadOnly))
             return Json();
         return Json::parse(file.readAll().toStdString(), nullptr, false);
+    }
+    // The lines of the results list beside the result.
+    QByteArrayList listedLines() const {
+        QFile file(resultsList);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QByteArrayList lines = file.readAll().split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
     }
 
     platform::testing::VoiceCallRig rig{{.mediaRoom = buildPath(QStringLiteral(MEDIA_ROOM_STANDIN_PATH)),
@@ -88,6 +104,7 @@ protected:
     QTemporaryDir dir;
     QString personaFile;
     QString outPath;
+    QString resultsList;
     quint16 port = 0;
     std::unique_ptr<platform::ChildProcess> caller;
     QByteArray output;
@@ -95,6 +112,13 @@ protected:
 };
 
 TEST_F(TestCallerTest, CallsTheTestLineSaysItsLinesHearsTheRepliesAndWritesAPassedResult) {
+    // An earlier call's line, which this call's line follows.
+    const QByteArray earlier = R"({"id":"voice-2027-01-03T18-00-00-booker","app":"voice","pass":false})";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(resultsList).absolutePath()));
+    QFile list(resultsList);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(earlier + '\n');
+    list.close();
     start();
     ASSERT_TRUE(
         rig.answer(room(), port, QStringLiteral("Hello, how can I help you?"),
@@ -104,7 +128,12 @@ TEST_F(TestCallerTest, CallsTheTestLineSaysItsLinesHearsTheRepliesAndWritesAPass
 
     const Json record = result();
     ASSERT_TRUE(record.is_object()) << output.toStdString();
-    EXPECT_EQ(record["id"], "voice-booker");
+    // Shown in the Tests tab as "voice · Book a table for two tonight." with "your assistant · Bea".
+    EXPECT_EQ(record["id"], "voice-2027-01-04T09-13-21-booker");
+    EXPECT_EQ(record["app"], "voice");
+    EXPECT_EQ(record["intent"], "Book a table for two tonight.");
+    EXPECT_EQ(record["setup"], "your assistant");
+    EXPECT_EQ(record["style"], "Bea");
     EXPECT_EQ(record["persona"], "booker");
     EXPECT_EQ(record["room"], room().toStdString());
     EXPECT_EQ(record["pass"], true) << record.dump();
@@ -122,6 +151,12 @@ TEST_F(TestCallerTest, CallsTheTestLineSaysItsLinesHearsTheRepliesAndWritesAPass
     QFile file(outPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().count('\n'), 1);
+    // The same record is added to the results list the Tests tab reads, after the earlier call's.
+    const QByteArrayList listed = listedLines();
+    ASSERT_EQ(listed.size(), 2) << output.toStdString() << errors.toStdString();
+    EXPECT_EQ(listed[0], earlier);
+    EXPECT_EQ(Json::parse(listed[1].toStdString(), nullptr, false), record);
+    EXPECT_TRUE(output.contains("INFO result added to " + resultsList.toUtf8())) << output.toStdString();
 
     // The caller spoke into the room as a participant of its own, and said what its lines say.
     const Json callerIn = rig.rooms.participant(room(), QStringLiteral("test-caller-%1").arg(port));
@@ -174,25 +209,44 @@ TEST_F(TestCallerTest, ACallThatCannotBeMadeExitsWithAReason) {
         EXPECT_EQ(exitCode(), c.code) << output.toStdString() << errors.toStdString();
         EXPECT_TRUE(errors.contains(c.logged)) << errors.toStdString();
         EXPECT_FALSE(QFile::exists(outPath));
+        EXPECT_FALSE(QFile::exists(resultsList));
     }
 }
 
-TEST_F(TestCallerTest, ACallEndedByTheEngineStillLeavesItsResult) {
+// A call that an assistant answers but says nothing in, ended by the engine (SIGTERM) while the caller
+// still waits; the caller's exit code.
+int TestCallerTest::endAnsweredCall() {
     start();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return rig.callerState(port).is_object() && rig.rooms.room(room()).is_object(); }, 30'000))
-        << errors.toStdString();
-    // An assistant that answers but says nothing: the caller is still waiting when it is ended.
-    ASSERT_TRUE(rig.rooms.addAgent(room(), QStringLiteral("quiet-agent")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return output.contains("INFO answered by quiet-agent"); }, 30'000))
-        << output.toStdString() << errors.toStdString();
-    ASSERT_EQ(::kill(pid_t(caller->pid()), SIGTERM), 0);
-    EXPECT_EQ(exitCode(), 0) << errors.toStdString();
+    const bool inRoom = QTest::qWaitFor(
+        [&] { return rig.callerState(port).is_object() && rig.rooms.room(room()).is_object(); }, 30'000);
+    EXPECT_TRUE(inRoom) << errors.toStdString();
+    const bool answered =
+        inRoom && rig.rooms.addAgent(room(), QStringLiteral("quiet-agent")) &&
+        QTest::qWaitFor([&] { return output.contains("INFO answered by quiet-agent"); }, 30'000);
+    EXPECT_TRUE(answered) << output.toStdString() << errors.toStdString();
+    EXPECT_EQ(::kill(pid_t(caller->pid()), SIGTERM), 0);
+    return exitCode();
+}
+
+TEST_F(TestCallerTest, ACallEndedByTheEngineStillLeavesItsResult) {
+    EXPECT_EQ(endAnsweredCall(), 0) << errors.toStdString();
     const Json record = result();
     ASSERT_TRUE(record.is_object()) << output.toStdString();
     EXPECT_EQ(record["pass"], false);
     EXPECT_EQ(record["failures"], Json::array({"The call was stopped before its end."}));
     EXPECT_EQ(record["calls"][0]["turns"], Json::array());
+    const QByteArrayList listed = listedLines();
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(Json::parse(listed[0].toStdString(), nullptr, false), record);
+}
+
+TEST_F(TestCallerTest, AResultThatCannotJoinTheResultsListFailsTheCallerWithAReason) {
+    // A folder where the list should be.
+    ASSERT_TRUE(QDir().mkpath(resultsList));
+    EXPECT_EQ(endAnsweredCall(), 1) << output.toStdString();
+    EXPECT_TRUE(result().is_object()) << "the result file is still written";
+    EXPECT_TRUE(errors.contains("ERROR the result could not be added to " + resultsList.toUtf8()))
+        << errors.toStdString();
 }
 
 // The control server on its own, as the live calls panel asks it.

@@ -374,7 +374,12 @@ TEST_F(VoiceTestCallersShippedTest, AShippedPersonaCallsTheTestLineAndLeavesAPas
     const Json result =
         platform::parseJson(fileBytes(runFile(name + QStringLiteral(".json")))).value_or(Json());
     ASSERT_TRUE(result.is_object()) << log.toStdString();
-    EXPECT_EQ(result["id"], "voice-booking");
+    EXPECT_EQ(result["id"], name.toStdString());
+    EXPECT_EQ(result["intent"], "Book a table for four on Saturday at seven in the evening.");
+    EXPECT_EQ(result["style"], "Table booking");
+    // The Tests tab lists the same record from the voice calls' results list.
+    EXPECT_EQ(platform::parseJson(fileBytes(runFile(QStringLiteral("voice-calls.jsonl")))).value_or(Json()),
+              result);
     EXPECT_EQ(result["pass"], true) << result.dump();
     EXPECT_EQ(result["failures"], Json::array());
     EXPECT_EQ(result["room"], room.toStdString());

@@ -1,5 +1,6 @@
 #include "harlune/ui/desktop/test_runs_section/test_result.h"
 #include "harlune/ui/desktop/test_runs_section/tests/test_result_fixture.h"
+#include "harlune/ui/desktop/test_runs_section/tests/test_runs_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,23 @@ TEST(ResultDetails, TheFixtureResultReadsAsWritten) {
     EXPECT_TRUE(step.turns.isEmpty());
     EXPECT_EQ(step.body, u"Thanks, we will call you back.");
     EXPECT_TRUE(step.aiAnswers.isEmpty());
+}
+
+TEST(ResultDetails, AVoiceTestCallReadsAsOneCallWithItsGoalAndCaller) {
+    QFile file(testing::runsFixture(QStringLiteral("voice/voice-calls.jsonl")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArrayList lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    const ResultDetails details = resultDetails(platform::parseJson(lines[1]).value_or(Json()));
+    EXPECT_EQ(details.title, u"voice · Book a table for four on Saturday at seven in the evening.");
+    EXPECT_TRUE(details.passed);
+    EXPECT_EQ(details.meta,
+              u"voice-2027-01-04T09-20-05-booking · agents: your assistant · caller: Table booking · 41.3s");
+    ASSERT_EQ(details.calls.size(), 1);
+    EXPECT_TRUE(details.calls[0].heading.isEmpty());
+    ASSERT_EQ(details.calls[0].turns.size(), 7);
+    EXPECT_EQ(partsAt(details.calls[0], 1)[0].toMap().value("label").toString(), u"Caller");
+    EXPECT_EQ(partsAt(details.calls[0], 2)[0].toMap().value("label").toString(), u"AI");
 }
 
 TEST(ResultDetails, HeadingsOnlyWhereTheyTellCallsApart) {

@@ -106,6 +106,30 @@ TEST_F(TestRunsSectionTest, ShowsTheMergedResultsNewestFirstWithTheirCounts) {
     EXPECT_FALSE(section->canShowMore());
 }
 
+TEST_F(TestRunsSectionTest, ListsTheVoiceTestCallsFromTheirResultsListOneTilePerCall) {
+    startState();
+    // As voice test callers leave it: a stopped call, then two calls of one persona in the same second.
+    ASSERT_TRUE(copyFixture(QStringLiteral("voice"), folder()));
+    open();
+    EXPECT_EQ(keys(),
+              (QStringList{u"voice-2027-01-04T09-20-05-booking-2"_qs, u"voice-2027-01-04T09-20-05-booking"_qs,
+                           u"voice-2027-01-04T09-13-21-hurried"_qs}));
+    const QString booking = u"voice · Book a table for four on Saturday at seven in the evening."_qs;
+    EXPECT_EQ(column("title"),
+              (QStringList{booking, booking,
+                           u"voice · Order quickly, change the order once and hear the total again."_qs}));
+    EXPECT_EQ(column("subtitle"),
+              (QStringList{u"No reply within 20 s after: My name is Jo, and my number is 07700 900 123."_qs,
+                           u"Hello, I would like to book a table for four people on Saturday at seven."_qs,
+                           u"The call was stopped before its end."_qs}));
+    EXPECT_EQ(column("pill"),
+              (QStringList{u"your assistant · Table booking"_qs, u"your assistant · Table booking"_qs,
+                           u"your assistant · In a hurry"_qs}));
+    EXPECT_EQ(column("meta")[1], u"voice-2027-01-04T09-20-05-booking · 41.3s");
+    EXPECT_EQ(chips("label"), QStringList{u"voice 1/3"_qs});
+    EXPECT_EQ(section->phoneCallsText(), u"3 phone calls");
+}
+
 TEST_F(TestRunsSectionTest, NoFolderOrNoResultsFilesLeaveItEmpty) {
     startState();
     open();
