@@ -46,7 +46,9 @@ TEST(CloudStandinMeDevices, EachDeviceGetsOrderUpdatesUntilItsOwnerTurnsThemOff)
     const Answer off = calls.call("PUT", devicesPath + u'/' + first, Json{{"orderUpdates", false}}, owner);
     ASSERT_EQ(off.status, 200) << off.body.constData();
     EXPECT_EQ(off.json["orderUpdates"], false);
-    for (const Json& device : calls.call("GET", devicesPath, std::nullopt, owner).json["devices"])
+    // Held apart: a range-for over a member of the temporary answer would read it after it is gone.
+    const Answer after = calls.call("GET", devicesPath, std::nullopt, owner);
+    for (const Json& device : after.json["devices"])
         EXPECT_EQ(device["orderUpdates"], device["id"] != first.toStdString()) << device.dump();
 
     // Another person's device, an unknown one and a body without the setting are refused.
