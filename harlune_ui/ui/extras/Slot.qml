@@ -8,8 +8,11 @@ Loader {
     id: root
     property string key: ""
     property QtObject model: null
-    sourceComponent: root.key === "" ? null : UiExtras.slotView(root.key)
-    active: sourceComponent !== null
+    // Whether it is active follows the key, not the loader's own component: bound to that, it loops when the
+    // key changes.
+    readonly property var view: root.key === "" ? null : UiExtras.slotView(root.key)
+    sourceComponent: root.view
+    active: root.view !== null
     visible: active
     onLoaded: if (root.item && ("model" in root.item)) root.item.model = Qt.binding(() => root.model)
 }

@@ -1,3 +1,4 @@
+#include "harlune_ui/testing/qml_faults.h"
 #include "harlune_ui/testing/view_harness.h"
 
 #include "harlune_ui/ui/extras/ui_extras.h"
@@ -36,15 +37,20 @@ TEST(AppNameOf, productNameElseApplicationName) {
 namespace testing {
 namespace {
 
+// A host's slot view: a banner 20 high.
+void makeBanner(QQmlComponent& banner) {
+    banner.setData(
+        "import QtQuick\nRectangle { objectName: \"banner\"; implicitWidth: 100; implicitHeight: 20 }",
+        QUrl("qrc:/test/Banner.qml"));
+}
+
 TEST(UiExtrasView, slotsAndBrandFollowTheNearestRecord) {
     ViewHarness view({QStringLiteral("Harlune.Ui.Extras")});
     // The host makes its record before it shows the engine UI.
     UiExtras host;
     host.productName = "Brenvik Business";
     QQmlComponent banner(&view.engine());
-    banner.setData(
-        "import QtQuick\nRectangle { objectName: \"banner\"; implicitWidth: 100; implicitHeight: 20 }",
-        QUrl("qrc:/test/Banner.qml"));
+    makeBanner(banner);
     host.slotViews.insert("home.top", QVariant::fromValue<QObject*>(&banner));
     ASSERT_TRUE(view.load(R"(
         Item {
@@ -76,6 +82,38 @@ TEST(UiExtrasView, slotsAndBrandFollowTheNearestRecord) {
     EXPECT_EQ(view.property("plainName", "text"), "Brenvik");
     EXPECT_EQ(view.property("allowed", "text"), "true");
     EXPECT_TRUE(view.find("brand-mark")->isVisible());
+}
+
+TEST(UiExtrasView, aSlotGivenItsKeyLaterShowsItsViewWithoutAFault) {
+    QmlFaults faults;
+    ViewHarness view({QStringLiteral("Harlune.Ui.Extras")});
+    UiExtras host;
+    QQmlComponent banner(&view.engine());
+    makeBanner(banner);
+    host.slotViews.insert("calls.tests", QVariant::fromValue<QObject*>(&banner));
+    // A page's tab decides the key: empty until the tab is chosen.
+    ASSERT_TRUE(view.load(R"(
+        Item {
+            width: 400; height: 120
+            UiExtras.extras: host
+            property bool chosen: false
+            objectName: "page"
+            Column {
+                Slot { objectName: "tests"; key: parent.parent.chosen ? "calls.tests" : "" }
+            }
+        }
+    )",
+                          {480, 160}, {}, {{"host", QVariant::fromValue<QObject*>(&host)}}))
+        << view.errors().toStdString();
+    EXPECT_FALSE(view.find("banner"));
+    EXPECT_EQ(view.find("tests")->height(), 0);
+    view.find("page")->setProperty("chosen", true);
+    ASSERT_TRUE(view.find("banner"));
+    EXPECT_TRUE(view.find("tests")->isVisible());
+    EXPECT_EQ(view.find("tests")->height(), 20);
+    view.find("page")->setProperty("chosen", false);
+    EXPECT_FALSE(view.find("tests")->isVisible());
+    EXPECT_TRUE(faults.lines.isEmpty()) << faults.lines.join(u'\n').toStdString();
 }
 
 TEST(UiExtrasView, hostBrandReplacesTheWholeMark) {
