@@ -21,7 +21,8 @@ void addJoinRoute(platform::http::Router& router, std::shared_ptr<RoomServer> se
 //   "addAgent"      {identity (default "agent-1"), name, attributes}; makes the room when there is none
 //   "addCaller"     {identity (default "caller-1"), name, kind "sip" (default)/"standard", attributes}: a
 //                   scripted caller that can "say" things; makes the room when there is none
-//   "say"           {identity (a scripted caller or agent), pcm (base64 s16le mono), rate (default 16000), speed
+//   "say"           {identity (a scripted caller or agent), pcm (base64 s16le mono), rate (default 16000),
+//   speed
 //                   (default 1, real time; larger plays faster)}: played into the room in 20 ms audio
 //                   frames after whatever it still says; answers {"ok", "startMs", "ms"} at once (when
 //                   it will start on the stand-in clock, and how long it plays: its sound over speed)

@@ -52,8 +52,8 @@ TEST_F(WebsiteTextsViewTest, TheEditorInEveryLook) {
         EXPECT_FALSE(shown(QStringLiteral("page/home/title")));
         ASSERT_TRUE(press(QStringLiteral("page-fold/home")));
         ASSERT_TRUE(harlune::ui::testing::waitShown(*harness, QStringLiteral("page/home/0/title")));
-        EXPECT_EQ(textOf(QStringLiteral("page/home/0/title")),
-                  QStringLiteral("Real Neapolitan cooking, right by the harbour"));
+        // A restaurant made without the template's examples heads its home page with its own name.
+        EXPECT_EQ(textOf(QStringLiteral("page/home/0/title")), QStringLiteral("Olive"));
         EXPECT_EQ(textOf(QStringLiteral("section-heading/home/0")),
                   one.look.rtl ? QStringLiteral("بخش 1: سربرگ") : QStringLiteral("Section 1: hero"));
         savePicture(QString::fromLatin1(one.picture));
