@@ -255,8 +255,8 @@ endfunction()
 # CUSTOM_MAIN and brings its own. In a package split into folders (see brenvik_package_tests) the sources
 # join the package's program, and NAME is only a build target that builds it. SEPARATE sources are compiled
 # apart from the unity batches (their file-local helpers share names with other tests'). LOCKS entries
-# "SuitePattern*=lock" give the matching test cases a CTest RESOURCE_LOCK (tests that need a fixed port);
-# LABELS entries "SuitePattern*=label" give them a CTest label.
+# "SuitePattern*=lock" (or "=lock1,lock2") give the matching test cases CTest RESOURCE_LOCKs (tests that
+# need a fixed port); LABELS entries "SuitePattern*=label" give them a CTest label.
 function(brenvik_tests name)
     cmake_parse_arguments(ARG "CUSTOM_MAIN" "" "SOURCES;SEPARATE;DEPS;DEFINITIONS;LOCKS;LABELS" ${ARGN})
     brenvik_check_deps(${name} ${ARG_DEPS})

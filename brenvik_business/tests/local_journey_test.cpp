@@ -2,12 +2,15 @@
 // as brenvik_business starts it, over a fresh data folder; the owner sets it up in the window, with an AI
 // server of their own played by the providers' stand-in on loopback, and makes their restaurant's app;
 // customers order on its website and at a table in Chromium, and the owner and the kitchen find the orders.
+// Last the owner starts live voice and rings the test line with a pretend caller, whom the engine's own
+// voice agent answers, and reads the graded call.
 
 #include "brenvik_business/tests/started_program.h"
 
 #include "harlune/state/app_state.h"
 #include "harlune_apps/manager/stock_photos.h"
 #include "harlune_core/data/db.h"
+#include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_core/testing/ai_providers_process.h"
 #include "harlune_ui/testing/qml_faults.h"
 #include "harlune_ui/testing/window_driver.h"
@@ -19,12 +22,21 @@
 #include "platform/testing/run_task.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace brenvik::local_journey {
 namespace {
@@ -54,6 +66,92 @@ QStringList templateStory() {
             QStringLiteral("Two minutes from the harbour car park"),
             QStringLiteral("12 Harbour Street"),
             QStringLiteral("Burrata")};
+}
+
+// This process's environment, which the program and its children inherit, changed for one test and put back
+// after it.
+class EnvironmentChange {
+public:
+    EnvironmentChange() = default;
+    EnvironmentChange(const EnvironmentChange&) = delete;
+    EnvironmentChange& operator=(const EnvironmentChange&) = delete;
+    ~EnvironmentChange() {
+        for (const auto& [name, value] : _before) {
+            if (value)
+                qputenv(name.constData(), *value);
+            else
+                qunsetenv(name.constData());
+        }
+    }
+    void set(const QByteArray& name, const QByteArray& value) {
+        if (std::none_of(_before.begin(), _before.end(),
+                         [&](const auto& kept) { return kept.first == name; }))
+            _before.emplace_back(name, qEnvironmentVariableIsSet(name.constData())
+                                           ? std::optional(qgetenv(name.constData()))
+                                           : std::nullopt);
+        qputenv(name.constData(), value);
+    }
+
+private:
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> _before;
+};
+
+// What the voice agent's install and the hearing model's download leave in the data folder, which cannot
+// run here (they fetch from the internet): the agent's launchers over a Python, the Whisper base model and
+// the Piper voices. False, with a failure said, when one of them could not be put there.
+bool installVoiceFiles(const QString& dataDir) {
+    const QDir data(dataDir);
+    const auto source = [](const QString& relative) { return platform::testing::sourcePath(relative); };
+    QList<std::pair<QString, QString>> copies;
+    for (const QString& launcher : {QStringLiteral("harlune_voice.py"), QStringLiteral("voice_policy.py")})
+        copies.append({source(QStringLiteral("harlune_core/assets/engine/") + launcher),
+                       QStringLiteral("engine/") + launcher});
+    copies.append({source(QStringLiteral("harlune_voice_agent/tests/fixtures/ggml-base.bin")),
+                   QStringLiteral("models/stt/ggml-base.bin")});
+    QDirIterator voices(source(QStringLiteral("harlune_voice_agent/tests/fixtures/voices")), QDir::Files);
+    while (voices.hasNext()) {
+        const QString voice = voices.next();
+        copies.append({voice, QStringLiteral("models/tts/") + QFileInfo(voice).fileName()});
+    }
+    for (const auto& [from, to] : copies) {
+        if (!data.mkpath(QFileInfo(to).path()) || !QFile::copy(from, data.filePath(to))) {
+            ADD_FAILURE() << "could not copy " << from.toStdString() << " to " << to.toStdString();
+            return false;
+        }
+    }
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (!data.mkpath(QStringLiteral("engine/.venv/bin")) ||
+        !QFile::link(python, data.filePath(QStringLiteral("engine/.venv/bin/python")))) {
+        ADD_FAILURE() << "could not link the agent's Python to " << python.toStdString();
+        return false;
+    }
+    return true;
+}
+
+// The graded record of the voice test call with `persona` in the data folder's test runs; null before the
+// caller has written it whole.
+Json voiceTestResult(const QString& dataDir, const QString& persona) {
+    const QDir runs(QDir(dataDir).filePath(QStringLiteral("test-runs")));
+    for (const QString& name :
+         runs.entryList({QStringLiteral("voice-*-") + persona + QStringLiteral(".json")}, QDir::Files)) {
+        QFile file(runs.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const Json record = Json::parse(file.readAll().toStdString(), nullptr, false);
+        if (record.is_object() && record.contains("pass"))
+            return record;
+    }
+    return Json();
+}
+
+// What was said on the result's call, as "CALLER: ..." and "AI: ..." lines.
+QStringList callTurns(const Json& result) {
+    QStringList turns;
+    const Json calls = result.is_object() ? result.value("calls", Json::array()) : Json::array();
+    if (calls.is_array() && !calls.empty() && calls[0].is_object())
+        for (const Json& turn : calls[0].value("turns", Json::array()))
+            turns.append(platform::stringOf(turn));
+    return turns;
 }
 
 class LocalJourney : public ::testing::Test {
@@ -148,6 +246,8 @@ protected:
 
     // The program on this computer, reaching the stand-ins instead of the world: the owner's browser is
     // the test's, and the template's stock pictures come from a closed loopback port (so none is fetched).
+    // The voice stack's own voice agent is the loopback twin of the one shipped beside the application, which
+    // joins the media room's stand-in; the voice model downloads meet a closed port.
     void start() {
         program = std::make_unique<StartedProgram>(
             std::nullopt, ProgramSetup{.local = [this](harlune::desk::AppStateOptions& options) {
@@ -155,9 +255,107 @@ protected:
                 QDir().mkpath(options.dataDir);
                 const std::unique_ptr<harlune::Db> db = harlune::Db::openFile(
                     QDir(options.dataDir).filePath(QString::fromLatin1(harlune::Db::fileName)));
-                db->setSetting(harlune::StockPhotos::hostKey(),
-                               QStringLiteral("http://127.0.0.1:%1").arg(platform::testing::freePort()));
+                const QString closed =
+                    QStringLiteral("http://127.0.0.1:%1").arg(platform::testing::freePort());
+                db->setSetting(harlune::StockPhotos::hostKey(), closed);
+                engineDir = options.dataDir;
+                // The program makes its local engine when the owner picks this computer.
+                if (!voiceInstalled)
+                    voiceInstalled = installVoiceFiles(engineDir);
+                options.engine.prepareVoiceEngine = [quiet = options.engine.prepareVoiceEngine,
+                                                     closed](harlune::VoiceEngine& voice) {
+                    if (quiet)
+                        quiet(voice);
+                    voice.setAgentProgram(platform::testing::buildPath(QStringLiteral(LOOPBACK_AGENT_PATH)));
+                    voice.models().setHosts({.huggingFace = QUrl(closed), .github = QUrl(closed)});
+                };
             }});
+    }
+
+    // The voice stack's outside programs in a folder first on the PATH, where the program looks for them: the
+    // media room's stand-in answers as LiveKit's server on its port (with the keys of the engine's
+    // configuration), the whisper and Piper stand-ins as whisper-server and piper. The voice test caller the
+    // program starts is the loopback twin of the one shipped beside the application.
+    bool putVoiceToolsOnThePath() {
+        const QDir bin(tools.path());
+        QFile server(bin.filePath(QStringLiteral("livekit-server")));
+        if (!server.open(QIODevice::WriteOnly))
+            return false;
+        server.write("#!/bin/sh\nexec '" +
+                     platform::testing::buildPath(QStringLiteral(MEDIA_ROOM_STANDIN_PATH)).toUtf8() +
+                     "' --port 7880 \"$@\"\n");
+        server.close();
+        if (!server.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+            !QFile::link(platform::testing::buildPath(QStringLiteral(WHISPER_SERVER_STANDIN_PATH)),
+                         bin.filePath(QStringLiteral("whisper-server"))) ||
+            !QFile::link(platform::testing::buildPath(QStringLiteral(PIPER_STANDIN_PATH)),
+                         bin.filePath(QStringLiteral("piper"))))
+            return false;
+        environment.set("PATH", tools.path().toUtf8() + ':' + qgetenv("PATH"));
+        environment.set("HL_CALLER_PROGRAM",
+                        platform::testing::buildPath(QStringLiteral(LOOPBACK_CALLER_PATH)).toUtf8());
+        return true;
+    }
+
+    // Live voice started as the owner starts it: Settings, all features shown, Voice & hearing, Start; then
+    // the Calls page, where the voice test call is.
+    void startLiveVoice() {
+        ASSERT_TRUE(voiceInstalled);
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("sidebar-settings")));
+        ASSERT_TRUE(program->waitShown(QStringLiteral("show-all-features")));
+        // The row's switch takes the press, not its label.
+        QQuickItem* row = scrollIntoView(program->shown(QStringLiteral("show-all-features")));
+        ASSERT_NE(row, nullptr);
+        auto* toggle = row->findChild<QQuickItem*>(QStringLiteral("switch"));
+        ASSERT_NE(toggle, nullptr);
+        harlune::ui::testing::clickItem(&program->window, toggle);
+        // The settings' tabs stand at the window's top, above where a page's controls are scrolled to.
+        ASSERT_TRUE(program->waitShown(QStringLiteral("hub-tab-speech")));
+        harlune::ui::testing::clickItem(&program->window,
+                                        scrollIntoView(program->shown(QStringLiteral("hub-tab-speech"))));
+        // Start can be pressed once the panel has looked at what live voice needs.
+        const bool startable = waitUntil([&] {
+            QQuickItem* start = program->shown(QStringLiteral("voice-engine-start"));
+            return start && start->isEnabled();
+        });
+        program->shot(QStringLiteral("local-journey-live-voice-off"));
+        ASSERT_TRUE(startable) << "live voice cannot be started";
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("voice-engine-start")));
+        // Once every part runs the panel offers Stop instead.
+        const bool running =
+            waitUntil([&] { return program->shown(QStringLiteral("voice-engine-stop")); }, 90s);
+        program->shot(QStringLiteral("local-journey-live-voice"));
+        ASSERT_TRUE(running) << "live voice did not start; its log:\n" << voiceLog().toStdString();
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("sidebar-calls")));
+    }
+
+    // The owner rings the test line with the pretend caller `caller` (as the picker names it), the next one
+    // after the picker's first.
+    void ringTheTestLine(const QString& caller) {
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("voice-test-call")));
+        ASSERT_TRUE(program->waitShown(QStringLiteral("voice-test-persona")));
+        QQuickItem* picker = program->shown(QStringLiteral("voice-test-persona"));
+        picker->forceActiveFocus();
+        QTest::keyClick(&program->window, Qt::Key_Down);
+        ASSERT_TRUE(waitUntil([&] { return picker->property("displayText").toString().startsWith(caller); }))
+            << picker->property("displayText").toString().toStdString();
+        program->shot(QStringLiteral("local-journey-voice-test"));
+        ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("ring-test-line")));
+    }
+
+    // The voice engine's log and the voice test callers' logs, for a step that went wrong.
+    QString voiceLog() const {
+        QStringList logs = {QStringLiteral("voice-engine.log")};
+        const QDir data(engineDir);
+        for (const QString& name : QDir(data.filePath(QStringLiteral("test-runs"))).entryList({"*.log"}))
+            logs.append(QStringLiteral("test-runs/") + name);
+        QString text;
+        for (const QString& name : logs) {
+            QFile log(data.filePath(name));
+            if (log.open(QIODevice::ReadOnly))
+                text += name + QStringLiteral(":\n") + QString::fromUtf8(log.readAll()).right(4000) + u'\n';
+        }
+        return text;
     }
 
     // The address the program opens in the owner's browser next, after the `before` opened so far.
@@ -217,11 +415,16 @@ protected:
     std::shared_ptr<platform::testing::RecordingDesktopCommands> desktop =
         std::make_shared<platform::testing::RecordingDesktopCommands>();
     ai_standin::ProvidersProcess ai{{QStringLiteral("--models"), QStringLiteral("qwen3-8b")}};
+    QTemporaryDir tools;
+    EnvironmentChange environment;
+    QString engineDir;
+    bool voiceInstalled = false;
     std::unique_ptr<StartedProgram> program;
 };
 
 TEST_F(LocalJourney, ANewRestaurantOwnerSetsUpAndCustomersOrderOnTheWebsiteAndAtATable) {
     ASSERT_TRUE(ai.ready) << "the AI server's stand-in did not answer";
+    ASSERT_TRUE(putVoiceToolsOnThePath());
     start();
     ASSERT_NO_FATAL_FAILURE(setUpThisComputer());
     ASSERT_NO_FATAL_FAILURE(makeTheRestaurant());
@@ -264,6 +467,44 @@ TEST_F(LocalJourney, ANewRestaurantOwnerSetsUpAndCustomersOrderOnTheWebsiteAndAt
     EXPECT_TRUE(text("records").contains(QStringLiteral("Dine-in"))) << text("records").toStdString();
     EXPECT_TRUE(text("kitchen").contains(QStringLiteral("Lamb biryani"))) << text("kitchen").toStdString();
     EXPECT_EQ((*seen)["faults"], Json::array());
+
+    // The owner tries the assistant on the phone: a first-time caller rings the test line, the engine's
+    // voice agent answers with what the AI server says, and the call comes back graded.
+    ASSERT_TRUE(
+        ai.script(Json{{"reply", "Our lamb biryani is twelve pounds fifty and ready in twenty minutes."}}));
+    ASSERT_NO_FATAL_FAILURE(startLiveVoice());
+    ASSERT_NO_FATAL_FAILURE(ringTheTestLine(QStringLiteral("First-time caller")));
+    // The owner reads the call's grade in the Calls page's Tests tab, the one test this program has run.
+    ASSERT_NO_FATAL_FAILURE(press(QStringLiteral("segment-test")));
+    QQuickItem* tile = nullptr;
+    const bool graded = waitUntil(
+        [&] {
+            tile = program->shown(QStringLiteral("test-runs-tile"));
+            return tile != nullptr;
+        },
+        120s);
+    program->shot(QStringLiteral("local-journey-voice-test-graded"));
+    const Json result = voiceTestResult(engineDir, QStringLiteral("first-time"));
+    ASSERT_TRUE(graded) << "no graded voice test call; the voice logs:\n" << voiceLog().toStdString();
+    // The tile names the pretend caller and, for a passed call, what it said first.
+    const QVariantMap shown = tile->property("result").toMap();
+    EXPECT_TRUE(shown.value(QStringLiteral("pill")).toString().contains(QStringLiteral("First-time caller")))
+        << shown.value(QStringLiteral("pill")).toString().toStdString();
+    EXPECT_TRUE(shown.value(QStringLiteral("subtitle"))
+                    .toString()
+                    .contains(QStringLiteral("I have never ordered from you before")))
+        << shown.value(QStringLiteral("subtitle")).toString().toStdString();
+    QQuickItem* verdict = harlune::ui::testing::findShownItem(tile, QStringLiteral("test-runs-verdict"));
+    ASSERT_NE(verdict, nullptr);
+    EXPECT_EQ(verdict->property("name").toString(), QStringLiteral("check_circle_outline"))
+        << "the call failed: " << result.dump(2) << "\n"
+        << voiceLog().toStdString();
+    // The caller said each of its three lines, and heard the assistant answer and reply.
+    const QStringList turns = callTurns(result);
+    EXPECT_EQ(turns.filter(QRegularExpression(QStringLiteral("^CALLER: "))).size(), 3)
+        << turns.join(u'\n').toStdString();
+    EXPECT_GE(turns.filter(QRegularExpression(QStringLiteral("^AI: .+"))).size(), 2)
+        << turns.join(u'\n').toStdString();
     EXPECT_TRUE(faults.lines.isEmpty()) << faults.lines.join(u'\n').toStdString();
 }
 
