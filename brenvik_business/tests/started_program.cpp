@@ -190,6 +190,10 @@ QQuickItem* scrollIntoView(QQuickItem* item) {
         up->setProperty("contentY", std::clamp(top - 80.0, origin, lowest));
     }
     QCoreApplication::processEvents();
+    // What those events changed is laid out too: a grid that made its tiles anew holds them all at its
+    // corner until its layout runs, and a press measured there lands on another tile.
+    if (alive)
+        harlune::ui::testing::settleLayout(alive->window());
     return alive.data();
 }
 
