@@ -9,7 +9,6 @@
 #include "platform/json/json.h"
 #include "platform/process/child_process.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -206,12 +205,9 @@ QCoro::Task<void> VoiceTestCallers::startVoiceTestCaller(QString persona, std::o
         command.arguments << QStringLiteral("--out") << runs.filePath(name + QStringLiteral(".json"));
         command.workingDirectory = engineDir;
         // The launcher runs the caller program shipped beside the application unless one is named.
-        if (!qEnvironmentVariableIsSet("HL_CALLER_PROGRAM")) {
-            const QString beside =
-                QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("harlune-voice-caller"));
-            if (QFileInfo(beside).isExecutable())
-                command.environment.insert(QStringLiteral("HL_CALLER_PROGRAM"), beside);
-        }
+        if (const QString caller = voice->callerProgram();
+            !qEnvironmentVariableIsSet("HL_CALLER_PROGRAM") && !caller.isEmpty())
+            command.environment.insert(QStringLiteral("HL_CALLER_PROGRAM"), caller);
 
         child = std::make_shared<platform::ChildProcess>();
         // Both streams go to the log; a piece that cannot be written is dropped.

@@ -24,6 +24,12 @@ QCoro::Task<void> endProcess(VoiceEngine::Process child, std::chrono::millisecon
     co_await child->stop(grace);
 }
 
+// A program shipped beside the application, or empty when it is not there.
+QString besideTheApplication(const QString& name) {
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    return QFileInfo(beside).isExecutable() ? beside : QString();
+}
+
 } // namespace
 
 VoiceEngine::VoiceEngine(QString llmKey, QString appUrl, QString dataDir, platform::Clock& clock,
@@ -101,9 +107,11 @@ QString VoiceEngine::agentScript() const {
 QString VoiceEngine::agentProgram() const {
     if (_agentProgram)
         return *_agentProgram;
-    const QString beside =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("harlune-voice-agent"));
-    return QFileInfo(beside).isExecutable() ? beside : QString();
+    return besideTheApplication(QStringLiteral("harlune-voice-agent"));
+}
+
+QString VoiceEngine::callerProgram() const {
+    return besideTheApplication(QStringLiteral("harlune-voice-caller"));
 }
 
 QString VoiceEngine::pythonPath() const {

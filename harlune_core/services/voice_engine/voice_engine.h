@@ -113,6 +113,8 @@ public:
     // shipped beside the application, else the launcher looks for it on the PATH.
     void setAgentProgram(QString program) { _agentProgram = std::move(program); }
     QString agentProgram() const;
+    // The voice test caller's program shipped beside the application; empty when it is not there.
+    QString callerProgram() const;
     // Where programs are looked for (the usual install folders), the home folder (HOME), the certificate
     // maker ("/usr/bin/openssl"), the public STUN server's host, and the network interface list.
     void setToolSearch(platform::ToolSearch search) {
