@@ -145,6 +145,11 @@ before(async () => {
     servers = { site, paused, closed };
     browser = await launchChromium();
     context = await browser.newContext({ bypassCSP: true });
+    // The opening hours answer last, as on a slow line: a page that says it is drawn must show them already.
+    await context.route('**/api/t/hours*', async (route) => {
+        await new Promise((resolve) => setTimeout(resolve, 700));
+        await route.continue();
+    });
 });
 
 after(async () => {

@@ -131,7 +131,8 @@ function hoursRows(records) {
 
 // ---- blocks ---------------------------------------------------------------------------------------------
 
-function heroBlock(block, { spec, page, index }) {
+// Drawn once the opening hours are in, so the home banner's "Open now" badge is there with the page.
+async function heroBlock(block, { spec, page, index }) {
     const first = sitePages(spec)[0] === page && index === 0;
     const siteName = spec.name || '';
     const title = block.title || (first ? siteName : page.title) || siteName;
@@ -142,15 +143,8 @@ function heroBlock(block, { spec, page, index }) {
         const phone = siteSetting('phone').trim();
         if (phone) actions.append(h('a', { class: 'btn ghost', href: 'tel:' + phone.replace(/[^\d+]/g, ''), text: t('Call us') }));
     }
-    const badge = h('span', { class: 'badge', hidden: true });
-    if (first)
-        hoursRecords(spec).then((records) => {
-            const now = openNow(records);
-            if (!now) return;
-            badge.textContent = now.text;
-            badge.classList.toggle('closed-now', !now.open);
-            badge.hidden = false;
-        });
+    const now = first ? openNow(await hoursRecords(spec)) : null;
+    const badge = now ? h('span', { class: ['badge', now.open ? '' : 'closed-now'], text: now.text }) : null;
     const tagline = first ? siteSetting('tagline').trim() : '';
     return h(
         'header',
@@ -522,7 +516,8 @@ function topNav(spec, current) {
     return header;
 }
 
-function siteFooter(spec, current) {
+// The opening hours arrive later; their promise joins `pending`, so the page is done only once they show.
+function siteFooter(spec, current, pending) {
     const name = spec.name || '';
     const action = actionPage(spec);
     const address = siteSetting('address').trim();
@@ -554,13 +549,13 @@ function siteFooter(spec, current) {
     if (visit.childNodes.length > 1) cols.append(visit);
     const hoursBox = h('div', { hidden: true }, h('h4', { text: t('Opening hours') }));
     cols.append(hoursBox);
-    hoursRecords(spec).then((records) => {
+    pending.push(hoursRecords(spec).then((records) => {
         const list = records.filter((record) => record.opens || record.days);
         if (!list.length) return;
         for (const record of list)
             hoursBox.append(h('p', { text: [record.days, num([record.opens, record.closes].filter(Boolean).join('–'))].filter(Boolean).join(' · ') }));
         hoursBox.hidden = false;
-    });
+    }));
     const socials = SOCIAL_LINKS.map(([key, label]) => [safeHref(siteSetting(key)), label]).filter(([href]) => href && /^https?:/i.test(href));
     if (socials.length)
         cols.append(
@@ -681,7 +676,7 @@ views.site = async function siteView(spec) {
         if (bar instanceof Node) frame.push(bar);
     }
     frame.push(h('a', { class: 'skip sr-only-focus', href: '#main', text: t('Skip to the content') }));
-    frame.push(topNav(spec, current), main, siteFooter(spec, current));
+    frame.push(topNav(spec, current), main, siteFooter(spec, current, drawn));
     // The page the server sent stays until the blocks are drawn, or for a moment if they take longer: one
     // change of the whole page instead of two costs a slow phone a layout of everything.
     const settled = Promise.all(drawn);
