@@ -51,6 +51,18 @@ void logDroppedFailure(const std::exception_ptr& error, bool ownerGone) {
     qCWarning(lcGuarded) << "A background task failed:" << failureMessage(error);
 }
 
+void reportFailure(const std::exception_ptr& failure, bool ownerGone, const FailureHandler& onError) {
+    if (ownerGone || !onError) {
+        logDroppedFailure(failure, ownerGone);
+        return;
+    }
+    try {
+        onError(failure);
+    } catch (...) {
+        logDroppedFailure(std::current_exception(), false);
+    }
+}
+
 } // namespace detail
 
 } // namespace platform

@@ -27,6 +27,25 @@ using FailureHandler = std::function<void(std::exception_ptr)>;
 
 void logDroppedFailure(const std::exception_ptr& error, bool ownerGone);
 
+// Hands a failure to `onError`, or logs it when there is none or its owner is gone.
+void reportFailure(const std::exception_ptr& failure, bool ownerGone, const FailureHandler& onError);
+
+// An `onError` taking the exception or its message, as one handler; empty for nullptr.
+template <typename OnError>
+FailureHandler failureHandler(OnError onError) {
+    if constexpr (std::is_invocable_v<OnError, std::exception_ptr>) {
+        return FailureHandler(std::move(onError));
+    } else if constexpr (std::is_invocable_v<OnError, QString>) {
+        return [report = std::move(onError)](std::exception_ptr error) mutable {
+            report(failureMessage(error));
+        };
+    } else {
+        static_assert(std::is_null_pointer_v<OnError>,
+                      "onError takes a std::exception_ptr or a QString message");
+        return {};
+    }
+}
+
 template <typename T>
 QCoro::Task<void> runGuarded(QCoro::Task<T> task, QPointer<QObject> context, bool owned,
                              FailureHandler onError) {
@@ -36,18 +55,8 @@ QCoro::Task<void> runGuarded(QCoro::Task<T> task, QPointer<QObject> context, boo
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure)
-        co_return;
-    const bool ownerGone = owned && context.isNull();
-    if (ownerGone || !onError) {
-        logDroppedFailure(failure, ownerGone);
-        co_return;
-    }
-    try {
-        onError(failure);
-    } catch (...) {
-        logDroppedFailure(std::current_exception(), false);
-    }
+    if (failure)
+        reportFailure(failure, owned && context.isNull(), onError);
 }
 
 } // namespace detail
@@ -59,19 +68,8 @@ QCoro::Task<void> runGuarded(QCoro::Task<T> task, QPointer<QObject> context, boo
 // The task itself runs to its end either way: pass it what it needs by value or through shared state.
 template <typename T, typename OnError = std::nullptr_t>
 void startGuarded(QObject* context, QCoro::Task<T> task, OnError onError = nullptr) {
-    detail::FailureHandler handler;
-    if constexpr (std::is_invocable_v<OnError, std::exception_ptr>) {
-        handler = std::move(onError);
-    } else if constexpr (std::is_invocable_v<OnError, QString>) {
-        handler = [report = std::move(onError)](std::exception_ptr error) mutable {
-            report(failureMessage(error));
-        };
-    } else {
-        static_assert(std::is_null_pointer_v<OnError>,
-                      "onError takes a std::exception_ptr or a QString message");
-    }
     detail::runGuarded<T>(std::move(task), QPointer<QObject>(context), context != nullptr,
-                          std::move(handler));
+                          detail::failureHandler(std::move(onError)));
 }
 
 } // namespace platform

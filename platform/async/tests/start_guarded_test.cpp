@@ -1,4 +1,5 @@
 #include "platform/async/start_guarded.h"
+#include "platform/async/tests/async_log_capture.h"
 #include "platform/async/timeout_error.h"
 #include "platform/async/wakeup.h"
 
@@ -33,13 +34,6 @@ QCoro::Task<int> finishWhenWoken(platform::Wakeup* gate, Outcome outcome, std::s
     co_return 7;
 }
 
-// Keeps what the guard logs, so a test can tell a logged failure from a lost one.
-QStringList* capturedLog = nullptr;
-void captureLog(QtMsgType, const QMessageLogContext& context, const QString& message) {
-    if (capturedLog && QByteArray(context.category) == "platform.async")
-        capturedLog->append(message);
-}
-
 struct GuardedCase {
     const char* name;
     Outcome outcome;
@@ -68,9 +62,7 @@ TEST(StartGuarded, EveryFailureReachesOnErrorOrTheLog) {
     };
     for (const GuardedCase& test : cases) {
         SCOPED_TRACE(test.name);
-        QStringList log;
-        capturedLog = &log;
-        const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+        AsyncLogCapture capture;
 
         platform::Wakeup gate;
         auto owner = std::make_unique<QObject>();
@@ -103,15 +95,9 @@ TEST(StartGuarded, EveryFailureReachesOnErrorOrTheLog) {
         gate.wake();
         EXPECT_TRUE(QTest::qWaitFor([&] { return *reached; }, 2000));
 
-        qInstallMessageHandler(previous);
-        capturedLog = nullptr;
+        const QStringList log = capture.release();
         EXPECT_EQ(*reported, test.reported);
-        if (test.logged) {
-            ASSERT_EQ(log.size(), 1) << log.join(u'\n').toStdString();
-            EXPECT_TRUE(log.front().contains(QString::fromUtf8(test.logged))) << log.front().toStdString();
-        } else {
-            EXPECT_TRUE(log.isEmpty()) << log.join(u'\n').toStdString();
-        }
+        expectLogged(log, test.logged);
     }
 }
 
