@@ -16,6 +16,9 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
+#include <vector>
+
 // One view of a benchmark: a shown window of the given size and a component over one root item whose
 // property `source` is the view's model, so each measured build makes the whole view afresh.
 struct BenchView {
@@ -52,18 +55,54 @@ struct BenchView {
     }
 };
 
+// What the benchmarks of one program share, made on first use. runViewBenchmarks destroys them, newest
+// first, while its application still lives: a window or engine left to a function-local static would be
+// destroyed after the application and crash in its destructor.
+class BenchFixtures {
+public:
+    template <typename T>
+    static T& get() {
+        static T* instance = nullptr;
+        if (!instance) {
+            instance = new T;
+            destroyers().push_back([] {
+                delete instance;
+                instance = nullptr;
+            });
+        }
+        return *instance;
+    }
+
+    static void destroyAll() {
+        while (!destroyers().empty()) {
+            const std::function<void()> destroy = std::move(destroyers().back());
+            destroyers().pop_back();
+            destroy();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+private:
+    static std::vector<std::function<void()>>& destroyers() {
+        static std::vector<std::function<void()>> list;
+        return list;
+    }
+};
+
 // The main of a view benchmark: offscreen unless a display is asked for, software drawing and the Basic style
 // as the tests draw; `report` prints the figures the budgets are read from, then the registered benchmarks
-// run.
-inline int runViewBenchmarks(int argc, char** argv, void (*report)()) {
+// run; what they made through BenchFixtures goes before the application does.
+inline int runViewBenchmarks(int argc, char** argv, void (*report)() = nullptr) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication app(argc, argv);
-    report();
+    if (report)
+        report();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    BenchFixtures::destroyAll();
     return 0;
 }

@@ -74,8 +74,7 @@ struct Fixture {
 };
 
 Fixture& fixture() {
-    static Fixture instance;
-    return instance;
+    return BenchFixtures::get<Fixture>();
 }
 
 // The builder page over 30 apps and the 9 food templates, to its first frame.

@@ -78,9 +78,7 @@ struct Fixture {
 };
 
 Fixture& fixture() {
-    // Made once and kept past main: its window must not outlive the application.
-    static Fixture* instance = new Fixture;
-    return *instance;
+    return BenchFixtures::get<Fixture>();
 }
 
 void BM_ChatFirstFrame(benchmark::State& state) {

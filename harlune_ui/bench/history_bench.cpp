@@ -58,8 +58,7 @@ struct Fixture {
 };
 
 Fixture& fixture() {
-    static Fixture instance;
-    return instance;
+    return BenchFixtures::get<Fixture>();
 }
 
 QQuickItem* listViewOf(QQuickItem* history) {

@@ -1,9 +1,9 @@
+#include "harlune_ui/bench/bench_view.h"
 #include "harlune_ui/ui/map_picker/map_services.h"
 #include "harlune_ui/ui/map_picker/tile_cache.h"
 #include "harlune_ui/ui/map_picker/tile_map.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QQuickItem>
@@ -69,8 +69,7 @@ struct Fixture {
 };
 
 Fixture& fixture() {
-    static Fixture f;
-    return f;
+    return BenchFixtures::get<Fixture>();
 }
 
 // Pan, then draw the whole window (the scene graph's software frame, read back as an image).
@@ -134,13 +133,5 @@ void report() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    report();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runViewBenchmarks(argc, argv, report);
 }

@@ -48,8 +48,7 @@ struct Fixture {
 };
 
 Fixture& fixture() {
-    static Fixture instance;
-    return instance;
+    return BenchFixtures::get<Fixture>();
 }
 
 void BM_MenuReviewFirstFrame(benchmark::State& state) {

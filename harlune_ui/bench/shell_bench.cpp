@@ -1,3 +1,4 @@
+#include "harlune_ui/bench/bench_view.h"
 #include "harlune_ui/state/testing/fake_app_model.h"
 #include "harlune_ui/theme/engine_setup.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
@@ -5,11 +6,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include <benchmark/benchmark.h>
@@ -85,8 +84,7 @@ struct Fixture {
 };
 
 Fixture& fixture() {
-    static Fixture instance;
-    return instance;
+    return BenchFixtures::get<Fixture>();
 }
 
 // Building the whole shell and rendering its first frame.
@@ -174,14 +172,5 @@ void report() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QGuiApplication app(argc, argv);
-    report();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runViewBenchmarks(argc, argv, report);
 }

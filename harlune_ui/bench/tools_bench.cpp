@@ -116,8 +116,7 @@ struct Fixture {
 };
 
 Fixture& fixture() {
-    static Fixture instance;
-    return instance;
+    return BenchFixtures::get<Fixture>();
 }
 
 void BM_ToolsFirstFrame(benchmark::State& state) {

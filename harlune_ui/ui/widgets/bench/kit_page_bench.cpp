@@ -1,10 +1,9 @@
+#include "harlune_ui/bench/bench_view.h"
 #include "harlune_ui/theme/engine_setup.h"
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include <benchmark/benchmark.h>
@@ -60,8 +59,7 @@ struct Fixture {
 };
 
 Fixture& fixture() {
-    static Fixture instance;
-    return instance;
+    return BenchFixtures::get<Fixture>();
 }
 
 // Creating the 100 components and laying them out for one frame.
@@ -99,13 +97,5 @@ BENCHMARK(BM_BuildAndRenderKitPage)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runViewBenchmarks(argc, argv);
 }
