@@ -7,46 +7,55 @@
 namespace brenvik {
 
 platform::Notifier::ListenerId MonitorCallLine::addListener(platform::Notifier::Listener listener) {
-    return _model.callMonitor().addListener(std::move(listener));
+    harlune::ui::CallMonitor* followed = monitor();
+    return followed ? followed->addListener(std::move(listener)) : 0;
 }
 
 void MonitorCallLine::removeListener(platform::Notifier::ListenerId id) {
-    _model.callMonitor().removeListener(id);
+    if (harlune::ui::CallMonitor* followed = monitor())
+        followed->removeListener(id);
 }
 
-harlune::ui::CallMonitor& MonitorCallLine::monitor() {
-    return _model.callMonitor();
+harlune::ui::CallMonitor* MonitorCallLine::monitor() const {
+    return _model ? &_model->callMonitor() : nullptr;
 }
 
 bool MonitorCallLine::isConnected(const QString& room) const {
-    const harlune::ui::MonitorMode mode = _model.callMonitor().modeFor(room);
+    const harlune::ui::CallMonitor* followed = monitor();
+    if (!followed)
+        return false;
+    const harlune::ui::MonitorMode mode = followed->modeFor(room);
     return mode == harlune::ui::MonitorMode::takenOver || mode == harlune::ui::MonitorMode::handingBack;
 }
 
 bool MonitorCallLine::isMuted(const QString& room) const {
-    return _model.callMonitor().isMutedFor(room);
+    const harlune::ui::CallMonitor* followed = monitor();
+    return followed && followed->isMutedFor(room);
 }
 
 std::optional<QString> MonitorCallLine::notice(const QString& room) const {
-    return _model.callMonitor().noticeFor(room);
+    const harlune::ui::CallMonitor* followed = monitor();
+    return followed ? followed->noticeFor(room) : std::nullopt;
 }
 
 QCoro::Task<void> MonitorCallLine::setMuted(QString room, bool muted) {
-    harlune::ui::CallMonitor& monitor = _model.callMonitor();
-    if (muted == monitor.isMutedFor(room))
+    harlune::ui::CallMonitor* followed = monitor();
+    if (!followed || muted == followed->isMutedFor(room))
         co_return;
-    auto toggle = monitor.toggleMute(room);
+    auto toggle = followed->toggleMute(room);
     co_await std::move(toggle);
 }
 
 QCoro::Task<void> MonitorCallLine::hangUp(QString room) {
-    harlune::ui::CallMonitor& monitor = _model.callMonitor();
-    if (monitor.modeFor(room) == harlune::ui::MonitorMode::off) {
-        auto endCall = _model.callRooms().endCall(room);
+    harlune::ui::CallMonitor* followed = monitor();
+    if (!followed)
+        co_return;
+    if (followed->modeFor(room) == harlune::ui::MonitorMode::off) {
+        auto endCall = _model->callRooms().endCall(room);
         co_await std::move(endCall);
         co_return;
     }
-    auto stop = monitor.stop(room);
+    auto stop = followed->stop(room);
     co_await std::move(stop);
 }
 

@@ -10,16 +10,19 @@ namespace brenvik {
 
 class RemoteModel;
 
-// The in-call screen's line for a call the owner follows through the remote model's call monitor.
+// The in-call screen's line for a call the owner follows through the remote model's call monitor. Made by
+// the model (RemoteModel::monitorLine); the call screen and hang-ups still running share it, so it may
+// outlive the model, which detaches it first thing when it goes. A detached line has no call and reaches
+// nothing.
 class MonitorCallLine final : public CallLine {
 public:
     explicit MonitorCallLine(RemoteModel& model)
-        : _model(model) {}
+        : _model(&model) {}
 
     platform::Notifier::ListenerId addListener(platform::Notifier::Listener listener) override;
     void removeListener(platform::Notifier::ListenerId id) override;
-    // The call monitor behind the line.
-    harlune::ui::CallMonitor& monitor();
+    // The call monitor behind the line; null once detached.
+    harlune::ui::CallMonitor* monitor() const;
     // While the owner has the call, also while it is being handed back.
     bool isConnected(const QString& room) const override;
     bool isMuted(const QString& room) const override;
@@ -35,8 +38,11 @@ public:
     // A call the monitor does not follow is ended for everyone through the rooms; else the monitor leaves.
     QCoro::Task<void> hangUp(QString room) override;
 
+    // Called by the model before its members go; its listeners are not told, as the call has not changed.
+    void detach() { _model = nullptr; }
+
 private:
-    RemoteModel& _model;
+    RemoteModel* _model = nullptr;
 };
 
 } // namespace brenvik

@@ -3,6 +3,7 @@
 #include "brenvik_remote_ui/apps/remote_apps.h"
 #include "brenvik_remote_ui/model/call_monitor_model.h"
 #include "brenvik_remote_ui/model/device_preferences.h"
+#include "brenvik_remote_ui/model/monitor_call_line.h"
 #include "brenvik_remote_ui/model/remote_model_log.h"
 #include "brenvik_remote_ui/model/state_readers.h"
 #include "brenvik_remote_ui/rpc/rpc_failure.h"
@@ -60,6 +61,9 @@ RemoteModel::RemoteModel(RemoteModelOptions options, QObject* parent)
 }
 
 RemoteModel::~RemoteModel() {
+    // The line may outlive the model: it lets go before any member does.
+    if (_monitorLine)
+        _monitorLine->detach();
     *_alive = false;
     dispose();
 }
@@ -453,6 +457,12 @@ harlune::ui::CallMonitor& RemoteModel::callMonitor() {
         _monitor = std::make_unique<harlune::ui::CallMonitor>(*_monitorModel, _options.monitor);
     }
     return *_monitor;
+}
+
+std::shared_ptr<MonitorCallLine> RemoteModel::monitorLine() {
+    if (!_monitorLine)
+        _monitorLine = std::make_shared<MonitorCallLine>(*this);
+    return _monitorLine;
 }
 
 // ---- Frame, navigation and sign-in.

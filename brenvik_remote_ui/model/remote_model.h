@@ -29,6 +29,7 @@ class SnackMessenger;
 namespace brenvik {
 
 class CallMonitorModel;
+class MonitorCallLine;
 class RemoteApps;
 class RemoteAuth;
 class RemoteData;
@@ -147,6 +148,8 @@ public:
     harlune::ui::AppsApi& apps() override;
     harlune::CallRoomsApi& callRooms() override;
     harlune::ui::CallMonitor& callMonitor() override;
+    // The call screen's line over the call monitor: one per model, detached when the model goes.
+    std::shared_ptr<MonitorCallLine> monitorLine();
 
     // AI and models.
     bool aiReady() const override;
@@ -278,6 +281,7 @@ private:
     std::unique_ptr<RpcMenuApi> _menu;
     std::unique_ptr<CallMonitorModel> _monitorModel;
     std::unique_ptr<harlune::ui::CallMonitor> _monitor;
+    std::shared_ptr<MonitorCallLine> _monitorLine;
     bool _disposed = false;
     // Cleared when the model goes: a call that resumes afterwards touches nothing of it.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

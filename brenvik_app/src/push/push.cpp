@@ -287,7 +287,7 @@ void Push::setModel(RemoteModel* model) {
         _modelHanded = false;
         return;
     }
-    _callController->setMonitorLine(model ? std::make_shared<MonitorCallLine>(*model) : nullptr);
+    _callController->setMonitorLine(model ? model->monitorLine() : nullptr);
     _modelHanded = true;
 }
 

@@ -30,7 +30,7 @@ struct MonitorRig {
                      options.monitor.media = media;
                      options.monitor.timers = &timers;
                  }};
-    MonitorCallLine line{*rig.model};
+    std::shared_ptr<MonitorCallLine> line = rig.model->monitorLine();
 
     MonitorRig() {
         media->participantsOnConnect = {
@@ -42,21 +42,21 @@ struct MonitorRig {
         rig.model->mergeState(Json{{"rooms", {{"url", "wss://media.example.com"}}}, {"ownerName", "Olivia"}});
     }
 
-    void takeOver() { ModelRig::run(line.monitor().takeOver(roomName())); }
+    void takeOver() { ModelRig::run(line->monitor()->takeOver(roomName())); }
 };
 
 TEST(MonitorCallLine, FollowsTheMonitorOfATakenOverCall) {
     MonitorRig m;
-    EXPECT_FALSE(m.line.isConnected(roomName()));
+    EXPECT_FALSE(m.line->isConnected(roomName()));
     int notices = 0;
-    const auto id = m.line.addListener([&] { ++notices; });
+    const auto id = m.line->addListener([&] { ++notices; });
     m.takeOver();
-    ASSERT_EQ(m.line.monitor().modeFor(roomName()), MonitorMode::takenOver)
+    ASSERT_EQ(m.line->monitor()->modeFor(roomName()), MonitorMode::takenOver)
         << m.rig.lastToast().toStdString();
-    EXPECT_TRUE(m.line.isConnected(roomName()));
+    EXPECT_TRUE(m.line->isConnected(roomName()));
     EXPECT_GT(notices, 0);
-    EXPECT_EQ(&m.line.monitor(), &m.rig.model->callMonitor());
-    m.line.removeListener(id);
+    EXPECT_EQ(m.line->monitor(), &m.rig.model->callMonitor());
+    m.line->removeListener(id);
 
     // The engine hears of the take-over by the owner's name from the state.
     ASSERT_TRUE(m.rig.link.waitForRequests(3));
@@ -68,32 +68,32 @@ TEST(MonitorCallLine, FollowsTheMonitorOfATakenOverCall) {
 TEST(MonitorCallLine, SetMutedSwitchesOnlyWhenItDiffers) {
     MonitorRig m;
     m.takeOver();
-    ASSERT_TRUE(m.line.isConnected(roomName()));
+    ASSERT_TRUE(m.line->isConnected(roomName()));
     platform::testing::ScriptedMediaRoom* media = m.media->lastRoom();
     ASSERT_TRUE(media);
     const std::size_t before = media->microphoneSwitches.size();
 
-    ModelRig::run(m.line.setMuted(roomName(), false));
+    ModelRig::run(m.line->setMuted(roomName(), false));
     EXPECT_EQ(media->microphoneSwitches.size(), before) << "already unmuted";
-    ModelRig::run(m.line.setMuted(roomName(), true));
-    EXPECT_TRUE(m.line.isMuted(roomName()));
+    ModelRig::run(m.line->setMuted(roomName(), true));
+    EXPECT_TRUE(m.line->isMuted(roomName()));
     ASSERT_EQ(media->microphoneSwitches.size(), before + 1);
     EXPECT_FALSE(media->microphoneSwitches.back());
-    ModelRig::run(m.line.setMuted(roomName(), true));
+    ModelRig::run(m.line->setMuted(roomName(), true));
     EXPECT_EQ(media->microphoneSwitches.size(), before + 1) << "a muted call stays as it is";
 }
 
 TEST(MonitorCallLine, EndStopsAFollowedCallAndEndsOthersThroughTheRooms) {
     MonitorRig m;
     m.takeOver();
-    ModelRig::run(m.line.hangUp(roomName()));
-    EXPECT_EQ(m.line.monitor().modeFor(roomName()), MonitorMode::off);
+    ModelRig::run(m.line->hangUp(roomName()));
+    EXPECT_EQ(m.line->monitor()->modeFor(roomName()), MonitorMode::off);
     // The room's end was awaited, and the notice went out before it on the same socket.
     EXPECT_EQ(m.rig.link.requestsOf(QStringLiteral("liveCallGone")).size(), 1u);
     EXPECT_EQ(m.rig.link.requestsOf(QStringLiteral("callRooms.endCall")).size(), 1u);
 
     const std::size_t gone = m.rig.link.requestsOf(QStringLiteral("liveCallGone")).size();
-    ModelRig::run(m.line.hangUp(QStringLiteral("pstn-in-9")));
+    ModelRig::run(m.line->hangUp(QStringLiteral("pstn-in-9")));
     const std::vector<Json> ended = m.rig.link.requestsOf(QStringLiteral("callRooms.endCall"));
     ASSERT_FALSE(ended.empty());
     EXPECT_EQ(ended.back()["a"], Json::array({"pstn-in-9"}));
@@ -101,14 +101,43 @@ TEST(MonitorCallLine, EndStopsAFollowedCallAndEndsOthersThroughTheRooms) {
         << "a call nobody follows is only ended";
 }
 
+// The call screen and hang-ups still running share the line, so it may outlive its model: from the model's
+// destructor on, down to its destroyed signal (where the app takes the line back), the line reaches nothing.
+TEST(MonitorCallLine, ReachesNothingOnceItsModelGoes) {
+    MonitorRig m;
+    m.takeOver();
+    ASSERT_TRUE(m.line->isConnected(roomName()));
+    int notices = 0;
+    const auto id = m.line->addListener([&] { ++notices; });
+    bool takenBack = false;
+    QObject::connect(m.rig.model.get(), &QObject::destroyed, [&] {
+        m.line->removeListener(id);
+        takenBack = true;
+    });
+    const std::size_t ends = m.rig.link.requestsOf(QStringLiteral("callRooms.endCall")).size();
+
+    m.rig.model.reset();
+    ASSERT_TRUE(takenBack);
+    m.line->removeListener(id);
+    EXPECT_EQ(m.line->monitor(), nullptr);
+    EXPECT_FALSE(m.line->isConnected(roomName()));
+    EXPECT_FALSE(m.line->isMuted(roomName()));
+    EXPECT_EQ(m.line->notice(roomName()), std::nullopt);
+    EXPECT_EQ(m.line->addListener([] {}), 0u);
+    ModelRig::run(m.line->setMuted(roomName(), true));
+    ModelRig::run(m.line->hangUp(roomName()));
+    EXPECT_EQ(m.rig.link.requestsOf(QStringLiteral("callRooms.endCall")).size(), ends);
+    EXPECT_EQ(notices, 0) << "the model's going is not a change of the call";
+}
+
 TEST(CallMonitorModel, ToastsInTheUiLanguageAndForwardsNotices) {
     MonitorRig m;
     m.rig.model->setTranslate([](const QString& text) { return QStringLiteral("[fa] ") + text; });
     m.rig.model->mergeState(
         Json{{"rooms", {{"url", "wss://media.example.com"}, {"notReady", "Live voice is off."}}}});
-    ModelRig::run(m.line.monitor().listen(roomName()));
+    ModelRig::run(m.line->monitor()->listen(roomName()));
     EXPECT_EQ(m.rig.lastToast(), QStringLiteral("[fa] Live voice is off."));
-    EXPECT_EQ(m.line.monitor().modeFor(roomName()), MonitorMode::off);
+    EXPECT_EQ(m.line->monitor()->modeFor(roomName()), MonitorMode::off);
 
     CallMonitorModel host(*m.rig.model);
     EXPECT_EQ(host.ownerName(), QStringLiteral("Olivia"));
