@@ -92,11 +92,20 @@ QByteArray headerOf(const platform::http::HeaderList& headers, const QByteArray&
     return {};
 }
 
-DownloadError statusError(int status) {
-    if (status == 401 || status == 403)
+// Hugging Face marks the refusal of a gated repository whose licence was not accepted with this error code;
+// any other refusal comes from the file host itself (a mirror, an expired link, a firewall).
+bool isGatedRepoAnswer(const platform::http::HeaderList& headers) {
+    return headerOf(headers, "X-Error-Code").trimmed() == "GatedRepo";
+}
+
+DownloadError statusError(int status, const QUrl& url, const platform::http::HeaderList& headers = {}) {
+    if ((status == 401 || status == 403) && isGatedRepoAnswer(headers))
         return DownloadError(
             QStringLiteral("Hugging Face needs you to accept this model’s licence on its page "
                            "first (or it is private)."));
+    if (status == 401 || status == 403)
+        return DownloadError(
+            QStringLiteral("The file host %1 refused the download (%2).").arg(url.host()).arg(status));
     return DownloadError(QStringLiteral("Download failed (%1).").arg(status));
 }
 
@@ -141,17 +150,17 @@ QCoro::Task<void> BuiltinEngine::download(QUrl url, QString fileName, ProgressFn
                 report(1.0);
                 co_return;
             }
-            throw statusError(answer.status());
+            throw statusError(answer.status(), url, answer.headers());
         }
         status = stream->status();
         if (status != 200 && status != 206)
-            throw statusError(status);
+            throw statusError(status, url);
         if (status == 200 || rangeStart(stream->header("Content-Range")) == resumeFrom)
             break;
         // Bytes from anywhere but the partial file's end would corrupt it: ask for the whole file instead,
         // once; the partial file is only replaced when that answer comes.
         if (resumeFrom == 0)
-            throw statusError(status);
+            throw statusError(status, url);
         stream.reset();
         resumeFrom = 0;
     }

@@ -325,7 +325,9 @@ TEST_F(EngineDownloads, FailuresAreWordedAndNeverThrown) {
         {"model file missing", [&] { return downloads.downloadCatalogueModel(entry); },
          HttpPeer::raw("gone", 404), "Download of " + entry.name + " failed: Download failed (404).", 1},
         {"gated model", [&] { return downloads.downloadGgufLink("hf.co/o/r/resolve/main/gated.gguf"); },
-         HttpPeer::raw("no", 403),
+         HttpPeer::rawPieces("HTTP/1.1 403 Forbidden\r\nX-Error-Code: GatedRepo\r\nContent-Length: 2\r\n"
+                             "Connection: close\r\n\r\n",
+                             {"no"}),
          "Download of gated.gguf failed: Hugging Face needs you to accept this model’s licence on its page "
          "first (or it is private).",
          1},

@@ -311,20 +311,34 @@ TEST_F(ModelDownload, CancelStopsAndKeepsThePart) {
     EXPECT_EQ(kept, modelBytes(20000).left(kept.size()));
 }
 
+// Only Hugging Face's answer for a gated repository asks for the licence; any other refusal names the host.
 TEST_F(ModelDownload, StatusFailuresLeaveThePartAlone) {
-    const std::vector<std::pair<int, QString>> cases = {
-        {401, "Hugging Face needs you to accept this model’s licence on its page first (or it is private)."},
-        {403, "Hugging Face needs you to accept this model’s licence on its page first (or it is private)."},
-        {404, "Download failed (404)."},
-        {500, "Download failed (500)."},
-        {204, "Download failed (204)."},
-        {416, "Download failed (416)."},
+    const QString licence =
+        "Hugging Face needs you to accept this model’s licence on its page first (or it is private).";
+    const QByteArray gated = "X-Error-Code: GatedRepo\r\nX-Error-Message: Access to model is restricted.\r\n";
+    struct Case {
+        const char* name;
+        int status;
+        QByteArray headers;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"gated, licence not accepted", 403, gated, licence},
+        {"gated, not signed in", 401, gated, licence},
+        {"plain 403 from a file host", 403, {}, "The file host 127.0.0.1 refused the download (403)."},
+        {"plain 401 from a file host", 401, {}, "The file host 127.0.0.1 refused the download (401)."},
+        {"403 with another error code", 403, "X-Error-Code: RepoNotFound\r\n",
+         "The file host 127.0.0.1 refused the download (403)."},
+        {"404, even with the gated code", 404, gated, "Download failed (404)."},
+        {"500", 500, {}, "Download failed (500)."},
+        {"204", 204, {}, "Download failed (204)."},
+        {"416", 416, {}, "Download failed (416)."},
     };
     writePart("GGUF partial");
-    for (const auto& [status, message] : cases) {
-        peer.then(sized("nope", status));
-        EXPECT_EQ(failure<DownloadError>(), message) << status;
-        EXPECT_EQ(read(partPath()), "GGUF partial");
+    for (const Case& c : cases) {
+        peer.then(sized("{\"error\":\"nope\"}", c.status, c.headers));
+        EXPECT_EQ(failure<DownloadError>(), c.message) << c.name;
+        EXPECT_EQ(read(partPath()), "GGUF partial") << c.name;
     }
 }
 
