@@ -5,6 +5,7 @@
 
 #include "harlune_core/services/builtin_llm/builtin_engine.h"
 #include "platform/async/clock.h"
+#include "platform/process/child_process.h"
 #include "platform/process/run_and_capture.h"
 #include "platform/testing/run_task.h"
 
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -44,14 +44,15 @@ qint64 residentKib() {
 }
 
 // A folder on disk (not /tmp, which may be memory) with a GGUF file of the size asked, served by nginx on a
-// free loopback port.
+// free loopback port. nginx runs as one process (no master and workers): as the bench's own user it reads
+// the bench's private folder, whether that is root or not, and it ends with the bench however the bench
+// ends, where an orphaned worker would go on holding the port.
 class FileHost {
 public:
     FileHost()
         : _dir(QDir::currentPath() + QStringLiteral("/download-bench-XXXXXX")) {
-        // nginx's workers run as another user when started by root.
-        QFile::setPermissions(_dir.path(),
-                              QFile::permissions(_dir.path()) | QFile::ReadOther | QFile::ExeOther);
+        if (!_dir.isValid())
+            qFatal("cannot make a folder for the bench in %s", qPrintable(QDir::currentPath()));
         QFile model(_dir.filePath(QStringLiteral("www/model.gguf")));
         QDir().mkpath(_dir.filePath(QStringLiteral("www")));
         QDir().mkpath(_dir.filePath(QStringLiteral("logs")));
@@ -72,7 +73,7 @@ public:
         QFile config(_dir.filePath(QStringLiteral("nginx.conf")));
         config.open(QIODevice::WriteOnly);
         config.write(
-            QStringLiteral("worker_processes 1;\npid %1/nginx.pid;\nerror_log %1/logs/error.log;\n"
+            QStringLiteral("master_process off;\npid %1/nginx.pid;\nerror_log %1/logs/error.log;\n"
                            "events { worker_connections 64; }\n"
                            "http { access_log off; sendfile on; tcp_nopush on;\n"
                            "  client_body_temp_path %1/logs; proxy_temp_path %1/logs;\n"
@@ -82,23 +83,23 @@ public:
                 .arg(_port)
                 .toUtf8());
         config.close();
-        _nginx.start(QStringLiteral("nginx"),
-                     {QStringLiteral("-p"), _dir.path(), QStringLiteral("-c"), config.fileName(),
-                      QStringLiteral("-g"), QStringLiteral("daemon off;")});
-        _nginx.waitForStarted();
+        platform::ProcessCommand nginx;
+        nginx.program = QStringLiteral("nginx");
+        nginx.arguments = {QStringLiteral("-p"), _dir.path(),          QStringLiteral("-c"),
+                           config.fileName(),    QStringLiteral("-g"), QStringLiteral("daemon off;")};
+        platform::testing::runTask(_nginx.start(nginx), 10s);
         // Ready once it accepts connections.
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 100 && _nginx.running(); ++i) {
             QTcpSocket socket;
             socket.connectToHost(QHostAddress::LocalHost, _port);
             if (socket.waitForConnected(100))
-                break;
+                return;
             QThread::msleep(50);
         }
+        qFatal("nginx did not start serving on port %d (see %s)", _port,
+               qPrintable(_dir.filePath(QStringLiteral("logs/error.log"))));
     }
-    ~FileHost() {
-        _nginx.terminate();
-        _nginx.waitForFinished(5000);
-    }
+    ~FileHost() { platform::testing::runTask(_nginx.stop(5s), 10s); }
 
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/model.gguf").arg(_port); }
     QString path(const QString& name) const { return _dir.filePath(name); }
@@ -107,12 +108,16 @@ public:
 private:
     QTemporaryDir _dir;
     quint16 _port = 0;
-    QProcess _nginx;
+    platform::ChildProcess _nginx;
 };
 
+// Made by the first benchmark that needs it, and stopped by main while the application still runs.
+std::unique_ptr<FileHost> gHost;
+
 FileHost& host() {
-    static FileHost shared;
-    return shared;
+    if (!gHost)
+        gHost = std::make_unique<FileHost>();
+    return *gHost;
 }
 
 void CurlDownload(benchmark::State& state) {
@@ -148,8 +153,13 @@ void EngineDownload(benchmark::State& state) {
         auto onProgress = [&peak](double) { peak = std::max(peak, residentKib()); };
         QElapsedTimer took;
         took.start();
-        platform::testing::runTask(
-            engine.download(QUrl(files.url()), QStringLiteral("model.gguf"), onProgress), 600s);
+        try {
+            platform::testing::runTask(
+                engine.download(QUrl(files.url()), QStringLiteral("model.gguf"), onProgress), 600s);
+        } catch (const platform::UserError& failure) {
+            state.SkipWithError(qPrintable(failure.message()));
+            break;
+        }
         state.SetIterationTime(double(took.nsecsElapsed()) / 1e9);
         if (QFileInfo(engine.modelsDir() + QStringLiteral("/model.gguf")).size() != files.bytes())
             state.SkipWithError("the download is incomplete");
@@ -171,5 +181,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gHost.reset();
     return 0;
 }
