@@ -102,7 +102,7 @@ QCoro::Task<void> ChildProcess::start(ProcessCommand command) {
     _ownGroup = command.ownProcessGroup;
     _process = std::make_unique<QProcess>();
     QProcess* process = _process.get();
-    detail::configureProcess(*process, command);
+    detail::configureChild(*process, command);
 
     Wakeup settled;
     bool failedToStart = false;

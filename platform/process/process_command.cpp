@@ -1,5 +1,6 @@
 #include "platform/process/process_command.h"
 
+#include "platform/process/end_with_application.h"
 #include "platform/process/process_setup.h"
 
 #include <QProcess>
@@ -25,8 +26,14 @@ void configureProcess(QProcess& process, const ProcessCommand& command) {
     for (auto it = command.environment.cbegin(); it != command.environment.cend(); ++it)
         environment.insert(it.key(), it.value());
     process.setProcessEnvironment(environment);
+}
+
+void configureChild(QProcess& process, const ProcessCommand& command) {
+    configureProcess(process, command);
     if (command.ownProcessGroup)
         process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    if (!command.outlivesApplication)
+        endWithApplication(process);
 }
 
 } // namespace detail

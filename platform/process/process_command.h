@@ -20,6 +20,10 @@ struct ProcessCommand {
     // Starts the program as the leader of a new process group, so that signals reach what it started too
     // (the commands of a shell line, which a shell does not always replace itself with).
     bool ownProcessGroup = false;
+    // A child ends (SIGKILL) when the application ends, however it ends. Set for a program that is meant
+    // to go on without it: an opener whose browser or viewer the person is now using, a package install
+    // that would be left half done.
+    bool outlivesApplication = false;
 
     // "program arg1 arg2", for logs such as "$ brew install llama.cpp".
     QString display() const;

@@ -14,6 +14,11 @@ inline QString processFixture(const QString& name) {
            QStringLiteral("/fixtures/") + name;
 }
 
+// A command-line match for the `sleep` the tests start as a long-running child.
+inline bool isSleep(const QStringList& commandLine) {
+    return commandLine.value(0).endsWith(u"sleep");
+}
+
 inline ProcessCommand command(QString program, QStringList arguments = {}) {
     ProcessCommand made;
     made.program = std::move(program);

@@ -16,6 +16,7 @@ using namespace std::chrono_literals;
 using platform::CapturedRun;
 using platform::ProcessCommand;
 using platform::testing::command;
+using platform::testing::isSleep;
 using platform::testing::processFixture;
 using platform::testing::runTask;
 
@@ -26,10 +27,6 @@ qint64 pidIn(const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return 0;
     return file.readAll().trimmed().toLongLong();
-}
-
-bool isSleep(const QStringList& commandLine) {
-    return commandLine.value(0).endsWith(u"sleep");
 }
 
 } // namespace
