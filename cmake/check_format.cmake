@@ -14,15 +14,11 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "These files need clang-format:\n${problems}")
 endif()
 
-# g++ 12 destroys a lambda created inside an expression that holds co_await twice (heap corruption).
-# Name the lambda first, then await: `auto work = [..] {..}; co_await run(std::move(work));`
-set(miscompiled "")
-foreach(source IN LISTS sources)
-    file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "co_(await|return|yield)[^;]*\\[[^]]*\\][ ]*(\\(|\\{|mutable)")
-    foreach(line IN LISTS lines)
-        string(APPEND miscompiled "${source}: ${line}\n")
-    endforeach()
-endforeach()
-if(miscompiled)
-    message(FATAL_ERROR "A lambda inside a co_await expression (g++ 12 destroys it twice):\n${miscompiled}")
+# Coroutine forms that g++ 12 miscompiles (docs/coroutines.md): each finding names its rule.
+find_program(PYTHON3 NAMES python3 REQUIRED)
+execute_process(COMMAND ${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/check_coroutine_patterns.py ${SOURCE_DIR} ${sources}
+                RESULT_VARIABLE result
+                OUTPUT_VARIABLE miscompiled)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Coroutine forms g++ 12 miscompiles:\n${miscompiled}")
 endif()

@@ -38,7 +38,8 @@ public:
         co_await _closed.wait();
         if (_fails)
             throw PageClosedBadly();
-        co_return _answer;
+        auto answer = _answer;
+        co_return answer;
     }
     void close(int answer) {
         _answer = answer;

@@ -19,7 +19,10 @@
 namespace harlune {
 
 QCoro::Task<void> AppEngine::startHost() {
-    if (_hostStarting || (_host ? _host->listening() : _hostStarted))
+    bool started = _hostStarted;
+    if (_host)
+        started = _host->listening();
+    if (_hostStarting || started)
         co_return;
     QPointer<AppEngine> self(this);
     _hostStarting = true;

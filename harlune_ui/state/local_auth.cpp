@@ -28,7 +28,9 @@ QCoro::Task<User> LocalAuth::createUser(QString name, QString password, Role rol
 }
 
 QCoro::Task<void> LocalAuth::setRole(qint64 userId, Role role) {
-    const std::optional<User> who = _signedIn ? _signedIn() : _lastSignedIn;
+    std::optional<User> who = _lastSignedIn;
+    if (_signedIn)
+        who = _signedIn();
     if (!who)
         throw AuthError(QStringLiteral("Sign in as an owner to change roles."));
     const QList<User> accounts = _auth.users();

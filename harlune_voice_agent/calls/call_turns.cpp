@@ -101,10 +101,10 @@ QCoro::Task<void> CallSession::runTurn(std::shared_ptr<Turn> turn) {
     setStates(QStringLiteral("thinking"), QStringLiteral("listening"));
     Heard heard;
     try {
-        auto hearing = _s.hearing.transcribe(
-            turn->clip,
-            _config.language == u"auto" && _call.language.isEmpty() ? QStringLiteral("auto") : _language,
-            _callIndex, _s.config.timings.hearing);
+        QString language = _language;
+        if (_config.language == u"auto" && _call.language.isEmpty())
+            language = QStringLiteral("auto");
+        auto hearing = _s.hearing.transcribe(turn->clip, language, _callIndex, _s.config.timings.hearing);
         heard = co_await std::move(hearing);
     } catch (...) {
         if (self && !turn->cancelled)

@@ -208,7 +208,9 @@ void BasketSync::save() {
 }
 
 QCoro::Task<void> BasketSync::syncNow() {
-    std::shared_ptr<PassRun> run = _running ? _running : startPass();
+    std::shared_ptr<PassRun> run = _running;
+    if (!run)
+        run = startPass();
     if (!run->done) {
         auto waiter = std::make_shared<platform::Wakeup>();
         run->waiters.push_back(waiter);

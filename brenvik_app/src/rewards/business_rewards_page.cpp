@@ -515,7 +515,9 @@ QCoro::Task<void> BusinessRewardsPageState::_load() {
         if (_openSetup && first) {
             _scanner.reset();
         } else {
-            const std::shared_ptr<KeyValueStore> store = _store ? _store : KeyValueStore::shared();
+            std::shared_ptr<KeyValueStore> store = _store;
+            if (!store)
+                store = KeyValueStore::shared();
             const std::optional<QString> stored = store->getString(scannerPrefKey(_tenant));
             _scanner = stored && !stored->isEmpty() ? stored : std::nullopt;
         }
@@ -589,7 +591,9 @@ QCoro::Task<void> BusinessRewardsPageState::_camera() {
 
 QCoro::Task<void> BusinessRewardsPageState::_setup(QString choice) {
     QPointer<BusinessRewardsPageState> self(this);
-    const std::shared_ptr<KeyValueStore> store = _store ? _store : KeyValueStore::shared();
+    std::shared_ptr<KeyValueStore> store = _store;
+    if (!store)
+        store = KeyValueStore::shared();
     auto task = store->setString(scannerPrefKey(_tenant), choice);
     co_await std::move(task);
     if (!self)

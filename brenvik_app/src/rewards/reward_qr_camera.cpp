@@ -81,7 +81,9 @@ QCoro::Task<std::optional<QString>> LiveRewardQrCamera::scan() {
     co_await std::move(closing);
     if (!self)
         co_return std::nullopt;
-    co_return _result;
+    // A copy: QCoro moves from what co_return is given, which would empty the member.
+    auto result = _result;
+    co_return result;
 }
 
 void LiveRewardQrCamera::back() {

@@ -81,8 +81,9 @@ protected:
                 if (!answered)
                     sendJson(reply, 404, Json{{"error", "Not found"}});
             };
+            auto noteFailure = [this](const QString& line) { failures.push_back(line); };
             co_return co_await answerGuarded(std::move(request), std::move(handler), QStringLiteral("Cafe"),
-                                             [this](const QString& line) { failures.push_back(line); });
+                                             std::move(noteFailure));
         });
         StaffStore::SaveOptions kim{.password = QString::fromUtf8(kPassword)};
         ASSERT_EQ(

@@ -72,7 +72,10 @@ public:
         : _samples(std::move(samples))
         , _allowed(allowed) {}
 
-    QCoro::Task<bool> mayUse() override { co_return _allowed; }
+    QCoro::Task<bool> mayUse() override {
+        const bool allowed = _allowed;
+        co_return allowed;
+    }
     void start(ChunkHandler onChunk, EndHandler) override {
         ++starts;
         _onChunk = std::move(onChunk);

@@ -77,7 +77,9 @@ QCoro::Task<void> ChatPageModel::send() {
         const std::optional<User>& user = _model->user();
         QString model = _model->modelLabel();
         if (_model->usingOllama()) {
-            const std::optional<QString> chosen = _picked ? _picked : _model->llmModel();
+            std::optional<QString> chosen = _picked;
+            if (!chosen)
+                chosen = _model->llmModel();
             if (chosen && !chosen->isEmpty())
                 model = *chosen;
         }

@@ -26,7 +26,8 @@ public:
         asked << groupLabel + u':' + extensions.join(u',') + (many ? QStringLiteral(":many") : QString());
         if (_fails)
             throw platform::UserError(QStringLiteral("Couldn't open the file picker."));
-        co_return _files;
+        QStringList files = _files;
+        co_return files;
     }
     QStringList asked{};
 

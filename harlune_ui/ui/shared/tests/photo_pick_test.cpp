@@ -20,7 +20,10 @@ public:
         : _files(std::move(files)) {}
     QCoro::Task<QStringList> choose(QString groupLabel, QStringList extensions, bool many) override {
         asked = groupLabel + u':' + extensions.join(u',') + (many ? QStringLiteral(":many") : QString());
-        co_return many ? _files : _files.mid(0, 1);
+        QStringList given = _files;
+        if (!many)
+            given = given.mid(0, 1);
+        co_return given;
     }
     QString asked{};
 

@@ -397,7 +397,9 @@ QCoro::Task<void> TeamChatPageState::_editReplies(QStringList lines) {
     if (lines.isEmpty())
         co_return;
     QPointer<TeamChatPageState> self(this);
-    std::shared_ptr<KeyValueStore> kept = _store ? _store : KeyValueStore::shared();
+    std::shared_ptr<KeyValueStore> kept = _store;
+    if (!kept)
+        kept = KeyValueStore::shared();
     _store = kept;
     auto storing = kept->setStringList(kRepliesKey, lines);
     co_await std::move(storing);

@@ -104,7 +104,8 @@ QCoro::Task<void> DeviceVoicePlayer::play(QByteArray audio) {
     limit->start(kVoiceNoteStartLimit);
     while (mine && limit && limit->isActive() && mine->error() == QMediaPlayer::NoError &&
            mine->mediaStatus() != QMediaPlayer::InvalidMedia && !voiceNoteUnderWay(*mine)) {
-        co_await NoteWait{this};
+        NoteWait wait{this}; // named: g++ 12 frees a temporary awaiter twice
+        co_await wait;
     }
     if (limit)
         delete limit.data();

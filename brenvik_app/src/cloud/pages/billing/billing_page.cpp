@@ -119,7 +119,8 @@ platform::ClockTimers& BillingPageState::timers() {
 }
 
 QCoro::Task<void> BillingPageState::delay(std::chrono::milliseconds after) {
-    co_await PageClockDelay{timers(), after};
+    PageClockDelay delayed{timers(), after}; // named: g++ 12 frees a temporary awaiter twice
+    co_await delayed;
 }
 
 void BillingPageState::armRefresh() {

@@ -470,7 +470,9 @@ QCoro::Task<void> BackupsPageState::_download(QString id, QPointer<QQuickItem> c
     _busy = QStringLiteral("download:") + id;
     emit changed();
     const QPointer<BackupsPageState> self(this);
-    std::shared_ptr<OpenerSeam> opener = _opener ? _opener : std::make_shared<DesktopOpener>();
+    std::shared_ptr<OpenerSeam> opener = _opener;
+    if (!opener)
+        opener = std::make_shared<DesktopOpener>();
     QCoro::Task<bool> opening = [](ControlApi& api, QString tenant, QString backupId,
                                    std::shared_ptr<OpenerSeam> via, QString refusal) -> QCoro::Task<bool> {
         QCoro::Task<QUrl> asking = backup_api::backupDownloadUrl(api, std::move(tenant), std::move(backupId));
