@@ -4,7 +4,8 @@
 # and with "Connection: close". The server allows all wrk connections from one address. Prints requests
 # per second, p99 latency and the ratios against the goals, then the server's memory before and after
 # connection storms. Not run by CI.
-#   platform/http/bench/run_bench.sh [seconds]
+#   [BUILD_DIR=build folder] [HTTP_BENCH_SERVER=built server] platform/http/bench/run_bench.sh [seconds]
+# Without HTTP_BENCH_SERVER the server is built in BUILD_DIR (default: the repository's build/) first.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -12,7 +13,15 @@ seconds="${1:-10}"
 server_core="${SERVER_CORE:-2}"
 client_cores="${CLIENT_CORES:-4,5}"
 
-cmake --build "$build" --target http_bench_server >/dev/null
+server="${HTTP_BENCH_SERVER:-}"
+if [[ -z "$server" ]]; then
+  cmake --build "$build" --target http_bench_server >/dev/null
+  server="$build/platform/http/http_bench_server"
+fi
+if [[ ! -x "$server" ]]; then
+  echo "run_bench.sh: no http_bench_server at $server" >&2
+  exit 2
+fi
 work="$(mktemp -d)"
 pids=()
 cleanup() {
@@ -50,7 +59,7 @@ taskset -c "$server_core" /usr/sbin/nginx -p "$work/nginx" -c "$work/nginx/nginx
 pids+=($!)
 
 QT_LOGGING_RULES="platform.http.info=false" taskset -c "$server_core" \
-  "$build/platform/http_bench_server" 0 2048 >"$work/port" &
+  "$server" 0 2048 >"$work/port" &
 ours_pid=$!
 pids+=($ours_pid)
 for _ in $(seq 50); do [[ -s "$work/port" ]] && break; sleep 0.1; done
