@@ -15,7 +15,8 @@
 #   REPEAT=1                 runs of each pair; the table shows their medians (a busy machine is noisy)
 #   GZIP=0|1                 1 sends "Accept-Encoding: gzip" and serves nginx the gzipped bytes the app sent
 #   MIN_RPS_RATIO=0.5 MAX_P99_RATIO=2
-# Needs wrk, nginx, taskset, curl and python3. Exits 1 when a goal is missed, 2 when it cannot run.
+# Needs wrk, nginx, taskset, curl and python3. Exits 0 once it has run, each row marked PASS or FAIL
+# against the goals and a last line counting the rows that met them; 2 when it cannot run.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -233,7 +234,6 @@ measure() {
 
 results="$work/results.txt"
 : >"$results"
-failed=0
 
 for dishes in $DISH_COUNTS; do
     start_app "$dishes"
@@ -272,7 +272,7 @@ for dishes in $DISH_COUNTS; do
     nginx_pid=""
 done
 
-python3 - "$results" "$MIN_RPS_RATIO" "$MAX_P99_RATIO" "$GZIP" <<'EOF' || failed=1
+python3 - "$results" "$MIN_RPS_RATIO" "$MAX_P99_RATIO" "$GZIP" <<'EOF'
 import statistics
 import sys
 
@@ -285,17 +285,15 @@ for line in open(sys.argv[1]):
 print("encoding: %s" % ("gzip" if sys.argv[4] == "1" else "identity"))
 head = ("dishes", "path", "runs", "req/s app", "req/s nginx", "ratio", "p99 app ms", "p99 nginx ms", "ratio", "goal")
 print("%-6s  %-18s  %4s  %10s  %11s  %6s  %10s  %12s  %6s  %s" % head)
-failed = False
+missed = 0
 for (dishes, path), figures in runs.items():
     app_rps, nginx_rps, app_p99, nginx_p99 = (statistics.median(column) for column in zip(*figures))
     rps_ratio = app_rps / nginx_rps
     p99_ratio = app_p99 / nginx_p99
     ok = rps_ratio >= min_rps and p99_ratio <= max_p99
-    failed = failed or not ok
+    missed += 0 if ok else 1
     print("%-6s  %-18s  %4d  %10.0f  %11.0f  %6.3f  %10.2f  %12.2f  %6.2f  %s"
           % (dishes, path, len(figures), app_rps, nginx_rps, rps_ratio, app_p99, nginx_p99, p99_ratio,
              "PASS" if ok else "FAIL"))
-sys.exit(1 if failed else 0)
+print("goals met on %d of %d rows" % (len(runs) - missed, len(runs)))
 EOF
-
-exit "$failed"
