@@ -4,10 +4,10 @@
 #include "harlune_ui/ui/chat_history/show_chat_history.h"
 #include "harlune_ui/ui/chat_history/tests/chat_history_fixture.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
+#include "platform/async/wakeup.h"
 #include "platform/testing/category_messages.h"
 
 #include <QAbstractItemModelTester>
-#include <QCoroSignal>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -320,10 +320,11 @@ TEST(ChatHistoryList, theSnackHostAboveTheViewComesFirst) {
     EXPECT_EQ(t.list.snackHost(), nullptr);
 }
 
-// The store answers only when the test lets it.
+// The store answers only when the test lets it (a wake-up: QCoro's signal awaiter cannot take a private
+// signal such as objectNameChanged, it binds the hidden argument through a null reference).
 struct SlowStore {
     ChatStore store{weekOfChats()};
-    std::unique_ptr<QObject> gate = std::make_unique<QObject>();
+    platform::Wakeup gate;
     bool fail = false;
 
     SlowStore() {
@@ -331,7 +332,7 @@ struct SlowStore {
     }
     QCoro::Task<void> slowDelete(QString id) {
         store.calls << QStringLiteral("delete ") + id;
-        co_await qCoro(gate.get(), &QObject::objectNameChanged);
+        co_await gate.wait();
         if (fail)
             throw platform::UserError(QStringLiteral("Disk full."));
     }
@@ -350,7 +351,7 @@ TEST(ChatHistoryList, aFailureAfterTheListHasGoneStillReachesTheHostFoundBefore)
     EXPECT_EQ(slow.store.calls, QStringList({"delete c5"}));
     list.reset();
     QSignalSpy snack(&host, &SnackMessenger::snackChanged);
-    slow.gate->setObjectName(QStringLiteral("answer"));
+    slow.gate.wake();
     EXPECT_TRUE(snack.size() > 0 || snack.wait(2000));
     EXPECT_EQ(host.text(), "Couldn’t delete it. Please try again.");
 }

@@ -53,6 +53,15 @@ QCoro::Task<void> showAndMark(QQuickItem* page, QQmlComponent* builder, ChatHist
 
 class ChatHistoryView : public ::testing::Test {
 public:
+    // A history still open when a test ends closes a turn after its page goes: wait for that here, while the
+    // flag it sets is still the fixture's.
+    ~ChatHistoryView() override {
+        if (!task || closed)
+            return;
+        delete view.find("chat-page");
+        EXPECT_TRUE(historySettles([this] { return closed; })) << "the history never closed with its page";
+    }
+
     // The chat page inside a snack host filling a window of that size, with the store's feed in reach.
     void loadPage(QSize size, Look look = {}) {
         const QString body =
