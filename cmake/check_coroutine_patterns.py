@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Refuses the coroutine forms that g++ 12 miscompiles (docs/coroutines.md gives each rule and its fix).
+"""Refuses the coroutine forms that g++ 12 miscompiles or QCoro cannot await soundly (docs/coroutines.md gives
+each rule and its fix).
 
 Usage: check_coroutine_patterns.py ROOT [FILE...]: checks FILEs (relative to ROOT), or every .cpp and .h
 under ROOT outside build folders. Prints each finding as "file:line: rule: text" and exits 1 when there is
@@ -92,6 +93,7 @@ AWAIT = re.compile(r"\bco_(await|return|yield)\b")
 LAMBDA_IN_AWAIT = re.compile(r"\bco_(await|return|yield)\b[^;]*\[[^\]\[;]*\]\s*(\(|\{|mutable)")
 BRACED_ARGUMENT = re.compile(r"\bco_await\b[^;]*[(,]\s*\{\s*[^}\s]")
 TEMPORARY_AWAITER = re.compile(r"\bco_await\s+[A-Za-z_][\w:]*(<[^;]*>)?\s*\{")
+TIMER_TIMEOUT = re.compile(r"\bqCoro\s*\([^;]*&\s*QTimer\s*::\s*timeout\b")
 MEMBER_RETURNED = re.compile(r"\bco_return\s+(_\w+|this\s*->\s*\w+)\s*;")
 MEMBER = re.compile(r"^_\w+$")
 
@@ -147,6 +149,8 @@ RULES = [
     ("a braced list inside a co_await expression (g++ 12 destroys the temporary twice)", BRACED_ARGUMENT),
     ("a temporary awaiter (g++ 12 frees it twice): name it first", TEMPORARY_AWAITER),
     ("co_return of a member (QCoro moves from it): copy it into a local first", MEMBER_RETURNED),
+    ("QCoro awaiting QTimer::timeout (it binds the private signal's hidden argument through a null reference): "
+     "wait on a platform::Wakeup the timer wakes", TIMER_TIMEOUT),
 ]
 CONDITIONAL_RULE = ("a conditional expression choosing between a member and a made value in a coroutine "
                     "(g++ 12 ends its temporary too early): choose with an if")

@@ -14,11 +14,12 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "These files need clang-format:\n${problems}")
 endif()
 
-# Coroutine forms that g++ 12 miscompiles (docs/coroutines.md): each finding names its rule.
+# Coroutine forms that g++ 12 miscompiles or QCoro cannot await soundly (docs/coroutines.md): each finding
+# names its rule.
 find_program(PYTHON3 NAMES python3 REQUIRED)
 execute_process(COMMAND ${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/check_coroutine_patterns.py ${SOURCE_DIR} ${sources}
                 RESULT_VARIABLE result
                 OUTPUT_VARIABLE miscompiled)
 if(NOT result EQUAL 0)
-    message(FATAL_ERROR "Coroutine forms g++ 12 miscompiles:\n${miscompiled}")
+    message(FATAL_ERROR "Coroutine forms g++ 12 miscompiles or QCoro cannot await soundly:\n${miscompiled}")
 endif()

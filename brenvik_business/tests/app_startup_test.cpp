@@ -9,16 +9,15 @@
 #include "brenvik_environment/server_region.h"
 #include "brenvik_observability/app_monitoring.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
+#include "platform/async/wakeup.h"
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/cloud_standin.h"
 #include "platform/testing/run_task.h"
 
-#include <QCoroSignal>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace brenvik {
@@ -30,8 +29,8 @@ using namespace std::chrono_literals;
 class SilentVault {
 public:
     static QCoro::Task<std::shared_ptr<TokenVault>> open(Prefs) {
-        QTimer never;
-        co_await qCoro(&never, &QTimer::timeout);
+        platform::Wakeup never;
+        co_await never.wait();
         co_return std::shared_ptr<TokenVault>();
     }
 };

@@ -30,6 +30,13 @@ CASES = [
     ("scalars chosen", "Task<void> f() { const int offset = more ? _count : 0;\n co_await load(offset); }", None),
     ("await in a conditional", "Task<void> f() { auto v = known ? co_await look() : fallback;\n use(v); }",
      "a co_await inside a conditional"),
+    ("QCoro on a timer's timeout", "Task<void> f() { co_await qCoro(&gate, &QTimer::timeout, 8s); }",
+     "QTimer::timeout"),
+    ("timer awaiter named first", "Task<void> f() { auto fired = qCoro(timer,\n &QTimer::timeout);\n"
+     " co_await std::move(fired); }", "QTimer::timeout"),
+    ("a timeout connected to a wake-up",
+     "Task<void> f() { QObject::connect(&t, &QTimer::timeout, &w, &Wakeup::wake);\n co_await w.wait(); }", None),
+    ("QCoro on a public signal", "Task<void> f() { co_await qCoro(&watch, &HostWatch::finished); }", None),
     ("in a comment", "Task<void> f() {\n // co_return _answer;\n co_return; }", None),
     ("in a string", "Task<void> f() { log(\"co_return _answer;\");\n co_return; }", None),
     ("if block is not a function", "Task<void> f() { if (x) { auto s = _s ? _s : make(); }\n co_await g(); }",

@@ -4,6 +4,7 @@
 #include "harlune_engine/engine/app_engine.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
+#include "platform/async/cancel_source.h"
 #include "platform/async/start_guarded.h"
 #include "platform/async/with_timeout.h"
 
@@ -12,7 +13,6 @@
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QTimer>
 
 #include <utility>
 
@@ -32,10 +32,11 @@ QQmlComponent* viewOf(QQmlEngine& engine, const char* file, QObject* owner) {
                              owner);
 }
 
-// Never completes: once the application is told to end, nothing of the switch may run on.
+// Never completes: once the application is told to end, nothing of the switch may run on. The waits hang on a
+// cancellation no one makes (QCoro cannot await QTimer::timeout soundly: it is a private signal).
 QCoro::Task<void> never() {
-    static auto* silent = new QTimer();
-    co_await qCoro(silent, &QTimer::timeout);
+    static auto* nobody = new platform::CancelSource();
+    co_await qCoro(nobody, &platform::CancelSource::cancelled);
 }
 
 // A shutdown that fails or outlasts the bound is logged: the application ends either way.

@@ -1,11 +1,10 @@
 #include "brenvik_app/src/modes/deferred_load.h"
 
 #include "harlune_ui/testing/view_tasks.h"
+#include "platform/async/wakeup.h"
 #include "platform/core/user_error.h"
 
-#include <QCoroSignal>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +21,7 @@ protected:
     void loadsFailing(int failures) {
         DeferredLoad::setLocalPartLoader([this, failures]() -> QCoro::Task<void> {
             const int attempt = ++loads;
-            co_await qCoro(&release, &QTimer::timeout);
+            co_await release.wait();
             if (attempt <= failures)
                 throw platform::UserError(QStringLiteral("The local part is missing."));
         });
@@ -37,17 +36,16 @@ protected:
     QString status() { return harness.property(QStringLiteral("deferred-part"), "status").toString(); }
     bool visible(const char* name) { return shown(harness, QString::fromLatin1(name)) != nullptr; }
     void releaseLoad() {
-        release.start(0);
+        release.wake();
         ASSERT_TRUE(QTest::qWaitFor([&] { return status() != QStringLiteral("loading"); }, 5000));
     }
 
     ViewHarness harness{{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.Modes")}};
-    QTimer release;
+    platform::Wakeup release;
     int loads = 0;
 };
 
 TEST_F(DeferredPartView, FailingTwiceShowsTheFailureTwiceThenThePart) {
-    release.setSingleShot(true);
     loadsFailing(2);
     show();
     for (int attempt = 1; attempt <= 3; ++attempt) {
@@ -80,7 +78,6 @@ TEST_F(DeferredPartView, FailingTwiceShowsTheFailureTwiceThenThePart) {
 }
 
 TEST_F(DeferredPartView, TheFailurePageInPersian) {
-    release.setSingleShot(true);
     loadsFailing(1);
     show(QStringLiteral("fa"));
     releaseLoad();

@@ -5,12 +5,11 @@
 #include "harlune_engine/engine/app_engine.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
+#include "platform/async/wakeup.h"
 #include "platform/testing/run_task.h"
 
-#include <QCoroSignal>
 #include <QQmlComponent>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
@@ -130,10 +129,9 @@ TEST_F(LocalModeHostTest, AShutdownThatHangsOrFailsStillEndsWithZeroAfterTheBoun
         const char* name;
         std::function<QCoro::Task<void>(MonitoredAppState&)> shutdown;
     };
-    auto never = std::make_shared<QTimer>();
+    auto never = std::make_shared<platform::Wakeup>();
     const Case cases[] = {
-        {"hangs",
-         [never](MonitoredAppState&) -> QCoro::Task<void> { co_await qCoro(never.get(), &QTimer::timeout); }},
+        {"hangs", [never](MonitoredAppState&) -> QCoro::Task<void> { co_await never->wait(); }},
         {"fails",
          [](MonitoredAppState&) -> QCoro::Task<void> {
              throw std::runtime_error("the voice engine would not stop");

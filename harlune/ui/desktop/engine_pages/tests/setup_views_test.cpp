@@ -6,14 +6,13 @@
 #include "harlune_ui/testing/unnamed_icon_buttons.h"
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
+#include "platform/async/wakeup.h"
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
-#include <QCoroSignal>
 #include <QQuickItem>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -120,12 +119,11 @@ TEST_F(SetupViewsTest, ReadyShowsTheModelAndTheTools) {
 }
 
 TEST_F(SetupViewsTest, ADownloadShowsItsMeterAcrossVisitsAndStartsOnce) {
-    QTimer gate;
-    gate.setSingleShot(true);
+    platform::Wakeup gate;
     HttpPeer::Pace pace;
     pace.before = [&gate](int piece) -> QCoro::Task<void> {
         if (piece == 1)
-            co_await qCoro(&gate, &QTimer::timeout, std::chrono::seconds(8));
+            co_await gate.wait();
     };
     peer.then(HttpPeer::rawPieces(
         "HTTP/1.1 200 OK\r\nContent-Length: 2000\r\nContent-Type: application/octet-stream\r\n\r\n",
@@ -155,7 +153,7 @@ TEST_F(SetupViewsTest, ADownloadShowsItsMeterAcrossVisitsAndStartsOnce) {
     EngineSetupModel* setup = view->root()->findChild<EngineSetupModel*>();
     ASSERT_TRUE(setup);
     setup->press(QStringLiteral("download-hearing"));
-    gate.start(0);
+    gate.wake();
     EXPECT_TRUE(toasted(QStringLiteral("Whisper base (English) is ready.")));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

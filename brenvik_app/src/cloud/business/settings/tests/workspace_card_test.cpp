@@ -3,8 +3,7 @@
 #include "brenvik_app/src/cloud/business/settings/restaurant_workspace_card.h"
 #include "brenvik_app/src/cloud/signed_in.h"
 #include "brenvik_app/src/cloud/tests/session_fixture.h"
-
-#include <QTimer>
+#include "platform/async/wakeup.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +24,9 @@ struct Openings {
 };
 
 // Completes only when the test says so, as a page that is still opening.
-QCoro::Task<void> openUntil(QPointer<QTimer> done) {
+QCoro::Task<void> openUntil(QPointer<platform::Wakeup> done) {
     if (done)
-        co_await qCoro(done.data(), &QTimer::timeout);
+        co_await done->wait();
 }
 
 class WorkspaceCardTest : public SessionTest {
@@ -84,8 +83,7 @@ TEST_F(WorkspaceCardTest, WhileAPageOpensASecondTapDoesNothing) {
     auto card = showCard(Json::parse(R"({"sites": [{"app": 12, "restaurantWorkspace": true},
                                                    {"app": 13, "restaurantWorkspace": true}]})"));
     ASSERT_TRUE(waitOn(*card, [&] { return card->sites().size() == 2; }));
-    QTimer finish;
-    finish.setSingleShot(true);
+    platform::Wakeup finish;
     Openings openings;
     RestaurantWorkspaceCard::open = [&](QPointer<QQuickItem>, QPointer<CloudSession> given, qint64 app,
                                         QString title) {
@@ -93,7 +91,7 @@ TEST_F(WorkspaceCardTest, WhileAPageOpensASecondTapDoesNothing) {
         openings.app = app;
         openings.title = title;
         EXPECT_EQ(given.data(), session.get());
-        return openUntil(QPointer<QTimer>(&finish));
+        return openUntil(QPointer<platform::Wakeup>(&finish));
     };
     card->setWording(QStringLiteral("fa"));
     card->openSite(12);
@@ -102,7 +100,7 @@ TEST_F(WorkspaceCardTest, WhileAPageOpensASecondTapDoesNothing) {
     EXPECT_EQ(openings.count, 1);
     EXPECT_EQ(openings.app, 12);
     EXPECT_EQ(openings.title, QStringLiteral("مدیریت زنده رستوران"));
-    finish.start(0);
+    finish.wake();
     ASSERT_TRUE(waitOn(*card, [&] { return !card->opening(); }));
     card->openSite(13);
     EXPECT_EQ(openings.count, 2);
