@@ -27,6 +27,8 @@ ClientStream::ClientStream(QNetworkReply* reply, std::shared_ptr<detail::ReplyWa
     connect(reply, &QNetworkReply::metaDataChanged, &_wakeup, &Wakeup::wake);
     connect(reply, &QNetworkReply::readyRead, &_wakeup, &Wakeup::wake);
     connect(reply, &QNetworkReply::finished, &_wakeup, &Wakeup::wake);
+    // A reader waiting when the reply goes with its manager reads the end.
+    connect(reply, &QObject::destroyed, &_wakeup, &Wakeup::wake);
     _idle.setSingleShot(true);
     connect(&_idle, &QTimer::timeout, this, [this] {
         if (!_reply || _reply->isFinished())

@@ -1,13 +1,13 @@
 #include "platform/http/http_client.h"
 
 #include "platform/async/timeout_error.h"
+#include "platform/async/wakeup.h"
 #include "platform/http/network_access.h"
 #include "platform/http/redirect_policy.h"
 #include "platform/http/reply_watch.h"
 #include "platform/http/upload_body.h"
 
 #include <QBuffer>
-#include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QScopeGuard>
@@ -330,8 +330,16 @@ QCoro::Task<ClientResponse> HttpClient::sendExchange(ClientRequest request) {
     const std::shared_ptr<detail::ReplyWatch> watch = detail::watchReply(reply.data(), request);
     if (request.maxBodyBytes)
         detail::limitBody(reply.data(), watch, *request.maxBodyBytes);
-    if (!reply->isFinished())
-        co_await qCoro(reply.data()).waitForFinished(std::chrono::milliseconds(-1));
+    if (!reply->isFinished()) {
+        // Woken by the answer's end or by the reply going: QCoro's wait for the finish is queued on the
+        // reply, so a reply deleted with its manager took the wake-up with it and the exchange waited for
+        // ever.
+        platform::Wakeup ended;
+        QObject::connect(reply.data(), &QNetworkReply::finished, &ended, &platform::Wakeup::wake);
+        QObject::connect(reply.data(), &QObject::destroyed, &ended, &platform::Wakeup::wake);
+        while (reply && !reply->isFinished())
+            co_await ended.wait();
+    }
     if (!reply)
         throw CancelledError();
     watch->throwIfFailed(reply.data());

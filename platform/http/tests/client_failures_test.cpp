@@ -657,19 +657,21 @@ TEST(HttpClientLifetime, ExchangesStillOpenEndWithTheirClient) {
     request.url = streaming.url();
     std::unique_ptr<platform::http::ClientStream> stream = runTask(client->openStream(request), 10s);
     ASSERT_TRUE(stream);
+    // A reader already waiting reads the end as well.
+    QCoro::Task<std::optional<QByteArray>> reading = stream->nextChunk();
     client.reset();
     streaming.finish();
+    EXPECT_EQ(runTask(std::move(reading), 5s), std::nullopt);
     EXPECT_EQ(runTask(stream->nextChunk(), 5s), std::nullopt);
     stream.reset();
 
     HoldingPeer silent(false);
     client = std::make_unique<HttpClient>();
     request.url = silent.url();
-    bool ended = false;
-    QObject guard;
-    QCoro::connect(client->send(request), &guard, [&](const ClientResponse&) { ended = true; });
+    QCoro::Task<ClientResponse> sending = client->send(request);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !silent.held.isEmpty(); }, 10'000));
     client.reset();
     silent.finish();
-    EXPECT_FALSE(QTest::qWaitFor([&] { return ended; }, 300));
+    // The exchange ends as cancelled, never with what the peer sends later.
+    EXPECT_THROW(runTask(std::move(sending), 5s), platform::CancelledError);
 }

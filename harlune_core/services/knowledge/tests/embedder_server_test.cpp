@@ -3,6 +3,9 @@
 #include "platform/process/process_ids.h"
 #include "platform/testing/checkout_paths.h"
 
+#include <QTcpServer>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -47,6 +50,21 @@ TEST_F(EmbedderServerTest, WithoutProgramOrServerEmbeddingsGoToTheStandardAddres
     EXPECT_TRUE(embedder->embedBase().isNull());
     EXPECT_EQ(embedder->serverPid(), 0);
     EXPECT_EQ(embedder->embedUrl(), standard->control->url());
+}
+
+// A start that still waits on the private address's answer ends with the embedder instead of staying
+// suspended.
+TEST_F(EmbedderServerTest, AStartStillWaitingForAnAnswerEndsWithTheEmbedder) {
+    QTcpServer silent; // takes the request and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    EmbedderSettings settings = embedder->settings();
+    settings.privateUrl = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+    settings.upTimeout = std::chrono::minutes(5);
+    embedder->setSettings(settings);
+    QCoro::Task<> starting = embedder->startEmbedder(std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, 10'000));
+    embedder.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return starting.isReady(); }, 10'000));
 }
 
 TEST_F(EmbedderServerTest, ServerAlreadyAnsweringIsAdoptedAndLeftAlone) {
