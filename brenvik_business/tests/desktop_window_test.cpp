@@ -12,6 +12,7 @@
 #include "harlune_ui/ui/pages/engine_pages.h"
 #include "harlune_ui/ui/shell/page_registry.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
 
@@ -343,6 +344,8 @@ void pairFromTheWizardToTheCompanionShell() {
 // The walks need a real X display: each runs itself again under Xvfb and reads the outcome.
 void runUnderX(const char* testName, const std::function<void()>& walk) {
     if (qEnvironmentVariableIsSet("BRENVIK_UNDER_X")) {
+        // This run is the child of xvfb-run, which is ours: end with it.
+        platform::endWithParent(QStringLiteral("xvfb-run"));
         walk();
         return;
     }
@@ -352,6 +355,7 @@ void runUnderX(const char* testName, const std::function<void()>& walk) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
+    platform::endWithApplication(run);
     run.start(QStringLiteral("xvfb-run"),
               {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
                QCoreApplication::applicationFilePath(),

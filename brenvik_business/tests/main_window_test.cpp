@@ -1,4 +1,5 @@
 #include "brenvik_business/main_window.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/checkout_paths.h"
 
 #include <QDir>
@@ -61,6 +62,7 @@ public:
         env.insert("BROWSER", home + "/bin/xdg-open");
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::SeparateChannels);
+        platform::endWithApplication(program);
         program.start(platform::testing::buildPath(QStringLiteral(BRENVIK_BUSINESS_EXE)), arguments);
     }
     ~ProgramRun() {

@@ -32,6 +32,7 @@
 #include "harlune_ui/ui/site_preview/web_view_support.h"
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/fetching_url_opener.h"
 #include "platform/testing/memory_secure_store.h"
@@ -1126,6 +1127,7 @@ TEST(StartupProgram, AnOwnerOpensTheWebsiteDesignGridWithLiveThumbnailsUnderX) {
     env.remove(QStringLiteral("HARLUNE_NO_WEB_VIEW"));
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
+    platform::endWithApplication(run);
     run.start(
         QStringLiteral("xvfb-run"),
         {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),

@@ -1,4 +1,5 @@
 #include "brenvik_crash_guard/crash_guard.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/checkout_paths.h"
 
 #include <QProcess>
@@ -20,6 +21,7 @@ ProbeRun runProbe(const QString& scenario) {
     QTemporaryDir dir;
     QProcess probe;
     probe.setWorkingDirectory(dir.path());
+    platform::endWithApplication(probe);
     probe.start(platform::testing::buildPath(QStringLiteral(GUARDED_APP_PROBE_PATH)), {scenario});
     EXPECT_TRUE(probe.waitForFinished(60000));
     ProbeRun run;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/process/end_with_application.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QStringList>
@@ -20,6 +22,7 @@ struct CurlAnswer {
 class CurlRun {
 public:
     explicit CurlRun(const QStringList& arguments) {
+        platform::endWithApplication(_process);
         _process.start(QStringLiteral("curl"),
                        QStringList{QStringLiteral("-s"), QStringLiteral("--max-time"), QStringLiteral("20"),
                                    QStringLiteral("-w"), QStringLiteral("\n%{http_code}")} +

@@ -6,6 +6,7 @@
 #include "harlune_core/testing/db_fixture.h"
 #include "platform/async/clock.h"
 #include "platform/http/http_error.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/free_port.h"
 
 #include <QNetworkInterface>
@@ -104,6 +105,7 @@ protected:
     // Runs curl with `arguments` and the event loop meanwhile, so the server in this thread answers.
     static CurlAnswer curl(QStringList arguments) {
         QProcess process;
+        platform::endWithApplication(process);
         process.start(QStringLiteral("curl"),
                       QStringList{QStringLiteral("-s"), QStringLiteral("--max-time"), QStringLiteral("20"),
                                   QStringLiteral("-w"), QStringLiteral("\n%{http_code}")} +

@@ -1,6 +1,7 @@
 #include "harlune_model/models/linux_hardware_probe.h"
 
 #include "platform/json/json_fields.h"
+#include "platform/process/end_with_application.h"
 
 #include <QFile>
 #include <QProcess>
@@ -87,6 +88,8 @@ QString LinuxHardwareProbe::osNameFrom(const QString& osRelease) {
 QString LinuxHardwareProbe::run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    // This thread waits for the probe to end, so the probe cannot outlive the thread it is tied to.
+    platform::endWithApplication(process);
     process.start(program, arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(commandTimeoutMs))
         return QString();

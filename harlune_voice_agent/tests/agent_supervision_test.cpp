@@ -4,6 +4,7 @@
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "platform/async/clock.h"
 #include "platform/process/child_process.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/media_room_process.h"
 #include "platform/testing/run_task.h"
@@ -83,6 +84,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HL_AGENT_PROGRAM"), program);
         run.setProcessEnvironment(env);
+        platform::endWithApplication(run);
         run.start(engine.pythonPath(),
                   QStringList{QDir(dir.path()).filePath(QStringLiteral("engine/") + QLatin1String(script))} +
                       arguments);

@@ -34,6 +34,8 @@ QCoro::Task<void> SystemDesktopCommands::open(QString target) {
     ProcessCommand command;
     command.program = _programs.opener;
     command.arguments = {std::move(target)};
+    // The opener may run the viewer itself: what the person opened stays open if the application ends.
+    command.outlivesApplication = true;
     auto run = runToEnd(std::move(command));
     co_await std::move(run);
 }

@@ -1,6 +1,10 @@
 #include "platform/process/end_with_application.h"
 
+#include "platform/process/process_ids.h"
+
+#include <QFileInfo>
 #include <QProcess>
+#include <QString>
 
 #include <csignal>
 #include <functional>
@@ -22,6 +26,19 @@ void endWithApplication(QProcess& process) {
         if (::getppid() != parent)
             ::_exit(127);
     });
+}
+
+void endWithParent(const QString& parentProgram) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (parentProgram.isEmpty())
+        return;
+    // A script's command line is its interpreter's, the script's path second.
+    const QStringList parent = processCommandLine(::getppid()).mid(0, 2);
+    for (const QString& part : parent) {
+        if (QFileInfo(part).fileName() == parentProgram)
+            return;
+    }
+    ::_exit(1);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 class QProcess;
+class QString;
 
 namespace platform {
 
@@ -10,5 +11,12 @@ namespace platform {
 // it from the event-loop thread, or from a thread that outlives it. What the child starts in turn is not
 // covered; that is the child's own affair (or its process group's).
 void endWithApplication(QProcess& process);
+
+// The same from inside, for a program whose parent is a wrapper script that could not set it up (a test
+// run again under xvfb-run, the wrapper being the test program's own child): this process receives
+// SIGKILL when its parent ends. Ends this process at once when its parent is no longer the program named
+// `parentProgram` (the wrapper ended first). With no name, whichever parent it has now: a test tool
+// started by node or by a script.
+void endWithParent(const QString& parentProgram = {});
 
 } // namespace platform

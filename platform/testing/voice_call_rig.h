@@ -15,6 +15,7 @@
 #include "platform/json/json.h"
 #include "platform/media/pcm_audio.h"
 #include "platform/process/child_process.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/media_room_process.h"
 #include "platform/testing/run_task.h"
@@ -33,6 +34,7 @@ namespace platform::testing {
 // Speech made by espeak-ng, as 16 kHz mono PCM; empty when espeak-ng could not speak it.
 inline AudioFrame spokenBy(const QString& text, const QString& voice = QStringLiteral("en-us")) {
     QProcess espeak;
+    platform::endWithApplication(espeak);
     espeak.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), voice, QStringLiteral("-s"),
                                                QStringLiteral("150"), QStringLiteral("--stdout"), text});
     if (!espeak.waitForFinished(20'000) || espeak.exitCode() != 0)

@@ -25,6 +25,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/start_guarded.h"
 #include "platform/json/json.h"
+#include "platform/process/end_with_application.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -409,6 +410,8 @@ int main(int argc, char** argv) {
     options.printing = parser.isSet(printingOption);
     options.draft = std::move(draft);
 
+    // Killed with the test that started it (node or a script), so its port and database do not stay.
+    platform::endWithParent();
     RunningFixture running;
     answerLinkRequests(app, running);
     // Started inside the loop, so a failure's exit() is not lost before exec() runs.

@@ -9,6 +9,7 @@
 #include "platform/http/response_stream.h"
 #include "platform/http/router.h"
 #include "platform/json/json.h"
+#include "platform/process/end_with_application.h"
 #include "platform/text/html_escape.h"
 
 #include <QCryptographicHash>
@@ -459,6 +460,7 @@ protected:
     // Raw header block as curl receives it, to see lines the client library would merge or hide.
     QByteArray curlHead(const QString& path) {
         QProcess process;
+        platform::endWithApplication(process);
         process.start(QStringLiteral("curl"),
                       {QStringLiteral("-sS"), QStringLiteral("--max-time"), QStringLiteral("5"),
                        QStringLiteral("-D"), QStringLiteral("-"), QStringLiteral("-o"),

@@ -52,6 +52,8 @@ QCoro::Task<void> brewInstall(QPointer<BuiltinEngine> self, QString brew) {
     command.program = brew;
     command.arguments = QStringList{QStringLiteral("install"), QStringLiteral("llama.cpp")};
     command.environment = BuiltinEngine::brewEnv();
+    // An install cut off half way leaves Homebrew with a broken keg; it holds no port, so let it finish.
+    command.outlivesApplication = true;
     // One decoder per channel: a character split between two pieces is completed by the next.
     auto outDecoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);
     auto errDecoder = std::make_shared<QStringDecoder>(QStringDecoder::Utf8);

@@ -28,6 +28,8 @@ QCoro::Task<void> openLink(QString program, std::chrono::milliseconds settle, QS
     platform::ProcessCommand command;
     command.program = path;
     command.arguments = QStringList{link};
+    // The opener may be the browser itself, or wait for it: the sign-in page stays open if we end.
+    command.outlivesApplication = true;
     co_await opener->start(std::move(command));
     const std::optional<platform::ProcessExit> exit = co_await opener->waitForExit(settle);
     if (!exit) {

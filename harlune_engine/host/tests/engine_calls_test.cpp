@@ -13,6 +13,7 @@
 #include "harlune_engine/engine/turn_runner.h"
 #include "harlune_engine/host/tests/engine_api_fixture.h"
 #include "harlune_engine/testing/model_peer.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/http_peer.h"
 
@@ -219,6 +220,7 @@ TEST_F(EngineCalls, PairedDevicesUseTheEnginesSwitchesAndItsAssistant) {
 TEST_F(EngineCalls, SpokenRepliesUseTheNaturalVoiceAndVoiceNotesNeedAHearingModel) {
     const quint16 labPort = platform::testing::freePort();
     QProcess lab;
+    platform::endWithApplication(lab);
     lab.start(QStringLiteral("python3"), {platform::testing::sourcePath(QStringLiteral(SPEECH_LAB_STANDIN)),
                                           QStringLiteral("--port"), QString::number(labPort)});
     const QString health = QStringLiteral("http://127.0.0.1:%1/health").arg(labPort);

@@ -9,6 +9,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
 #include "platform/http/http_client.h"
+#include "platform/process/end_with_application.h"
 #include "platform/process/run_and_capture.h"
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
@@ -180,6 +181,7 @@ protected:
     // GET through curl with the token in the query.
     Json curlGet(const QString& command) {
         QProcess process;
+        platform::endWithApplication(process);
         process.start(
             "curl",
             {"-s", "--max-time", "20",

@@ -4,6 +4,7 @@
 #include "platform/http/http_server.h"
 #include "platform/http/tests/open_sockets.h"
 #include "platform/http/tests/raw_client.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/signal_wait.h"
 
 #include <QCoreApplication>
@@ -122,6 +123,7 @@ protected:
     // wrk from 127.0.0.1 with four times the connections the cap allows; returns once it holds the cap's
     // last free places, so that from then on every other connection it opens is refused.
     bool startStorm() {
+        platform::endWithApplication(storm);
         storm.start(QStringLiteral("wrk"),
                     {"-t1", QStringLiteral("-c%1").arg(4 * kCapPerAddress),
                      QStringLiteral("-d%1s").arg(std::chrono::seconds(kStormLasts).count()),

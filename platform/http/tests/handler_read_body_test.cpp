@@ -1,6 +1,7 @@
 #include "platform/http/body_read_error.h"
 #include "platform/http/http_server.h"
 #include "platform/http/tests/raw_client.h"
+#include "platform/process/end_with_application.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -156,6 +157,7 @@ protected:
         arguments.prepend(QStringLiteral("5"));
         arguments.prepend(QStringLiteral("--max-time"));
         arguments.prepend(QStringLiteral("-sS"));
+        platform::endWithApplication(process);
         process.start(QStringLiteral("curl"), arguments);
         (void)QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 8000);
         return process.readAllStandardOutput();

@@ -2,6 +2,7 @@
 #include "platform/http/response_compression.h"
 #include "platform/http/response_stream.h"
 #include "platform/http/tests/raw_client.h"
+#include "platform/process/end_with_application.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -150,6 +151,7 @@ protected:
         arguments.prepend(QStringLiteral("5"));
         arguments.prepend(QStringLiteral("--max-time"));
         arguments.prepend(QStringLiteral("-sS"));
+        platform::endWithApplication(process);
         process.start(QStringLiteral("curl"), arguments);
         (void)QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 8000);
         return CurlResult{process.exitCode(), process.readAllStandardOutput()};

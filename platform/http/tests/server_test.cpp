@@ -3,6 +3,7 @@
 #include "platform/http/response_stream.h"
 #include "platform/http/tests/fixture.h"
 #include "platform/http/tests/raw_client.h"
+#include "platform/process/end_with_application.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -193,6 +194,7 @@ protected:
         arguments.prepend(QStringLiteral("--max-time"));
         arguments.insert(1, QStringLiteral("5"));
         arguments.prepend(QStringLiteral("-sS"));
+        platform::endWithApplication(process);
         process.start(QStringLiteral("curl"), arguments);
         (void)QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 8000);
         return CurlResult{process.exitCode(), process.readAllStandardOutput()};
@@ -512,6 +514,7 @@ TEST_F(HttpServerTest, ClosedConnectionsLeaveThePerAddressCapAtOnce) {
     limits.maxConnectionsPerAddress = 8;
     start(limits);
     QProcess wrk;
+    platform::endWithApplication(wrk);
     wrk.start(QStringLiteral("wrk"),
               {"-t1", "-c8", "-d1s", "-H", "Connection: close", url("/hello").toString()});
     ASSERT_TRUE(QTest::qWaitFor([&] { return wrk.state() == QProcess::NotRunning; }, 10000));

@@ -1,6 +1,7 @@
 #include "platform/process/child_process.h"
 #include "platform/process/end_with_application.h"
 #include "platform/process/process_ids.h"
+#include "platform/process/run_and_capture.h"
 #include "platform/process/tests/process_fixtures.h"
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
@@ -42,12 +43,17 @@ bool killPending(qint64 pid) {
     return false;
 }
 
-// A child left running by a failing case must not outlast the test.
+bool isProbe(const QStringList& commandLine) {
+    return commandLine.value(0).endsWith(u"process_parent_probe");
+}
+
+// A process left running by a failing case must not outlast the test.
 struct EndsLeftover {
     qint64 pid = 0;
+    platform::CommandLineMatch matches = isSleep;
     ~EndsLeftover() {
         if (pid >= 2)
-            (void)runTask(platform::endOurProcess(pid, isSleep, 1s));
+            (void)runTask(platform::endOurProcess(pid, matches, 1s));
     }
 };
 
@@ -57,6 +63,10 @@ struct ProbeRun {
     ProcessExit exit;
 };
 
+QString probeProgram() {
+    return platform::testing::buildPath(QStringLiteral(PARENT_PROBE_PATH));
+}
+
 ProbeRun runProbe(QStringList arguments) {
     ChildProcess probe;
     QByteArray output;
@@ -64,8 +74,7 @@ ProbeRun runProbe(QStringList arguments) {
         if (channel == OutputChannel::standardOutput)
             output += piece;
     });
-    runTask(probe.start(
-        command(platform::testing::buildPath(QStringLiteral(PARENT_PROBE_PATH)), std::move(arguments))));
+    runTask(probe.start(command(probeProgram(), std::move(arguments))));
     ProbeRun run;
     run.exit = runTask(probe.waitForExit(), 20s);
     run.child = output.trimmed().toLongLong();
@@ -122,4 +131,36 @@ TEST(EndWithApplication, KeepsAModifierSetEarlier) {
     const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
     ASSERT_GT(fields.size(), 2);
     EXPECT_EQ(fields[2], QByteArray::number(pid)) << "the child leads no group of its own";
+}
+
+TEST(EndWithParent, AProgramUnderAWrapperEndsWithTheWrapper) {
+    struct Case {
+        const char* name;
+        const char* wrapper;
+    };
+    const Case cases[] = {{"the wrapper named", "sh"}, {"whichever parent it has", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildProcess wrapper;
+        QByteArray output;
+        wrapper.setOutputHandler([&output](OutputChannel, const QByteArray& piece) { output += piece; });
+        // Not the shell's last command, so the shell stays the probe's parent rather than becoming it.
+        runTask(wrapper.start(
+            command("/bin/sh", {"-c", "\"$0\" wrapped \"$1\" & wait", probeProgram(), c.wrapper})));
+        ASSERT_TRUE(runEventsUntil([&] { return output.endsWith('\n'); }, 10s)) << output.toStdString();
+        EndsLeftover leftover{output.trimmed().toLongLong(), isProbe};
+        ASSERT_GE(leftover.pid, 2);
+        ASSERT_FALSE(gone(leftover.pid));
+
+        wrapper.sendSignal(SIGKILL);
+        EXPECT_EQ(runTask(wrapper.waitForExit(), 10s), (ProcessExit{0, SIGKILL}));
+        EXPECT_TRUE(runEventsUntil([&] { return gone(leftover.pid); }, 5s))
+            << "the program outlived its wrapper";
+    }
+}
+
+TEST(EndWithParent, AProgramWhoseParentIsNotTheWrapperEndsAtOnce) {
+    const platform::CapturedRun run = runTask(platform::runAndCapture(
+        command("/bin/sh", {"-c", "\"$0\" wrapped xvfb-run; echo \"code=$?\"", probeProgram()}), 10s));
+    EXPECT_EQ(run.standardOutput, "code=1\n");
 }

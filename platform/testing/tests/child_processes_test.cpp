@@ -1,3 +1,4 @@
+#include "platform/process/end_with_application.h"
 #include "platform/testing/child_processes.h"
 
 #include <QProcess>
@@ -10,6 +11,7 @@ namespace {
 TEST(ChildProcesses, CountsChildrenUntilTheyAreReaped) {
     const int before = childProcessCount();
     QProcess quick;
+    platform::endWithApplication(quick);
     quick.start(QStringLiteral("/bin/sleep"), {QStringLiteral("0.3")});
     ASSERT_TRUE(quick.waitForStarted());
     EXPECT_EQ(childProcessCount(), before + 1);
@@ -20,6 +22,7 @@ TEST(ChildProcesses, CountsChildrenUntilTheyAreReaped) {
 
 TEST(ChildProcesses, GivesUpAtTheDeadlineWhileAChildRuns) {
     QProcess slow;
+    platform::endWithApplication(slow);
     slow.start(QStringLiteral("/bin/sleep"), {QStringLiteral("30")});
     ASSERT_TRUE(slow.waitForStarted());
     EXPECT_FALSE(waitForChildProcesses(std::chrono::milliseconds(200)));

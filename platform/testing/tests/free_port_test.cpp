@@ -1,3 +1,4 @@
+#include "platform/process/end_with_application.h"
 #include "platform/testing/free_port.h"
 
 #include <QFile>
@@ -122,6 +123,7 @@ TEST(FreePort, APortAnotherProgramHoldsIsNotHandedOutUntilThatProgramEnds) {
     }
     ASSERT_NE(port, 0);
     QProcess other;
+    platform::endWithApplication(other);
     other.start(QStringLiteral("flock"),
                 {QStringLiteral("-n"),
                  platform::testing::detail::leaseFolder() + QStringLiteral("/%1").arg(port),

@@ -1,5 +1,6 @@
 #include "harlune_core/services/knowledge/tests/document_folder.h"
 #include "harlune_core/services/knowledge/text_extractor.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
@@ -71,6 +72,7 @@ protected:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         maker.setProcessEnvironment(environment);
         maker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        platform::endWithApplication(maker);
         maker.start(platform::testing::buildPath(QStringLiteral(PDF_MAKER_PATH)), QStringList{path} + pages);
         EXPECT_TRUE(maker.waitForFinished(60000));
         EXPECT_EQ(maker.exitCode(), 0);

@@ -6,6 +6,7 @@
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/site_preview/web_site_state.h"
 #include "harlune_ui/ui/site_preview/web_view_support.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
@@ -47,6 +48,7 @@ void runUnderX(const char* test) {
     env.remove(QStringLiteral("HARLUNE_NO_WEB_VIEW"));
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
+    platform::endWithApplication(run);
     run.start(QStringLiteral("xvfb-run"),
               {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
                QCoreApplication::applicationFilePath(),
@@ -98,6 +100,8 @@ protected:
     void SetUp() override {
         if (!underX())
             return;
+        // This run is the child of xvfb-run, which is ours: end with it.
+        platform::endWithParent(QStringLiteral("xvfb-run"));
         WebViewSupport::instance().setEnabled(true);
         ASSERT_TRUE(WebViewSupport::instance().available()) << WebViewSupport::blockedBecause().toStdString();
     }

@@ -3,6 +3,7 @@
 #include "harlune_ui/state/tests/monitor_fakes.h"
 #include "harlune_ui/ui/pages/calls/call_controls_logic.h"
 #include "harlune_ui/ui/pages/calls/tests/live_fixture.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/free_port.h"
 
@@ -264,6 +265,7 @@ public:
         process.setArguments(QStringList{platform::testing::sourcePath(QStringLiteral(VOICE_CALLER_STANDIN)),
                                          QStringLiteral("--port"), QString::number(port)} +
                              extra);
+        platform::endWithApplication(process);
         process.start();
     }
     ~StandIn() {
