@@ -9,6 +9,7 @@
 #include "harlune_engine/engine/engine_host.h"
 #include "harlune_engine/engine/role_template.h"
 #include "harlune_voice_agent/tests/agent_rig.h"
+#include "platform/process/end_with_application.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,7 @@ TEST_F(PersianCallTest, APersianCallerIsAnsweredInPersianWithThePersianVoice) {
         out.write(wav);
     }
     QProcess sox;
+    platform::endWithApplication(sox);
     sox.start(QStringLiteral("sox"), {file, QStringLiteral("-n"), QStringLiteral("stat")});
     ASSERT_TRUE(sox.waitForFinished(20'000));
     const QString stat = QString::fromUtf8(sox.readAllStandardError());

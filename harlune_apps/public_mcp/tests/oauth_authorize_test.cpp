@@ -1,6 +1,7 @@
 #include "harlune_apps/public_mcp/oauth_authorize.h"
 
 #include "harlune_apps/public_mcp/tests/oauth_fixture.h"
+#include "platform/process/end_with_application.h"
 
 #include <QProcess>
 
@@ -200,6 +201,7 @@ TEST_F(OAuthAuthorizeTest, TheConsentTokenIsTheHmacOpensslComputes) {
                                 .toUtf8();
     const QString key = QStringLiteral("harlune-oauth-consent:1:") + QString(43, QLatin1Char('s'));
     QProcess openssl;
+    platform::endWithApplication(openssl);
     openssl.start(QStringLiteral("openssl"),
                   {QStringLiteral("dgst"), QStringLiteral("-sha256"), QStringLiteral("-hmac"), key});
     ASSERT_TRUE(openssl.waitForStarted());

@@ -3,6 +3,7 @@
 #include "harlune_engine/caller/caller_patterns.h"
 #include "harlune_engine/caller/ecma_pattern.h"
 #include "platform/json/json.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/checkout_paths.h"
 
 #include <QFile>
@@ -114,6 +115,7 @@ TEST(PatternConformance, EveryPatternMatchesAsInAnEcmaScriptEngine) {
     file.close();
 
     QProcess node;
+    platform::endWithApplication(node);
     node.start(QStringLiteral(NODE_PROGRAM),
                {platform::testing::sourcePath(QStringLiteral(CONFORMANCE_SCRIPT)), file.fileName()});
     ASSERT_TRUE(node.waitForFinished(60000));

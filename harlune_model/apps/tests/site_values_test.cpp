@@ -1,6 +1,7 @@
 #include "harlune_model/apps/app_spec.h"
 #include "harlune_model/apps/site_choices.h"
 #include "harlune_model/apps/social_link.h"
+#include "platform/process/end_with_application.h"
 
 #include <QProcess>
 
@@ -209,6 +210,7 @@ TEST(SocialLink, BrowserParserAgreesOnEveryAcceptedLink) {
         "  if (u.protocol !== 'https:' || u.username || u.password || u.port || !allowed.includes(host))"
         "    console.log('BAD ' + link + ' -> ' + u.href); }");
     QProcess node;
+    platform::endWithApplication(node);
     node.start(QStringLiteral("node"), {QStringLiteral("-e"), script});
     ASSERT_TRUE(node.waitForStarted());
     Json input = Json::array({Json::array(), Json::array()});

@@ -1,3 +1,4 @@
+#include "platform/process/end_with_application.h"
 #include "platform/testing/checkout_paths.h"
 
 #include <QDir>
@@ -37,6 +38,7 @@ protected:
     int run(const QStringList& arguments, QString* output = nullptr) const {
         QProcess process;
         process.setProcessEnvironment(environment());
+        platform::endWithApplication(process);
         process.start(platform::testing::sourcePath(QStringLiteral("scripts/install_desktop_entry.sh")),
                       arguments);
         if (!process.waitForFinished(30'000))
@@ -76,6 +78,7 @@ TEST_F(DesktopEntryTest, InstallsAnEntryForBothSchemesOnce) {
         for (const QString& scheme : {QStringLiteral("brenvik"), QStringLiteral("brenvik-business")}) {
             QProcess query;
             query.setProcessEnvironment(environment());
+            platform::endWithApplication(query);
             query.start(QStringLiteral("xdg-mime"),
                         {QStringLiteral("query"), QStringLiteral("default"), "x-scheme-handler/" + scheme});
             ASSERT_TRUE(query.waitForFinished(30'000));

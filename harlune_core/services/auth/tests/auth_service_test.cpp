@@ -2,6 +2,7 @@
 
 #include "harlune_core/testing/db_fixture.h"
 #include "platform/async/clock.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/refusal.h"
 #include "platform/testing/run_task.h"
 
@@ -31,6 +32,7 @@ const QString usernameRule = QString::fromUtf16(
 // Runs Debian's argon2 command with the system's costs; returns its encoded output.
 QString argon2Command(const QString& password, const QByteArray& salt) {
     QProcess process;
+    platform::endWithApplication(process);
     process.start("argon2",
                   {QString::fromLatin1(salt), "-id", "-t", "2", "-k", "19456", "-p", "1", "-l", "32", "-e"});
     process.write(password.toUtf8());

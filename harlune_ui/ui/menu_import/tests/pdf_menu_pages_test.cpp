@@ -1,6 +1,7 @@
 #include "harlune_ui/ui/menu_import/pdf_menu_pages.h"
 
 #include "platform/process/child_process.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/node_run.h"
 #include "platform/testing/run_task.h"
@@ -38,6 +39,7 @@ protected:
         file.write(pdf);
         file.close();
         QProcess tool;
+        platform::endWithApplication(tool);
         tool.start(QStringLiteral("pdftotext"),
                    {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
                     path, QStringLiteral("-")});

@@ -1,3 +1,4 @@
+#include "platform/process/end_with_application.h"
 #include "tools/standins/cloud/routes/two_step_totp.h"
 #include "tools/standins/cloud/tests/standin_calls.h"
 
@@ -57,6 +58,7 @@ TEST(TotpCodes, FollowTheReferenceVectorsAndOathtool) {
         const QString secret = cloud_standin::newTotpSecret();
         const qint64 at = 1'700'000'000 + i * 7919;
         QProcess run;
+        platform::endWithApplication(run);
         run.start(oathtool, {QStringLiteral("--totp"), QStringLiteral("-b"), QStringLiteral("-N"),
                              QStringLiteral("@%1").arg(at), secret});
         ASSERT_TRUE(run.waitForFinished(10'000));

@@ -1,6 +1,7 @@
 #include "brenvik_app/src/cloud/drivers/chat/http_team_chat.h"
 #include "brenvik_app/src/cloud/drivers/tests/drivers_fixture.h"
 #include "brenvik_wire/wire_type_error.h"
+#include "platform/process/end_with_application.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,6 +24,7 @@ using standin_client::standinRefusal;
 QByteArray teamChatRecording(const QString& folder, int seconds) {
     const QString out = folder + QStringLiteral("/tone%1.m4a").arg(seconds);
     QProcess ffmpeg;
+    platform::endWithApplication(ffmpeg);
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                   QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),

@@ -6,6 +6,7 @@
 #include "brenvik_remote_ui/testing/remote_engine.h"
 #include "harlune_apps/app_server/no_vision.h"
 #include "platform/core/user_error.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/run_task.h"
 
 #include <QCoroTimer>
@@ -66,6 +67,7 @@ TEST(MenuDraftHash, EqualsSha256sumOfThePageBytes) {
     file.write(bytes);
     file.flush();
     QProcess sum;
+    platform::endWithApplication(sum);
     sum.start(QStringLiteral("sha256sum"), {file.fileName()});
     ASSERT_TRUE(sum.waitForFinished(10'000));
     const QString expected = QString::fromLatin1(sum.readAllStandardOutput()).section(u' ', 0, 0);

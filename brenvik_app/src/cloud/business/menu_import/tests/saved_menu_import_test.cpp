@@ -11,6 +11,7 @@
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/run_task.h"
 
@@ -536,6 +537,7 @@ TEST_F(SavedMenuImportView, PdfsGiveAtMostTwelvePicturesAndTheirText) {
         file.write(pdf);
         file.flush();
         QProcess poppler;
+        platform::endWithApplication(poppler);
         poppler.start(QStringLiteral("pdftotext"),
                       {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
                        file.fileName(), QStringLiteral("-")});

@@ -4,6 +4,7 @@
 #include "brenvik_app/src/views/share_sheet.h"
 #include "brenvik_app/src/views/share_target.h"
 #include "harlune_ui/testing/view_harness.h"
+#include "platform/process/end_with_application.h"
 
 #include <QImage>
 #include <QProcess>
@@ -47,6 +48,7 @@ std::pair<int, QSizeF> qrExportPdfFacts(const QByteArray& pdf) {
         return {};
     file.close();
     QProcess info;
+    platform::endWithApplication(info);
     info.start(QStringLiteral("pdfinfo"), {file.fileName()});
     if (!info.waitForFinished(20'000) || info.exitCode() != 0)
         return {};

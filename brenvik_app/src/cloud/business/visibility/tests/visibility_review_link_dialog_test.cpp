@@ -7,6 +7,7 @@
 #include "harlune_ui/testing/view_harness.h"
 #include "harlune_ui/testing/view_tasks.h"
 #include "harlune_ui/testing/window_driver.h"
+#include "platform/process/end_with_application.h"
 #include "platform/testing/checkout_paths.h"
 
 #include <QClipboard>
@@ -92,6 +93,7 @@ QString zbarRead(const QByteArray& png) {
         return {};
     file.close();
     QProcess zbar;
+    platform::endWithApplication(zbar);
     zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), path});
     if (!zbar.waitForFinished(20'000) || zbar.exitCode() != 0)
         return {};
