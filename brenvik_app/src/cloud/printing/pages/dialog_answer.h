@@ -8,8 +8,9 @@
 
 namespace brenvik {
 
-// The answer of one open dialog: whoever opened it waits on it, the dialog leaves its result and wakes them.
-// Owned by the dialog's model; a model destroyed first never wakes its waiter.
+// The answer of one open dialog. It lives in the frame of whoever opened the dialog and waits on it; the
+// dialog's model points at it, leaves its result and wakes the waiter. A model that goes while its dialog
+// is open gives the empty result, so the waiting frame ends instead of staying suspended for good.
 template <typename T>
 class DialogAnswer : public platform::Wakeup {
 public:
@@ -20,6 +21,13 @@ public:
     void give(T value) {
         result = std::move(value);
         wake();
+    }
+
+    // Gives `value` to the answer `waiting` points at and forgets it; nothing when nobody waits (or the
+    // waiting frame has gone).
+    static void giveTo(QPointer<platform::Wakeup>& waiting, T value) {
+        if (auto* answer = static_cast<DialogAnswer*>(std::exchange(waiting, nullptr).data()))
+            answer->give(std::move(value));
     }
 };
 

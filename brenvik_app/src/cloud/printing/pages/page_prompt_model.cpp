@@ -16,7 +16,9 @@ using PromptAnswer = DialogAnswer<PagePromptOutcome>;
 PagePromptModel::PagePromptModel(QObject* parent)
     : QObject(parent) {}
 
-PagePromptModel::~PagePromptModel() = default;
+PagePromptModel::~PagePromptModel() {
+    PromptAnswer::giveTo(_waiting, PagePromptOutcome{});
+}
 
 QCoro::Task<bool> PagePromptModel::confirm(QString title, QString body, QString yes,
                                            std::optional<QString> no, bool danger, QString yesKey) {
@@ -32,13 +34,12 @@ QCoro::Task<bool> PagePromptModel::confirm(QString title, QString body, QString 
     _maxLength = 0;
     _fieldKey.clear();
     _yesKey = yesKey.isEmpty() ? QStringLiteral("prompt-yes") : std::move(yesKey);
-    QPointer<PromptAnswer> answer = new PromptAnswer(this);
-    _waiting = answer;
+    PromptAnswer answer;
+    _waiting = &answer;
     show();
-    co_await answer->wait();
-    const bool chosen = answer && answer->result.yes;
-    if (answer)
-        answer->deleteLater();
+    co_await answer.wait();
+    // Only the answer is read from here on: the prompt may have gone meanwhile.
+    const bool chosen = answer.result.yes;
     co_return chosen;
 }
 
@@ -57,13 +58,11 @@ QCoro::Task<std::optional<QString>> PagePromptModel::askText(QString title, QStr
     _maxLength = maxLength;
     _fieldKey = fieldKey.isEmpty() ? QStringLiteral("prompt-field") : std::move(fieldKey);
     _yesKey = sendKey.isEmpty() ? QStringLiteral("prompt-yes") : std::move(sendKey);
-    QPointer<PromptAnswer> answer = new PromptAnswer(this);
-    _waiting = answer;
+    PromptAnswer answer;
+    _waiting = &answer;
     show();
-    co_await answer->wait();
-    std::optional<QString> text = answer ? answer->result.text : std::nullopt;
-    if (answer)
-        answer->deleteLater();
+    co_await answer.wait();
+    std::optional<QString> text = std::move(answer.result.text);
     co_return text;
 }
 
@@ -85,11 +84,10 @@ void PagePromptModel::dismiss() {
 }
 
 void PagePromptModel::close(std::optional<QString> text, bool yes) {
-    auto* answer = static_cast<PromptAnswer*>(std::exchange(_waiting, nullptr));
+    QPointer<platform::Wakeup> waiting = std::exchange(_waiting, nullptr);
     _open = false;
     emit changed();
-    if (answer)
-        answer->give(PagePromptOutcome{yes, std::move(text)});
+    PromptAnswer::giveTo(waiting, PagePromptOutcome{yes, std::move(text)});
 }
 
 } // namespace brenvik

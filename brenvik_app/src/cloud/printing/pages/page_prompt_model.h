@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -82,7 +83,7 @@ private:
     int _maxLength = 0;
     QString _fieldKey{};
     QString _yesKey{};
-    platform::Wakeup* _waiting = nullptr;
+    QPointer<platform::Wakeup> _waiting{};
 };
 
 } // namespace brenvik

@@ -30,7 +30,9 @@ QVariantMap formChoice(const QVariant& value, const QString& label, const QStrin
 PrinterFormModel::PrinterFormModel(QObject* parent)
     : QObject(parent) {}
 
-PrinterFormModel::~PrinterFormModel() = default;
+PrinterFormModel::~PrinterFormModel() {
+    FormAnswer::giveTo(_closed, std::nullopt);
+}
 
 void PrinterFormModel::setWords(PrintingWords words) {
     _words = std::move(words);
@@ -51,25 +53,21 @@ QCoro::Task<std::optional<PrinterSetup>> PrinterFormModel::ask(PrinterSetup prin
     _auto = _printer.autoPrint;
     _copies = std::clamp(_printer.copies, 1, 3);
     _error.clear();
-    QPointer<FormAnswer> answer = new FormAnswer(this);
-    _closed = answer;
+    FormAnswer answer;
+    _closed = &answer;
     _open = true;
     emit changed();
-    co_await answer->wait();
-    // Woken by finish(), which left the result behind; a form destroyed meanwhile never wakes us.
-    std::optional<PrinterSetup> result = answer ? std::move(answer->result) : std::nullopt;
-    if (answer)
-        answer->deleteLater();
+    co_await answer.wait();
+    // Woken by finish() or by the form's destructor, which left the result behind: only the answer is read.
+    std::optional<PrinterSetup> result = std::move(answer.result);
     co_return result;
 }
 
 void PrinterFormModel::finish(std::optional<PrinterSetup> result) {
-    auto* answer = static_cast<FormAnswer*>(std::exchange(_closed, nullptr));
+    QPointer<platform::Wakeup> closed = std::exchange(_closed, nullptr);
     _open = false;
     emit changed();
-    if (!answer)
-        return;
-    answer->give(std::move(result));
+    FormAnswer::giveTo(closed, std::move(result));
 }
 
 QString PrinterFormModel::title() const {

@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -108,7 +109,7 @@ private:
     int _copies = 1;
     QString _error{};
     std::optional<harlune::PrinterSetup> _result{};
-    platform::Wakeup* _closed = nullptr;
+    QPointer<platform::Wakeup> _closed{};
 };
 
 } // namespace brenvik

@@ -35,7 +35,9 @@ PrinterSearchModel::PrinterSearchModel(QObject* parent)
     , _deviceInfo(platformDeviceInfo())
     , _form(new PrinterFormModel(this)) {}
 
-PrinterSearchModel::~PrinterSearchModel() = default;
+PrinterSearchModel::~PrinterSearchModel() {
+    SearchAnswer::giveTo(_waiting, std::nullopt);
+}
 
 void PrinterSearchModel::setWords(PrintingWords words) {
     _words = std::move(words);
@@ -57,13 +59,12 @@ QCoro::Task<std::optional<PrinterSetup>> PrinterSearchModel::run(PrinterDrivers&
     _showOthers = false;
     _open = true;
     ++_opening;
-    QPointer<SearchAnswer> answer = new SearchAnswer(this);
-    _waiting = answer;
+    SearchAnswer answer;
+    _waiting = &answer;
     _look();
-    co_await answer->wait();
-    std::optional<PrinterSetup> result = answer ? std::move(answer->result) : std::nullopt;
-    if (answer)
-        answer->deleteLater();
+    co_await answer.wait();
+    // Woken by finish() or by the page's destructor: only the answer is read from here on.
+    std::optional<PrinterSetup> result = std::move(answer.result);
     co_return result;
 }
 
@@ -130,10 +131,9 @@ void PrinterSearchModel::finish(std::optional<PrinterSetup> result) {
     _searching = false;
     ++_opening;
     _form->cancel();
-    auto* answer = static_cast<SearchAnswer*>(std::exchange(_waiting, nullptr));
+    QPointer<platform::Wakeup> waiting = std::exchange(_waiting, nullptr);
     emit changed();
-    if (answer)
-        answer->give(std::move(result));
+    SearchAnswer::giveTo(waiting, std::move(result));
 }
 
 QCoro::Task<void> PrinterSearchModel::_choose(FoundPrinter found) {

@@ -131,7 +131,7 @@ private:
     // Bumped when the page opens or closes: a choice made on an earlier opening yields nothing.
     quint64 _opening = 0;
     PrinterFormModel* _form = nullptr;
-    platform::Wakeup* _waiting = nullptr;
+    QPointer<platform::Wakeup> _waiting{};
 };
 
 } // namespace brenvik

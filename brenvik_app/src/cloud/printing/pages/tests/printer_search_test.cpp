@@ -1,4 +1,5 @@
 #include "brenvik_app/l10n/app_localizations.h"
+#include "brenvik_app/src/cloud/printing/pages/page_prompt_model.h"
 #include "brenvik_app/src/cloud/printing/pages/printer_form_model.h"
 #include "brenvik_app/src/cloud/printing/pages/printer_search_model.h"
 #include "brenvik_app/src/cloud/printing/pages/tests/fake_print_api.h"
@@ -267,6 +268,54 @@ TEST_F(PrinterSearchTest, GoingBackYieldsNothingAndStopsTheSearch) {
     EXPECT_EQ(result->value(), std::nullopt);
     EXPECT_FALSE(view.shows("printers-search-title"));
     EXPECT_FALSE(ble->current);
+}
+
+// Destroys `model` while the dialog `open` opened on it waits, and expects the waiting task to end with the
+// empty result, as going back would: a frame left waiting on a page that has gone is never freed.
+template <typename Model, typename Open, typename T>
+void expectTheWaitEndsWithThePage(std::unique_ptr<Model> model, Open open, const T& empty) {
+    Started<T> waiting(open(*model));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(waiting.done());
+    model.reset();
+    ASSERT_TRUE(settles([&] { return waiting.done(); }));
+    EXPECT_EQ(waiting.value(), empty);
+}
+
+TEST(PrinterDialogsGoing, APageDestroyedWhileItsDialogIsOpenEndsTheWait) {
+    PrinterDrivers drivers{{std::make_shared<FakeDriver>(PrinterLink::network)}};
+    {
+        SCOPED_TRACE("printer search");
+        expectTheWaitEndsWithThePage(
+            std::make_unique<PrinterSearchModel>(),
+            [&](PrinterSearchModel& search) {
+                return search.run(drivers, "device-here", std::chrono::seconds(12));
+            },
+            std::optional<PrinterSetup>());
+    }
+    {
+        SCOPED_TRACE("printer form");
+        expectTheWaitEndsWithThePage(
+            std::make_unique<PrinterFormModel>(),
+            [](PrinterFormModel& form) { return form.ask(PrinterSetup(), true, std::nullopt); },
+            std::optional<PrinterSetup>());
+    }
+    {
+        SCOPED_TRACE("yes/no prompt");
+        expectTheWaitEndsWithThePage(
+            std::make_unique<PagePromptModel>(),
+            [](PagePromptModel& prompt) {
+                return prompt.confirm("Remove?", "", "Remove", std::nullopt, true, "");
+            },
+            false);
+    }
+    {
+        SCOPED_TRACE("text prompt");
+        expectTheWaitEndsWithThePage(
+            std::make_unique<PagePromptModel>(),
+            [](PagePromptModel& prompt) { return prompt.askText("Name", "", "Save", 40, "", ""); },
+            std::optional<QString>());
+    }
 }
 
 TEST(PrinterSearchNames, NewIdsAreShortRandomAndValid) {
