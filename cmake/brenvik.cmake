@@ -228,13 +228,65 @@ function(brenvik_package_library name)
     brenvik_register_target(${name})
 endfunction()
 
+# The sanitizer build (scripts/test_asan.sh) makes the libraries shared: linked statically, each of its test
+# programs carried its own copy of every library it uses, about a gigabyte apiece under the sanitizers.
+# BRENVIK_LIBRARY_TYPE is the kind for a library of ours that is not a brenvik_library but is linked into one.
+option(BRENVIK_SHARED_LIBRARIES "Build the system's libraries as shared libraries" OFF)
+if(BRENVIK_SHARED_LIBRARIES)
+    set(BRENVIK_LIBRARY_TYPE SHARED)
+    # A program loads every library it links: a library that only registers QML types or resources is used by
+    # no symbol, and --as-needed would leave it out.
+    add_link_options(-Wl,--no-as-needed)
+    # GoogleTest comes as static archives. Linked into a shared library of test support as well as into the
+    # test program, its globals would be made and destroyed twice (a double free at exit): the programs link
+    # it, the shared libraries get only its headers, and their calls reach the program's copy.
+    add_library(brenvik_gtest_headers INTERFACE)
+    target_include_directories(brenvik_gtest_headers SYSTEM INTERFACE
+                               $<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>
+                               $<TARGET_PROPERTY:GTest::gmock,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_options(brenvik_gtest_headers INTERFACE $<TARGET_PROPERTY:GTest::gtest,INTERFACE_COMPILE_OPTIONS>)
+    cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL brenvik_gtest_in_programs_only)
+else()
+    set(BRENVIK_LIBRARY_TYPE STATIC)
+endif()
+
+# Once every folder has defined its targets: GoogleTest in the links of the shared and interface libraries
+# becomes GoogleTest for the programs that link them and its headers for the shared libraries.
+function(brenvik_gtest_in_programs_only)
+    set(folders ${PROJECT_SOURCE_DIR})
+    while(folders)
+        list(POP_FRONT folders folder)
+        get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+        list(APPEND folders ${subfolders})
+        get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(type ${target} TYPE)
+            if(type STREQUAL "SHARED_LIBRARY")
+                set(properties LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+            elseif(type STREQUAL "INTERFACE_LIBRARY")
+                set(properties INTERFACE_LINK_LIBRARIES)
+            else()
+                continue()
+            endif()
+            foreach(property IN LISTS properties)
+                get_target_property(libraries ${target} ${property})
+                if(libraries)
+                    list(TRANSFORM libraries REPLACE "^(GTest::g(test|mock))$"
+                         "$<IF:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>,\\1,brenvik_gtest_headers>")
+                    set_property(TARGET ${target} PROPERTY ${property} "${libraries}")
+                endif()
+            endforeach()
+        endforeach()
+    endwhile()
+endfunction()
+
 # brenvik_library(NAME SOURCES ... [DEPS ...] [NO_QT])
 # One static library per package (or per subfolder of a large package); includes are written from the
 # repository root. NO_QT marks a package in plain C++ (no precompiled Qt headers either).
 function(brenvik_library name)
     cmake_parse_arguments(ARG "NO_QT" "" "SOURCES;DEPS" ${ARGN})
     brenvik_check_deps(${name} ${ARG_DEPS})
-    add_library(${name} STATIC ${ARG_SOURCES})
+    add_library(${name} ${BRENVIK_LIBRARY_TYPE} ${ARG_SOURCES})
     brenvik_register_target(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -300,6 +352,8 @@ macro(brenvik_package_tests name)
 endmacro()
 
 function(brenvik_test_program name custom_main)
+    cmake_language(EVAL CODE
+        "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL brenvik_build_started_programs [[${name}]])")
     target_link_libraries(${name} PRIVATE platform_test_support GTest::gtest GTest::gmock)
     target_precompile_headers(${name} REUSE_FROM brenvik_test_pch)
     target_compile_options(${name} PRIVATE ${brenvik_test_cxx_flags})
@@ -309,6 +363,20 @@ function(brenvik_test_program name custom_main)
     endif()
     brenvik_warnings(${name})
     brenvik_unity(${name})
+endfunction()
+
+# The programs a test program's tests start reach it as $<TARGET_FILE:...> in its definitions, which give the
+# build no order: they are built with it, so that building only some packages' tests (scripts/test_asan.sh
+# <package>...) builds what those tests start. Called once every folder has defined its targets.
+function(brenvik_build_started_programs name)
+    get_target_property(definitions ${name} COMPILE_DEFINITIONS)
+    string(REGEX MATCHALL "TARGET_FILE:[^>,]+" references "${definitions}")
+    list(TRANSFORM references REPLACE "^TARGET_FILE:" "")
+    list(REMOVE_DUPLICATES references)
+    list(REMOVE_ITEM references ${name})
+    if(references)
+        add_dependencies(${name} ${references})
+    endif()
 endfunction()
 
 function(brenvik_discover_tests name)
