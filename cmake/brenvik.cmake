@@ -300,7 +300,7 @@ function(brenvik_library name)
 endfunction()
 
 # brenvik_tests(NAME SOURCES ... [SEPARATE ...] [DEPS ...] [DEFINITIONS ...] [LOCKS ...] [LABELS ...]
-#               [CUSTOM_MAIN])
+#               [ASAN_OPTIONS ...] [CUSTOM_MAIN])
 # One GoogleTest program per package; each test suite becomes its own CTest test ("Suite.*") so ctest -j
 # spreads them.
 # The shared main owns a QCoreApplication; a package whose tests need a QGuiApplication passes
@@ -308,9 +308,12 @@ endfunction()
 # join the package's program, and NAME is only a build target that builds it. SEPARATE sources are compiled
 # apart from the unity batches (their file-local helpers share names with other tests'). LOCKS entries
 # "SuitePattern*=lock" (or "=lock1,lock2") give the matching test cases CTest RESOURCE_LOCKs (tests that
-# need a fixed port); LABELS entries "SuitePattern*=label" give them a CTest label.
+# need a fixed port); LABELS entries "SuitePattern*=label" give them a CTest label. ASAN_OPTIONS entries
+# "SuitePattern*=option=value" add that AddressSanitizer option to the environment of the matching test
+# cases only: for a fault inside a library that ASan can pass over only by turning its check off.
 function(brenvik_tests name)
-    cmake_parse_arguments(ARG "CUSTOM_MAIN" "" "SOURCES;SEPARATE;DEPS;DEFINITIONS;LOCKS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "CUSTOM_MAIN" "" "SOURCES;SEPARATE;DEPS;DEFINITIONS;LOCKS;LABELS;ASAN_OPTIONS"
+                          ${ARGN})
     brenvik_check_deps(${name} ${ARG_DEPS})
     if(BRENVIK_PACKAGE_TESTS)
         if(ARG_CUSTOM_MAIN)
@@ -329,6 +332,7 @@ function(brenvik_tests name)
     target_compile_definitions(${program} PRIVATE ${ARG_DEFINITIONS})
     set_property(TARGET ${program} APPEND PROPERTY BRENVIK_TEST_LOCKS ${ARG_LOCKS})
     set_property(TARGET ${program} APPEND PROPERTY BRENVIK_TEST_LABELS ${ARG_LABELS})
+    set_property(TARGET ${program} APPEND PROPERTY BRENVIK_TEST_ASAN_OPTIONS ${ARG_ASAN_OPTIONS})
     if(ARG_SEPARATE)
         set_source_files_properties(${ARG_SEPARATE} TARGET_DIRECTORY ${program}
                                     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
@@ -433,9 +437,15 @@ endfunction()
 function(brenvik_suite_tests name group filter)
     set(stem "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_${group}")
     list(JOIN ARGN "|" properties)
+    get_target_property(asan_options ${name} BRENVIK_TEST_ASAN_OPTIONS)
+    if(NOT asan_options)
+        set(asan_options "")
+    endif()
+    list(JOIN asan_options "|" asan_options)
     add_custom_command(TARGET ${name} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -D "PROGRAM=$<TARGET_FILE:${name}>" -D "FILTER=${filter}"
                 -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}" -D "PROPERTIES=${properties}"
+                -D "SUITE_ASAN_OPTIONS=${asan_options}"
                 -D TIMEOUT_EACH=300 -D "OUTPUT=${stem}.cmake"
                 -P ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
         BYPRODUCTS ${stem}.cmake

@@ -4,6 +4,7 @@
 #
 # -D PROGRAM=<test program> -D FILTER=<gtest filter or empty> -D WORKING_DIRECTORY=<folder>
 # -D PROPERTIES=<name|value|name|value...> (a "|" list: ";" does not survive the command line)
+# -D SUITE_ASAN_OPTIONS=<pattern=option|...>: AddressSanitizer options for the tests a gtest pattern matches
 # -D TIMEOUT_EACH=<seconds a test of the suite may take> -D OUTPUT=<the CTest file to write>
 cmake_minimum_required(VERSION 3.25)
 
@@ -60,8 +61,50 @@ if(FILTER AND NOT FILTER MATCHES "^-")
 endif()
 
 string(REPLACE "|" ";" properties "${PROPERTIES}")
-# add_entry(NAME FILTER COUNT): one test running the program under FILTER, which holds COUNT tests.
+string(REPLACE "|" ";" suite_asan_options "${SUITE_ASAN_OPTIONS}")
+
+# asan_options_of(OUT TESTS...): the ASan options (ASAN_OPTIONS's ":" form) of the entry running TESTS
+# ("Suite.Test"), from each pattern that matches one of them; empty when none does.
+function(asan_options_of out)
+    set(options "")
+    foreach(entry IN LISTS suite_asan_options)
+        string(FIND "${entry}" "=" at)
+        string(SUBSTRING "${entry}" 0 ${at} pattern)
+        math(EXPR at "${at} + 1")
+        string(SUBSTRING "${entry}" ${at} -1 option)
+        # A gtest pattern as a regular expression: test names hold only word characters, "/" and ".";
+        # "*" is any text, "?" any one character.
+        string(REPLACE "." "\\." pattern "${pattern}")
+        string(REPLACE "*" ".*" pattern "${pattern}")
+        string(REPLACE "?" "." pattern "${pattern}")
+        foreach(test IN LISTS ARGN)
+            if(test MATCHES "^${pattern}$")
+                string(APPEND options ":${option}")
+                break()
+            endif()
+        endforeach()
+    endforeach()
+    set(${out} "${options}" PARENT_SCOPE)
+endfunction()
+
+# add_entry(NAME FILTER COUNT TESTS...): one test running the program under FILTER, which holds COUNT tests
+# (TESTS, each "Suite.Test").
 function(add_entry name filter count)
+    asan_options_of(asan ${ARGN})
+    set(entry_properties ${properties})
+    if(asan)
+        # Added to whatever ASAN_OPTIONS the run sets (scripts/test_asan.sh's), never in their place.
+        list(FIND entry_properties ENVIRONMENT_MODIFICATION at)
+        set(added "ASAN_OPTIONS=string_append:${asan}")
+        if(at EQUAL -1)
+            list(APPEND entry_properties ENVIRONMENT_MODIFICATION "${added}")
+        else()
+            math(EXPR at "${at} + 1")
+            list(GET entry_properties ${at} value)
+            list(REMOVE_AT entry_properties ${at})
+            list(INSERT entry_properties ${at} "${value},${added}")
+        endif()
+    endif()
     math(EXPR timeout "${TIMEOUT_EACH} + 60 * (${count} - 1)")
     # Skipped only when every test in it was: a skip beside a failure must not hide the failure.
     if(count EQUAL 1)
@@ -75,14 +118,15 @@ function(add_entry name filter count)
         " TIMEOUT ${timeout} SKIP_REGULAR_EXPRESSION [==[${skipped}]==]")
     set(at_name TRUE)
     set(property "")
-    foreach(item IN LISTS properties)
+    foreach(item IN LISTS entry_properties)
         if(at_name)
             string(APPEND entry " ${item}")
             set(property "${item}")
             set(at_name FALSE)
         else()
-            # Several locks come as "a,b" (";" does not survive the command line); CTest takes them as a list.
-            if(property STREQUAL "RESOURCE_LOCK")
+            # Several locks or changes come as "a,b" (";" does not survive the command line); CTest takes
+            # them as a list.
+            if(property STREQUAL "RESOURCE_LOCK" OR property STREQUAL "ENVIRONMENT_MODIFICATION")
                 string(REPLACE "," ";" item "${item}")
             endif()
             string(APPEND entry " [==[${item}]==]")
@@ -112,10 +156,12 @@ foreach(suite IN LISTS chosen_suites)
         if(FILTER AND NOT partial_filter)
             string(APPEND filter "${FILTER}")
         endif()
-        add_entry("${suite}.*" "${filter}" ${count})
+        set(tests ${chosen_${suite}})
+        list(TRANSFORM tests PREPEND "${suite}.")
+        add_entry("${suite}.*" "${filter}" ${count} ${tests})
     else()
         foreach(test IN LISTS chosen_${suite})
-            add_entry("${suite}.${test}" "${suite}.${test}" 1)
+            add_entry("${suite}.${test}" "${suite}.${test}" 1 "${suite}.${test}")
         endforeach()
     endif()
 endforeach()
