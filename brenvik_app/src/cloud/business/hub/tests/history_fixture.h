@@ -55,6 +55,11 @@ struct Held {
         failure = std::move(text);
         release();
     }
+    // A request still held when its test ends fails, so that its frame ends with the test.
+    void endIfHeld() {
+        if (!resumed)
+            failWith(QStringLiteral("The test ended."));
+    }
 };
 
 // Waits for the gate of `held`, then answers as the test said.

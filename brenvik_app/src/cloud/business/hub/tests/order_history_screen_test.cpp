@@ -56,6 +56,11 @@ protected:
     void TearDown() override {
         tester.reset();
         screen.reset();
+        // Requests the test left unanswered end as failures, so that no frame waits on them after the test.
+        for (const auto& held : asked)
+            held->endIfHeld();
+        for (const auto& held : photos)
+            held->endIfHeld();
         HubViewTest::TearDown();
     }
     QStringList ids() const {
