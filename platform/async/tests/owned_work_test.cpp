@@ -108,7 +108,9 @@ TEST(OwnedWork, AFailureReachesOnErrorOnlyWhileTheOwnerIsNotStopping) {
         if (test.stopFirst)
             stopping.emplace(work.stop());
         gate.wake();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return *gone && work.running() == 0; }, 2000));
+        // A stop under way is let return too, so that its frame ends with the case.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return *gone && work.running() == 0 && (!stopping || stopping->isReady()); }, 2000));
 
         const QStringList log = capture.release();
         EXPECT_EQ(*reported, test.reported);
