@@ -98,13 +98,18 @@ ChildProcess::~ChildProcess() {
 QCoro::Task<void> ChildProcess::start(ProcessCommand command) {
     if (_process)
         throw ProcessError(QStringLiteral("The program \"%1\" was already started.").arg(_name));
-    _name = QFileInfo(command.program).fileName();
+    const QString name = QFileInfo(command.program).fileName();
+    _name = name;
     _ownGroup = command.ownProcessGroup;
     _process = std::make_unique<QProcess>();
     QProcess* process = _process.get();
     detail::configureChild(*process, command);
 
+    // Also woken when this object goes meanwhile: its process goes with it and never says it started.
+    const std::shared_ptr<detail::ExitNotice> notice = _ended;
     Wakeup settled;
+    notice->waits.push_back(&settled);
+    const auto leave = qScopeGuard([&] { std::erase(notice->waits, &settled); });
     bool failedToStart = false;
     connect(process, &QProcess::readyReadStandardOutput, this,
             [this] { drain(OutputChannel::standardOutput); });
@@ -121,8 +126,10 @@ QCoro::Task<void> ChildProcess::start(ProcessCommand command) {
                 }
             });
     process->start(QIODevice::ReadWrite);
-    while (!failedToStart && process->state() == QProcess::Starting)
+    while (!notice->objectGone && !failedToStart && process->state() == QProcess::Starting)
         co_await settled.wait();
+    if (notice->objectGone)
+        throw ProcessError(QStringLiteral("The program \"%1\" was stopped before it started.").arg(name));
     if (failedToStart || (process->state() == QProcess::NotRunning && !_ended->exit)) {
         const QString reason = process->errorString();
         _process.reset();

@@ -237,3 +237,11 @@ TEST(ChildProcess, WaitingOnAnObjectDestroyedBeforeItsStartFails) {
     QTimer::singleShot(0, child, &QObject::deleteLater);
     EXPECT_THROW(runTask(std::move(waiting)), platform::ProcessError);
 }
+
+TEST(ChildProcess, AStartUnderWayEndsWhenTheObjectIsDestroyed) {
+    auto child = std::make_unique<ChildProcess>();
+    QCoro::Task<void> starting = child->start(command("sleep", {"60"}));
+    ASSERT_FALSE(starting.isReady()) << "a start waits for the program's own word that it runs";
+    child.reset();
+    EXPECT_THROW(runTask(std::move(starting), 5s), platform::ProcessError);
+}
