@@ -1,5 +1,4 @@
 #include "platform/http/connection.h"
-#include "platform/async/start_guarded.h"
 #include "platform/http/http_error.h"
 #include "platform/http/log.h"
 #include "platform/http/request_data.h"
@@ -459,6 +458,7 @@ void Connection::dispatch() {
     data->version = _version;
     data->connection = this;
     data->exchange = _exchange;
+    data->cancel = _work.cancelSource();
     // A pending body is still to come through the parser.
     if (!_bodyPending)
         _parser.reset();
@@ -466,7 +466,7 @@ void Connection::dispatch() {
     _exchangeRunning = true;
     // Not awaited: the task finishes on its own and reports back through finishExchange().
     QCoro::Task<void> exchange = runExchange(_context.router, _route, Request(std::move(data)));
-    platform::startGuarded(this, std::move(exchange));
+    _work.start(std::move(exchange));
 }
 
 QCoro::Task<void> Connection::runExchange(std::shared_ptr<const Router> router, const Router::Route* route,
@@ -480,6 +480,9 @@ QCoro::Task<void> Connection::runExchange(std::shared_ptr<const Router> router, 
         const int status = error.status() >= 400 && error.status() <= 599 ? error.status() : 500;
         response = Response::text(error.message(), status);
     } catch (const std::exception& error) {
+        // Cancelled as its connection went: nobody is left to answer or to tell.
+        if (!self && dynamic_cast<const platform::CancelledError*>(&error))
+            throw;
         qCWarning(lcHttp) << "Handler for" << request.method() << request.path() << "failed:" << error.what();
         response = Response::text(QStringLiteral("Internal Server Error"), 500);
     } catch (...) {

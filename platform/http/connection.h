@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/owned_work.h"
 #include "platform/http/body_read_error.h"
 #include "platform/http/request.h"
 #include "platform/http/request_parser.h"
@@ -140,6 +141,8 @@ private:
     Deadline _deadline = Deadline::None;
     std::chrono::steady_clock::time_point _deadlineAt;
     std::chrono::steady_clock::time_point _timerDue;
+    // Last: the exchanges under way, cancelled when the connection goes.
+    platform::OwnedWork _work;
 };
 
 } // namespace detail

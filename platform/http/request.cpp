@@ -148,6 +148,10 @@ int Request::httpVersion() const {
     return _d->version;
 }
 
+QPointer<CancelSource> Request::cancelSource() const {
+    return _d->cancel;
+}
+
 std::shared_ptr<ResponseStream> Request::startStream(const Response& head) const {
     if (!_d->connection)
         return nullptr;

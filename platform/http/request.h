@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/cancel_source.h"
 #include "platform/http/body_read_error.h"
 #include "platform/http/response.h"
 #include "platform/json/json.h"
@@ -7,6 +8,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QHostAddress>
+#include <QPointer>
 #include <QString>
 #include <QUrlQuery>
 
@@ -63,6 +65,9 @@ public:
     bool isSecure() const;
     // 10 for HTTP/1.0, 11 for HTTP/1.1.
     int httpVersion() const;
+    // Cancelled when the connection goes while the handler still runs (its server closing): a handler
+    // that waits (a delay, an outside call) passes it on, so that it ends with the server.
+    QPointer<CancelSource> cancelSource() const;
 
     // Sends status and header now (chunked body unless `head` sets Content-Length) and returns the
     // stream for the body. Valid while the handler runs; the stream ends when the handler returns, and

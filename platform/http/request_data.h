@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/async/cancel_source.h"
 #include "platform/async/wakeup.h"
 #include "platform/http/body_read_error.h"
 #include "platform/http/response.h"
@@ -31,6 +32,8 @@ struct RequestData {
     int version = 11;
     QPointer<Connection> connection;
     quint64 exchange = 0;
+    // Cancelled when the connection goes while the handler runs.
+    QPointer<CancelSource> cancel;
 };
 
 // One handler's read of its request body: filled in by the connection, awaited by Request::readBody.

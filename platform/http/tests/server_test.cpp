@@ -1,3 +1,4 @@
+#include "platform/async/pause.h"
 #include "platform/http/http_error.h"
 #include "platform/http/http_server.h"
 #include "platform/http/response_stream.h"
@@ -685,4 +686,31 @@ TEST_F(HttpServerTest, StopListeningFreesThePortAndKeepsOpenConnections) {
     EXPECT_TRUE(again.listen(QHostAddress::LocalHost, port)) << "the port is free at once";
     open.send("GET /hello HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_TRUE(open.waitForResponses(2)) << "a connection made before still gets its answers";
+}
+
+// A handler still waiting when its server goes ends with it, when it waits on the request's cancel source;
+// its frame was left suspended before.
+TEST(HttpServerLifetime, AHandlerWaitingOnTheRequestEndsWhenTheServerGoes) {
+    struct Ends {
+        std::shared_ptr<bool> ended;
+        ~Ends() { *ended = true; }
+    };
+    auto ended = std::make_shared<bool>(false);
+    auto started = std::make_shared<bool>(false);
+    Router router;
+    router.get("/wait", [ended, started](Request request) -> QCoro::Task<Response> {
+        Ends marker{ended};
+        *started = true;
+        co_await platform::pause(60s, request.cancelSource());
+        co_return Response::text(QStringLiteral("late"));
+    });
+    auto server = std::make_unique<HttpServer>(std::move(router));
+    ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
+    RawClient client(server->port());
+    client.send("GET /wait HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *started; }, 5000));
+    server.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return *ended; }, 5000));
+    EXPECT_TRUE(client.waitForClose());
+    EXPECT_TRUE(client.received.isEmpty()) << "nothing is answered for a server that is gone";
 }

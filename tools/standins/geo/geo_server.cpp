@@ -1,13 +1,13 @@
 #include "tools/standins/geo/geo_server.h"
 
+#include "platform/async/pause.h"
+#include "platform/async/timeout_error.h"
 #include "platform/http/request.h"
 #include "platform/http/response.h"
 #include "tools/standins/geo/geo_services.h"
 #include "tools/standins/geo/tile_painter.h"
 
-#include <QCoroTimer>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <chrono>
 
@@ -18,15 +18,6 @@ namespace {
 using platform::http::Request;
 using platform::http::Response;
 using Service = ServicePath::Service;
-
-QCoro::Task<void> pause(std::chrono::milliseconds duration) {
-    QTimer timer;
-    timer.setSingleShot(true);
-    // A coarse timer may fire a few per cent early, and tests time the delay.
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.start(duration);
-    co_await timer;
-}
 
 Json logEntry(const Request& request, qint64 sequence, Service service) {
     Json entry = Json::object();
@@ -248,7 +239,9 @@ QCoro::Task<Response> handle(std::shared_ptr<GeoState> state, Request request) {
             ++fault->hits;
             const FaultRule acting = *fault;
             if (acting.delayMs > 0) {
-                auto wait = pause(std::chrono::milliseconds(acting.delayMs));
+                // Ends early, as cancelled, when the server goes meanwhile.
+                auto wait =
+                    platform::pause(std::chrono::milliseconds(acting.delayMs), request.cancelSource());
                 co_await std::move(wait);
             }
             answer = acting.status || acting.garbage || acting.noRoute ? faultAnswer(acting)
@@ -262,6 +255,8 @@ QCoro::Task<Response> handle(std::shared_ptr<GeoState> state, Request request) {
                 entry["status"] = answer.status();
         }
         co_return answer;
+    } catch (const platform::CancelledError&) {
+        throw;
     } catch (const std::exception& error) {
         co_return Response::text(
             QStringLiteral("geo stand-in failed: %1").arg(QString::fromUtf8(error.what())), 500);
