@@ -39,7 +39,14 @@ readWhole(platform::http::HttpClient* client, platform::http::ClientRequest requ
 QCoro::Task<platform::http::ClientResponse> fetchBounded(platform::http::HttpClient& client,
                                                          platform::http::ClientRequest request,
                                                          std::chrono::milliseconds timeout, qsizetype limit) {
+    // Cancelled on time-out, and along with the caller's own source.
     platform::CancelSource cancel;
+    if (request.cancel) {
+        QObject::connect(request.cancel.data(), &platform::CancelSource::cancelled, &cancel,
+                         &platform::CancelSource::cancel);
+        if (request.cancel->isCancelled())
+            cancel.cancel();
+    }
     request.cancel = &cancel;
     request.timeout = timeout;
     const QString what = QStringLiteral("The server at %1").arg(request.url.host());

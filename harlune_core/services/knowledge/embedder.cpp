@@ -27,10 +27,12 @@ constexpr qsizetype kListLimit = 8 * 1024 * 1024;
 // Enough of a refusal to say what went wrong, never a whole page on the knowledge screen.
 constexpr qsizetype kShownBody = 1000;
 
-platform::http::ClientRequest jsonRequest(const char* method, const QString& url, const Json& body) {
+platform::http::ClientRequest jsonRequest(const char* method, const QString& url, const Json& body,
+                                          QPointer<platform::CancelSource> cancel) {
     platform::http::ClientRequest request;
     request.method = method;
     request.url = QUrl(url);
+    request.cancel = std::move(cancel);
     if (!body.is_null())
         request.body = QByteArray::fromStdString(platform::dumpJson(body));
     return request;
@@ -89,7 +91,7 @@ QCoro::Task<QList<QList<float>>> Embedder::embed(QStringList texts) {
         co_return co_await embedBatches(std::move(texts));
     } catch (const platform::TimeoutError&) {
         _downUntil = _clock.steadyNow() + _settings.downWindow;
-        platform::startGuarded(this, checkEmbedder());
+        _work.start(checkEmbedder());
         throw;
     }
 }
@@ -114,11 +116,11 @@ QCoro::Task<QList<QList<float>>> Embedder::embedBatch(QStringList texts) {
     const std::chrono::milliseconds timeout = batchTimeout(texts.size());
     // Read once: the address may change while a request is out, and the repeat goes where the first went.
     const QString url = embedUrl() + QStringLiteral("/api/embed");
-    platform::http::ClientResponse response =
-        co_await platform::http::fetchBounded(*_http, jsonRequest("POST", url, body), timeout, kAnswerLimit);
+    platform::http::ClientResponse response = co_await platform::http::fetchBounded(
+        *_http, jsonRequest("POST", url, body, _work.cancelSource()), timeout, kAnswerLimit);
     if (response.status == 404 && co_await ensureEmbedModel())
-        response = co_await platform::http::fetchBounded(*_http, jsonRequest("POST", url, body), timeout,
-                                                         kAnswerLimit);
+        response = co_await platform::http::fetchBounded(
+            *_http, jsonRequest("POST", url, body, _work.cancelSource()), timeout, kAnswerLimit);
     if (response.status != 200)
         throw EmbedError(QStringLiteral("Embedding failed (%1): %2")
                              .arg(response.status)
@@ -129,7 +131,9 @@ QCoro::Task<QList<QList<float>>> Embedder::embedBatch(QStringList texts) {
 QCoro::Task<bool> Embedder::ensureEmbedModel() {
     try {
         const platform::http::ClientResponse listed = co_await platform::http::fetchBounded(
-            *_http, jsonRequest("GET", _settings.ollamaUrl + QStringLiteral("/api/tags"), Json()),
+            *_http,
+            jsonRequest("GET", _settings.ollamaUrl + QStringLiteral("/api/tags"), Json(),
+                        _work.cancelSource()),
             _settings.tagsTimeout, kListLimit);
         const Json answer = listed.json();
         if (answer.is_object()) {
@@ -143,9 +147,13 @@ QCoro::Task<bool> Embedder::ensureEmbedModel() {
         pull["model"] = model;
         pull["stream"] = false;
         const platform::http::ClientResponse pulled = co_await platform::http::fetchBounded(
-            *_http, jsonRequest("POST", _settings.ollamaUrl + QStringLiteral("/api/pull"), pull),
+            *_http,
+            jsonRequest("POST", _settings.ollamaUrl + QStringLiteral("/api/pull"), pull,
+                        _work.cancelSource()),
             _settings.pullTimeout, kListLimit);
         co_return pulled.status == 200;
+    } catch (const platform::CancelledError&) {
+        throw;
     } catch (const std::exception&) {
         co_return false;
     }
@@ -201,6 +209,8 @@ QCoro::Task<> Embedder::embedMissing() {
         QList<QList<float>> vectors;
         try {
             vectors = co_await embed(texts);
+        } catch (const platform::CancelledError&) {
+            throw;
         } catch (...) {
             if (self)
                 setEmbedError(platform::failureMessage(std::current_exception()));
@@ -215,6 +225,10 @@ QCoro::Task<> Embedder::embedMissing() {
         });
         loadVectors(true);
     }
+}
+
+QCoro::Task<> Embedder::stopWork() {
+    co_await _work.stop();
 }
 
 void Embedder::setEmbedError(const QString& error) {

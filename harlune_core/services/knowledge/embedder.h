@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/knowledge/embedder_settings.h"
 #include "harlune_core/services/knowledge/vector_index.h"
+#include "platform/async/owned_work.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -56,6 +57,9 @@ public:
     void killStrayRunners(std::optional<qint64> parentPid = std::nullopt);
     // Ends the server this object started (SIGTERM); an adopted one is left running.
     void stopEmbedder();
+    // Ends the health checks and whatever still waits on a server (a start-up, an embedding: they end as
+    // cancelled), and returns once the checks have ended; every later request is cancelled at once.
+    QCoro::Task<> stopWork();
 
     // Where embeddings go: the private server once it answered, else the standard address.
     QString embedUrl() const;
@@ -124,6 +128,9 @@ private:
 
     bool _stopped = false;
     QString _embedError;
+    // The health checks it starts, and the flag every request of its own watches: when the embedder goes,
+    // a start-up, check or embedding still waiting on the server ends instead of staying suspended.
+    platform::OwnedWork _work;
 };
 
 } // namespace harlune

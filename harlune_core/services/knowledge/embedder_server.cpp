@@ -33,9 +33,12 @@ QCoro::Task<bool> Embedder::up(std::chrono::milliseconds timeout) {
     platform::http::ClientRequest request;
     request.url = QUrl(_settings.privateUrl + QStringLiteral("/api/version"));
     request.timeout = timeout;
+    request.cancel = _work.cancelSource();
     try {
         const platform::http::ClientResponse response = co_await _http->send(request);
         co_return response.status == 200;
+    } catch (const platform::CancelledError&) {
+        throw;
     } catch (const std::exception&) {
         co_return false;
     }

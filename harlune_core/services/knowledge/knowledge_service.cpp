@@ -8,6 +8,7 @@
 #include "harlune_core/services/knowledge/knowledge_search.h"
 #include "platform/async/clock_timers.h"
 #include "platform/async/start_guarded.h"
+#include "platform/async/timeout_error.h"
 
 #include <QCoroSignal>
 #include <QDir>
@@ -70,12 +71,19 @@ QCoro::Task<> KnowledgeService::stop() {
     _debounce.clear();
     _rescan.reset();
     _timers->cancelAll();
+    QPointer<KnowledgeService> self(this);
     if (_queueRunning) {
-        QPointer<KnowledgeService> self(this);
         co_await qCoro(this, &KnowledgeService::queueFinished, stopWait);
-        if (self && _queueRunning)
-            qCWarning(lcKnowledge) << "indexing still runs after" << stopWait.count() << "ms; leaving it";
+        if (!self)
+            co_return;
+        if (_queueRunning)
+            qCWarning(lcKnowledge) << "indexing still runs after" << stopWait.count() << "ms; cancelling it";
     }
+    // An embedding or server check still out ends as cancelled, and the worker with it.
+    co_await _embedder->stopWork();
+    if (!self)
+        co_return;
+    co_await _work.stop();
 }
 
 void KnowledgeService::queueSource(qint64 id) {
@@ -84,7 +92,7 @@ void KnowledgeService::queueSource(qint64 id) {
     if (!_pending.contains(id))
         _pending.append(id);
     if (!_queueRunning)
-        platform::startGuarded(this, runQueue());
+        _work.start(runQueue());
 }
 
 QCoro::Task<> KnowledgeService::runQueue() {
@@ -95,6 +103,10 @@ QCoro::Task<> KnowledgeService::runQueue() {
             const qint64 id = _pending.takeFirst();
             try {
                 co_await indexSource(id);
+            } catch (const platform::CancelledError&) {
+                if (self)
+                    queueEnded();
+                throw;
             } catch (...) {
                 if (!self)
                     co_return;
@@ -114,6 +126,10 @@ QCoro::Task<> KnowledgeService::runQueue() {
         // Chunks stored without vectors (the model was down) are embedded once the queue is empty.
         try {
             co_await _embedder->embedMissing();
+        } catch (const platform::CancelledError&) {
+            if (self)
+                queueEnded();
+            throw;
         } catch (...) {
             if (self)
                 qCWarning(lcKnowledge)
@@ -124,6 +140,10 @@ QCoro::Task<> KnowledgeService::runQueue() {
         if (_pending.isEmpty() || _stopped)
             break;
     }
+    queueEnded();
+}
+
+void KnowledgeService::queueEnded() {
     _queueRunning = false;
     emit queueFinished();
 }

@@ -5,6 +5,7 @@
 #include "harlune_core/services/knowledge/knowledge_hit.h"
 #include "harlune_core/services/knowledge/tool_ranker.h"
 #include "harlune_model/knowledge/index_progress.h"
+#include "platform/async/owned_work.h"
 #include "platform/core/notifier.h"
 
 #include <QByteArray>
@@ -59,7 +60,8 @@ public:
 
     // Loads the vector index, watches and queues every source, starts the periodic rescan.
     QCoro::Task<> start();
-    // No run starts afterwards; watchers and the rescan end; the running one gets up to 15 s to finish.
+    // No run starts afterwards; watchers and the rescan end; the running one gets up to 15 s to finish, then
+    // what still waits on the embedding model is cancelled and awaited.
     QCoro::Task<> stop();
 
     // A file or folder on this computer; the new source's id. It is queued at once.
@@ -121,6 +123,7 @@ signals:
 
 private:
     QCoro::Task<> runQueue();
+    void queueEnded();
     QCoro::Task<> indexSource(qint64 id);
     QCoro::Task<> indexFile(qint64 sourceId, ListedFile file, std::optional<qint64> fileId);
     void removeFile(qint64 fileId);
@@ -143,6 +146,8 @@ private:
     QList<qint64> _pending;
     bool _queueRunning = false;
     bool _stopped = false;
+    // The queue worker: cancelled when the service goes, awaited by stop().
+    platform::OwnedWork _work;
 };
 
 } // namespace harlune

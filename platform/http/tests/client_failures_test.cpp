@@ -675,3 +675,21 @@ TEST(HttpClientLifetime, ExchangesStillOpenEndWithTheirClient) {
     // The exchange ends as cancelled, never with what the peer sends later.
     EXPECT_THROW(runTask(std::move(sending), 5s), platform::CancelledError);
 }
+
+// A bounded fetch stops when its caller's own cancel source fires, not only at its time-out.
+TEST(HttpClientLifetime, ABoundedFetchEndsWhenItsCallerCancels) {
+    HoldingPeer silent(false);
+    HttpClient client;
+    platform::CancelSource cancel;
+    ClientRequest request;
+    request.url = silent.url();
+    request.cancel = &cancel;
+    QCoro::Task<ClientResponse> fetching = platform::http::fetchBounded(client, request, 5min, 1 << 20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !silent.held.isEmpty(); }, 10'000));
+    cancel.cancel();
+    EXPECT_THROW(runTask(std::move(fetching), 5s), platform::CancelledError);
+    // Already cancelled: nothing is sent.
+    EXPECT_THROW(runTask(platform::http::fetchBounded(client, request, 5min, 1 << 20), 5s),
+                 platform::CancelledError);
+    EXPECT_EQ(silent.held.size(), 1);
+}

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 namespace harlune::testing {
 namespace {
@@ -52,19 +53,39 @@ TEST_F(EmbedderServerTest, WithoutProgramOrServerEmbeddingsGoToTheStandardAddres
     EXPECT_EQ(embedder->embedUrl(), standard->control->url());
 }
 
-// A start that still waits on the private address's answer ends with the embedder instead of staying
-// suspended.
-TEST_F(EmbedderServerTest, AStartStillWaitingForAnAnswerEndsWithTheEmbedder) {
-    QTcpServer silent; // takes the request and never answers
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    EmbedderSettings settings = embedder->settings();
-    settings.privateUrl = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
-    settings.upTimeout = std::chrono::minutes(5);
-    embedder->setSettings(settings);
-    QCoro::Task<> starting = embedder->startEmbedder(std::nullopt);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, 10'000));
-    embedder.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return starting.isReady(); }, 10'000));
+// Work still waiting on a server's answer ends with the embedder instead of staying suspended: the
+// start-up check of the private address, and an embedding sent to the standard address.
+TEST_F(EmbedderServerTest, WorkStillWaitingForAnAnswerEndsWithTheEmbedder) {
+    struct Case {
+        const char* name;
+        bool embedding;
+    };
+    const Case cases[] = {{"a start", false}, {"an embedding", true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        if (!embedder)
+            embedder = std::make_unique<Embedder>(*db, clock);
+        QTcpServer silent; // takes the request and never answers
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+        const QString address = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+        EmbedderSettings settings = embedder->settings();
+        (test.embedding ? settings.ollamaUrl : settings.privateUrl) = address;
+        settings.upTimeout = std::chrono::minutes(5);
+        settings.batchBase = std::chrono::minutes(5);
+        embedder->setSettings(settings);
+        std::optional<QCoro::Task<>> starting;
+        std::optional<QCoro::Task<QList<QList<float>>>> embedding;
+        if (test.embedding)
+            embedding.emplace(embedder->embed({QStringLiteral("fish")}));
+        else
+            // With a program to start once the address stays silent: nothing may be started meanwhile.
+            starting.emplace(
+                embedder->startEmbedder(platform::testing::buildPath(QStringLiteral(OLLAMA_STANDIN_PATH))));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, 10'000));
+        embedder.reset();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return test.embedding ? embedding->isReady() : starting->isReady(); }, 10'000));
+    }
 }
 
 TEST_F(EmbedderServerTest, ServerAlreadyAnsweringIsAdoptedAndLeftAlone) {

@@ -5,6 +5,8 @@
 #include "platform/async/start_guarded.h"
 
 #include <QDirIterator>
+#include <QTcpServer>
+#include <QTest>
 
 #include <algorithm>
 
@@ -175,6 +177,23 @@ TEST_F(KnowledgeWatching, StopEndsWatchersTheRescanAndAllQueueing) {
     service->queueSource(id);
     EXPECT_FALSE(service->isQueueRunning());
     EXPECT_EQ(source(id).integer("files"), 1);
+}
+
+// A run stuck on an embedding model that takes the request and never answers gets its time, then ends with
+// the stop instead of running on unseen.
+TEST_F(KnowledgeWatching, StopEndsARunStillWaitingOnTheModel) {
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    EmbedderSettings settings = service->embedder().settings();
+    settings.ollamaUrl = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+    settings.batchBase = std::chrono::minutes(5);
+    service->embedder().setSettings(settings);
+    write("s/a.txt", "a");
+    runTask(service->addSource(docPath("s"), QStringLiteral("all")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }, 10'000));
+    ASSERT_TRUE(service->isQueueRunning());
+    runTask(service->stop(), 30s);
+    EXPECT_FALSE(service->isQueueRunning());
 }
 
 using KnowledgeUploads = KnowledgeStoreTest;
