@@ -452,8 +452,8 @@ QCoro::Task<void> AppEngine::makeServices() {
 }
 
 void AppEngine::startBackground() {
-    platform::startGuarded(this, _knowledge->embedder().startEmbedder(_ollama->findProgram()));
-    platform::startGuarded(this, _knowledge->start());
+    _work.start(_knowledge->embedder().startEmbedder(_ollama->findProgram()));
+    _work.start(_knowledge->start());
 
     // A burst of MCP changes refreshes the tool vectors and snapshots once, 2 s after the last change.
     _mcp->addListener([this] {
@@ -550,10 +550,9 @@ QCoro::Task<void> AppEngine::openGate() {
 }
 
 void AppEngine::detectHardware() {
-    platform::startGuarded(
-        this, detectThenFollow(_options.detectHardware, this, [](AppEngine& engine, Hardware hardware) {
-            return engine.afterHardware(std::move(hardware));
-        }));
+    _work.start(detectThenFollow(_options.detectHardware, this, [](AppEngine& engine, Hardware hardware) {
+        return engine.afterHardware(std::move(hardware));
+    }));
 }
 
 // ---- sign-in ----
@@ -644,6 +643,7 @@ QCoro::Task<void> AppEngine::shutdown() {
         _voiceEngine->stop();
         qCInfo(lcEngine) << "Shutdown: voice engine stopped";
     }
+    co_await _work.stop();
     // The host server, the phone and the companion link stay: the process ends after this.
 }
 

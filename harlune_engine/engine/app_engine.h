@@ -8,6 +8,7 @@
 #include "harlune_engine/engine/voice_settings.h"
 #include "harlune_model/models/catalog.h"
 #include "harlune_model/models/hardware.h"
+#include "platform/async/owned_work.h"
 #include "platform/core/notifier.h"
 
 #include <QCoroTask>
@@ -320,7 +321,8 @@ public:
     // Leaves the companion role: closes the host link and empties the pairing keys.
     QCoro::Task<void> unpair();
 
-    // Stops timers and services before the application exits.
+    // Stops timers and services before the application exits, and returns once the start-up work still
+    // under way (the embedding server, the computer's facts, the model engines) has ended.
     QCoro::Task<void> shutdown();
     // The last-resort cleanup when the view that showed the engine goes away: synchronous.
     void dispose();
@@ -446,6 +448,8 @@ private:
     bool _stopping = false;
     bool _starting = false;
     std::optional<QString> _startError;
+    // The background work start-up sets off; awaited by shutdown, cancelled when the engine goes.
+    platform::OwnedWork _work;
 };
 
 } // namespace harlune

@@ -120,7 +120,8 @@ QCoro::Task<void> AppEngine::afterHardware(Hardware hardware) {
     if (_role == QStringLiteral("companion"))
         co_return;
     co_await builtinEngine().killStray();
-    if (self && _ai->usesBuiltin())
+    // The built-in engine is not started again once shutdown has stopped it.
+    if (self && !_stopping && _ai->usesBuiltin())
         platform::startGuarded(this, startBuiltin());
 }
 

@@ -1,6 +1,7 @@
 #include "harlune_core/services/mcp/mcp_manager.h"
 #include "harlune_engine/engine/ai_sources.h"
 #include "harlune_engine/engine/tests/engine_fixture.h"
+#include "platform/async/wakeup.h"
 #include "platform/testing/memory_secure_store.h"
 #include "platform/testing/signal_wait.h"
 
@@ -405,6 +406,30 @@ TEST_F(EngineState, ShutdownStopsKnowledgeThenBuiltinThenVoice) {
     EXPECT_TRUE(engine->builtinEngine().stopping());
     // The host server is not closed: the process ends after this.
     EXPECT_TRUE(hosts[0]->listening());
+}
+
+// Shutdown returns only once the work start-up set off has ended: here the computer's facts, still being
+// read, and what follows them.
+TEST_F(EngineState, ShutdownWaitsForTheStartUpWorkStillUnderWay) {
+    platform::Wakeup factsRead;
+    bool detecting = false;
+    EngineOptions o = options();
+    o.detectHardware = [&]() -> QCoro::Task<Hardware> {
+        detecting = true;
+        co_await factsRead.wait();
+        Hardware hardware;
+        hardware.memoryGb = 16;
+        co_return hardware;
+    };
+    auto engine = std::make_unique<AppEngine>(std::move(o));
+    runTask(engine->startEngine());
+    ASSERT_TRUE(detecting);
+    QCoro::Task<void> stopping = engine->shutdown();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(stopping.isReady());
+    factsRead.wake();
+    runTask(std::move(stopping));
+    EXPECT_TRUE(engine->hardware().has_value());
 }
 
 TEST_F(EngineState, DisposeEndsTheBuiltinEngineAndTheListenersButLeavesOneShotTimers) {

@@ -123,8 +123,22 @@ protected:
                                             {QStringLiteral("created_at"), 1}});
     }
 
-    std::unique_ptr<AppEngine> started() {
-        auto engine = std::make_unique<AppEngine>(options());
+    // An engine goes the way the application ends it: shut down first, so that the work its start-up set off
+    // has ended before it is destroyed.
+    struct ShutDownFirst {
+        void operator()(AppEngine* engine) const {
+            try {
+                platform::testing::runTask(engine->shutdown());
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "shutdown failed: " << error.what();
+            }
+            delete engine;
+        }
+    };
+    using StartedEngine = std::unique_ptr<AppEngine, ShutDownFirst>;
+
+    StartedEngine started() {
+        StartedEngine engine(new AppEngine(options()));
         platform::testing::runTask(engine->startEngine());
         return engine;
     }
