@@ -7,6 +7,7 @@
 #include "platform/async/clock_timers.h"
 #include "platform/async/start_guarded.h"
 
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace harlune {
@@ -125,10 +126,14 @@ void Ringing::ringDevices(const QString& room, const LineRecord& line, int wait,
 
 QCoro::Task<void> Ringing::ringInBackground(QString room, QString lineText, QString number, int wait,
                                             QString then) {
+    // The devices may answer after the engine let go of ringing (a host withdraws its rings as it goes).
+    QPointer<Ringing> self(this);
     // GCC 12 mis-destroys a co_await inside a conditional expression: keep it a statement.
     QString name;
     if (_deps.contactName)
         name = co_await _deps.contactName(number);
+    if (!self)
+        co_return;
     if (_deps.toast)
         _deps.toast(firstOf(name, number, QStringLiteral("A call")) + QStringLiteral(" is calling ") +
                     lineText + QStringLiteral(". Answer it in Calls, or let the AI take it."));
@@ -136,11 +141,15 @@ QCoro::Task<void> Ringing::ringInBackground(QString room, QString lineText, QStr
         co_await _deps.log(QStringLiteral("Ringing you: a call from ") +
                            firstOf(name, number, QStringLiteral("a withheld number")) +
                            QStringLiteral(" on ") + lineText);
+    if (!self)
+        co_return;
     const std::optional<QString> url = _deps.mediaUrl ? _deps.mediaUrl() : std::nullopt;
     if (!_deps.ringDevices || !url || !_deps.mediaToken)
         co_return;
     const QString token =
         co_await _deps.mediaToken(QStringLiteral("person-ring-%1").arg(_clock.nowMs()), ownerName(), room);
+    if (!self)
+        co_return;
     DeviceRing ring;
     ring.callId = room;
     ring.from = firstOf(name, number, QStringLiteral("Withheld number"));
@@ -153,6 +162,8 @@ QCoro::Task<void> Ringing::ringInBackground(QString room, QString lineText, QStr
                      {"from", toStdString(lineText)}};
     ring.timeoutSeconds = wait;
     const DeviceAnswer answer = co_await _deps.ringDevices(std::move(ring));
+    if (!self)
+        co_return;
     // Whatever settled the ring meanwhile wins: answerRing ignores a room with no pending answer.
     if (answer.action == u"me")
         _live.answerRing(room,

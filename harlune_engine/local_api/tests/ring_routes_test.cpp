@@ -67,6 +67,8 @@ protected:
     }
 
     void TearDown() override {
+        // The device gives up on a ring still out, as a host that goes withdraws its rings.
+        devicePick->complete(Json{{"action", "cancel"}});
         callServer.reset();
         ringing.reset();
         world.reset();
@@ -263,6 +265,16 @@ TEST_F(RingRoutesTest, AnAnswerWithoutADeviceNameIsYourPhone) {
     ASSERT_TRUE(awaitDeviceRing());
     devicePick->complete(Json{{"action", "me"}});
     EXPECT_EQ(answerNow(kRingRoom), (Json{{"go", "person"}, {"by", "your phone"}}));
+}
+
+TEST_F(RingRoutesTest, ADeviceThatAnswersOnceRingingHasGoneChangesNothing) {
+    addLine(3, Json{{"answerMode", "ring"}, {"ringSeconds", 20}});
+    ASSERT_TRUE(ringFor(kRingRoom));
+    ASSERT_TRUE(awaitDeviceRing());
+    ringing.reset();
+    devicePick->complete(Json{{"action", "me"}, {"device", "Till phone"}});
+    EXPECT_EQ(world->live->ringAnswers().count(kRingRoom), 1u);
+    EXPECT_FALSE(world->live->ringAnswers().at(kRingRoom)->isComplete());
 }
 
 TEST_F(RingRoutesTest, ACallThatEndsWhileRingingIsNotSetListening) {
