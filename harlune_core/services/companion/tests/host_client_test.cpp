@@ -218,11 +218,15 @@ TEST_F(HostClientTest, OtherStatusesCarryTheErrorFieldOrTheStatus) {
 
 TEST_F(HostClientTest, CommandsGiveUpOnTheClientsClock) {
     int arrived = 0;
-    platform::Wakeup never;
+    int answered = 0;
+    // Holds each request past the client's limit; opened once its case is checked, so that no handler is
+    // still waiting when the stub goes.
+    platform::Wakeup held;
     platform::http::Router router;
     router.any(QStringLiteral("/api/{name}"), [&](Request) -> QCoro::Task<Response> {
         ++arrived;
-        co_await never.wait();
+        co_await held.wait();
+        ++answered;
         co_return Response::json(Json::object());
     });
     platform::http::HttpServer stub(std::move(router));
@@ -253,6 +257,8 @@ TEST_F(HostClientTest, CommandsGiveUpOnTheClientsClock) {
         advance(1ms);
         ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->done; }, 10'000));
         EXPECT_TRUE(outcome->timedOut) << outcome->failure.value_or(QString()).toStdString();
+        held.wake();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered == arrived; }, 10'000));
     }
 }
 
