@@ -10,9 +10,11 @@
 #include "brenvik_observability/app_monitoring.h"
 #include "harlune_ui/ui/extras/ui_extras.h"
 #include "platform/async/wakeup.h"
+#include "platform/core/user_error.h"
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/cloud_standin.h"
 #include "platform/testing/run_task.h"
+#include "platform/testing/signal_wait.h"
 
 #include <QElapsedTimer>
 #include <QFont>
@@ -25,14 +27,30 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A vault that never answers: the device's secure storage hanging at start.
+// A vault that does not answer while the test runs: the device's secure storage hanging at start. The
+// start-up leaves its open waiting in the background, so the vault fails it when the test ends: a wait
+// that never ended would stay suspended past the test.
 class SilentVault {
 public:
-    static QCoro::Task<std::shared_ptr<TokenVault>> open(Prefs) {
-        platform::Wakeup never;
-        co_await never.wait();
-        co_return std::shared_ptr<TokenVault>();
+    ~SilentVault() {
+        _closed.wake();
+        EXPECT_TRUE(platform::testing::runEventsUntil([this] { return !_waiting; }, 5s));
     }
+
+    std::function<QCoro::Task<std::shared_ptr<TokenVault>>(Prefs)> opener() {
+        return [this](Prefs) { return open(); };
+    }
+
+private:
+    QCoro::Task<std::shared_ptr<TokenVault>> open() {
+        _waiting = true;
+        co_await _closed.wait();
+        _waiting = false;
+        throw platform::UserError(QStringLiteral("The secure storage was closed."));
+    }
+
+    platform::Wakeup _closed;
+    bool _waiting = false;
 };
 
 // One start-up over preferences in a temporary folder, recording its steps and the roots it runs.
@@ -134,9 +152,10 @@ TEST_F(AppStartupTest, TheIrBaseTakesTheNativeBranchAndActsOnTheRegionsAnswer) {
 
 TEST_F(AppStartupTest, AVaultThatNeverAnswersHoldsTheStartForTwoSecondsOnly) {
     setBuildApiBaseForTesting(QStringLiteral("https://api.uk.example"));
+    SilentVault vault;
     StartupRun run;
     StartupOptions options = run.options();
-    options.openVault = SilentVault::open;
+    options.openVault = vault.opener();
     AppStartup startup(std::move(options));
     QElapsedTimer took;
     took.start();
