@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -401,9 +402,10 @@ TEST_F(HostClientTest, AnOpeningThatHangsIsGivenUpAfterEightSeconds) {
 TEST_F(HostClientTest, FramesThatAreNotJsonObjectsAreDroppedAndTheSocketStays) {
     QWebSocketServer host(QStringLiteral("host"), QWebSocketServer::NonSecureMode);
     ASSERT_TRUE(host.listen(QHostAddress::LocalHost, 0));
-    QWebSocket* peer = nullptr;
+    // The server hands its sockets over: the test deletes its one.
+    std::unique_ptr<QWebSocket> peer;
     QObject::connect(&host, &QWebSocketServer::newConnection, [&] {
-        peer = host.nextPendingConnection();
+        peer.reset(host.nextPendingConnection());
         peer->sendTextMessage(QStringLiteral("not json"));
         peer->sendTextMessage(QStringLiteral("[1,2]"));
         peer->sendTextMessage(QStringLiteral(R"({"type":"hello","hostName":"Stub"})"));
