@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QTcpServer>
 
+#include <exception>
 #include <stdexcept>
 #include <utility>
 
@@ -74,15 +75,23 @@ CallerApps BenchEngine::callerApps() {
 QCoro::Task<void> BenchEngine::open() {
     if (_open)
         co_return;
+    std::exception_ptr failure;
     try {
         co_await openSteps();
-    } catch (const BenchError&) {
-        closeNow();
-        throw;
     } catch (...) {
-        const QString reason = platform::failureMessage(std::current_exception());
-        closeNow();
-        throw BenchError(QStringLiteral("The engine could not start: ") + reason);
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Shut down, not disposed: the engine's start-up work still under way ends before it goes.
+        co_await close();
+        try {
+            std::rethrow_exception(failure);
+        } catch (const BenchError&) {
+            throw;
+        } catch (...) {
+            throw BenchError(QStringLiteral("The engine could not start: ") +
+                             platform::failureMessage(std::current_exception()));
+        }
     }
     _open = true;
 }
