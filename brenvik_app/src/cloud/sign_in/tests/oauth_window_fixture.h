@@ -6,7 +6,7 @@
 #include "brenvik_app/src/cloud/pkce.h"
 #include "brenvik_app/src/cloud/sign_in/oauth_outcome.h"
 
-#include "platform/async/start_guarded.h"
+#include "platform/async/owned_work.h"
 #include "platform/core/method_channel.h"
 #include "platform/desktop/url_opener.h"
 #include "platform/http/http_client.h"
@@ -60,7 +60,7 @@ public:
 
     platform::UrlOpener opener() {
         return [this](const QUrl& start) {
-            platform::startGuarded(nullptr, visit(this, start));
+            _work.start(visit(this, start));
             return true;
         };
     }
@@ -78,9 +78,12 @@ private:
         platform::http::ClientRequest request;
         request.url = start;
         request.timeout = std::chrono::seconds(10);
+        request.cancel = self->_work.cancelSource();
         try {
             auto sending = self->_http.send(request);
             visit.landed = co_await std::move(sending);
+        } catch (const platform::CancelledError&) {
+            throw; // the browser is going: nothing of it may be touched
         } catch (...) {
             visit.failed = true;
         }
@@ -88,6 +91,8 @@ private:
     }
 
     platform::http::HttpClient _http;
+    // Last, so the visits still under way end before the rest of the browser goes.
+    platform::OwnedWork _work;
 };
 
 } // namespace brenvik::oauth_testing
