@@ -238,6 +238,20 @@ void openMyBusinessWithItsOverview(StartedProgram& program, std::chrono::millise
     ASSERT_TRUE(waitUntil([&] { return hub->property("overviewLoaded").toBool(); }, wait));
 }
 
+namespace {
+
+// Whether a press at `point` (in the scene) reaches `tile` among its grid's tiles: not another tile a change
+// has just put in the same place.
+bool pressReaches(QPointF point, QQuickItem* tile) {
+    QQuickItem* grid = tile ? tile->parentItem() : nullptr;
+    if (!grid)
+        return false;
+    const QPointF inGrid = grid->mapFromScene(point);
+    return grid->childAt(inGrid.x(), inGrid.y()) == tile;
+}
+
+} // namespace
+
 void pressHubTile(StartedProgram& program, const QString& tile) {
     const bool offered = waitUntil([&] { return program.shown(tile) != nullptr; }, 60s);
     if (!offered)
@@ -246,20 +260,22 @@ void pressHubTile(StartedProgram& program, const QString& tile) {
     // The dashboard above the tiles fills in on its own and pushes them down: scroll until the tile's top
     // stays in sight below the page's bar, then press it there (the last row may end below the window's
     // edge). The grid makes its tiles anew when the sections change, so the tile is looked up on every try.
-    QRectF box;
+    // The press must reach the tile itself: until the grid has laid out tiles it made anew, another one may
+    // stand where it will be.
+    QPointF point;
     const bool inSight = waitUntil(
         [&] {
             const std::optional<QRectF> at = scrolledBox(program, tile);
-            if (at)
-                box = *at;
-            return at && box.top() > 80 && box.top() + 24 < program.window.height();
+            if (!at || at->top() <= 80 || at->top() + 24 >= program.window.height())
+                return false;
+            point = QPointF(at->center().x(), at->top() + 16);
+            return pressReaches(point, program.shown(tile));
         },
         30s);
     if (!inSight)
         program.shot(QStringLiteral("startup-hub-tile-out-of-sight"));
     ASSERT_TRUE(inSight) << tile.toStdString();
-    QTest::mouseClick(&program.window, Qt::LeftButton, {},
-                      QPointF(box.center().x(), box.top() + 16).toPoint());
+    QTest::mouseClick(&program.window, Qt::LeftButton, {}, point.toPoint());
 }
 
 } // namespace brenvik
