@@ -98,42 +98,37 @@ MEMBER_RETURNED = re.compile(r"\bco_return\s+(_\w+|this\s*->\s*\w+)\s*;")
 MEMBER = re.compile(r"^_\w+$")
 
 
+def operand_end(statement, start, stop_at_colon):
+    """Where the operand starting at `start` ends: at a ',', ';' or closing bracket of its own level, or
+    (for the middle operand) at a lone ':'. Returns (end, ended_at_colon)."""
+    depth, i = 0, start
+    while i < len(statement):
+        c = statement[i]
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            if depth == 0:
+                break
+            depth -= 1
+        elif depth == 0 and c in ",;":
+            break
+        elif depth == 0 and c == ":" and stop_at_colon:
+            if statement[i:i + 2] == "::":
+                i += 2
+                continue
+            return i, True
+        i += 1
+    return i, False
+
+
 def conditional_branches(statement):
     """(then, else) texts of each conditional expression in a statement."""
     for question in re.finditer(r"\?", statement):
-        depth, i, colon = 0, question.end(), None
-        while i < len(statement):
-            c = statement[i]
-            if c in "([{":
-                depth += 1
-            elif c in ")]}":
-                if depth == 0:
-                    break
-                depth -= 1
-            elif c == ":" and depth == 0:
-                if statement[i:i + 2] == "::" or statement[i - 1] == ":":
-                    i += 1 if statement[i:i + 2] != "::" else 2
-                    continue
-                colon = i
-                break
-            elif c in ",;" and depth == 0:
-                break
-            i += 1
-        if colon is None:
+        colon, found = operand_end(statement, question.end(), True)
+        if not found:
             continue
-        depth, j = 0, colon + 1
-        while j < len(statement):
-            c = statement[j]
-            if c in "([{":
-                depth += 1
-            elif c in ")]}":
-                if depth == 0:
-                    break
-                depth -= 1
-            elif c in ",;" and depth == 0:
-                break
-            j += 1
-        yield statement[question.end():colon].strip(), statement[colon + 1:j].strip()
+        end, _ = operand_end(statement, colon + 1, False)
+        yield statement[question.end():colon].strip(), statement[colon + 1:end].strip()
 
 
 def mixes_member_and_made_value(statement):
@@ -143,6 +138,7 @@ def mixes_member_and_made_value(statement):
             if MEMBER.match(member) and "(" in made:
                 return True
     return False
+
 
 RULES = [
     ("a lambda inside a co_await expression (g++ 12 destroys it twice)", LAMBDA_IN_AWAIT),
