@@ -12,15 +12,13 @@
 #include "harlune_ui/ui/pages/engine_pages.h"
 #include "harlune_ui/ui/shell/page_registry.h"
 #include "harlune_ui/ui/widgets/snack_messenger.h"
-#include "platform/process/end_with_application.h"
 #include "platform/testing/free_port.h"
 #include "platform/testing/run_task.h"
+#include "platform/testing/run_under_x.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QProcess>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -341,31 +339,14 @@ void pairFromTheWizardToTheCompanionShell() {
     desk.shot(QStringLiteral("companion-shell"));
 }
 
-// The walks need a real X display: each runs itself again under Xvfb and reads the outcome.
+// The walks need a real X display: each runs itself again on a display of its own and reads the outcome.
 void runUnderX(const char* testName, const std::function<void()>& walk) {
-    if (qEnvironmentVariableIsSet("BRENVIK_UNDER_X")) {
-        // This run is the child of xvfb-run, which is ours: end with it.
-        platform::endWithParent(QStringLiteral("xvfb-run"));
+    if (platform::testing::runningUnderX()) {
         walk();
         return;
     }
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BRENVIK_UNDER_X"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    platform::endWithApplication(run);
-    run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
-               QCoreApplication::applicationFilePath(),
-               QStringLiteral("--gtest_filter=DesktopWindow.") + QString::fromLatin1(testName)});
-    ASSERT_TRUE(run.waitForStarted()) << "xvfb-run is missing";
-    ASSERT_TRUE(run.waitForFinished(240000));
-    const QByteArray output = run.readAll();
-    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    platform::testing::expectPassesUnderX(QStringLiteral("DesktopWindow.") + QString::fromLatin1(testName),
+                                          QProcessEnvironment::systemEnvironment(), std::chrono::minutes(4));
 }
 
 TEST(DesktopWindow, firstRunSignOutSignInAndEveryPageUnderX) {

@@ -32,20 +32,18 @@
 #include "harlune_ui/ui/site_preview/web_view_support.h"
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
-#include "platform/process/end_with_application.h"
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/fetching_url_opener.h"
 #include "platform/testing/memory_secure_store.h"
 #include "platform/testing/run_task.h"
+#include "platform/testing/run_under_x.h"
 #include "platform/testing/software_passkey_authenticator.h"
 #include "platform/testing/test_biometric_check.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJSValue>
 #include <QPointer>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -1061,7 +1059,7 @@ TEST(StartupProgram, AnOrderWaitingForTheBusinessRingsOnMyBusinessAndAcceptingIt
 }
 
 // The design grid shows live pages of the cloud's previews, which only a real web view draws: the walk runs
-// itself again under Xvfb with the web views on and reads the outcome there.
+// itself again on its own X display with the web views on and reads the outcome there.
 void ownerOpensTheDesignGridWithLiveThumbnails() {
     harlune::ui::WebViewSupport::instance().setEnabled(true);
     ASSERT_TRUE(harlune::ui::WebViewSupport::instance().available())
@@ -1111,35 +1109,13 @@ void ownerOpensTheDesignGridWithLiveThumbnails() {
 }
 
 TEST(StartupProgram, AnOwnerOpensTheWebsiteDesignGridWithLiveThumbnailsUnderX) {
-    if (qEnvironmentVariableIsSet("BRENVIK_DESIGN_UNDER_X")) {
+    if (platform::testing::runningUnderX()) {
         ownerOpensTheDesignGridWithLiveThumbnails();
         return;
     }
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("BRENVIK_DESIGN_UNDER_X"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // The browser engine's sandbox does not run as root; the pages are the stand-in's own.
-    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    // Nothing leaves the machine: every address but the loopback ones goes to a proxy where nothing listens.
-    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
-               QStringLiteral("--proxy-server=http://127.0.0.1:9"));
-    env.remove(QStringLiteral("HARLUNE_NO_WEB_VIEW"));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    platform::endWithApplication(run);
-    run.start(
-        QStringLiteral("xvfb-run"),
-        {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
-         QCoreApplication::applicationFilePath(),
-         QStringLiteral(
-             "--gtest_filter=StartupProgram.AnOwnerOpensTheWebsiteDesignGridWithLiveThumbnailsUnderX")});
-    ASSERT_TRUE(run.waitForStarted()) << "xvfb-run is missing";
-    ASSERT_TRUE(run.waitForFinished(300000));
-    const QByteArray output = run.readAll();
-    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    platform::testing::expectPassesUnderX(
+        QStringLiteral("StartupProgram.AnOwnerOpensTheWebsiteDesignGridWithLiveThumbnailsUnderX"),
+        platform::testing::webEngineEnvironment(), std::chrono::minutes(5));
 }
 
 TEST(StartupProgram, AnOwnerWalksThePartnerStepsFromTheSettingsAndSendsForVerification) {

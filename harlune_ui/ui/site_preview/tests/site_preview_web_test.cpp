@@ -6,12 +6,11 @@
 #include "harlune_ui/testing/window_driver.h"
 #include "harlune_ui/ui/site_preview/web_site_state.h"
 #include "harlune_ui/ui/site_preview/web_view_support.h"
-#include "platform/process/end_with_application.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
+#include "platform/testing/run_under_x.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QQuickItem>
 #include <QTest>
 #include <QWheelEvent>
@@ -30,35 +29,10 @@ using platform::testing::runTask;
 
 constexpr auto kLoad = 60000; // ms: the first page load starts the browser engine
 
-// A real web view needs a display: each test runs itself again under Xvfb and reads the outcome there.
-bool underX() {
-    return qEnvironmentVariableIsSet("HARLUNE_SITE_PREVIEW_UNDER_X");
-}
-
+// A real web view needs a display: each test runs itself again under its own X display.
 void runUnderX(const char* test) {
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HARLUNE_SITE_PREVIEW_UNDER_X"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // The browser engine's sandbox does not run as root; the tests only show pages of their own.
-    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    // Nothing leaves the machine: every address but the loopback ones goes to a proxy where nothing listens.
-    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
-               QStringLiteral("--proxy-server=http://127.0.0.1:9"));
-    env.remove(QStringLiteral("HARLUNE_NO_WEB_VIEW"));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    platform::endWithApplication(run);
-    run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1000x24"),
-               QCoreApplication::applicationFilePath(),
-               QStringLiteral("--gtest_filter=") + QString::fromUtf8(test)});
-    ASSERT_TRUE(run.waitForStarted()) << "xvfb-run is missing";
-    ASSERT_TRUE(run.waitForFinished(240000));
-    const QByteArray output = run.readAll();
-    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    platform::testing::expectPassesUnderX(QString::fromUtf8(test), platform::testing::webEngineEnvironment(),
+                                          std::chrono::minutes(4));
 }
 
 WebSiteState* siteOf(QQuickItem* siteView) {
@@ -98,15 +72,13 @@ bool drawn(const QImage& shot, QRect area) {
 class SitePreviewWeb : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!underX())
+        if (!platform::testing::runningUnderX())
             return;
-        // This run is the child of xvfb-run, which is ours: end with it.
-        platform::endWithParent(QStringLiteral("xvfb-run"));
         WebViewSupport::instance().setEnabled(true);
         ASSERT_TRUE(WebViewSupport::instance().available()) << WebViewSupport::blockedBecause().toStdString();
     }
     void TearDown() override {
-        if (underX())
+        if (platform::testing::runningUnderX())
             WebViewSupport::instance().setEnabled(false);
     }
 };
@@ -203,7 +175,7 @@ void appServersPageInThePhoneAndTheScaledComputer() {
 }
 
 TEST_F(SitePreviewWeb, showsTheAppServersPageInThePhoneAndTheScaledComputerUnderX) {
-    if (!underX())
+    if (!platform::testing::runningUnderX())
         return runUnderX("SitePreviewWeb.showsTheAppServersPageInThePhoneAndTheScaledComputerUnderX");
     appServersPageInThePhoneAndTheScaledComputer();
 }
@@ -284,7 +256,7 @@ void thumbnailIgnoresPointerInput() {
 }
 
 TEST_F(SitePreviewWeb, thumbnailIgnoresPointerInputUnderX) {
-    if (!underX())
+    if (!platform::testing::runningUnderX())
         return runUnderX("SitePreviewWeb.thumbnailIgnoresPointerInputUnderX");
     thumbnailIgnoresPointerInput();
 }
