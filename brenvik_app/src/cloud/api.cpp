@@ -56,8 +56,9 @@ ClientRequest copyOfPrepared(const PreparedRequest& prepared, std::chrono::milli
 }
 
 QCoro::Task<ClientResponse> sendCopy(HttpClient* client, PreparedRequest prepared,
-                                     std::chrono::milliseconds timeout) {
+                                     std::chrono::milliseconds timeout, ApiTransport::AttemptCancel cancel) {
     ClientRequest request = copyOfPrepared(prepared, timeout);
+    request.cancel = cancel;
     request.maxBodyBytes = answerByteLimit;
     auto sending = client->send(std::move(request));
     ClientResponse response = co_await std::move(sending);
@@ -67,12 +68,12 @@ QCoro::Task<ClientResponse> sendCopy(HttpClient* client, PreparedRequest prepare
 QCoro::Task<ClientResponse> sendThroughTransport(HttpClient* client, PreparedRequest prepared,
                                                  std::chrono::milliseconds timeout, bool mayResend) {
     // A resend comes after a pause, by which time the client may have gone with its owner.
-    std::function<QCoro::Task<ClientResponse>()> attempt = [client, alive = client->lifetime(), prepared,
-                                                            timeout] {
-        if (alive.expired())
-            throw platform::CancelledError();
-        return sendCopy(client, prepared, timeout);
-    };
+    std::function<QCoro::Task<ClientResponse>(ApiTransport::AttemptCancel)> attempt =
+        [client, alive = client->lifetime(), prepared, timeout](ApiTransport::AttemptCancel cancel) {
+            if (alive.expired())
+                throw platform::CancelledError();
+            return sendCopy(client, prepared, timeout, cancel);
+        };
     auto running = ApiTransport::run<ClientResponse>(timeout, mayResend, std::move(attempt));
     ClientResponse response = co_await std::move(running);
     co_return response;
@@ -444,8 +445,10 @@ QCoro::Task<QByteArray> ControlApi::getBytes(QString pathAndQuery, bool retry) {
 namespace {
 
 QCoro::Task<std::unique_ptr<ClientStream>> openCopy(HttpClient* client, PreparedRequest prepared,
-                                                    std::chrono::milliseconds timeout) {
+                                                    std::chrono::milliseconds timeout,
+                                                    ApiTransport::AttemptCancel cancel) {
     ClientRequest request = copyOfPrepared(prepared, timeout);
+    request.cancel = cancel;
     std::unique_ptr<ClientStream> stream;
     try {
         auto opening = client->openStream(std::move(request));
@@ -476,12 +479,12 @@ ControlApi::streamEvents(QByteArray method, QString path, bool retry) {
     const bool mayResend = _isRetryable(prepared.method, prepared.url);
     HttpClient* const http = &client();
     const std::chrono::milliseconds timeout = _options.timeout;
-    std::function<QCoro::Task<std::unique_ptr<ClientStream>>()> attempt = [http, alive = http->lifetime(),
-                                                                           prepared, timeout] {
-        if (alive.expired())
-            throw platform::CancelledError();
-        return openCopy(http, prepared, timeout);
-    };
+    std::function<QCoro::Task<std::unique_ptr<ClientStream>>(ApiTransport::AttemptCancel)> attempt =
+        [http, alive = http->lifetime(), prepared, timeout](ApiTransport::AttemptCancel cancel) {
+            if (alive.expired())
+                throw platform::CancelledError();
+            return openCopy(http, prepared, timeout, cancel);
+        };
     std::optional<ApiException> refused;
     try {
         auto opening =

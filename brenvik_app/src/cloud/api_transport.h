@@ -1,14 +1,19 @@
 #pragma once
 
 #include "brenvik_environment/api_exception.h"
+#include "platform/async/cancel_source.h"
+#include "platform/async/wakeup.h"
 #include "platform/async/with_timeout.h"
 
 #include <QCoroTask>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QString>
 
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -61,21 +66,52 @@ namespace detail {
 QCoro::Task<void> pauseBeforeResend(std::chrono::milliseconds pause);
 // A time-out or a dropped connection: worth one more attempt where the request may be sent twice.
 bool worthResending(const std::exception_ptr& failure);
+
+// Whether one attempt has ended, also one that was given up at its time-out.
+struct AttemptEnd {
+    bool ended = false;
+    platform::Wakeup wakeup;
+};
+
+template <typename T>
+QCoro::Task<T> markingItsEnd(QCoro::Task<T> exchange, std::shared_ptr<AttemptEnd> end) {
+    // Marked however the exchange ends.
+    const auto mark = qScopeGuard([end] {
+        end->ended = true;
+        end->wakeup.wake();
+    });
+    if constexpr (std::is_void_v<T>) {
+        co_await std::move(exchange);
+    } else {
+        T result = co_await std::move(exchange);
+        co_return std::move(result);
+    }
+}
+
 } // namespace detail
 
-// Runs one exchange: each attempt is limited to `timeout`; an attempt that runs out of time is abandoned
-// (whatever it delivers later is dropped), so the task `attempt` returns must not rely on the callable's
-// own captures. A request that `mayResend` is sent once more, after a short pause, when the first attempt
-// timed out or lost its connection. An ApiException of the attempt passes through untouched; every other
-// failure ends as transportFailure's ApiException, each failed attempt leaving its diagnostic.
+// The attempt's operations watch this; it is cancelled when the attempt runs out of time.
+using AttemptCancel = QPointer<platform::CancelSource>;
+
+// Runs one exchange: each attempt is limited to `timeout`. An attempt that runs out of time is cancelled
+// through the source it is given, and the run goes on only once it has ended, so no exchange outlives its
+// run (whatever it delivers late is dropped); an attempt must therefore end soon after its cancellation.
+// A request that `mayResend` is sent once more, after a short pause, when the first attempt timed out or
+// lost its connection. An ApiException of the attempt passes through untouched; every other failure ends
+// as transportFailure's ApiException, each failed attempt leaving its diagnostic.
 template <typename T>
 QCoro::Task<T> run(std::chrono::milliseconds timeout, bool mayResend,
-                   std::function<QCoro::Task<T>()> attempt) {
+                   std::function<QCoro::Task<T>(AttemptCancel)> attempt) {
     for (int number = 1;; ++number) {
         std::exception_ptr failure;
+        platform::CancelSource cancel;
+        std::shared_ptr<detail::AttemptEnd> end;
         try {
-            QCoro::Task<T> exchange = attempt();
-            QCoro::Task<T> limited = platform::withTimeout<T>(std::move(exchange), timeout);
+            QCoro::Task<T> exchange = attempt(AttemptCancel(&cancel));
+            end = std::make_shared<detail::AttemptEnd>();
+            QCoro::Task<T> marked = detail::markingItsEnd<T>(std::move(exchange), end);
+            QCoro::Task<T> limited =
+                platform::withTimeout<T>(std::move(marked), timeout, QString(), AttemptCancel(&cancel));
             if constexpr (std::is_void_v<T>) {
                 co_await std::move(limited);
                 co_return;
@@ -88,6 +124,9 @@ QCoro::Task<T> run(std::chrono::milliseconds timeout, bool mayResend,
         } catch (...) {
             failure = std::current_exception();
         }
+        // An attempt given up at its time-out was cancelled then; its end comes on a later turn.
+        while (end && !end->ended)
+            co_await end->wakeup.wait();
         ApiException error = transportFailure(failure, number);
         if (!mayResend || number >= 2 || !detail::worthResending(failure))
             throw error;

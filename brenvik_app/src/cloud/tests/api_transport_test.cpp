@@ -1,6 +1,7 @@
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/api_transport.h"
 
+#include "platform/async/pause.h"
 #include "platform/async/timeout_error.h"
 #include "platform/async/wakeup.h"
 #include "platform/http/client_error.h"
@@ -11,6 +12,7 @@
 #include "platform/testing/run_task.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -76,11 +78,13 @@ QCoro::Task<void> allEnded(std::shared_ptr<AttemptLog> log) {
         co_await log->wakeup.wait();
 }
 
-std::function<QCoro::Task<ClientResponse>()>
+std::function<QCoro::Task<ClientResponse>(ApiTransport::AttemptCancel)>
 sendEachTime(platform::http::HttpClient& client, ClientRequest request, std::shared_ptr<AttemptLog> log) {
-    return [&client, request, log]() {
+    return [&client, request, log](ApiTransport::AttemptCancel cancel) {
         ++log->started;
-        return trackedAttempt(client.send(request), log);
+        ClientRequest sent = request;
+        sent.cancel = cancel;
+        return trackedAttempt(client.send(std::move(sent)), log);
     };
 }
 
@@ -446,7 +450,7 @@ TEST_F(ApiTransportTest, ReadsEachKindOfFailure) {
         int attempts = 0;
         const std::exception_ptr failure = c.failure;
         try {
-            runTask(ApiTransport::run<int>(1s, true, [&attempts, failure]() {
+            runTask(ApiTransport::run<int>(1s, true, [&attempts, failure](ApiTransport::AttemptCancel) {
                 ++attempts;
                 return attemptFailingWith(failure);
             }));
@@ -473,7 +477,7 @@ TEST_F(ApiTransportTest, ApiExceptionOfTheAttemptPassesUntouched) {
         CategoryMessages warnings("brenvik.cloud");
         int attempts = 0;
         try {
-            runTask(ApiTransport::run<int>(1s, true, [&attempts, original]() {
+            runTask(ApiTransport::run<int>(1s, true, [&attempts, original](ApiTransport::AttemptCancel) {
                 ++attempts;
                 return attemptFailingWith(std::make_exception_ptr(original));
             }));
@@ -509,7 +513,7 @@ TEST_F(ApiTransportTest, PausesWithoutBlockingBeforeTheSecondAttempt) {
     bool ranBeforeSecond = false;
     qint64 pause = -1;
     int attempts = 0;
-    const int answer = runTask(ApiTransport::run<int>(1s, true, [&]() {
+    const int answer = runTask(ApiTransport::run<int>(1s, true, [&](ApiTransport::AttemptCancel) {
         ++attempts;
         if (attempts == 1)
             return attemptFailingWith(std::make_exception_ptr(ClientError("x", ClientFailure::closed)));
@@ -525,7 +529,7 @@ TEST_F(ApiTransportTest, PausesWithoutBlockingBeforeTheSecondAttempt) {
 
 TEST_F(ApiTransportTest, ExchangesWithoutAResultAreResentToo) {
     int attempts = 0;
-    runTask(ApiTransport::run<void>(1s, true, [&attempts]() {
+    runTask(ApiTransport::run<void>(1s, true, [&attempts](ApiTransport::AttemptCancel) {
         ++attempts;
         return attempts == 1
                    ? voidAttemptFailingWith(std::make_exception_ptr(ClientError("x", ClientFailure::closed)))
@@ -534,6 +538,40 @@ TEST_F(ApiTransportTest, ExchangesWithoutAResultAreResentToo) {
     EXPECT_EQ(attempts, 2);
     ASSERT_EQ(diagnostics.size(), 1u);
     EXPECT_EQ(diagnostics[0].kind, "connection");
+}
+
+// Stays until its cancellation; counts its end as its frame lets go of its locals.
+QCoro::Task<int> attemptUntilCancelled(ApiTransport::AttemptCancel cancel, std::shared_ptr<int> ended) {
+    const auto countEnd = qScopeGuard([ended] { ++*ended; });
+    co_await platform::pause(std::chrono::hours(1), cancel);
+    co_return 1;
+}
+
+// An attempt that runs out of time is cancelled, and the run fails only once it has ended: nothing of it is
+// left running for the caller's client and peer to outlive.
+TEST_F(ApiTransportTest, AnAttemptThatRunsOutOfTimeIsCancelledAndEndsWithTheRun) {
+    struct Case {
+        bool mayResend;
+        int attempts;
+    };
+    const std::vector<Case> cases = {{false, 1}, {true, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mayResend ? "resent" : "sent once");
+        int started = 0;
+        auto ended = std::make_shared<int>(0);
+        try {
+            runTask(ApiTransport::run<int>(50ms, c.mayResend,
+                                           [&started, ended](ApiTransport::AttemptCancel cancel) {
+                                               ++started;
+                                               return attemptUntilCancelled(cancel, ended);
+                                           }));
+            ADD_FAILURE() << "no time-out";
+        } catch (const ApiException& error) {
+            EXPECT_EQ(error.code(), "timeout");
+        }
+        EXPECT_EQ(started, c.attempts);
+        EXPECT_EQ(*ended, c.attempts);
+    }
 }
 
 // A failing sink costs nothing but itself: the error still comes back and the log line is still written.
