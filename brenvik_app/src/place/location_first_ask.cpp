@@ -46,13 +46,12 @@ QCoro::Task<LocationAskResult> LocationFirstAsk::ask(QQuickItem* context, Locati
     self->_asked = true;
 
     const bool persian = AppLocalizations::of(view)->isPersian();
-    // Deleted after the sheet, which binds to it until it goes.
+    // Goes with the sheet, which binds to it until then.
     auto* state = new LocationAskSheetState(reason, access, self->_permission,
                                             permission == LocationPermission::deniedForever, persian);
     auto showing = harlune::ui::showOverlayDialog(
-        view, sheetSource(), {{QStringLiteral("model"), QVariant::fromValue<QObject*>(state)}});
+        view, sheetSource(), {{QStringLiteral("model"), QVariant::fromValue<QObject*>(state)}}, state);
     const QVariant closedWith = co_await std::move(showing);
-    state->deleteLater();
     // Only the allow path closes with true; a dismissal closes with nothing.
     const bool allowed = closedWith.typeId() == QMetaType::Bool && closedWith.toBool();
     co_return allowed ? LocationAskResult::allowedNow : LocationAskResult::notAllowed;

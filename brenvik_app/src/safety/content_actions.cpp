@@ -120,14 +120,11 @@ QCoro::Task<void> ContentActionsModel::_report(QPointer<QQuickItem> context) {
     QVariantMap properties{{QStringLiteral("state"), QVariant::fromValue<QObject*>(state)},
                            {QStringLiteral("wording"), wording}};
     auto showing = harlune::ui::showOverlayDialog(
-        context, QUrl(QStringLiteral("qrc:/Brenvik/Safety/ReportDialog.qml")), std::move(properties));
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Safety/ReportDialog.qml")), std::move(properties), state);
     const QVariant sent = co_await std::move(showing);
     std::optional<QVariantMap> chosen;
     if (guard && sent.typeId() == QMetaType::Bool && sent.toBool())
         chosen = guard->answer();
-    // The dialog's editor goes with it.
-    if (guard)
-        guard->deleteLater();
     if (!chosen || !self)
         co_return;
     auto sending = _sendReport(ReportAnswer{chosen->value(QStringLiteral("reason")).toString(),

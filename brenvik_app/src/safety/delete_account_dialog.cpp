@@ -239,11 +239,11 @@ QCoro::Task<bool> showDeleteAccountDialog(QQuickItem* context, ControlApi& api, 
     QVariantMap properties{{QStringLiteral("state"), QVariant::fromValue<QObject*>(state)},
                            {QStringLiteral("wording"), wording}};
     auto showing = harlune::ui::showOverlayDialog(
-        context, QUrl(QStringLiteral("qrc:/Brenvik/Safety/DeleteAccountDialog.qml")), std::move(properties));
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Safety/DeleteAccountDialog.qml")), std::move(properties),
+        state);
     const QVariant answer = co_await std::move(showing);
     if (guard) {
         guard->markClosed();
-        guard->deleteLater();
     }
     if (answer.typeId() != QMetaType::Bool || !answer.toBool())
         co_return false;

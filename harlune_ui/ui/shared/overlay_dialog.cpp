@@ -1,6 +1,7 @@
 #include "harlune_ui/ui/shared/overlay_dialog.h"
 
-#include <QCoroSignal>
+#include "platform/async/timeout_error.h"
+
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -11,6 +12,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <utility>
+
 namespace harlune::ui {
 
 namespace {
@@ -19,12 +22,38 @@ Q_LOGGING_CATEGORY(dialogLog, "harlune.ui.dialogs")
 
 } // namespace
 
+DialogReply::~DialogReply() {
+    // The flow still waiting must not wait for ever, nor read this reply once it is gone.
+    if (Answer* waiting = std::exchange(_waiting, nullptr)) {
+        waiting->_reply = nullptr;
+        waiting->_waiter.resume();
+    }
+}
+
 void DialogReply::give(const QVariant& value) {
     if (_done)
         return;
     _done = true;
     _value = value;
     emit given();
+    if (_waiting)
+        QMetaObject::invokeMethod(this, &DialogReply::resumeWaiter, Qt::QueuedConnection);
+}
+
+void DialogReply::resumeWaiter() {
+    if (Answer* waiting = std::exchange(_waiting, nullptr))
+        waiting->_waiter.resume();
+}
+
+void DialogReply::Answer::await_suspend(std::coroutine_handle<> waiter) noexcept {
+    _waiter = waiter;
+    _reply->_waiting = this;
+}
+
+QVariant DialogReply::Answer::await_resume() const {
+    if (!_reply)
+        throw platform::CancelledError(QStringLiteral("The dialog closed without an answer."));
+    return _reply->_value;
 }
 
 QPointer<QObject> makeOverlayDialog(QQuickItem* context, const QUrl& source, QVariantMap properties) {
@@ -56,23 +85,25 @@ QPointer<QObject> makeOverlayDialog(QQuickItem* context, const QUrl& source, QVa
     return dialog;
 }
 
-QCoro::Task<QVariant> showOverlayDialog(QQuickItem* context, QUrl source, QVariantMap properties) {
+QCoro::Task<QVariant> showOverlayDialog(QQuickItem* context, QUrl source, QVariantMap properties,
+                                        QObject* owned) {
+    const QPointer<QObject> kept = owned;
     QPointer<DialogReply> reply = new DialogReply;
     properties.insert(QStringLiteral("reply"), QVariant::fromValue<QObject*>(reply.data()));
     QPointer<QObject> dialog = makeOverlayDialog(context, source, std::move(properties));
     if (!dialog) {
         delete reply;
+        if (kept)
+            kept->deleteLater();
         co_return QVariant{};
     }
     reply->setParent(dialog);
+    if (kept)
+        kept->setParent(dialog);
     QMetaObject::invokeMethod(dialog, "open");
-    if (!reply->done()) {
-        auto closing = qCoro(reply.data(), &DialogReply::given);
-        co_await std::move(closing);
-    }
-    QVariant value;
-    if (reply)
-        value = reply->value();
+    DialogReply::Answer answer(reply.data()); // a reply already gone answers with a cancellation
+    QVariant value = co_await answer;
+    // Deleted later: the flow reads what it owned from the answer first.
     if (dialog)
         dialog->deleteLater();
     co_return value;

@@ -29,12 +29,11 @@ QCoro::Task<std::optional<bool>> openHandoverFlowPage(QPointer<QQuickItem> conte
     QVariantMap properties{{QStringLiteral("flow"), QVariant::fromValue<QObject*>(flow.data())},
                            {QStringLiteral("wording"), wording}};
     auto showing = harlune::ui::showOverlayDialog(
-        context.data(), QUrl(QStringLiteral("qrc:/Brenvik/Handover/HandoverFlow.qml")),
-        std::move(properties));
+        context.data(), QUrl(QStringLiteral("qrc:/Brenvik/Handover/HandoverFlow.qml")), std::move(properties),
+        flow.data());
     const QVariant answer = co_await std::move(showing);
     if (flow) {
         flow->hide();
-        flow->deleteLater();
     }
     co_return answer.typeId() == QMetaType::Bool&& answer.toBool();
 }

@@ -175,10 +175,8 @@ QCoro::Task<bool> showFinishOrderPayment(QQuickItem* context, FinishOrderPayment
     // The dialog owns the state: it goes when the dialog is deleted after closing.
     auto showing = harlune::ui::showOverlayDialog(
         context, QUrl(QStringLiteral("qrc:/Brenvik/PayInPerson/FinishOrderPaymentDialog.qml")),
-        std::move(properties));
+        std::move(properties), state);
     const QVariant value = co_await std::move(showing);
-    if (guard && !guard->parent())
-        delete guard.data();
     co_return value.typeId() == QMetaType::Bool&& value.toBool();
 }
 

@@ -37,10 +37,8 @@ QCoro::Task<void> showRecovery(QPointer<QQuickItem> context, ControlApi* api, QS
     state->start();
     QCoro::Task<QVariant> showing = harlune::ui::showOverlayDialog(
         context, QUrl(QStringLiteral("qrc:/Brenvik/SignIn/PasswordRecoveryPage.qml")),
-        {{QStringLiteral("model"), QVariant::fromValue<QObject*>(state)}});
+        {{QStringLiteral("model"), QVariant::fromValue<QObject*>(state)}}, state);
     co_await std::move(showing);
-    if (guard)
-        guard->deleteLater();
 }
 
 } // namespace

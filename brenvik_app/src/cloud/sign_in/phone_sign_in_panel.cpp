@@ -181,12 +181,10 @@ QCoro::Task<std::optional<SignedIn>> showPhoneSignIn(QQuickItem* context, Contro
     };
     auto page = harlune::ui::showOverlayDialog(
         context, QUrl(QStringLiteral("qrc:/Brenvik/SignIn/PhoneSignInPage.qml")),
-        {{QStringLiteral("model"), QVariant::fromValue<QObject*>(panel)}});
+        {{QStringLiteral("model"), QVariant::fromValue<QObject*>(panel)}}, panel);
     co_await std::move(page);
-    if (shown) {
+    if (shown)
         shown->dispose();
-        shown->deleteLater();
-    }
     co_return *kept;
 }
 

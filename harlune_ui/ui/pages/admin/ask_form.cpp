@@ -123,12 +123,9 @@ QCoro::Task<bool> AskForm::_saveNow() {
 QCoro::Task<void> askForm(QQuickItem* context, QString title, QList<FormSpec> specs, QString saveLabel,
                           FormSave save) {
     auto* form = new AskForm(std::move(title), std::move(specs), std::move(saveLabel), std::move(save));
-    QPointer<AskForm> kept = form;
     auto showing = showOverlayDialog(context, QUrl(QStringLiteral("qrc:/Harlune/Ui/Admin/AskFormDialog.qml")),
-                                     {{QStringLiteral("form"), QVariant::fromValue<QObject*>(form)}});
+                                     {{QStringLiteral("form"), QVariant::fromValue<QObject*>(form)}}, form);
     co_await std::move(showing);
-    if (kept)
-        kept->deleteLater();
 }
 
 } // namespace harlune::ui

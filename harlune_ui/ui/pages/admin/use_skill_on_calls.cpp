@@ -67,12 +67,11 @@ QCoro::Task<void> useSkillOnCalls(QPointer<AppModel> model, QPointer<QQuickItem>
 
     auto* choice = new SkillGrantChoice(skill, agents, lines);
     QPointer<SkillGrantChoice> kept = choice;
-    auto asking = showOverlayDialog(context, QUrl(QStringLiteral("qrc:/Harlune/Ui/Admin/UseSkillDialog.qml")),
-                                    {{QStringLiteral("choice"), QVariant::fromValue<QObject*>(choice)}});
+    auto asking =
+        showOverlayDialog(context, QUrl(QStringLiteral("qrc:/Harlune/Ui/Admin/UseSkillDialog.qml")),
+                          {{QStringLiteral("choice"), QVariant::fromValue<QObject*>(choice)}}, choice);
     const QVariant answer = co_await std::move(asking);
     const QList<qint64> chosen = kept ? kept->chosen() : QList<qint64>{};
-    if (kept)
-        kept->deleteLater();
     if (answer.typeId() != QMetaType::Bool || !answer.toBool())
         co_return;
     auto storing = storeSkillGrant(model, std::move(skill), agents, chosen);

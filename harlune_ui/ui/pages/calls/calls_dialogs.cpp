@@ -19,12 +19,10 @@ QUrl dialogSource(const char* file) {
 
 QCoro::Task<void> showCallDetail(QQuickItem* context, AppModel* model, Json row) {
     auto* detail = new CallDetailModel(model, std::move(row));
-    QPointer<CallDetailModel> kept = detail;
-    auto showing = showOverlayDialog(context, dialogSource("CallDetailDialog.qml"),
-                                     {{QStringLiteral("detail"), QVariant::fromValue<QObject*>(detail)}});
+    auto showing =
+        showOverlayDialog(context, dialogSource("CallDetailDialog.qml"),
+                          {{QStringLiteral("detail"), QVariant::fromValue<QObject*>(detail)}}, detail);
     co_await std::move(showing);
-    if (kept)
-        kept->deleteLater();
 }
 
 QCoro::Task<void> showTextAlert(QQuickItem* context, QString text) {

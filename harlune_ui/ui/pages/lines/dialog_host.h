@@ -9,7 +9,7 @@ class QQuickItem;
 namespace harlune::ui {
 
 // Shows the lines module's dialog `file` in the window's overlay over `state` (its `state` property) and
-// completes once it closed; `state` is deleted after the dialog.
+// completes once it closed; `state` goes with the dialog.
 QCoro::Task<void> showLinesDialog(QQuickItem* opener, QString file, QObject* state);
 
 } // namespace harlune::ui

@@ -15,13 +15,11 @@ QCoro::Task<std::optional<QStringList>> askFields(QPointer<QQuickItem> context, 
     const qsizetype count = request.fields.size();
     QPointer<AskFieldsModel> state(new AskFieldsModel(model, std::move(request)));
     QQmlEngine::setObjectOwnership(state, QQmlEngine::CppOwnership);
-    auto showing =
-        showOverlayDialog(context, QUrl(QStringLiteral("qrc:/Harlune/Ui/Tools/AskFieldsDialog.qml")),
-                          {{QStringLiteral("state"), QVariant::fromValue<QObject*>(state.data())}});
+    // The dialog owns its state: it may read it until it goes itself.
+    auto showing = showOverlayDialog(
+        context, QUrl(QStringLiteral("qrc:/Harlune/Ui/Tools/AskFieldsDialog.qml")),
+        {{QStringLiteral("state"), QVariant::fromValue<QObject*>(state.data())}}, state.data());
     const QVariant given = co_await std::move(showing);
-    // The dialog is deleted later and may read its state until then.
-    if (state)
-        state->deleteLater();
     if (!given.canConvert<QStringList>() || given.isNull())
         co_return std::nullopt;
     QStringList values = given.toStringList();

@@ -82,12 +82,12 @@ QCoro::Task<std::optional<QStringList>> askAccountText(QQuickItem* context, QStr
     QVariantMap properties{{QStringLiteral("state"), QVariant::fromValue<QObject*>(state)},
                            {QStringLiteral("wording"), wording}};
     auto showing = harlune::ui::showOverlayDialog(
-        context, QUrl(QStringLiteral("qrc:/Brenvik/Account/AccountTextDialog.qml")), std::move(properties));
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Account/AccountTextDialog.qml")), std::move(properties),
+        state);
     co_await std::move(showing);
     std::optional<QStringList> values;
     if (guard) {
         values = guard->takeResult();
-        guard->deleteLater();
     }
     co_return values;
 }

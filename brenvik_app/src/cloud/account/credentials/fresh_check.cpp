@@ -246,13 +246,13 @@ QCoro::Task<std::optional<FreshCheck>> showFreshCheck(QQuickItem* context, Contr
     QVariantMap properties{{QStringLiteral("state"), QVariant::fromValue<QObject*>(state)},
                            {QStringLiteral("wording"), wording}};
     auto showing = harlune::ui::showOverlayDialog(
-        context, QUrl(QStringLiteral("qrc:/Brenvik/Account/FreshCheckDialog.qml")), std::move(properties));
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Account/FreshCheckDialog.qml")), std::move(properties),
+        state);
     co_await std::move(showing);
     std::optional<FreshCheck> proof;
     if (guard) {
         guard->markClosed();
         proof = guard->takeResult();
-        guard->deleteLater();
     }
     co_return proof;
 }
@@ -306,12 +306,12 @@ QCoro::Task<std::optional<QString>> askSignInCode(QQuickItem* context, QString w
     QVariantMap properties{{QStringLiteral("state"), QVariant::fromValue<QObject*>(state)},
                            {QStringLiteral("wording"), wording}};
     auto showing = harlune::ui::showOverlayDialog(
-        context, QUrl(QStringLiteral("qrc:/Brenvik/Account/SignInCodeDialog.qml")), std::move(properties));
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Account/SignInCodeDialog.qml")), std::move(properties),
+        state);
     co_await std::move(showing);
     std::optional<QString> code;
     if (guard) {
         code = guard->takeResult();
-        guard->deleteLater();
     }
     if (code && code->isEmpty())
         code.reset();

@@ -31,13 +31,12 @@ QCoro::Task<Result> showOver(QQuickItem* context, State* state, const char* sour
     const QPointer<State> guard(state);
     QVariantMap properties{{QStringLiteral("state"), QVariant::fromValue<QObject*>(state)},
                            {QStringLiteral("wording"), wordingAt(context)}};
-    auto showing =
-        harlune::ui::showOverlayDialog(context, QUrl(QString::fromLatin1(source)), std::move(properties));
+    auto showing = harlune::ui::showOverlayDialog(context, QUrl(QString::fromLatin1(source)),
+                                                  std::move(properties), state);
     co_await std::move(showing);
     Result result{};
     if (guard) {
         result = read(*guard);
-        guard->deleteLater();
     }
     co_return result;
 }

@@ -180,12 +180,11 @@ QCoro::Task<std::optional<CancellationChoice>> cancellationDecisionDialog(QQuick
     const QPointer<CancellationDecisionState> guard(state);
     QVariantMap properties{{QStringLiteral("state"), QVariant::fromValue<QObject*>(state)},
                            {QStringLiteral("wording"), wording}};
-    auto showing = harlune::ui::showOverlayDialog(context, dialogUrl(), std::move(properties));
+    auto showing = harlune::ui::showOverlayDialog(context, dialogUrl(), std::move(properties), state);
     co_await std::move(showing);
     std::optional<CancellationChoice> choice;
     if (guard) {
         choice = guard->result();
-        guard->deleteLater();
     }
     co_return choice;
 }

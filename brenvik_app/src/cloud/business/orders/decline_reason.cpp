@@ -61,13 +61,12 @@ QCoro::Task<std::optional<QString>> askDeclineReason(QQuickItem* context, QStrin
     QVariantMap properties{{QStringLiteral("state"), QVariant::fromValue<QObject*>(state)},
                            {QStringLiteral("wording"), wording}};
     auto showing = harlune::ui::showOverlayDialog(
-        context, QUrl(QStringLiteral("qrc:/Brenvik/Business/DeclineReasonDialog.qml")),
-        std::move(properties));
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Business/DeclineReasonDialog.qml")), std::move(properties),
+        state);
     co_await std::move(showing);
     std::optional<QString> reason;
     if (guard) {
         reason = guard->result();
-        guard->deleteLater();
     }
     co_return reason;
 }

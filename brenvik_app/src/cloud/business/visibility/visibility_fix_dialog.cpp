@@ -460,12 +460,11 @@ QCoro::Task<bool> VisibilityFixDialog::open(QQuickItem* context, QPointer<CloudS
     QVariantMap properties{{QStringLiteral("state"), QVariant::fromValue<QObject*>(state)}};
     auto showing = harlune::ui::showOverlayDialog(
         context, QUrl(QStringLiteral("qrc:/Brenvik/BusinessPages/VisibilityFixDialog.qml")),
-        std::move(properties));
+        std::move(properties), state);
     co_await std::move(showing);
     bool published = false;
     if (guard) {
         published = guard->result().value_or(false);
-        guard->deleteLater();
     }
     co_return published;
 }

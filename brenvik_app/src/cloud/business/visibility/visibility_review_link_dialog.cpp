@@ -140,11 +140,10 @@ QCoro::Task<std::optional<bool>> showVisibilityReviewLinkDialog(QQuickItem* cont
                            {QStringLiteral("wording"), state->wording()}};
     auto showing = harlune::ui::showOverlayDialog(
         context, QUrl(QStringLiteral("qrc:/Brenvik/BusinessPages/VisibilityReviewLinkDialog.qml")),
-        std::move(properties));
+        std::move(properties), state);
     const QVariant answer = co_await std::move(showing);
     if (guard) {
         guard->dismiss();
-        guard->deleteLater();
     }
     if (answer.typeId() != QMetaType::Bool)
         co_return std::nullopt;

@@ -260,7 +260,8 @@ QCoro::Task<void> TransferOffersState::acceptSteps(QPointer<CloudSession> sessio
     QVariantMap properties{{QStringLiteral("state"), QVariant::fromValue<QObject*>(dialog)},
                            {QStringLiteral("wording"), in}};
     auto showing = harlune::ui::showOverlayDialog(
-        _page, QUrl(QStringLiteral("qrc:/Brenvik/Money/TransferAcceptDialog.qml")), std::move(properties));
+        _page, QUrl(QStringLiteral("qrc:/Brenvik/Money/TransferAcceptDialog.qml")), std::move(properties),
+        dialog);
     emit acceptAsked(dialog);
     co_await std::move(showing);
     bool taken = false;
@@ -268,7 +269,6 @@ QCoro::Task<void> TransferOffersState::acceptSteps(QPointer<CloudSession> sessio
     if (guard) {
         taken = guard->taken();
         keepHelp = guard->handover() && guard->keepHelp();
-        guard->deleteLater();
     }
     if (!self || !session || !taken)
         co_return;

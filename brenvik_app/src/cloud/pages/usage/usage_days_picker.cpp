@@ -123,13 +123,12 @@ askReportDays(QQuickItem* context, QString wording, QDate firstDay, QDate lastDa
     QVariantMap properties{{QStringLiteral("picker"), QVariant::fromValue<QObject*>(state)},
                            {QStringLiteral("wording"), wording}};
     QCoro::Task<QVariant> showing = harlune::ui::showOverlayDialog(
-        context, QUrl(QStringLiteral("qrc:/Brenvik/Money/UsageDaysDialog.qml")), std::move(properties));
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Money/UsageDaysDialog.qml")), std::move(properties),
+        state);
     const QVariant answer = co_await std::move(showing);
     std::optional<usage_texts::ReportSpan> picked;
     if (answer.userType() == QMetaType::Bool && answer.toBool() && guard)
         picked = guard->span();
-    if (guard)
-        guard->deleteLater();
     co_return picked;
 }
 

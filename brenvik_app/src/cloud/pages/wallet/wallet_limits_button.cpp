@@ -34,7 +34,8 @@ QCoro::Task<void> WalletLimitsButtonState::_open(QPointer<QQuickItem> context) {
     QVariantMap properties{{QStringLiteral("state"), QVariant::fromValue<QObject*>(boxes)},
                            {QStringLiteral("wording"), wording()}};
     QCoro::Task<QVariant> showing = harlune::ui::showOverlayDialog(
-        context, QUrl(QStringLiteral("qrc:/Brenvik/Money/WalletLimitsDialog.qml")), std::move(properties));
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Money/WalletLimitsDialog.qml")), std::move(properties),
+        boxes);
     const QVariant answer = co_await std::move(showing);
     // Saved only through "Save", which closes with true once every box passed its check.
     const bool save = answer.userType() == QMetaType::Bool && answer.toBool() && held;
@@ -53,9 +54,6 @@ QCoro::Task<void> WalletLimitsButtonState::_open(QPointer<QQuickItem> context) {
         if (saved && self && _onSaved)
             _onSaved();
     }
-    // The boxes go once the closing dialog drew its last frame.
-    if (held)
-        held->deleteLater();
     if (!self)
         co_return;
     _busy = false;

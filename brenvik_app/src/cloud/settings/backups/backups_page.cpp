@@ -541,13 +541,11 @@ QCoro::Task<bool> askRestoreBackup(QQuickItem* context, QString when) {
     QVariantMap properties{{QStringLiteral("state"), QVariant::fromValue<QObject*>(state)},
                            {QStringLiteral("wording"), wordingAt(context)}};
     QCoro::Task<QVariant> showing = harlune::ui::showOverlayDialog(
-        context, QUrl(QStringLiteral("qrc:/Brenvik/Settings/BackupRestoreDialog.qml")),
-        std::move(properties));
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Settings/BackupRestoreDialog.qml")), std::move(properties),
+        state);
     const QVariant answer = co_await std::move(showing);
     // Yes only through the button, which is enabled once ticked.
     const bool yes = answer.userType() == QMetaType::Bool && answer.toBool() && guard && guard->sure();
-    if (guard)
-        guard->deleteLater();
     co_return yes;
 }
 

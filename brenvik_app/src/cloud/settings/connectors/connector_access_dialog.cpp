@@ -120,12 +120,11 @@ QCoro::Task<std::optional<Json>> showConnectorAccessDialog(QQuickItem* context, 
                            {QStringLiteral("wording"), wording}};
     auto showing = harlune::ui::showOverlayDialog(
         context, QUrl(QStringLiteral("qrc:/Brenvik/Settings/ConnectorAccessDialog.qml")),
-        std::move(properties));
+        std::move(properties), state);
     co_await std::move(showing);
     std::optional<Json> answer;
     if (guard) {
         answer = guard->answer();
-        guard->deleteLater();
     }
     co_return answer;
 }

@@ -84,14 +84,13 @@ QCoro::Task<std::optional<Json>> addDeviceDialog(QQuickItem* context, QString ki
     QVariantMap properties{{QStringLiteral("state"), QVariant::fromValue<QObject*>(state)},
                            {QStringLiteral("wording"), wording}};
     auto showing = harlune::ui::showOverlayDialog(
-        context, QUrl(QStringLiteral("qrc:/Brenvik/Settings/AddDeviceDialog.qml")), std::move(properties));
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Settings/AddDeviceDialog.qml")), std::move(properties),
+        state);
     co_await std::move(showing);
     std::optional<Json> body;
-    if (guard) {
+    // What was typed goes with the state, which goes with the dialog.
+    if (guard)
         body = guard->body();
-        // What was typed goes with the state, once the closing frame no longer shows it.
-        guard->deleteLater();
-    }
     co_return body;
 }
 

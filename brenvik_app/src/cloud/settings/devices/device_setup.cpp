@@ -127,11 +127,11 @@ QCoro::Task<void> showDeviceSetup(QQuickItem* context, Json answer, std::optiona
     QVariantMap properties{{QStringLiteral("state"), QVariant::fromValue<QObject*>(state)},
                            {QStringLiteral("wording"), wording}};
     auto showing = harlune::ui::showOverlayDialog(
-        context, QUrl(QStringLiteral("qrc:/Brenvik/Settings/DeviceSetupDialog.qml")), std::move(properties));
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Settings/DeviceSetupDialog.qml")), std::move(properties),
+        state);
     co_await std::move(showing);
     if (guard) {
         guard->drop();
-        guard->deleteLater();
     }
 }
 

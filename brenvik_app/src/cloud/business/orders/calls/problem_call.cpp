@@ -156,12 +156,12 @@ QCoro::Task<std::optional<QString>> askOrderProblem(QQuickItem* context, QString
     QVariantMap properties{{QStringLiteral("state"), QVariant::fromValue<QObject*>(state)},
                            {QStringLiteral("wording"), wording}};
     auto showing = harlune::ui::showOverlayDialog(
-        context, QUrl(QStringLiteral("qrc:/Brenvik/Business/ProblemCallDialog.qml")), std::move(properties));
+        context, QUrl(QStringLiteral("qrc:/Brenvik/Business/ProblemCallDialog.qml")), std::move(properties),
+        state);
     co_await std::move(showing);
     std::optional<QString> problem;
     if (guard) {
         problem = guard->result();
-        guard->deleteLater();
     }
     co_return problem;
 }
