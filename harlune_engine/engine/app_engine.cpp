@@ -103,8 +103,15 @@ QCoro::Task<void> keepingAlive(std::shared_ptr<platform::http::HttpClient> http,
     } catch (...) {
         failure = std::current_exception();
     }
-    // Released on a later turn of the event loop, never inside the reply's own signal.
-    (new OllamaKeeper(std::move(http), std::move(ollama)))->deleteLater();
+    // While the engine still holds them, letting go frees nothing. Only the last hold, the engine gone, is
+    // released on a later turn of the event loop, never inside the reply's own signal: a deferred deletion
+    // never run would leave them behind.
+    if (http.use_count() > 1 && ollama.use_count() > 1) {
+        http.reset();
+        ollama.reset();
+    } else {
+        (new OllamaKeeper(std::move(http), std::move(ollama)))->deleteLater();
+    }
     if (failure)
         std::rethrow_exception(failure);
 }
@@ -315,9 +322,9 @@ BuiltinEngine& AppEngine::builtinEngine() {
 }
 
 void AppEngine::tuneOllama(int lines, bool restartIfChanged) {
-    platform::startGuarded(
-        nullptr, keepingAlive(_http, _ollama, _ollama->tune(lines, restartIfChanged)),
-        [](QString failure) { qCWarning(lcEngine) << "Tuning Ollama failed:" << failure; });
+    // Owned: shutdown waits for it.
+    _work.start(keepingAlive(_http, _ollama, _ollama->tune(lines, restartIfChanged)),
+                [](QString failure) { qCWarning(lcEngine) << "Tuning Ollama failed:" << failure; });
 }
 
 QCoro::Task<void> AppEngine::tuneNow(int lines) {
@@ -640,7 +647,10 @@ QCoro::Task<void> AppEngine::shutdown() {
         qCInfo(lcEngine) << "Shutdown: built-in engine stopped";
     }
     if (_voiceEngine) {
-        _voiceEngine->stop();
+        // Returns once its processes have gone and a start under way has ended.
+        co_await _voiceEngine->shutdown();
+        if (!self)
+            co_return;
         qCInfo(lcEngine) << "Shutdown: voice engine stopped";
     }
     co_await _work.stop();

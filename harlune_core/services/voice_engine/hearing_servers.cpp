@@ -1,7 +1,6 @@
 #include "harlune_core/services/voice_engine/port_taken.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_core/services/voice_engine/voice_model_error.h"
-#include "platform/async/start_guarded.h"
 #include "platform/process/child_process.h"
 
 #include <QPointer>
@@ -105,6 +104,7 @@ QCoro::Task<void> VoiceEngine::startExtraHearing() {
             logLine(QStringLiteral("[whisper] port %1 is in use by another program.").arg(port));
             continue;
         }
+        leaveIfShuttingDown();
         auto child = std::make_shared<platform::ChildProcess>();
         platform::ProcessCommand command;
         command.program = program;
@@ -113,9 +113,11 @@ QCoro::Task<void> VoiceEngine::startExtraHearing() {
         co_await child->start(command);
         if (!self)
             co_return;
+        // Shut down while it started: it is killed with the last hold on it.
+        leaveIfShuttingDown();
         _extraHearing.push_back({child, port, false});
         writePids();
-        platform::startGuarded(this, watchExtraHearing(child, port));
+        _work.start(watchExtraHearing(child, port));
 
         bool answered = false;
         for (int probe = 0; probe < kExtraProbes && !answered && child->running(); ++probe) {

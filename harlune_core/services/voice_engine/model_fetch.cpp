@@ -43,10 +43,12 @@ QUrl urlUnder(QUrl host, const QString& path) {
 }
 
 QCoro::Task<void> fetchToFile(platform::http::HttpClient& client, QUrl url, QString target,
-                              std::function<QString(int status)> statusError, qint64 mostWithoutLength) {
+                              std::function<QString(int status)> statusError,
+                              QPointer<platform::CancelSource> cancel, qint64 mostWithoutLength) {
     platform::http::ClientRequest request;
     request.url = url;
     request.timeout = kHeaderTimeout;
+    request.cancel = std::move(cancel);
     std::unique_ptr<platform::http::ClientStream> stream;
     try {
         stream = co_await client.openStream(request, kIdleTimeout);

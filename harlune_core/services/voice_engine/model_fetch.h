@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/async/cancel_source.h"
+
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -23,9 +26,10 @@ inline constexpr qint64 kMostVoiceFileBytes = 2'000'000'000;
 // so an interrupted fetch never leaves a file under the final name. A status other than 200 throws what
 // `statusError` makes of it; a body shorter than announced, or one without a length that grows past
 // `mostWithoutLength`, throws VoiceModelError; transport failures and time-outs pass unchanged. The partial
-// file is removed on every failure.
+// file is removed on every failure. Cancelling `cancel` ends the fetch with CancelledError, also mid-body.
 QCoro::Task<void> fetchToFile(platform::http::HttpClient& client, QUrl url, QString target,
                               std::function<QString(int status)> statusError,
+                              QPointer<platform::CancelSource> cancel,
                               qint64 mostWithoutLength = kMostVoiceFileBytes);
 
 } // namespace harlune

@@ -76,7 +76,7 @@ QCoro::Task<void> VoiceModels::ensureNaturalVoice() {
             return QStringLiteral("Could not download %1 (%2)").arg(name).arg(status);
         };
         co_await fetchToFile(_client, urlUnder(_hosts.github, kKokoroRelease + name), file.filePath(),
-                             std::move(statusError));
+                             std::move(statusError), _cancel);
     }
 }
 

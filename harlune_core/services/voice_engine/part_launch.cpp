@@ -1,7 +1,6 @@
 #include "harlune_core/services/voice_engine/part_output.h"
 #include "harlune_core/services/voice_engine/port_taken.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
-#include "platform/async/start_guarded.h"
 #include "platform/process/child_process.h"
 
 #include <QPointer>
@@ -23,6 +22,7 @@ QCoro::Task<void> VoiceEngine::spawnPart(EnginePart part, QString executable, QS
                                          ReadyCheck ready, QMap<QString, QString> env,
                                          std::optional<quint16> port) {
     QPointer<VoiceEngine> self(this);
+    leaveIfShuttingDown();
     // A failed part may still run and hold its port: it is ended before its successor starts.
     if (Process earlier = takeProcess(part)) {
         writePids();
@@ -63,9 +63,11 @@ QCoro::Task<void> VoiceEngine::spawnPart(EnginePart part, QString executable, QS
     }
     if (!self)
         co_return;
+    // Shut down while it started: it is killed with the last hold on it.
+    leaveIfShuttingDown();
     _procs.emplace_back(part, child);
     writePids();
-    platform::startGuarded(this, watchExit(part, child, output));
+    _work.start(watchExit(part, child, output));
     co_await waitUntilReady(part, child, std::move(ready));
 }
 

@@ -89,7 +89,7 @@ QCoro::Task<void> VoiceEngine::shareRun(RunSlot slot, std::function<QCoro::Task<
         // The run may end before it first waits; this caller holds on to it either way.
         run = std::make_shared<VoiceStartRun>();
         this->*slot = run;
-        platform::startGuarded(this, driveRun(slot, run, std::move(work)));
+        _work.start(driveRun(slot, run, std::move(work)));
     }
     if (!run->done)
         co_await qCoro(run.get(), &VoiceStartRun::finished);
@@ -233,6 +233,7 @@ QMap<QString, QString> VoiceEngine::agentEnvironment() {
 
 QCoro::Task<void> VoiceEngine::startAll() {
     QPointer<VoiceEngine> self(this);
+    leaveIfShuttingDown();
     _missing.reset();
     _lastError.reset();
     const bool fresh = _procs.empty();

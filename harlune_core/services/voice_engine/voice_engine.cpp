@@ -1,7 +1,8 @@
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "harlune_core/services/sip_gateway/sip_gateway_client.h"
 #include "platform/async/clock.h"
-#include "platform/async/start_guarded.h"
+#include "platform/async/pause.h"
+#include "platform/async/timeout_error.h"
 #include "platform/process/child_process.h"
 
 #include <QCoreApplication>
@@ -42,10 +43,12 @@ VoiceEngine::VoiceEngine(QString llmKey, QString appUrl, QString dataDir, platfo
     , _secrets(
           _dataDir, [this](const QString& line) { logLine(line); }, clock)
     , _models(_dataDir, [this](const QString& line) { logLine(line); })
-    , _sleep([](std::chrono::milliseconds wait) { return QCoro::sleepFor(wait); }) {
+    , _sleep([this](std::chrono::milliseconds wait) { return platform::pause(wait, _work.cancelSource()); }) {
     for (EnginePart part : kEngineParts)
         _states.insert(part, PartState::stopped);
     _models.setPythonPath(pythonPath());
+    // A start run fetching a model ends with the engine's shutdown instead of holding it up.
+    _models.setCancel(_work.cancelSource());
 }
 
 VoiceEngine::~VoiceEngine() {
@@ -175,8 +178,14 @@ QCoro::Task<bool> VoiceEngine::probeHttp(QUrl url) {
 }
 
 void VoiceEngine::endInBackground(Process child) {
+    // Owned, so that shutdown can wait until the process has gone; its grace is short enough to run out.
     if (child && child->running())
-        platform::startGuarded(nullptr, endProcess(std::move(child), _stopGrace));
+        _work.start(endProcess(std::move(child), _stopGrace));
+}
+
+void VoiceEngine::leaveIfShuttingDown() const {
+    if (_work.isStopping())
+        throw platform::CancelledError();
 }
 
 void VoiceEngine::stop() {
@@ -192,6 +201,11 @@ void VoiceEngine::stop() {
     QFile::remove(pidFile());
     QFile::remove(bridgePasswordFile());
     notifyListeners();
+}
+
+QCoro::Task<void> VoiceEngine::shutdown() {
+    stop();
+    co_await _work.stop();
 }
 
 } // namespace harlune

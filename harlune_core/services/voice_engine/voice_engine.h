@@ -7,6 +7,7 @@
 #include "harlune_core/services/voice_engine/voice_installers.h"
 #include "harlune_core/services/voice_engine/voice_models.h"
 #include "harlune_core/services/voice_engine/voice_secrets.h"
+#include "platform/async/owned_work.h"
 #include "platform/core/notifier.h"
 #include "platform/http/http_client.h"
 #include "platform/process/find_tool.h"
@@ -169,6 +170,10 @@ public:
     // SIGTERM to every process (SIGKILL after the grace for one that ignores it), all parts stopped, the
     // pid file gone. Does not wait for the processes to end.
     void stop();
+    // Stops, and returns once everything the engine set off has ended: the processes being ended, the
+    // watches on their exits and a start run under way, which launches nothing more and ends with
+    // CancelledError. The engine is not started again afterwards.
+    QCoro::Task<void> shutdown();
 
     // Hearing: the model files, the ports (settings with the usual defaults) and the processor count the
     // thread counts share.
@@ -262,6 +267,8 @@ private:
     bool owns(EnginePart part, const Process& child) const;
     Process takeProcess(EnginePart part);
     void endInBackground(Process child);
+    // CancelledError once shutdown has begun: nothing is launched after it.
+    void leaveIfShuttingDown() const;
 
     QString _llmKey;
     QString _appUrl;
@@ -302,6 +309,8 @@ private:
     PhonePorts _phonePorts;
     std::function<quint16()> _controlPort = systemFreePort;
     InterfaceList _interfaces = systemInterfaces;
+    // Last: destroyed first, cancelling the work above while what it touches still stands.
+    platform::OwnedWork _work;
 };
 
 } // namespace harlune

@@ -62,7 +62,7 @@ QCoro::Task<QString> VoiceModels::downloadAccurateModel() {
     auto statusError = [](int status) { return QStringLiteral("download failed (%1)").arg(status); };
     co_await fetchToFile(
         _client, urlUnder(_hosts.huggingFace, "/ggerganov/whisper.cpp/resolve/main/" + kAccurateModel),
-        target, std::move(statusError));
+        target, std::move(statusError), _cancel);
     co_return target;
 }
 

@@ -37,6 +37,8 @@ public:
     void setToolSearch(platform::ToolSearch search) { _toolSearch = std::move(search); }
     void setPythonPath(QString path) { _pythonPath = std::move(path); }
     void setRunLimits(std::chrono::milliseconds install, std::chrono::milliseconds optionalVoice);
+    // Cancelling it ends the downloads under way (CancelledError): its owner is shutting down.
+    void setCancel(QPointer<platform::CancelSource> cancel) { _cancel = std::move(cancel); }
 
     const QString& dataDir() const { return _dataDir; }
     const QString& pythonPath() const { return _pythonPath; }
@@ -71,6 +73,7 @@ private:
     QString _pythonPath;
     std::chrono::milliseconds _installLimit{std::chrono::minutes(15)};
     std::chrono::milliseconds _optionalVoiceLimit{std::chrono::minutes(90)};
+    QPointer<platform::CancelSource> _cancel;
     platform::http::HttpClient _client;
 };
 

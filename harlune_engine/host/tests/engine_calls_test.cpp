@@ -35,8 +35,9 @@ Json bodyJson(const CurlAnswer& answer) {
 // line's answer settings, call end, and the paired devices' commands over the engine's switches and turns.
 class EngineCalls : public EngineApiTest {
 protected:
-    std::unique_ptr<AppEngine> startEngine() {
-        auto engine = std::make_unique<AppEngine>(withLocalApi());
+    // Shut down before it goes, as the application ends it: its start-up set off the voice engine's start.
+    StartedEngine startEngine() {
+        StartedEngine engine(new AppEngine(withLocalApi()));
         runTask(engine->startEngine());
         EXPECT_TRUE(engine->hostServer() && engine->hostServer()->listening());
         return engine;

@@ -1,12 +1,15 @@
 #include "harlune_core/services/voice_engine/model_fetch.h"
 #include "harlune_core/services/voice_engine/tests/file_checks.h"
 #include "harlune_core/services/voice_engine/voice_model_error.h"
+#include "platform/async/timeout_error.h"
 #include "platform/http/http_client.h"
 #include "platform/testing/http_peer.h"
 #include "platform/testing/run_task.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -32,7 +35,7 @@ protected:
         try {
             runTask(fetchToFile(
                 client, QUrl(from.url() + "/voice.bin"), target(),
-                [](int status) { return QStringLiteral("status %1").arg(status); }, kMost));
+                [](int status) { return QStringLiteral("status %1").arg(status); }, nullptr, kMost));
         } catch (const VoiceModelError& error) {
             return error.message();
         }
@@ -97,6 +100,23 @@ TEST_F(ModelFetchTest, AnEndlessBodyIsStoppedAtTheMost) {
         HttpPeer::endless(QByteArray(700, 'x'), std::chrono::milliseconds(0), "application/octet-stream"));
 
     EXPECT_EQ(fetch(peer), kPastTheMost);
+
+    EXPECT_FALSE(QFile::exists(target()));
+    EXPECT_FALSE(QFile::exists(target() + ".part"));
+}
+
+// Its owner going ends a fetch mid-body: the download stops at once, with nothing left on disk.
+TEST_F(ModelFetchTest, ACancelledFetchEndsMidBodyWithNothingOnDisk) {
+    peer.then(
+        HttpPeer::endless(QByteArray(700, 'x'), std::chrono::milliseconds(5), "application/octet-stream"));
+    platform::CancelSource cancel;
+    QCoro::Task<void> fetching = fetchToFile(
+        client, QUrl(peer.url() + "/voice.bin"), target(), [](int status) { return QString::number(status); },
+        &cancel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(target() + ".part").size() > 0; }, 10'000));
+    cancel.cancel();
+
+    EXPECT_THROW(runTask(std::move(fetching)), platform::CancelledError);
 
     EXPECT_FALSE(QFile::exists(target()));
     EXPECT_FALSE(QFile::exists(target() + ".part"));

@@ -152,6 +152,25 @@ TEST_F(VoicePortsStartUp, TwoStartsShareOneRunThatLaunchesEachPartOnceWithItsFil
     EXPECT_TRUE(QDir(dir.path()).entryList({"*.rdb", "*.aof", "appendonly*"}).isEmpty());
 }
 
+TEST_F(VoicePortsStartUp, AShutdownDuringAStartLaunchesNothingMoreAndReturnsOnceTheStartHasEnded) {
+    qputenv("HL_AGENT_STANDIN_FAULTS", "");
+    QCoro::Task<void> starting = engine.start();
+    ASSERT_TRUE(waitUntil([&] { return engine.state(EnginePart::livekit) != PartState::stopped; }, 60s));
+    runTask(engine.shutdown());
+    EXPECT_FALSE(engine.starting());
+    EXPECT_THROW(runTask(std::move(starting)), platform::CancelledError);
+    EXPECT_EQ(platform::testing::childProcessCount(), 0);
+    for (EnginePart part : kEngineParts) {
+        EXPECT_FALSE(engine.process(part)) << partName(part).toStdString();
+        EXPECT_NE(engine.state(part), PartState::running) << partName(part).toStdString();
+    }
+    EXPECT_EQ(launches("[agent] starting the agent"), 0);
+    EXPECT_EQ(launches("[whisper]"), 0);
+    // Once shut down it stays down.
+    EXPECT_THROW(start(), platform::CancelledError);
+    EXPECT_EQ(platform::testing::childProcessCount(), 0);
+}
+
 TEST_F(VoicePortsStartUp, WithoutTheSipServiceNeitherRedisNorSipRun) {
     QFile::remove(dir.filePath("bin/livekit-sip"));
     startLiveVoiceOnly(PartState::stopped);

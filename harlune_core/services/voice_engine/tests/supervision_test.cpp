@@ -13,7 +13,15 @@ using platform::testing::runTask;
 namespace harlune {
 namespace {
 
-class Supervision : public testing::VoiceTest {};
+class Supervision : public testing::VoiceTest {
+protected:
+    // The agent stand-in as the hearing server, then as the agent with `agentFaults`.
+    std::pair<VoiceEngine::Process, VoiceEngine::Process> spawnWhisperAndAgent(const QString& agentFaults) {
+        spawnAgent("", EnginePart::whisper);
+        spawnAgent(agentFaults);
+        return {engine.process(EnginePart::whisper), engine.process(EnginePart::agent)};
+    }
+};
 
 TEST_F(Supervision, AgentRunsOnceRegisteredAndThePanelShowsOnlyItsNotableLines) {
     spawnAgent("");
@@ -34,10 +42,7 @@ TEST_F(Supervision, AgentRunsOnceRegisteredAndThePanelShowsOnlyItsNotableLines) 
 }
 
 TEST_F(Supervision, PidFileListsThePartsInLaunchOrderAndStopDeletesIt) {
-    spawnAgent("", EnginePart::whisper);
-    spawnAgent("");
-    const auto whisper = engine.process(EnginePart::whisper);
-    const auto agent = engine.process(EnginePart::agent);
+    const auto [whisper, agent] = spawnWhisperAndAgent("");
     ASSERT_TRUE(whisper && agent);
     EXPECT_EQ(testing::fileBytes(engine.pidFile()),
               QByteArray::number(whisper->pid()) + ' ' + QByteArray::number(agent->pid()));
@@ -123,6 +128,17 @@ TEST_F(Supervision, StopKillsAPartThatIgnoresSigtermAfterTheGrace) {
     engine.stop();
     EXPECT_EQ(engine.state(EnginePart::agent), PartState::stopped);
     EXPECT_EQ(runTask(agent->waitForExit()).signal, SIGKILL);
+}
+
+TEST_F(Supervision, ShutdownReturnsOnceThePartsItEndsHaveGoneEvenOneThatIgnoresSigterm) {
+    const auto [whisper, agent] = spawnWhisperAndAgent("ignore_term");
+    ASSERT_TRUE(whisper && agent);
+    runTask(engine.shutdown());
+    ASSERT_TRUE(whisper->exit() && agent->exit());
+    EXPECT_EQ(whisper->exit()->signal, SIGTERM);
+    EXPECT_EQ(agent->exit()->signal, SIGKILL);
+    EXPECT_EQ(platform::testing::childProcessCount(), 0);
+    EXPECT_EQ(engine.state(EnginePart::agent), PartState::stopped);
 }
 
 TEST_F(Supervision, MalformedOutputReachesTheLogReadable) {

@@ -74,16 +74,10 @@ protected:
         engine.setPkillProgram(pkill);
     }
     ~VoiceTest() override {
-        for (EnginePart part : kEngineParts) {
-            if (auto child = engine.process(part))
-                launched.push_back(child);
-        }
-        for (const auto& server : engine.extraHearing())
-            launched.push_back(server.process);
-        engine.stop();
+        // As the application ends it: the processes the engine is ending, in the background too, have gone.
+        platform::testing::runTask(engine.shutdown(), std::chrono::seconds(10));
         for (const auto& child : launched)
             platform::testing::runTask(child->waitForExit(), std::chrono::seconds(10));
-        // Servers trimmed or relaunched during the test are still being ended in the background.
         platform::testing::waitForChildProcesses();
     }
 
