@@ -119,13 +119,20 @@ QCoro::Task<std::vector<FoundHost>> HostClient::discover(DiscoverOptions options
     if (portOk && socket.bind(QHostAddress::AnyIPv4, 0)) {
         platform::ClockTimers timers(clock);
         platform::Wakeup tick;
+        if (options.cancel)
+            QObject::connect(options.cancel.data(), &platform::CancelSource::cancelled, &tick,
+                             &platform::Wakeup::wake);
         for (int round = 0; round < discoverRounds; ++round) {
+            if (options.cancel && options.cancel->isCancelled())
+                throw platform::CancelledError();
             if (socket.writeDatagram(kProbe, options.target, quint16(options.port)) != kProbe.size())
                 break;
             timers.start(std::chrono::duration_cast<std::chrono::milliseconds>(discoverRoundWait),
                          [&tick] { tick.wake(); });
             co_await tick.wait();
         }
+        if (options.cancel && options.cancel->isCancelled())
+            throw platform::CancelledError();
     }
     take();
     socket.close();

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 class QWebSocket;
 
 namespace platform {
+class CancelSource;
 class Clock;
 class ClockTimers;
 namespace http {
@@ -31,6 +33,8 @@ struct DiscoverOptions {
     int port = 7421;
     // Times the rounds; the system clock when null.
     const platform::Clock* clock = nullptr;
+    // Ends the search at once with CancelledError when it fires (the screen that searched has gone).
+    QPointer<platform::CancelSource> cancel{};
 };
 
 struct HostClientOptions {

@@ -102,6 +102,8 @@ QCoro::Task<void> CompanionSetupModel::runSearch() {
     DiscoverOptions options;
     options.target = app->options().discoverTarget;
     options.port = app->options().discoveryPort;
+    // A closed screen ends its search.
+    options.cancel = workCancel();
     auto finding = HostClient::discover(options);
     std::vector<FoundHost> found = co_await std::move(finding);
     if (!self)

@@ -1,7 +1,6 @@
 #include "harlune/ui/desktop/engine_kit/desk_view_model.h"
 
 #include "harlune/state/app_state.h"
-#include "platform/async/start_guarded.h"
 
 #include <utility>
 
@@ -45,7 +44,7 @@ void DeskViewModel::toast(const QString& text) const {
 
 void DeskViewModel::run(QCoro::Task<void> task) {
     QPointer<DeskViewModel> self(this);
-    platform::startGuarded(this, std::move(task), [self](QString message) {
+    _work.start(std::move(task), [self](QString message) {
         if (self)
             self->toast(message);
     });

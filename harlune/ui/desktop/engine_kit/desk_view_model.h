@@ -1,6 +1,7 @@
 #pragma once
 
 #include "harlune/state/app_state.h"
+#include "platform/async/owned_work.h"
 
 #include <QCoroTask>
 #include <QMetaObject>
@@ -39,13 +40,18 @@ protected:
     virtual void stateChanged() { emit changed(); }
     // A short message to the person, through the state.
     void toast(const QString& text) const;
-    // Starts work that nothing awaits; a failure is shown as its sentence.
+    // Starts work that nothing awaits; a failure is shown as its sentence. The work belongs to the view
+    // model: destroying it cancels workCancel(), which the work passes to what it waits on, so it ends
+    // with the view instead of staying suspended.
     void run(QCoro::Task<void> task);
+    QPointer<platform::CancelSource> workCancel() const { return _work.cancelSource(); }
 
 private:
     QPointer<AppState> _state;
     QMetaObject::Connection _watch;
     bool _attached = false;
+    // Last: destroyed first, while what the work touches on its way out still stands.
+    platform::OwnedWork _work;
 };
 
 } // namespace harlune::desk

@@ -1,6 +1,9 @@
 #include "harlune_core/testing/host_server_fixture.h"
 
 #include "harlune_core/services/companion/host_client.h"
+#include "platform/async/cancel_source.h"
+#include "platform/async/clock.h"
+#include "platform/async/timeout_error.h"
 #include "platform/testing/run_task.h"
 
 #include <QNetworkDatagram>
@@ -125,6 +128,39 @@ TEST_F(HostDiscoveryTest, TheClientKeepsOneHostPerAddressAndSkipsWhatIsNotAHost)
     // The last answer of an address replaces its earlier ones in their place.
     EXPECT_EQ(found[0], (FoundHost{QStringLiteral("Till 3"), QStringLiteral("127.0.0.3"), 7420}));
     EXPECT_EQ(found[1], (FoundHost{QStringLiteral("Office"), QStringLiteral("127.0.0.2"), 7431}));
+}
+
+// A search whose cancel fires ends at once with CancelledError and sends no more probes: its rounds wait
+// on a clock that here never moves, so only the cancel can end it.
+TEST_F(HostDiscoveryTest, ACancelledSearchEndsAtOnce) {
+    const struct {
+        const char* name;
+        bool cancelledBefore;
+        int probes;
+    } cases[] = {
+        {"cancelled before it starts", true, 0},
+        {"cancelled while its first round waits", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHosts hosts;
+        platform::ManualClock still;
+        platform::CancelSource cancel;
+        DiscoverOptions options;
+        options.target = QHostAddress::LocalHost;
+        options.port = hosts.port();
+        options.clock = &still;
+        options.cancel = &cancel;
+        if (c.cancelledBefore)
+            cancel.cancel();
+        QCoro::Task<std::vector<FoundHost>> searching = HostClient::discover(options);
+        if (!c.cancelledBefore) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return hosts.probes == 1; }, 10'000));
+            cancel.cancel();
+        }
+        EXPECT_THROW(platform::testing::runTask(std::move(searching), 10s), platform::CancelledError);
+        EXPECT_EQ(hosts.probes, c.probes);
+    }
 }
 
 TEST_F(HostDiscoveryTest, ASearchThatCannotSendFindsNothing) {

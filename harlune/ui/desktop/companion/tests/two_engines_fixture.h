@@ -57,6 +57,8 @@ protected:
     }
     void TearDown() override {
         DeskEngineTest::TearDown();
+        if (host)
+            shutDown(*host);
         host.reset();
         Db::supportDir = _supportDir;
     }

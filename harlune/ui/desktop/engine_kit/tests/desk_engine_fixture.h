@@ -46,6 +46,9 @@ signals:
 class DeskEngineTest : public AppStateTest {
 protected:
     void TearDown() override {
+        heldFacts.release();
+        if (state)
+            shutDown(*state);
         state.reset();
         ollama.reset();
     }
@@ -121,6 +124,8 @@ protected:
     }
 
     Hardware hardware = testComputer();
+    // Holds the computer's facts of a test that never lets them come, until the test ends.
+    TestGate heldFacts;
     platform::ManualClock clock;
     std::function<void(AppStateOptions&)> customise;
     std::unique_ptr<harlune::testing::StandinProcess> ollama;

@@ -8,8 +8,9 @@
 #include "platform/testing/http_peer.h"
 
 #include <QAbstractItemModelTester>
-#include <QCoroTimer>
+#include <QCoroSignal>
 #include <QDir>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -53,11 +54,13 @@ TEST_F(ModelsPageTest, FiltersListTheCatalogueAndTheInstalledExtras) {
 
 TEST_F(ModelsPageTest, WithoutHardwareEveryEntryFitsAndNoPillIsDrawn) {
     withOllama(installedModels());
-    customise = [base = customise](AppStateOptions& o) {
+    QPointer<testing::TestGate> held(&heldFacts);
+    customise = [base = customise, held](AppStateOptions& o) {
         base(o);
-        // The facts never come.
-        o.engine.detectHardware = []() -> QCoro::Task<Hardware> {
-            co_await QCoro::sleepFor(std::chrono::hours(1));
+        // The facts never come while the test runs.
+        o.engine.detectHardware = [held]() -> QCoro::Task<Hardware> {
+            if (held && !held->open)
+                co_await qCoro(held.data(), &testing::TestGate::opened);
             co_return Hardware();
         };
     };
