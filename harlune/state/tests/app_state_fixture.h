@@ -2,7 +2,9 @@
 
 #include "harlune/state/app_state.h"
 #include "harlune/testing/quiet_state_options.h"
+#include "harlune_engine/engine/app_engine.h"
 #include "platform/testing/recording_desktop_commands.h"
+#include "platform/testing/run_task.h"
 #include "platform/testing/signal_wait.h"
 
 #include <QTemporaryDir>
@@ -32,6 +34,17 @@ protected:
             quits.push_back(code);
         };
         return made;
+    }
+
+    // Ends the state's engine as the application does before it quits: the shutdown returns once the work
+    // its start-up set off (the computer's facts, the stray model server's end) has ended, so none of it is
+    // left suspended when the state goes.
+    static void shutDown(AppState& state) {
+        try {
+            platform::testing::runTask(state.appEngine().shutdown(), std::chrono::seconds(30));
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "the engine's shutdown failed: " << error.what();
+        }
     }
 
     QTemporaryDir dir;

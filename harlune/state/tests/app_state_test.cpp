@@ -319,6 +319,7 @@ TEST_F(AppStateTest, TheGateStaysLoadingUntilTheEngineAndItsAppsAreUpAndAFailedS
     EXPECT_EQ(state.property("gate").toString(), "setup");
     EXPECT_EQ(state.startErrorText(), "");
     EXPECT_FALSE(changes.isEmpty());
+    shutDown(state);
 }
 
 TEST_F(AppStateTest, TheEnginesMessagesAndLinksReachTheDesktop) {
@@ -330,6 +331,7 @@ TEST_F(AppStateTest, TheEnginesMessagesAndLinksReachTheDesktop) {
     EXPECT_EQ(snacks.text(), "Paste a Hugging Face link to a .gguf file.");
     runTask(state.openUrl(QStringLiteral("https://example.com/help?a=1&b=2")));
     EXPECT_EQ(commands->calls, QStringList{QStringLiteral("open https://example.com/help?a=1&b=2")});
+    shutDown(state);
 }
 
 } // namespace

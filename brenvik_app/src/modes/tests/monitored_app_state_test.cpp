@@ -81,6 +81,8 @@ TEST_F(MonitoredAppStateTest, EveryActivityLineLeavesOnlyALevelWithMonitoring) {
     ASSERT_GE(crumbs.size(), 2u);
     EXPECT_EQ(crumbs[crumbs.size() - 2]["level"], "info");
     EXPECT_EQ(crumbs[crumbs.size() - 1]["level"], "error");
+    // Ended as the application ends it, so the work its start-up set off has ended too.
+    runTask(state.appEngine().shutdown(), std::chrono::seconds(60));
 }
 
 } // namespace

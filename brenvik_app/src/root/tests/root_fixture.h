@@ -21,8 +21,10 @@
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
 #include "platform/async/wakeup.h"
+#include "platform/core/user_error.h"
 #include "platform/testing/memory_secure_store.h"
 #include "platform/testing/run_task.h"
+#include "platform/testing/signal_wait.h"
 
 #include <QDateTime>
 #include <QList>
@@ -108,16 +110,26 @@ private:
     std::shared_ptr<int> _disposals;
 };
 
-// A vault that never answers a read, as a locked keyring that waits for a password.
+// A vault that does not answer a read while the test runs, as a locked keyring that waits for a password.
+// The root leaves its read waiting, so the test's end closes the vault, failing the read: a read that never
+// ended would stay suspended past the test.
 class HangingVault : public links_testing::MemoryVault {
 public:
     QCoro::Task<std::optional<QString>> read(QString /*key*/) override {
-        co_await _never.wait();
-        co_return std::nullopt;
+        _waiting = true;
+        co_await _closed.wait();
+        _waiting = false;
+        throw platform::UserError(QStringLiteral("The secure storage was closed."));
+    }
+
+    void close() {
+        _closed.wake();
+        EXPECT_TRUE(platform::testing::runEventsUntil([this] { return !_waiting; }, std::chrono::seconds(5)));
     }
 
 private:
-    platform::Wakeup _never;
+    platform::Wakeup _closed;
+    bool _waiting = false;
 };
 
 inline Account accountOf(const QString& id, std::optional<QStringList> apps = std::nullopt,
@@ -145,6 +157,8 @@ protected:
     }
     void TearDown() override {
         state.reset();
+        if (auto hanging = std::dynamic_pointer_cast<HangingVault>(vault))
+            hanging->close();
         pendingSignInLink().reset();
         pendingTransferLink().reset();
         RootPages::clearForTesting();

@@ -6,6 +6,7 @@
 #include "brenvik_app/src/market/ui_shared/food_photo_pick.h"
 #include "brenvik_app/src/support/support_chat.h"
 #include "brenvik_app/src/support/support_photo.h"
+#include "platform/async/wakeup.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -245,11 +246,11 @@ TEST_F(SupportConversationTest, OnlyOnePhotoFlowRunsAtATime) {
     SupportConversation& opened = open();
     offer(supportConversationPicture(Qt::red));
     // The preview stays open until the test answers it.
-    QObject answerGate;
+    platform::Wakeup answerGate;
     opened.setPreview([this, &answerGate](QQuickItem*, QByteArray bytes,
                                           QString) -> QCoro::Task<std::optional<PhotoPreview>> {
         previewed.push_back(bytes);
-        co_await qCoro(&answerGate, &QObject::objectNameChanged);
+        co_await answerGate.wait();
         co_return std::nullopt;
     });
     auto first = opened._photo();
@@ -257,7 +258,7 @@ TEST_F(SupportConversationTest, OnlyOnePhotoFlowRunsAtATime) {
     EXPECT_TRUE(opened.photoRunning());
     runTask(opened._photo(), std::chrono::seconds(5));
     EXPECT_EQ(choices, 1);
-    answerGate.setObjectName(QStringLiteral("answered"));
+    answerGate.wake();
     runTask(std::move(first), std::chrono::seconds(20));
     EXPECT_FALSE(opened.photoRunning());
 }

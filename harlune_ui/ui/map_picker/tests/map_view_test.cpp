@@ -119,7 +119,9 @@ protected:
 
 TEST_F(TileMapGestures, pinchZoomsAndTurnsAroundTheFingers) {
     QSignalSpy owner(map, &TileMap::ownerMoved);
-    QPointingDevice* touch = QTest::createTouchDevice();
+    // The test owns the device it makes; deleting it also takes it off the window system's list.
+    const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice* touch = device.get();
     QTest::touchEvent(view.window(), touch).press(0, at(180, 180)).press(1, at(300, 180));
     // Fingers twice as far apart: one zoom level in.
     QTest::touchEvent(view.window(), touch).move(0, at(120, 180)).move(1, at(360, 180));

@@ -41,10 +41,13 @@ struct ScriptedReader {
     };
     std::shared_ptr<std::vector<Call>> calls = std::make_shared<std::vector<Call>>();
     std::shared_ptr<std::deque<Answer>> answers = std::make_shared<std::deque<Answer>>();
+    // Calls that have given their answer (a held one only once its gate was released and the release
+    // reached it: the gate's signal resumes the call on a later turn of the event loop).
+    std::shared_ptr<int> answered = std::make_shared<int>(0);
 
     MenuReading reading() const {
-        return [calls = calls, answers = answers](int first, QStringList photos, QString text,
-                                                  int total) -> QCoro::Task<std::vector<Json>> {
+        return [calls = calls, answers = answers, answered = answered](
+                   int first, QStringList photos, QString text, int total) -> QCoro::Task<std::vector<Json>> {
             calls->push_back(Call{first, photos, text, total});
             Answer answer;
             if (!answers->empty()) {
@@ -55,6 +58,7 @@ struct ScriptedReader {
                 auto waiting = qCoro(answer.hold, &StepGate::released);
                 co_await std::move(waiting);
             }
+            ++*answered;
             switch (answer.fail) {
             case Fail::NoVision:
                 throw NoVision();

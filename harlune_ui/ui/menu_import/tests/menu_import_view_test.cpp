@@ -163,6 +163,8 @@ TEST_F(MenuImportView, ReadingShowsItsProgressAndStopGoesBack) {
     click("menu-cancel");
     ASSERT_TRUE(QTest::qWaitFor([&] { return draft.phase() == MenuDraft::Phase::Choose; }));
     gate.release();
+    // The late answer arrives, and the reading ends, before the test looks.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *reader.answered == 1; }));
     EXPECT_EQ(reader.calls->size(), 1u);
     EXPECT_EQ(draft.dishCount(), 0) << "the late answer is dropped";
     EXPECT_TRUE(find("menu-read")->isEnabled()) << "the text stays";
