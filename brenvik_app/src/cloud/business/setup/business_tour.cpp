@@ -159,11 +159,10 @@ QCoro::Task<bool> showTour(QPointer<QQuickItem> context, std::vector<TourStep> s
     reply->setParent(tour);
     state->setSteps(std::move(steps));
     QMetaObject::invokeMethod(tour, "open");
-    if (!reply->done()) {
-        auto closing = qCoro(reply.data(), &harlune::ui::DialogReply::given);
-        co_await std::move(closing);
-    }
-    const bool completed = reply && reply->value().typeId() == QMetaType::Bool && reply->value().toBool();
+    // A tour whose window goes while it is shown ends the flow as cancelled.
+    harlune::ui::DialogReply::Answer answer(reply.data());
+    const QVariant closedWith = co_await answer;
+    const bool completed = closedWith.typeId() == QMetaType::Bool && closedWith.toBool();
     if (tour)
         tour->deleteLater();
     co_return completed;
