@@ -8,10 +8,10 @@
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/views/word_twins.h"
 #include "brenvik_app/src/views/wordmark.h"
-#include "platform/async/start_guarded.h"
+#include "platform/async/timeout_error.h"
+#include "platform/async/wakeup.h"
 #include "platform/json/json_fields.h"
 
-#include <QCoroSignal>
 #include <QDateTime>
 #include <QPointer>
 #include <QRegularExpression>
@@ -379,13 +379,13 @@ QVariantMap StaffTipsPageState::words() const {
 }
 
 void StaffTipsPageState::load() {
-    platform::startGuarded(this, _load());
+    _work.start(_load());
 }
 
 void StaffTipsPageState::save() {
     if (_busy || _asking)
         return;
-    platform::startGuarded(this, _save());
+    _work.start(_save());
 }
 
 void StaffTipsPageState::newer() {
@@ -408,7 +408,7 @@ void StaffTipsPageState::allocate(int source) {
     const Json payment = entry("sources", source);
     if (_busy || _asking || !available() || payment.is_null())
         return;
-    platform::startGuarded(this, _allocate(payment));
+    _work.start(_allocate(payment));
 }
 
 void StaffTipsPageState::recordPaid(int allocation, int share) {
@@ -416,14 +416,14 @@ void StaffTipsPageState::recordPaid(int allocation, int share) {
     const Json shares = tipObjects(chosen, "shares");
     if (_busy || _asking || share < 0 || std::size_t(share) >= shares.size())
         return;
-    platform::startGuarded(this, _recordPaid(chosen, shares[std::size_t(share)]));
+    _work.start(_recordPaid(chosen, shares[std::size_t(share)]));
 }
 
 void StaffTipsPageState::recordCashReceived(int cash) {
     const Json order = entry("cash_due", cash);
     if (_busy || _asking || order.is_null())
         return;
-    platform::startGuarded(this, _recordCashReceived(order));
+    _work.start(_recordCashReceived(order));
 }
 
 void StaffTipsPageState::answerDialog(bool yes) {
@@ -447,10 +447,25 @@ void StaffTipsPageState::answerDialog(bool yes) {
 
 QCoro::Task<bool> StaffTipsPageState::ask(QString dialog) {
     const QPointer<StaffTipsPageState> self(this);
+    const QPointer<platform::CancelSource> cancel = _work.cancelSource();
     _asking = true;
     _dialog = dialog;
     notifyListeners();
-    const bool yes = co_await qCoro(this, &StaffTipsPageState::dialogAnswered);
+    // The answer, or the page going: a question left open must not keep its action suspended for good.
+    std::optional<bool> answer;
+    platform::Wakeup answered;
+    connect(this, &StaffTipsPageState::dialogAnswered, &answered, [&answer, &answered](bool yes) {
+        if (!answer)
+            answer = yes;
+        answered.wake();
+    });
+    if (cancel)
+        connect(cancel.data(), &platform::CancelSource::cancelled, &answered, &platform::Wakeup::wake);
+    while (!answer && cancel && !cancel->isCancelled())
+        co_await answered.wait();
+    if (!answer || !cancel || cancel->isCancelled())
+        throw platform::CancelledError();
+    const bool yes = *answer;
     if (!self || _closing)
         co_return false;
     _asking = false;

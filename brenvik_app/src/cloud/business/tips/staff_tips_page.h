@@ -2,6 +2,7 @@
 
 #include "brenvik_app/src/cloud/business/settings/setting_section.h"
 #include "brenvik_app/src/cloud/business/tips/staff_tip_allocation.h"
+#include "platform/async/owned_work.h"
 #include "platform/json/json.h"
 
 #include <QByteArray>
@@ -176,6 +177,8 @@ private:
     quint64 _loads = 0;
     bool _asking = false;
     bool _closing = false;
+    // Last: the page's loads and actions end before the rest of it goes.
+    platform::OwnedWork _work;
 };
 
 } // namespace brenvik
