@@ -4,7 +4,6 @@
 #include "brenvik_app/src/cloud/api.h"
 #include "brenvik_app/src/cloud/session.h"
 #include "brenvik_app/src/views/word_twins.h"
-#include "platform/async/start_guarded.h"
 
 #include <QLoggingCategory>
 
@@ -56,7 +55,7 @@ void RestaurantWorkspaceCard::sessionChanged() {
     notifyListeners();
     if (!_started && _session && _session->workspace()) {
         _started = true;
-        platform::startGuarded(this, _load());
+        _work.start(_load());
     }
 }
 
@@ -117,7 +116,7 @@ QCoro::Task<void> RestaurantWorkspaceCard::_load() {
 }
 
 void RestaurantWorkspaceCard::openSite(qint64 app) {
-    platform::startGuarded(this, _open(app));
+    _work.start(_open(app));
 }
 
 QCoro::Task<void> RestaurantWorkspaceCard::_open(qint64 app) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "brenvik_app/src/cloud/site.h"
+#include "platform/async/owned_work.h"
 #include "platform/core/notifier.h"
 
 #include <QCoroTask>
@@ -69,6 +70,8 @@ private:
     std::vector<Site> _sites{};
     bool _opening = false;
     bool _started = false;
+    // Last: the card's read and opening end before the rest of it goes.
+    platform::OwnedWork _work;
 };
 
 } // namespace brenvik

@@ -105,6 +105,9 @@ TEST_F(WorkspaceCardTest, WhileAPageOpensASecondTapDoesNothing) {
     card->openSite(13);
     EXPECT_EQ(openings.count, 2);
     EXPECT_EQ(openings.app, 13);
+    // The second page finishes opening before the test goes.
+    finish.wake();
+    EXPECT_TRUE(waitOn(*card, [&] { return !card->opening(); }));
 }
 
 TEST_F(WorkspaceCardTest, WithoutAWorkspaceNothingIsRead) {
