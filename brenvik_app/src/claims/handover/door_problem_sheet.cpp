@@ -273,17 +273,15 @@ QCoro::Task<bool> showDoorProblemSheet(QPointer<QQuickItem> context, std::shared
                                        std::function<void()> onPhoto) {
     if (!context || !context->window() || !handover)
         co_return false;
-    // Deleted after the sheet, which binds to it until it goes.
+    // The sheet's own: it goes with the sheet, also when the window closes while the sheet is open.
     auto* state = new DoorProblemSheet(std::move(handover), note, wording, std::move(onPhoto), context);
     QPointer<DoorProblemSheet> sheet(state);
-    auto showing =
-        harlune::ui::showOverlayDialog(context, DoorProblemSheet::viewSource(),
-                                       {{QStringLiteral("model"), QVariant::fromValue<QObject*>(state)}});
+    auto showing = harlune::ui::showOverlayDialog(
+        context, DoorProblemSheet::viewSource(),
+        {{QStringLiteral("model"), QVariant::fromValue<QObject*>(state)}}, state);
     const QVariant closedWith = co_await std::move(showing);
-    if (sheet) {
+    if (sheet)
         sheet->sheetClosed();
-        sheet->deleteLater();
-    }
     co_return closedWith.typeId() == QMetaType::Bool&& closedWith.toBool();
 }
 
