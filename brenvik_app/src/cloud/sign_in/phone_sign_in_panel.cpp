@@ -8,7 +8,6 @@
 #include "brenvik_app/src/cloud/sign_in/verification_texts.h"
 #include "brenvik_app/src/place/latin_digits.h"
 #include "harlune_ui/ui/shared/overlay_dialog.h"
-#include "platform/async/start_guarded.h"
 #include "platform/json/json_fields.h"
 
 #include <QPointer>
@@ -92,7 +91,7 @@ QString PhoneSignInPanelState::word(const QString& name) const {
 }
 
 void PhoneSignInPanelState::start() {
-    platform::startGuarded(this, runStart());
+    _work.start(runStart());
 }
 
 void PhoneSignInPanelState::dispose() {

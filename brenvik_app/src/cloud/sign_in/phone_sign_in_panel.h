@@ -2,6 +2,7 @@
 
 #include "brenvik_app/src/cloud/signed_in.h"
 #include "harlune_ui/ui/widgets/text_controller.h"
+#include "platform/async/owned_work.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -75,6 +76,8 @@ private:
     bool _busy = false;
     bool _gone = false;
     std::optional<QString> _error{};
+    // Last: a run still going ends before the rest of the panel goes.
+    platform::OwnedWork _work;
 };
 
 } // namespace brenvik

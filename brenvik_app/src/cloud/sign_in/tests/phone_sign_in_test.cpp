@@ -6,8 +6,8 @@
 #include "brenvik_app/src/cloud/sign_in/verification_screen.h"
 #include "harlune_ui/testing/window_driver.h"
 #include "platform/async/start_guarded.h"
+#include "platform/async/wakeup.h"
 
-#include <QCoroSignal>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
@@ -40,11 +40,15 @@ QStringList textedCodes(sign_in_testing::CloudStandin& cloud, const QString& pho
     return codes;
 }
 
+// As the shown page: ends when the flow closes the screen, or when the screen goes with its panel.
 QCoro::Task<void> untilClosed(QPointer<VerificationScreenState> screen) {
     if (!screen)
         co_return;
-    auto closing = qCoro(screen.data(), &VerificationScreenState::closeRequested);
-    co_await std::move(closing);
+    platform::Wakeup ended;
+    QObject::connect(screen.data(), &VerificationScreenState::closeRequested, &ended,
+                     &platform::Wakeup::wake);
+    QObject::connect(screen.data(), &QObject::destroyed, &ended, &platform::Wakeup::wake);
+    co_await ended.wait();
 }
 
 QCoro::Task<void> keep(std::vector<SignedIn>* kept, SignedIn signedIn) {
