@@ -62,8 +62,9 @@ OverlayPage {
                 visible: active
                 width: column.width
                 sourceComponent: root.pageHead ? root.pageHead : plainHead
+                // The Loader's width sizes the head: a width binding of its own besides that one is
+                // one Qt then never frees.
                 onLoaded: {
-                    item.width = Qt.binding(() => column.width)
                     item.title = Qt.binding(() => texts.pageHead)
                     if ("wording" in item)
                         item.wording = Qt.binding(() => root.wording)
