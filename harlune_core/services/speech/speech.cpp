@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/speech/speech_error.h"
 #include "harlune_core/services/speech/tool_run.h"
+#include "platform/async/timeout_error.h"
 #include "platform/process/child_process.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QRegularExpression>
 
 #include <csignal>
+#include <memory>
 
 namespace harlune {
 
@@ -61,7 +63,8 @@ QCoro::Task<std::optional<QString>> Speech::whisperProgram() {
     co_return co_await locateTool(QStringLiteral("whisper-cpp"), locations);
 }
 
-QCoro::Task<QString> Speech::transcribe(QString audioPath, QString language, QString modelPath) {
+QCoro::Task<QString> Speech::transcribe(QString audioPath, QString language, QString modelPath,
+                                        QPointer<platform::CancelSource> cancel) {
     const std::optional<QString> program = co_await whisperProgram();
     if (!program)
         throw SpeechError(QStringLiteral("Hearing engine (whisper.cpp) is not installed."));
@@ -74,7 +77,8 @@ QCoro::Task<QString> Speech::transcribe(QString audioPath, QString language, QSt
                                    QStringLiteral("-l"),  language};
     ToolRun run;
     try {
-        run = co_await runTool(toolCommand(*program, arguments), std::nullopt, timeout);
+        run = co_await runTool(toolCommand(*program, arguments), std::nullopt, timeout, 1024 * 1024,
+                               std::move(cancel));
     } catch (const platform::ProcessError& error) {
         throw SpeechError(failed + error.message());
     }
@@ -116,17 +120,18 @@ std::optional<QString> Speech::voicePath(const QString& voice) const {
 }
 
 QCoro::Task<void> Speech::say(QString text, std::optional<QString> voice,
-                              std::optional<QString> piperVoicePath) {
+                              std::optional<QString> piperVoicePath,
+                              QPointer<platform::CancelSource> cancel) {
     const std::shared_ptr<bool> alive = _alive;
     stop();
     const int asked = _generation;
     const std::optional<QString> clip =
-        co_await synthesize(std::move(text), std::move(voice), std::move(piperVoicePath));
+        co_await synthesize(std::move(text), std::move(voice), std::move(piperVoicePath), cancel);
     if (!clip)
         co_return;
     if (*alive && _generation == asked) {
         try {
-            co_await play(*clip);
+            co_await play(*clip, cancel);
         } catch (...) {
             QFile::remove(*clip);
             throw;
@@ -135,25 +140,39 @@ QCoro::Task<void> Speech::say(QString text, std::optional<QString> voice,
     QFile::remove(*clip);
 }
 
-QCoro::Task<void> Speech::play(QString wavPath) {
+QCoro::Task<void> Speech::play(QString wavPath, QPointer<platform::CancelSource> cancel) {
+    if (cancel && cancel->isCancelled())
+        throw platform::CancelledError();
     const std::shared_ptr<bool> alive = _alive;
-    platform::ChildProcess player;
-    _playing = &player;
+    auto player = std::make_unique<platform::ChildProcess>();
+    _playing = player.get();
     const int asked = _generation;
     const platform::ProcessCommand command =
         toolCommand(_tools.player, _tools.playerArguments + QStringList{wavPath});
+    // Whoever asked for the clip may go while it plays: the player is killed and reaped there and then,
+    // which wakes the waits below. Declared after the player, so the connection goes first.
+    QObject watch;
+    if (cancel)
+        QObject::connect(cancel.data(), &platform::CancelSource::cancelled, &watch,
+                         [&player] { player.reset(); });
     try {
-        co_await player.start(command);
+        co_await player->start(command);
     } catch (...) {
-        if (*alive && _playing == &player)
+        if (*alive && player && _playing == player.get())
             _playing = nullptr;
+        if (!player)
+            throw platform::CancelledError();
         throw;
     }
+    if (!player)
+        throw platform::CancelledError();
     // A stop() (or the service's end) while the player was starting found nothing running to end.
     if (!*alive || _generation != asked)
-        player.sendSignal(SIGTERM);
-    co_await player.waitForExit();
-    if (*alive && _playing == &player)
+        player->sendSignal(SIGTERM);
+    co_await player->waitForExit();
+    if (!player)
+        throw platform::CancelledError();
+    if (*alive && _playing == player.get())
         _playing = nullptr;
 }
 

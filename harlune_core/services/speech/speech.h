@@ -65,21 +65,26 @@ public:
     QCoro::Task<SpeechStatus> status();
     // "whisper-cli", else "whisper-cpp", else nullopt.
     QCoro::Task<std::optional<QString>> whisperProgram();
-    // The text heard in an audio file; language "en", "auto" or a language code. Fails with SpeechError.
-    QCoro::Task<QString> transcribe(QString audioPath, QString language, QString modelPath);
+    // The text heard in an audio file; language "en", "auto" or a language code. Fails with SpeechError;
+    // once `cancel` fires the hearing engine is killed and it fails with platform::CancelledError.
+    QCoro::Task<QString> transcribe(QString audioPath, QString language, QString modelPath,
+                                    QPointer<platform::CancelSource> cancel = nullptr);
     // A Whisper model in the data folder, else in the home folder's ".whisper-models"; nullopt when neither.
     std::optional<QString> whisperModelPath(const QString& name) const;
     // A downloaded Piper voice (its ".onnx" with the ".json" beside it), else nullopt.
     std::optional<QString> voicePath(const QString& voice) const;
 
     // A new WAV file (the caller's to delete) holding the spoken text, or nullopt when nothing could
-    // speak it or there is nothing to say.
+    // speak it or there is nothing to say. Once `cancel` fires the speech tool is killed, the file removed
+    // and it fails with platform::CancelledError; so do say() and play() with theirs.
     QCoro::Task<std::optional<QString>> synthesize(QString text, std::optional<QString> voice,
-                                                   std::optional<QString> piperVoicePath);
+                                                   std::optional<QString> piperVoicePath,
+                                                   QPointer<platform::CancelSource> cancel = nullptr);
     // Speaks the text here; completes when it has played or was stopped.
-    QCoro::Task<void> say(QString text, std::optional<QString> voice, std::optional<QString> piperVoicePath);
+    QCoro::Task<void> say(QString text, std::optional<QString> voice, std::optional<QString> piperVoicePath,
+                          QPointer<platform::CancelSource> cancel = nullptr);
     // Plays a WAV file; completes when the player ends. ProcessError when the player cannot start.
-    QCoro::Task<void> play(QString wavPath);
+    QCoro::Task<void> play(QString wavPath, QPointer<platform::CancelSource> cancel = nullptr);
     // Stops what plays and keeps any say() still synthesising from playing.
     void stop();
 
@@ -93,8 +98,9 @@ public:
 private:
     Speech(QString modelsDir, SpeechTools tools);
     QCoro::Task<bool> naturalClip(QString text, QString voice, QString target);
-    QCoro::Task<bool> piperClip(QString text, QString voicePath, QString target);
-    QCoro::Task<bool> systemClip(QString text, QString target);
+    QCoro::Task<bool> piperClip(QString text, QString voicePath, QString target,
+                                QPointer<platform::CancelSource> cancel);
+    QCoro::Task<bool> systemClip(QString text, QString target, QPointer<platform::CancelSource> cancel);
 
     QString _modelsDir;
     SpeechTools _tools;

@@ -2,6 +2,7 @@
 
 #include "harlune_core/services/speech/piper_run.h"
 #include "harlune_core/services/speech/tool_run.h"
+#include "platform/async/timeout_error.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -40,7 +41,8 @@ bool holdsSound(const QString& path) {
 } // namespace
 
 QCoro::Task<std::optional<QString>> Speech::synthesize(QString text, std::optional<QString> voice,
-                                                       std::optional<QString> piperVoicePath) {
+                                                       std::optional<QString> piperVoicePath,
+                                                       QPointer<platform::CancelSource> cancel) {
     // The service may go while a voice renders (the engine shut down): nothing of it is touched then.
     const std::shared_ptr<bool> alive = _alive;
     const QString words = speakable(std::move(text));
@@ -51,6 +53,10 @@ QCoro::Task<std::optional<QString>> Speech::synthesize(QString text, std::option
         co_return std::nullopt;
     if (naturalVoice) {
         const bool rendered = co_await naturalClip(words, voice.value_or(QString()), *target);
+        if (cancel && cancel->isCancelled()) {
+            QFile::remove(*target);
+            throw platform::CancelledError();
+        }
         if (rendered)
             co_return target;
         if (!*alive) {
@@ -61,7 +67,13 @@ QCoro::Task<std::optional<QString>> Speech::synthesize(QString text, std::option
             notice(QStringLiteral("Call voice unavailable. Using a lower-quality offline fallback."));
     }
     if (piperVoicePath) {
-        const bool rendered = co_await piperClip(words, *piperVoicePath, *target);
+        bool rendered = false;
+        try {
+            rendered = co_await piperClip(words, *piperVoicePath, *target, cancel);
+        } catch (const platform::CancelledError&) {
+            QFile::remove(*target);
+            throw;
+        }
         if (rendered)
             co_return target;
         if (!*alive) {
@@ -69,7 +81,13 @@ QCoro::Task<std::optional<QString>> Speech::synthesize(QString text, std::option
             co_return std::nullopt;
         }
     }
-    const bool spoken = co_await systemClip(words, *target);
+    bool spoken = false;
+    try {
+        spoken = co_await systemClip(words, *target, cancel);
+    } catch (const platform::CancelledError&) {
+        QFile::remove(*target);
+        throw;
+    }
     if (spoken)
         co_return target;
     QFile::remove(*target);
@@ -89,21 +107,25 @@ QCoro::Task<bool> Speech::naturalClip(QString text, QString voice, QString targe
     }
 }
 
-QCoro::Task<bool> Speech::piperClip(QString text, QString voicePath, QString target) {
+QCoro::Task<bool> Speech::piperClip(QString text, QString voicePath, QString target,
+                                    QPointer<platform::CancelSource> cancel) {
     try {
         const std::chrono::milliseconds timeout = _tools.synthesizeTimeout;
         const std::optional<QString> piper = co_await locateTool(QStringLiteral("piper"), _tools.locations);
         if (!piper)
             co_return false;
         const QString program = *piper;
-        const ToolRun run = co_await runPiper(program, text, voicePath, target, timeout);
+        const QMap<QString, QString> environment;
+        const ToolRun run = co_await runPiper(program, text, voicePath, target, timeout, environment, cancel);
         co_return run.succeeded() && holdsSound(target);
+    } catch (const platform::CancelledError&) {
+        throw;
     } catch (const std::exception&) {
         co_return false;
     }
 }
 
-QCoro::Task<bool> Speech::systemClip(QString text, QString target) {
+QCoro::Task<bool> Speech::systemClip(QString text, QString target, QPointer<platform::CancelSource> cancel) {
     try {
         const QStringList voiceArguments = _tools.systemVoiceArguments;
         const std::chrono::milliseconds timeout = _tools.synthesizeTimeout;
@@ -114,8 +136,10 @@ QCoro::Task<bool> Speech::systemClip(QString text, QString target) {
             co_return false;
         // The text goes in on standard input: as an argument, one starting with "-" would be an option.
         const platform::ProcessCommand command = toolCommand(*program, voiceArguments + QStringList{target});
-        const ToolRun run = co_await runTool(command, text.toUtf8(), timeout, 64 * 1024);
+        const ToolRun run = co_await runTool(command, text.toUtf8(), timeout, 64 * 1024, cancel);
         co_return run.succeeded() && holdsSound(target);
+    } catch (const platform::CancelledError&) {
+        throw;
     } catch (const std::exception&) {
         co_return false;
     }

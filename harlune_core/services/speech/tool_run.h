@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/async/cancel_source.h"
 #include "platform/process/process_command.h"
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QPointer>
 
 #include <chrono>
 #include <optional>
@@ -28,8 +30,10 @@ platform::ProcessCommand toolCommand(const QString& program, const QStringList& 
 
 // Runs a speech tool to its end with bounded memory: `input`, when given, is written to its standard
 // input, which is then closed. After `timeout` it is stopped (SIGTERM, SIGKILL a second later) and the
-// run counts as timed out. ProcessError when it cannot be started.
+// run counts as timed out. ProcessError when it cannot be started. Cancelling `cancel` kills the tool
+// at once and ends the run with platform::CancelledError.
 QCoro::Task<ToolRun> runTool(platform::ProcessCommand command, std::optional<QByteArray> input,
-                             std::chrono::milliseconds timeout, qsizetype outputLimit = 1024 * 1024);
+                             std::chrono::milliseconds timeout, qsizetype outputLimit = 1024 * 1024,
+                             QPointer<platform::CancelSource> cancel = nullptr);
 
 } // namespace harlune

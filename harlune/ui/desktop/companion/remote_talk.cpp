@@ -231,7 +231,7 @@ QCoro::Task<void> RemoteTalkModel::playReply(QByteArray wav) {
     _playing = true;
     std::exception_ptr failure;
     try {
-        auto playing = owner->appEngine().speech().play(file.path());
+        auto playing = owner->appEngine().speech().play(file.path(), workCancel());
         co_await std::move(playing);
     } catch (...) {
         failure = std::current_exception();

@@ -145,9 +145,10 @@ QCoro::Task<void> TalkPageModel::finishRecording() {
     }
     QString heard;
     try {
+        // Leaving the page ends the hearing engine too.
         auto hearing = current.speech().transcribe(
             path, talkHearingLanguage(_agent ? jsonText(*_agent, "language") : std::nullopt, sttModel),
-            *model);
+            *model, workCancel());
         heard = co_await std::move(hearing);
     } catch (...) {
         failure = platform::failureMessage(std::current_exception());

@@ -385,7 +385,8 @@ QCoro::Task<void> TalkPageModel::speakNow(QPointer<TalkPageModel> self, QString 
         co_return;
     AppEngine& current = *self->engine();
     const QString voice = current.downloads().ttsVoice();
-    auto saying = current.speech().say(text, voice, current.speech().voicePath(voice));
+    // Leaving the page ends what speaks it.
+    auto saying = current.speech().say(text, voice, current.speech().voicePath(voice), self->workCancel());
     co_await std::move(saying);
 }
 

@@ -1,4 +1,5 @@
 #include "harlune_core/services/speech/tests/speech_fixture.h"
+#include "platform/async/timeout_error.h"
 #include "platform/process/process_command.h"
 #include "platform/testing/checkout_paths.h"
 #include "platform/testing/signal_wait.h"
@@ -225,6 +226,23 @@ TEST_F(SpeechSynthesisTest, TheServiceGoingAwayEndsTheClipItPlaysAndTheSayFinish
     runTask(std::move(saying), 10s);
     EXPECT_EQ(playerLines().size(), 1); // no "ended": it was cut off
     EXPECT_TRUE(QDir(clips()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(SpeechSynthesisTest, CancellingASayEndsItsPlayerAtOnceAndFailsItAsCancelled) {
+    qputenv("PLAYER_STANDIN_MS", "60000");
+    const auto speech = makeSpeech();
+    platform::CancelSource cancel;
+    auto saying = speech->say("Whoever asked has gone", std::nullopt, std::nullopt, &cancel);
+    ASSERT_TRUE(platform::testing::runEventsUntil([&] { return !started().isEmpty(); }, 30s));
+    cancel.cancel();
+    // Well before the player's minute: the cancel ended it.
+    EXPECT_THROW(runTask(std::move(saying), 10s), platform::CancelledError);
+    EXPECT_EQ(playerLines().size(), 1); // no "ended": it was cut off
+    EXPECT_TRUE(QDir(clips()).entryList(QDir::Files).isEmpty());
+    // Once cancelled, nothing more starts.
+    EXPECT_THROW(runTask(speech->say("And again", std::nullopt, std::nullopt, &cancel), 10s),
+                 platform::CancelledError);
+    EXPECT_EQ(started().size(), 1);
 }
 
 TEST_F(SpeechSynthesisTest, APlayerThatCannotStartFailsTheSayAndTheClipIsRemoved) {

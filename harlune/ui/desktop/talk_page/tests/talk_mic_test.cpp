@@ -213,7 +213,7 @@ TEST_F(TalkMicTest, LeavingThePageRemovesTheClipWhileRecordingOrBeingHeard) {
         << "the microphone was left on";
     EXPECT_FALSE(QFileInfo::exists(recording));
 
-    // While being heard: the slow transcription finishes after the page, and leaves nothing behind.
+    // While being heard: the slow transcription ends with the page, and leaves nothing behind.
     clock.advance(std::chrono::seconds(1));
     qputenv("WHISPER_STANDIN_FAULT", "slow");
     qputenv("WHISPER_STANDIN_DELAY_MS", "1500");

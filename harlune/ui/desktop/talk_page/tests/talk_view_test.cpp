@@ -45,6 +45,12 @@ protected:
             co_return response;
         });
     }
+    void TearDown() override {
+        // The page goes before the engine, as the window closes before the application ends: what the
+        // page set off is cancelled and the engine's shutdown lets it finish ending.
+        delete view.root();
+        TalkFixture::TearDown();
+    }
 
     QQuickItem* showPage(Look look = {}) {
         QQuickItem* root =
