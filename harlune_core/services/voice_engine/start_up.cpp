@@ -3,6 +3,7 @@
 #include "harlune_core/services/voice_engine/start_run.h"
 #include "harlune_core/services/voice_engine/voice_engine.h"
 #include "platform/async/start_guarded.h"
+#include "platform/async/wakeup.h"
 #include "platform/core/user_error.h"
 #include "platform/process/run_and_capture.h"
 
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTcpSocket>
+
+#include <memory>
 
 namespace harlune {
 
@@ -36,6 +39,20 @@ const QString kLivekitItem = QStringLiteral(
 const QString kWhisperItem = QStringLiteral(
     "whisper.cpp (build whisper-server from github.com/ggml-org/whisper.cpp and put it on your PATH)");
 #endif
+
+// Where a program was found, for the caller waiting on a search that runs as the engine's own work.
+struct ToolLookup {
+    std::optional<QString> path;
+    bool done = false;
+    platform::Wakeup ended;
+};
+
+QCoro::Task<void> lookUpInto(QCoro::Task<std::optional<QString>> finding,
+                             std::shared_ptr<ToolLookup> lookup) {
+    lookup->path = co_await std::move(finding);
+    lookup->done = true;
+    lookup->ended.wake();
+}
 
 // Redis serves only phone calling, so its row says whether its program is here, whatever else is missing.
 PartState redisState(bool found, PartState now) {
@@ -112,13 +129,23 @@ QCoro::Task<void> VoiceEngine::driveRun(RunSlot slot, std::shared_ptr<VoiceStart
 }
 
 QCoro::Task<std::optional<QString>> VoiceEngine::findProgram(QString name) {
-    return platform::findTool(std::move(name), _toolSearch);
+    // A search may ask "which": that run is the engine's own work, so its shutdown waits for it rather than
+    // leaving whoever asked suspended on a child nobody watches. None begins once shutdown has.
+    leaveIfShuttingDown();
+    auto lookup = std::make_shared<ToolLookup>();
+    _work.start(lookUpInto(platform::findTool(std::move(name), _toolSearch), lookup));
+    while (!lookup->done)
+        co_await lookup->ended.wait();
+    const std::optional<QString> path = lookup->path;
+    co_return path;
 }
 
 QCoro::Task<QStringList> VoiceEngine::missingTools() {
     QPointer<VoiceEngine> self(this);
     QStringList missing;
     const std::optional<QString> livekit = co_await findProgram(QStringLiteral("livekit-server"));
+    if (!self)
+        co_return missing;
     if (!livekit)
         missing.append(kLivekitItem);
     const std::optional<QString> whisper = co_await findProgram(QStringLiteral("whisper-server"));

@@ -6,6 +6,7 @@
 #include "harlune_engine/engine/app_engine.h"
 #include "harlune_engine/engine/downloads.h"
 #include "platform/async/start_guarded.h"
+#include "platform/async/timeout_error.h"
 #include "platform/core/user_error.h"
 
 #include <QLoggingCategory>
@@ -81,9 +82,16 @@ QCoro::Task<void> VoiceEnginePanelModel::refresh() {
     QPointer<VoiceEngine> voice = voiceOf(engine());
     if (!voice)
         co_return;
-    auto looking = voice->missingTools();
-    QStringList missing = co_await std::move(looking);
-    if (!voice)
+    QStringList missing;
+    try {
+        auto looking = voice->missingTools();
+        missing = co_await std::move(looking);
+    } catch (const platform::CancelledError&) {
+        // The engine is shutting down: there is nothing to show any more.
+        co_return;
+    }
+    // A panel that is gone looks no further.
+    if (!self || !voice)
         co_return;
     auto finding = voice->livekitSipProgram();
     const std::optional<QString> sip = co_await std::move(finding);
