@@ -135,8 +135,11 @@ TEST(CallControls, TheButtonsFollowTheMonitorAndTheModel) {
         // The model's facts reach the controls on its notification.
         w.model.notifyListeners();
         EXPECT_EQ(w.shown(), QString::fromUtf8(row.shown));
-        if (row.reach == Reach::connecting)
+        if (row.reach == Reach::connecting) {
+            // The join held at the gate goes on to its end before the gate goes with the world.
             world.host.rooms.tokenGate.open();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return w.mode() == MonitorMode::listening; }, 2000));
+        }
         if (row.reach == Reach::handingBack) {
             // No new assistant joins: after its tries the monitor gives the call back to the owner.
             for (int step = 0; step < 60 && w.mode() == MonitorMode::handingBack; ++step)
