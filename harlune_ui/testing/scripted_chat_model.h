@@ -7,8 +7,6 @@
 #include "harlune_ui/ui/shared/overlay_dialog.h"
 #include "platform/core/user_error.h"
 
-#include <QCoroSignal>
-
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -67,7 +65,7 @@ private:
 /**
  * @brief An engine model whose assistant answers when the test says: every agentReply() waits on its own
  * gate; the test streams text and events through the request's callbacks and then releases the gate with
- * the reply (or "throw:" + a message to fail).
+ * the reply (or "throw:" + a message to fail). Replies still held when the model goes end as cancelled.
  */
 class ScriptedChatModel : public FakeAppModel {
 public:
@@ -92,12 +90,9 @@ public:
     QCoro::Task<QString> agentReply(AgentReplyRequest request) override {
         requests << request;
         gates.push_back(std::make_unique<DialogReply>());
-        DialogReply* gate = gates.back().get();
-        if (!gate->done()) {
-            auto released = qCoro(gate, &DialogReply::given);
-            co_await std::move(released);
-        }
-        const QString value = gate->value().toString();
+        // A reply the test never gives ends with CancelledError when the model goes.
+        DialogReply::Answer released = gates.back()->answer();
+        const QString value = (co_await released).toString();
         if (value.startsWith(QStringLiteral("throw:")))
             throw platform::UserError(value.mid(6));
         co_return value;

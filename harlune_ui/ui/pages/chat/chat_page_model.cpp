@@ -7,7 +7,6 @@
 #include "harlune_ui/ui/pages/chat/chat_turn_notes.h"
 #include "harlune_ui/ui/shell/page_registry.h"
 #include "harlune_ui/ui/shell/page_reselect.h"
-#include "platform/async/start_guarded.h"
 
 #include <QLoggingCategory>
 
@@ -157,7 +156,7 @@ QUrl ChatPageModel::talkPage() const {
 
 void ChatPageModel::launch(QCoro::Task<void> task) {
     QPointer<ChatPageModel> self(this);
-    platform::startGuarded(this, std::move(task), [self](QString sentence) {
+    _work.start(std::move(task), [self](QString sentence) {
         qCWarning(lcChatPage) << "A chat action failed:" << sentence;
         if (self && self->_model)
             self->_model->toast(sentence);
@@ -311,7 +310,7 @@ void ChatPageModel::warm() {
     QList<ChatMessage> list{chatSystemMessage(appName())};
     list << _messages.messages();
     // A warm-up only saves time; its failure is logged.
-    platform::startGuarded(this, _model->prewarm(std::move(list), true));
+    _work.start(_model->prewarm(std::move(list), true));
 }
 
 void ChatPageModel::reselected(PageId page) {
@@ -401,7 +400,7 @@ void ChatPageModel::openHistory(QQuickItem* context, QQmlComponent* builder) {
     try {
         fillFeed();
         _feed.currentId = _chatId ? std::optional<QString>(QString::number(*_chatId)) : std::nullopt;
-        platform::startGuarded(this, showChatHistory(context, builder, _labels.history));
+        _work.start(showChatHistory(context, builder, _labels.history));
     } catch (const std::exception& error) {
         qCWarning(lcChatPage) << "The chat history could not open:" << error.what();
     }

@@ -5,6 +5,7 @@
 #include "harlune_ui/ui/pages/chat/chat_input.h"
 #include "harlune_ui/ui/pages/chat/chat_messages.h"
 #include "harlune_ui/ui/pages/chat/chat_page_labels.h"
+#include "platform/async/owned_work.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -182,6 +183,8 @@ private:
     bool _started{false};
     bool _creating{false};
     QMetaObject::Connection _reselect{};
+    // Last: what the page started ends with it, while everything that work touches still stands.
+    platform::OwnedWork _work{};
 };
 
 } // namespace harlune::ui

@@ -10,8 +10,13 @@
 
 #include <QCoroSignal>
 #include <QLoggingCategory>
+#include <QPointer>
 
+#include <coroutine>
 #include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lcChatPage)
 
@@ -38,6 +43,62 @@ QString sentenceOf(const std::exception_ptr& error) {
     } catch (...) {
         return platform::failureMessage(error);
     }
+}
+
+// A reply left running on its own: what it gave, and the turn waiting for it, if one still does.
+struct HeldReply {
+    std::optional<QString> value{};
+    std::exception_ptr failure{};
+    bool done = false;
+    std::coroutine_handle<> waiter{};
+};
+
+QCoro::Task<void> runReply(QCoro::Task<QString> reply, std::shared_ptr<HeldReply> held) {
+    try {
+        QString value = co_await std::move(reply);
+        held->value = std::move(value);
+    } catch (...) {
+        held->failure = std::current_exception();
+    }
+    held->done = true;
+    if (std::coroutine_handle<> waiter = std::exchange(held->waiter, {}))
+        waiter.resume();
+}
+
+// Resumes when the reply is done, or at once when `cancel` fires (the page is going).
+struct ReplyOrCancel {
+    std::shared_ptr<HeldReply> held;
+    QPointer<platform::CancelSource> cancel;
+    QMetaObject::Connection watch{};
+
+    bool await_ready() const noexcept { return held->done || (cancel && cancel->isCancelled()); }
+    void await_suspend(std::coroutine_handle<> waiter) {
+        held->waiter = waiter;
+        if (!cancel)
+            return;
+        std::shared_ptr<HeldReply> waiting = held;
+        watch = QObject::connect(cancel.data(), &platform::CancelSource::cancelled, [waiting] {
+            if (std::coroutine_handle<> resumed = std::exchange(waiting->waiter, {}))
+                resumed.resume();
+        });
+    }
+    void await_resume() { QObject::disconnect(watch); }
+};
+
+// The assistant's reply, or nothing once the page's work is cancelled first: the page then lets go of the
+// turn at once, and the engine's turn, which it does not stop, ends on its own.
+QCoro::Task<std::optional<QString>> replyUnlessCancelled(QCoro::Task<QString> reply,
+                                                         QPointer<platform::CancelSource> cancel) {
+    auto held = std::make_shared<HeldReply>();
+    runReply(std::move(reply), held);
+    ReplyOrCancel settled{held, cancel};
+    co_await settled;
+    if (!held->done)
+        co_return std::nullopt;
+    if (held->failure)
+        std::rethrow_exception(held->failure);
+    std::optional<QString> value = held->value;
+    co_return value;
 }
 
 } // namespace
@@ -178,8 +239,12 @@ QCoro::Task<void> ChatPageModel::send() {
     QString reply;
     failure = nullptr;
     try {
-        auto answering = _model->agentReply(std::move(request));
-        reply = co_await std::move(answering);
+        auto answering = replyUnlessCancelled(_model->agentReply(std::move(request)), _work.cancelSource());
+        std::optional<QString> answered = co_await std::move(answering);
+        // The page is going: nothing of it is touched any more.
+        if (!answered)
+            co_return;
+        reply = *answered;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -388,7 +453,7 @@ QCoro::Task<void> ChatPageModel::finish(std::shared_ptr<Turn> turn) {
             for (const ChatMessage& message : _messages.messages())
                 if (message.role() != kTurnToolRole)
                     remembered << message;
-        platform::startGuarded(this, model->rememberChat(QString::number(turn->chatId), title, remembered));
+        _work.start(model->rememberChat(QString::number(turn->chatId), title, remembered));
         warm();
         auto reload = loadChats();
         co_await std::move(reload);
