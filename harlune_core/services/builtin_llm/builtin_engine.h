@@ -86,7 +86,8 @@ public:
     // healthy server is left alone.
     QCoro::Task<void> start(QString modelPath, std::optional<Hardware> hardware, int calls,
                             std::optional<double> params);
-    // SIGTERM, SIGKILL after the grace; completes once the child has ended.
+    // SIGTERM, SIGKILL after the grace; completes once the child has ended and a start under way, which
+    // launches nothing more, has ended too. Starts still waiting their turn are superseded.
     QCoro::Task<void> stop();
     // The last-resort end when the application goes away without waiting: marks the engine stopping,
     // sends SIGTERM to the server and forgets it, and deletes the pid file (a failure there is ignored).
@@ -151,7 +152,9 @@ private:
         std::optional<double> params;
     };
 
-    QCoro::Task<void> startBody(StartRequest request);
+    QCoro::Task<void> startBody(StartRequest request, int stops);
+    // Ends the running child, as a start does before it launches another.
+    QCoro::Task<void> stopServer();
     QCoro::Task<void> waitUntilHealthy(std::shared_ptr<platform::ChildProcess> child, int calls, int size);
     QCoro::Task<void> watchExit(std::shared_ptr<platform::ChildProcess> child, std::shared_ptr<QFile> log,
                                 StartRequest request);
@@ -172,6 +175,8 @@ private:
     bool _stopping = false;
     std::vector<qint64> _exits;
     std::shared_ptr<StartGate> _pendingStart;
+    // Raised by every stop(): a start that sees it change has been superseded.
+    int _stops = 0;
     int _restartsWaiting = 0;
 
     quint16 _port = 8940;

@@ -69,10 +69,11 @@ QCoro::Task<bool> BuiltinEngine::healthy() {
 QCoro::Task<void> BuiltinEngine::start(QString modelPath, std::optional<Hardware> hardware, int calls,
                                        std::optional<double> params) {
     QPointer<BuiltinEngine> self(this);
+    const int stops = _stops;
     while (_pendingStart) {
         const std::shared_ptr<StartGate> ahead = _pendingStart;
         co_await qCoro(ahead.get(), &StartGate::opened);
-        if (!self)
+        if (!self || _stops != stops)
             co_return;
     }
     const auto gate = std::make_shared<StartGate>();
@@ -80,7 +81,7 @@ QCoro::Task<void> BuiltinEngine::start(QString modelPath, std::optional<Hardware
     StartRequest request{std::move(modelPath), std::move(hardware), calls, params};
     std::exception_ptr failure;
     try {
-        co_await startBody(std::move(request));
+        co_await startBody(std::move(request), stops);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -94,7 +95,7 @@ QCoro::Task<void> BuiltinEngine::start(QString modelPath, std::optional<Hardware
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<void> BuiltinEngine::startBody(StartRequest request) {
+QCoro::Task<void> BuiltinEngine::startBody(StartRequest request, int stops) {
     QPointer<BuiltinEngine> self(this);
     const QFileInfo model(request.modelPath);
     const double modelGb = model.isFile() ? double(model.size()) / 1e9 : 4;
@@ -105,19 +106,20 @@ QCoro::Task<void> BuiltinEngine::startBody(StartRequest request) {
     if (_process && _run == EngineRun::running && _modelFile == request.modelPath &&
         _lines == request.calls && _contextSize == size) {
         const bool stillHealthy = co_await healthy();
-        if (!self || stillHealthy)
+        if (!self || stillHealthy || _stops != stops)
             co_return;
     }
-    co_await stop();
-    if (!self)
+    // After each wait: a stop meanwhile ends this start, which launches nothing.
+    co_await stopServer();
+    if (!self || _stops != stops)
         co_return;
     co_await killStray();
-    if (!self)
+    if (!self || _stops != stops)
         co_return;
 
     _error.reset();
     const std::optional<QString> program = co_await findServer();
-    if (!self)
+    if (!self || _stops != stops)
         co_return;
     if (!program) {
         _run = EngineRun::missing;
@@ -161,6 +163,11 @@ QCoro::Task<void> BuiltinEngine::startBody(StartRequest request) {
     }
     if (!self)
         co_return;
+    if (_stops != stops) {
+        // The stop came while it launched and found nothing to end.
+        co_await child->stop(_stopGrace);
+        co_return;
+    }
     _process = child;
     writePidFile(child->pid());
     notifyListeners();
@@ -239,6 +246,21 @@ QCoro::Task<void> BuiltinEngine::watchExit(std::shared_ptr<platform::ChildProces
 }
 
 QCoro::Task<void> BuiltinEngine::stop() {
+    QPointer<BuiltinEngine> self(this);
+    ++_stops;
+    co_await stopServer();
+    if (!self)
+        co_return;
+    // A start under way ends at its next step; waiting for it leaves none of its work suspended.
+    while (_pendingStart) {
+        const std::shared_ptr<StartGate> ahead = _pendingStart;
+        co_await qCoro(ahead.get(), &StartGate::opened);
+        if (!self)
+            co_return;
+    }
+}
+
+QCoro::Task<void> BuiltinEngine::stopServer() {
     QPointer<BuiltinEngine> self(this);
     _stopping = true;
     const std::shared_ptr<platform::ChildProcess> child = std::move(_process);

@@ -158,6 +158,24 @@ TEST_F(BuiltinServer, StopDuringTheHealthWaitEndsTheStartQuietly) {
     EXPECT_EQ(launches(), 1);
 }
 
+TEST_F(BuiltinServer, StopWhileTheStartEndsAStrayWaitsForTheStartWhichLaunchesNothing) {
+    // A pkill that ends only once the test lets it.
+    const QString pkill = dir.filePath("bin/pkill");
+    writeBytes(pkill, "#!/bin/sh\nwhile [ ! -e \"$(dirname \"$0\")/go\" ]; do sleep 0.02; done\n");
+    QCoro::Task<void> starting = engine.start(model, std::nullopt, 1, 1.0);
+    ASSERT_TRUE(engine.startPending());
+    QCoro::Task<void> stopping = engine.stop();
+    EXPECT_FALSE(stopping.isReady()) << "the stop returned while the start was still under way";
+    writeBytes(dir.filePath("bin/go"), "go");
+    runTask(std::move(stopping), 10s);
+    EXPECT_TRUE(starting.isReady());
+    runTask(std::move(starting));
+    EXPECT_FALSE(engine.startPending());
+    EXPECT_EQ(engine.run(), EngineRun::stopped);
+    EXPECT_EQ(engine.pid(), 0);
+    EXPECT_EQ(launches(), 0) << "a stopped start launched the server";
+}
+
 TEST_F(BuiltinServer, ServerThatKeepsEndingIsRestartedThreeTimesThenLeftFailed) {
     const std::vector<std::pair<const char*, QString>> cases = {
         {"exit-at-start", "The engine stopped (exit 1). See builtin-llm.log."},
