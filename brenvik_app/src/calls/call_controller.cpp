@@ -8,7 +8,6 @@
 
 #include "platform/async/clock.h"
 #include "platform/async/clock_timers.h"
-#include "platform/async/start_guarded.h"
 
 #include <QPointer>
 
@@ -102,7 +101,7 @@ void CallController::showOutgoing(IncomingCall call, QCoro::Task<bool> join) {
     fireQuietly([&] { return native->startCall(start); });
     auto active = std::make_shared<ActiveCall>();
     active->call = std::move(call);
-    platform::startGuarded(this, _begin(std::move(active), std::move(join)), [](const QString& message) {
+    _work.start(_begin(std::move(active), std::move(join)), [](const QString& message) {
         qCWarning(lcBrenvikCalls).noquote() << "[calls] showing the call failed: " + message;
     });
     if (_state->audio) {
@@ -117,7 +116,7 @@ QCoro::Task<void> CallController::_begin(std::shared_ptr<ActiveCall> active, QCo
         co_return; // the join's own task runs on by itself
     if (_call) {
         // Its screen closes at once; the old room is hung up in the background.
-        platform::startGuarded(this, hangUp());
+        _work.start(hangUp());
     }
     _call = active;
     _minimised = false;
@@ -138,7 +137,7 @@ QCoro::Task<void> CallController::_begin(std::shared_ptr<ActiveCall> active, QCo
     if (_state->cancelled.remove(room)) {
         // The person hung up before the line was in the room: it is in it now, so leave again.
         if (joined)
-            platform::startGuarded(this, _hangUpOnLine(room));
+            _work.start(_hangUpOnLine(room));
     } else if (!joined && _call && _call->call.room == room && !_call->connectedAt && !_call->endReason) {
         const CallLine* line = lineFor(room);
         _end(endedText(line ? line->endReason(room) : std::nullopt));
@@ -327,7 +326,7 @@ void CallController::setMonitorLine(std::shared_ptr<CallLine> line) {
         state.monitorListener = state.monitorLine->addListener([this] { _lineChanged(); });
         if (state.pendingHangUp) {
             const QString room = *std::exchange(state.pendingHangUp, std::nullopt);
-            hangUpKept(state.monitorLine, room);
+            _work.start(hangUpKept(state.monitorLine, room));
         }
     }
     _lineChanged();

@@ -2,6 +2,7 @@
 
 #include "brenvik_app/src/calls/incoming_call.h"
 
+#include "platform/async/owned_work.h"
 #include "platform/core/notifier.h"
 
 #include <QCoroTask>
@@ -101,6 +102,8 @@ private:
     std::unique_ptr<State> _state;
     std::shared_ptr<ActiveCall> _call{};
     bool _minimised = false;
+    // Last: the calls followed and the hang-ups under way end before the rest of the controller goes.
+    platform::OwnedWork _work;
 };
 
 // The English text kept for an end-reason code: "Declined", "No answer", "Busy", none for "cancelled" and

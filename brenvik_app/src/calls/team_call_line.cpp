@@ -3,7 +3,6 @@
 #include "brenvik_app/src/calls/calls_log.h"
 #include "brenvik_app/src/calls/livekit_team_room.h"
 
-#include "platform/async/start_guarded.h"
 #include "platform/async/wakeup.h"
 
 #include <QPointer>
@@ -49,7 +48,7 @@ QCoro::Task<bool> TeamCallLine::join(QString tenant, QString room, RoomEntry ent
         old->removeListener(earlier->listener);
         earlier->joining->decide(false);
         _calls.erase(earlier);
-        platform::startGuarded(nullptr, old->teardown());
+        _work.start(old->teardown());
     }
     auto joining = std::make_shared<Joining>();
 
@@ -100,7 +99,7 @@ void TeamCallLine::changed(const QString& name, const std::shared_ptr<TeamRoom>&
     } else if (room->ended() || joining.answered) {
         joining.decide(false);
         // The other side left a room that is still connected: the service hears this side ends too.
-        platform::startGuarded(this, leave(name, room, !room->ended()));
+        _work.start(leave(name, room, !room->ended()));
     }
     notifyListeners();
 }
@@ -111,7 +110,10 @@ QCoro::Task<void> TeamCallLine::leave(QString name, std::shared_ptr<TeamRoom> ro
         co_return;
     const Call call = *kept;
     _calls.erase(kept);
+    // A join still waiting for the other side answers that it did not get through.
+    call.joining->decide(false);
     _ended.insert(name, room->endReason());
+    QPointer<TeamCallLine> self(this);
     notifyListeners();
     if (tellService) {
         try {
@@ -126,6 +128,12 @@ QCoro::Task<void> TeamCallLine::leave(QString name, std::shared_ptr<TeamRoom> ro
         auto tearing = room->teardown();
         co_await std::move(tearing);
     } catch (...) {
+    }
+    // A leave that ran through at once may have started inside the room's own notice of its end: the room
+    // goes on a later turn, once it is done telling its listeners.
+    if (self) {
+        auto keepRoom = [room] {};
+        QMetaObject::invokeMethod(this, std::move(keepRoom), Qt::QueuedConnection);
     }
 }
 

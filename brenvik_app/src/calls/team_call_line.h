@@ -3,6 +3,7 @@
 #include "brenvik_app/src/calls/team_calls.h"
 #include "brenvik_remote_ui/model/call_line.h"
 
+#include "platform/async/owned_work.h"
 #include "platform/core/notifier.h"
 
 #include <QCoroTask>
@@ -69,6 +70,8 @@ private:
     RoomFactory _makeRoom;
     QHash<QString, Call> _calls{};
     QHash<QString, std::optional<QString>> _ended{};
+    // Last: the leaves and tear-downs under way end before the rest of the line goes.
+    platform::OwnedWork _work;
 };
 
 } // namespace brenvik

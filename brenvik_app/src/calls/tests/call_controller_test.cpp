@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,6 +176,15 @@ void settleController() {
 
 class CallControllerTest : public ::testing::Test {
 protected:
+    // A join the test never answered fails now, so the controller's wait on it ends with the test.
+    ~CallControllerTest() override {
+        for (const auto& join : joins) {
+            if (!join->answer && !join->fail)
+                join->finish(false);
+        }
+        settleController();
+    }
+
     CallController::Options options() {
         CallController::Options made;
         made.audio = &audio;
@@ -187,6 +198,7 @@ protected:
     // Shows a placed call whose join the test answers.
     std::shared_ptr<ControllerJoin> place(const QString& room) {
         auto join = std::make_shared<ControllerJoin>();
+        joins.push_back(join);
         controller.showOutgoing(controllerCall(room), controllerJoinTask(join));
         return join;
     }
@@ -228,6 +240,7 @@ protected:
     ControllerScriptedLine line;
     std::shared_ptr<RecordingNativeCalls> native = std::make_shared<RecordingNativeCalls>();
     CallController controller{options()};
+    std::vector<std::shared_ptr<ControllerJoin>> joins{};
 };
 
 TEST_F(CallControllerTest, FollowsAPlacedCallThroughItsLine) {

@@ -219,6 +219,16 @@ TEST_F(TeamCallLineTest, HangingUpBeforeAnswerEndsTheCallWithTheService) {
     EXPECT_EQ(script->asked.count(QStringLiteral("end biz_bakery ") + kTeamRoom), 1);
 }
 
+TEST_F(TeamCallLineTest, AJoinStillWaitingForTheOtherSideAnswersFalseWhenThisSideHangsUp) {
+    const auto api = std::make_shared<ScriptedTeamCallsApi>(script);
+    auto joining = line.join(kTeamTenant, kTeamRoom, script->answer.entry, api, false);
+    settleTeamCall();
+    ASSERT_FALSE(line.hasEnded(kTeamRoom));
+    runTask(line.hangUp(kTeamRoom));
+    EXPECT_FALSE(runTask(std::move(joining)));
+    EXPECT_TRUE(roomTornDown());
+}
+
 TEST_F(TeamCallLineTest, AJoinThatFailsIsLoggedEndsWithTheServiceAndShowsCallEnded) {
     media->connectFailure = std::make_exception_ptr(platform::MediaError(
         QStringLiteral("The media server is unreachable."), platform::MediaFailure::connect));

@@ -11,6 +11,7 @@
 #include "platform/async/clock_timers.h"
 #include "platform/async/once_result.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QHash>
 #include <QImage>
@@ -170,6 +171,15 @@ struct ScriptedCall {
         : controller(CallController::Options{nullptr, &line, {}, &clock, &timers}) {
         line.video = &video;
     }
+    // A join the test never answered fails now, so the controller's wait on it ends with the test.
+    ~ScriptedCall() {
+        for (const auto& gate : gates) {
+            if (!gate->done())
+                gate->finish();
+        }
+        for (int turn = 0; turn < 4; ++turn)
+            QCoreApplication::processEvents();
+    }
 
     // Places a call and lets the controller take it on screen; its join answers when the test says.
     ScriptedJoin place(const QString& room, const QString& caller, bool withVideo,
@@ -177,6 +187,7 @@ struct ScriptedCall {
         if (withVideo)
             line.videoRooms.insert(room);
         ScriptedJoin join;
+        gates.push_back(join.gate);
         controller.showOutgoing(IncomingCall{room, QStringLiteral("biz_bakery"), caller, lineName,
                                              QStringLiteral("team"), withVideo},
                                 join.task());
@@ -200,6 +211,7 @@ struct ScriptedCall {
     ScriptedCallLine line{};
     ScriptedCallVideo video{};
     CallController controller;
+    std::vector<std::shared_ptr<platform::OnceResult>> gates{};
 };
 
 } // namespace brenvik::calls_ui_testing
