@@ -98,6 +98,9 @@ Push::~Push() {
             _auth->pushUnregister = nullptr;
     }
     QObject::disconnect(_tokenSubscription);
+    // Registrations still waiting for a client that never started end instead of waiting for good.
+    if (!_ready->done())
+        _ready->finish(std::make_exception_ptr(platform::CancelledError()));
 }
 
 bool Push::offered() const {
@@ -111,7 +114,7 @@ QCoro::Task<void> Push::start() {
     const std::shared_ptr<platform::OnceResult> started = _started;
     if (!started->started()) {
         started->markStarted();
-        platform::startGuarded(this, startNow());
+        _work.start(startNow());
     }
     auto waiting = started->wait();
     co_await std::move(waiting);
@@ -152,22 +155,19 @@ QCoro::Task<void> Push::startNow() {
         } else if (watched) {
             connect(notifications, &platform::LocalNotifications::responded, this,
                     [this](const platform::NotificationResponse& response) {
-                        platform::startGuarded(this, _onLocalNotification(response));
+                        _work.start(_onLocalNotification(response));
                     });
         }
     }
-    connect(
-        _client, &platform::PushClient::messageReceived, this,
-        [this](const platform::PushMessage& message) { platform::startGuarded(this, _onMessage(message)); });
+    connect(_client, &platform::PushClient::messageReceived, this,
+            [this](const platform::PushMessage& message) { _work.start(_onMessage(message)); });
     connect(_client, &platform::PushClient::messageOpened, this,
-            [this](const platform::PushMessage& message) {
-                platform::startGuarded(this, _openSection(message));
-            });
+            [this](const platform::PushMessage& message) { _work.start(_openSection(message)); });
     try {
         auto asking = _client->launchMessage();
         const std::optional<platform::PushMessage> launch = co_await std::move(asking);
         if (self && launch)
-            platform::startGuarded(this, _openSection(*launch));
+            _work.start(_openSection(*launch));
     } catch (...) {
         // The launching message is a convenience: the application runs on without it.
     }
@@ -233,7 +233,7 @@ void Push::sessionChanged() {
         if (!_auth) {
             if (id != _registeredFor) {
                 _registeredFor = id;
-                platform::startGuarded(this, registerDevice(session->api(), session->prefs()));
+                _work.start(registerDevice(session->api(), session->prefs()));
             }
         } else {
             registerFor(*id);
@@ -344,6 +344,10 @@ QCoro::Task<void> Push::wait(std::chrono::milliseconds time) {
         if (auto waiting = weak.lock())
             waiting->wake();
     });
+    // The service going ends the wait early (its timers may never fire again); every caller checks that the
+    // service is still there once it returns.
+    QObject::connect(_work.cancelSource().data(), &platform::CancelSource::cancelled, wake.get(),
+                     &platform::Wakeup::wake);
     co_await wake->wait();
 }
 

@@ -7,6 +7,7 @@
 #include "brenvik_environment/region_service.h"
 
 #include "platform/async/once_result.h"
+#include "platform/async/owned_work.h"
 #include "platform/core/notifier.h"
 #include "platform/desktop/url_opener.h"
 #include "platform/push/push_client.h"
@@ -238,6 +239,8 @@ private:
     std::function<void(QString, QString)> _callNoteShower{};
     // Secrets of this run that no log line may show.
     QStringList _secrets{};
+    // Last: what the service set off ends before the rest of it goes.
+    platform::OwnedWork _work;
 };
 
 // A button answer received outside the running views: answers with the saved sign-in and shows the

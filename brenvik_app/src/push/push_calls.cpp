@@ -70,7 +70,7 @@ void Push::onIncomingCall(IncomingCall call) {
         _timers->cancel(*_ringTimer);
     _ringTimer = _timers->start(ringFor, [this] { stopRingHere(); });
     emit ringingCallChanged();
-    platform::startGuarded(this, sayRinging(std::move(call)));
+    _work.start(sayRinging(std::move(call)));
 }
 
 void Push::stopRingHere() {
@@ -153,9 +153,9 @@ void Push::sendDeclines(CloudSession& session) {
         };
         if (call.isTeamCall()) {
             if (_teamCalls)
-                platform::startGuarded(this, pushDeclineOn(session.api(), call, false), onError);
+                _work.start(pushDeclineOn(session.api(), call, false), onError);
         } else {
-            platform::startGuarded(this, pushDeclineThroughSession(&session, call), onError);
+            _work.start(pushDeclineThroughSession(&session, call), onError);
         }
     }
     _declines = std::move(kept);
@@ -170,9 +170,9 @@ void Push::sendCustomerDeclines() {
             kept.push_back(std::move(call));
             continue;
         }
-        platform::startGuarded(
-            this, pushDeclineOn(_auth->api(), call, true),
-            [this](std::exception_ptr error) { logFailure(QStringLiteral("decline failed: "), error); });
+        _work.start(pushDeclineOn(_auth->api(), call, true), [this](std::exception_ptr error) {
+            logFailure(QStringLiteral("decline failed: "), error);
+        });
     }
     _declines = std::move(kept);
 }

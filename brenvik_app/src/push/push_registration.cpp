@@ -35,7 +35,7 @@ void Push::registerFor(QString accountId) {
         return;
     sendCustomerDeclines();
     _registeredFor = std::move(accountId);
-    platform::startGuarded(this, registerDevice(_auth->api(), _auth->prefs()));
+    _work.start(registerDevice(_auth->api(), _auth->prefs()));
 }
 
 QCoro::Task<void> Push::registerDevice(ControlApi& api, Prefs prefs) {
@@ -142,10 +142,9 @@ void Push::followTokens(ControlApi& api, Prefs prefs, QString key) {
                 [this, client, prefs, key, alive = api.lifetime()](const QString& token) {
                     if (_registeredFor != key || alive.expired())
                         return;
-                    platform::startGuarded(
-                        this, registerToken(*client, prefs, token), [this](std::exception_ptr error) {
-                            logFailure(QStringLiteral("registering this device failed: "), error);
-                        });
+                    _work.start(registerToken(*client, prefs, token), [this](std::exception_ptr error) {
+                        logFailure(QStringLiteral("registering this device failed: "), error);
+                    });
                 });
 }
 
