@@ -24,8 +24,12 @@ constexpr qsizetype maxTileBytes = 2 * 1024 * 1024;
 
 TileCache& TileCache::instance() {
     static QPointer<TileCache> cache;
-    if (!cache)
-        cache = new TileCache(QCoreApplication::instance());
+    if (!cache) {
+        cache = new TileCache;
+        // Ended as the application begins to end: as its child, the cache's network access would go only
+        // after Qt had taken down what it needs to end its own parts, which were then left behind.
+        qAddPostRoutine([] { delete cache.data(); });
+    }
     return *cache;
 }
 

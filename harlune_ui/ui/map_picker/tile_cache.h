@@ -33,7 +33,7 @@ class TileCache : public QObject {
 public:
     static constexpr qsizetype defaultCapacity = 512;
 
-    /** @brief The process's cache, owned by the application object. */
+    /** @brief The process's cache, ended as the application ends. */
     static TileCache& instance();
 
     explicit TileCache(QObject* parent = nullptr);
