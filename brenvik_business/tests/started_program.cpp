@@ -88,6 +88,12 @@ StartedProgram::StartedProgram(const std::optional<QString>& savedMode, ProgramS
     (void)QTest::qWaitForWindowExposed(&window);
 }
 StartedProgram::~StartedProgram() {
+    // Ends as the program does when its window closes: in local mode the engine shuts down, ending what it
+    // set off, before the program quits.
+    if (LocalModeHost::requestExitOfShown()) {
+        EXPECT_TRUE(waitUntil([this] { return quitCode.has_value(); }, std::chrono::seconds(90)))
+            << "the local engine did not shut down";
+    }
     root.reset();
     LocalModeHost::setProcessOptions({});
     CrashGuard::uninstall();
