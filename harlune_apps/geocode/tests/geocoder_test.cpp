@@ -474,8 +474,10 @@ TEST_F(GeocoderTest, EndlessAnswersEndAtTheTimeOutOrTheSizeBound) {
                 EXPECT_FALSE(locate(*geocoder, QStringLiteral("2 Park Road"), QStringLiteral("LS1 1AA")));
                 EXPECT_LT(took.elapsed(), 1500) << "round " << round;
                 // Asked again every round; the HTTP client may itself send a request once more when the
-                // flooding peer drops the connection it went out on, so a round can count twice.
-                EXPECT_GE(bad.seen().size(), before + 1)
+                // flooding peer drops the connection it went out on, so a round can count twice. The peer
+                // shares the event loop: on a busy machine the time-out can be handled before the peer has
+                // read the request that was sent, so the count is taken once the peer has it.
+                EXPECT_TRUE(bad.waitForRequests(before + 1))
                     << "round " << round << ": a failed answer is not kept";
                 EXPECT_LE(bad.seen().size(), before + 2) << "round " << round;
             }

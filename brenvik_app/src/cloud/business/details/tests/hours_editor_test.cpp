@@ -1,5 +1,6 @@
 #include "brenvik_app/src/cloud/business/details/hours_editor.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,7 +32,8 @@ TEST(HoursEditor, DayChipsReportAscendingDays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const OpeningHours changed = HoursRules::withDay(hoursOf(c.days, "09:00", "17:00"), c.day, c.on);
-        EXPECT_EQ(changed.days, c.expected);
+        // Element by element: Qt's own list comparison passes memcmp a null pointer for an empty list.
+        EXPECT_THAT(changed.days, ::testing::ElementsAreArray(c.expected));
         EXPECT_EQ(changed.opens, QStringLiteral("09:00"));
         EXPECT_EQ(changed.closes, QStringLiteral("17:00"));
     }
