@@ -58,12 +58,6 @@ void expectPassesUnderX(const QString& gtestFilter, QProcessEnvironment environm
     environment.insert(QStringLiteral("DISPLAY"), u':' + display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("XAUTHORITY"));
-    // Under the leak checker: X brings in the GL drivers, which have no frame pointers, so only a full unwind
-    // shows the driver frames that the suppressions name.
-    for (const QString& name : {QStringLiteral("LSAN_OPTIONS"), QStringLiteral("ASAN_OPTIONS")}) {
-        if (environment.contains(name))
-            environment.insert(name, environment.value(name) + QStringLiteral(":fast_unwind_on_malloc=0"));
-    }
     QProcess run;
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
