@@ -22,12 +22,22 @@ ColumnLayout {
         font.weight: Font.Bold
         wrapMode: Text.Wrap
     }
-    ProgressBar {
-        objectName: "menu-bar"
+    // Two bars, each always of one kind: the Basic style's bar that turns between the kinds drops the
+    // nodes of the kind it leaves without freeing them.
+    readonly property bool measured: !!root.draft && root.draft.fraction > 0
+    component Bar: ProgressBar {
         Layout.fillWidth: true
-        indeterminate: !root.draft || root.draft.fraction <= 0
-        value: root.draft ? root.draft.fraction : 0
         background: Rectangle { implicitHeight: 6; radius: 3; color: Theme.colors.lineColor }
+    }
+    Bar {
+        objectName: "menu-bar-waiting"
+        visible: !root.measured
+        indeterminate: true
+    }
+    Bar {
+        objectName: "menu-bar"
+        visible: root.measured
+        value: root.measured ? root.draft.fraction : 0
     }
     Muted {
         Layout.fillWidth: true

@@ -275,11 +275,19 @@ Item {
                             font.family: Theme.plex
                             font.pointSize: 17 * Theme.pt
                         }
+                        // Two bars, each always of one kind: the Basic style's bar that turns between the
+                        // kinds drops the nodes of the kind it leaves without freeing them.
                         ProgressBar {
                             Layout.fillWidth: true
                             implicitHeight: 6
+                            visible: page.progress === 0
+                            indeterminate: true
+                        }
+                        ProgressBar {
+                            Layout.fillWidth: true
+                            implicitHeight: 6
+                            visible: page.progress !== 0
                             value: page.progress
-                            indeterminate: page.progress === 0
                         }
                         Muted {
                             Layout.fillWidth: true
