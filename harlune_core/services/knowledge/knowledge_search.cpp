@@ -3,7 +3,6 @@
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/knowledge/embedder.h"
 #include "harlune_core/services/knowledge/sqlite_rows.h"
-#include "harlune_core/services/knowledge/vector_blob.h"
 #include "platform/text/ecma_text.h"
 
 #include <QElapsedTimer>
@@ -74,26 +73,10 @@ KnowledgeSearch::vectorCandidates(const QList<float>& question,
     const VectorIndex& index = _embedder.vectors();
     if (question.size() != index.dim || index.dim == 0)
         return {};
-    struct Scored {
-        float score;
-        qsizetype row;
-    };
-    std::vector<Scored> scored;
-    scored.reserve(size_t(index.rows()));
-    for (qsizetype row = 0; row < index.rows(); ++row) {
-        if (sources && !sources->contains(index.sourceIds.at(row)))
-            continue;
-        scored.push_back({dotProduct(index.row(row), question.constData(), index.dim), row});
-    }
-    const size_t keep = std::min(scored.size(), size_t(candidates));
-    std::partial_sort(scored.begin(), scored.begin() + ptrdiff_t(keep), scored.end(),
-                      [](const Scored& a, const Scored& b) {
-                          return a.score > b.score || (a.score == b.score && a.row < b.row);
-                      });
     QList<QPair<qint64, double>> best;
-    best.reserve(qsizetype(keep));
-    for (size_t i = 0; i < keep; ++i)
-        best.append({index.chunkIds.at(scored[i].row), double(scored[i].score)});
+    for (const VectorIndex::Near& near :
+         index.nearest(question.constData(), candidates, sources ? &*sources : nullptr))
+        best.append({index.chunkIds.at(near.row), double(near.score)});
     return best;
 }
 

@@ -3,9 +3,12 @@
 //   - SearchEmbedderDown: the whole search while the model is down (after a time-out);
 //   - SearchEmbedderUnreachable: the whole search while nothing listens at the embedding address;
 //   - HybridCachedQuestion: the whole search with the question's vector already cached.
-// Each reports the median and 95th percentile of single searches in milliseconds.
+// Each reports the median and 95th percentile of single searches in milliseconds; at the end, over every
+// repetition, the hybrid search against the bare query (goals: p50 at most 3x, p95 at most 2x) and the
+// search by words alone against it (goal: parity, at most 1.15x: the whole search also reads its hits' rows).
 //
 //     build/harlune_core/services/knowledge/harlune_core_knowledge_bench [--chunks=100000]
+//         [--benchmark_repetitions=7 --benchmark_enable_random_interleaving=true]
 
 #include "harlune_core/data/db.h"
 #include "harlune_core/services/knowledge/embedder.h"
@@ -28,13 +31,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace {
 
 using namespace harlune;
 
 int gChunks = 100'000;
+// Every search's time in ms by benchmark, over all repetitions.
+std::map<std::string, QList<double>> gTimes;
+// How long reading the vector index took, in ms, each time the hybrid search began.
+QList<double> gLoads;
 constexpr int kDim = 768;
 constexpr int kWordsPerChunk = 60;
 
@@ -162,9 +172,14 @@ std::unique_ptr<platform::http::HttpServer> embeddingServer(bool silent) {
     return server;
 }
 
+double percentile(QList<double> times, double fraction) {
+    std::sort(times.begin(), times.end());
+    return times.at(std::min<qsizetype>(times.size() - 1, qsizetype(double(times.size()) * fraction)));
+}
+
 // Runs `once` (given the iteration's question) per iteration; only what it reports is timed, in ms.
 template <typename Once>
-void measure(benchmark::State& state, Once once) {
+void measure(benchmark::State& state, const std::string& name, Once once) {
     QList<double> times;
     int next = 0;
     for (auto _ : state) {
@@ -176,10 +191,29 @@ void measure(benchmark::State& state, Once once) {
         state.SetIterationTime(ms / 1000);
         times.append(ms);
     }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times.at(times.size() / 2);
-    state.counters["p95_ms"] =
-        times.at(std::min<qsizetype>(times.size() - 1, qsizetype(double(times.size()) * 0.95)));
+    gTimes[name].append(times);
+    state.counters["median_ms"] = percentile(times, 0.5);
+    state.counters["p95_ms"] = percentile(times, 0.95);
+}
+
+void printRatio(const char* what, const std::string& name, double p50Goal, double p95Goal) {
+    if (!gTimes.count(name) || !gTimes.count("BareFts"))
+        return;
+    const QList<double>& bare = gTimes["BareFts"];
+    const QList<double>& times = gTimes[name];
+    std::printf("%s / BareFts: p50 %.2f / %.2f ms = %.2fx (goal at most %.2fx), p95 %.2f / %.2f ms = %.2fx (goal "
+                "at most %.2fx)\n",
+                what, percentile(times, 0.5), percentile(bare, 0.5), percentile(times, 0.5) / percentile(bare, 0.5),
+                p50Goal, percentile(times, 0.95), percentile(bare, 0.95),
+                percentile(times, 0.95) / percentile(bare, 0.95), p95Goal);
+}
+
+void printSummary() {
+    std::printf("\nOver %d chunks, every repetition's searches together:\n", gChunks);
+    printRatio("HybridCachedQuestion", "HybridCachedQuestion", 3, 2);
+    printRatio("SearchEmbedderDown (by words alone)", "SearchEmbedderDown", 1.15, 1.15);
+    if (!gLoads.isEmpty())
+        std::printf("Reading the vector index: median %.0f ms\n", percentile(gLoads, 0.5));
 }
 
 double timeSearch(KnowledgeSearch& search, const QString& question) {
@@ -192,7 +226,7 @@ double timeSearch(KnowledgeSearch& search, const QString& question) {
 
 void BareFts(benchmark::State& state) {
     Db& db = *corpus().db;
-    measure(state, [&](const QString& question) {
+    measure(state, "BareFts", [&](const QString& question) {
         QStringList quoted;
         for (const QString& word : KnowledgeSearch::searchWords(question))
             quoted.append(u'"' + word + u'"');
@@ -224,7 +258,7 @@ void SearchEmbedderDown(benchmark::State& state) {
         return;
     }
     KnowledgeSearch search(*corpus().db, embedder);
-    measure(state, [&](const QString& question) { return timeSearch(search, question); });
+    measure(state, "SearchEmbedderDown", [&](const QString& question) { return timeSearch(search, question); });
 }
 BENCHMARK(SearchEmbedderDown)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -237,7 +271,8 @@ void SearchEmbedderUnreachable(benchmark::State& state) {
     embedder.setSettings(settings);
     embedder.loadVectors();
     KnowledgeSearch search(*corpus().db, embedder);
-    measure(state, [&](const QString& question) { return timeSearch(search, question); });
+    measure(state, "SearchEmbedderUnreachable",
+            [&](const QString& question) { return timeSearch(search, question); });
 }
 BENCHMARK(SearchEmbedderUnreachable)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -248,9 +283,12 @@ void HybridCachedQuestion(benchmark::State& state) {
     EmbedderSettings settings;
     settings.ollamaUrl = QStringLiteral("http://127.0.0.1:%1").arg(server->port());
     embedder.setSettings(settings);
+    QElapsedTimer loading;
+    loading.start();
     embedder.loadVectors();
+    gLoads.append(double(loading.nsecsElapsed()) / 1e6);
     KnowledgeSearch search(*corpus().db, embedder);
-    measure(state, [&](const QString& question) {
+    measure(state, "HybridCachedQuestion", [&](const QString& question) {
         // The question's vector is fetched before the clock starts: the search finds it cached.
         if (!platform::testing::runTask(embedder.queryVector(question)))
             return -1.0;
@@ -271,5 +309,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printSummary();
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "harlune_core/services/knowledge/knowledge_search.h"
+#include "harlune_core/services/knowledge/tests/vector_rows.h"
 #include "harlune_core/services/knowledge/vector_blob.h"
 #include "harlune_core/testing/ollama_standin_process.h"
 
@@ -160,6 +161,47 @@ TEST_F(KnowledgeSearchTest, FirstInBothListsOutranksFirstInOne) {
     const KnowledgeHit& meaningOnly = result.hits.at(1).chunkId == b ? result.hits.at(1) : result.hits.at(2);
     EXPECT_EQ(meaningOnly.chunkId, b);
     EXPECT_FALSE(meaningOnly.keyword);
+}
+
+TEST_F(KnowledgeSearchTest, MeaningRanksByFullPrecisionWhereTheCodesAloneReorder) {
+    const QString question = QStringLiteral("zander");
+    const auto asked = runTask(embedder->queryVector(question));
+    ASSERT_TRUE(asked);
+    // Chunks all close to the question in meaning and none holding its word, among far ones: the hits are
+    // ranked by meaning alone.
+    QRandomGenerator random(3);
+    const QList<QList<float>> close = closeTo(*asked, 40, random);
+    for (int i = 0; i < 200; ++i) {
+        const qint64 id = addChunk(1 + i % 2, QStringLiteral("passage %1").arg(i));
+        const QList<float> vector = i % 5 == 0 ? close.at(i / 5) : randomUnit(random, int(asked->size()));
+        db->execute(QStringLiteral("UPDATE kn_chunks SET vec = ? WHERE id = ?"), {vectorToBlob(vector), id});
+    }
+    embedder->reloadVectors();
+
+    // Full precision, as stored: best first, the lower id first between equal scores.
+    QList<QPair<float, qint64>> exact;
+    for (const DbRow& row : db->select(QStringLiteral("SELECT id, vec FROM kn_chunks ORDER BY id"))) {
+        const QList<float> vector = vectorFromBlob(row.value(QStringLiteral("vec")).toByteArray());
+        exact.append({dotProduct(vector.constData(), asked->constData(), vector.size()),
+                      row.integer(QStringLiteral("id"))});
+    }
+    std::stable_sort(exact.begin(), exact.end(), [](auto a, auto b) { return a.first > b.first; });
+    exact.resize(KnowledgeSearch::candidates);
+    QList<qint64> exactIds;
+    for (const auto& [score, id] : exact)
+        exactIds.append(id);
+    QList<qint64> codeIds;
+    for (qsizetype row : codeOrder(embedder->vectors(), *asked).mid(0, KnowledgeSearch::candidates))
+        codeIds.append(embedder->vectors().chunkIds.at(row));
+    ASSERT_NE(codeIds, exactIds);
+
+    const KnowledgeSearchResult result = find(question, KnowledgeSearch::candidates);
+    ASSERT_EQ(result.hits.size(), KnowledgeSearch::candidates);
+    for (int i = 0; i < KnowledgeSearch::candidates; ++i) {
+        EXPECT_EQ(result.hits.at(i).chunkId, exact.at(i).second) << i;
+        EXPECT_EQ(result.hits.at(i).score, double(exact.at(i).first)) << i;
+        EXPECT_FALSE(result.hits.at(i).keyword);
+    }
 }
 
 TEST_F(KnowledgeSearchTest, WordMatchesWithoutAChunkDoNotTakeCandidatePlaces) {

@@ -70,17 +70,25 @@ protected:
 };
 
 TEST_F(VectorIndexTest, IndexFollowsTheFirstStoredLength) {
+    const VectorIndex& index = embedder->vectors();
+    // The chunk ids the meaning search finds first, with their scores, as the codes and floats are now.
+    auto nearest = [&](const QList<float>& question, int count = 5) {
+        QList<QPair<qint64, float>> found;
+        for (const VectorIndex::Near& near : index.nearest(question.constData(), count))
+            found.append({index.chunkIds.at(near.row), near.score});
+        return found;
+    };
     const qint64 file = addFile(1, QStringLiteral("/a.txt"));
     const qint64 a = addChunk(file, 1, QStringLiteral("a"), {}, vectorToBlob({1, 0, 0}));
-    addChunk(file, 1, QStringLiteral("b"), {}, vectorToBlob({1, 0}));
+    const qint64 b = addChunk(file, 1, QStringLiteral("b"), {}, vectorToBlob({1, 0}));
     addChunk(file, 1, QStringLiteral("c"));
     const qint64 d = addChunk(file, 2, QStringLiteral("d"), {}, vectorToBlob({0, 0, 1}));
     embedder->loadVectors();
-    const VectorIndex& index = embedder->vectors();
     EXPECT_EQ(index.dim, 3);
     EXPECT_EQ(index.chunkIds, (QList<qint64>{a, d}));
     EXPECT_EQ(index.sourceIds, (QList<qint64>{1, 2}));
     EXPECT_EQ(index.matrix, (std::vector<float>{1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(nearest({0, 0, 1}), (QList<QPair<qint64, float>>{{d, 1.0f}, {a, 0.0f}}));
 
     // Read once: a new vector is only seen after a forced reload.
     const qint64 e = addChunk(file, 1, QStringLiteral("e"), {}, vectorToBlob({0, 1, 0}));
@@ -88,10 +96,27 @@ TEST_F(VectorIndexTest, IndexFollowsTheFirstStoredLength) {
     EXPECT_EQ(index.rows(), 2);
     embedder->reloadVectors();
     EXPECT_EQ(index.chunkIds, (QList<qint64>{a, d, e}));
+    EXPECT_EQ(nearest({0, 0.6f, 0.8f}).first(), (QPair<qint64, float>{d, 0.8f}));
 
+    // A changed vector, a deleted chunk and a new one, as indexing a file again leaves them.
+    db->execute(QStringLiteral("UPDATE kn_chunks SET vec = ? WHERE id = ?"), {vectorToBlob({0, 0, -1}), d});
+    db->execute(QStringLiteral("DELETE FROM kn_chunks WHERE id = ?"), {e});
+    const qint64 f = addChunk(file, 2, QStringLiteral("f"), {}, vectorToBlob({0, 1, 0}));
+    embedder->reloadVectors();
+    EXPECT_EQ(nearest({0, 0.6f, 0.8f}), (QList<QPair<qint64, float>>{{f, 0.6f}, {a, 0.0f}, {d, -0.8f}}));
+
+    // The codes move with the floats: the best of the two rows left is found from its own codes.
     embedder->dropVectors(1);
-    EXPECT_EQ(index.chunkIds, (QList<qint64>{d}));
-    EXPECT_EQ(index.matrix, (std::vector<float>{0, 0, 1}));
+    EXPECT_EQ(index.chunkIds, (QList<qint64>{d, f}));
+    EXPECT_EQ(index.matrix, (std::vector<float>{0, 0, -1, 0, 1, 0}));
+    EXPECT_EQ(nearest({0, 0, -1}, 1), (QList<QPair<qint64, float>>{{d, 1.0f}}));
+
+    // Another model: the first vector now has b's length, and the index takes those of that length.
+    db->execute(QStringLiteral("UPDATE kn_chunks SET vec = ? WHERE id = ?"), {vectorToBlob({0.6f, 0.8f}), a});
+    db->execute(QStringLiteral("UPDATE kn_chunks SET vec = ? WHERE id = ?"), {vectorToBlob({1, 0}), d});
+    embedder->reloadVectors();
+    EXPECT_EQ(index.dim, 2);
+    EXPECT_EQ(nearest({0, 1}), (QList<QPair<qint64, float>>{{a, 0.8f}, {b, 0.0f}, {d, 0.0f}}));
 }
 
 TEST_F(VectorIndexTest, BackfillEmbedsChunksStoredWithoutVector) {
