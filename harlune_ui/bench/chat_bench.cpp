@@ -10,7 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -131,6 +133,8 @@ void report() {
     fill(f.messages, messageCount);
     const QString key = f.messages.append(ChatMessage(QStringLiteral("assistant"), QString()));
     QQuickItem* list = f.build();
+    // The shown window takes its size on the event loop: the answer streams into a chat already on screen.
+    QCoreApplication::processEvents();
     QMetaObject::invokeMethod(list, "positionViewAtEnd");
     f.view.window.grabWindow();
     auto answerRow = [&]() -> QQuickItem* {
@@ -147,25 +151,51 @@ void report() {
     QElapsedTimer timer;
     timer.start();
     QString text;
-    qint64 worst = 0;
+    // Each piece with the turn of the event loop after it: its drawing, and any frame, cut or clean-up it set off.
+    std::vector<qint64> pieces;
+    pieces.reserve(pieceCount);
+    // The frames drawn on the way (synchronised and rendered), apart: the list scrolls with the answer, so a
+    // frame repaints the whole window.
+    QElapsedTimer frameTimer;
+    qint64 frameNs = 0;
+    qint64 worstFrame = 0;
+    int framed = 0;
+    int framedOver = 0;
+    const auto begun = QObject::connect(&f.view.window, &QQuickWindow::beforeFrameBegin, [&] { frameTimer.start(); });
+    const auto ended = QObject::connect(&f.view.window, &QQuickWindow::afterFrameEnd, [&] {
+        frameNs += frameTimer.nsecsElapsed();
+    });
     for (int piece = 0; piece < pieceCount; ++piece) {
         QElapsedTimer one;
         one.start();
+        frameNs = 0;
         text += QStringLiteral("word ");
         f.messages.setContent(key, text);
         QCoreApplication::processEvents();
-        worst = std::max(worst, one.nsecsElapsed());
+        pieces.push_back(one.nsecsElapsed());
+        if (frameNs > 0) {
+            ++framed;
+            framedOver += pieces.back() > 1000000;
+            worstFrame = std::max(worstFrame, frameNs);
+        }
     }
+    QObject::disconnect(begun);
+    QObject::disconnect(ended);
     const double perPiece = timer.nsecsElapsed() / 1e6 / pieceCount;
-    // The answer's text is laid out again at most every 50 ms while it streams: the cost of one such redraw
-    // of the whole answer, and of the frame after it.
+    std::vector<qint64> sorted = pieces;
+    std::sort(sorted.begin(), sorted.end());
+    const qint64 worst = sorted.back();
+    const auto slowest = std::max_element(pieces.begin(), pieces.end()) - pieces.begin();
+    const auto over = std::count_if(pieces.begin(), pieces.end(), [](qint64 ns) { return ns > 1000000; });
+    // The answer's whole text drawn anew with a word more at its end: the cost of one such redraw, and of the
+    // frame after it.
     QQuickItem* bubble = nullptr;
     for (QQuickItem* row : Fixture::delegates(list))
         if (row->objectName() == QStringLiteral("chat-row-") + key)
             bubble = row->findChild<QQuickItem*>(QStringLiteral("chat-bubble-duz"));
     timer.restart();
     if (bubble)
-        bubble->setProperty("drawn", text + QStringLiteral("end"));
+        bubble->setProperty("content", text + QStringLiteral("end"));
     QCoreApplication::processEvents();
     const double redraw = timer.nsecsElapsed() / 1e6;
     timer.restart();
@@ -179,11 +209,16 @@ void report() {
                 messageCount, first, small, large, large < 4 * first + 10 ? "yes" : "NO");
     std::printf(
         "%d streamed pieces: %.3f ms apiece on average, worst %.3f ms (budget 1 ms), rows changed per "
-        "piece %.2f, the answer's delegate kept: %s; one redraw of the %d-character answer (at most every 50 "
-        "ms) "
+        "piece %.2f, the answer's delegate kept: %s; one redraw of the %d-character answer "
         "%.2f ms%s, the frame after it %.1f ms\n",
         pieceCount, perPiece, worst / 1e6, double(changedRows) / pieceCount, kept ? "yes" : "NO",
         int(text.size()), redraw, bubble ? "" : " (answer bubble NOT FOUND)", frame);
+    std::printf("streamed pieces: median %.3f ms, 90th percentile %.3f ms, 99th %.3f ms, the slowest is piece %d "
+                "of %d; %d over 1 ms, %d of them with a frame; %d pieces drew a frame, the frame alone up to %.2f "
+                "ms\n",
+                sorted[sorted.size() / 2] / 1e6, sorted[sorted.size() * 9 / 10] / 1e6,
+                sorted[sorted.size() * 99 / 100] / 1e6, int(slowest) + 1, pieceCount, int(over), framedOver, framed,
+                worstFrame / 1e6);
 }
 
 } // namespace

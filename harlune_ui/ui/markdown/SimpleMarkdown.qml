@@ -8,8 +8,8 @@ import Harlune.Ui.Markdown
 // Draws a model's Markdown answer; every rule lives in MarkdownModel, this only lays the blocks out.
 Column {
     id: root
-    property alias text: model.text
-    property alias baseSize: model.baseSize
+    property alias text: blocks.text
+    property alias baseSize: blocks.baseSize
     // The base style's colour; without one, text and tints use the theme's on-surface colour.
     property var styleColor: undefined
     readonly property bool hasColor: root.styleColor !== undefined
@@ -17,7 +17,10 @@ Column {
     readonly property color tint: root.color
     spacing: 0
 
-    MarkdownModel { id: model }
+    MarkdownModel {
+        id: blocks
+        lineWidth: root.width
+    }
 
     component RichLine: TextEdit {
         property real size: root.baseSize
@@ -31,13 +34,22 @@ Column {
     }
 
     Repeater {
-        model: model.blocks
+        model: blocks
         Loader {
             id: block
-            required property var modelData
+            required property int index
+            required property string kind
+            required property string html
+            required property real size
+            required property string marker
+            required property int inset
+            required property string code
+            required property bool header
+            required property int columns
+            required property var cells
             width: root.width
             sourceComponent: {
-                switch (modelData.kind) {
+                switch (block.kind) {
                 case "heading": return heading
                 case "item": return item
                 case "rule": return rule
@@ -50,7 +62,13 @@ Column {
             }
             Component {
                 id: paragraph
-                RichLine { width: block.width; text: block.modelData.html }
+                RichLine {
+                    id: paragraphText
+                    width: block.width
+                    text: block.html
+                    // A growing paragraph is cut at its lines, so each piece lays out its last lines only.
+                    onLineCountChanged: blocks.laidOut(block.index, paragraphText)
+                }
             }
             Component {
                 id: heading
@@ -58,9 +76,9 @@ Column {
                     width: block.width
                     topPadding: 4
                     bottomPadding: 2
-                    size: block.modelData.size
+                    size: block.size
                     font.weight: Font.Bold
-                    text: block.modelData.html
+                    text: block.html
                 }
             }
             Component {
@@ -72,11 +90,11 @@ Column {
                     Text {
                         id: marker
                         anchors.left: parent.left
-                        anchors.leftMargin: block.modelData.inset
+                        anchors.leftMargin: block.inset
                         y: 2
                         width: 18
                         horizontalAlignment: Text.AlignLeft // mirrored with the layout
-                        text: block.modelData.marker
+                        text: block.marker
                         color: root.color
                         font.family: Theme.plex
                         font.pointSize: root.baseSize * Theme.pt
@@ -87,7 +105,7 @@ Column {
                         anchors.left: marker.right
                         anchors.right: parent.right
                         y: 2
-                        text: block.modelData.html
+                        text: block.html
                     }
                 }
             }
@@ -121,7 +139,7 @@ Column {
                         anchors.leftMargin: 13
                         anchors.right: parent.right
                         font.italic: true
-                        text: block.modelData.html
+                        text: block.html
                     }
                 }
             }
@@ -151,10 +169,10 @@ Column {
                                 readOnly: true
                                 selectByMouse: true
                                 textFormat: TextEdit.PlainText
-                                text: block.modelData.code
+                                text: block.code
                                 color: root.color
                                 font.family: "monospace"
-                                font.pointSize: block.modelData.size * Theme.pt
+                                font.pointSize: block.size * Theme.pt
                             }
                         }
                     }
@@ -181,11 +199,11 @@ Column {
                         id: tableGrid
                         y: 5
                         x: LayoutMirroring.enabled ? Math.max(0, tableFlick.width - implicitWidth) : 0
-                        columns: Math.max(1, block.modelData.columns)
+                        columns: Math.max(1, block.columns)
                         columnSpacing: 0
                         rowSpacing: 0
                         Repeater {
-                            model: block.modelData.cells
+                            model: block.cells
                             Rectangle {
                                 required property var modelData
                                 Layout.fillWidth: true

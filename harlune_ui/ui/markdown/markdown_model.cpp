@@ -1,12 +1,21 @@
 #include "harlune_ui/ui/markdown/markdown_model.h"
 
-#include "harlune_ui/ui/markdown/simple_markdown.h"
+#include <QQuickItem>
+#include <QQuickTextDocument>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
 
 namespace harlune::ui {
 namespace {
 
-QString kindName(markdown::BlockKind kind) {
-    using markdown::BlockKind;
+using markdown::Block;
+using markdown::BlockKind;
+using markdown::Span;
+
+QString kindName(BlockKind kind) {
     switch (kind) {
     case BlockKind::heading:
         return QStringLiteral("heading");
@@ -28,14 +37,126 @@ QString kindName(markdown::BlockKind kind) {
     return QStringLiteral("paragraph");
 }
 
+qsizetype plainSize(const QList<Span>& spans) {
+    qsizetype size = 0;
+    for (const Span& span : spans)
+        size += span.text.size();
+    return size;
+}
+
+QString plainOf(const QList<Span>& spans) {
+    QString text;
+    for (const Span& span : spans)
+        text += span.text;
+    return text;
+}
+
+/** The runs' part [from, to) of their plain text, each piece keeping its run's styles. */
+QList<Span> spansBetween(const QList<Span>& spans, qsizetype from, qsizetype to) {
+    QList<Span> out;
+    qsizetype at = 0;
+    for (const Span& span : spans) {
+        const qsizetype begin = at;
+        at += span.text.size();
+        const qsizetype low = std::max(begin, from);
+        const qsizetype high = std::min(at, to);
+        if (low < high) {
+            Span part = span;
+            part.text = span.text.mid(low - begin, high - low);
+            out.append(part);
+        }
+    }
+    return out;
+}
+
+bool isRightToLeft(char32_t c) {
+    switch (QChar::direction(c)) {
+    case QChar::DirR:
+    case QChar::DirAL:
+    case QChar::DirAN:
+    case QChar::DirRLE:
+    case QChar::DirRLO:
+    case QChar::DirRLI:
+    case QChar::DirFSI:
+        return true;
+    default:
+        return false;
+    }
+}
+
+/** Some left-to-right letters and nothing that reads right to left: the text's direction is its own. */
+bool leftToRightOnly(QStringView text) {
+    bool left = false;
+    for (const char32_t c : text.toUcs4()) {
+        if (isRightToLeft(c))
+            return false;
+        left = left || QChar::direction(c) == QChar::DirL;
+    }
+    return left;
+}
+
+/** Where the first word from `at` ends: the break before it held while that much of the text stays. */
+qsizetype wordEnd(const QString& text, qsizetype at) {
+    while (at < text.size() && !text.at(at).isSpace())
+        ++at;
+    return at;
+}
+
 } // namespace
+
+bool MarkdownModel::Row::sameDrawing(const Row& other) const {
+    return kind == other.kind && html == other.html && size == other.size && marker == other.marker &&
+           inset == other.inset && code == other.code && header == other.header && columns == other.columns &&
+           cells == other.cells;
+}
+
+int MarkdownModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(_rows.size());
+}
+
+QHash<int, QByteArray> MarkdownModel::roleNames() const {
+    return {{KindRole, "kind"}, {HtmlRole, "html"},     {SizeRole, "size"},       {MarkerRole, "marker"},
+            {InsetRole, "inset"}, {CodeRole, "code"}, {HeaderRole, "header"}, {ColumnsRole, "columns"},
+            {CellsRole, "cells"}};
+}
+
+QVariant MarkdownModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= _rows.size())
+        return {};
+    const Row& row = _rows.at(index.row());
+    switch (role) {
+    case KindRole:
+        return row.kind;
+    case HtmlRole:
+        return row.html;
+    case SizeRole:
+        return row.size;
+    case MarkerRole:
+        return row.marker;
+    case InsetRole:
+        return row.inset;
+    case CodeRole:
+        return row.code;
+    case HeaderRole:
+        return row.header;
+    case ColumnsRole:
+        return row.columns;
+    case CellsRole:
+        return row.cells;
+    default:
+        return {};
+    }
+}
 
 void MarkdownModel::setText(const QString& text) {
     if (_text == text)
         return;
     _text = text;
-    _blocks = blocksFor(_text, _baseSize);
-    Q_EMIT blocksChanged();
+    QList<Block> blocks = markdown::parseBlocks(_text);
+    _cuts = cutsKeptFor(blocks);
+    _blocks = std::move(blocks);
+    show(rowsFor(_blocks));
+    Q_EMIT textChanged();
 }
 
 void MarkdownModel::setBaseSize(qreal size) {
@@ -44,39 +165,181 @@ void MarkdownModel::setBaseSize(qreal size) {
     if (qFuzzyCompare(_baseSize, size))
         return;
     _baseSize = size;
-    _blocks = blocksFor(_text, _baseSize);
-    Q_EMIT blocksChanged();
+    _cuts = QList<QList<qsizetype>>(_blocks.size());
+    show(rowsFor(_blocks));
+    Q_EMIT baseSizeChanged();
 }
 
-QVariantList MarkdownModel::blocksFor(const QString& text, qreal baseSize) {
-    QVariantList out;
-    for (const markdown::Block& block : markdown::parseBlocks(text)) {
-        QVariantMap map;
-        map[QStringLiteral("kind")] = kindName(block.kind);
-        map[QStringLiteral("html")] = markdown::spansToHtml(block.spans);
-        qreal size = baseSize;
-        if (block.kind == markdown::BlockKind::heading)
-            size = baseSize + (block.level <= 2 ? 3 : 1);
-        else if (block.kind == markdown::BlockKind::code)
-            size = baseSize - 1.5;
-        map[QStringLiteral("size")] = size;
-        map[QStringLiteral("marker")] = block.marker;
-        map[QStringLiteral("inset")] = block.indented ? 18 : 2;
-        map[QStringLiteral("code")] = block.code;
-        map[QStringLiteral("header")] = block.header;
-        // Table cells row by row, for a grid of `columns` columns.
-        QVariantList cells;
-        for (qsizetype r = 0; r < block.rows.size(); ++r) {
-            for (const auto& cell : block.rows[r]) {
-                cells.append(QVariantMap{{QStringLiteral("html"), markdown::spansToHtml(cell)},
-                                         {QStringLiteral("header"), block.header && r == 0}});
-            }
+void MarkdownModel::setLineWidth(qreal width) {
+    if (width == _lineWidth)
+        return;
+    _lineWidth = width;
+    // Lines break elsewhere at another width: the cut paragraphs are drawn whole again.
+    dropCuts();
+    Q_EMIT lineWidthChanged();
+}
+
+void MarkdownModel::dropCuts() {
+    if (std::all_of(_cuts.cbegin(), _cuts.cend(), [](const QList<qsizetype>& cuts) { return cuts.isEmpty(); }))
+        return;
+    _cuts = QList<QList<qsizetype>>(_blocks.size());
+    show(rowsFor(_blocks));
+}
+
+QList<QList<qsizetype>> MarkdownModel::cutsKeptFor(const QList<Block>& blocks) const {
+    QList<QList<qsizetype>> kept(blocks.size());
+    for (qsizetype i = 0; i < blocks.size() && i < _blocks.size(); ++i) {
+        const Block& was = _blocks.at(i);
+        const Block& now = blocks.at(i);
+        if (_cuts.at(i).isEmpty() || was.kind != BlockKind::paragraph || now.kind != BlockKind::paragraph)
+            continue;
+        // A cut holds while the text before it, and the word that did not fit before it, stay as they were.
+        const QString wasText = plainOf(was.spans);
+        for (const qsizetype cut : _cuts.at(i)) {
+            const qsizetype through = wordEnd(wasText, cut);
+            if (plainSize(now.spans) <= cut || spansBetween(was.spans, 0, through) != spansBetween(now.spans, 0, through))
+                break;
+            kept[i].append(cut);
         }
-        map[QStringLiteral("cells")] = cells;
-        map[QStringLiteral("columns")] = block.rows.isEmpty() ? 0 : int(block.rows.first().size());
-        out.append(map);
     }
-    return out;
+    return kept;
+}
+
+MarkdownModel::Row MarkdownModel::rowOf(const Block& block, qsizetype index) const {
+    Row row;
+    row.kind = kindName(block.kind);
+    row.html = markdown::spansToHtml(block.spans);
+    row.size = _baseSize;
+    if (block.kind == BlockKind::heading)
+        row.size = _baseSize + (block.level <= 2 ? 3 : 1);
+    else if (block.kind == BlockKind::code)
+        row.size = _baseSize - 1.5;
+    row.marker = block.marker;
+    row.inset = block.indented ? 18 : 2;
+    row.code = block.code;
+    row.header = block.header;
+    // Table cells row by row, for a grid of `columns` columns.
+    for (qsizetype r = 0; r < block.rows.size(); ++r) {
+        for (const auto& cell : block.rows[r]) {
+            row.cells.append(QVariantMap{{QStringLiteral("html"), markdown::spansToHtml(cell)},
+                                         {QStringLiteral("header"), block.header && r == 0}});
+        }
+    }
+    row.columns = block.rows.isEmpty() ? 0 : int(block.rows.first().size());
+    row.block = index;
+    row.end = plainSize(block.spans);
+    return row;
+}
+
+QList<MarkdownModel::Row> MarkdownModel::rowsFor(const QList<Block>& blocks) const {
+    QList<Row> rows;
+    rows.reserve(blocks.size());
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        const Row whole = rowOf(blocks.at(i), i);
+        const QList<qsizetype>& cuts = _cuts.value(i);
+        if (cuts.isEmpty()) {
+            rows.append(whole);
+            continue;
+        }
+        qsizetype start = 0;
+        for (qsizetype c = 0; c <= cuts.size(); ++c) {
+            Row piece = whole;
+            piece.start = start;
+            piece.end = c < cuts.size() ? cuts.at(c) : whole.end;
+            piece.html = markdown::spansToHtml(spansBetween(blocks.at(i).spans, piece.start, piece.end));
+            rows.append(piece);
+            start = piece.end;
+        }
+    }
+    return rows;
+}
+
+void MarkdownModel::show(QList<Row> rows) {
+    const qsizetype oldCount = _rows.size();
+    const qsizetype newCount = rows.size();
+    qsizetype head = 0;
+    while (head < oldCount && head < newCount && _rows.at(head).sameDrawing(rows.at(head))) {
+        rows[head].grown = _rows.at(head).grown;
+        ++head;
+    }
+    qsizetype tail = 0;
+    while (tail < oldCount - head && tail < newCount - head &&
+           _rows.at(oldCount - 1 - tail).sameDrawing(rows.at(newCount - 1 - tail))) {
+        rows[newCount - 1 - tail].grown = _rows.at(oldCount - 1 - tail).grown;
+        ++tail;
+    }
+    const qsizetype oldMiddle = oldCount - head - tail;
+    const qsizetype newMiddle = newCount - head - tail;
+    const qsizetype changed = std::min(oldMiddle, newMiddle);
+    // Rows drawn differently at the same place keep their items and take the new drawing.
+    for (qsizetype i = head; i < head + changed; ++i) {
+        rows[i].grown = _rows.at(i).kind == rows.at(i).kind;
+        _rows[i] = rows.at(i);
+    }
+    if (changed > 0)
+        Q_EMIT dataChanged(index(int(head)), index(int(head + changed - 1)));
+    if (newMiddle > oldMiddle) {
+        beginInsertRows({}, int(head + changed), int(head + newMiddle - 1));
+        for (qsizetype i = head + changed; i < head + newMiddle; ++i)
+            _rows.insert(i, rows.at(i));
+        endInsertRows();
+    } else if (oldMiddle > newMiddle) {
+        beginRemoveRows({}, int(head + changed), int(head + oldMiddle - 1));
+        _rows.remove(head + changed, oldMiddle - newMiddle);
+        endRemoveRows();
+    }
+    // The rows drawn alike may still stand for other parts of the text.
+    _rows = std::move(rows);
+}
+
+void MarkdownModel::laidOut(int row, QQuickItem* textEdit) {
+    if (!textEdit || row < 0 || row >= _rows.size())
+        return;
+    const Row& laid = _rows.at(row);
+    if (!laid.grown || laid.kind != QStringLiteral("paragraph") || laid.end != plainSize(_blocks.at(laid.block).spans))
+        return;
+    _waiting = textEdit;
+    _waitingBlock = laid.block;
+    _waitingStart = laid.start;
+    // Cut on a turn of its own: the view is still laying out the change that brought it here.
+    if (!_cutPosted) {
+        _cutPosted = true;
+        QMetaObject::invokeMethod(this, &MarkdownModel::cutLaidOut, Qt::QueuedConnection);
+    }
+}
+
+void MarkdownModel::cutLaidOut() {
+    _cutPosted = false;
+    QQuickItem* const edit = _waiting;
+    _waiting = nullptr;
+    if (!edit || edit->width() != _lineWidth || _waitingBlock >= _blocks.size())
+        return;
+    const auto found = std::find_if(_rows.cbegin(), _rows.cend(), [&](const Row& row) {
+        return row.block == _waitingBlock && row.start == _waitingStart;
+    });
+    if (found == _rows.cend() || !found->grown || found->kind != QStringLiteral("paragraph"))
+        return;
+    const Block& block = _blocks.at(found->block);
+    const QString text = plainOf(spansBetween(block.spans, found->start, found->end));
+    const auto* quickDocument = edit->property("textDocument").value<QQuickTextDocument*>();
+    const QTextDocument* document = quickDocument ? quickDocument->textDocument() : nullptr;
+    // Only what this row drew, laid out as one paragraph, tells where its lines start.
+    if (!document || document->blockCount() != 1 || document->toRawText() != text)
+        return;
+    const QTextLayout* layout = document->firstBlock().layout();
+    if (!layout || layout->lineCount() < linesBeforeCut)
+        return;
+    // Before the last line that starts a word after a blank: the lines above it break there in the whole
+    // paragraph too. Left-to-right text only, so each part reads in the paragraph's own direction.
+    for (int line = layout->lineCount() - 1; line > 0; --line) {
+        const qsizetype at = layout->lineAt(line).textStart();
+        if (at <= 0 || at >= text.size() || !text.at(at - 1).isSpace() || text.at(at).direction() != QChar::DirL ||
+            !leftToRightOnly(QStringView(text).left(at)))
+            continue;
+        _cuts[found->block].append(found->start + at);
+        show(rowsFor(_blocks));
+        return;
+    }
 }
 
 } // namespace harlune::ui

@@ -18,24 +18,7 @@ Item {
     property var labels: ({})
     readonly property real maxBubble: root.wide ? 620 : Math.max(120, (root.Window.width > 0 ? root.Window.width : root.width) * 0.8)
     readonly property real room: Math.min(root.maxBubble, root.width - (root.mine ? 48 : 38))
-    // What the bubble draws. A streamed answer grows by many small pieces; laying its whole text out again
-    // for each would cost more than a piece is worth, so after the first words it is drawn anew at most
-    // every 50 ms (the last piece included).
-    property string drawn: ""
     objectName: root.mine ? "chat-bubble-mine" : "chat-bubble-duz"
-    Component.onCompleted: root.drawn = root.content
-    onContentChanged: {
-        if (root.mine || root.drawn === "" || root.content === "")
-            root.drawn = root.content
-        else if (!redraw.running)
-            redraw.start()
-    }
-
-    Timer {
-        id: redraw
-        interval: 50
-        onTriggered: root.drawn = root.content
-    }
     implicitHeight: side.item ? side.item.implicitHeight : 0
 
     // Only the side the message is on is made.
@@ -193,7 +176,7 @@ Item {
                 }
                 Item {
                     // While Duz is still writing, only the dots' width.
-                    width: root.drawn === "" && root.images.length === 0 ? 72 : duzColumn.width
+                    width: root.content === "" && root.images.length === 0 ? 72 : duzColumn.width
                     height: duzInside.implicitHeight + 20
                     CornerBox {
                         anchors.fill: parent
@@ -202,9 +185,11 @@ Item {
                         borderWidth: 1
                         topLeft: root.header ? 4 : 14
                     }
+                    // A streamed answer is drawn piece by piece as it comes: the Markdown view lays out again
+                    // only the blocks, and the lines of a growing paragraph, that changed.
                     Inside {
                         id: duzInside
-                        content: root.drawn
+                        content: root.content
                         images: root.images
                         typing: root.labels.typing || ""
                         anchors.left: parent.left

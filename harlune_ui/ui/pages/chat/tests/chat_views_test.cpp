@@ -149,16 +149,46 @@ TEST_F(ChatMessagesView, StreamedTextChangesOnlyTheAnswersDelegate) {
     EXPECT_TRUE(named(row(8), QStringLiteral("chat-typing")).isEmpty());
     const QList<QQuickItem*> answer = named(row(8), QStringLiteral("chat-bubble-markdown"));
     ASSERT_EQ(answer.size(), 1);
-    // Drawn anew at most every 50 ms: the last piece shows soon after it came.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return answer.at(0)->property("text").toString() == QStringLiteral("word ").repeated(20); },
-        2000));
+    // Each piece is drawn as it comes.
+    EXPECT_EQ(answer.at(0)->property("text").toString(), QStringLiteral("word ").repeated(20));
     // A note put above the answer makes one new delegate and keeps the rest.
     messages.insertBefore(8,
                           ChatMessage(QStringLiteral("tool"), toolNote("order_flowers", true, false, "ok")));
     view.grab();
     EXPECT_EQ(row(9), before.at(8));
     EXPECT_EQ(row(0), before.at(0));
+}
+
+// A long answer streamed word by word ends drawn as the same answer shown at once.
+TEST_F(ChatMessagesView, AStreamedAnswerEndsDrawnAsTheWholeAnswer) {
+    fill();
+    QQuickItem* list = load();
+    ASSERT_TRUE(list);
+    const QString answer =
+        QStringLiteral("Two tables are free on **Friday evening**, one by the window and one in the garden room; "
+                       "both seat four, and the kitchen closes at 22:00. ")
+            .repeated(6);
+    const QStringList words = answer.split(u' ');
+    QString streamed;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        streamed += (i ? QStringLiteral(" ") : QString()) + words.at(i);
+        messages.setContent(8, streamed);
+        QCoreApplication::processEvents();
+    }
+    const auto bubbleShot = [&] {
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        const QImage frame = view.grab();
+        const QRectF box = row(8)->mapRectToScene(QRectF(0, 0, row(8)->width(), row(8)->height()));
+        return frame.copy(box.toAlignedRect());
+    };
+    const QImage piecewise = bubbleShot();
+    const qreal piecewiseHeight = row(8)->height();
+    const std::optional<QDateTime> time = messages.timeAt(8);
+    messages.removeAt(8);
+    messages.append(ChatMessage(QStringLiteral("assistant"), streamed), time);
+    view.grab();
+    EXPECT_EQ(row(8)->height(), piecewiseHeight);
+    EXPECT_TRUE(bubbleShot() == piecewise);
 }
 
 TEST_F(ChatMessagesView, ShotsInLightDarkAndRightToLeft) {
