@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Harlune.Ui.Theme
+import Harlune.Ui
 import Harlune.Ui.ChatHistory
 
 // A round icon button with a tooltip.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Harlune.Ui.Theme
+import Harlune.Ui
 import Harlune.Ui.ChatHistory
 
 // A menu line 48 high: an icon, 10 of space, the text.

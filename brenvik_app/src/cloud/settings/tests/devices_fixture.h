@@ -51,6 +51,8 @@ struct RecordingShareTarget : ShareTarget {
 
 class DevicesTest : public account_testing::AccountViewTest {
 protected:
+    DevicesTest() { freshHarness(); }
+
     // Signed in as `account` with `tenant` open.
     void openAs(const QString& account, const QString& tenant) {
         signIn(account);
@@ -104,10 +106,11 @@ protected:
         return state;
     }
 
-    // A window of its own for the next view (another look or wording).
+    // A window of its own for the next view (another look or wording); it imports the share sheet's module
+    // too, as the panel's sheet is set through its attached type.
     void freshHarness() {
-        harness = std::make_unique<ViewHarness>(
-            QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)});
+        harness = std::make_unique<ViewHarness>(QStringList{
+            QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.Views"), QStringLiteral(PAGE_QML_MODULE)});
     }
 
     // The bodies POSTed to the device accounts, compact, oldest first.

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Harlune.Ui.Theme
 import Harlune.Ui
 import Brenvik.Hub
+import Brenvik.Home
 
 // "Websites": everything about the business's public website in one column. The pages it leads to and the
 // panels it embeds are the host's: `hostPages` maps "design", "texts", "socialLinks", "levelPicker",

@@ -80,8 +80,9 @@ protected:
         return QTest::qWaitFor([&] { return !state.busy(); }, 30'000);
     }
 
-    harlune::ui::testing::ViewHarness harness{
-        QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)}};
+    // The share sheet's module too: the test sets the place's sheet through its attached type.
+    harlune::ui::testing::ViewHarness harness{QStringList{
+        QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.Views"), QStringLiteral(PAGE_QML_MODULE)}};
     QQuickItem* place = nullptr;
     std::shared_ptr<QrShareTarget> target = std::make_shared<QrShareTarget>();
     ShareSheet sheet{target};

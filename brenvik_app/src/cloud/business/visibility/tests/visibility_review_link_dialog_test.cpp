@@ -170,8 +170,9 @@ protected:
                                          name + QStringLiteral(".png")));
     }
 
-    std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(
-        QStringList{QStringLiteral("Harlune.Ui"), QStringLiteral(PAGE_QML_MODULE)});
+    // The share sheet's module too: the test sets the host's sheet through its attached type.
+    std::unique_ptr<ViewHarness> harness = std::make_unique<ViewHarness>(QStringList{
+        QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.Views"), QStringLiteral(PAGE_QML_MODULE)});
     std::shared_ptr<ReviewShareTarget> target = std::make_shared<ReviewShareTarget>();
     ShareSheet sheet{target};
     Started<std::optional<bool>> result;
