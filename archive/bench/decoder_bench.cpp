@@ -1,5 +1,6 @@
-// Decodes the same 64 MiB of mixed text and binary with this package's decoders and with the reference
-// libraries, and prints our throughput as a ratio of theirs. On a shared machine, pin it to one core and
+// Decodes the same mixed text and binary (64 MiB; 100 MB for Zstandard, the size its goal is stated
+// for) with this package's decoders and with the reference libraries, and prints our throughput as a
+// ratio of theirs, the Zstandard ones beside their goal. On a shared machine, pin it to one core and
 // run with --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true: the ratios then come
 // from medians of runs that met the same load.
 #include "archive/bzip2/bzip2_decoder.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -25,15 +27,22 @@ using archive::Bytes;
 namespace fs = std::filesystem;
 
 const size_t dataSize = size_t(64) << 20;
+const size_t zstdDataSize = 100000000;
+// Our Zstandard throughput against libzstd's, at every level.
+constexpr double zstdGoal = 0.9;
 
-const Bytes& original() {
-    static const Bytes data = archive::testing::sampleData(dataSize, 2024);
-    return data;
+const Bytes& original(size_t size = dataSize) {
+    static std::map<size_t, Bytes> samples;
+    auto found = samples.find(size);
+    if (found == samples.end()) {
+        found = samples.emplace(size, archive::testing::sampleData(size, 2024)).first;
+    }
+    return found->second;
 }
 
 // Compressed with the command-line tool once and kept in a cache folder between runs.
 const Bytes& compressed(const std::string& name, const std::vector<std::string>& tool,
-                        const std::string& suffix) {
+                        const std::string& suffix, size_t size = dataSize) {
     static std::map<std::string, Bytes> cache;
     auto found = cache.find(name);
     if (found != cache.end()) {
@@ -43,7 +52,7 @@ const Bytes& compressed(const std::string& name, const std::vector<std::string>&
     fs::create_directories(folder);
     const fs::path file = folder / (name + suffix);
     if (!fs::exists(file)) {
-        archive::testing::writeFile(folder / name, original());
+        archive::testing::writeFile(folder / name, original(size));
         std::vector<std::string> arguments = tool;
         arguments.push_back(name);
         if (archive::testing::runTool(arguments, folder) != 0) {
@@ -66,19 +75,20 @@ const Bytes& xzX86() {
 const Bytes& lzmaAlone() {
     return compressed("data-lzma", {"xz", "--format=lzma", "-6"}, ".lzma");
 }
+// The cache names carry the size, so a cache left by a run on other data is not taken for this one.
 const Bytes& zst3() {
-    return compressed("data-zst3", {"zstd", "-q", "-3"}, ".zst");
+    return compressed("data-100mb-zst3", {"zstd", "-q", "-3"}, ".zst", zstdDataSize);
 }
 const Bytes& zst19() {
-    return compressed("data-zst19", {"zstd", "-q", "-19", "-T4"}, ".zst");
+    return compressed("data-100mb-zst19", {"zstd", "-q", "-19", "-T4"}, ".zst", zstdDataSize);
 }
 // A window as large as the data: far matches, and no window smaller than the output to reuse.
 const Bytes& zstLong() {
-    return compressed("data-zst-long27", {"zstd", "-q", "--long=27", "-19", "-T4"}, ".zst");
+    return compressed("data-100mb-zst-long27", {"zstd", "-q", "--long=27", "-19", "-T4"}, ".zst", zstdDataSize);
 }
 
-void check(benchmark::State& state, const Bytes& out) {
-    if (out.size() != dataSize || out != original()) {
+void check(benchmark::State& state, const Bytes& out, size_t size = dataSize) {
+    if (out.size() != size || out != original(size)) {
         state.SkipWithError("output differs from the original");
     }
 }
@@ -187,19 +197,19 @@ void referenceLzma(benchmark::State& state) {
 constexpr size_t zstdHeadroom = size_t(1) << 20;
 
 void oursZstd(benchmark::State& state, const Bytes& (*source)()) {
-    Bytes out(dataSize + zstdHeadroom);
+    Bytes out(zstdDataSize + zstdHeadroom);
     for (auto _ : state) {
         archive::InputMemoryStream input{archive::ByteSpan(source())};
         archive::OutputMemoryStream output(std::move(out));
         archive::ZstdDecoder().decodeStream(input, output);
         out = output.takeBytes();
     }
-    check(state, out);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dataSize));
+    check(state, out, zstdDataSize);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * zstdDataSize));
 }
 
 void referenceZstd(benchmark::State& state, const Bytes& (*source)()) {
-    Bytes out(dataSize + zstdHeadroom);
+    Bytes out(zstdDataSize + zstdHeadroom);
     ZSTD_DCtx* context = ZSTD_createDCtx();
     size_t result = 0;
     for (auto _ : state) {
@@ -211,8 +221,8 @@ void referenceZstd(benchmark::State& state, const Bytes& (*source)()) {
     }
     ZSTD_freeDCtx(context);
     out.resize(result);
-    check(state, out);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dataSize));
+    check(state, out, zstdDataSize);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * zstdDataSize));
 }
 
 // Keeps each benchmark's throughput so the ratios can be printed after the run.
@@ -281,8 +291,13 @@ int main(int argc, char** argv) {
         const auto ours = reporter.rates.find(std::string(format) + "/ours");
         const auto reference = reporter.rates.find(std::string(format) + "/reference");
         if (ours != reporter.rates.end() && reference != reporter.rates.end() && reference->second > 0) {
-            std::printf("  %-11s %.2fx  (%.1f MB/s vs %.1f MB/s)\n", format, ours->second / reference->second,
-                        ours->second / 1e6, reference->second / 1e6);
+            const double ratio = ours->second / reference->second;
+            std::printf("  %-11s %.2fx  (%.1f MB/s vs %.1f MB/s)", format, ratio, ours->second / 1e6,
+                        reference->second / 1e6);
+            if (std::string(format).starts_with("zstd")) {
+                std::printf("  goal >= %.2fx: %s", zstdGoal, ratio >= zstdGoal ? "met" : "not met");
+            }
+            std::printf("\n");
         }
     }
     benchmark::Shutdown();

@@ -238,23 +238,29 @@ TEST(ZstdDecoder, RleBlocksAtTheBlockLimit) {
     EXPECT_EQ(failure(frame(131073)).message, "Block of 131073 bytes is above the 131072 its frame allows");
 }
 
-// One compressed block: raw literals "abcd", one sequence with RLE tables for all three codes.
-Bytes oneSequenceFrame(uint8_t literalLengthCode, uint8_t offsetCode, uint8_t bitstream,
-                       uint8_t matchLengthCode = 0) {
-    const Bytes body = {
-        0x20, 'a', 'b', 'c', 'd', 0x01, 0x54, literalLengthCode, offsetCode, matchLengthCode, bitstream};
+// One compressed block: raw literals "abcd", one sequence with RLE tables for all three codes, in a frame
+// of the given window descriptor (0x00: 1 KiB, which is also the block limit).
+Bytes oneSequenceFrame(uint8_t literalLengthCode, uint8_t offsetCode, const Bytes& bitstream,
+                       uint8_t matchLengthCode, uint8_t windowDescriptor) {
+    Bytes body = {0x20, 'a', 'b', 'c', 'd', 0x01, 0x54, literalLengthCode, offsetCode, matchLengthCode};
+    body.insert(body.end(), bitstream.begin(), bitstream.end());
     const uint32_t header = static_cast<uint32_t>(body.size()) << 3 | 2 << 1 | 1;
     Bytes frame = {0x28,
                    0xB5,
                    0x2F,
                    0xFD,
                    0x00,
-                   0x00,
+                   windowDescriptor,
                    static_cast<uint8_t>(header),
                    static_cast<uint8_t>(header >> 8),
                    static_cast<uint8_t>(header >> 16)};
     frame.insert(frame.end(), body.begin(), body.end());
     return frame;
+}
+
+Bytes oneSequenceFrame(uint8_t literalLengthCode, uint8_t offsetCode, uint8_t bitstream,
+                       uint8_t matchLengthCode = 0) {
+    return oneSequenceFrame(literalLengthCode, offsetCode, Bytes{bitstream}, matchLengthCode, 0x00);
 }
 
 TEST(ZstdDecoder, HandMadeSequences) {
@@ -274,6 +280,61 @@ TEST(ZstdDecoder, HandMadeSequences) {
     // Offset code 5 (32 + extra bits) reaches before the first byte.
     EXPECT_EQ(failure(oneSequenceFrame(2, 5, 0x20)).message,
               "Match offset 29 reaches before the start of the output");
+}
+
+// Sequences are written with whole 16- and 32-byte copies; the block's last byte and the frame's first are
+// where those copies must still give exact results and exact refusals. Each case runs in place and through
+// the decoder's own window, with a 1 KiB window and with an 8 MiB one (whose sequences are decoded ahead
+// of their writes).
+TEST(ZstdDecoder, SequencesAtTheEdgesOfTheBlockAndTheFrame) {
+    // Two literals, a match of `length` at `offset`, then the last two literals. Bitstream, from its last
+    // byte down: end mark, two offset bits (offset + 3 = 4 + bits), nine match length bits (length = 515 +
+    // bits, match length code 45).
+    auto frame = [](uint32_t offset, uint32_t length, uint8_t windowDescriptor) {
+        const uint32_t bits = 1u << 11 | (offset + 3 - 4) << 9 | (length - 515);
+        return oneSequenceFrame(2, 2, Bytes{static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8)}, 45,
+                                windowDescriptor);
+    };
+    auto expected = [](uint32_t offset, uint32_t length) {
+        Bytes out = {'a', 'b'};
+        for (uint32_t i = 0; i < length; ++i) {
+            out.push_back(out[out.size() - offset]);
+        }
+        out.push_back('c');
+        out.push_back('d');
+        return out;
+    };
+    struct Case {
+        const char* name;
+        uint32_t offset;
+        uint32_t length;
+        uint8_t windowDescriptor;
+        std::string message; // empty: decodes
+    };
+    const std::vector<Case> cases = {
+        {"endsAtTheBlockLimit", 2, 1020, 0x00, ""},
+        {"oneByteOverTheBlockLimit", 2, 1021, 0x00, "Block output is larger than a block"},
+        {"matchOverTheBlockLimit", 2, 1023, 0x00, "Sequences ran past the block"},
+        {"offsetAtTheFirstByte", 2, 600, 0x00, ""},
+        {"offsetBeforeTheFirstByte", 3, 600, 0x00, "Match offset 3 reaches before the start of the output"},
+        {"largeWindowOffsetAtTheFirstByte", 2, 1020, 0x68, ""},
+        {"largeWindowOffsetOfOne", 1, 1026, 0x68, ""},
+        {"largeWindowOffsetBeforeTheFirstByte",
+         3,
+         1020,
+         0x68,
+         "Match offset 3 reaches before the start of the output"},
+    };
+    for (const Case& c : cases) {
+        const Bytes input = frame(c.offset, c.length, c.windowDescriptor);
+        if (c.message.empty()) {
+            EXPECT_EQ(decode(input), expected(c.offset, c.length)) << c.name;
+            EXPECT_EQ(decodeToSink(input, std::nullopt), expected(c.offset, c.length)) << c.name;
+        } else {
+            EXPECT_EQ(failure(input).message, c.message) << c.name;
+            EXPECT_THROW(decodeToSink(input, std::nullopt), ZstdSequencesException) << c.name;
+        }
+    }
 }
 
 TEST(ZstdDecoder, OutputLimitStopsABomb) {

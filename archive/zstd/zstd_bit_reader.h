@@ -9,9 +9,8 @@ namespace archive {
 // Reads a bitstream from its last byte towards its first, as Zstandard's entropy-coded streams are
 // written. Bits are taken from the top of a 64-bit container; `consumed` counts the bits used.
 struct ZstdBitReader {
-    const uint8_t* data = nullptr;
-    size_t first = 0;  // offset of the stream's first byte
-    size_t offset = 0; // where the container was loaded from
+    const uint8_t* at = nullptr;    // where the container was loaded from
+    const uint8_t* limit = nullptr; // eight bytes after the stream's first: below it refills are exact
     uint64_t container = 0;
     uint32_t consumed = 0;
     uint32_t valid = 64; // 64, or 8 x length for a stream shorter than 8 bytes
@@ -28,22 +27,22 @@ struct ZstdBitReader {
         if (length == 0) {
             return false;
         }
-        data = bytes;
-        first = firstOffset;
+        const uint8_t* first = bytes + firstOffset;
+        limit = first + 8;
         overflow = false;
-        const uint8_t last = bytes[firstOffset + length - 1];
+        const uint8_t last = first[length - 1];
         if (last == 0) {
             return false;
         }
         if (length >= 8) {
-            offset = firstOffset + length - 8;
-            container = load(bytes + offset);
+            at = first + length - 8;
+            container = load(at);
             valid = 64;
         } else {
-            offset = firstOffset;
+            at = first;
             container = 0;
             for (size_t i = 0; i < length; ++i) {
-                container |= uint64_t(bytes[firstOffset + i]) << (8 * (8 - length + i));
+                container |= uint64_t(first[i]) << (8 * (8 - length + i));
             }
             valid = static_cast<uint32_t>(8 * length);
         }
@@ -59,35 +58,41 @@ struct ZstdBitReader {
         return v;
     }
 
-    void refill() {
+    [[gnu::always_inline]] inline void refill() {
         // Away from the stream's first bytes, at most 64 bits can have been used since the last refill.
-        if (offset - first >= 8 && consumed <= 64) [[likely]] {
-            offset -= consumed >> 3;
+        if (at >= limit && consumed <= 64) [[likely]] {
+            at -= consumed >> 3;
             consumed &= 7;
-            container = load(data + offset);
+            container = load(at);
             return;
         }
+        refillNearStart();
+    }
+
+    // Inline as well: a call would take the reader's address and keep it out of registers.
+    [[gnu::always_inline]] inline void refillNearStart() {
         if (consumed > valid) {
             overflow = true;
             consumed = valid;
             return;
         }
-        if (offset == first) {
+        const uint8_t* first = limit - 8;
+        if (at == first) {
             return;
         }
         const size_t back = consumed / 8;
-        if (offset - first >= back) {
-            offset -= back;
+        if (static_cast<size_t>(at - first) >= back) {
+            at -= back;
             consumed &= 7;
         } else {
-            consumed -= static_cast<uint32_t>(8 * (offset - first));
-            offset = first;
+            consumed -= static_cast<uint32_t>(8 * (at - first));
+            at = first;
         }
-        container = load(data + offset);
+        container = load(at);
     }
 
     // At the first byte with every valid bit used.
-    bool finished() const { return !overflow && offset == first && consumed == valid; }
+    bool finished() const { return !overflow && at == limit - 8 && consumed == valid; }
 };
 
 } // namespace archive

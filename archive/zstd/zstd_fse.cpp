@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace archive {
@@ -19,10 +20,14 @@ struct ForwardBits {
     uint32_t peek(int n) const {
         uint64_t value = 0;
         const size_t byte = start + bitPosition / 8;
-        for (int i = 0; i < 5; ++i) {
-            const size_t at = byte + static_cast<size_t>(i);
-            const uint64_t b = at < end ? data[at] : 0;
-            value |= b << (8 * i);
+        if (byte + 8 <= end) {
+            std::memcpy(&value, data + byte, 8);
+        } else {
+            for (int i = 0; i < 5; ++i) {
+                const size_t at = byte + static_cast<size_t>(i);
+                const uint64_t b = at < end ? data[at] : 0;
+                value |= b << (8 * i);
+            }
         }
         value >>= bitPosition % 8;
         return static_cast<uint32_t>(value & ((uint64_t(1) << n) - 1));
@@ -163,6 +168,27 @@ void zstdSpreadSymbols(const int16_t* counts, int maxSymbol, int accuracyLog, ui
     const uint32_t step = (size >> 1) + (size >> 3) + 3;
     const uint32_t mask = size - 1;
     uint32_t position = 0;
+    if (high == mask) {
+        // No "less than 1" symbol, so no state is skipped: lay the symbols out in order, eight bytes at a
+        // time, then deal them to their states, with no branch per symbol.
+        uint8_t linear[512 + 8];
+        uint32_t laid = 0;
+        for (int s = 0; s <= maxSymbol && laid <= size; ++s) {
+            const uint64_t eight = static_cast<uint8_t>(s) * 0x0101010101010101ull;
+            for (int i = 0; i < counts[s] && laid + static_cast<uint32_t>(i) < size; i += 8) {
+                std::memcpy(linear + laid + i, &eight, 8);
+            }
+            laid += static_cast<uint32_t>(counts[s] < 0 ? 0 : counts[s]);
+        }
+        if (laid == size) {
+            for (uint32_t i = 0; i < size; ++i) {
+                spread[position] = linear[i];
+                position = (position + step) & mask;
+            }
+            return;
+        }
+        position = 0;
+    }
     for (int s = 0; s <= maxSymbol; ++s) {
         for (int i = 0; i < counts[s]; ++i) {
             spread[position] = static_cast<uint8_t>(s);
@@ -224,13 +250,17 @@ int predefinedMaxSymbol(int kind) {
 void buildSequenceTable(uint64_t* tables, int first, int kind, const int16_t* counts, int maxSymbol,
                         int accuracyLog, uint8_t* spread, uint16_t* counters) {
     zstdSpreadSymbols(counts, maxSymbol, accuracyLog, spread, counters);
+    uint64_t values[53];
+    for (int s = 0; s <= maxSymbol; ++s) {
+        values[s] = symbolValue(kind, s);
+    }
     const uint32_t size = 1u << accuracyLog;
     for (uint32_t i = 0; i < size; ++i) {
         const uint8_t s = spread[i];
         const uint32_t x = counters[s]++;
         const uint32_t bits = static_cast<uint32_t>(accuracyLog) - highBits[x];
         const uint64_t next = static_cast<uint64_t>(first) + ((uint64_t(x) << bits) - size);
-        tables[first + static_cast<int>(i)] = next | uint64_t(bits) << 16 | symbolValue(kind, s);
+        tables[first + static_cast<int>(i)] = next | uint64_t(bits) << 16 | values[s];
     }
 }
 

@@ -51,8 +51,8 @@ struct FastStream {
 
 [[gnu::always_inline]] inline uint8_t decodeSymbol(FastStream& s, const uint16_t* table, uint32_t shift) {
     const uint16_t entry = table[(s.container << (s.consumed & 63)) >> shift];
-    s.consumed += entry >> 8;
-    return static_cast<uint8_t>(entry);
+    s.consumed += entry & 0xFF;
+    return static_cast<uint8_t>(entry >> 8);
 }
 
 [[gnu::always_inline]] inline void refillFour(FastStream* s) {
@@ -74,11 +74,29 @@ struct FastStream {
     FastStream s[4] = {streams[0], streams[1], streams[2], streams[3]};
     size_t done = 0;
     for (; done + 5 <= last; done += 5) {
+        // Each stream's unread bits stay at the top of a shifted copy of its container, which an entry's
+        // low bits (its code length) shift on: a symbol waits for the one before it by a load and a
+        // shift only. The bits used are counted aside for the refill.
+        uint64_t bits[4];
+        uint32_t used[4];
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            bits[i] = s[i].container << (s[i].consumed & 63);
+            used[i] = s[i].consumed;
+        }
+#pragma GCC unroll 5
         for (int k = 0; k < 5; ++k) {
-            o[0][done + k] = decodeSymbol(s[0], table, shift);
-            o[1][done + k] = decodeSymbol(s[1], table, shift);
-            o[2][done + k] = decodeSymbol(s[2], table, shift);
-            o[3][done + k] = decodeSymbol(s[3], table, shift);
+#pragma GCC unroll 4
+            for (int i = 0; i < 4; ++i) {
+                const uint16_t entry = table[bits[i] >> shift];
+                bits[i] <<= entry & 63;
+                used[i] += entry & 0xFF;
+                o[i][done + k] = static_cast<uint8_t>(entry >> 8);
+            }
+        }
+#pragma GCC unroll 4
+        for (int i = 0; i < 4; ++i) {
+            s[i].consumed = used[i];
         }
         refillFour(s);
     }
@@ -225,7 +243,7 @@ void ZstdHuffmanTable::build(const uint8_t* weightsIn, int count) {
         if (w == 0) {
             continue;
         }
-        const uint16_t entry = static_cast<uint16_t>(s | (log + 1 - w) << 8);
+        const uint16_t entry = static_cast<uint16_t>((log + 1 - w) | s << 8);
         const uint32_t span = 1u << (w - 1);
         for (uint32_t i = 0; i < span; ++i) {
             entries[next[w] + i] = entry;
@@ -430,8 +448,8 @@ void ZstdLiterals::decodeCheckedStream(const uint8_t* data, size_t start, size_t
             throw ZstdHuffmanException("Stream is shorter than its literals");
         }
         const uint16_t entry = _table.entries[bits.peek(log)];
-        out[i] = static_cast<uint8_t>(entry);
-        bits.consumed += entry >> 8;
+        out[i] = static_cast<uint8_t>(entry >> 8);
+        bits.consumed += entry & 0xFF;
         bits.refill();
     }
     if (!bits.finished()) {

@@ -8,7 +8,8 @@
 
 namespace archive {
 
-// Huffman decoding table: entry = symbol | code length << 8, indexed by the next `tableLog` bits.
+// Huffman decoding table: entry = code length | symbol << 8, indexed by the next `tableLog` bits. The
+// length sits in the low bits so that an entry can serve as a shift count as it is.
 struct ZstdHuffmanTable {
     uint16_t entries[2048] = {};
     int tableLog = 0;

@@ -17,7 +17,7 @@ using namespace zstd_tables;
 // ahead pays for the extra bookkeeping.
 constexpr uint64_t prefetchWindow = uint64_t(4) << 20;
 // Sequences decoded ahead of the one being written, so that their sources arrive in time.
-constexpr size_t prefetchDistance = 8;
+constexpr size_t prefetchDistance = 32;
 
 struct Sequence {
     uint64_t literalLength = 0;
@@ -37,7 +37,9 @@ struct SequenceReader {
     uint64_t rep1 = 0;
     uint64_t rep2 = 0;
 
-    [[gnu::always_inline]] inline Sequence next(bool last) {
+    // The last sequence of a block leaves the states as they are.
+    template <bool Last>
+    [[gnu::always_inline]] inline Sequence next() {
         bits.refill();
         const uint64_t ofEntry = tables[ofState];
         const uint64_t mlEntry = tables[mlState];
@@ -52,7 +54,7 @@ struct SequenceReader {
             bits.refill();
         }
         s.literalLength = (llEntry >> 30) + bits.read(llBits);
-        if (!last) {
+        if constexpr (!Last) {
             llState = (llEntry & 0xFFFF) + bits.read((llEntry >> 16) & 0xFF);
             mlState = (mlEntry & 0xFFFF) + bits.read((mlEntry >> 16) & 0xFF);
             ofState = (ofEntry & 0xFFFF) + bits.read((ofEntry >> 16) & 0xFF);
@@ -100,14 +102,19 @@ inline void copy32(uint8_t* to, const uint8_t* from) {
 // byte copy; whole units may overrun the end by up to 31 bytes, which the window's gaps absorb.
 [[gnu::always_inline]] inline void copyForward(uint8_t* to, const uint8_t* from, uint64_t offset,
                                                uint64_t matchLength) {
-    if (offset >= 32) {
+    if (offset >= 16) [[likely]] {
         copy16(to, from);
-        for (uint64_t i = 16; i < matchLength; i += 32) {
-            copy32(to + i, from + i);
+        if (matchLength <= 16) [[likely]] {
+            return;
         }
-    } else if (offset >= 16) {
-        for (uint64_t i = 0; i < matchLength; i += 16) {
-            copy16(to + i, from + i);
+        if (offset >= 32) {
+            for (uint64_t i = 16; i < matchLength; i += 32) {
+                copy32(to + i, from + i);
+            }
+        } else {
+            for (uint64_t i = 16; i < matchLength; i += 16) {
+                copy16(to + i, from + i);
+            }
         }
     } else if (offset >= 8) {
         for (uint64_t i = 0; i < matchLength; i += 8) {
@@ -153,114 +160,123 @@ inline void copy32(uint8_t* to, const uint8_t* from) {
 }
 
 // Writes sequences into the window: the block's output grows at `out`, literals are taken at `literal`.
+// Pointers rather than indexes into `buffer`, so that the hot loop needs fewer registers.
 struct SequenceWriter {
     uint8_t* buffer = nullptr;
-    size_t out = 0;
-    size_t outEnd = 0;
-    size_t literal = 0;
-    size_t frameStart = 0;
+    uint8_t* out = nullptr;
+    uint8_t* outEnd = nullptr;
+    const uint8_t* literal = nullptr;
+    const uint8_t* frameStart = nullptr;
     size_t history = 0;
 
     [[gnu::always_inline]] inline void write(const Sequence& s) {
-        if (s.literalLength + s.matchLength > outEnd - out) {
+        if (s.literalLength + s.matchLength > static_cast<uint64_t>(outEnd - out)) [[unlikely]] {
             throw ZstdSequencesException("Sequences ran past the block");
         }
         // Literals: 16 then 32 bytes at a time; the overrun stays inside the gap before the literals area.
-        uint8_t* to = buffer + out;
-        const uint8_t* from = buffer + literal;
+        uint8_t* to = out;
+        const uint8_t* from = literal;
         copy16(to, from);
-        for (uint64_t i = 16; i < s.literalLength; i += 32) {
-            copy32(to + i, from + i);
+        if (s.literalLength > 16) [[unlikely]] {
+            for (uint64_t i = 16; i < s.literalLength; i += 32) {
+                copy32(to + i, from + i);
+            }
         }
         out += s.literalLength;
         literal += s.literalLength;
-        if (s.offset > out - frameStart) [[unlikely]] {
-            writeFromHistory(buffer, out, history, s);
+        if (s.offset > static_cast<uint64_t>(out - frameStart)) [[unlikely]] {
+            writeFromHistory(buffer, static_cast<size_t>(out - buffer), history, s);
         } else {
-            copyForward(buffer + out, buffer + out - s.offset, s.offset, s.matchLength);
+            copyForward(out, out - s.offset, s.offset, s.matchLength);
         }
         out += s.matchLength;
     }
 
-    // Asks for the source of a match that will be written at `at` to be brought into the cache.
-    [[gnu::always_inline]] inline void prefetch(size_t at, uint64_t offset) const {
-        size_t source;
-        if (offset <= at - frameStart) {
-            source = at - static_cast<size_t>(offset);
-        } else if (offset < history) {
-            source = history + at - static_cast<size_t>(offset);
-        } else {
-            return;
-        }
-        __builtin_prefetch(buffer + source);
-        __builtin_prefetch(buffer + source + 63);
-    }
 };
 
-// Decodes the next sequence and requests its match source; `at` follows where its match will be written.
-[[gnu::always_inline]] inline Sequence decodeAhead(SequenceReader& reader, const SequenceWriter& writer,
-                                                   size_t& at, bool last) {
-    const Sequence s = reader.next(last);
+// Decodes the next sequence and asks for its match source to be brought into the cache. `at` follows
+// where the match will be written, as an address only: it is never dereferenced, and a hint to a wrong
+// address (after hostile lengths) costs nothing but the hint. A source before the frame's start lies in
+// the ring's previous pass, `history` bytes further on (none in place).
+template <bool Last>
+[[gnu::always_inline]] inline Sequence decodeAhead(SequenceReader& reader, uintptr_t& at, uintptr_t frameStart,
+                                                   uintptr_t history) {
+    const Sequence s = reader.next<Last>();
     at += s.literalLength;
-    if (at <= writer.outEnd) {
-        writer.prefetch(at, s.offset);
-    }
+    const uintptr_t source = at - s.offset + (s.offset > at - frameStart ? history : 0);
+    __builtin_prefetch(reinterpret_cast<const void*>(source));
     at += s.matchLength;
     return s;
 }
 
-template <bool Prefetch>
-[[gnu::always_inline]] inline void runSequences(SequenceReader& readerState, SequenceWriter& writerState,
-                                                size_t count) {
+// Every sequence is written as soon as it is decoded; `count` is at least one.
+[[gnu::always_inline]] inline void runDirect(SequenceReader& readerState, SequenceWriter& writerState,
+                                             size_t count) {
     // Local copies, so that the compiler keeps the hot state in registers.
     SequenceReader reader = readerState;
     SequenceWriter writer = writerState;
-    if constexpr (!Prefetch) {
-        for (size_t n = 0; n < count; ++n) {
-            writer.write(reader.next(n + 1 == count));
-        }
-    } else {
-        // Each sequence is decoded `prefetchDistance` sequences before it is written; its source is
-        // requested as soon as its place in the output is known.
-        Sequence queue[prefetchDistance];
-        size_t decoded = 0;
-        size_t at = writer.out;
-        const size_t ahead = std::min(count, prefetchDistance);
-        for (; decoded < ahead; ++decoded) {
-            queue[decoded] = decodeAhead(reader, writer, at, decoded + 1 == count);
-        }
-        for (size_t n = 0; n < count; ++n) {
-            Sequence& slot = queue[n % prefetchDistance];
-            writer.write(slot);
-            if (decoded < count) {
-                slot = decodeAhead(reader, writer, at, decoded + 1 == count);
-                ++decoded;
-            }
-        }
+    for (size_t n = count - 1; n > 0; --n) {
+        writer.write(reader.next<false>());
+    }
+    writer.write(reader.next<true>());
+    readerState = reader;
+    writerState = writer;
+}
+
+// Each sequence is decoded `prefetchDistance` sequences before it is written; its source is requested as
+// soon as its place in the output is known. `count` is at least one.
+[[gnu::always_inline]] inline void runAhead(SequenceReader& readerState, SequenceWriter& writerState,
+                                            size_t count) {
+    SequenceReader reader = readerState;
+    SequenceWriter writer = writerState;
+    Sequence queue[prefetchDistance];
+    auto at = reinterpret_cast<uintptr_t>(writer.out);
+    const auto frameStart = reinterpret_cast<uintptr_t>(writer.frameStart);
+    const uintptr_t history = writer.history;
+    size_t decoded = 0;
+    size_t written = 0;
+    const size_t ahead = std::min(count - 1, prefetchDistance);
+    for (; decoded < ahead; ++decoded) {
+        queue[decoded] = decodeAhead<false>(reader, at, frameStart, history);
+    }
+    for (; decoded < count - 1; ++decoded, ++written) {
+        Sequence& slot = queue[written % prefetchDistance];
+        writer.write(slot);
+        slot = decodeAhead<false>(reader, at, frameStart, history);
+    }
+    if (decoded - written == prefetchDistance) {
+        writer.write(queue[written % prefetchDistance]);
+        ++written;
+    }
+    queue[decoded % prefetchDistance] = decodeAhead<true>(reader, at, frameStart, history);
+    ++decoded;
+    for (; written < decoded; ++written) {
+        writer.write(queue[written % prefetchDistance]);
     }
     readerState = reader;
     writerState = writer;
 }
 
-// The same loops built for processors with BMI2 (variable shifts without flags), chosen at run time.
-__attribute__((target("bmi2,avx2"))) void runWithBmi2(SequenceReader& reader, SequenceWriter& writer,
-                                                      size_t count, bool prefetch) {
-    if (prefetch) {
-        runSequences<true>(reader, writer, count);
-    } else {
-        runSequences<false>(reader, writer, count);
-    }
+// The same loops built for processors with BMI2 (variable shifts without flags), chosen at run time; each
+// loop in a function of its own, so that neither's registers are planned around the other.
+__attribute__((target("bmi2,avx2"))) [[gnu::noinline]] void runDirectBmi2(SequenceReader& reader,
+                                                                           SequenceWriter& writer,
+                                                                           size_t count) {
+    runDirect(reader, writer, count);
+}
+__attribute__((target("bmi2,avx2"))) [[gnu::noinline]] void runAheadBmi2(SequenceReader& reader,
+                                                                          SequenceWriter& writer,
+                                                                          size_t count) {
+    runAhead(reader, writer, count);
+}
+[[gnu::noinline]] void runDirectPlain(SequenceReader& reader, SequenceWriter& writer, size_t count) {
+    runDirect(reader, writer, count);
+}
+[[gnu::noinline]] void runAheadPlain(SequenceReader& reader, SequenceWriter& writer, size_t count) {
+    runAhead(reader, writer, count);
 }
 
-void runPlain(SequenceReader& reader, SequenceWriter& writer, size_t count, bool prefetch) {
-    if (prefetch) {
-        runSequences<true>(reader, writer, count);
-    } else {
-        runSequences<false>(reader, writer, count);
-    }
-}
-
-const bool hasBmi2 = __builtin_cpu_supports("bmi2");
+const bool hasBmi2 = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx2");
 
 } // namespace
 
@@ -284,22 +300,23 @@ size_t executeZstdSequences(const ZstdSequenceStream& stream, const ZstdLiterals
     reader.rep2 = repeatOffsets[2];
 
     SequenceWriter writer;
-    writer.buffer = window.data();
-    writer.out = window.position;
-    writer.outEnd = window.position + blockMaximum;
-    const size_t literalStart = window.position + blockMaximum + 64;
+    uint8_t* const buffer = window.data();
+    writer.buffer = buffer;
+    writer.out = buffer + window.position;
+    writer.outEnd = buffer + window.position + blockMaximum;
+    const uint8_t* const literalStart = buffer + window.position + blockMaximum + 64;
     writer.literal = literalStart;
-    writer.frameStart = window.base;
+    writer.frameStart = buffer + window.base;
     writer.history = window.historyLength;
 
     const bool prefetch = window.windowSize > prefetchWindow;
     if (hasBmi2) {
-        runWithBmi2(reader, writer, stream.count, prefetch);
+        prefetch ? runAheadBmi2(reader, writer, stream.count) : runDirectBmi2(reader, writer, stream.count);
     } else {
-        runPlain(reader, writer, stream.count, prefetch);
+        prefetch ? runAheadPlain(reader, writer, stream.count) : runDirectPlain(reader, writer, stream.count);
     }
 
-    const size_t used = writer.literal - literalStart;
+    const size_t used = static_cast<size_t>(writer.literal - literalStart);
     if (used > literals.count) {
         throw ZstdSequencesException("Sequences ran past the block");
     }
@@ -307,14 +324,14 @@ size_t executeZstdSequences(const ZstdSequenceStream& stream, const ZstdLiterals
         throw ZstdSequencesException("Sequence bitstream was not fully consumed");
     }
     const size_t rest = literals.count - used;
-    if (rest > writer.outEnd - writer.out) {
+    if (rest > static_cast<size_t>(writer.outEnd - writer.out)) {
         throw ZstdSequencesException("Block output is larger than a block");
     }
-    std::memcpy(writer.buffer + writer.out, writer.buffer + writer.literal, rest);
+    std::memcpy(writer.out, writer.literal, rest);
     repeatOffsets[0] = static_cast<uint32_t>(reader.rep0);
     repeatOffsets[1] = static_cast<uint32_t>(reader.rep1);
     repeatOffsets[2] = static_cast<uint32_t>(reader.rep2);
-    return writer.out + rest;
+    return static_cast<size_t>(writer.out - buffer) + rest;
 }
 
 } // namespace archive
