@@ -751,9 +751,13 @@ bool Connection::inputFullyRead() const {
 }
 
 void Connection::halfCloseAndLinger() {
-    if (_socket && _clientCloses && _socket->socketDescriptor() != -1 && inputFullyRead()) {
+    // Read to its end unless an early answer (a refusal, an unread body) left part of it to come.
+    const bool requestRead = !_parser || _parser->done();
+    if (_socket && _clientCloses && requestRead && _socket->socketDescriptor() != -1 && inputFullyRead()) {
         // The client said it closes after this answer and sent nothing more: closing now cannot reset
         // the answer, and the connection leaves the caps at once instead of after the client's close.
+        // A client with more of its request to send would meet a closed socket and could lose the answer
+        // to the reset.
         release();
         return;
     }

@@ -20,6 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -441,6 +447,51 @@ TEST_F(HttpServerTest, TimeOutsAnswer408OrCloseIdleConnections) {
     EXPECT_EQ(idle.received.count("HTTP/1.1 "), 1);
     EXPECT_TRUE(silent.received.isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return server->connectionCount() == 0; }, 2000));
+}
+
+// A client that said it closes and was refused before it sent its body still gets its answer: the server
+// waits for the rest of the request instead of closing at once, which met the body with a reset.
+TEST_F(HttpServerTest, ARefusedClosingClientStillSendingItsBodyGetsTheAnswerWithoutAReset) {
+    const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const QByteArray head =
+        "POST /echo HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 4096\r\n\r\n";
+    ASSERT_EQ(::send(client, head.constData(), std::size_t(head.size()), MSG_NOSIGNAL), head.size());
+    char byte = 0;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ::recv(client, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 1; }, 3000));
+
+    // Sent in two parts, as a client writing its body in pieces does: over loopback a socket closed under
+    // the first part has answered it with a reset before the second is sent.
+    const QByteArray half(2048, 'x');
+    const ssize_t first = ::send(client, half.constData(), std::size_t(half.size()), MSG_NOSIGNAL);
+    const ssize_t second = ::send(client, half.constData(), std::size_t(half.size()), MSG_NOSIGNAL);
+    const int sendFailure = second < 0 ? errno : 0;
+    EXPECT_EQ(first, half.size());
+    EXPECT_EQ(second, half.size()) << "the second part met: " << std::strerror(sendFailure);
+    ::shutdown(client, SHUT_WR);
+    QByteArray received;
+    int failure = 0;
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            char buffer[4096];
+            const ssize_t got = ::recv(client, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0)
+                received.append(buffer, qsizetype(got));
+            else if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                failure = errno;
+            return got == 0 || failure != 0;
+        },
+        5000);
+    ::close(client);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(received.startsWith("HTTP/1.1 413 ")) << received.toStdString();
+    EXPECT_EQ(failure, 0) << "the connection ended with: " << std::strerror(failure);
 }
 
 TEST_F(HttpServerTest, SlowSenderWithinTheBodyTimeOutIsServed) {
