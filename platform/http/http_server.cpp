@@ -1,8 +1,10 @@
 #include "platform/http/http_server.h"
 
+#include "platform/http/arrival_watch.h"
 #include "platform/http/connection.h"
 #include "platform/http/log.h"
 #include "platform/http/socket_address.h"
+#include "platform/http/tcp_stream.h"
 #include "platform/http/websocket_guard.h"
 #include "platform/http/websocket_handshake.h"
 
@@ -89,7 +91,8 @@ HttpServer::HttpServer(Router router, ServerLimits limits, QObject* parent)
     : QObject(parent)
     , _router(std::make_shared<const Router>(std::move(router)))
     , _limits(limits)
-    , _listener(std::make_unique<Listener>(this)) {
+    , _listener(std::make_unique<Listener>(this))
+    , _arrivals(std::make_shared<detail::ArrivalWatch>()) {
     _webSockets =
         new QWebSocketServer(QStringLiteral("platform-http"), QWebSocketServer::NonSecureMode, this);
     connect(_webSockets, &QWebSocketServer::newConnection, this, &HttpServer::onWebSocketConnection);
@@ -167,6 +170,13 @@ void HttpServer::accept(qintptr descriptor) {
         }
         ssl->setSslConfiguration(*_tls);
         socket = ssl;
+    } else if (_arrivals->isValid()) {
+        auto* stream = new detail::TcpStream(_arrivals, this);
+        if (!stream->open(descriptor)) {
+            delete stream;
+            return;
+        }
+        socket = stream;
     } else {
         socket = new QTcpSocket(this);
         if (!socket->setSocketDescriptor(descriptor)) {

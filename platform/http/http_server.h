@@ -22,6 +22,7 @@ class QWebSocketServer;
 namespace platform::http {
 
 namespace detail {
+class ArrivalWatch;
 class Connection;
 }
 
@@ -84,6 +85,9 @@ private:
     std::shared_ptr<const Router> _router;
     ServerLimits _limits;
     std::unique_ptr<Listener> _listener;
+    // Plain connections read in the order their input arrives (shared: a taken-over socket may outlive
+    // the server).
+    std::shared_ptr<detail::ArrivalWatch> _arrivals;
     std::optional<QSslConfiguration> _tls;
     bool _compress = false;
     QWebSocketServer* _webSockets = nullptr;
