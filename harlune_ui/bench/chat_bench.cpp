@@ -165,6 +165,11 @@ void report() {
     const auto ended = QObject::connect(&f.view.window, &QQuickWindow::afterFrameEnd, [&] {
         frameNs += frameTimer.nsecsElapsed();
     });
+    // A piece counts as drawn when the answer's Markdown view shows it once its turn is over: a view that put
+    // drawing off to a later turn would look fast here while the owner saw old text.
+    const QQuickItem* const answerText =
+        before ? before->findChild<QQuickItem*>(QStringLiteral("chat-bubble-markdown")) : nullptr;
+    int undrawn = 0;
     for (int piece = 0; piece < pieceCount; ++piece) {
         QElapsedTimer one;
         one.start();
@@ -173,6 +178,7 @@ void report() {
         f.messages.setContent(key, text);
         QCoreApplication::processEvents();
         pieces.push_back(one.nsecsElapsed());
+        undrawn += !answerText || answerText->property("text").toString() != text;
         if (frameNs > 0) {
             ++framed;
             framedOver += pieces.back() > 1000000;
@@ -209,9 +215,9 @@ void report() {
                 messageCount, first, small, large, large < 4 * first + 10 ? "yes" : "NO");
     std::printf(
         "%d streamed pieces: %.3f ms apiece on average, worst %.3f ms (budget 1 ms), rows changed per "
-        "piece %.2f, the answer's delegate kept: %s; one redraw of the %d-character answer "
+        "piece %.2f, the answer's delegate kept: %s, pieces not yet shown at the end of their turn: %d; one redraw of the %d-character answer "
         "%.2f ms%s, the frame after it %.1f ms\n",
-        pieceCount, perPiece, worst / 1e6, double(changedRows) / pieceCount, kept ? "yes" : "NO",
+        pieceCount, perPiece, worst / 1e6, double(changedRows) / pieceCount, kept ? "yes" : "NO", undrawn,
         int(text.size()), redraw, bubble ? "" : " (answer bubble NOT FOUND)", frame);
     std::printf("streamed pieces: median %.3f ms, 90th percentile %.3f ms, 99th %.3f ms, the slowest is piece %d "
                 "of %d; %d over 1 ms, %d of them with a frame; %d pieces drew a frame, the frame alone up to %.2f "
