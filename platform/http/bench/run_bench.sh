@@ -2,14 +2,17 @@
 # Compares this HTTP server with nginx serving the same small response: each pinned to one core, loaded
 # by wrk from two other cores, one after the other in one run, with keep-alive at two connection counts
 # and with "Connection: close". The server allows all wrk connections from one address. Prints requests
-# per second, p99 latency and the ratios against the goals, then the server's memory before and after
-# connection storms. Not run by CI.
-#   [BUILD_DIR=build folder] [HTTP_BENCH_SERVER=built server] platform/http/bench/run_bench.sh [seconds]
+# per second and p99 latency of each round and their medians, the ratios of the medians against the
+# goals, then the server's memory before and after connection storms. Not run by CI.
+#   [BUILD_DIR=build folder] [HTTP_BENCH_SERVER=built server] [ROUNDS=3] platform/http/bench/run_bench.sh [seconds]
 # Without HTTP_BENCH_SERVER the server is built in BUILD_DIR (default: the repository's build/) first.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../../.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 seconds="${1:-10}"
+# Each comparison alternates nginx and this server this many times and compares the medians: one run
+# alone moves by a tenth or more on a shared machine.
+rounds="${ROUNDS:-3}"
 server_core="${SERVER_CORE:-2}"
 client_cores="${CLIENT_CORES:-4,5}"
 
@@ -80,31 +83,39 @@ load() { # url connections [wrk options...]
 to_ms() {
   awk '{ v=$1; if (v ~ /us$/) { sub(/us$/,"",v); v/=1000 } else if (v ~ /ms$/) { sub(/ms$/,"",v) } else if (v ~ /s$/) { sub(/s$/,"",v); v*=1000 } printf "%.3f", v }'
 }
-run() { # name connections goal [wrk options...]
-  local name="$1" connections="$2" goal="$3"
-  shift 3
-  local nginx_out ours_out
-  nginx_out="$(load "http://127.0.0.1:$nginx_port/hello" "$connections" "$@")"
-  ours_out="$(load "http://127.0.0.1:$ours_port/hello" "$connections" "$@")"
-  local nginx_rps ours_rps nginx_p99 ours_p99 errors
-  nginx_rps="$(awk '/Requests\/sec/ {print $2}' <<<"$nginx_out")"
-  ours_rps="$(awk '/Requests\/sec/ {print $2}' <<<"$ours_out")"
-  nginx_p99="$(awk '$1=="99%" {print $2}' <<<"$nginx_out" | to_ms)"
-  ours_p99="$(awk '$1=="99%" {print $2}' <<<"$ours_out" | to_ms)"
-  errors="$(grep -E 'Non-2xx|Socket errors' <<<"$ours_out" || true)"
-  printf '\n%s: wrk -t2 -c%s -d%ss %s\n' "$name" "$connections" "$seconds" "$*"
-  printf '%-12s %12s %10s\n' "" "requests/s" "p99 ms"
-  printf '%-12s %12s %10s\n' nginx "$nginx_rps" "$nginx_p99"
-  printf '%-12s %12s %10s\n' platform "$ours_rps" "$ours_p99"
-  [[ -n "$errors" ]] && printf 'platform errors: %s\n' "$errors"
-  awk -v a="$ours_rps" -v b="$nginx_rps" -v c="$ours_p99" -v d="$nginx_p99" -v g="$goal" \
-    'BEGIN { printf "ratio: %.2fx nginx requests/s (goal >= %s), p99 %.2fx nginx (goal <= 2)\n", a/b, g, c/d }'
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+run() { # name connections rps-goal p99-goal [wrk options...]
+  local name="$1" connections="$2" goal="$3" p99_goal="$4"
+  shift 4
+  local round nginx_out ours_out errors nginx_rps=() ours_rps=() nginx_p99=() ours_p99=()
+  printf '\n%s: wrk -t2 -c%s -d%ss %s, %s alternating rounds\n' "$name" "$connections" "$seconds" "$*" "$rounds"
+  printf '%-12s %12s %10s %12s %10s\n' "" "nginx req/s" "p99 ms" "ours req/s" "p99 ms"
+  for ((round = 1; round <= rounds; round++)); do
+    nginx_out="$(load "http://127.0.0.1:$nginx_port/hello" "$connections" "$@")"
+    ours_out="$(load "http://127.0.0.1:$ours_port/hello" "$connections" "$@")"
+    nginx_rps+=("$(awk '/Requests\/sec/ {print $2}' <<<"$nginx_out")")
+    ours_rps+=("$(awk '/Requests\/sec/ {print $2}' <<<"$ours_out")")
+    nginx_p99+=("$(awk '$1=="99%" {print $2}' <<<"$nginx_out" | to_ms)")
+    ours_p99+=("$(awk '$1=="99%" {print $2}' <<<"$ours_out" | to_ms)")
+    errors="$(grep -E 'Non-2xx|Socket errors' <<<"$ours_out" || true)"
+    printf '%-12s %12s %10s %12s %10s\n' "round $round" "${nginx_rps[-1]}" "${nginx_p99[-1]}" \
+      "${ours_rps[-1]}" "${ours_p99[-1]}"
+    [[ -n "$errors" ]] && printf 'platform errors: %s\n' "$errors"
+  done
+  local a b c d
+  b="$(printf '%s\n' "${nginx_rps[@]}" | median)"
+  d="$(printf '%s\n' "${nginx_p99[@]}" | median)"
+  a="$(printf '%s\n' "${ours_rps[@]}" | median)"
+  c="$(printf '%s\n' "${ours_p99[@]}" | median)"
+  printf '%-12s %12s %10s %12s %10s\n' median "$b" "$d" "$a" "$c"
+  awk -v a="$a" -v b="$b" -v c="$c" -v d="$d" -v g="$goal" -v h="$p99_goal" \
+    'BEGIN { printf "ratio of medians: %.2fx nginx requests/s (goal >= %s), p99 %.2fx nginx (goal <= %s)\n", a/b, g, c/d, h }'
 }
 
 printf 'server on core %s, wrk on cores %s\n' "$server_core" "$client_cores"
-run keep-alive 50 0.6
-run keep-alive 256 0.6
-run close 50 0.5 -H 'Connection: close'
+run keep-alive 50 0.7 1.5
+run keep-alive 256 0.6 2
+run close 50 0.5 2 -H 'Connection: close'
 
 # Connection storms beyond the server's connection cap, then a quiet moment: memory should come back.
 for _ in 1 2 3; do
