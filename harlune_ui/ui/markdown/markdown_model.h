@@ -46,7 +46,7 @@ public:
     Q_ENUM(Role)
 
     /** A growing paragraph's last row is cut once it is laid out in this many lines or more. */
-    static constexpr int linesBeforeCut = 6;
+    static constexpr int linesBeforeCut = 4;
 
     using QAbstractListModel::QAbstractListModel;
 
