@@ -7,7 +7,7 @@ list(APPEND hub_sources
     settings/settings_words.cpp settings/settings_words.h
     settings/business_settings.cpp settings/business_settings.h
     operations/recommendation_actions.cpp operations/recommendation_actions.h)
-list(APPEND hub_qml SocialPanel.qml BusinessSettingsScreen.qml)
+list(APPEND hub_qml SocialPanel.qml BusinessSettingsScreen.qml HubSettings.qml)
 list(APPEND hub_tests
     settings/tests/social_account_test.cpp
     settings/tests/settings_fixture.h

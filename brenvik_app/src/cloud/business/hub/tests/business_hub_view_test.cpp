@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -234,6 +235,54 @@ TEST_F(BusinessHubView, ATileOpensItsSectionAsAPageAndClosingItReloadsTheHub) {
     EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("auto-accept")) != nullptr; }));
     harness->click(shownItem(QStringLiteral("hub-page-back")));
     ASSERT_TRUE(waitUntil([&] { return overviews.asked == 3 && state->opening().isEmpty(); }));
+}
+
+// The hub loads each section's screen only when the section first opens; each then opens as a page made from
+// its own file, and closes again.
+TEST_F(BusinessHubView, EachSectionOpensAPageMadeFromItsScreensFile) {
+    signInAs(kOwner);
+    for (int answer = 1; answer <= 40; ++answer)
+        overviews.answers[answer] = overviewNamed("Olive");
+    BusinessHubState* state = showHub(QStringLiteral("en"), Look{});
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(waitShown(QStringLiteral("hub-sales")));
+    QQuickItem* view = harness->find(QStringLiteral("view"));
+    ASSERT_TRUE(view);
+    const struct {
+        const char* section;
+        const char* file;
+    } sections[] = {
+        {"hub-orders", "qrc:/Brenvik/Sections/SectionHome.qml"},
+        {"hub-bookings", "qrc:/Brenvik/Sections/SectionHome.qml"},
+        {"hub-offers", "qrc:/Brenvik/Hub/OffersScreen.qml"},
+        {"hub-history", "qrc:/Brenvik/Hub/OrderHistoryScreen.qml"},
+        {"hub-customers", "qrc:/Brenvik/Rewards/RewardCustomersPage.qml"},
+        {"hub-deliveries", "qrc:/Brenvik/Deliveries/DeliveriesPage.qml"},
+        {"hub-claims", "qrc:/Brenvik/Hub/ClaimsScreen.qml"},
+        {"hub-calls", "qrc:/Brenvik/Hub/CallsScreen.qml"},
+        {"hub-reviews", "qrc:/Brenvik/Reviews/BusinessReviewsPage.qml"},
+        {"hub-sales", "qrc:/Brenvik/Money/SalesSummaryPage.qml"},
+        {"hub-billing", "qrc:/Brenvik/Money/BillingPage.qml"},
+        {"hub-team", "qrc:/Brenvik/Account/TeamPage.qml"},
+        {"hub-devices", "qrc:/Brenvik/Hub/DevicesScreen.qml"},
+        {"hub-rewards-scan", "qrc:/Brenvik/Rewards/BusinessRewardsPage.qml"},
+        {"hub-grow", "qrc:/Brenvik/Hub/GrowScreen.qml"},
+        {"hub-websites", "qrc:/Brenvik/Hub/WebsitesScreen.qml"},
+        {"hub-settings", "qrc:/Brenvik/Hub/HubSettings.qml"},
+    };
+    for (const auto& one : sections) {
+        SCOPED_TRACE(one.section);
+        state->open(QLatin1String(one.section));
+        ASSERT_TRUE(waitShown(QStringLiteral("hub-page")));
+        auto* body = shownItem(QStringLiteral("hub-page"))->property("bodyItem").value<QQuickItem*>();
+        ASSERT_TRUE(body);
+        ASSERT_TRUE(qmlContext(body));
+        EXPECT_EQ(qmlContext(body)->baseUrl(), QUrl(QLatin1String(one.file)));
+        EXPECT_EQ(state->opening(), QLatin1String(one.section));
+        ASSERT_TRUE(QMetaObject::invokeMethod(view, "back"));
+        ASSERT_TRUE(
+            waitUntil([&] { return !shownItem(QStringLiteral("hub-page")) && state->opening().isEmpty(); }));
+    }
 }
 
 // The menu lives in a library over the hub; the host hands it in. With the host's screen the tile opens it as

@@ -3,15 +3,10 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Harlune.Ui.Theme
 import Harlune.Ui
-import Brenvik.Sections
-import Brenvik.Reviews
 import Brenvik.Money
 import Brenvik.Menu
-import Brenvik.Account
 import Brenvik.Hub
 import Brenvik.Business
-import Brenvik.Deliveries
-import Brenvik.Rewards
 
 // "My business": the business's name, tagline and status pills, the error row with "Try again", the waiting
 // orders, the set-up card, the today dashboard, the tile grid and the folded "More" list, all in one
@@ -40,40 +35,50 @@ FocusScope {
     LayoutMirroring.enabled: root.wording !== "en"
     LayoutMirroring.childrenInherit: true
 
-    // Each section this build can open: the screen, what it is given, its width and whether it carries its
-    // own heading. The others are never offered.
+    // Each section this build can open: the screen (a Component, or the URL of its file, loaded when the
+    // section first opens: the hub's first frame shows none of them), what it is given, its width and whether
+    // it carries its own heading. The others are never offered.
     readonly property var screens: ({
-        "hub-orders": {body: sectionHome, props: () => ({session: root.session, section: "manager",
-                                                          bookingsOnly: false, footer: ordersFooter,
-                                                          printStation: root.printStation})},
-        "hub-bookings": {body: sectionHome, props: () => ({session: root.session, section: "manager",
-                                                            bookingsOnly: true, printStation: root.printStation})},
-        "hub-offers": {body: offersScreen, props: () => ({model: hubData.engineModel})},
-        "hub-history": {body: historyScreen, props: () => ({engine: hubData.engineModel, session: root.session,
-                                                             station: root.printStation, initialSearch: ""})},
-        "hub-customers": {body: rewardCustomersPage, width: 960, ownHeading: true,
+        "hub-orders": {body: "qrc:/Brenvik/Sections/SectionHome.qml",
+                       props: () => ({session: root.session, section: "manager", bookingsOnly: false,
+                                      footer: ordersFooter, printStation: root.printStation})},
+        "hub-bookings": {body: "qrc:/Brenvik/Sections/SectionHome.qml",
+                         props: () => ({session: root.session, section: "manager", bookingsOnly: true,
+                                        printStation: root.printStation})},
+        "hub-offers": {body: "OffersScreen.qml", props: () => ({model: hubData.engineModel})},
+        "hub-history": {body: "OrderHistoryScreen.qml",
+                        props: () => ({engine: hubData.engineModel, session: root.session,
+                                       station: root.printStation, initialSearch: ""})},
+        "hub-customers": {body: "qrc:/Brenvik/Rewards/RewardCustomersPage.qml", width: 960, ownHeading: true,
                           props: () => ({session: root.session, tenant: hubData.tenant, pages: host,
-                                         membersPage: {component: customersScreen,
+                                         membersPage: {component: root.screenAt("CustomersScreen.qml"),
                                                        properties: {model: hubData.engineModel, wording: root.wording},
                                                        width: 900}})},
-        "hub-deliveries": {body: deliveriesPage, props: () => ({session: root.session, engineModel: hubData.engineModel}),
-                           width: 1600, ownHeading: true},
-        "hub-claims": {body: claimsScreen, width: 960,
+        "hub-deliveries": {body: "qrc:/Brenvik/Deliveries/DeliveriesPage.qml", width: 1600, ownHeading: true,
+                           props: () => ({session: root.session, engineModel: hubData.engineModel})},
+        "hub-claims": {body: "ClaimsScreen.qml", width: 960,
                        props: () => ({session: root.session, tenant: hubData.tenant})},
-        "hub-calls": {body: callsScreen, props: () => ({session: root.session, model: hubData.engineModel,
-                                                         initialTab: 0})},
-        "hub-reviews": {body: reviewsPage, props: () => ({session: root.session})},
-        "hub-sales": {body: salesPage, props: () => ({session: root.session})},
-        "hub-billing": {body: billingPage, props: () => ({session: root.session}), ownHeading: true},
-        "hub-team": {body: teamPage, props: () => ({session: root.session}), ownHeading: true},
-        "hub-devices": {body: devicesScreen, props: () => ({scope: hubData.scope, printStation: root.printStation})},
-        "hub-rewards-scan": {body: rewardsPage, props: () => ({session: root.session, pages: host}), width: 960,
-                             ownHeading: true},
-        "hub-grow": {body: growScreen, props: () => ({scope: hubData.scope, hostPages: root.hostPages}), width: 960},
-        "hub-websites": {body: websitesScreen, props: () => ({scope: hubData.scope, hostPages: root.hostPages,
-                                                               visibility: visibility})},
-        "hub-settings": {body: settingsScreen, props: () => ({scope: hubData.scope, session: root.session,
-                                                               engineModel: hubData.engineModel})},
+        "hub-calls": {body: "CallsScreen.qml", props: () => ({session: root.session, model: hubData.engineModel,
+                                                               initialTab: 0})},
+        "hub-reviews": {body: "qrc:/Brenvik/Reviews/BusinessReviewsPage.qml",
+                        props: () => ({session: root.session})},
+        "hub-sales": {body: "qrc:/Brenvik/Money/SalesSummaryPage.qml", props: () => ({session: root.session})},
+        "hub-billing": {body: "qrc:/Brenvik/Money/BillingPage.qml", props: () => ({session: root.session}),
+                        ownHeading: true},
+        "hub-team": {body: "qrc:/Brenvik/Account/TeamPage.qml", props: () => ({session: root.session}),
+                     ownHeading: true},
+        "hub-devices": {body: "DevicesScreen.qml",
+                        props: () => ({scope: hubData.scope, printStation: root.printStation})},
+        "hub-rewards-scan": {body: "qrc:/Brenvik/Rewards/BusinessRewardsPage.qml", width: 960, ownHeading: true,
+                             props: () => ({session: root.session, pages: host})},
+        "hub-grow": {body: "GrowScreen.qml", width: 960,
+                     props: () => ({scope: hubData.scope, hostPages: root.hostPages,
+                                    inviteCard: root.screenAt("qrc:/Brenvik/Rewards/BusinessInviteCard.qml")})},
+        "hub-websites": {body: "WebsitesScreen.qml", props: () => ({scope: hubData.scope, hostPages: root.hostPages,
+                                                                     visibility: visibility})},
+        "hub-settings": {body: "HubSettings.qml", props: () => ({hub: root, scope: hubData.scope,
+                                                                  session: root.session,
+                                                                  engineModel: hubData.engineModel})},
         "hub-qr": {body: root.hostPage("qrDesigner"), width: 1000, ownHeading: true,
                    props: () => ({model: hubData.engineModel, app: hubData.overview.app || 0})},
         // The business tour is shown over the hub, not as a page of its own.
@@ -112,6 +117,21 @@ FocusScope {
         openSection: (id, closed) => hubData.openThen(id, closed)
     }
 
+    // The component of a screen's file (a URL, relative to this folder or of another module's), loaded once,
+    // on first use.
+    property var loadedScreens: ({})
+    function screenAt(url) {
+        const resolved = Qt.resolvedUrl(url)
+        let made = root.loadedScreens[resolved]
+        if (!made) {
+            made = Qt.createComponent(resolved, Component.PreferSynchronous, root)
+            if (made.status === Component.Error)
+                console.warn(made.errorString())
+            root.loadedScreens[resolved] = made
+        }
+        return made
+    }
+
     // Pushes the section's page; the hub learns when it is gone.
     function openSection(id) {
         const screen = root.offered[id]
@@ -126,7 +146,8 @@ FocusScope {
         const props = screen.props(root)
         props.wording = root.wording
         const info = hubData.sectionInfo(id)
-        host.openHubPage(info.title || "", screen.body, props, screen.width || 0, () => hubData.pageClosed(id),
+        const body = typeof screen.body === "string" ? root.screenAt(screen.body) : screen.body
+        host.openHubPage(info.title || "", body, props, screen.width || 0, () => hubData.pageClosed(id),
                          screen.ownHeading === true)
     }
 
@@ -317,9 +338,10 @@ FocusScope {
                     pages: host
                     hostPages: root.hostPages
                     openVisibility: app => visibility.open(app)
-                    openHistory: (title, source, closed) => host.openHubPage(title, historyScreen, {
-                        engine: hubData.engineModel, session: root.session, station: root.printStation,
-                        initialSearch: "", initialSource: source, wording: root.wording}, 0, closed, false)
+                    openHistory: (title, source, closed) => host.openHubPage(title,
+                        root.screenAt("OrderHistoryScreen.qml"), {
+                            engine: hubData.engineModel, session: root.session, station: root.printStation,
+                            initialSearch: "", initialSource: source, wording: root.wording}, 0, closed, false)
                 }
 
                 HubTileGrid {
@@ -348,10 +370,6 @@ FocusScope {
         }
     }
 
-    Component {
-        id: sectionHome
-        SectionHome {}
-    }
     // Under today's orders: whether they are taken without asking, and the refund policy.
     Component {
         id: ordersFooter
@@ -368,159 +386,6 @@ FocusScope {
                 session: root.session
                 wording: root.wording
             }
-        }
-    }
-    Component {
-        id: websitesScreen
-        WebsitesScreen {}
-    }
-    Component {
-        id: offersScreen
-        OffersScreen {}
-    }
-    Component {
-        id: historyScreen
-        OrderHistoryScreen {}
-    }
-    Component {
-        id: customersScreen
-        CustomersScreen {}
-    }
-    Component {
-        id: claimsScreen
-        ClaimsScreen {}
-    }
-    Component {
-        id: callsScreen
-        CallsScreen {}
-    }
-    Component {
-        id: deliveriesPage
-        DeliveriesPage {}
-    }
-    Component {
-        id: reviewsPage
-        BusinessReviewsPage {}
-    }
-    Component {
-        id: salesPage
-        SalesSummaryPage {}
-    }
-    Component {
-        id: billingPage
-        BillingPage {}
-    }
-    Component {
-        id: teamPage
-        TeamPage {}
-    }
-    Component {
-        id: devicesScreen
-        DevicesScreen {}
-    }
-    Component {
-        id: growScreen
-        GrowScreen { inviteCard: Component { BusinessInviteCard {} } }
-    }
-    Component {
-        id: rewardsPage
-        BusinessRewardsPage {}
-    }
-    Component {
-        id: rewardCustomersPage
-        RewardCustomersPage {}
-    }
-    // A screen of the host's opened from the settings screen: made with `given` (properties the screen has)
-    // and the wording, sized to the page and given the page's frame.
-    component HostedPage: Item {
-        id: hosted
-        property var scope
-        property QtObject session: null
-        property string wording: "en"
-        property string tenant: ""
-        property var hubPage: null
-        property Component screen: null
-        property var given: ({})
-        property Item made: null
-        implicitHeight: made ? made.implicitHeight : 0
-        // Made with its properties, so that a screen that starts loading as it is made has them.
-        Component.onCompleted: {
-            if (!hosted.screen)
-                return
-            hosted.made = hosted.screen.createObject(hosted, Object.assign({wording: hosted.wording}, hosted.given))
-            if (!hosted.made)
-                return
-            hosted.made.width = Qt.binding(() => hosted.width)
-            hosted.made.height = Qt.binding(() => hosted.height)
-            if ("hubPage" in hosted.made)
-                hosted.made.hubPage = Qt.binding(() => hosted.hubPage)
-        }
-    }
-    Component {
-        id: hostedDetails
-        HostedPage {
-            screen: root.hostPage("details")
-            given: ({model: hubData.engineModel, pictureBase: hubData.overview.address || ""})
-        }
-    }
-    Component {
-        id: hostedOrdering
-        HostedPage {
-            screen: root.hostPage("ordering")
-            given: ({model: hubData.engineModel})
-        }
-    }
-    Component {
-        id: hostedSocialLinks
-        HostedPage {
-            screen: root.hostPage("socialLinks")
-            given: ({model: hubData.engineModel, app: hubData.overview.app || 0, session: root.session,
-                     tenant: hubData.tenant})
-        }
-    }
-
-    // The settings screen gives each page it opens the business's scope and tenant besides the session.
-    Component {
-        id: settingsScreen
-        BusinessSettingsScreen {
-            detailsPage: root.hostPage("details") ? hostedDetails : null
-            orderingPage: root.hostPage("ordering") ? hostedOrdering : null
-            socialLinksPage: root.hostPage("socialLinks") ? hostedSocialLinks : null
-            websitesPage: Component {
-                WebsitesScreen {
-                    property QtObject session
-                    property string tenant
-                    hostPages: root.hostPages
-                    visibility: root.visibility
-                }
-            }
-            orderAlertsPage: Component { OrderAlertsPage { property var scope; property string tenant } }
-            headedPages: ["settings-details", "settings-ordering", "settings-order-alerts"]
-            paymentsPage: Component { PaymentsPage { property var scope; property string tenant } }
-            billingPage: Component { BillingPage { property var scope; property string tenant } }
-            // The manager reports of the business's app (the row shows only when the overview names one).
-            reportsPage: Component {
-                ReportsPage {
-                    objectName: "manager-reports"
-                    property var scope
-                    engine: hubData.engineModel
-                    app: hubData.overview.app || 0
-                }
-            }
-            partnerPage: Component { PartnerOnboardingScreen { property var scope } }
-            // The features go through the business's engine; each saved change reloads the overview.
-            featuresPanel: Component {
-                FeaturesPanel {
-                    property var changed: null
-                    engine: hubData.engineModel
-                    onChangeSaved: if (typeof changed === "function") changed()
-                }
-            }
-            vatPanel: Component { RestaurantVatPanel {} }
-            driverReceiptsPanel: Component { DriverReceiptSwitch {} }
-            ownFeePanel: Component { OwnCustomerFeeSection {} }
-            inPersonCheckoutPanel: Component { InPersonCheckoutSection {} }
-            staffTipsPage: Component { TipsStaffPage { property var scope } }
         }
     }
 }
