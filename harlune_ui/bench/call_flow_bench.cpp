@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -117,10 +118,11 @@ void report() {
     QQuickItem* warm = f.build();
     const double second = timer.nsecsElapsed() / 1e6;
     BenchView::dispose(warm);
+    constexpr double budgetMs = 30;
     std::printf(
         "call flow canvas with 60 agents and 10 lines: build + first frame %.1f ms cold, %.1f ms warm "
-        "(budget 30 ms)\n",
-        first, second);
+        "(budget %.0f ms for both)%s\n",
+        first, second, budgetMs, std::max(first, second) > budgetMs ? "  OVER THE BUDGET" : "");
 }
 
 } // namespace

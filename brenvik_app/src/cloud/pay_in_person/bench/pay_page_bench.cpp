@@ -77,7 +77,7 @@ void firstFrameOf(benchmark::State& state, const char* status, const char* what)
             if (page->parts()->rowCount() != 200)
                 throw std::runtime_error("the parts did not arrive");
         },
-        what);
+        what, 30);
 }
 
 void receiptFirstFrame(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // The sign-in screen offscreen over a signed-out session on the cloud stand-in: from loading the screen to
-// its first frame, and one keystroke in the e-mail input (which must not build the form again).
+// its first frame (budget 30 ms, the first, cold load in the process as well as the later ones), and one
+// keystroke in the e-mail input (which must not build the form again).
 
 #include "brenvik_app/src/cloud/sign_in/tests/sign_in_fixture.h"
 
@@ -17,6 +18,8 @@
 namespace brenvik::sign_in_testing {
 namespace {
 
+constexpr double kBudgetMs = 30;
+
 class ScreenBench : public SignInTest {
 public:
     using SignInTest::mount;
@@ -28,11 +31,15 @@ public:
 void SignInScreenToFirstFrame(benchmark::State& run) {
     ScreenBench bench;
     bench.open();
+    // The first load in the process, apart: it also loads the module's views.
+    QElapsedTimer clock;
+    clock.start();
+    benchmark::DoNotOptimize(bench.mount());
+    const double coldMs = double(clock.nsecsElapsed()) / 1e6;
     double worstMs = 0;
     double totalMs = 0;
     int loads = 0;
     for (auto _ : run) {
-        QElapsedTimer clock;
         clock.start();
         QQuickItem* screen = bench.mount();
         benchmark::DoNotOptimize(screen);
@@ -42,9 +49,15 @@ void SignInScreenToFirstFrame(benchmark::State& run) {
         ++loads;
     }
     run.counters["worst_ms"] = worstMs;
-    // The first load also compiles the module's views once per process.
-    std::printf("sign-in screen to first frame: mean %.1f ms, first (cold) %.1f ms (budget 30 ms)\n",
-                totalMs / std::max(loads, 1), worstMs);
+    run.counters["cold_ms"] = coldMs;
+    std::printf("sign-in screen to first frame: cold %.1f ms, then mean %.1f ms, slowest %.1f ms (budget "
+                "%.0f ms)%s\n",
+                coldMs, totalMs / std::max(loads, 1), worstMs, kBudgetMs,
+                std::max(coldMs, worstMs) > kBudgetMs ? "  OVER THE BUDGET" : "");
+    if (coldMs > kBudgetMs)
+        run.SkipWithError("the cold first frame took longer than the budget");
+    else if (worstMs > kBudgetMs)
+        run.SkipWithError("a first frame took longer than the budget");
 }
 BENCHMARK(SignInScreenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the page benchmarks share: a window on the offscreen platform to show a view in, the timing of its
-// first frames (the slowest of the timed runs, and apart from them the first, cold showing, whose views are
-// compiled with it) and the program's start.
+// first frames (the first, cold showing, which also loads the views' types, and the slowest of the timed runs
+// after it), both held to the page's goal, and the program's start.
 
 #include "harlune_ui/theme/engine_setup.h"
 
@@ -76,10 +76,11 @@ inline double millisecondsOf(const std::function<void()>& run) {
 
 // Times `show` (which must end on a grabbed frame) once cold and then over the benchmark's runs, dropping
 // the view after each (the benchmark uses manual time); `prepare`, untimed, runs before each showing (a fresh
-// state for the page). Prints `what` with the figures against the 50 ms goal.
+// state for the page). Prints `what` with the cold figure and the slowest timed run beside the page's goal,
+// and fails the benchmark when either is over it: the owner sees the cold showing first.
 inline void timeFirstFrames(benchmark::State& state, OffscreenView& view,
                             const std::function<void()>& prepare, const std::function<void()>& show,
-                            const char* what) {
+                            const char* what, double goalMs = 50) {
     prepare();
     const double cold = millisecondsOf(show);
     view.drop();
@@ -93,15 +94,19 @@ inline void timeFirstFrames(benchmark::State& state, OffscreenView& view,
     }
     state.counters["slowest_ms"] = slowest;
     state.counters["cold_ms"] = cold;
-    std::printf(
-        "%s: slowest first frame %.1f ms (goal 50 ms); the first showing, views compiled with it, %.1f ms\n",
-        what, slowest, cold);
+    state.counters["goal_ms"] = goalMs;
+    std::printf("%s: first frame cold %.1f ms, slowest of the timed runs %.1f ms (goal %.0f ms)%s\n", what,
+                cold, slowest, goalMs, cold > goalMs || slowest > goalMs ? "  OVER THE GOAL" : "");
+    if (cold > goalMs)
+        state.SkipWithError("the cold first frame took longer than the goal");
+    else if (slowest > goalMs)
+        state.SkipWithError("a first frame took longer than the goal");
 }
 
 inline void timeFirstFrames(benchmark::State& state, OffscreenView& view, const std::function<void()>& show,
-                            const char* what) {
+                            const char* what, double goalMs = 50) {
     timeFirstFrames(
-        state, view, [] {}, show, what);
+        state, view, [] {}, show, what, goalMs);
 }
 
 // The benchmarks' main: the offscreen platform with the software renderer and the basic style. `beforeExit`

@@ -112,7 +112,7 @@ void firstFrame(benchmark::State& state) {
             }
             view.window.grabWindow();
         },
-        "business hub, 20 sections, 200 deliveries on the board");
+        "business hub, 20 sections, 200 deliveries on the board", 50);
     std::printf("sections offered: %d of %d%s%s\n", offered, int(hubSections().size()),
                 missing.isEmpty() ? "" : "; not offered: ", qPrintable(missing.join(u' ')));
     if (offered != int(hubSections().size()))

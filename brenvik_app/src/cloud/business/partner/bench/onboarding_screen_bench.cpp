@@ -119,7 +119,7 @@ void onboardingFirstFrame(benchmark::State& state) {
             if (shows++ > 0)
                 slowestRead = std::max(slowestRead, readMs);
         },
-        "partner onboarding screen, record loaded");
+        "partner onboarding screen, record loaded", 30);
     state.counters["slowest_read_ms"] = slowestRead;
     std::printf("partner onboarding screen: goal 30 ms; the record's read on loopback took at most %.1f ms\n",
                 slowestRead);

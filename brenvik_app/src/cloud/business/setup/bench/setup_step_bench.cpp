@@ -221,7 +221,9 @@ void firstFrame(benchmark::State& state, const char* type) {
         state.counters["waiting_ms"] = one.waiting;
         state.counters["cold_ms"] = one.cold;
         figures.push_back(one);
-        if (one.slowest > kGoalMs)
+        if (one.cold > kGoalMs)
+            state.SkipWithError("the cold first frame took longer than 30 ms");
+        else if (one.slowest > kGoalMs)
             state.SkipWithError("a first frame took longer than 30 ms");
     } catch (const std::exception& error) {
         view->holder.reset();
@@ -230,12 +232,15 @@ void firstFrame(benchmark::State& state, const char* type) {
 }
 
 void printFigures() {
-    std::printf("\nfirst frame of each set-up step over an open flow (goal %.0f ms), %d runs:\n", kGoalMs,
-                kRuns);
+    std::printf(
+        "\nfirst frame of each set-up step over an open flow, the cold one and the slowest held to the "
+        "goal of %.0f ms, %d runs:\n",
+        kGoalMs, kRuns);
     std::printf("%-20s %10s %10s %12s %10s\n", "body", "median", "slowest", "of it reads", "cold");
     for (const Figures& one : figures) {
         std::printf("%-20s %8.1fms %8.1fms %10.1fms %8.1fms%s\n", one.body, one.median, one.slowest,
-                    one.waiting, one.cold, one.slowest > kGoalMs ? "  OVER THE GOAL" : "");
+                    one.waiting, one.cold,
+                    std::max(one.cold, one.slowest) > kGoalMs ? "  OVER THE GOAL" : "");
     }
 }
 

@@ -542,7 +542,9 @@ void firstFrame(benchmark::State& state, const char* what, unsigned filled) {
         state.counters["slowest_ms"] = one.firstSlowest;
         state.counters["cold_ms"] = one.cold;
         figures.push_back(one);
-        if (one.goal && one.firstSlowest > kGoalMs)
+        if (one.goal && one.cold > kGoalMs)
+            state.SkipWithError("the cold first frame took longer than 50 ms");
+        else if (one.goal && one.firstSlowest > kGoalMs)
             state.SkipWithError("a first frame took longer than 50 ms");
     } catch (const std::exception& error) {
         view->holder.reset();
@@ -691,7 +693,7 @@ void printFigures(QSize size) {
         std::printf("%-38s %6.1fms %6.1fms %6.1fms | %6.1fms %6.1fms | %6.1f %7.1f %6.1f %8.1f %6.1f%s\n",
                     one.what, one.firstMedian, one.firstSlowest, one.cold, one.median, one.slowest, one.made,
                     at(one.report), at(one.pro), at(one.figures), one.answered,
-                    one.goal && one.firstSlowest > kGoalMs ? "  OVER THE GOAL" : "");
+                    one.goal && std::max(one.cold, one.firstSlowest) > kGoalMs ? "  OVER THE GOAL" : "");
     }
     for (const std::string& note : notes)
         std::printf("%s\n", note.c_str());

@@ -69,7 +69,7 @@ void firstFrame(benchmark::State& state) {
             view.find<SectionHomeState>("section home state")->setSectionApi(threeApps(0));
             view.window.grabWindow();
         },
-        "section home, 3 apps, 600 orders");
+        "section home, 3 apps, 600 orders", 60);
 }
 BENCHMARK(firstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -107,7 +107,7 @@ void firstFrame(benchmark::State& state) {
         return made;
     };
     bench::timeFirstFrames(
-        state, view, [&] { show(); }, "grow page, 50 kit places with a QR code each and the results");
+        state, view, [&] { show(); }, "grow page, 50 kit places with a QR code each and the results", 80);
 
     // Once every place is there, scrolling through the whole page encodes no code again.
     QQuickItem* made = show();
@@ -127,10 +127,7 @@ void firstFrame(benchmark::State& state) {
         view.window.grabWindow();
     }
     const int encodedWhileScrolling = qrEncodings() - before;
-    const double slowest = state.counters["slowest_ms"];
-    std::printf("goal for this page: 80 ms; QR codes encoded while scrolling: %d\n", encodedWhileScrolling);
-    if (slowest > 80)
-        state.SkipWithError("the first frame took longer than 80 ms");
+    std::printf("QR codes encoded while scrolling: %d (goal 0)\n", encodedWhileScrolling);
     if (encodedWhileScrolling != 0)
         state.SkipWithError("scrolling encoded QR codes again");
 }
