@@ -221,9 +221,9 @@ uint8_t highBit(uint32_t value) {
     return highBits[value & 2047];
 }
 
-uint64_t symbolValue(int kind, int symbol) {
-    uint64_t baseline = 0;
-    uint64_t extra = 0;
+ZstdSequenceEntry symbolValue(int kind, int symbol) {
+    uint32_t baseline = 0;
+    uint32_t extra = 0;
     if (kind == literalLengths) {
         baseline = literalLengthBaseline[symbol];
         extra = literalLengthExtra[symbol];
@@ -231,10 +231,13 @@ uint64_t symbolValue(int kind, int symbol) {
         baseline = matchLengthBaseline[symbol];
         extra = matchLengthExtra[symbol];
     } else {
-        baseline = uint64_t(1) << symbol;
-        extra = static_cast<uint64_t>(symbol);
+        baseline = uint32_t(1) << symbol;
+        extra = static_cast<uint32_t>(symbol);
     }
-    return baseline << 30 | extra << 24;
+    ZstdSequenceEntry entry;
+    entry.extraBits = static_cast<uint8_t>(extra);
+    entry.baseline = baseline;
+    return entry;
 }
 
 const int16_t* predefinedCounts(int kind) {
@@ -247,10 +250,10 @@ int predefinedMaxSymbol(int kind) {
     return kind == literalLengths ? 35 : kind == offsets ? 28 : 52;
 }
 
-void buildSequenceTable(uint64_t* tables, int first, int kind, const int16_t* counts, int maxSymbol,
+void buildSequenceTable(ZstdSequenceEntry* tables, int first, int kind, const int16_t* counts, int maxSymbol,
                         int accuracyLog, uint8_t* spread, uint16_t* counters) {
     zstdSpreadSymbols(counts, maxSymbol, accuracyLog, spread, counters);
-    uint64_t values[53];
+    ZstdSequenceEntry values[53];
     for (int s = 0; s <= maxSymbol; ++s) {
         values[s] = symbolValue(kind, s);
     }
@@ -259,8 +262,10 @@ void buildSequenceTable(uint64_t* tables, int first, int kind, const int16_t* co
         const uint8_t s = spread[i];
         const uint32_t x = counters[s]++;
         const uint32_t bits = static_cast<uint32_t>(accuracyLog) - highBits[x];
-        const uint64_t next = static_cast<uint64_t>(first) + ((uint64_t(x) << bits) - size);
-        tables[first + static_cast<int>(i)] = next | uint64_t(bits) << 16 | values[s];
+        ZstdSequenceEntry entry = values[s];
+        entry.next = static_cast<uint16_t>(static_cast<uint32_t>(first) + ((x << bits) - size));
+        entry.stateBits = static_cast<uint8_t>(bits);
+        tables[first + static_cast<int>(i)] = entry;
     }
 }
 

@@ -27,8 +27,16 @@ struct ZstdFseTable {
     void build(const int16_t* counts, int maxSymbol, int accuracyLog, uint8_t* spread, uint16_t* counters);
 };
 
-// Sequence decoding tables share one array; an entry holds the next-state base index (bits 0-15), the
-// state bits (16-23), the value's extra bits (24-29) and its baseline (30-63).
+// One state of a sequence decoding table. Fields of their own, so that the decoding loop loads each
+// straight from memory instead of shifting and masking a packed word.
+struct ZstdSequenceEntry {
+    uint16_t next = 0;     // base index of the next state in the shared array
+    uint8_t stateBits = 0; // bits read for the next state
+    uint8_t extraBits = 0; // bits read for the value
+    uint32_t baseline = 0;
+};
+
+// Sequence decoding tables share one array of entries.
 namespace zstd_tables {
 
 constexpr int literalLengths = 0;
@@ -41,14 +49,14 @@ constexpr int firstIndex[3] = {0, 512, 768};
 constexpr int predefinedIndex[3] = {1280, 1344, 1376};
 constexpr int predefinedLog[3] = {6, 5, 6};
 
-// Baseline << 30 | extra bits << 24 for each symbol of a kind.
-uint64_t symbolValue(int kind, int symbol);
+// The baseline and extra bits of a symbol of a kind (with no next state).
+ZstdSequenceEntry symbolValue(int kind, int symbol);
 const int16_t* predefinedCounts(int kind);
 int predefinedMaxSymbol(int kind);
 uint8_t highBit(uint32_t value);
 
 // Builds a kind's table at `first` in `tables`.
-void buildSequenceTable(uint64_t* tables, int first, int kind, const int16_t* counts, int maxSymbol,
+void buildSequenceTable(ZstdSequenceEntry* tables, int first, int kind, const int16_t* counts, int maxSymbol,
                         int accuracyLog, uint8_t* spread, uint16_t* counters);
 
 } // namespace zstd_tables

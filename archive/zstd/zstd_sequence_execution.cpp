@@ -28,7 +28,7 @@ struct Sequence {
 // Reads sequences from the bitstream, keeping the three FSE states and the repeat offsets.
 struct SequenceReader {
     ZstdBitReader bits;
-    const uint64_t* tables = nullptr;
+    const ZstdSequenceEntry* tables = nullptr;
     uint32_t logSum = 0;
     size_t llState = 0;
     size_t ofState = 0;
@@ -41,23 +41,23 @@ struct SequenceReader {
     template <bool Last>
     [[gnu::always_inline]] inline Sequence next() {
         bits.refill();
-        const uint64_t ofEntry = tables[ofState];
-        const uint64_t mlEntry = tables[mlState];
-        const uint64_t llEntry = tables[llState];
-        const auto ofBits = static_cast<uint32_t>((ofEntry >> 24) & 63);
-        const auto mlBits = static_cast<uint32_t>((mlEntry >> 24) & 63);
-        const auto llBits = static_cast<uint32_t>((llEntry >> 24) & 63);
+        const ZstdSequenceEntry* of = tables + ofState;
+        const ZstdSequenceEntry* ml = tables + mlState;
+        const ZstdSequenceEntry* ll = tables + llState;
+        const uint32_t ofBits = of->extraBits;
+        const uint32_t mlBits = ml->extraBits;
+        const uint32_t llBits = ll->extraBits;
         Sequence s;
-        const uint64_t offsetValue = (ofEntry >> 30) + bits.read(ofBits);
-        s.matchLength = (mlEntry >> 30) + bits.read(mlBits);
+        const uint64_t offsetValue = of->baseline + bits.read(ofBits);
+        s.matchLength = ml->baseline + bits.read(mlBits);
         if (ofBits + mlBits + llBits + logSum >= 57) {
             bits.refill();
         }
-        s.literalLength = (llEntry >> 30) + bits.read(llBits);
+        s.literalLength = ll->baseline + bits.read(llBits);
         if constexpr (!Last) {
-            llState = (llEntry & 0xFFFF) + bits.read((llEntry >> 16) & 0xFF);
-            mlState = (mlEntry & 0xFFFF) + bits.read((mlEntry >> 16) & 0xFF);
-            ofState = (ofEntry & 0xFFFF) + bits.read((ofEntry >> 16) & 0xFF);
+            llState = ll->next + bits.read(ll->stateBits);
+            mlState = ml->next + bits.read(ml->stateBits);
+            ofState = of->next + bits.read(of->stateBits);
         }
         if (offsetValue > 3) {
             s.offset = offsetValue - 3;
@@ -259,12 +259,12 @@ template <bool Last>
 
 // The same loops built for processors with BMI2 (variable shifts without flags), chosen at run time; each
 // loop in a function of its own, so that neither's registers are planned around the other.
-__attribute__((target("bmi2,avx2"))) [[gnu::noinline]] void runDirectBmi2(SequenceReader& reader,
+[[gnu::noinline]] __attribute__((target("bmi2,avx2"))) void runDirectBmi2(SequenceReader& reader,
                                                                            SequenceWriter& writer,
                                                                            size_t count) {
     runDirect(reader, writer, count);
 }
-__attribute__((target("bmi2,avx2"))) [[gnu::noinline]] void runAheadBmi2(SequenceReader& reader,
+[[gnu::noinline]] __attribute__((target("bmi2,avx2"))) void runAheadBmi2(SequenceReader& reader,
                                                                           SequenceWriter& writer,
                                                                           size_t count) {
     runAhead(reader, writer, count);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/zstd/zstd_fse.h"
 #include "archive/zstd/zstd_literals.h"
 #include "archive/zstd/zstd_window.h"
 
@@ -14,7 +15,7 @@ struct ZstdSequenceStream {
     size_t start = 0;
     size_t length = 0;
     size_t count = 0;
-    const uint64_t* tables = nullptr;
+    const ZstdSequenceEntry* tables = nullptr;
     int first[3] = {};
     int log[3] = {};
 };

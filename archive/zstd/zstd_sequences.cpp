@@ -101,7 +101,8 @@ size_t ZstdSequences::readTableMode(const uint8_t* data, size_t position, size_t
         if (symbol > maxSymbols[kind]) {
             throw ZstdSequencesException("RLE table symbol " + std::to_string(symbol) + " is too large");
         }
-        _tables[firstIndex[kind]] = static_cast<uint64_t>(firstIndex[kind]) | symbolValue(kind, symbol);
+        _tables[firstIndex[kind]] = symbolValue(kind, symbol);
+        _tables[firstIndex[kind]].next = static_cast<uint16_t>(firstIndex[kind]);
         _first[kind] = firstIndex[kind];
         _log[kind] = 0;
         _repeatable[kind] = 1;

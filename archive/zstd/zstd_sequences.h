@@ -24,7 +24,7 @@ public:
 private:
     size_t readTableMode(const uint8_t* data, size_t position, size_t end, int kind, int mode);
 
-    uint64_t _tables[zstd_tables::tableCount] = {};
+    ZstdSequenceEntry _tables[zstd_tables::tableCount] = {};
     int _first[3] = {};
     int _log[3] = {};
     int _repeatable[3] = {};
