@@ -2,6 +2,7 @@
 #include "harlune_ui/ui/markdown/markdown_model.h"
 #include "harlune_ui/ui/markdown/simple_markdown.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST(MarkdownStreaming, aStreamedAnswerEndsDrawnAsTheWholeAnswer) {
     struct Case {
         const char* name;
         QString text;
-        /** The width the view takes half way through, 0 to keep it. */
+        /** The width the view takes half way through and keeps, 0 to keep its first. */
         int resizeTo;
         /** Some paragraph is laid out in parts before the end. */
         bool cut;
@@ -59,8 +60,9 @@ TEST(MarkdownStreaming, aStreamedAnswerEndsDrawnAsTheWholeAnswer) {
         ASSERT_TRUE(view.load(QStringLiteral("SimpleMarkdown { objectName: \"md\"; width: 460 }"), {520, 1400}))
             << view.errors().toStdString();
         QQuickItem* shown = view.find(QStringLiteral("md"));
-        const auto* rows = shown->findChild<MarkdownModel*>();
+        auto* rows = shown->findChild<MarkdownModel*>();
         ASSERT_TRUE(rows) << c.name;
+        QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
         const QStringList words = c.text.split(u' ');
         QString text;
         bool wasCut = false;
@@ -73,13 +75,12 @@ TEST(MarkdownStreaming, aStreamedAnswerEndsDrawnAsTheWholeAnswer) {
                 shown->setWidth(c.resizeTo);
         }
         EXPECT_EQ(wasCut, c.cut) << c.name;
-        if (c.resizeTo)
-            shown->setWidth(460);
         const QImage streamed = view.grab();
         const qreal streamedHeight = shown->height();
 
         ViewHarness whole({QStringLiteral("Harlune.Ui.Markdown")});
-        ASSERT_TRUE(whole.load(QStringLiteral("SimpleMarkdown { objectName: \"md\"; width: 460; text: words }"),
+        ASSERT_TRUE(whole.load(QStringLiteral("SimpleMarkdown { objectName: \"md\"; width: %1; text: words }")
+                                   .arg(c.resizeTo ? c.resizeTo : 460),
                                {520, 1400}, {}, {{QStringLiteral("words"), text}}));
         EXPECT_EQ(whole.find(QStringLiteral("md"))->height(), streamedHeight) << c.name;
         EXPECT_TRUE(whole.grab() == streamed) << c.name;
