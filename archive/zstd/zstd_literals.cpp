@@ -70,39 +70,48 @@ struct FastStream {
 // used) holds five.
 [[gnu::always_inline]] inline size_t decodeFour(FastStream* streams, uint8_t* const* o, size_t last,
                                                 const uint16_t* table, uint32_t shift) {
-    // Local copies, so that the compiler keeps the containers in registers.
+    // Local copies, so that the compiler keeps the containers and outputs in registers (a byte store
+    // could otherwise change the caller's pointers, as far as the compiler knows).
     FastStream s[4] = {streams[0], streams[1], streams[2], streams[3]};
+    uint8_t* out[4] = {o[0], o[1], o[2], o[3]};
     size_t done = 0;
     for (; done + 5 <= last; done += 5) {
-        // Each stream's unread bits stay at the top of a shifted copy of its container, which an entry's
-        // low bits (its code length) shift on: a symbol waits for the one before it by a load and a
-        // shift only. The bits used are counted aside for the refill.
-        uint64_t bits[4];
-        uint32_t used[4];
-#pragma GCC unroll 4
-        for (int i = 0; i < 4; ++i) {
-            bits[i] = s[i].container << (s[i].consumed & 63);
-            used[i] = s[i].consumed;
-        }
-#pragma GCC unroll 5
-        for (int k = 0; k < 5; ++k) {
+        if ((s[0].consumed | s[1].consumed | s[2].consumed | s[3].consumed) <= 7) [[likely]] {
+            // Each stream's unread bits stay at the top of a shifted copy of its container, which an
+            // entry's low bits (its code length) shift on: a symbol waits for the one before it by a load
+            // and a shift only. The copy's lowest bit, which five symbols after at most 7 used bits never
+            // reach, is set as a mark: where it ends up counts the bits used.
+            uint64_t bits[4];
 #pragma GCC unroll 4
             for (int i = 0; i < 4; ++i) {
-                const uint16_t entry = table[bits[i] >> shift];
-                bits[i] <<= entry & 63;
-                used[i] += entry & 0xFF;
-                o[i][done + k] = static_cast<uint8_t>(entry >> 8);
+                bits[i] = (s[i].container | 1) << s[i].consumed;
             }
-        }
+#pragma GCC unroll 5
+            for (int k = 0; k < 5; ++k) {
 #pragma GCC unroll 4
-        for (int i = 0; i < 4; ++i) {
-            s[i].consumed = used[i];
+                for (int i = 0; i < 4; ++i) {
+                    const uint16_t entry = table[bits[i] >> shift];
+                    bits[i] <<= entry & 63;
+                    out[i][done + static_cast<size_t>(k)] = static_cast<uint8_t>(entry >> 8);
+                }
+            }
+#pragma GCC unroll 4
+            for (int i = 0; i < 4; ++i) {
+                s[i].consumed = static_cast<uint32_t>(__builtin_ctzll(bits[i]));
+            }
+        } else {
+            // Near a stream's first bytes more bits may be in use: counted one symbol at a time.
+            for (int k = 0; k < 5; ++k) {
+                for (int i = 0; i < 4; ++i) {
+                    out[i][done + static_cast<size_t>(k)] = decodeSymbol(s[i], table, shift);
+                }
+            }
         }
         refillFour(s);
     }
     for (; done < last; ++done) {
         for (int i = 0; i < 4; ++i) {
-            o[i][done] = decodeSymbol(s[i], table, shift);
+            out[i][done] = decodeSymbol(s[i], table, shift);
         }
     }
     for (int i = 0; i < 4; ++i) {
