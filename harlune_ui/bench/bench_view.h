@@ -1,5 +1,6 @@
 #pragma once
 
+#include "harlune_ui/bench/program_window_warm_up.h"
 #include "harlune_ui/theme/engine_setup.h"
 
 #include <benchmark/benchmark.h>
@@ -16,11 +17,14 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
 // One view of a benchmark: a shown window of the given size and a component over one root item whose
-// property `source` is the view's model, so each measured build makes the whole view afresh.
+// property `source` is the view's model, so each measured build makes the whole view afresh. The window first
+// shows, untimed, what the program shows before any page (program_window_warm_up.h), so a view's first build
+// is its first showing in a process that has shown its window.
 struct BenchView {
     QQmlEngine engine;
     QQuickWindow window;
@@ -37,6 +41,7 @@ struct BenchView {
             qFatal("%s", qPrintable(component.errorString()));
         window.resize(width, height);
         window.show();
+        harlune::ui::bench::showProgramWindowFirst(engine, window);
     }
 
     QQuickItem* build(QObject* source) {
@@ -98,6 +103,7 @@ inline int runViewBenchmarks(int argc, char** argv, void (*report)() = nullptr) 
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication app(argc, argv);
+    std::printf("%s\n", harlune::ui::bench::coldMeaning());
     if (report)
         report();
     benchmark::Initialize(&argc, argv);

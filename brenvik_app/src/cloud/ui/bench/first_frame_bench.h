@@ -3,7 +3,13 @@
 // What the page benchmarks share: a window on the offscreen platform to show a view in, the timing of its
 // first frames (the first, cold showing, which also loads the views' types, and the slowest of the timed runs
 // after it), both held to the page's goal, and the program's start.
+//
+// Cold is the first showing of the page in a process that has shown its window: as in the program, where
+// the window with its mode chooser comes before any page, each window first shows, untimed, a small view of
+// Qt Quick Controls and text in the theme's fonts (harlune_ui/bench/program_window_warm_up.h). The page's
+// own modules and views stay cold. FIRST_FRAME_COLD_PROCESS=1 leaves that out.
 
+#include "harlune_ui/bench/program_window_warm_up.h"
 #include "harlune_ui/theme/engine_setup.h"
 
 #include <QByteArray>
@@ -33,6 +39,7 @@ struct OffscreenView {
         harlune::ui::setUpEngine(engine);
         window.resize(size);
         window.show();
+        harlune::ui::bench::showProgramWindowFirst(engine, window);
     }
 
     // Makes `qml` (an Item filling the window) with these initial properties (a page's state made apart) and
@@ -116,6 +123,7 @@ inline int runOffscreen(int argc, char** argv, const std::function<void()>& befo
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication app(argc, argv);
+    std::printf("%s\n", harlune::ui::bench::coldMeaning());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,7 +1,8 @@
 // Every body of the business set-up offscreen over a flow already open on the owner's business (goal: its
 // first frame within 30 ms): from making the body to the first frame that shows what it read. The engine and
 // the cloud are the stand-in's, warmed before the timing; each figure also gives the part spent waiting for
-// their answers. Not run by the tests.
+// their answers. Cold is a body's first showing in a process that has shown its window (first_frame_bench.h).
+// Not run by the tests.
 //
 //     build/brenvik_app/src/cloud/business/ui/brenvik_setup_step_bench
 
@@ -251,6 +252,7 @@ int main(int argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication app(argc, argv);
+    std::printf("%s\n", harlune::ui::bench::coldMeaning());
     for (const char* type : kBodies) {
         benchmark::RegisterBenchmark(type, firstFrame, type)
             ->UseManualTime()

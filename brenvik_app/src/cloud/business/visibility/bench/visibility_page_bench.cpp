@@ -7,7 +7,8 @@
 // each part first showed beside it. The cloud is the stand-in it starts, on this computer. The same page
 // with one slot emptied shows where the time goes. Then the scan history folded open, and a Pro poll answered
 // with a running search's new progress, which must update the search's report in place: no report delegate
-// is made again. Not run by the tests.
+// is made again. Cold is the page's first showing in a process that has shown its window
+// (first_frame_bench.h). Not run by the tests.
 //
 //     build/brenvik_app/src/cloud/business/ui/brenvik_visibility_page_bench
 
@@ -706,6 +707,7 @@ int main(int argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QGuiApplication app(argc, argv);
+    std::printf("%s\n", harlune::ui::bench::coldMeaning());
     const auto timed = [](const char* name, const char* what, unsigned filled) {
         benchmark::RegisterBenchmark(name, firstFrame, what, filled)
             ->UseManualTime()
