@@ -109,49 +109,64 @@ std::vector<VectorIndex::Near> VectorIndex::nearest(const float* question, int c
             for (qsizetype i = first; i < last; ++i)
                 scored.push_back(exact(i));
     } else {
-        // Each row's score lies within its bound of the codes' score. The count-th highest lower end so far
-        // is a floor: that many rows score at least it, so a row whose upper end is below it cannot be among
-        // the best. The floor only rises, so the rows kept on the way are checked once more against the last.
-        std::vector<double> lowest;
-        lowest.reserve(size_t(count));
-        double floor = -std::numeric_limits<double>::infinity();
-        struct Candidate {
+        // Each row's score lies within its bound of what its codes give. The rows the coarse codes rank best
+        // are scored in full first: the count-th best of those scores is a floor, as that many rows reach it.
+        // A row whose coarse upper end is below the floor cannot be among the best; the 8-bit codes of the
+        // others tell which of them still can, and those are scored in full too.
+        std::vector<double> coarseUpper(static_cast<size_t>(rows()));
+        struct Likely {
+            double approximate;
             qsizetype row;
-            double upper;
         };
-        std::vector<Candidate> candidates;
+        const auto better = [](const Likely& a, const Likely& b) { return a.approximate > b.approximate; };
+        // Twice as many as wanted, for the rows the coarse codes rank a little too low.
+        const size_t likelyCount = size_t(count) * 2;
+        std::vector<Likely> likely;
+        likely.reserve(likelyCount);
         constexpr qsizetype kBlock = 256;
         std::array<std::int32_t, kBlock> dots{};
-        std::array<double, kBlock> upper{};
         for (const auto& [first, last] : runs) {
             for (qsizetype block = first; block < last; block += kBlock) {
                 const qsizetype end = std::min(last, block + kBlock);
-                codes.dots(query, block, end, dots.data());
-                codes.upperEnds(query, block, end, dots.data(), upper.data());
+                codes.coarseDots(query, block, end, dots.data());
+                codes.coarseUpperEnds(query, block, end, dots.data(), coarseUpper.data() + block);
                 for (qsizetype i = block; i < end; ++i) {
-                    if (upper[size_t(i - block)] < floor)
-                        continue;
-                    candidates.push_back({i, upper[size_t(i - block)]});
-                    const double low =
-                        codes.approximate(i, dots[size_t(i - block)], query) - codes.errorBound(i, query);
-                    if (lowest.size() < size_t(count)) {
-                        lowest.push_back(low);
-                        std::push_heap(lowest.begin(), lowest.end(), std::greater<>());
-                    } else if (low > lowest.front()) {
-                        std::pop_heap(lowest.begin(), lowest.end(), std::greater<>());
-                        lowest.back() = low;
-                        std::push_heap(lowest.begin(), lowest.end(), std::greater<>());
-                    } else {
-                        continue;
+                    const Likely next{codes.coarseApproximate(i, dots[size_t(i - block)], query), i};
+                    if (likely.size() < likelyCount) {
+                        likely.push_back(next);
+                        std::push_heap(likely.begin(), likely.end(), better);
+                    } else if (next.approximate > likely.front().approximate) {
+                        std::pop_heap(likely.begin(), likely.end(), better);
+                        likely.back() = next;
+                        std::push_heap(likely.begin(), likely.end(), better);
                     }
-                    if (lowest.size() == size_t(count))
-                        floor = lowest.front();
                 }
             }
         }
-        for (const Candidate& candidate : candidates)
-            if (candidate.upper >= floor)
-                scored.push_back(exact(candidate.row));
+        std::vector<qsizetype> done;
+        for (const Likely& row : likely) {
+            scored.push_back(exact(row.row));
+            done.push_back(row.row);
+        }
+        std::sort(done.begin(), done.end());
+        double floor = -std::numeric_limits<double>::infinity();
+        if (scored.size() >= size_t(count)) {
+            std::vector<float> scores;
+            for (const Near& near : scored)
+                scores.push_back(near.score);
+            std::nth_element(scores.begin(), scores.begin() + (count - 1), scores.end(), std::greater<>());
+            floor = scores[size_t(count - 1)];
+        }
+        std::vector<qsizetype> open;
+        for (const auto& [first, last] : runs)
+            for (qsizetype i = first; i < last; ++i)
+                if (coarseUpper[size_t(i)] >= floor && !std::binary_search(done.cbegin(), done.cend(), i))
+                    open.push_back(i);
+        std::vector<std::int32_t> fine(open.size());
+        codes.dotsOf(query, open.data(), qsizetype(open.size()), fine.data());
+        for (size_t k = 0; k < open.size(); ++k)
+            if (codes.approximate(open[k], fine[k], query) + codes.errorBound(open[k], query) >= floor)
+                scored.push_back(exact(open[k]));
     }
     const size_t keep = std::min(scored.size(), size_t(count));
     std::partial_sort(scored.begin(), scored.begin() + ptrdiff_t(keep), scored.end(),

@@ -69,19 +69,38 @@ TEST(VectorCodesTest, CodeScoresStayWithinTheirBoundOfTheFloatScores) {
             index.codes.dots(query, 0, index.rows(), dots.data());
             std::vector<double> upper(static_cast<size_t>(index.rows()));
             index.codes.upperEnds(query, 0, index.rows(), dots.data(), upper.data());
+            std::vector<std::int32_t> coarseDots(static_cast<size_t>(index.rows()));
+            index.codes.coarseDots(query, 0, index.rows(), coarseDots.data());
+            std::vector<double> coarseUpper(static_cast<size_t>(index.rows()));
+            index.codes.coarseUpperEnds(query, 0, index.rows(), coarseDots.data(), coarseUpper.data());
+            std::vector<qsizetype> every;
+            for (qsizetype row = 0; row < index.rows(); ++row)
+                every.push_back(row);
+            std::vector<std::int32_t> listed(every.size());
+            index.codes.dotsOf(query, every.data(), qsizetype(every.size()), listed.data());
             for (qsizetype row = 0; row < index.rows(); ++row) {
-                // The processor's loop and the plain one agree.
+                // The processor's loops and the plain ones agree.
                 ASSERT_EQ(dots[size_t(row)], portableCodeDot(index.codes.rowCodes(row), query.codes.data(),
                                                              index.codes.lines()))
+                    << dim << " " << row;
+                ASSERT_EQ(listed[size_t(row)], dots[size_t(row)]) << dim << " " << row;
+                ASSERT_EQ(coarseDots[size_t(row)], portableCoarseDot(index.codes.coarseRow(row),
+                                                                     query.codes.data(), index.codes.lines()))
                     << dim << " " << row;
                 const double exact = dotProduct(index.row(row), question.constData(), dim);
                 const double approximate = index.codes.approximate(row, dots[size_t(row)], query);
                 const double bound = index.codes.errorBound(row, query);
                 EXPECT_LE(std::fabs(exact - approximate), bound) << dim << " " << row;
                 EXPECT_EQ(upper[size_t(row)], approximate + bound);
-                // Tight enough to leave out rows: well under the spread of random scores.
+                const double coarse = index.codes.coarseApproximate(row, coarseDots[size_t(row)], query);
+                const double coarseBound = index.codes.coarseErrorBound(row, query);
+                EXPECT_LE(std::fabs(exact - coarse), coarseBound) << dim << " " << row;
+                EXPECT_EQ(coarseUpper[size_t(row)], coarse + coarseBound);
+                // Tight enough to leave out rows. Random scores spread by 1 / sqrt(dim): the 8-bit bound is well
+                // under that, the coarse one under three times it.
                 if (row < 300) {
-                    EXPECT_LT(bound, 0.05 / std::sqrt(dim / 64.0)) << dim << " " << row;
+                    EXPECT_LT(bound, 0.4 / std::sqrt(dim)) << dim << " " << row;
+                    EXPECT_LT(coarseBound, 3 / std::sqrt(dim)) << dim << " " << row;
                 }
             }
         }
@@ -100,8 +119,11 @@ TEST(VectorCodesTest, ValuesThatCannotBeTrustedGetNoFiniteBound) {
     const VectorCodes::Query query = index.codes.encode(question.constData());
     ASSERT_TRUE(query.usable);
     EXPECT_TRUE(std::isfinite(index.codes.errorBound(0, query)));
-    for (qsizetype row : {1, 2, 3})
+    EXPECT_TRUE(std::isfinite(index.codes.coarseErrorBound(0, query)));
+    for (qsizetype row : {1, 2, 3}) {
         EXPECT_EQ(index.codes.errorBound(row, query), std::numeric_limits<double>::infinity()) << row;
+        EXPECT_EQ(index.codes.coarseErrorBound(row, query), std::numeric_limits<double>::infinity()) << row;
+    }
     // A question the codes cannot stand for.
     for (const QList<float>& unusable : {QList<float>{nan, 0, 0}, QList<float>{0, 0, 0}, QList<float>{3e15f, 0, 0}})
         EXPECT_FALSE(index.codes.encode(unusable.constData()).usable);
