@@ -335,6 +335,9 @@ TEST(ZstdDecoder, SequencesAtTheEdgesOfTheBlockAndTheFrame) {
             EXPECT_THROW(decodeToSink(input, std::nullopt), ZstdSequencesException) << c.name;
         }
     }
+    // Decoded ahead of its write, an underflowing repeat offset is still refused (no literals, offset
+    // value 3: the first repeat offset minus one).
+    EXPECT_EQ(failure(oneSequenceFrame(0, 1, Bytes{0x03}, 0, 0x68)).message, "Repeat offset underflows");
 }
 
 TEST(ZstdDecoder, OutputLimitStopsABomb) {

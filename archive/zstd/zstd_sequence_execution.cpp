@@ -16,7 +16,7 @@ using namespace zstd_tables;
 // Windows above this size make far matches miss the caches often enough that fetching their sources
 // ahead pays for the extra bookkeeping.
 constexpr uint64_t prefetchWindow = uint64_t(4) << 20;
-// Sequences decoded ahead of the one being written, so that their sources arrive in time.
+// Sequences decoded ahead of the ones being written, so that their sources arrive in time.
 constexpr size_t prefetchDistance = 32;
 
 struct Sequence {
@@ -37,7 +37,8 @@ struct SequenceReader {
     uint64_t rep1 = 0;
     uint64_t rep2 = 0;
 
-    // The last sequence of a block leaves the states as they are.
+    // The last sequence of a block leaves the states as they are. Offset 0 in the result marks a repeat
+    // offset that underflowed.
     template <bool Last>
     [[gnu::always_inline]] inline Sequence next() {
         bits.refill();
@@ -75,10 +76,8 @@ struct SequenceReader {
         if (index == 1) {
             s.offset = rep1;
         } else {
+            // An offset of 0 (the first repeat offset minus one) is refused by the caller.
             s.offset = index == 2 ? rep2 : rep0 - 1;
-            if (s.offset == 0) {
-                throw ZstdSequencesException("Repeat offset underflows");
-            }
             rep2 = rep1;
         }
         rep1 = rep0;
@@ -194,19 +193,8 @@ struct SequenceWriter {
 
 };
 
-// Decodes the next sequence and asks for its match source to be brought into the cache. `at` follows
-// where the match will be written, as an address only: it is never dereferenced, and a hint to a wrong
-// address (after hostile lengths) costs nothing but the hint. A source before the frame's start lies in
-// the ring's previous pass, `history` bytes further on (none in place).
-template <bool Last>
-[[gnu::always_inline]] inline Sequence decodeAhead(SequenceReader& reader, uintptr_t& at, uintptr_t frameStart,
-                                                   uintptr_t history) {
-    const Sequence s = reader.next<Last>();
-    at += s.literalLength;
-    const uintptr_t source = at - s.offset + (s.offset > at - frameStart ? history : 0);
-    __builtin_prefetch(reinterpret_cast<const void*>(source));
-    at += s.matchLength;
-    return s;
+[[noreturn]] void repeatOffsetUnderflows() {
+    throw ZstdSequencesException("Repeat offset underflows");
 }
 
 // Every sequence is written as soon as it is decoded; `count` is at least one.
@@ -216,42 +204,77 @@ template <bool Last>
     SequenceReader reader = readerState;
     SequenceWriter writer = writerState;
     for (size_t n = count - 1; n > 0; --n) {
-        writer.write(reader.next<false>());
+        const Sequence s = reader.next<false>();
+        if (s.offset == 0) [[unlikely]] {
+            repeatOffsetUnderflows();
+        }
+        writer.write(s);
     }
-    writer.write(reader.next<true>());
+    const Sequence s = reader.next<true>();
+    if (s.offset == 0) [[unlikely]] {
+        repeatOffsetUnderflows();
+    }
+    writer.write(s);
     readerState = reader;
     writerState = writer;
 }
 
-// Each sequence is decoded `prefetchDistance` sequences before it is written; its source is requested as
-// soon as its place in the output is known. `count` is at least one.
+// Sequences decoded in a batch before the batch is written.
+struct SequenceBatch {
+    uint64_t literalLength[prefetchDistance];
+    uint64_t matchLength[prefetchDistance];
+    uint64_t offset[prefetchDistance];
+};
+
+// Decodes up to `n` sequences into the batch, asking for each match source to be brought into the cache;
+// returns how many were decoded, fewer when a repeat offset underflowed. `at` follows where the next
+// match will be written, as an address only: it is never dereferenced, and a hint to a wrong address
+// (after hostile lengths) costs nothing but the hint. A source before the frame's start lies in the
+// ring's previous pass, `history` bytes further on (none in place).
+template <bool LastBatch>
+[[gnu::always_inline]] inline size_t decodeBatch(SequenceReader& reader, SequenceBatch& batch, size_t n,
+                                                 uintptr_t& at, uintptr_t frameStart, uintptr_t history) {
+    for (size_t k = 0; k < n; ++k) {
+        const Sequence s = LastBatch && k + 1 == n ? reader.next<true>() : reader.next<false>();
+        if (s.offset == 0) [[unlikely]] {
+            return k;
+        }
+        at += s.literalLength;
+        const uintptr_t source = at - s.offset + (s.offset > at - frameStart ? history : 0);
+        __builtin_prefetch(reinterpret_cast<const void*>(source));
+        at += s.matchLength;
+        batch.literalLength[k] = s.literalLength;
+        batch.matchLength[k] = s.matchLength;
+        batch.offset[k] = s.offset;
+    }
+    return n;
+}
+
+// Sequences are decoded a batch of `prefetchDistance` at a time and then written, so that their sources
+// have been asked for well before they are copied; decoding and writing, each in a loop of its own, need
+// fewer registers than one loop doing both. Errors come in the order of one sequence at a time: the
+// sequences before an underflowing repeat offset are written first. `count` is at least one.
 [[gnu::always_inline]] inline void runAhead(SequenceReader& readerState, SequenceWriter& writerState,
                                             size_t count) {
     SequenceReader reader = readerState;
     SequenceWriter writer = writerState;
-    Sequence queue[prefetchDistance];
+    SequenceBatch batch;
     auto at = reinterpret_cast<uintptr_t>(writer.out);
     const auto frameStart = reinterpret_cast<uintptr_t>(writer.frameStart);
     const uintptr_t history = writer.history;
-    size_t decoded = 0;
-    size_t written = 0;
-    const size_t ahead = std::min(count - 1, prefetchDistance);
-    for (; decoded < ahead; ++decoded) {
-        queue[decoded] = decodeAhead<false>(reader, at, frameStart, history);
-    }
-    for (; decoded < count - 1; ++decoded, ++written) {
-        Sequence& slot = queue[written % prefetchDistance];
-        writer.write(slot);
-        slot = decodeAhead<false>(reader, at, frameStart, history);
-    }
-    if (decoded - written == prefetchDistance) {
-        writer.write(queue[written % prefetchDistance]);
-        ++written;
-    }
-    queue[decoded % prefetchDistance] = decodeAhead<true>(reader, at, frameStart, history);
-    ++decoded;
-    for (; written < decoded; ++written) {
-        writer.write(queue[written % prefetchDistance]);
+    size_t remaining = count;
+    while (remaining > 0) {
+        const bool lastBatch = remaining <= prefetchDistance;
+        const size_t n = lastBatch ? remaining : prefetchDistance;
+        const size_t decoded = lastBatch ? decodeBatch<true>(reader, batch, n, at, frameStart, history)
+                                         : decodeBatch<false>(reader, batch, n, at, frameStart, history);
+        for (size_t k = 0; k < decoded; ++k) {
+            writer.write(Sequence{batch.literalLength[k], batch.matchLength[k], batch.offset[k]});
+        }
+        if (decoded < n) {
+            repeatOffsetUnderflows();
+        }
+        remaining -= n;
     }
     readerState = reader;
     writerState = writer;
