@@ -277,6 +277,17 @@ TEST_F(CodeStepTest, TypingInTheViewSendsOnTheSixthDigitAndAWrongCodeEmptiesTheF
     EXPECT_EQ(completions().size(), 1u);
 }
 
+// The screen loads the code form from its file when it opens at the code step, and the form works there.
+TEST_F(CodeStepTest, TheScreenWaitingForACodeShowsTheCodeForm) {
+    signedOut();
+    pendingTwoStepToken();
+    ASSERT_NE(mount(), nullptr);
+    ASSERT_NE(view.find(QStringLiteral("form-step-code")), nullptr);
+    paste(QStringLiteral("code"), QStringLiteral("246 810"));
+    EXPECT_EQ(view.property(QStringLiteral("code"), "text").toString(), twoStepCode);
+    EXPECT_TRUE(signedIn());
+}
+
 TEST_F(CodeStepTest, PicturesOfTheCodeStep) {
     struct Shot {
         const char* name;

@@ -57,43 +57,51 @@ BrandedScreen {
         }
     }
 
-    Panel {
+    // Made only for an invitation.
+    Loader {
         objectName: "invite-banner"
-        visible: signIn.showInvite
+        active: signIn.showInvite
+        visible: active
         width: parent ? parent.width : 0
-        hInset: 20
-        vInset: 18
-        Column {
-            spacing: 12
-            Row {
-                width: parent.width
+        sourceComponent: inviteBanner
+    }
+    Component {
+        id: inviteBanner
+        Panel {
+            hInset: 20
+            vInset: 18
+            Column {
                 spacing: 12
-                LogoBox {
-                    icon: "mailbox"
-                    highlighted: true
+                Row {
+                    width: parent.width
+                    spacing: 12
+                    LogoBox {
+                        icon: "mailbox"
+                        highlighted: true
+                    }
+                    Text {
+                        objectName: "invite-text"
+                        width: parent.width - 60
+                        horizontalAlignment: Text.AlignLeft
+                        text: signIn.inviteText
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        color: Theme.colors.ink
+                        font.family: Theme.plex
+                        font.pointSize: 14 * Theme.pt
+                        lineHeightMode: Text.ProportionalHeight
+                        lineHeight: 1.4
+                    }
                 }
-                Text {
-                    objectName: "invite-text"
-                    width: parent.width - 60
-                    horizontalAlignment: Text.AlignLeft
-                    text: signIn.inviteText
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    color: Theme.colors.ink
-                    font.family: Theme.plex
-                    font.pointSize: 14 * Theme.pt
-                    lineHeightMode: Text.ProportionalHeight
-                    lineHeight: 1.4
-                }
-            }
-            Repeater {
-                model: signIn.inviteProviders
-                delegate: PrimaryButton {
-                    required property string modelData
-                    objectName: "invite-" + modelData
-                    width: parent ? parent.width : 0
-                    label: signIn.word(modelData)
-                    press: !signIn.busy ? function() { signIn.signInWithProviderName(modelData) } : null
+                Repeater {
+                    model: signIn.inviteProviders
+                    delegate: PrimaryButton {
+                        required property string modelData
+                        objectName: "invite-" + modelData
+                        width: parent ? parent.width : 0
+                        label: signIn.word(modelData)
+                        press: !signIn.busy ? function() { signIn.signInWithProviderName(modelData) } : null
+                    }
                 }
             }
         }
@@ -105,20 +113,21 @@ BrandedScreen {
             objectName: "form-" + modelData
             required property string modelData
             width: parent ? parent.width : 0
-            sourceComponent: signIn.signUp ? signUpForm : (signIn.step === "code" ? codeForm : credentialsForm)
+            // The screen opens on the e-mail step: the sign-up and code forms load from their files when
+            // first asked for.
+            Component.onCompleted: {
+                if (modelData === "signup")
+                    setSource("SignUpForm.qml", { "model": signIn });
+                else if (modelData === "step-code")
+                    setSource("CodeStep.qml", { "model": signIn });
+                else
+                    sourceComponent = credentialsForm;
+            }
         }
     }
     Component {
         id: credentialsForm
         CredentialsView { model: signIn }
-    }
-    Component {
-        id: signUpForm
-        SignUpForm { model: signIn }
-    }
-    Component {
-        id: codeForm
-        CodeStep { model: signIn }
     }
 
     Text {
