@@ -5,6 +5,7 @@
 #include "brenvik_app/src/push/push.h"
 #include "harlune_ui/testing/view_harness.h"
 
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -158,6 +159,30 @@ TEST_F(PushSupport, ThePushPagesGiveTheirOwnItemAsTheSupportContext) {
     opener->openSupport(api, 3, QStringLiteral("business"), QStringLiteral("Support notification"));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].context, pages);
+}
+
+// The pages a push message asks for load from their files when it comes, ready to be made on the page host.
+TEST(PushPages, EachWantedPageLoadsFromItsFileWhenAsked) {
+    harlune::ui::testing::ViewHarness harness({QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.Hub")});
+    ASSERT_TRUE(harness.load(QStringLiteral(
+        "PushPages { objectName: \"push\"; pages: QtObject { property list<string> opened: []; "
+        "function openHubPage(title, body) { opened = opened.concat([body.url + \" \" + body.status]) } "
+        "function openHubDialog(body) { opened = opened.concat([body.url + \" \" + body.status]) } } }")))
+        << harness.errors().toStdString();
+    QQuickItem* pages = harness.find(QStringLiteral("push"));
+    ASSERT_TRUE(pages);
+    auto* opener = pages->property("opener").value<PushPageOpener*>();
+    auto* host = pages->property("pages").value<QObject*>();
+    ASSERT_TRUE(opener && host);
+    ASSERT_TRUE(opener->active());
+    Q_EMIT opener->marketRequestsWanted(QStringLiteral("req_1"));
+    Q_EMIT opener->orderContactWanted(QStringLiteral("biz_bakery"), 1, 42);
+    Q_EMIT opener->callNoteWanted(QString(), QStringLiteral("Table 4"));
+    const QString ready = QStringLiteral(" %1").arg(int(QQmlComponent::Ready));
+    EXPECT_EQ(host->property("opened").toStringList(),
+              QStringList({QStringLiteral("qrc:/Brenvik/Cloud/MarketRequestsPage.qml") + ready,
+                           QStringLiteral("qrc:/Brenvik/OrderContact/OrderContactPage.qml") + ready,
+                           QStringLiteral("qrc:/Brenvik/Hub/CallNoteBody.qml") + ready}));
 }
 
 } // namespace

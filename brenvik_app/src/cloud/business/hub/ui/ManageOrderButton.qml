@@ -36,14 +36,12 @@ Flow {
         iconName: "chat_bubble_outline"
         kind: "ghost"
         small: true
-        press: () => root.pages.openHubPage(actions.messagesLabel, messagesPage,
+        // The thread loads from its file when first asked for.
+        press: () => root.pages.openHubPage(actions.messagesLabel,
+                                            Qt.createComponent("qrc:/Brenvik/OrderContact/OrderContactPage.qml"),
                                             {session: root.session, tenant: actions.tenant, app: actions.appId,
                                              order: actions.orderId, wording: root.wording, callsCustomer: true},
                                             800, null, true)
-    }
-    Component {
-        id: messagesPage
-        OrderContactPage {}
     }
 
     OrderProblemCallButton {

@@ -43,16 +43,13 @@ Item {
                 dashboard.phoneSetupClosed()
                 return
             }
-            root.pages.openHubPage(dashboard.phoneSetupTitle, phoneGuide,
+            // The guide loads from its file when first asked for.
+            root.pages.openHubPage(dashboard.phoneSetupTitle, Qt.createComponent("PhoneSetupGuide.qml"),
                                    {"session": root.hub ? root.hub.session : null,
                                     "model": root.hub ? root.hub.engineModel : null,
                                     "wording": root.wording, "buy": false, "pages": root.pages},
                                    0, () => dashboard.phoneSetupClosed())
         }
-    }
-    Component {
-        id: phoneGuide
-        PhoneSetupGuide {}
     }
     // The scan button waits for the on-device AI page it asked for; without one it is told at once.
     function openLocalAi(button) {
