@@ -50,28 +50,14 @@ QtObject {
         } else if (target.page === "details" && root.pages && root.page("details")) {
             root.pages.openHubPage("", root.page("details"), root.detailsProperties(), 0, done, true)
         } else if (target.page === "google" && root.pages) {
-            root.pages.openHubPage(target.title, root.guidePage, {}, 0, done)
+            root.pages.openHubPage(target.title, Qt.createComponent(root.guideSource), root.guideProperties, 0, done)
         } else {
             done()
         }
     }
 
-    // The Google Maps guide with the host's panels, for the websites screen and for the "google" fix.
-    property Component guidePage: Component {
-        GoogleMapsGuide {
-            session: root.state.session
-            tenant: root.state.tenant
-            websiteAddress: root.state.address
-            wording: root.wording
-            pages: root.pages
-            hoursPanel: root.page("googleHours")
-            performanceSection: root.page("googleFigures")
-            visibilityPanel: root.page("visibilityPro")
-            editDetails: root.page("details") ? () => root.route("details", null) : null
-            turnOnOrdering: root.page("ordering") && root.pages
-                            ? () => root.pages.openHubPage("", root.page("ordering"), root.detailsProperties(), 0,
-                                                           null, true)
-                            : null
-        }
-    }
+    // The Google Maps guide with the host's panels (HubGoogleGuide.qml, made with `guideProperties`), for the
+    // websites screen and for the "google" fix; it loads from its file when first shown.
+    readonly property url guideSource: Qt.resolvedUrl("HubGoogleGuide.qml")
+    readonly property var guideProperties: ({"host": root})
 }

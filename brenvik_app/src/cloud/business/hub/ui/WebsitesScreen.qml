@@ -190,7 +190,16 @@ Item {
             objectName: "websites-google"
             Layout.fillWidth: true
             active: screen.shown.google && root.visibility !== null
-            sourceComponent: root.visibility ? root.visibility.guidePage : null
+            readonly property var host: root.visibility
+            onHostChanged: loadGuide()
+            Component.onCompleted: loadGuide()
+            // Loads from its file once shown.
+            function loadGuide() {
+                if (host)
+                    setSource(host.guideSource, host.guideProperties);
+                else
+                    source = "";
+            }
         }
         Panel {
             objectName: "websites-rows-second"

@@ -6,7 +6,7 @@ list(APPEND hub_sources
     websites/websites_screen.cpp websites/websites_screen.h
     websites/hub_visibility_state.cpp websites/hub_visibility_state.h)
 # In the module's own folder, where the QML tools want its files.
-list(APPEND hub_qml WebsitesScreen.qml HubVisibility.qml)
+list(APPEND hub_qml WebsitesScreen.qml HubVisibility.qml HubGoogleGuide.qml)
 list(APPEND hub_tests
     websites/tests/websites_layout_test.cpp
     websites/tests/websites_screen_test.cpp)
