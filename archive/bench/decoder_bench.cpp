@@ -84,7 +84,8 @@ const Bytes& zst19() {
 }
 // A window as large as the data: far matches, and no window smaller than the output to reuse.
 const Bytes& zstLong() {
-    return compressed("data-100mb-zst-long27", {"zstd", "-q", "--long=27", "-19", "-T4"}, ".zst", zstdDataSize);
+    return compressed("data-100mb-zst-long27", {"zstd", "-q", "--long=27", "-19", "-T4"}, ".zst",
+                      zstdDataSize);
 }
 
 void check(benchmark::State& state, const Bytes& out, size_t size = dataSize) {

@@ -319,10 +319,7 @@ TEST(ZstdDecoder, SequencesAtTheEdgesOfTheBlockAndTheFrame) {
         {"offsetBeforeTheFirstByte", 3, 600, 0x00, "Match offset 3 reaches before the start of the output"},
         {"largeWindowOffsetAtTheFirstByte", 2, 1020, 0x68, ""},
         {"largeWindowOffsetOfOne", 1, 1026, 0x68, ""},
-        {"largeWindowOffsetBeforeTheFirstByte",
-         3,
-         1020,
-         0x68,
+        {"largeWindowOffsetBeforeTheFirstByte", 3, 1020, 0x68,
          "Match offset 3 reaches before the start of the output"},
     };
     for (const Case& c : cases) {

@@ -190,7 +190,6 @@ struct SequenceWriter {
         }
         out += s.matchLength;
     }
-
 };
 
 [[noreturn]] void repeatOffsetUnderflows() {
@@ -282,14 +281,12 @@ template <bool LastBatch>
 
 // The same loops built for processors with BMI2 (variable shifts without flags), chosen at run time; each
 // loop in a function of its own, so that neither's registers are planned around the other.
-[[gnu::noinline]] __attribute__((target("bmi2,avx2"))) void runDirectBmi2(SequenceReader& reader,
-                                                                           SequenceWriter& writer,
-                                                                           size_t count) {
+[[gnu::noinline]] __attribute__((target("bmi2,avx2"))) void
+runDirectBmi2(SequenceReader& reader, SequenceWriter& writer, size_t count) {
     runDirect(reader, writer, count);
 }
-[[gnu::noinline]] __attribute__((target("bmi2,avx2"))) void runAheadBmi2(SequenceReader& reader,
-                                                                          SequenceWriter& writer,
-                                                                          size_t count) {
+[[gnu::noinline]] __attribute__((target("bmi2,avx2"))) void
+runAheadBmi2(SequenceReader& reader, SequenceWriter& writer, size_t count) {
     runAhead(reader, writer, count);
 }
 [[gnu::noinline]] void runDirectPlain(SequenceReader& reader, SequenceWriter& writer, size_t count) {

@@ -90,8 +90,8 @@ __attribute__((target("avx2"), always_inline)) inline std::int32_t avx2Total(__m
     return _mm_cvtsi128_si32(half);
 }
 
-__attribute__((target("avx2"), always_inline)) inline std::int32_t avx2RowDot(const std::int8_t* row, const std::int8_t* query,
-                                                                 qsizetype stride) {
+__attribute__((target("avx2"), always_inline)) inline std::int32_t
+avx2RowDot(const std::int8_t* row, const std::int8_t* query, qsizetype stride) {
     const __m256i ones = _mm256_set1_epi16(1);
     __m256i sum = _mm256_setzero_si256();
     for (qsizetype at = 0; at < stride; at += 32) {
@@ -116,7 +116,7 @@ constexpr qsizetype kAhead = 32;
 
 // `stored` rows from `rows` on exist, of which the first `count` are summed.
 __attribute__((target("avx2"))) void avx2Dots(const std::int8_t* rows, qsizetype count, qsizetype stored,
-                                                qsizetype lines, const std::int8_t* query, std::int32_t* out) {
+                                              qsizetype lines, const std::int8_t* query, std::int32_t* out) {
     const qsizetype stride = lines * kLineCodes;
     for (qsizetype r = 0; r < count; ++r) {
         if (r + kAhead < stored)
@@ -128,9 +128,10 @@ __attribute__((target("avx2"))) void avx2Dots(const std::int8_t* rows, qsizetype
 // Coarse rows: 32 bytes per 64 values, the low halves of the bytes the first 32 of them, the high halves the
 // others, each its code plus 8. The sums count the 8s, which `offset` (8 times the sum of the question's
 // codes) takes off again.
-__attribute__((target("avx2"))) void avx2CoarseDots(const std::uint8_t* rows, qsizetype count, qsizetype stored,
-                                                      qsizetype stride, qsizetype groups, const std::int8_t* query,
-                                                      std::int32_t offset, std::int32_t* out) {
+__attribute__((target("avx2"))) void avx2CoarseDots(const std::uint8_t* rows, qsizetype count,
+                                                    qsizetype stored, qsizetype stride, qsizetype groups,
+                                                    const std::int8_t* query, std::int32_t offset,
+                                                    std::int32_t* out) {
     const __m256i low = _mm256_set1_epi8(0x0f);
     const __m256i ones = _mm256_set1_epi16(1);
     for (qsizetype r = 0; r < count; ++r) {
@@ -144,8 +145,8 @@ __attribute__((target("avx2"))) void avx2CoarseDots(const std::uint8_t* rows, qs
             const __m256i second = _mm256_and_si256(_mm256_srli_epi16(x, 4), low);
             // Unsigned halves by signed question codes: pairs at most 2 * 15 * 127, two of them added.
             const __m256i pairs = _mm256_add_epi16(
-                _mm256_maddubs_epi16(first,
-                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(query + group * 64))),
+                _mm256_maddubs_epi16(
+                    first, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(query + group * 64))),
                 _mm256_maddubs_epi16(
                     second, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(query + group * 64 + 32))));
             sum = _mm256_add_epi32(sum, _mm256_madd_epi16(pairs, ones));
@@ -155,8 +156,9 @@ __attribute__((target("avx2"))) void avx2CoarseDots(const std::uint8_t* rows, qs
 }
 
 // Dot products of scattered rows, each asked for a few rows before it is summed.
-__attribute__((target("avx2"))) void avx2DotsOf(const VectorCodes& codes, const qsizetype* rows, qsizetype count,
-                                                  const std::int8_t* query, std::int32_t* out) {
+__attribute__((target("avx2"))) void avx2DotsOf(const VectorCodes& codes, const qsizetype* rows,
+                                                qsizetype count, const std::int8_t* query,
+                                                std::int32_t* out) {
     constexpr qsizetype kListAhead = 8;
     const qsizetype stride = codes.lines() * kLineCodes;
     for (qsizetype r = 0; r < count; ++r) {
@@ -186,11 +188,12 @@ void adviseHugePages([[maybe_unused]] const Line* lines, [[maybe_unused]] size_t
 
 // The sums of approximate() and errorBound() (or their coarse forms) in the same order, in a loop without
 // branches.
-void sumUpperEnds(const VectorCodes::Query& query, const float* scales, const float* errors, const float* norms,
-                  qsizetype count, const std::int32_t* dots, double* out) {
+void sumUpperEnds(const VectorCodes::Query& query, const float* scales, const float* errors,
+                  const float* norms, qsizetype count, const std::int32_t* dots, double* out) {
     for (qsizetype i = 0; i < count; ++i)
-        out[i] = double(dots[i]) * double(scales[i]) * query.scale +
-                 (query.errorWeight * double(errors[i]) + query.normWeight * double(norms[i]) + query.underflow);
+        out[i] =
+            double(dots[i]) * double(scales[i]) * query.scale +
+            (query.errorWeight * double(errors[i]) + query.normWeight * double(norms[i]) + query.underflow);
 }
 
 } // namespace
@@ -214,7 +217,8 @@ std::int32_t portableCoarseDot(const std::uint8_t* packed, const std::int8_t* qu
         const std::int8_t* codes = question + group * 64;
         std::int32_t part = 0;
         for (int i = 0; i < 32; ++i)
-            part += (std::int32_t(bytes[i] & 0x0f) - 8) * codes[i] + (std::int32_t(bytes[i] >> 4) - 8) * codes[32 + i];
+            part += (std::int32_t(bytes[i] & 0x0f) - 8) * codes[i] +
+                    (std::int32_t(bytes[i] >> 4) - 8) * codes[32 + i];
         sum += part;
     }
     return sum;
@@ -263,7 +267,8 @@ void VectorCodes::append(const float* vector) {
     }
     _coarseScales.push_back(coarse.scale);
     _coarseNorms.push_back(floatAtOrAbove(coarse.norm));
-    _coarseErrors.push_back(coarse.finite ? floatAtOrAbove(coarse.error) : std::numeric_limits<float>::infinity());
+    _coarseErrors.push_back(coarse.finite ? floatAtOrAbove(coarse.error)
+                                          : std::numeric_limits<float>::infinity());
 }
 
 void VectorCodes::moveRow(qsizetype from, qsizetype to) {
@@ -306,14 +311,14 @@ VectorCodes::Query VectorCodes::encode(const float* vector) const {
 
 void VectorCodes::upperEnds(const Query& query, qsizetype first, qsizetype last, const std::int32_t* dots,
                             double* out) const {
-    sumUpperEnds(query, _scales.data() + first, _errors.data() + first, _norms.data() + first, last - first, dots,
-                 out);
+    sumUpperEnds(query, _scales.data() + first, _errors.data() + first, _norms.data() + first, last - first,
+                 dots, out);
 }
 
-void VectorCodes::coarseUpperEnds(const Query& query, qsizetype first, qsizetype last, const std::int32_t* dots,
-                                  double* out) const {
-    sumUpperEnds(query, _coarseScales.data() + first, _coarseErrors.data() + first, _coarseNorms.data() + first,
-                 last - first, dots, out);
+void VectorCodes::coarseUpperEnds(const Query& query, qsizetype first, qsizetype last,
+                                  const std::int32_t* dots, double* out) const {
+    sumUpperEnds(query, _coarseScales.data() + first, _coarseErrors.data() + first,
+                 _coarseNorms.data() + first, last - first, dots, out);
 }
 
 void VectorCodes::coarseDots(const Query& query, qsizetype first, qsizetype last, std::int32_t* out) const {
@@ -330,7 +335,8 @@ void VectorCodes::coarseDots(const Query& query, qsizetype first, qsizetype last
         out[row - first] = portableCoarseDot(coarseRow(row), query.codes.data(), _lines);
 }
 
-void VectorCodes::dotsOf(const Query& query, const qsizetype* rows, qsizetype count, std::int32_t* out) const {
+void VectorCodes::dotsOf(const Query& query, const qsizetype* rows, qsizetype count,
+                         std::int32_t* out) const {
     if (count <= 0 || _lines == 0)
         return;
 #ifdef HARLUNE_VECTOR_CODES_AVX2

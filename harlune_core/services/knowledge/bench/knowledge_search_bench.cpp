@@ -201,11 +201,12 @@ void printRatio(const char* what, const std::string& name, double p50Goal, doubl
         return;
     const QList<double>& bare = gTimes["BareFts"];
     const QList<double>& times = gTimes[name];
-    std::printf("%s / BareFts: p50 %.2f / %.2f ms = %.2fx (goal at most %.2fx), p95 %.2f / %.2f ms = %.2fx (goal "
-                "at most %.2fx)\n",
-                what, percentile(times, 0.5), percentile(bare, 0.5), percentile(times, 0.5) / percentile(bare, 0.5),
-                p50Goal, percentile(times, 0.95), percentile(bare, 0.95),
-                percentile(times, 0.95) / percentile(bare, 0.95), p95Goal);
+    std::printf(
+        "%s / BareFts: p50 %.2f / %.2f ms = %.2fx (goal at most %.2fx), p95 %.2f / %.2f ms = %.2fx (goal "
+        "at most %.2fx)\n",
+        what, percentile(times, 0.5), percentile(bare, 0.5), percentile(times, 0.5) / percentile(bare, 0.5),
+        p50Goal, percentile(times, 0.95), percentile(bare, 0.95),
+        percentile(times, 0.95) / percentile(bare, 0.95), p95Goal);
 }
 
 void printSummary() {
@@ -258,7 +259,8 @@ void SearchEmbedderDown(benchmark::State& state) {
         return;
     }
     KnowledgeSearch search(*corpus().db, embedder);
-    measure(state, "SearchEmbedderDown", [&](const QString& question) { return timeSearch(search, question); });
+    measure(state, "SearchEmbedderDown",
+            [&](const QString& question) { return timeSearch(search, question); });
 }
 BENCHMARK(SearchEmbedderDown)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 

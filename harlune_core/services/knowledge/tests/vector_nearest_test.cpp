@@ -80,8 +80,8 @@ TEST(VectorCodesTest, CodeScoresStayWithinTheirBoundOfTheFloatScores) {
             index.codes.dotsOf(query, every.data(), qsizetype(every.size()), listed.data());
             for (qsizetype row = 0; row < index.rows(); ++row) {
                 // The processor's loops and the plain ones agree.
-                ASSERT_EQ(dots[size_t(row)], portableCodeDot(index.codes.rowCodes(row), query.codes.data(),
-                                                             index.codes.lines()))
+                ASSERT_EQ(dots[size_t(row)],
+                          portableCodeDot(index.codes.rowCodes(row), query.codes.data(), index.codes.lines()))
                     << dim << " " << row;
                 ASSERT_EQ(listed[size_t(row)], dots[size_t(row)]) << dim << " " << row;
                 ASSERT_EQ(coarseDots[size_t(row)], portableCoarseDot(index.codes.coarseRow(row),
@@ -96,8 +96,8 @@ TEST(VectorCodesTest, CodeScoresStayWithinTheirBoundOfTheFloatScores) {
                 const double coarseBound = index.codes.coarseErrorBound(row, query);
                 EXPECT_LE(std::fabs(exact - coarse), coarseBound) << dim << " " << row;
                 EXPECT_EQ(coarseUpper[size_t(row)], coarse + coarseBound);
-                // Tight enough to leave out rows. Random scores spread by 1 / sqrt(dim): the 8-bit bound is well
-                // under that, the coarse one under three times it.
+                // Tight enough to leave out rows. Random scores spread by 1 / sqrt(dim): the 8-bit bound is
+                // well under that, the coarse one under three times it.
                 if (row < 300) {
                     EXPECT_LT(bound, 0.4 / std::sqrt(dim)) << dim << " " << row;
                     EXPECT_LT(coarseBound, 3 / std::sqrt(dim)) << dim << " " << row;
@@ -125,7 +125,8 @@ TEST(VectorCodesTest, ValuesThatCannotBeTrustedGetNoFiniteBound) {
         EXPECT_EQ(index.codes.coarseErrorBound(row, query), std::numeric_limits<double>::infinity()) << row;
     }
     // A question the codes cannot stand for.
-    for (const QList<float>& unusable : {QList<float>{nan, 0, 0}, QList<float>{0, 0, 0}, QList<float>{3e15f, 0, 0}})
+    for (const QList<float>& unusable :
+         {QList<float>{nan, 0, 0}, QList<float>{0, 0, 0}, QList<float>{3e15f, 0, 0}})
         EXPECT_FALSE(index.codes.encode(unusable.constData()).usable);
 }
 
@@ -153,10 +154,8 @@ TEST(VectorNearestTest, RankingEqualsFullPrecisionWhereTheCodesAloneReorder) {
         int count;
         const QSet<qint64>* sources;
     } cases[] = {
-        {"all rows", 30, nullptr},
-        {"one", 1, nullptr},
-        {"one source", 30, &two},
-        {"more than there are", 5000, nullptr},
+        {"all rows", 30, nullptr}, {"one", 1, nullptr},
+        {"one source", 30, &two},  {"more than there are", 5000, nullptr},
         {"no source", 30, &none},
     };
     for (const auto& c : cases) {
