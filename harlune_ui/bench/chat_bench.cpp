@@ -151,7 +151,8 @@ void report() {
     QElapsedTimer timer;
     timer.start();
     QString text;
-    // Each piece with the turn of the event loop after it: its drawing, and any frame, cut or clean-up it set off.
+    // Each piece with the turn of the event loop after it: its drawing, and any frame, cut or clean-up it set
+    // off.
     std::vector<qint64> pieces;
     pieces.reserve(pieceCount);
     // The frames drawn on the way (synchronised and rendered), apart: the list scrolls with the answer, so a
@@ -161,10 +162,10 @@ void report() {
     qint64 worstFrame = 0;
     int framed = 0;
     int framedOver = 0;
-    const auto begun = QObject::connect(&f.view.window, &QQuickWindow::beforeFrameBegin, [&] { frameTimer.start(); });
-    const auto ended = QObject::connect(&f.view.window, &QQuickWindow::afterFrameEnd, [&] {
-        frameNs += frameTimer.nsecsElapsed();
-    });
+    const auto begun =
+        QObject::connect(&f.view.window, &QQuickWindow::beforeFrameBegin, [&] { frameTimer.start(); });
+    const auto ended = QObject::connect(&f.view.window, &QQuickWindow::afterFrameEnd,
+                                        [&] { frameNs += frameTimer.nsecsElapsed(); });
     // A piece counts as drawn when the answer's Markdown view shows it once its turn is over: a view that put
     // drawing off to a later turn would look fast here while the owner saw old text.
     const QQuickItem* const answerText =
@@ -215,16 +216,18 @@ void report() {
                 messageCount, first, small, large, large < 4 * first + 10 ? "yes" : "NO");
     std::printf(
         "%d streamed pieces: %.3f ms apiece on average, worst %.3f ms (budget 1 ms), rows changed per "
-        "piece %.2f, the answer's delegate kept: %s, pieces not yet shown at the end of their turn: %d; one redraw of the %d-character answer "
+        "piece %.2f, the answer's delegate kept: %s, pieces not yet shown at the end of their turn: %d; one "
+        "redraw of the %d-character answer "
         "%.2f ms%s, the frame after it %.1f ms\n",
         pieceCount, perPiece, worst / 1e6, double(changedRows) / pieceCount, kept ? "yes" : "NO", undrawn,
         int(text.size()), redraw, bubble ? "" : " (answer bubble NOT FOUND)", frame);
-    std::printf("streamed pieces: median %.3f ms, 90th percentile %.3f ms, 99th %.3f ms, the slowest is piece %d "
-                "of %d; %d over 1 ms, %d of them with a frame; %d pieces drew a frame, the frame alone up to %.2f "
-                "ms\n",
-                sorted[sorted.size() / 2] / 1e6, sorted[sorted.size() * 9 / 10] / 1e6,
-                sorted[sorted.size() * 99 / 100] / 1e6, int(slowest) + 1, pieceCount, int(over), framedOver, framed,
-                worstFrame / 1e6);
+    std::printf(
+        "streamed pieces: median %.3f ms, 90th percentile %.3f ms, 99th %.3f ms, the slowest is piece %d "
+        "of %d; %d over 1 ms, %d of them with a frame; %d pieces drew a frame, the frame alone up to %.2f "
+        "ms\n",
+        sorted[sorted.size() / 2] / 1e6, sorted[sorted.size() * 9 / 10] / 1e6,
+        sorted[sorted.size() * 99 / 100] / 1e6, int(slowest) + 1, pieceCount, int(over), framedOver, framed,
+        worstFrame / 1e6);
 }
 
 } // namespace

@@ -24,12 +24,15 @@
 
 namespace harlune::ui::bench {
 
-inline bool showsProgramWindowFirst() { return qEnvironmentVariableIntValue("FIRST_FRAME_COLD_PROCESS") == 0; }
+inline bool showsProgramWindowFirst() {
+    return qEnvironmentVariableIntValue("FIRST_FRAME_COLD_PROCESS") == 0;
+}
 
 // What the benchmarks print beside their cold figure.
 inline const char* coldMeaning() {
-    return showsProgramWindowFirst() ? "cold: first showing of the page in a process that has shown its window"
-                                     : "cold: first showing in a new process (FIRST_FRAME_COLD_PROCESS=1)";
+    return showsProgramWindowFirst()
+               ? "cold: first showing of the page in a process that has shown its window"
+               : "cold: first showing in a new process (FIRST_FRAME_COLD_PROCESS=1)";
 }
 
 // Shows the program's first view in `window` over `engine` (set up by setUpEngine) to a grabbed frame, then

@@ -24,7 +24,7 @@ namespace platform::http {
 namespace detail {
 class ArrivalWatch;
 class Connection;
-}
+} // namespace detail
 
 // An HTTP/1.1 server on the event loop: keep-alive, pipelining, limits and time-outs (ServerLimits),
 // routes (Router), WebSocket upgrades and optional TLS.

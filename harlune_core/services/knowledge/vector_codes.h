@@ -72,14 +72,15 @@ public:
                query.normWeight * double(_coarseNorms[size_t(row)]) + query.underflow;
     }
 
-    // approximate() + errorBound() of rows [first, last), from their code dot products dots[0 .. last - first).
+    // approximate() + errorBound() of rows [first, last), from their code dot products dots[0 .. last -
+    // first).
     void upperEnds(const Query& query, qsizetype first, qsizetype last, const std::int32_t* dots,
                    double* out) const;
     // The most that a float dot product of row and a usable question (as dotProduct computes it) can differ
     // from approximate(); infinite for a row holding a value that is not finite or beyond 1e15.
     double errorBound(qsizetype row, const Query& query) const {
-        return query.errorWeight * double(_errors[size_t(row)]) + query.normWeight * double(_norms[size_t(row)]) +
-               query.underflow;
+        return query.errorWeight * double(_errors[size_t(row)]) +
+               query.normWeight * double(_norms[size_t(row)]) + query.underflow;
     }
 
 private:

@@ -12,9 +12,9 @@ namespace harlune {
 class Db;
 
 // Every embedded knowledge chunk in memory: one flat array of floats with the chunk and source id of each
-// row beside it, and the same rows as 4-bit and 8-bit codes, so a meaning search is one pass over an eighth of
-// the memory, the 8-bit codes of the rows that pass, and full dot products for the few that can be among the
-// best.
+// row beside it, and the same rows as 4-bit and 8-bit codes, so a meaning search is one pass over an eighth
+// of the memory, the 8-bit codes of the rows that pass, and full dot products for the few that can be among
+// the best.
 struct VectorIndex {
     struct Near {
         qsizetype row = 0;

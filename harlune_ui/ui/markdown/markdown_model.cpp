@@ -115,9 +115,9 @@ int MarkdownModel::rowCount(const QModelIndex& parent) const {
 }
 
 QHash<int, QByteArray> MarkdownModel::roleNames() const {
-    return {{KindRole, "kind"}, {HtmlRole, "html"},     {SizeRole, "size"},       {MarkerRole, "marker"},
-            {InsetRole, "inset"}, {CodeRole, "code"}, {HeaderRole, "header"}, {ColumnsRole, "columns"},
-            {CellsRole, "cells"}};
+    return {{KindRole, "kind"},     {HtmlRole, "html"},       {SizeRole, "size"},
+            {MarkerRole, "marker"}, {InsetRole, "inset"},     {CodeRole, "code"},
+            {HeaderRole, "header"}, {ColumnsRole, "columns"}, {CellsRole, "cells"}};
 }
 
 QVariant MarkdownModel::data(const QModelIndex& index, int role) const {
@@ -180,7 +180,8 @@ void MarkdownModel::setLineWidth(qreal width) {
 }
 
 void MarkdownModel::dropCuts() {
-    if (std::all_of(_cuts.cbegin(), _cuts.cend(), [](const QList<qsizetype>& cuts) { return cuts.isEmpty(); }))
+    if (std::all_of(_cuts.cbegin(), _cuts.cend(),
+                    [](const QList<qsizetype>& cuts) { return cuts.isEmpty(); }))
         return;
     _cuts = QList<QList<qsizetype>>(_blocks.size());
     show(rowsFor(_blocks));
@@ -197,7 +198,8 @@ QList<QList<qsizetype>> MarkdownModel::cutsKeptFor(const QList<Block>& blocks) c
         const QString wasText = plainOf(was.spans);
         for (const qsizetype cut : _cuts.at(i)) {
             const qsizetype through = wordEnd(wasText, cut);
-            if (plainSize(now.spans) <= cut || spansBetween(was.spans, 0, through) != spansBetween(now.spans, 0, through))
+            if (plainSize(now.spans) <= cut ||
+                spansBetween(was.spans, 0, through) != spansBetween(now.spans, 0, through))
                 break;
             kept[i].append(cut);
         }
@@ -296,7 +298,8 @@ void MarkdownModel::laidOut(int row, QQuickItem* textEdit) {
     if (!textEdit || row < 0 || row >= _rows.size())
         return;
     const Row& laid = _rows.at(row);
-    if (!laid.grown || laid.kind != QStringLiteral("paragraph") || laid.end != plainSize(_blocks.at(laid.block).spans))
+    if (!laid.grown || laid.kind != QStringLiteral("paragraph") ||
+        laid.end != plainSize(_blocks.at(laid.block).spans))
         return;
     _waiting = textEdit;
     _waitingBlock = laid.block;
@@ -333,8 +336,8 @@ void MarkdownModel::cutLaidOut() {
     // paragraph too. Left-to-right text only, so each part reads in the paragraph's own direction.
     for (int line = layout->lineCount() - 1; line > 0; --line) {
         const qsizetype at = layout->lineAt(line).textStart();
-        if (at <= 0 || at >= text.size() || !text.at(at - 1).isSpace() || text.at(at).direction() != QChar::DirL ||
-            !leftToRightOnly(QStringView(text).left(at)))
+        if (at <= 0 || at >= text.size() || !text.at(at - 1).isSpace() ||
+            text.at(at).direction() != QChar::DirL || !leftToRightOnly(QStringView(text).left(at)))
             continue;
         _cuts[found->block].append(found->start + at);
         show(rowsFor(_blocks));

@@ -13,8 +13,8 @@ namespace harlune::ui {
 
 /**
  * @brief Turns a loose Markdown answer into the blocks SimpleMarkdown draws, one row per drawn block: kind
- * ("paragraph", "heading", "item", "rule", "quote", "code", "table", "space"), html, size, marker, inset, code,
- * header, columns and cells (row by row: html, header).
+ * ("paragraph", "heading", "item", "rule", "quote", "code", "table", "space"), html, size, marker, inset,
+ * code, header, columns and cells (row by row: html, header).
  *
  * A streamed answer changes its text many times a second. A new text changes only the rows whose drawing
  * changed, so finished blocks keep their laid-out items; and a paragraph that grows while it is drawn is cut,

@@ -32,11 +32,12 @@ TEST(MarkdownShots, longAndEmptyTextsStayInside) {
     expectTextsStayInside(view, markdownSamples());
 }
 
-// A streamed answer, drawn piece by piece as it grows, ends drawn exactly as the whole answer drawn at once; its
-// long paragraphs were laid out in parts on the way.
+// A streamed answer, drawn piece by piece as it grows, ends drawn exactly as the whole answer drawn at once;
+// its long paragraphs were laid out in parts on the way.
 TEST(MarkdownStreaming, aStreamedAnswerEndsDrawnAsTheWholeAnswer) {
     const QString english = QStringLiteral(
-        "Two tables are free on **Friday evening**, one by the window and one in the *garden room*; both seat "
+        "Two tables are free on **Friday evening**, one by the window and one in the *garden room*; both "
+        "seat "
         "four and the kitchen closes at 22:00, so a booking at 19:30 leaves time for `dessert` and coffee. ");
     struct Case {
         const char* name;
@@ -47,17 +48,21 @@ TEST(MarkdownStreaming, aStreamedAnswerEndsDrawnAsTheWholeAnswer) {
         bool cut;
     };
     const Case cases[] = {
-        {"paragraphs, a list and a heading", "## Friday\n" + english.repeated(4) + "\n\n- one\n- two\n\n" +
-             english.repeated(3), 0, true},
-        {"Persian words inside English", english.repeated(2) + QStringLiteral("میز کنار پنجره ") + english.repeated(2),
-         0, true},
-        {"a Persian paragraph stays whole", QStringLiteral("دو میز برای جمعه شب آزاد است و آشپزخانه ساعت ۲۲ بسته می‌شود. ")
-                                                 .repeated(8), 0, false},
+        {"paragraphs, a list and a heading",
+         "## Friday\n" + english.repeated(4) + "\n\n- one\n- two\n\n" + english.repeated(3), 0, true},
+        {"Persian words inside English",
+         english.repeated(2) + QStringLiteral("میز کنار پنجره ") + english.repeated(2), 0, true},
+        {"a Persian paragraph stays whole",
+         QStringLiteral("دو میز برای جمعه شب آزاد است و آشپزخانه ساعت ۲۲ بسته "
+                        "می‌شود. ")
+             .repeated(8),
+         0, false},
         {"the width changes on the way", english.repeated(5), 360, true},
     };
     for (const Case& c : cases) {
         ViewHarness view({QStringLiteral("Harlune.Ui.Markdown")});
-        ASSERT_TRUE(view.load(QStringLiteral("SimpleMarkdown { objectName: \"md\"; width: 460 }"), {520, 1400}))
+        ASSERT_TRUE(
+            view.load(QStringLiteral("SimpleMarkdown { objectName: \"md\"; width: 460 }"), {520, 1400}))
             << view.errors().toStdString();
         QQuickItem* shown = view.find(QStringLiteral("md"));
         auto* rows = shown->findChild<MarkdownModel*>();

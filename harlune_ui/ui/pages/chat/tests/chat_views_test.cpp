@@ -165,8 +165,9 @@ TEST_F(ChatMessagesView, AStreamedAnswerEndsDrawnAsTheWholeAnswer) {
     QQuickItem* list = load();
     ASSERT_TRUE(list);
     const QString answer =
-        QStringLiteral("Two tables are free on **Friday evening**, one by the window and one in the garden room; "
-                       "both seat four, and the kitchen closes at 22:00. ")
+        QStringLiteral(
+            "Two tables are free on **Friday evening**, one by the window and one in the garden room; "
+            "both seat four, and the kitchen closes at 22:00. ")
             .repeated(6);
     const QStringList words = answer.split(u' ');
     QString streamed;
