@@ -471,8 +471,8 @@ void AppEngine::startBackground() {
     });
     _startTimer = _timers->start(startDelay, [this] {
         _startTimer.reset();
-        platform::startGuarded(
-            this, runInTurn({_feeds.warmToolVectors, _feeds.saveChatToKnowledge, _feeds.snapshotMcp}, this));
+        _work.start(
+            runInTurn({_feeds.warmToolVectors, _feeds.saveChatToKnowledge, _feeds.snapshotMcp}, this));
     });
     armSnapshotEvery();
     _mcp->setOnWrite([this](qint64) {
@@ -487,8 +487,9 @@ void AppEngine::restartTimer(std::optional<quint64>& timer, std::chrono::millise
         _timers->cancel(*timer);
     timer = _timers->start(after, [this, &timer, work = std::move(work)] {
         timer.reset();
+        // Owned, so shut-down waits for it: a step that outlived the engine would resume into what has gone.
         if (!_stopping)
-            platform::startGuarded(this, work());
+            _work.start(work());
     });
 }
 
@@ -498,7 +499,7 @@ void AppEngine::armSnapshotEvery() {
         if (_stopping)
             return;
         armSnapshotEvery();
-        platform::startGuarded(this, runInTurn({_feeds.snapshotMcp}, this));
+        _work.start(runInTurn({_feeds.snapshotMcp}, this));
     });
 }
 

@@ -432,6 +432,32 @@ TEST_F(EngineState, ShutdownWaitsForTheStartUpWorkStillUnderWay) {
     EXPECT_TRUE(engine->hardware().has_value());
 }
 
+// A feed a timer started, still under way as shutdown begins (listing the MCP tools, say), is waited for:
+// left running it would go on into the knowledge store and feeds after the engine had gone.
+TEST_F(EngineState, ShutdownWaitsForAFeedATimerStarted) {
+    auto engine = started();
+    platform::Wakeup toolsListed;
+    bool warming = false;
+    bool warmed = false;
+    engine->feeds().warmToolVectors = [&]() -> QCoro::Task<void> {
+        warming = true;
+        co_await toolsListed.wait();
+        warmed = true;
+    };
+    engine->feeds().saveChatToKnowledge = nullptr;
+    engine->feeds().snapshotMcp = nullptr;
+    fireAfter(*engine, AppEngine::startDelay);
+    ASSERT_TRUE(warming);
+    QCoro::Task<void> stopping = engine->shutdown();
+    // Everything else shutdown waits for ends within milliseconds; the feed holds it for as long as it runs.
+    EXPECT_FALSE(platform::testing::runEventsUntil([&] { return stopping.isReady(); },
+                                                   std::chrono::milliseconds(500)));
+    EXPECT_FALSE(warmed);
+    toolsListed.wake();
+    runTask(std::move(stopping));
+    EXPECT_TRUE(warmed);
+}
+
 TEST_F(EngineState, DisposeEndsTheBuiltinEngineAndTheListenersButLeavesOneShotTimers) {
     auto engine = started();
     BuiltinEngine& builtin = engine->builtinEngine();
