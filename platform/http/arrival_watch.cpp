@@ -83,8 +83,9 @@ void ArrivalWatch::onActivated() {
     } while (count < 0 && errno == EINTR);
     const auto keep = shared_from_this();
     for (int index = 0; index < count; ++index) {
-        if (TcpStream* stream = _streams.value(events[std::size_t(index)].data.u64))
-            stream->onArrival();
+        const epoll_event& event = events[std::size_t(index)];
+        if (TcpStream* stream = _streams.value(event.data.u64))
+            stream->onArrival((event.events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0);
     }
 }
 

@@ -90,7 +90,8 @@ void TcpStream::setReadBufferSize(qint64 size) {
     }
 }
 
-void TcpStream::onArrival() {
+void TcpStream::onArrival(bool peerEnded) {
+    _peerEnded = _peerEnded || peerEnded;
     if (!_watched || _ended || state() != QAbstractSocket::ConnectedState)
         return;
     qint64 added = 0;
@@ -117,8 +118,9 @@ void TcpStream::onArrival() {
             }
             _in.append(scratch, qsizetype(got));
             added += got;
-            // A short read emptied what the kernel had; anything newer is listed again.
-            if (got < room)
+            // A short read emptied what the kernel had; anything newer is listed again. The peer's end,
+            // come with the bytes, is not: it is read now.
+            if (got < room && !_peerEnded)
                 break;
             continue;
         }

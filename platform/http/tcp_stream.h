@@ -27,8 +27,9 @@ public:
     // Input is held to at most this many bytes read ahead (0: no limit), as Qt's own read buffer.
     void setReadBufferSize(qint64 size) override;
 
-    // Called by the watch: input (or the end of it) has arrived.
-    void onArrival();
+    // Called by the watch: input (or the end of it) has arrived; `peerEnded` when the watch saw the peer
+    // close or fail, which gives no further sign once its last bytes are read.
+    void onArrival(bool peerEnded = false);
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -52,6 +53,7 @@ private:
     // Reading stopped at the limit with more possibly waiting in the kernel.
     bool _stoppedAtLimit = false;
     bool _ended = false;
+    bool _peerEnded = false;
 };
 
 } // namespace platform::http::detail

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 #include <vector>
 
@@ -75,4 +80,39 @@ TEST(HttpServerArrival, InputBeyondTheReadAheadLimitIsReadAsItIsTaken) {
     ASSERT_EQ(served->names.size(), std::size_t(kCount));
     EXPECT_EQ(served->names.back(), QString::number(kCount - 1));
     EXPECT_TRUE(client.isOpen());
+}
+
+// Clients that close at once, some after part of a request: their bytes and their end reach the server
+// together, and each connection is let go at once, not held until its time-out (under a connection limit
+// they kept every later client out).
+TEST(HttpServerArrival, ClientsThatCloseAtOnceAreLetGo) {
+    auto served = std::make_shared<Served>();
+    ServerLimits limits;
+    limits.maxConnectionsPerAddress = 1;
+    const auto server = startServer(served, limits);
+    ASSERT_TRUE(server);
+    const QByteArray sent[] = {"", "GET /n/", "GET /n/1 HTTP/1.1\r\nHost: x\r\n\r\n"};
+    for (const QByteArray& bytes : sent) {
+        // A plain socket: the server's event loop runs only while this test waits, so the bytes and the end
+        // are both in the kernel before the server next looks.
+        const int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(descriptor, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(server->port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server->connectionCount() == 1; }, 3000));
+        if (!bytes.isEmpty()) {
+            ASSERT_EQ(::send(descriptor, bytes.constData(), size_t(bytes.size()), 0), bytes.size());
+        }
+        ::close(descriptor);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server->connectionCount() == 0; }, 3000))
+            << "sent \"" << bytes.toStdString() << "\": the connection is still held";
+    }
+    RawClient client(server->port());
+    client.send("GET /n/last HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_TRUE(client.waitForResponses(1));
+    ASSERT_FALSE(served->names.empty());
+    EXPECT_EQ(served->names.back(), "last");
 }
