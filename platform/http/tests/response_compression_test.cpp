@@ -97,8 +97,9 @@ Router makeCompressionRouter() {
         if (device) {
             device->write(kPage);
             auto* socket = qobject_cast<QAbstractSocket*>(device);
-            socket->disconnectFromHost();
+            // Connected first: with nothing left to write, the socket disconnects within the call.
             QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+            socket->disconnectFromHost();
         }
         co_return Response();
     });

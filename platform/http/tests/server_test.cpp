@@ -138,8 +138,9 @@ Router makeRouter(std::shared_ptr<StreamLog> streamLog) {
         if (device) {
             device->write("raw bytes then close");
             auto* socket = qobject_cast<QAbstractSocket*>(device);
-            socket->disconnectFromHost();
+            // Connected first: with nothing left to write, the socket disconnects within the call.
             QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+            socket->disconnectFromHost();
         }
         co_return Response();
     });
