@@ -2,6 +2,7 @@
 
 #include "archive/zstd/zstd_exceptions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -65,46 +66,103 @@ struct FastStream {
     }
 }
 
+// Decodes the four streams in rounds of `PerRound` symbols each, as long as no stream can run out; returns
+// how many symbols each stream produced. A round starts with at most 7 bits of a container used and uses
+// at most 63, so it moves a stream back by at most 7 bytes: a stream `7 * r` bytes past its first byte
+// has `r` rounds left. Everything a round touches lives in scalars, so that the compiler keeps it in
+// registers; the outputs are one pointer and the distances to the other three.
+//
+// Each stream's unread bits stay at the top of a shifted copy of its container, which an entry's low bits
+// (its code length) shift on: a symbol waits for the one before it by a load and a shift only. The copy's
+// lowest bit is set as a mark, which a round never shifts out: where it ends up counts the bits used.
+template <int PerRound>
+[[gnu::always_inline]] inline size_t decodeFourFast(FastStream* s, uint8_t* const* o, size_t last,
+                                                    const uint16_t* table, uint32_t shift) {
+    const uint8_t* const data = s[0].data;
+    const uint8_t* p0 = data + s[0].offset;
+    const uint8_t* p1 = data + s[1].offset;
+    const uint8_t* p2 = data + s[2].offset;
+    const uint8_t* p3 = data + s[3].offset;
+    uint64_t b0 = (load64(p0) | 1) << (s[0].consumed & 63);
+    uint64_t b1 = (load64(p1) | 1) << (s[1].consumed & 63);
+    uint64_t b2 = (load64(p2) | 1) << (s[2].consumed & 63);
+    uint64_t b3 = (load64(p3) | 1) << (s[3].consumed & 63);
+    uint8_t* out = o[0];
+    const auto segment = static_cast<size_t>(o[1] - o[0]);
+    const auto third = static_cast<size_t>(o[3] - o[0]);
+    const auto symbol = [table, shift](uint64_t& bits) {
+        const uint32_t entry = table[bits >> shift];
+        bits <<= entry & 63;
+        return static_cast<uint8_t>(entry >> 8);
+    };
+    const auto refill = [](const uint8_t*& p, uint64_t& bits) {
+        const auto used = static_cast<uint32_t>(__builtin_ctzll(bits));
+        p -= used >> 3;
+        bits = (load64(p) | 1) << (used & 7);
+    };
+    // A stream just started may have used 8 bits: the first refill brings it to at most 7, moving it back
+    // by one byte, for which the first count of rounds leaves room.
+    bool started = false;
+    while (true) {
+        size_t rounds = (last - static_cast<size_t>(out - o[0])) / PerRound;
+        const size_t room[4] = {
+            static_cast<size_t>(p0 - (data + s[0].first)), static_cast<size_t>(p1 - (data + s[1].first)),
+            static_cast<size_t>(p2 - (data + s[2].first)), static_cast<size_t>(p3 - (data + s[3].first))};
+        for (const size_t r : room) {
+            rounds = std::min(rounds, (r - std::min<size_t>(r, 1)) / 7);
+        }
+        if (rounds == 0) {
+            break;
+        }
+        if (!started) {
+            refill(p0, b0);
+            refill(p1, b1);
+            refill(p2, b2);
+            refill(p3, b3);
+            started = true;
+        }
+        uint8_t* const stop = out + rounds * PerRound;
+        do {
+#pragma GCC unroll 8
+            for (int k = 0; k < PerRound; ++k) {
+                out[k] = symbol(b0);
+                out[segment + static_cast<size_t>(k)] = symbol(b1);
+                out[2 * segment + static_cast<size_t>(k)] = symbol(b2);
+                out[third + static_cast<size_t>(k)] = symbol(b3);
+            }
+            refill(p0, b0);
+            refill(p1, b1);
+            refill(p2, b2);
+            refill(p3, b3);
+            out += PerRound;
+        } while (out != stop);
+    }
+    const uint8_t* const ps[4] = {p0, p1, p2, p3};
+    const uint64_t bs[4] = {b0, b1, b2, b3};
+    for (int i = 0; i < 4; ++i) {
+        s[i].offset = static_cast<size_t>(ps[i] - data);
+        s[i].consumed = static_cast<uint32_t>(__builtin_ctzll(bs[i]));
+        s[i].container = load64(ps[i]);
+    }
+    return static_cast<size_t>(out - o[0]);
+}
+
 // Decodes the four streams in lockstep up to the length of the shortest (the last); returns how many
-// symbols each stream produced. A symbol takes at most 11 bits, so a refilled container (at most 7 bits
-// used) holds five.
+// symbols each stream produced. A symbol takes at most `tableLog` bits, so a round holds five symbols of
+// 11 bits, six of 9 and seven of 8.
 [[gnu::always_inline]] inline size_t decodeFour(FastStream* streams, uint8_t* const* o, size_t last,
                                                 const uint16_t* table, uint32_t shift) {
-    // Local copies, so that the compiler keeps the containers and outputs in registers (a byte store
-    // could otherwise change the caller's pointers, as far as the compiler knows).
+    const uint32_t log = 64 - shift;
+    size_t done = log <= 8   ? decodeFourFast<7>(streams, o, last, table, shift)
+                  : log <= 9 ? decodeFourFast<6>(streams, o, last, table, shift)
+                             : decodeFourFast<5>(streams, o, last, table, shift);
+    // Near a stream's first bytes more bits may be in use: counted one symbol at a time.
     FastStream s[4] = {streams[0], streams[1], streams[2], streams[3]};
     uint8_t* out[4] = {o[0], o[1], o[2], o[3]};
-    size_t done = 0;
     for (; done + 5 <= last; done += 5) {
-        if ((s[0].consumed | s[1].consumed | s[2].consumed | s[3].consumed) <= 7) [[likely]] {
-            // Each stream's unread bits stay at the top of a shifted copy of its container, which an
-            // entry's low bits (its code length) shift on: a symbol waits for the one before it by a load
-            // and a shift only. The copy's lowest bit, which five symbols after at most 7 used bits never
-            // reach, is set as a mark: where it ends up counts the bits used.
-            uint64_t bits[4];
-#pragma GCC unroll 4
+        for (int k = 0; k < 5; ++k) {
             for (int i = 0; i < 4; ++i) {
-                bits[i] = (s[i].container | 1) << s[i].consumed;
-            }
-#pragma GCC unroll 5
-            for (int k = 0; k < 5; ++k) {
-#pragma GCC unroll 4
-                for (int i = 0; i < 4; ++i) {
-                    const uint16_t entry = table[bits[i] >> shift];
-                    bits[i] <<= entry & 63;
-                    out[i][done + static_cast<size_t>(k)] = static_cast<uint8_t>(entry >> 8);
-                }
-            }
-#pragma GCC unroll 4
-            for (int i = 0; i < 4; ++i) {
-                s[i].consumed = static_cast<uint32_t>(__builtin_ctzll(bits[i]));
-            }
-        } else {
-            // Near a stream's first bytes more bits may be in use: counted one symbol at a time.
-            for (int k = 0; k < 5; ++k) {
-                for (int i = 0; i < 4; ++i) {
-                    out[i][done + static_cast<size_t>(k)] = decodeSymbol(s[i], table, shift);
-                }
+                out[i][done + static_cast<size_t>(k)] = decodeSymbol(s[i], table, shift);
             }
         }
         refillFour(s);
