@@ -41,45 +41,117 @@ struct Coded {
     bool finite = true;
 };
 
-// Writes the codes of `dim` floats to `out` (which the caller zeroed): each value over its row's largest
-// magnitude, times `levels`, rounded. The lengths are measured against the scale as stored, so they hold
-// however the rounding went.
-Coded codeValues(const float* vector, int dim, int levels, std::int8_t* out) {
+// The largest magnitude of `dim` floats; NaN when one is NaN, so that no comparison with a limit holds.
+float largestMagnitude(const float* vector, int dim) {
     float largest = 0;
-    bool trusted = true;
+    bool number = true;
     for (int i = 0; i < dim; ++i) {
         const float magnitude = std::fabs(vector[i]);
-        // False for NaN too.
-        trusted = trusted && magnitude <= kLargestTrusted;
+        number = number && magnitude == magnitude;
         largest = std::max(largest, magnitude);
     }
+    return number ? largest : std::numeric_limits<float>::quiet_NaN();
+}
+
+// Writes the codes that `code` gives each of `dim` floats times `inverse` to `out` (which the caller zeroed).
+// The lengths are measured against the scale as stored, so they hold however the rounding went.
+template <typename Code>
+Coded measuredCodes(const float* vector, int dim, float scale, double inverse, Code code, std::int8_t* out) {
     Coded coded;
-    if (!trusted)
-        return {0, 0, 0, false};
-    if (largest == 0)
-        return coded;
-    // In double: 127 over a denormal largest value does not fit a float.
-    const double inverse = double(levels) / double(largest);
-    coded.scale = float(double(largest) / double(levels));
-    const double scale = coded.scale;
+    coded.scale = scale;
     // Four sums of each, so that an addition need not wait for the one before.
     double norms[4] = {};
     double errors[4] = {};
     for (int i = 0; i < dim; ++i) {
-        const double scaled = double(vector[i]) * inverse;
-        // Half away from zero, without a call per value.
-        const int code = std::clamp(int(scaled + std::copysign(0.5, scaled)), -levels, levels);
-        out[i] = std::int8_t(code);
-        const double value = scale * double(code);
+        const int chosen = code(double(vector[i]) * inverse);
+        out[i] = std::int8_t(chosen);
+        const double value = double(scale) * double(chosen);
         const double left = double(vector[i]) - value;
         norms[i % 4] += value * value;
         errors[i % 4] += left * left;
     }
-    const double norm = (norms[0] + norms[1]) + (norms[2] + norms[3]);
-    const double error = (errors[0] + errors[1]) + (errors[2] + errors[3]);
-    coded.norm = std::sqrt(norm);
-    coded.error = std::sqrt(error);
+    coded.norm = std::sqrt((norms[0] + norms[1]) + (norms[2] + norms[3]));
+    coded.error = std::sqrt((errors[0] + errors[1]) + (errors[2] + errors[3]));
     return coded;
+}
+
+// Each value over its row's largest magnitude, times `levels`, rounded.
+Coded codeValues(const float* vector, int dim, int levels, std::int8_t* out) {
+    const float largest = largestMagnitude(vector, dim);
+    if (!(largest <= kLargestTrusted))
+        return {0, 0, 0, false};
+    if (largest == 0)
+        return {};
+    // In double: 127 over a denormal largest value does not fit a float.
+    return measuredCodes(
+        vector, dim, float(double(largest) / double(levels)), double(levels) / double(largest),
+        [levels](double scaled) {
+            // Half away from zero, without a call per value.
+            return std::clamp(int(scaled + std::copysign(0.5, scaled)), -levels, levels);
+        },
+        out);
+}
+
+// Coarse codes are the odd numbers from -15 to 15: sixteen levels, all a nibble holds, none spent on an exact
+// zero. The scale is the one of a few that leaves the least error, refitted to the codes it gives: the
+// smaller that error, the fewer rows whose coarse bound reaches the floor of a search.
+constexpr int kCoarseLevels = 15;
+constexpr double kCoarseTries[] = {1.0, 0.9, 0.8};
+
+// The odd number nearest `scaled`, within the levels. `scaled` is at most 20 from zero (the smallest try), so
+// the floor of its half is a cast from above zero rather than a call to floor().
+int oddCode(double scaled) {
+    return std::clamp(2 * (int(scaled * 0.5 + 32) - 32) + 1, -kCoarseLevels, kCoarseLevels);
+}
+
+// Writes the odd codes of `dim` floats to `out`; the lengths are measured against the scale as stored.
+Coded coarseValues(const float* vector, int dim, std::int8_t* out) {
+    const float largest = largestMagnitude(vector, dim);
+    if (!(largest <= kLargestTrusted))
+        return {0, 0, 0, false};
+    if (largest == 0)
+        return {};
+    // Each try's codes with the scale that fits them best, x.c / c.c, which leaves |x|^2 - (x.c)^2 / c.c.
+    double squares = 0;
+    for (int i = 0; i < dim; ++i)
+        squares += double(vector[i]) * double(vector[i]);
+    double fitted = 0;
+    double inverse = 0;
+    double least = std::numeric_limits<double>::infinity();
+    for (double share : kCoarseTries) {
+        const double tried = double(kCoarseLevels + 1) / (double(largest) * share);
+        // Four values a step, each into a sum of its own held in a register.
+        double along0 = 0, along1 = 0, along2 = 0, along3 = 0;
+        std::int64_t codeSquares = 0;
+        const auto add = [&](int i, double& along) {
+            const int code = oddCode(double(vector[i]) * tried);
+            along += double(vector[i]) * code;
+            codeSquares += code * code;
+        };
+        int i = 0;
+        for (; i + 4 <= dim; i += 4) {
+            add(i, along0);
+            add(i + 1, along1);
+            add(i + 2, along2);
+            add(i + 3, along3);
+        }
+        for (; i < dim; ++i)
+            add(i, along0);
+        const double along = (along0 + along1) + (along2 + along3);
+        const double length = double(codeSquares);
+        if (const double left = squares - along * along / length; left < least) {
+            least = left;
+            fitted = along / length;
+            inverse = tried;
+        }
+    }
+    // Scales below the floats' range (rows of denormals) keep the plain one.
+    auto scale = float(fitted);
+    if (!(scale > 0)) {
+        scale = float(double(largest) / double(kCoarseLevels));
+        inverse = double(kCoarseLevels) / double(largest);
+    }
+    return measuredCodes(vector, dim, scale, inverse, oddCode, out);
 }
 
 #ifdef HARLUNE_VECTOR_CODES_AVX2
@@ -126,8 +198,8 @@ __attribute__((target("avx2"))) void avx2Dots(const std::int8_t* rows, qsizetype
 }
 
 // Coarse rows: 32 bytes per 64 values, the low halves of the bytes the first 32 of them, the high halves the
-// others, each its code plus 8. The sums count the 8s, which `offset` (8 times the sum of the question's
-// codes) takes off again.
+// others, each (code + 15) / 2. The sums are of those halves, so a row's dot product is twice its sum less
+// `offset` (15 times the sum of the question's codes).
 __attribute__((target("avx2"))) void avx2CoarseDots(const std::uint8_t* rows, qsizetype count,
                                                     qsizetype stored, qsizetype stride, qsizetype groups,
                                                     const std::int8_t* query, std::int32_t offset,
@@ -151,7 +223,53 @@ __attribute__((target("avx2"))) void avx2CoarseDots(const std::uint8_t* rows, qs
                     second, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(query + group * 64 + 32))));
             sum = _mm256_add_epi32(sum, _mm256_madd_epi16(pairs, ones));
         }
-        out[r] = avx2Total(sum) - offset;
+        out[r] = 2 * avx2Total(sum) - offset;
+    }
+}
+
+// The same with 512-bit registers and the byte dot product instruction, two groups (64 bytes) at a time:
+// `paired` holds the question's codes in the order of the halves of those bytes (Query::pairedCodes). An odd
+// last group is summed as above.
+__attribute__((target("avx512f,avx512bw,avx512vnni"))) void
+avx512CoarseDots(const std::uint8_t* rows, qsizetype count, qsizetype stored, qsizetype stride,
+                 qsizetype groups, const std::int8_t* paired, const std::int8_t* query, std::int32_t offset,
+                 std::int32_t* out) {
+    const __m512i low = _mm512_set1_epi8(0x0f);
+    const __m256i lastLow = _mm256_set1_epi8(0x0f);
+    const __m256i ones = _mm256_set1_epi16(1);
+    const qsizetype pairs = groups / 2;
+    for (qsizetype r = 0; r < count; ++r) {
+        const std::uint8_t* row = rows + r * stride;
+        if (r + kAhead < stored)
+            avx2Prefetch(row + kAhead * stride, stride);
+        // Two sums, so that each product waits for only half the others.
+        __m512i first = _mm512_setzero_si512();
+        __m512i second = _mm512_setzero_si512();
+        for (qsizetype pair = 0; pair < pairs; ++pair) {
+            const __m512i x = _mm512_loadu_si512(row + pair * 64);
+            first =
+                _mm512_dpbusd_epi32(first, _mm512_and_si512(x, low), _mm512_loadu_si512(paired + pair * 128));
+            second = _mm512_dpbusd_epi32(second, _mm512_and_si512(_mm512_srli_epi16(x, 4), low),
+                                         _mm512_loadu_si512(paired + pair * 128 + 64));
+        }
+        // The halves taken out with a zero mask: g++ 12's own reduction starts from an undefined register,
+        // which -Werror refuses.
+        const __m512i both = _mm512_add_epi32(first, second);
+        std::int32_t sum = avx2Total(_mm256_add_epi32(_mm512_maskz_extracti64x4_epi64(0x0f, both, 0),
+                                                      _mm512_maskz_extracti64x4_epi64(0x0f, both, 1)));
+        if (groups % 2 != 0) {
+            const qsizetype group = groups - 1;
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + group * 32));
+            const __m256i pairsSum = _mm256_add_epi16(
+                _mm256_maddubs_epi16(
+                    _mm256_and_si256(x, lastLow),
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(query + group * 64))),
+                _mm256_maddubs_epi16(
+                    _mm256_and_si256(_mm256_srli_epi16(x, 4), lastLow),
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(query + group * 64 + 32))));
+            sum += avx2Total(_mm256_madd_epi16(pairsSum, ones));
+        }
+        out[r] = 2 * sum - offset;
     }
 }
 
@@ -170,6 +288,12 @@ __attribute__((target("avx2"))) void avx2DotsOf(const VectorCodes& codes, const 
 
 bool hasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+bool hasAvx512Vnni() {
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vnni");
     return has;
 }
 #endif
@@ -217,8 +341,8 @@ std::int32_t portableCoarseDot(const std::uint8_t* packed, const std::int8_t* qu
         const std::int8_t* codes = question + group * 64;
         std::int32_t part = 0;
         for (int i = 0; i < 32; ++i)
-            part += (std::int32_t(bytes[i] & 0x0f) - 8) * codes[i] +
-                    (std::int32_t(bytes[i] >> 4) - 8) * codes[32 + i];
+            part += (2 * std::int32_t(bytes[i] & 0x0f) - 15) * codes[i] +
+                    (2 * std::int32_t(bytes[i] >> 4) - 15) * codes[32 + i];
         sum += part;
     }
     return sum;
@@ -256,14 +380,14 @@ void VectorCodes::append(const float* vector) {
     _errors.push_back(coded.finite ? floatAtOrAbove(coded.error) : std::numeric_limits<float>::infinity());
 
     std::vector<std::int8_t> codes(size_t(_lines * kLineCodes), 0);
-    const Coded coarse = codeValues(vector, _dim, 7, codes.data());
+    const Coded coarse = coarseValues(vector, _dim, codes.data());
     const size_t coarseFirst = _coarse.size();
     _coarse.resize(coarseFirst + size_t(_coarseLines), Line{});
     auto* packed = reinterpret_cast<std::uint8_t*>(_coarse[coarseFirst].codes);
     for (qsizetype group = 0; group < _lines; ++group) {
         for (int i = 0; i < 32; ++i)
-            packed[group * 32 + i] = std::uint8_t((codes[size_t(group * 64 + i)] + 8) |
-                                                  ((codes[size_t(group * 64 + 32 + i)] + 8) << 4));
+            packed[group * 32 + i] = std::uint8_t(((codes[size_t(group * 64 + i)] + 15) / 2) |
+                                                  (((codes[size_t(group * 64 + 32 + i)] + 15) / 2) << 4));
     }
     _coarseScales.push_back(coarse.scale);
     _coarseNorms.push_back(floatAtOrAbove(coarse.norm));
@@ -293,6 +417,16 @@ VectorCodes::Query VectorCodes::encode(const float* vector) const {
     query.scale = coded.scale;
     for (std::int8_t code : query.codes)
         query.codeSum += code;
+    // Per 128 values: the codes of the low halves of two coarse groups' bytes, then of the high halves.
+    query.pairedCodes.assign(query.codes.size(), 0);
+    for (qsizetype pair = 0; pair + 1 < _lines; pair += 2) {
+        const std::int8_t* from = query.codes.data() + pair * kLineCodes;
+        std::int8_t* to = query.pairedCodes.data() + pair * kLineCodes;
+        std::copy_n(from, 32, to);
+        std::copy_n(from + 64, 32, to + 32);
+        std::copy_n(from + 32, 32, to + 64);
+        std::copy_n(from + 96, 32, to + 96);
+    }
     double squares = 0;
     for (int i = 0; i < _dim; ++i)
         squares += double(vector[i]) * double(vector[i]);
@@ -325,9 +459,14 @@ void VectorCodes::coarseDots(const Query& query, qsizetype first, qsizetype last
     if (last <= first || _lines == 0)
         return;
 #ifdef HARLUNE_VECTOR_CODES_AVX2
+    if (hasAvx512Vnni()) {
+        avx512CoarseDots(coarseRow(first), last - first, rows() - first, _coarseLines * kLineCodes, _lines,
+                         query.pairedCodes.data(), query.codes.data(), kCoarseLevels * query.codeSum, out);
+        return;
+    }
     if (hasAvx2()) {
         avx2CoarseDots(coarseRow(first), last - first, rows() - first, _coarseLines * kLineCodes, _lines,
-                       query.codes.data(), 8 * query.codeSum, out);
+                       query.codes.data(), kCoarseLevels * query.codeSum, out);
         return;
     }
 #endif

@@ -14,14 +14,17 @@ std::int32_t portableCodeDot(const std::int8_t* a, const std::int8_t* b, qsizety
 std::int32_t portableCoarseDot(const std::uint8_t* packed, const std::int8_t* question, qsizetype groups);
 
 // Vectors held as 8-bit codes, a quarter of the floats' size, and as 4-bit coarse codes, an eighth, so a pass
-// over a hundred thousand of them reads little memory. Each row is its largest magnitude / 127 (or / 7) times
-// its codes, and keeps how far that is from the floats it came from, so a score from the codes comes with a
-// bound on its error.
+// over a hundred thousand of them reads little memory. Each row is a scale times its codes (its largest
+// magnitude / 127; for the coarse codes, odd numbers from -15 to 15, the scale of a few tried that leaves the
+// least error), and keeps how far that is from the floats it came from, so a score from the codes comes with
+// a bound on its error.
 class VectorCodes {
 public:
     // A question's codes, and the sizes its bound needs.
     struct Query {
         std::vector<std::int8_t> codes;
+        // The same codes in the order the 512-bit coarse loop reads them.
+        std::vector<std::int8_t> pairedCodes;
         std::int32_t codeSum = 0;
         double scale = 0;
         // What a row's error and length weigh in its bound (errorBound).

@@ -113,7 +113,10 @@ std::vector<VectorIndex::Near> VectorIndex::nearest(const float* question, int c
         // are scored in full first: the count-th best of those scores is a floor, as that many rows reach it.
         // A row whose coarse upper end is below the floor cannot be among the best; the 8-bit codes of the
         // others tell which of them still can, and those are scored in full too.
-        std::vector<double> coarseUpper(static_cast<size_t>(rows()));
+        // Kept from one search to the next (one per thread): a fresh array of the index's size would be new
+        // pages from the system, zeroed, on every search.
+        thread_local std::vector<double> coarseUpper;
+        coarseUpper.resize(static_cast<size_t>(rows()));
         struct Likely {
             double approximate;
             qsizetype row;

@@ -48,8 +48,9 @@ QList<float> scoresOf(const std::vector<VectorIndex::Near>& found) {
 }
 
 TEST(VectorCodesTest, CodeScoresStayWithinTheirBoundOfTheFloatScores) {
-    // 3 and 100 leave a part of a line; 768 is the model's length.
-    for (int dim : {3, 64, 100, 768}) {
+    // 3 and 100 leave a part of a line; 150 an odd number of lines after the first two (the coarse loop sums
+    // two lines at a time); 768 is the model's length.
+    for (int dim : {3, 64, 100, 150, 768}) {
         QRandomGenerator random(static_cast<quint32>(dim));
         VectorIndex index;
         for (int i = 0; i < 300; ++i)
@@ -97,10 +98,11 @@ TEST(VectorCodesTest, CodeScoresStayWithinTheirBoundOfTheFloatScores) {
                 EXPECT_LE(std::fabs(exact - coarse), coarseBound) << dim << " " << row;
                 EXPECT_EQ(coarseUpper[size_t(row)], coarse + coarseBound);
                 // Tight enough to leave out rows. Random scores spread by 1 / sqrt(dim): the 8-bit bound is
-                // well under that, the coarse one under three times it.
+                // well under that, the coarse one (sixteen levels at the scale that fits best) under 2.1
+                // times it, where fifteen levels at the largest value's scale come to 2.24.
                 if (row < 300) {
                     EXPECT_LT(bound, 0.4 / std::sqrt(dim)) << dim << " " << row;
-                    EXPECT_LT(coarseBound, 3 / std::sqrt(dim)) << dim << " " << row;
+                    EXPECT_LT(coarseBound, 2.1 / std::sqrt(dim)) << dim << " " << row;
                 }
             }
         }
