@@ -94,6 +94,40 @@ TEST(ZstdDecoder, DecodesDataThatWrapsTheWindow) {
     EXPECT_THROW(decodeToSink(compressed, static_cast<int64_t>(data.size()) - 1), ArchiveLimitException);
 }
 
+TEST(ZstdDecoder, DecodesSequencesWhoseExtraBitsOutgrowOneLoad) {
+    // Incompressible history, then runs of fresh bytes, each followed by a long copy from 2 to 4 MB back:
+    // a sequence's extra bits and states then take more than one load of the bitstream. A window of 4 MiB
+    // and one of 8 MiB take the decoder's two sequence loops.
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    auto next = [&state]() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    Bytes data;
+    data.reserve(8100000);
+    while (data.size() < 3900000) {
+        data.push_back(static_cast<uint8_t>(next()));
+    }
+    while (data.size() < 8000000) {
+        const size_t literals = 3000 + next() % 6000;
+        for (size_t i = 0; i < literals; ++i) {
+            data.push_back(static_cast<uint8_t>(next()));
+        }
+        const size_t length = 9000 + next() % 11000;
+        const size_t from = data.size() - (2200000 + next() % 1800000);
+        for (size_t i = 0; i < length; ++i) {
+            data.push_back(data[from + i]);
+        }
+    }
+    for (const char* window : {"--zstd=wlog=22", "--zstd=wlog=23"}) {
+        const Bytes compressed = zstd(data, {"-3", window});
+        EXPECT_EQ(decode(compressed), data) << window;
+        EXPECT_EQ(decodeToSink(compressed, std::nullopt), data) << window;
+    }
+}
+
 TEST(ZstdDecoder, ConcatenatesFramesAndSkipsSkippableFrames) {
     const Bytes a = sampleData(300000, 32);
     const Bytes b = sampleData(200000, 33);

@@ -139,13 +139,14 @@ inline void copy32(uint8_t* to, const uint8_t* from) {
 
 // A match whose source starts in the ring's previous pass (`history` bytes long) and may continue at
 // the start of this one. Kept out of line, away from the state of the hot loop.
-[[gnu::noinline]] void writeFromHistory(uint8_t* buffer, size_t out, size_t history, Sequence s) {
-    if (history == 0 || s.offset >= history) {
-        throw ZstdSequencesException("Match offset " + std::to_string(s.offset) +
+[[gnu::noinline]] void writeFromHistory(uint8_t* buffer, size_t out, size_t history, uint64_t offset,
+                                        uint64_t matchLength) {
+    if (history == 0 || offset >= history) {
+        throw ZstdSequencesException("Match offset " + std::to_string(offset) +
                                      " reaches before the start of the output");
     }
-    const size_t source = history + out - static_cast<size_t>(s.offset);
-    const uint64_t first = std::min<uint64_t>(s.matchLength, history - source);
+    const size_t source = history + out - static_cast<size_t>(offset);
+    const uint64_t first = std::min<uint64_t>(matchLength, history - source);
     if (source >= out + first) {
         std::memcpy(buffer + out, buffer + source, first);
     } else {
@@ -153,8 +154,8 @@ inline void copy32(uint8_t* to, const uint8_t* from) {
             buffer[out + i] = buffer[source + i];
         }
     }
-    if (s.matchLength > first) {
-        copyForward(buffer + out + first, buffer, out + first, s.matchLength - first);
+    if (matchLength > first) {
+        copyForward(buffer + out + first, buffer, out + first, matchLength - first);
     }
 }
 
@@ -169,26 +170,30 @@ struct SequenceWriter {
     size_t history = 0;
 
     [[gnu::always_inline]] inline void write(const Sequence& s) {
-        if (s.literalLength + s.matchLength > static_cast<uint64_t>(outEnd - out)) [[unlikely]] {
+        write(s.literalLength, s.matchLength, s.offset);
+    }
+
+    [[gnu::always_inline]] inline void write(uint64_t literalLength, uint64_t matchLength, uint64_t offset) {
+        if (literalLength + matchLength > static_cast<uint64_t>(outEnd - out)) [[unlikely]] {
             throw ZstdSequencesException("Sequences ran past the block");
         }
         // Literals: 16 then 32 bytes at a time; the overrun stays inside the gap before the literals area.
         uint8_t* to = out;
         const uint8_t* from = literal;
         copy16(to, from);
-        if (s.literalLength > 16) [[unlikely]] {
-            for (uint64_t i = 16; i < s.literalLength; i += 32) {
+        if (literalLength > 16) [[unlikely]] {
+            for (uint64_t i = 16; i < literalLength; i += 32) {
                 copy32(to + i, from + i);
             }
         }
-        out += s.literalLength;
-        literal += s.literalLength;
-        if (s.offset > static_cast<uint64_t>(out - frameStart)) [[unlikely]] {
-            writeFromHistory(buffer, static_cast<size_t>(out - buffer), history, s);
+        out += literalLength;
+        literal += literalLength;
+        if (offset > static_cast<uint64_t>(out - frameStart)) [[unlikely]] {
+            writeFromHistory(buffer, static_cast<size_t>(out - buffer), history, offset, matchLength);
         } else {
-            copyForward(out, out - s.offset, s.offset, s.matchLength);
+            copyForward(out, out - offset, offset, matchLength);
         }
-        out += s.matchLength;
+        out += matchLength;
     }
 };
 
@@ -196,13 +201,123 @@ struct SequenceWriter {
     throw ZstdSequencesException("Repeat offset underflows");
 }
 
+inline uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
 // Every sequence is written as soon as it is decoded; `count` is at least one.
+//
+// Away from the bitstream's first bytes, all but the last sequence are read with fewer steps than the
+// reader takes, and with shorter waits: each value is taken straight from the container at the count of
+// bits used so far, which the entries' bit counts alone advance, so that the next load's address is known
+// as soon as the entries are, before any value of the sequence has been read. A sequence starts with at
+// most 7 bits of its container used and uses at most 56 more, or, when its extra bits and every state's
+// could pass that (a second load, as the reader makes), at most 47 before the second load and 42 after it:
+// no value reaches past the container. Runs of sequences stay far enough from the first byte that every
+// load is one the reader would make in the same way, so the values, and the errors, are the reader's.
 [[gnu::always_inline]] inline void runDirect(SequenceReader& readerState, SequenceWriter& writerState,
                                              size_t count) {
     // Local copies, so that the compiler keeps the hot state in registers.
     SequenceReader reader = readerState;
     SequenceWriter writer = writerState;
-    for (size_t n = count - 1; n > 0; --n) {
+    size_t remaining = count;
+    const uint8_t* const first = reader.bits.limit - 8;
+    if (remaining > 1 && reader.bits.at >= first + 21) {
+        const ZstdSequenceEntry* const tables = reader.tables;
+        const uint32_t refillAt = 57 - reader.logSum;
+        const uint8_t* at = reader.bits.at;
+        uint32_t used = reader.bits.consumed;
+        size_t llState = reader.llState;
+        size_t mlState = reader.mlState;
+        size_t ofState = reader.ofState;
+        uint64_t rep0 = reader.rep0;
+        uint64_t rep1 = reader.rep1;
+        uint64_t rep2 = reader.rep2;
+        // The n bits (none for 0) below the top `position` bits. Shifts count modulo 64: 63 - n is ~n.
+        const auto peek = [](uint64_t container, uint32_t position, uint32_t n) {
+            return ((container << position) >> 1) >> (~n & 63);
+        };
+        while (true) {
+            // A run of k sequences starts with at most 63 bits used, and each sequence uses at most 89, 47
+            // of them before its second load: the run loads at most (63 + 89 (k - 1) + 47) / 8 bytes before
+            // where it starts, which 21 + 12 (k - 1) bytes of room cover.
+            const auto room = static_cast<size_t>(at - first);
+            if (room < 21) {
+                break;
+            }
+            size_t run = std::min(remaining - 1, (room - 21) / 12 + 1);
+            if (run == 0) {
+                break;
+            }
+            remaining -= run;
+            do {
+                at -= used >> 3;
+                used &= 7;
+                uint64_t container = load64(at);
+                const ZstdSequenceEntry* const of = tables + ofState;
+                const ZstdSequenceEntry* const ml = tables + mlState;
+                const ZstdSequenceEntry* const ll = tables + llState;
+                const uint32_t ofBits = of->extraBits;
+                const uint32_t mlBits = ml->extraBits;
+                const uint32_t llBits = ll->extraBits;
+                const uint64_t offsetValue = of->baseline + peek(container, used, ofBits);
+                used += ofBits;
+                const uint64_t matchLength = ml->baseline + peek(container, used, mlBits);
+                used += mlBits;
+                if (ofBits + mlBits + llBits >= refillAt) [[unlikely]] {
+                    at -= used >> 3;
+                    used &= 7;
+                    container = load64(at);
+                }
+                const uint64_t literalLength = ll->baseline + peek(container, used, llBits);
+                used += llBits;
+                llState = ll->next + peek(container, used, ll->stateBits);
+                used += ll->stateBits;
+                mlState = ml->next + peek(container, used, ml->stateBits);
+                used += ml->stateBits;
+                ofState = of->next + peek(container, used, of->stateBits);
+                used += of->stateBits;
+                uint64_t offset;
+                if (offsetValue > 3) [[likely]] {
+                    offset = offsetValue - 3;
+                    rep2 = rep1;
+                    rep1 = rep0;
+                    rep0 = offset;
+                } else {
+                    const uint64_t index = offsetValue - 1 + (literalLength == 0 ? 1 : 0);
+                    if (index == 0) {
+                        offset = rep0;
+                    } else {
+                        if (index == 1) {
+                            offset = rep1;
+                        } else {
+                            // An offset of 0 (the first repeat offset minus one) is refused below.
+                            offset = index == 2 ? rep2 : rep0 - 1;
+                            rep2 = rep1;
+                        }
+                        rep1 = rep0;
+                        rep0 = offset;
+                    }
+                    if (offset == 0) [[unlikely]] {
+                        repeatOffsetUnderflows();
+                    }
+                }
+                writer.write(literalLength, matchLength, offset);
+            } while (--run > 0);
+        }
+        reader.bits.at = at;
+        reader.bits.consumed = used;
+        reader.bits.container = load64(at);
+        reader.llState = llState;
+        reader.mlState = mlState;
+        reader.ofState = ofState;
+        reader.rep0 = rep0;
+        reader.rep1 = rep1;
+        reader.rep2 = rep2;
+    }
+    for (; remaining > 1; --remaining) {
         const Sequence s = reader.next<false>();
         if (s.offset == 0) [[unlikely]] {
             repeatOffsetUnderflows();
