@@ -199,10 +199,10 @@ void report() {
     QQuickItem* bubble = nullptr;
     for (QQuickItem* row : Fixture::delegates(list))
         if (row->objectName() == QStringLiteral("chat-row-") + key)
-            bubble = row->findChild<QQuickItem*>(QStringLiteral("chat-bubble-duz"));
+            bubble = row->findChild<QQuickItem*>(QStringLiteral("chat-bubble-markdown"));
     timer.restart();
     if (bubble)
-        bubble->setProperty("content", text + QStringLiteral("end"));
+        bubble->setProperty("text", text + QStringLiteral("end"));
     QCoreApplication::processEvents();
     const double redraw = timer.nsecsElapsed() / 1e6;
     timer.restart();

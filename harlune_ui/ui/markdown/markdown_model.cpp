@@ -110,12 +110,30 @@ bool MarkdownModel::Row::sameDrawing(const Row& other) const {
            cells == other.cells;
 }
 
+QList<int> MarkdownModel::Row::rolesChangedFrom(const Row& other) const {
+    QList<int> roles;
+    const auto add = [&](bool same, Role role) {
+        if (!same)
+            roles.append(role);
+    };
+    add(kind == other.kind, KindRole);
+    add(html == other.html, TextRole);
+    add(size == other.size, SizeRole);
+    add(marker == other.marker, MarkerRole);
+    add(inset == other.inset, InsetRole);
+    add(code == other.code, CodeRole);
+    add(header == other.header, HeaderRole);
+    add(columns == other.columns, ColumnsRole);
+    add(cells == other.cells, CellsRole);
+    return roles;
+}
+
 int MarkdownModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(_rows.size());
 }
 
 QHash<int, QByteArray> MarkdownModel::roleNames() const {
-    return {{KindRole, "kind"},     {HtmlRole, "html"},       {SizeRole, "size"},
+    return {{KindRole, "kind"},     {TextRole, "text"},       {SizeRole, "size"},
             {MarkerRole, "marker"}, {InsetRole, "inset"},     {CodeRole, "code"},
             {HeaderRole, "header"}, {ColumnsRole, "columns"}, {CellsRole, "cells"}};
 }
@@ -127,7 +145,7 @@ QVariant MarkdownModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case KindRole:
         return row.kind;
-    case HtmlRole:
+    case TextRole:
         return row.html;
     case SizeRole:
         return row.size;
@@ -151,12 +169,67 @@ QVariant MarkdownModel::data(const QModelIndex& index, int role) const {
 void MarkdownModel::setText(const QString& text) {
     if (_text == text)
         return;
+    const bool wasEmpty = _text.isEmpty();
     _text = text;
     QList<Block> blocks = markdown::parseBlocks(_text);
     _cuts = cutsKeptFor(blocks);
     _blocks = std::move(blocks);
     show(rowsFor(_blocks));
     Q_EMIT textChanged();
+    if (wasEmpty != _text.isEmpty())
+        Q_EMIT emptyChanged();
+}
+
+void MarkdownModel::setSource(const QModelIndex& source) {
+    if (source == QModelIndex(_source) && source.model() == _sourceModel)
+        return;
+    _source = source;
+    follow(const_cast<QAbstractItemModel*>(source.model()));
+    Q_EMIT sourceChanged();
+    readSource();
+}
+
+void MarkdownModel::setSourceRole(const QString& role) {
+    if (role == _sourceRole)
+        return;
+    _sourceRole = role;
+    follow(_sourceModel);
+    Q_EMIT sourceRoleChanged();
+    readSource();
+}
+
+void MarkdownModel::follow(QAbstractItemModel* model) {
+    if (model != _sourceModel) {
+        for (const QMetaObject::Connection& connection : std::as_const(_following))
+            disconnect(connection);
+        _following.clear();
+        _sourceModel = model;
+        if (model) {
+            _following = {
+                connect(model, &QAbstractItemModel::dataChanged, this, &MarkdownModel::sourceDataChanged),
+                connect(model, &QAbstractItemModel::modelReset, this, &MarkdownModel::readSource),
+                connect(model, &QAbstractItemModel::rowsRemoved, this, &MarkdownModel::readSource),
+            };
+        }
+    }
+    _sourceRoleNumber = model ? model->roleNames().key(_sourceRole.toUtf8(), -1) : -1;
+}
+
+void MarkdownModel::readSource() {
+    // Without a source the text is the one set; a source's row that went leaves no text.
+    if (!_sourceModel || _sourceRoleNumber < 0)
+        return;
+    setText(_source.isValid() ? _source.data(_sourceRoleNumber).toString() : QString());
+}
+
+void MarkdownModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                      const QList<int>& roles) {
+    if (!_source.isValid() || _source.parent() != topLeft.parent() || _source.row() < topLeft.row() ||
+        _source.row() > bottomRight.row() || _source.column() < topLeft.column() ||
+        _source.column() > bottomRight.column())
+        return;
+    if (roles.isEmpty() || roles.contains(_sourceRoleNumber))
+        readSource();
 }
 
 void MarkdownModel::setBaseSize(qreal size) {
@@ -273,13 +346,18 @@ void MarkdownModel::show(QList<Row> rows) {
     const qsizetype oldMiddle = oldCount - head - tail;
     const qsizetype newMiddle = newCount - head - tail;
     const qsizetype changed = std::min(oldMiddle, newMiddle);
-    // Rows drawn differently at the same place keep their items and take the new drawing.
+    // Rows drawn differently at the same place keep their items and take the new drawing. Only the roles that
+    // changed are named, so the view writes only those (a growing paragraph's html, mostly).
+    QList<int> roles;
     for (qsizetype i = head; i < head + changed; ++i) {
         rows[i].grown = _rows.at(i).kind == rows.at(i).kind;
+        for (const int role : rows.at(i).rolesChangedFrom(_rows.at(i)))
+            if (!roles.contains(role))
+                roles.append(role);
         _rows[i] = rows.at(i);
     }
     if (changed > 0)
-        Q_EMIT dataChanged(index(int(head)), index(int(head + changed - 1)));
+        Q_EMIT dataChanged(index(int(head)), index(int(head + changed - 1)), roles);
     if (newMiddle > oldMiddle) {
         beginInsertRows({}, int(head + changed), int(head + newMiddle - 1));
         for (qsizetype i = head + changed; i < head + newMiddle; ++i)

@@ -3,6 +3,7 @@
 #include "harlune_ui/ui/markdown/simple_markdown.h"
 
 #include <QAbstractListModel>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -13,14 +14,18 @@ namespace harlune::ui {
 
 /**
  * @brief Turns a loose Markdown answer into the blocks SimpleMarkdown draws, one row per drawn block: kind
- * ("paragraph", "heading", "item", "rule", "quote", "code", "table", "space"), html, size, marker, inset,
- * code, header, columns and cells (row by row: html, header).
+ * ("paragraph", "heading", "item", "rule", "quote", "code", "table", "space"), text (its rich text), size,
+ * marker, inset, code, header, columns and cells (row by row: html, header).
  *
  * A streamed answer changes its text many times a second. A new text changes only the rows whose drawing
  * changed, so finished blocks keep their laid-out items; and a paragraph that grows while it is drawn is cut,
  * at the starts of the lines it was laid out in, into rows of its own, so each new piece lays out its last
  * lines only. The cuts hold for one width (`lineWidth`) and size; drawn anew at another, the paragraph is
  * whole again.
+ *
+ * The text may instead come from a row of another model (`source`, its role named `sourceRole`): the model
+ * reads it there in C++ each time the row's data changes, so a long streamed text never passes through the
+ * view's script properties, each copy of which the script engine counts towards its next garbage collection.
  */
 class MarkdownModel : public QAbstractListModel {
     Q_OBJECT
@@ -30,11 +35,16 @@ class MarkdownModel : public QAbstractListModel {
     Q_PROPERTY(qreal baseSize READ baseSize WRITE setBaseSize NOTIFY baseSizeChanged)
     /** @brief The width the blocks are laid out at. */
     Q_PROPERTY(qreal lineWidth READ lineWidth WRITE setLineWidth NOTIFY lineWidthChanged)
+    /** @brief The row whose `sourceRole` data is the text, followed as it changes; none to set `text`. */
+    Q_PROPERTY(QModelIndex source READ source WRITE setSource RESET resetSource NOTIFY sourceChanged)
+    Q_PROPERTY(QString sourceRole READ sourceRole WRITE setSourceRole NOTIFY sourceRoleChanged)
+    /** @brief No text at all. */
+    Q_PROPERTY(bool empty READ empty NOTIFY emptyChanged)
 
 public:
     enum Role {
         KindRole = Qt::UserRole + 1,
-        HtmlRole,
+        TextRole,
         SizeRole,
         MarkerRole,
         InsetRole,
@@ -60,6 +70,12 @@ public:
     void setBaseSize(qreal size);
     qreal lineWidth() const { return _lineWidth; }
     void setLineWidth(qreal width);
+    QModelIndex source() const { return _source; }
+    void setSource(const QModelIndex& source);
+    void resetSource() { setSource({}); }
+    QString sourceRole() const { return _sourceRole; }
+    void setSourceRole(const QString& role);
+    bool empty() const { return _text.isEmpty(); }
 
     /**
      * @brief Told by the view that a paragraph row's text edit (`textEdit`, a TextEdit) has laid its text out
@@ -72,6 +88,9 @@ Q_SIGNALS:
     void textChanged();
     void baseSizeChanged();
     void lineWidthChanged();
+    void sourceChanged();
+    void sourceRoleChanged();
+    void emptyChanged();
 
 private:
     struct Row {
@@ -92,6 +111,7 @@ private:
         bool grown{false};
 
         bool sameDrawing(const Row& other) const;
+        QList<int> rolesChangedFrom(const Row& other) const;
     };
 
     QList<Row> rowsFor(const QList<markdown::Block>& blocks) const;
@@ -100,6 +120,10 @@ private:
     void show(QList<Row> rows);
     void dropCuts();
     void cutLaidOut();
+    void follow(QAbstractItemModel* model);
+    void readSource();
+    void sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                           const QList<int>& roles);
 
     QString _text{};
     qreal _baseSize{15};
@@ -113,6 +137,12 @@ private:
     qsizetype _waitingBlock{-1};
     qsizetype _waitingStart{-1};
     bool _cutPosted{false};
+    QPersistentModelIndex _source{};
+    QString _sourceRole{};
+    /** The model `_source` was given in, whose changes are followed, and the role's number there. */
+    QPointer<QAbstractItemModel> _sourceModel{};
+    QList<QMetaObject::Connection> _following{};
+    int _sourceRoleNumber{-1};
 };
 
 } // namespace harlune::ui

@@ -4,6 +4,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QSignalSpy>
+#include <QStandardItemModel>
 #include <gtest/gtest.h>
 
 namespace harlune::ui::testing {
@@ -58,6 +60,9 @@ TEST(MarkdownStreaming, aStreamedAnswerEndsDrawnAsTheWholeAnswer) {
              .repeated(8),
          0, false},
         {"the width changes on the way", english.repeated(5), 360, true},
+        {"a code block and a table between paragraphs",
+         "Before\n```\nlet a = 1\nlet b = 2\n```\n| a | b |\n|---|---|\n| 1 | 2 |\n" + english.repeated(4), 0,
+         true},
     };
     for (const Case& c : cases) {
         ViewHarness view({QStringLiteral("Harlune.Ui.Markdown")});
@@ -90,6 +95,65 @@ TEST(MarkdownStreaming, aStreamedAnswerEndsDrawnAsTheWholeAnswer) {
         EXPECT_EQ(whole.find(QStringLiteral("md"))->height(), streamedHeight) << c.name;
         EXPECT_TRUE(whole.grab() == streamed) << c.name;
     }
+}
+
+// A streamed piece names only the roles it changed, so the view rewrites a growing paragraph's text alone.
+TEST(MarkdownRows, aPieceChangesOnlyTheGrowingRowsText) {
+    MarkdownModel rows;
+    rows.setText(QStringLiteral("- one\n\nTwo tables"));
+    QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+    rows.setText(QStringLiteral("- one\n\nTwo tables are"));
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toModelIndex().row(), rows.rowCount() - 1);
+    EXPECT_EQ(changes.at(0).at(2).value<QList<int>>(), QList<int>{MarkdownModel::TextRole});
+    // A block that turns into another kind changes its kind too.
+    changes.clear();
+    rows.setText(QStringLiteral("- one\n\n## Two tables are"));
+    ASSERT_EQ(changes.count(), 1);
+    const QList<int> roles = changes.at(0).at(2).value<QList<int>>();
+    EXPECT_TRUE(roles.contains(MarkdownModel::KindRole));
+    EXPECT_TRUE(roles.contains(MarkdownModel::SizeRole));
+}
+
+// The text may come from another model's row: it follows that row's role, not its other roles or other rows,
+// keeps following the row when rows go in above it, and is empty once the row has gone.
+TEST(MarkdownRows, aSourceRowGivesTheTextAsItChanges) {
+    constexpr int shown = Qt::UserRole + 1;
+    constexpr int other = Qt::UserRole + 2;
+    QStandardItemModel messages;
+    messages.setItemRoleNames({{shown, "shown"}, {other, "other"}});
+    for (const char* text : {"first", "**second**"}) {
+        auto* item = new QStandardItem;
+        item->setData(QString::fromUtf8(text), shown);
+        messages.appendRow(item);
+    }
+    MarkdownModel rows;
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy texts(&rows, &MarkdownModel::textChanged);
+    QSignalSpy empties(&rows, &MarkdownModel::emptyChanged);
+    rows.setSourceRole(QStringLiteral("shown"));
+    EXPECT_TRUE(rows.empty());
+    rows.setSource(messages.index(1, 0));
+    EXPECT_EQ(rows.text(), QStringLiteral("**second**"));
+    EXPECT_FALSE(rows.empty());
+    EXPECT_EQ(empties.count(), 1);
+    EXPECT_EQ(rows.data(rows.index(0), MarkdownModel::TextRole).toString(),
+              markdown::spansToHtml(markdown::inlineSpans(QStringLiteral("**second**"))));
+
+    texts.clear();
+    messages.item(1)->setData(QStringLiteral("noted"), other);
+    messages.item(0)->setData(QStringLiteral("changed"), shown);
+    EXPECT_EQ(texts.count(), 0);
+    messages.insertRow(0, new QStandardItem);
+    messages.item(2)->setData(QStringLiteral("second and more"), shown);
+    EXPECT_EQ(rows.text(), QStringLiteral("second and more"));
+    EXPECT_EQ(texts.count(), 1);
+
+    messages.removeRow(2);
+    EXPECT_EQ(rows.text(), QString());
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(rows.rowCount(), 0);
+    EXPECT_EQ(empties.count(), 2);
 }
 
 } // namespace

@@ -10,7 +10,11 @@ import Harlune.Ui.Chat
 Item {
     id: root
     property bool mine: false
+    // The owner's words.
     property string content: ""
+    // Duz's answer: the index of its row in the chat's messages, whose shown text the Markdown view reads in
+    // C++ as it streams, so a piece never passes through the view's script properties.
+    property var answer: undefined
     property var images: []
     property string timeText: ""
     property bool header: true
@@ -33,8 +37,10 @@ Item {
         id: inside
         property bool owner: false
         property string content: ""
+        property var answer: undefined
         property var images: []
         property string typing: ""
+        readonly property bool empty: inside.owner ? inside.content === "" : answerText.empty
         spacing: 8
         Flow {
             objectName: "chat-bubble-pictures"
@@ -56,12 +62,12 @@ Item {
             }
         }
         TypingDots {
-            visible: inside.content === ""
+            visible: inside.empty
             label: inside.typing
         }
         TextEdit {
             objectName: "chat-bubble-text"
-            visible: inside.owner && inside.content !== ""
+            visible: inside.owner && !inside.empty
             width: inside.width
             readOnly: true
             selectByMouse: true
@@ -73,11 +79,13 @@ Item {
             font.pointSize: 14 * Theme.pt
         }
         SimpleMarkdown {
+            id: answerText
             objectName: "chat-bubble-markdown"
-            visible: !inside.owner && inside.content !== ""
+            visible: !inside.owner && !inside.empty
             width: inside.width
             baseSize: 14
-            text: inside.owner ? "" : inside.content
+            source: inside.answer
+            sourceRole: "shown"
         }
     }
 
@@ -176,7 +184,7 @@ Item {
                 }
                 Item {
                     // While Duz is still writing, only the dots' width.
-                    width: root.content === "" && root.images.length === 0 ? 72 : duzColumn.width
+                    width: duzInside.empty && root.images.length === 0 ? 72 : duzColumn.width
                     height: duzInside.implicitHeight + 20
                     CornerBox {
                         anchors.fill: parent
@@ -189,7 +197,7 @@ Item {
                     // only the blocks, and the lines of a growing paragraph, that changed.
                     Inside {
                         id: duzInside
-                        content: root.content
+                        answer: root.answer
                         images: root.images
                         typing: root.labels.typing || ""
                         anchors.left: parent.left

@@ -32,9 +32,10 @@ ListView {
     delegate: Item {
         id: row
         required property int index
+        // The row's texts are read from the model where they are needed: a streamed answer changes them with
+        // each piece, and a script property holding one counts towards the script engine's next collection.
+        required property var model
         required property string role
-        required property string content
-        required property string shown
         required property string key
         required property string timeText
         required property bool header
@@ -55,7 +56,7 @@ ListView {
             id: note
             ToolNote {
                 width: row.width
-                content: row.content
+                content: row.model.content
                 labels: root.labels.toolNote
             }
         }
@@ -64,7 +65,8 @@ ListView {
             Bubble {
                 width: row.width
                 mine: row.mine
-                content: row.shown
+                content: row.mine ? row.model.shown : ""
+                answer: row.mine ? undefined : root.messages.index(row.index, 0)
                 images: row.images
                 timeText: row.timeText
                 header: row.header
