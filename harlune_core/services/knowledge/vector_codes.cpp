@@ -310,11 +310,42 @@ void adviseHugePages([[maybe_unused]] const Line* lines, [[maybe_unused]] size_t
 #endif
 }
 
+#ifdef HARLUNE_VECTOR_CODES_AVX2
+// Four rows at a time with the same operations in the same order (no fused multiply-add), so the sums are
+// those of the plain loop to the last bit.
+__attribute__((target("avx2"))) qsizetype avx2UpperEnds(const VectorCodes::Query& query, const float* scales,
+                                                        const float* errors, const float* norms,
+                                                        qsizetype count, const std::int32_t* dots,
+                                                        double* out) {
+    const __m256d scale = _mm256_set1_pd(query.scale);
+    const __m256d errorWeight = _mm256_set1_pd(query.errorWeight);
+    const __m256d normWeight = _mm256_set1_pd(query.normWeight);
+    const __m256d underflow = _mm256_set1_pd(query.underflow);
+    qsizetype i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256d dot = _mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dots + i)));
+        const __m256d approximate =
+            _mm256_mul_pd(_mm256_mul_pd(dot, _mm256_cvtps_pd(_mm_loadu_ps(scales + i))), scale);
+        const __m256d bound =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(errorWeight, _mm256_cvtps_pd(_mm_loadu_ps(errors + i))),
+                                        _mm256_mul_pd(normWeight, _mm256_cvtps_pd(_mm_loadu_ps(norms + i)))),
+                          underflow);
+        _mm256_storeu_pd(out + i, _mm256_add_pd(approximate, bound));
+    }
+    return i;
+}
+#endif
+
 // The sums of approximate() and errorBound() (or their coarse forms) in the same order, in a loop without
 // branches.
 void sumUpperEnds(const VectorCodes::Query& query, const float* scales, const float* errors,
                   const float* norms, qsizetype count, const std::int32_t* dots, double* out) {
-    for (qsizetype i = 0; i < count; ++i)
+    qsizetype i = 0;
+#ifdef HARLUNE_VECTOR_CODES_AVX2
+    if (hasAvx2())
+        i = avx2UpperEnds(query, scales, errors, norms, count, dots, out);
+#endif
+    for (; i < count; ++i)
         out[i] =
             double(dots[i]) * double(scales[i]) * query.scale +
             (query.errorWeight * double(errors[i]) + query.normWeight * double(norms[i]) + query.underflow);

@@ -128,6 +128,9 @@ std::vector<VectorIndex::Near> VectorIndex::nearest(const float* question, int c
         likely.reserve(likelyCount);
         constexpr qsizetype kBlock = 256;
         std::array<std::int32_t, kBlock> dots{};
+        // What a row's coarse score must pass to join the likely ones: any score until they are as many as
+        // wanted, then the least of theirs.
+        double entry = -std::numeric_limits<double>::infinity();
         for (const auto& [first, last] : runs) {
             for (qsizetype block = first; block < last; block += kBlock) {
                 const qsizetype end = std::min(last, block + kBlock);
@@ -135,23 +138,28 @@ std::vector<VectorIndex::Near> VectorIndex::nearest(const float* question, int c
                 codes.coarseUpperEnds(query, block, end, dots.data(), coarseUpper.data() + block);
                 for (qsizetype i = block; i < end; ++i) {
                     const Likely next{codes.coarseApproximate(i, dots[size_t(i - block)], query), i};
+                    // Most rows stop here, at one comparison with a value held in a register.
+                    if (!(next.approximate > entry))
+                        continue;
                     if (likely.size() < likelyCount) {
                         likely.push_back(next);
                         std::push_heap(likely.begin(), likely.end(), better);
-                    } else if (next.approximate > likely.front().approximate) {
+                    } else {
                         std::pop_heap(likely.begin(), likely.end(), better);
                         likely.back() = next;
                         std::push_heap(likely.begin(), likely.end(), better);
                     }
+                    if (likely.size() == likelyCount)
+                        entry = likely.front().approximate;
                 }
             }
         }
-        std::vector<qsizetype> done;
+        // The likely rows are scored now, and their upper ends made NaN, which reaches no floor, so that they
+        // are not scored again below.
         for (const Likely& row : likely) {
             scored.push_back(exact(row.row));
-            done.push_back(row.row);
+            coarseUpper[size_t(row.row)] = std::numeric_limits<double>::quiet_NaN();
         }
-        std::sort(done.begin(), done.end());
         double floor = -std::numeric_limits<double>::infinity();
         if (scored.size() >= size_t(count)) {
             std::vector<float> scores;
@@ -161,10 +169,19 @@ std::vector<VectorIndex::Near> VectorIndex::nearest(const float* question, int c
             floor = scores[size_t(count - 1)];
         }
         std::vector<qsizetype> open;
-        for (const auto& [first, last] : runs)
-            for (qsizetype i = first; i < last; ++i)
-                if (coarseUpper[size_t(i)] >= floor && !std::binary_search(done.cbegin(), done.cend(), i))
-                    open.push_back(i);
+        std::array<qsizetype, kBlock> found{};
+        for (const auto& [first, last] : runs) {
+            for (qsizetype block = first; block < last; block += kBlock) {
+                // Every row written, the count moved on only for those that reach the floor: a few rows in a
+                // hundred do, at no place a branch could foresee.
+                size_t reaching = 0;
+                for (qsizetype i = block; i < std::min(last, block + kBlock); ++i) {
+                    found[reaching] = i;
+                    reaching += size_t(coarseUpper[size_t(i)] >= floor);
+                }
+                open.insert(open.end(), found.cbegin(), found.cbegin() + ptrdiff_t(reaching));
+            }
+        }
         std::vector<std::int32_t> fine(open.size());
         codes.dotsOf(query, open.data(), qsizetype(open.size()), fine.data());
         for (size_t k = 0; k < open.size(); ++k)
