@@ -4,6 +4,7 @@
 #include <boost/beast/http/basic_parser.hpp>
 #include <boost/beast/http/error.hpp>
 
+#include <algorithm>
 #include <limits>
 
 namespace platform::http::detail {
@@ -116,10 +117,13 @@ RequestParser::Result RequestParser::feed(const char* data, qsizetype size, qsiz
     consumed = 0;
     beast::error_code ec;
     const bool wasHeaderDone = _parser->is_header_done();
-    while (consumed < size) {
+    // Beast takes the start line and each whole field line as they come, before the header is whole, while
+    // the caller gives the header again from its start until it is: what Beast took is passed over here.
+    qsizetype at = wasHeaderDone ? 0 : std::min(_headerTaken, size);
+    while (at < size) {
         const std::size_t used =
-            _parser->put(boost::asio::const_buffer(data + consumed, std::size_t(size - consumed)), ec);
-        consumed += qsizetype(used);
+            _parser->put(boost::asio::const_buffer(data + at, std::size_t(size - at)), ec);
+        at += qsizetype(used);
         if (ec == bhttp::error::need_more) {
             ec = {};
             break;
@@ -133,15 +137,22 @@ RequestParser::Result RequestParser::feed(const char* data, qsizetype size, qsiz
                 _errorStatus = 400;
             return Result::Error;
         }
-        if (!wasHeaderDone && _parser->is_header_done())
+        if (!wasHeaderDone && _parser->is_header_done()) {
+            consumed = at;
             return Result::HeaderDone;
-        if (_parser->is_done())
+        }
+        if (_parser->is_done()) {
+            consumed = at;
             return Result::Done;
+        }
         if (used == 0)
             break;
     }
-    if (!wasHeaderDone && _parser->is_header_done())
-        return Result::HeaderDone;
+    if (!wasHeaderDone) {
+        _headerTaken = at;
+        return Result::NeedMore;
+    }
+    consumed = at;
     return _parser->is_done() ? Result::Done : Result::NeedMore;
 }
 

@@ -44,6 +44,8 @@ public:
 private:
     std::unique_ptr<BeastParser> _parser;
     int _errorStatus = 400;
+    // Header bytes Beast has already taken, which the caller gives again until the header is whole.
+    qsizetype _headerTaken = 0;
 };
 
 } // namespace platform::http::detail
