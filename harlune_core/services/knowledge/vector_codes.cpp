@@ -120,25 +120,29 @@ Coded coarseValues(const float* vector, int dim, std::int8_t* out) {
     double least = std::numeric_limits<double>::infinity();
     for (double share : kCoarseTries) {
         const double tried = double(kCoarseLevels + 1) / (double(largest) * share);
-        // Four values a step, each into a sum of its own held in a register.
-        double along0 = 0, along1 = 0, along2 = 0, along3 = 0;
-        std::int64_t codeSquares = 0;
-        const auto add = [&](int i, double& along) {
-            const int code = oddCode(double(vector[i]) * tried);
-            along += double(vector[i]) * code;
-            codeSquares += code * code;
-        };
+        // The codes are chosen in double, as they will be stored; their fit is summed in float, in eight
+        // sums of their own, as it only ranks the tries (the error is measured in double after).
+        float alongSums[8] = {};
+        float lengthSums[8] = {};
         int i = 0;
-        for (; i + 4 <= dim; i += 4) {
-            add(i, along0);
-            add(i + 1, along1);
-            add(i + 2, along2);
-            add(i + 3, along3);
+        for (; i + 8 <= dim; i += 8) {
+            for (int lane = 0; lane < 8; ++lane) {
+                const float code = float(oddCode(double(vector[i + lane]) * tried));
+                alongSums[lane] += vector[i + lane] * code;
+                lengthSums[lane] += code * code;
+            }
         }
-        for (; i < dim; ++i)
-            add(i, along0);
-        const double along = (along0 + along1) + (along2 + along3);
-        const double length = double(codeSquares);
+        for (; i < dim; ++i) {
+            const float code = float(oddCode(double(vector[i]) * tried));
+            alongSums[0] += vector[i] * code;
+            lengthSums[0] += code * code;
+        }
+        double along = 0;
+        double length = 0;
+        for (int lane = 0; lane < 8; ++lane) {
+            along += alongSums[lane];
+            length += lengthSums[lane];
+        }
         if (const double left = squares - along * along / length; left < least) {
             least = left;
             fitted = along / length;
