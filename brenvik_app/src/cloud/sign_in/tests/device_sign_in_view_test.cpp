@@ -3,6 +3,7 @@
 #include "brenvik_app/src/cloud/sign_in/device_sign_in_button.h"
 #include "brenvik_app/src/cloud/sign_in/device_sign_in_offer.h"
 #include "brenvik_app/src/cloud/sign_in/device_sign_in_setting.h"
+#include "brenvik_app/src/cloud/sign_in/sign_in_screen_state.h"
 #include "brenvik_app/src/cloud/sign_in/tests/sign_in_fixture.h"
 #include "brenvik_app/src/cloud/sign_in/tests/sign_in_pictures.h"
 #include "harlune_ui/testing/view_harness.h"
@@ -185,6 +186,12 @@ protected:
         return nullptr;
     }
 
+    SignInScreenState* screenState() {
+        QQuickItem* screen = view.find(QStringLiteral("sign-in-screen"));
+        return screen ? qobject_cast<SignInScreenState*>(screen->property("screenState").value<QObject*>())
+                      : nullptr;
+    }
+
     bool heldAt(QSignalSpy& held, int count) {
         while (held.count() < count) {
             if (!held.wait(10'000))
@@ -200,7 +207,7 @@ TEST_F(DeviceSignInScreenButton, NoRememberedAccountNoButton) {
     makeSession();
     restore();
     ASSERT_NE(mountScreen(shots.front()), nullptr);
-    EXPECT_FALSE(shows(QStringLiteral("device-signin")));
+    EXPECT_EQ(view.find(QStringLiteral("device-signin")), nullptr) << "not made while it would not show";
     EXPECT_TRUE(shows(QStringLiteral("email")));
 }
 
@@ -233,6 +240,47 @@ TEST_F(DeviceSignInScreenButton, SignsInAfterThePressReplacesTheQuietAttempt) {
     passkeys->release();
     ASSERT_TRUE(waitFor([&] { return session->stage() != CloudStage::signedOut; }));
     EXPECT_EQ(session->me()->account.id, ownerId);
+}
+
+// The attempt belongs to the e-mail step, whether the button shows or not: the password step makes none and
+// has no button, and each return to the e-mail step tries once more after the step's first frame.
+TEST_F(DeviceSignInScreenButton, EachOpeningOfTheEmailStepTriesOnceAfterItsFirstFrame) {
+    setUpDevice(ownerId);
+    makeSession();
+    restore();
+    DeviceSignIn& sessionDevice = session->auth().deviceSignIn();
+    passkeys->failNext = QStringLiteral("CANCELED");
+    ASSERT_NE(mountScreen(shots.front()), nullptr);
+    DeviceSignInButtonState* first = buttonState();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(waitOn(*first, [&] { return first->error().has_value(); })) << "the first opening's attempt";
+    SignInScreenState* screen = screenState();
+    ASSERT_NE(screen, nullptr);
+
+    const int attempts = sessionDevice.attempt();
+    screen->emailInput()->setText(ownerEmail);
+    screen->continueSignIn();
+    ASSERT_EQ(screen->step(), SignInStep::password);
+    view.grab();
+    view.grab();
+    EXPECT_EQ(view.find(QStringLiteral("device-signin")), nullptr) << "the password step has no button";
+    EXPECT_EQ(sessionDevice.attempt(), attempts) << "nor an attempt";
+
+    passkeys->holdAssertions = true;
+    QSignalSpy held(passkeys.get(), &SoftwarePasskeyAuthenticator::assertionHeld);
+    screen->backToEmail();
+    ASSERT_TRUE(shows(QStringLiteral("device-signin")));
+    ASSERT_TRUE(heldAt(held, 1)) << "the step opened again";
+    EXPECT_EQ(passkeys->lastAssertion->mediation, platform::PasskeyMediation::conditional);
+    DeviceSignInButtonState* again = buttonState();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->waitingForPasskey());
+    EXPECT_FALSE(shows(QStringLiteral("device-signin-error")))
+        << "a fresh opening starts without the failure";
+    view.grab();
+    view.grab();
+    EXPECT_EQ(held.count(), 1) << "once for each opening, not for each frame";
+    EXPECT_EQ(sessionDevice.attempt(), attempts + 1);
 }
 
 TEST_F(DeviceSignInScreenButton, TheFailureStandsUnderTheButton) {

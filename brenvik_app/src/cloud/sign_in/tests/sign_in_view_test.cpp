@@ -122,6 +122,45 @@ TEST_F(SignInView, InPersianEachStepShowsNoEnglish) {
     EXPECT_EQ(harlune::ui::testing::latinTexts(view.root(), addresses), QStringList());
 }
 
+// Each step shows its own controls, and the password step its own again after a return to the e-mail step.
+TEST_F(SignInView, EachStepShowsItsOwnControls) {
+    signedOut();
+    setPref(QStringLiteral("brenvik.email"), ownerEmail);
+    ASSERT_NE(mount(), nullptr);
+    const QStringList emailStep{QStringLiteral("remembered"), QStringLiteral("use-another"),
+                                QStringLiteral("submit"), QStringLiteral("toggle")};
+    const QStringList passwordStep{QStringLiteral("email"),    QStringLiteral("change-email"),
+                                   QStringLiteral("password"), QStringLiteral("password-eye"),
+                                   QStringLiteral("forgot"),   QStringLiteral("email-link"),
+                                   QStringLiteral("back"),     QStringLiteral("submit")};
+    const auto shown = [&](const QString& name) {
+        QQuickItem* item = view.find(name);
+        return item && item->isVisible() && item->width() > 0 && item->height() > 0;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (const QString& name : emailStep)
+            EXPECT_TRUE(shown(name)) << name.toStdString() << " at the e-mail step";
+        for (const QString& name : {QStringLiteral("change-email"), QStringLiteral("forgot"),
+                                    QStringLiteral("email-link"), QStringLiteral("back")})
+            EXPECT_FALSE(shown(name)) << name.toStdString() << " at the e-mail step";
+        view.click(QStringLiteral("remembered"));
+        view.grab();
+        ASSERT_EQ(viewState->step(), SignInStep::password);
+        for (const QString& name : passwordStep)
+            EXPECT_TRUE(shown(name)) << name.toStdString() << " at the password step";
+        for (const QString& name : {QStringLiteral("remembered"), QStringLiteral("use-another")})
+            EXPECT_FALSE(shown(name)) << name.toStdString() << " at the password step";
+        view.click(QStringLiteral("back"));
+        view.grab();
+        ASSERT_EQ(viewState->step(), SignInStep::email);
+    }
+    view.click(QStringLiteral("use-another"));
+    view.grab();
+    EXPECT_FALSE(shown(QStringLiteral("remembered"))) << "another account: no tile";
+    EXPECT_TRUE(shown(QStringLiteral("email")));
+}
+
 TEST_F(SignInView, ADisabledBusinessPasswordFieldCannotBeRevealed) {
     ViewHarness kit{{QStringLiteral("Harlune.Ui"), QStringLiteral("Brenvik.SignIn")}};
     ASSERT_NE(kit.load(QStringLiteral("BusinessPasswordField { objectName: \"field\"; width: 300; "

@@ -11,6 +11,8 @@ Column {
     readonly property bool atEmail: root.model.step === "email"
     readonly property bool remembered: root.model.rememberedEmail !== ""
     readonly property bool idle: !root.model.busy
+    // The device sign-in button's state, while the e-mail step is open.
+    readonly property DeviceSignInButtonState deviceSignIn: deviceSignInState.item
     spacing: 14
 
     Component.onCompleted: {
@@ -44,44 +46,68 @@ Column {
         text: root.atEmail ? root.model.word("welcomeBack") : root.model.signingInAs
     }
 
-    AccountTile {
-        objectName: "remembered"
-        visible: root.atEmail && root.remembered
+    // What a step does not show is not made (each step builds its own form).
+    Loader {
+        active: root.atEmail && root.remembered
+        visible: active
         width: parent.width
-        email: root.model.rememberedEmail
-        caption: root.model.word("continueAs")
-        accessibleLabel: root.model.continueAsLabel
-        press: root.idle ? function() {
-            root.model.emailInput.text = root.model.rememberedEmail
-            root.model.continueSignIn()
-        } : null
+        sourceComponent: AccountTile {
+            objectName: "remembered"
+            email: root.model.rememberedEmail
+            caption: root.model.word("continueAs")
+            accessibleLabel: root.model.continueAsLabel
+            press: root.idle ? function() {
+                root.model.emailInput.text = root.model.rememberedEmail
+                root.model.continueSignIn()
+            } : null
+        }
     }
-    Btn {
-        objectName: "use-another"
-        visible: root.atEmail && root.remembered
-        kind: "ghost"
-        small: true
-        label: root.model.word("useAnother")
-        press: root.idle ? function() { root.model.useAnother() } : null
+    Loader {
+        active: root.atEmail && root.remembered
+        visible: active
+        sourceComponent: Btn {
+            objectName: "use-another"
+            kind: "ghost"
+            small: true
+            label: root.model.word("useAnother")
+            press: root.idle ? function() { root.model.useAnother() } : null
+        }
     }
 
-    // Made at the e-mail step only: its automatic attempt runs once each time the step opens. It keeps its
-    // own state while the screen is busy.
+    // The device sign-in state is made at the e-mail step only, shown or not: its automatic attempt runs once
+    // after the first frame each time the step opens, and it keeps its own state while the screen is busy.
     Loader {
-        id: deviceButton
+        id: deviceSignInState
         active: root.atEmail
-        visible: deviceButton.item !== null && deviceButton.item.model.buttonShown
-        width: parent.width
-        sourceComponent: DeviceSignInButton {
+        sourceComponent: DeviceSignInButtonState {
             session: root.model.session
             locale: root.model.locale
         }
     }
-
-    ProviderButtons {
-        visible: root.atEmail
+    // The automatic attempt starts once the screen was drawn.
+    Connections {
+        target: root.Window.window
+        enabled: root.deviceSignIn !== null && root.deviceSignIn.startPending
+        function onFrameSwapped() { root.deviceSignIn.frameShown() }
+    }
+    // The button itself is made only while it shows.
+    Loader {
+        active: root.deviceSignIn !== null && root.deviceSignIn.buttonShown
+        visible: active
         width: parent.width
-        model: root.model
+        sourceComponent: DeviceSignInButton {
+            model: root.deviceSignIn
+        }
+    }
+
+    // Made once there is a provider to offer (the options arrive after the first frame).
+    Loader {
+        active: root.atEmail && (root.model.showDivider || root.model.waitingFor !== "")
+        visible: active
+        width: parent.width
+        sourceComponent: ProviderButtons {
+            model: root.model
+        }
     }
 
     Row {
@@ -111,12 +137,15 @@ Column {
         Row {
             width: parent.width
             spacing: 8
-            Icon {
-                visible: !root.atEmail
-                name: "person"
-                size: 20
-                color: Theme.colors.inkMuted
+            Loader {
+                active: !root.atEmail
+                visible: active
                 anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: Icon {
+                    name: "person"
+                    size: 20
+                    color: Theme.colors.inkMuted
+                }
             }
             TextInputField {
                 id: emailField
@@ -141,15 +170,18 @@ Column {
                         passwordInput.focusInput()
                 }
             }
-            Btn {
+            Loader {
                 id: changeButton
-                objectName: "change-email"
-                visible: !root.atEmail
-                kind: "ghost"
-                small: true
-                label: root.model.word("change")
-                press: root.idle ? function() { root.model.backToEmail() } : null
+                active: !root.atEmail
+                visible: active
                 anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: Btn {
+                    objectName: "change-email"
+                    kind: "ghost"
+                    small: true
+                    label: root.model.word("change")
+                    press: root.idle ? function() { root.model.backToEmail() } : null
+                }
             }
         }
     }
@@ -167,18 +199,21 @@ Column {
         input.KeyNavigation.tab: submitButton
     }
 
-    Item {
-        visible: !root.atEmail && root.model.showForgot
+    Loader {
+        active: !root.atEmail && root.model.showForgot
+        visible: active
         width: parent.width
-        height: forgotButton.implicitHeight
-        Btn {
-            id: forgotButton
-            objectName: "forgot"
-            anchors.right: parent.right
-            kind: "ghost"
-            small: true
-            label: root.model.word("forgot")
-            press: root.idle ? function() { root.model.forgot() } : null
+        sourceComponent: Item {
+            height: forgotButton.implicitHeight
+            Btn {
+                id: forgotButton
+                objectName: "forgot"
+                anchors.right: parent.right
+                kind: "ghost"
+                small: true
+                label: root.model.word("forgot")
+                press: root.idle ? function() { root.model.forgot() } : null
+            }
         }
     }
 
@@ -202,32 +237,41 @@ Column {
         } : null
     }
 
-    OutlineButton {
-        objectName: "email-link"
-        visible: !root.atEmail
+    Loader {
+        active: !root.atEmail
+        visible: active
         width: parent.width
-        label: root.model.word("emailLink")
-        iconName: "mailbox"
-        press: root.idle ? function() { root.model.emailLink() } : null
+        sourceComponent: OutlineButton {
+            objectName: "email-link"
+            label: root.model.word("emailLink")
+            iconName: "mailbox"
+            press: root.idle ? function() { root.model.emailLink() } : null
+        }
     }
-    Muted {
-        objectName: "provider-hint"
-        visible: !root.atEmail && root.model.showProviderHint
+    Loader {
+        active: !root.atEmail && root.model.showProviderHint
+        visible: active
         width: parent.width
-        text: root.model.word("providerHint")
+        sourceComponent: Muted {
+            objectName: "provider-hint"
+            text: root.model.word("providerHint")
+        }
     }
 
     Flow {
         width: parent.width
         spacing: 8
-        Btn {
-            objectName: "back"
-            visible: !root.atEmail
-            kind: "ghost"
-            small: true
-            iconName: root.mirrored ? "arrow_forward" : "arrow_back"
-            label: root.model.word("back")
-            press: root.idle ? function() { root.model.backToEmail() } : null
+        Loader {
+            active: !root.atEmail
+            visible: active
+            sourceComponent: Btn {
+                objectName: "back"
+                kind: "ghost"
+                small: true
+                iconName: root.mirrored ? "arrow_forward" : "arrow_back"
+                label: root.model.word("back")
+                press: root.idle ? function() { root.model.backToEmail() } : null
+            }
         }
         Btn {
             objectName: "toggle"

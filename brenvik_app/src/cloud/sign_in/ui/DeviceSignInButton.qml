@@ -4,33 +4,19 @@ import Harlune.Ui.Theme
 import Harlune.Ui
 import Brenvik.SignIn
 
-// The sign-in screen's device sign-in button: it tries once by itself after the first frame and again on
-// every press, and shows the failure under itself. It shows nothing unless this device remembers an
-// account that set device sign-in up. Everything it decides is in DeviceSignInButtonState.
+// The sign-in screen's device sign-in button over its state, which tries once by itself after the first frame
+// and again on every press, and holds the failure shown under the button. The screen makes the button only
+// while this device remembers an account that set device sign-in up. Everything it decides is in
+// DeviceSignInButtonState.
 ColumnLayout {
     id: root
-    // The CloudSession of the screen: its token keeper, and the sign-in completion a session goes to.
-    property QtObject session: null
-    property string locale: "en"
-    readonly property DeviceSignInButtonState model: button
+    // Null only for the moment the e-mail step closes, before the button goes too.
+    required property DeviceSignInButtonState model
     // Reading the locale makes every text follow a change of wording.
-    function words(name) { return button.locale !== "" ? button.word(name) : "" }
+    function words(name) { return root.model && root.model.locale !== "" ? root.model.word(name) : "" }
     // The quiet passkey attempt keeps the button pressable with its normal icon.
-    readonly property bool spinning: button.busy && !button.waitingForPasskey
-    visible: button.buttonShown
+    readonly property bool spinning: root.model !== null && root.model.busy && !root.model.waitingForPasskey
     spacing: 0
-
-    DeviceSignInButtonState {
-        id: button
-        session: root.session
-        locale: root.locale
-    }
-    // The automatic attempt starts once the screen was drawn.
-    Connections {
-        target: root.Window.window
-        enabled: button.startPending
-        function onFrameSwapped() { button.frameShown() }
-    }
 
     OutlineButton {
         objectName: "device-signin"
@@ -38,7 +24,7 @@ ColumnLayout {
         label: root.spinning ? "" : root.words("title")
         iconName: root.spinning ? "" : "sign_in_fingerprint"
         Accessible.name: root.words("title")
-        press: root.spinning ? null : function() { button.press() }
+        press: root.spinning ? null : function() { root.model.press() }
         Spinner {
             objectName: "device-signin-spinner"
             anchors.centerIn: parent
@@ -49,11 +35,11 @@ ColumnLayout {
     }
     Text {
         objectName: "device-signin-error"
-        visible: button.error !== ""
+        visible: text !== ""
         Layout.fillWidth: true
         Layout.topMargin: 6
         horizontalAlignment: Text.AlignLeft
-        text: button.error
+        text: root.model ? root.model.error : ""
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.colors.redInk

@@ -76,8 +76,9 @@ Column {
             ToolTip.visible: hovered
             ToolTip.text: tip
             Accessible.name: tip
+            // Drawn only once the input shows: the e-mail step keeps it hidden.
             contentItem: Icon {
-                name: reveal.shown ? "eye_off" : "eye"
+                name: !root.visible ? "" : reveal.shown ? "eye_off" : "eye"
                 size: 20
                 color: Theme.colors.inkMuted
             }

@@ -144,13 +144,17 @@ BrandedScreen {
         font.pointSize: 12 * Theme.pt
     }
 
-    Btn {
-        objectName: "mode-exit"
-        visible: root.modes !== null && root.modes.modes.length > 1 && signIn.step === "email"
-        kind: "ghost"
-        small: true
-        iconName: root.mirrored ? "arrow_forward" : "arrow_back"
-        label: signIn.word("runHere")
-        press: root.modes ? function() { root.modes.choose("") } : null
+    // Made only while there is another mode to go back to.
+    Loader {
+        active: root.modes !== null && root.modes.modes.length > 1 && signIn.step === "email"
+        visible: active
+        sourceComponent: Btn {
+            objectName: "mode-exit"
+            kind: "ghost"
+            small: true
+            iconName: root.mirrored ? "arrow_forward" : "arrow_back"
+            label: signIn.word("runHere")
+            press: root.modes ? function() { root.modes.choose("") } : null
+        }
     }
 }
