@@ -173,8 +173,9 @@ void MarkdownModel::setText(const QString& text) {
     _text = text;
     QList<Block> blocks = markdown::parseBlocks(_text);
     _cuts = cutsKeptFor(blocks);
+    QList<Row> rows = rowsFor(blocks, &_blocks);
     _blocks = std::move(blocks);
-    show(rowsFor(_blocks));
+    show(std::move(rows));
     Q_EMIT textChanged();
     if (wasEmpty != _text.isEmpty())
         Q_EMIT emptyChanged();
@@ -239,7 +240,7 @@ void MarkdownModel::setBaseSize(qreal size) {
         return;
     _baseSize = size;
     _cuts = QList<QList<qsizetype>>(_blocks.size());
-    show(rowsFor(_blocks));
+    show(rowsFor(_blocks, nullptr));
     Q_EMIT baseSizeChanged();
 }
 
@@ -257,7 +258,7 @@ void MarkdownModel::dropCuts() {
                     [](const QList<qsizetype>& cuts) { return cuts.isEmpty(); }))
         return;
     _cuts = QList<QList<qsizetype>>(_blocks.size());
-    show(rowsFor(_blocks));
+    show(rowsFor(_blocks, &_blocks));
 }
 
 QList<QList<qsizetype>> MarkdownModel::cutsKeptFor(const QList<Block>& blocks) const {
@@ -280,10 +281,11 @@ QList<QList<qsizetype>> MarkdownModel::cutsKeptFor(const QList<Block>& blocks) c
     return kept;
 }
 
-MarkdownModel::Row MarkdownModel::rowOf(const Block& block, qsizetype index) const {
+MarkdownModel::Row MarkdownModel::rowOf(const Block& block, qsizetype index, bool withHtml) const {
     Row row;
     row.kind = kindName(block.kind);
-    row.html = markdown::spansToHtml(block.spans);
+    if (withHtml)
+        row.html = markdown::spansToHtml(block.spans);
     row.size = _baseSize;
     if (block.kind == BlockKind::heading)
         row.size = _baseSize + (block.level <= 2 ? 3 : 1);
@@ -306,24 +308,51 @@ MarkdownModel::Row MarkdownModel::rowOf(const Block& block, qsizetype index) con
     return row;
 }
 
-QList<MarkdownModel::Row> MarkdownModel::rowsFor(const QList<Block>& blocks) const {
+QList<MarkdownModel::Row> MarkdownModel::rowsFor(const QList<Block>& blocks, const QList<Block>* was) const {
     QList<Row> rows;
     rows.reserve(blocks.size());
+    // The rows drawn now, block by block, lend their drawing to rows that draw the same text: a piece then
+    // makes the rich text of the rows it changed only, not of the whole answer.
+    qsizetype next = 0;
     for (qsizetype i = 0; i < blocks.size(); ++i) {
-        const Row whole = rowOf(blocks.at(i), i);
+        const Block& block = blocks.at(i);
         const QList<qsizetype>& cuts = _cuts.value(i);
+        const bool same = was && i < was->size() && was->at(i) == block;
+        qsizetype from = next;
+        while (was && from < _rows.size() && _rows.at(from).block < i)
+            ++from;
+        qsizetype to = from;
+        while (was && to < _rows.size() && _rows.at(to).block == i)
+            ++to;
+        next = to;
+        const auto drawn = [&](qsizetype start, qsizetype end) -> const Row* {
+            for (qsizetype r = from; r < to; ++r) {
+                if (_rows.at(r).start == start && _rows.at(r).end == end)
+                    return &_rows.at(r);
+            }
+            return nullptr;
+        };
         if (cuts.isEmpty()) {
-            rows.append(whole);
+            const Row* kept = same ? drawn(0, plainSize(block.spans)) : nullptr;
+            rows.append(kept ? *kept : rowOf(block, i, true));
             continue;
         }
+        const Row whole = rowOf(block, i, false);
         qsizetype start = 0;
         for (qsizetype c = 0; c <= cuts.size(); ++c) {
-            Row piece = whole;
-            piece.start = start;
-            piece.end = c < cuts.size() ? cuts.at(c) : whole.end;
-            piece.html = markdown::spansToHtml(spansBetween(blocks.at(i).spans, piece.start, piece.end));
-            rows.append(piece);
-            start = piece.end;
+            const qsizetype end = c < cuts.size() ? cuts.at(c) : whole.end;
+            // A part that ends at a cut kept from before has the text it had (cutsKeptFor).
+            const Row* kept = same || c < cuts.size() ? drawn(start, end) : nullptr;
+            if (kept) {
+                rows.append(*kept);
+            } else {
+                Row piece = whole;
+                piece.start = start;
+                piece.end = end;
+                piece.html = markdown::spansToHtml(spansBetween(block.spans, start, end));
+                rows.append(piece);
+            }
+            start = end;
         }
     }
     return rows;
@@ -418,7 +447,7 @@ void MarkdownModel::cutLaidOut() {
             text.at(at).direction() != QChar::DirL || !leftToRightOnly(QStringView(text).left(at)))
             continue;
         _cuts[found->block].append(found->start + at);
-        show(rowsFor(_blocks));
+        show(rowsFor(_blocks, &_blocks));
         return;
     }
 }

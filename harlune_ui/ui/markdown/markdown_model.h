@@ -114,8 +114,10 @@ private:
         QList<int> rolesChangedFrom(const Row& other) const;
     };
 
-    QList<Row> rowsFor(const QList<markdown::Block>& blocks) const;
-    Row rowOf(const markdown::Block& block, qsizetype index) const;
+    /** The rows of `blocks`; those drawing what a row drawn now for `was` (the blocks shown now) drew are
+     * taken from it. */
+    QList<Row> rowsFor(const QList<markdown::Block>& blocks, const QList<markdown::Block>* was) const;
+    Row rowOf(const markdown::Block& block, qsizetype index, bool withHtml) const;
     QList<QList<qsizetype>> cutsKeptFor(const QList<markdown::Block>& blocks) const;
     void show(QList<Row> rows);
     void dropCuts();

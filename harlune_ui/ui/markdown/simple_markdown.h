@@ -35,6 +35,8 @@ struct Block {
     /** Tables: rows of cells (already padded to one column count); the first is the header when `header`. */
     QList<QList<QList<Span>>> rows{};
     bool header{false};
+
+    bool operator==(const Block&) const = default;
 };
 
 /** @brief Normalises line endings, drops repeated lines and runs of blank lines (not in code or tables). */
