@@ -167,27 +167,39 @@ void zstdSpreadSymbols(const int16_t* counts, int maxSymbol, int accuracyLog, ui
     }
     const uint32_t step = (size >> 1) + (size >> 3) + 3;
     const uint32_t mask = size - 1;
-    uint32_t position = 0;
-    if (high == mask) {
-        // No "less than 1" symbol, so no state is skipped: lay the symbols out in order, eight bytes at a
-        // time, then deal them to their states, with no branch per symbol.
-        uint8_t linear[512 + 8];
-        uint32_t laid = 0;
-        for (int s = 0; s <= maxSymbol && laid <= size; ++s) {
-            const uint64_t eight = static_cast<uint8_t>(s) * 0x0101010101010101ull;
-            for (int i = 0; i < counts[s] && laid + static_cast<uint32_t>(i) < size; i += 8) {
-                std::memcpy(linear + laid + i, &eight, 8);
-            }
-            laid += static_cast<uint32_t>(counts[s] < 0 ? 0 : counts[s]);
+    // Lay the symbols out in order, eight bytes at a time, then deal them to their states, with no branch
+    // per symbol.
+    uint8_t linear[512 + 8];
+    uint32_t laid = 0;
+    for (int s = 0; s <= maxSymbol && laid <= size; ++s) {
+        const uint64_t eight = static_cast<uint8_t>(s) * 0x0101010101010101ull;
+        for (int i = 0; i < counts[s] && laid + static_cast<uint32_t>(i) < size; i += 8) {
+            std::memcpy(linear + laid + i, &eight, 8);
         }
-        if (laid == size) {
+        laid += static_cast<uint32_t>(counts[s] < 0 ? 0 : counts[s]);
+    }
+    uint32_t position = 0;
+    if (laid == high + 1) {
+        if (high == mask) {
             for (uint32_t i = 0; i < size; ++i) {
                 spread[position] = linear[i];
                 position = (position + step) & mask;
             }
             return;
         }
-        position = 0;
+        // The states above `high` hold the "less than 1" symbols. The step is odd, so its walk visits every
+        // state once before it returns to the start: the next symbol goes to each state it meets below
+        // them, and nowhere (into `sink`) at the others.
+        linear[laid] = 0;
+        uint8_t sink = 0;
+        uint32_t next = 0;
+        for (uint32_t i = 0; i < size; ++i) {
+            const bool below = position <= high;
+            *(below ? spread + position : &sink) = linear[next];
+            next += below ? 1 : 0;
+            position = (position + step) & mask;
+        }
+        return;
     }
     for (int s = 0; s <= maxSymbol; ++s) {
         for (int i = 0; i < counts[s]; ++i) {

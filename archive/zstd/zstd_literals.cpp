@@ -296,26 +296,37 @@ void ZstdHuffmanTable::build(const uint8_t* weightsIn, int count) {
         throw ZstdHuffmanException("A complete tree needs an even count of two or more longest codes, not " +
                                    std::to_string(perWeight[1]));
     }
-    uint32_t next[13] = {};
     uint32_t total = 0;
     for (int w = 1; w <= 12; ++w) {
-        next[w] = total;
         total += perWeight[w] << (w - 1);
     }
     if (total != (1u << log)) {
         throw ZstdHuffmanException("Weights do not fill the table exactly");
     }
+    // The table holds the symbols by weight, then in order: list them so, then fill each one's entries
+    // eight at a time, the last ones spilling over into the entries of those that follow, which overwrite
+    // them (and past the end, into the spare room).
+    uint8_t order[256];
+    uint32_t start[13] = {};
+    for (int w = 1; w <= 12; ++w) {
+        start[w] = start[w - 1] + perWeight[w - 1];
+    }
     for (int s = 0; s < symbols; ++s) {
+        order[start[weights[s]]++] = static_cast<uint8_t>(s);
+    }
+    uint16_t* at = entries;
+    for (uint32_t k = perWeight[0]; k < static_cast<uint32_t>(symbols); ++k) {
+        const int s = order[k];
         const int w = weights[s];
-        if (w == 0) {
-            continue;
-        }
-        const uint16_t entry = static_cast<uint16_t>((log + 1 - w) | s << 8);
+        const uint64_t four = uint64_t(static_cast<uint16_t>((log + 1 - w) | s << 8)) * 0x0001000100010001ull;
         const uint32_t span = 1u << (w - 1);
-        for (uint32_t i = 0; i < span; ++i) {
-            entries[next[w] + i] = entry;
-        }
-        next[w] += span;
+        uint32_t i = 0;
+        do {
+            std::memcpy(at + i, &four, 8);
+            std::memcpy(at + i + 4, &four, 8);
+            i += 8;
+        } while (i < span);
+        at += span;
     }
     tableLog = log;
 }

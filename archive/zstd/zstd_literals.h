@@ -11,7 +11,8 @@ namespace archive {
 // Huffman decoding table: entry = code length | symbol << 8, indexed by the next `tableLog` bits. The
 // length sits in the low bits so that an entry can serve as a shift count as it is.
 struct ZstdHuffmanTable {
-    uint16_t entries[2048] = {};
+    // Eight spare entries: the table is built eight entries at a time, past the last symbol's.
+    uint16_t entries[2048 + 8] = {};
     int tableLog = 0;
 
     // Reads a tree description at data[start..end); returns the bytes it occupied.
