@@ -2,6 +2,7 @@
 #include "harlune_ui/ui/pages/chat/chat_messages.h"
 #include "harlune_ui/ui/pages/chat/chat_page_labels.h"
 
+#include <QAbstractItemModel>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -171,21 +172,39 @@ void report() {
     const QQuickItem* const answerText =
         before ? before->findChild<QQuickItem*>(QStringLiteral("chat-bubble-markdown")) : nullptr;
     int undrawn = 0;
+    // Pieces whose paragraph was cut, so the Markdown view made a row (its delegate) in the piece's turn.
+    const QAbstractItemModel* const answerRows =
+        answerText ? answerText->findChild<QAbstractItemModel*>() : nullptr;
+    int madeRows = 0;
+    const auto made =
+        answerRows ? QObject::connect(answerRows, &QAbstractItemModel::rowsInserted, [&] { ++madeRows; })
+                   : QMetaObject::Connection();
+    int cut = 0;
+    int cutOver = 0;
+    int bothOver = 0;
     for (int piece = 0; piece < pieceCount; ++piece) {
         QElapsedTimer one;
         one.start();
         frameNs = 0;
+        madeRows = 0;
         text += QStringLiteral("word ");
         f.messages.setContent(key, text);
         QCoreApplication::processEvents();
         pieces.push_back(one.nsecsElapsed());
         undrawn += !answerText || answerText->property("text").toString() != text;
+        const bool slow = pieces.back() > 1000000;
         if (frameNs > 0) {
             ++framed;
-            framedOver += pieces.back() > 1000000;
+            framedOver += slow;
             worstFrame = std::max(worstFrame, frameNs);
         }
+        if (madeRows > 0) {
+            ++cut;
+            cutOver += slow;
+            bothOver += slow && frameNs > 0;
+        }
     }
+    QObject::disconnect(made);
     QObject::disconnect(begun);
     QObject::disconnect(ended);
     const double perPiece = timer.nsecsElapsed() / 1e6 / pieceCount;
@@ -223,11 +242,11 @@ void report() {
         int(text.size()), redraw, bubble ? "" : " (answer bubble NOT FOUND)", frame);
     std::printf(
         "streamed pieces: median %.3f ms, 90th percentile %.3f ms, 99th %.3f ms, the slowest is piece %d "
-        "of %d; %d over 1 ms, %d of them with a frame; %d pieces drew a frame, the frame alone up to %.2f "
-        "ms\n",
+        "of %d; %d over 1 ms, %d of them with a frame, %d with a new row (%d with both); %d pieces drew a "
+        "frame, the frame alone up to %.2f ms; %d pieces made a new row\n",
         sorted[sorted.size() / 2] / 1e6, sorted[sorted.size() * 9 / 10] / 1e6,
-        sorted[sorted.size() * 99 / 100] / 1e6, int(slowest) + 1, pieceCount, int(over), framedOver, framed,
-        worstFrame / 1e6);
+        sorted[sorted.size() * 99 / 100] / 1e6, int(slowest) + 1, pieceCount, int(over), framedOver, cutOver,
+        bothOver, framed, worstFrame / 1e6, cut);
 }
 
 } // namespace
