@@ -44,6 +44,17 @@ TEST(ZstdFse, ReadsTheStandardsPredefinedShapeAndSpreadsIt) {
     // A distribution that does not fill the table cannot spread back to its start.
     int16_t broken[2] = {30, 1};
     EXPECT_THROW(zstdSpreadSymbols(broken, 1, 5, spread, counters), ZstdFseException);
+    // When every symbol is "less than 1" they fill the table from its end, one state each, and no state is
+    // left to deal.
+    int16_t allLow[32];
+    for (int16_t& count : allLow) {
+        count = -1;
+    }
+    zstdSpreadSymbols(allLow, 31, 5, spread, counters);
+    for (int state = 0; state < 32; ++state) {
+        EXPECT_EQ(spread[state], 31 - state) << state;
+        EXPECT_EQ(counters[state], 1) << state;
+    }
 }
 
 std::string huffmanFailure(const Bytes& weights) {

@@ -179,7 +179,11 @@ void zstdSpreadSymbols(const int16_t* counts, int maxSymbol, int accuracyLog, ui
         laid += static_cast<uint32_t>(counts[s] < 0 ? 0 : counts[s]);
     }
     uint32_t position = 0;
+    // high + 1 states are left below the "less than 1" symbols: none when those fill the table.
     if (laid == high + 1) {
+        if (laid == 0) {
+            return;
+        }
         if (high == mask) {
             for (uint32_t i = 0; i < size; ++i) {
                 spread[position] = linear[i];
