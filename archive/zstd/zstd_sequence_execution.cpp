@@ -25,6 +25,34 @@ struct Sequence {
     uint64_t offset = 0;
 };
 
+// The match offset an offset value stands for, updating the three repeat offsets. Scalars and branches
+// rather than an indexed array, which would live in memory. An offset of 0 (the first repeat offset minus
+// one) is refused by the caller.
+[[gnu::always_inline]] inline uint64_t repeatedOffset(uint64_t offsetValue, uint64_t literalLength,
+                                                      uint64_t& rep0, uint64_t& rep1, uint64_t& rep2) {
+    uint64_t offset;
+    if (offsetValue > 3) [[likely]] {
+        offset = offsetValue - 3;
+        rep2 = rep1;
+        rep1 = rep0;
+        rep0 = offset;
+        return offset;
+    }
+    const uint64_t index = offsetValue - 1 + (literalLength == 0 ? 1 : 0);
+    if (index == 0) {
+        return rep0;
+    }
+    if (index == 1) {
+        offset = rep1;
+    } else {
+        offset = index == 2 ? rep2 : rep0 - 1;
+        rep2 = rep1;
+    }
+    rep1 = rep0;
+    rep0 = offset;
+    return offset;
+}
+
 // Reads sequences from the bitstream, keeping the three FSE states and the repeat offsets.
 struct SequenceReader {
     ZstdBitReader bits;
@@ -60,28 +88,7 @@ struct SequenceReader {
             mlState = ml->next + bits.read(ml->stateBits);
             ofState = of->next + bits.read(of->stateBits);
         }
-        if (offsetValue > 3) {
-            s.offset = offsetValue - 3;
-            rep2 = rep1;
-            rep1 = rep0;
-            rep0 = s.offset;
-            return s;
-        }
-        // Scalars and branches rather than an indexed array, which would live in memory.
-        const uint64_t index = offsetValue - 1 + (s.literalLength == 0 ? 1 : 0);
-        if (index == 0) {
-            s.offset = rep0;
-            return s;
-        }
-        if (index == 1) {
-            s.offset = rep1;
-        } else {
-            // An offset of 0 (the first repeat offset minus one) is refused by the caller.
-            s.offset = index == 2 ? rep2 : rep0 - 1;
-            rep2 = rep1;
-        }
-        rep1 = rep0;
-        rep0 = s.offset;
+        s.offset = repeatedOffset(offsetValue, s.literalLength, rep0, rep1, rep2);
         return s;
     }
 };
@@ -224,7 +231,7 @@ inline uint64_t load64(const uint8_t* p) {
     SequenceWriter writer = writerState;
     size_t remaining = count;
     const uint8_t* const first = reader.bits.limit - 8;
-    if (remaining > 1 && reader.bits.at >= first + 21) {
+    if (remaining > 1 && static_cast<size_t>(reader.bits.at - first) >= 21) {
         const ZstdSequenceEntry* const tables = reader.tables;
         const uint32_t refillAt = 57 - reader.logSum;
         const uint8_t* at = reader.bits.at;
@@ -279,30 +286,9 @@ inline uint64_t load64(const uint8_t* p) {
                 used += ml->stateBits;
                 ofState = of->next + peek(container, used, of->stateBits);
                 used += of->stateBits;
-                uint64_t offset;
-                if (offsetValue > 3) [[likely]] {
-                    offset = offsetValue - 3;
-                    rep2 = rep1;
-                    rep1 = rep0;
-                    rep0 = offset;
-                } else {
-                    const uint64_t index = offsetValue - 1 + (literalLength == 0 ? 1 : 0);
-                    if (index == 0) {
-                        offset = rep0;
-                    } else {
-                        if (index == 1) {
-                            offset = rep1;
-                        } else {
-                            // An offset of 0 (the first repeat offset minus one) is refused below.
-                            offset = index == 2 ? rep2 : rep0 - 1;
-                            rep2 = rep1;
-                        }
-                        rep1 = rep0;
-                        rep0 = offset;
-                    }
-                    if (offset == 0) [[unlikely]] {
-                        repeatOffsetUnderflows();
-                    }
+                const uint64_t offset = repeatedOffset(offsetValue, literalLength, rep0, rep1, rep2);
+                if (offset == 0) [[unlikely]] {
+                    repeatOffsetUnderflows();
                 }
                 writer.write(literalLength, matchLength, offset);
             } while (--run > 0);
