@@ -364,20 +364,26 @@ Item {
             }
         }
     }
+    // The Pro panel and Google's figures are made once the report's first frame is drawn, so they load from
+    // their files then rather than with the page.
     Component {
         id: pro
-        VisibilityProPanel {
-            session: root.session
-            tenant: root.tenant
-            wording: root.wording
+        Loader {
+            Component.onCompleted: setSource(Qt.resolvedUrl("VisibilityProPanel.qml"), {
+                "session": Qt.binding(() => root.session),
+                "tenant": Qt.binding(() => root.tenant),
+                "wording": Qt.binding(() => root.wording)
+            })
         }
     }
     Component {
         id: performance
-        GooglePerformanceSection {
-            session: root.session
-            tenant: root.tenant
-            wording: root.wording
+        Loader {
+            Component.onCompleted: setSource(Qt.resolvedUrl("GooglePerformanceSection.qml"), {
+                "session": Qt.binding(() => root.session),
+                "tenant": Qt.binding(() => root.tenant),
+                "wording": Qt.binding(() => root.wording)
+            })
         }
     }
 
@@ -482,9 +488,10 @@ Item {
                     }
                 }
             }
+            // Under the report's columns, so made (and asking for its figures) once their first frame is drawn.
             Panel {
                 objectName: "visibility-google-performance"
-                visible: page.phase === "report" && page.performanceShown
+                visible: page.phase === "report" && page.performanceShown && !root.staging.waiting
                 Layout.fillWidth: true
                 Loader {
                     active: parent.visible

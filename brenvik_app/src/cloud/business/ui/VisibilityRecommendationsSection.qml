@@ -31,6 +31,11 @@ ColumnLayout {
     readonly property int cardFrames: Math.ceil(sectionState.openCards.length / root.perFrame)
     readonly property int framesMade: 1 + root.cardStaging.drawn
     readonly property bool staged: root.cardStaging.waiting
+    // The completed and dismissed folds lie under every open card: made with the last of the first cards, then
+    // kept (so a fold stays open while its cards come and go).
+    property bool foldsMade: false
+    onStagedChanged: root.foldsMade = root.foldsMade || !root.staged
+    Component.onCompleted: root.foldsMade = !root.staged
     readonly property FrameStaging cardStaging: FrameStaging {
         view: root
         frames: root.cardFrames - 1
@@ -270,29 +275,35 @@ ColumnLayout {
         line: sectionState.emptyText
         color: Theme.colors.inkMuted
     }
-    PanelFold {
-        key: "visibility-recommendations-completed"
+    Loader {
+        active: root.foldsMade
         visible: sectionState.completedCards.length > 0
         Layout.fillWidth: true
-        title: sectionState.completedTitle
-        ColumnLayout {
-            spacing: 12
-            Repeater {
-                model: sectionState.completedCards
-                Card {}
+        sourceComponent: PanelFold {
+            key: "visibility-recommendations-completed"
+            title: sectionState.completedTitle
+            ColumnLayout {
+                spacing: 12
+                Repeater {
+                    model: sectionState.completedCards
+                    Card {}
+                }
             }
         }
     }
-    PanelFold {
-        key: "visibility-recommendations-dismissed"
+    Loader {
+        active: root.foldsMade
         visible: sectionState.dismissedCards.length > 0
         Layout.fillWidth: true
-        title: sectionState.dismissedTitle
-        ColumnLayout {
-            spacing: 12
-            Repeater {
-                model: sectionState.dismissedCards
-                Card {}
+        sourceComponent: PanelFold {
+            key: "visibility-recommendations-dismissed"
+            title: sectionState.dismissedTitle
+            ColumnLayout {
+                spacing: 12
+                Repeater {
+                    model: sectionState.dismissedCards
+                    Card {}
+                }
             }
         }
     }
