@@ -122,6 +122,25 @@ TEST_F(SignInView, InPersianEachStepShowsNoEnglish) {
     EXPECT_EQ(harlune::ui::testing::latinTexts(view.root(), addresses), QStringList());
 }
 
+// The back arrow points the way the page reads: left in English, right in Persian.
+TEST_F(SignInView, TheBackArrowFollowsTheReadingDirection) {
+    signedOut();
+    const struct {
+        bool rtl;
+        const char* locale;
+        const char* arrow;
+    } cases[] = {{false, "en", "arrow_back"}, {true, "fa", "arrow_forward"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        ASSERT_NE(mount({.rtl = c.rtl}, QString::fromLatin1(c.locale)), nullptr);
+        viewState->emailInput()->setText(ownerEmail);
+        viewState->continueSignIn();
+        view.grab();
+        ASSERT_EQ(viewState->step(), SignInStep::password);
+        EXPECT_EQ(view.property(QStringLiteral("back"), "iconName").toString(), QString::fromLatin1(c.arrow));
+    }
+}
+
 // Each step shows its own controls, and the password step its own again after a return to the e-mail step.
 TEST_F(SignInView, EachStepShowsItsOwnControls) {
     signedOut();

@@ -268,7 +268,7 @@ Column {
                 objectName: "back"
                 kind: "ghost"
                 small: true
-                iconName: root.mirrored ? "arrow_forward" : "arrow_back"
+                iconName: root.LayoutMirroring.enabled ? "arrow_forward" : "arrow_back"
                 label: root.model.word("back")
                 press: root.idle ? function() { root.model.backToEmail() } : null
             }

@@ -152,7 +152,7 @@ BrandedScreen {
             objectName: "mode-exit"
             kind: "ghost"
             small: true
-            iconName: root.mirrored ? "arrow_forward" : "arrow_back"
+            iconName: root.LayoutMirroring.enabled ? "arrow_forward" : "arrow_back"
             label: signIn.word("runHere")
             press: root.modes ? function() { root.modes.choose("") } : null
         }
