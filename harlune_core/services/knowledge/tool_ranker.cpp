@@ -64,8 +64,11 @@ QCoro::Task<> ToolRanker::toolVectors(ToolSet tools) {
     QStringList strings;
     for (const auto& [key, text] : missing)
         strings.append(toolEmbedText(key, text));
+    const std::weak_ptr<const bool> alive = _alive;
     try {
         const QList<QList<float>> vectors = co_await _embedder.embed(strings);
+        if (alive.expired())
+            co_return;
         _db.transaction([&] {
             for (qsizetype i = 0; i < missing.size(); ++i) {
                 _toolVecs.insert(missing.at(i).second, vectors.at(i));
@@ -76,14 +79,19 @@ QCoro::Task<> ToolRanker::toolVectors(ToolSet tools) {
         _toolEmbedFailedAt.reset();
     } catch (const std::exception& error) {
         qCInfo(lcToolRanker) << "Tool texts were not embedded:" << error.what();
+        if (alive.expired())
+            co_return;
         _toolEmbedFailedAt = _clock.steadyNow();
     }
 }
 
 QCoro::Task<ToolRanker::Ranking> ToolRanker::rankTools(QString question, ToolSet tools, int limit) {
+    const std::weak_ptr<const bool> alive = _alive;
     co_await toolVectors(tools);
+    if (alive.expired())
+        co_return Ranking{};
     const std::optional<QList<float>> asked = co_await _embedder.queryVector(question);
-    if (!asked)
+    if (!asked || alive.expired())
         co_return Ranking{};
     Ranking ranked;
     for (const auto& [key, text] : tools) {

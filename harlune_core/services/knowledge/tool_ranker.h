@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace platform {
@@ -54,6 +55,9 @@ private:
     QHash<QString, QList<float>> _toolVecs;
     bool _toolVecsLoaded = false;
     std::optional<std::chrono::steady_clock::time_point> _toolEmbedFailedAt;
+    // Expires with the ranker: a turn can still be waiting on an embedding when the engine that owns the
+    // ranker shuts down, and the embedding then ends after the ranker is gone.
+    std::shared_ptr<const bool> _alive = std::make_shared<const bool>(true);
 };
 
 } // namespace harlune

@@ -3,6 +3,8 @@
 #include "harlune_core/services/knowledge/vector_blob.h"
 #include "harlune_core/testing/ollama_standin_process.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace harlune::testing {
@@ -107,6 +109,28 @@ TEST_F(ToolRankerTest, QuestionThatCannotBeEmbeddedRanksNothing) {
     standard->control->script(Json{{"fault", "html@/api/embed"}});
     EXPECT_TRUE(rank(QStringLiteral("something new"), tools).isEmpty());
     EXPECT_TRUE(runTask(ranker->pickTools(QStringLiteral("another thing"), tools)).isEmpty());
+}
+
+QCoro::Task<> rankInto(QCoro::Task<ToolRanker::Ranking> ranking, ToolRanker::Ranking* into, bool* done) {
+    *into = co_await std::move(ranking);
+    *done = true;
+}
+
+// A caller's turn can still wait on the tool texts' embedding when the engine owning the ranker shuts down:
+// the embedding then ends as cancelled after the ranker is gone, and the ranking ends empty without it.
+TEST_F(ToolRankerTest, ARankingThatOutlivesItsRankerEndsEmpty) {
+    standard->control->script(Json{{"models", embedModels()}, {"fault", "hang@/api/embed"}});
+    ToolRanker::Ranking ranked{{QStringLiteral("unset"), 1.0}};
+    bool done = false;
+    QCoro::Task<> ranking =
+        rankInto(ranker->rankTools(QStringLiteral("reserve a table"), tools, 4), &ranked, &done);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return embedRequests() == 1; }, 10'000));
+    ranker.reset();
+    runTask(embedder->stopWork());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10'000));
+    EXPECT_TRUE(ranked.isEmpty());
+    // Nothing was asked for the question once the ranker had gone.
+    EXPECT_EQ(embedRequests(), 1);
 }
 
 TEST_F(ToolRankerTest, TheKnowledgeServiceRanksAndPicksWithItsOwnEmbedder) {
