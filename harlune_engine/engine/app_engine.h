@@ -269,6 +269,8 @@ public:
     void setTestAppId(std::optional<qint64> appId);
     // The engine's timers run on its clock: tests move the clock and fire them.
     platform::ClockTimers& timers() const { return *_timers; }
+    // Work the engine runs in the background and ends before it goes: shutdown waits for the last of it.
+    platform::OwnedWork& work() { return _work; }
     bool mcpChangePending() const;
     bool snapshotPending() const;
     bool startTimerPending() const;
@@ -448,7 +450,8 @@ private:
     bool _stopping = false;
     bool _starting = false;
     std::optional<QString> _startError;
-    // The background work start-up sets off; awaited by shutdown, cancelled when the engine goes.
+    // The background work start-up and the calls' warm-ups set off; awaited by shutdown, cancelled when the
+    // engine goes.
     platform::OwnedWork _work;
 };
 

@@ -90,6 +90,7 @@ VoiceRouteServices voiceServices(AppEngine& engine) {
         return engine.agentChooser().targetForLanguage(lang);
     };
     s.warm.accessFor = [&engine](DbRow agent) { return engine.agents().accessFor(agent); };
+    s.warm.own = [&engine](QCoro::Task<void> warming) { engine.work().start(std::move(warming)); };
     return s;
 }
 

@@ -73,8 +73,14 @@ QStringList offeredAbilities(const std::optional<DbRow>& agent) {
     return offered;
 }
 
-void dropWarmFailure(const QString& error) {
-    qCDebug(lcVoiceRoutes).noquote() << "A model warm-up failed:" << error;
+// A warm-up only readies the model: its failure is dropped.
+QCoro::Task<void> dropFailure(QCoro::Task<void> warming) {
+    try {
+        co_await std::move(warming);
+    } catch (...) {
+        qCDebug(lcVoiceRoutes).noquote()
+            << "A model warm-up failed:" << platform::failureMessage(std::current_exception());
+    }
 }
 
 QCoro::Task<void> warmForCaller(VoiceWarmHooks hooks, QString mode, RoomAgent agent,
@@ -104,12 +110,13 @@ QCoro::Task<void> warmWithPrompt(VoiceWarmHooks hooks, QString mode, std::option
 void warmModels(const VoiceWarmHooks& hooks, const QString& mode, const QString& lang,
                 const std::optional<RoomAgent>& record, const std::optional<DbRow>& agent,
                 const std::optional<QString>& number) {
+    if (!hooks.own)
+        return;
     if (mode == kCaller && record) {
         if (hooks.callerPrompt && hooks.runTurn)
-            platform::startGuarded(nullptr, warmForCaller(hooks, mode, *record, number), dropWarmFailure);
+            hooks.own(dropFailure(warmForCaller(hooks, mode, *record, number)));
     } else if (hooks.agentPrompt && hooks.warmUp) {
-        platform::startGuarded(nullptr, warmWithPrompt(hooks, mode, agent, QString(), WarmOptions{}),
-                               dropWarmFailure);
+        hooks.own(dropFailure(warmWithPrompt(hooks, mode, agent, QString(), WarmOptions{})));
     }
     if (lang == u"auto" || lang == u"en" || !hooks.targetForLanguage || !hooks.agentPrompt || !hooks.warmUp)
         return;
@@ -117,8 +124,7 @@ void warmModels(const VoiceWarmHooks& hooks, const QString& mode, const QString&
         WarmOptions options;
         options.target = std::move(target);
         options.useTools = false;
-        platform::startGuarded(nullptr, warmWithPrompt(hooks, mode, agent, lang, std::move(options)),
-                               dropWarmFailure);
+        hooks.own(dropFailure(warmWithPrompt(hooks, mode, agent, lang, std::move(options))));
     }
 }
 

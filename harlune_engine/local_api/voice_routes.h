@@ -42,6 +42,9 @@ struct VoiceWarmHooks {
     // AgentChooser::targetForLanguage and Agents::accessFor.
     std::function<std::optional<ModelTarget>(QString lang)> targetForLanguage{};
     std::function<std::optional<AgentAccess>(DbRow agent)> accessFor{};
+    // Takes a started warm-up as work its engine ends before it goes: a warm-up reaches into the engine
+    // (its turns, knowledge and model) after every wait.
+    std::function<void(QCoro::Task<void> warming)> own{};
 };
 
 // What the voice set-up routes work on; each must outlive the routes.

@@ -70,7 +70,7 @@ struct ModelToolCall {
 
 // What the scripted model answers to one request.
 struct ModelAnswer {
-    enum class Kind { reply, refuse, drop };
+    enum class Kind { reply, refuse, drop, hold };
 
     Kind kind = Kind::reply;
     // The reply's text: streamed piece by piece, joined for a plain completion.
@@ -106,6 +106,12 @@ struct ModelAnswer {
     static ModelAnswer dropped() {
         ModelAnswer answer;
         answer.kind = Kind::drop;
+        return answer;
+    }
+    // No answer until the test calls ModelPeer::release(), as a model still loading keeps its caller.
+    static ModelAnswer held() {
+        ModelAnswer answer;
+        answer.kind = Kind::hold;
         return answer;
     }
 
@@ -197,6 +203,8 @@ public:
     void setRefusing(bool on) { _refusing = on; }
     void setDropping(bool on) { _dropping = on; }
     void setModels(QStringList names) { _models = std::move(names); }
+    // Answers every request held by ModelAnswer::held() with a 503.
+    void release() { _peer.release(refusal(503)); }
 
     // Every request, in arrival order.
     const std::vector<Seen>& seen() const { return _peer.seen(); }
@@ -312,6 +320,11 @@ private:
         }
         if (chosen.kind == ModelAnswer::Kind::refuse)
             co_return refusal(chosen.status);
+        if (chosen.kind == ModelAnswer::Kind::hold) {
+            const HttpPeer::Script hold = self->_peer.hold();
+            platform::http::Response response = co_await hold(std::move(request));
+            co_return response;
+        }
         if (!streamed(body))
             co_return platform::http::Response::json(chosen.completion(modelOf(body)));
         const HttpPeer::Script stream = HttpPeer::events(chosen.chunks());

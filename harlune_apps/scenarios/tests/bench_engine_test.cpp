@@ -8,6 +8,7 @@
 #include "harlune_engine/engine/role_template.h"
 
 #include <QTcpServer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,36 @@ TEST_F(BenchEngineTest, ASecondOpenOverTheSameFolderBringsTheAppsBack) {
     const platform::http::ClientResponse greeting =
         local(QStringLiteral("/api/voice-config"), Json(), config);
     EXPECT_EQ(greeting.status, 200) << greeting.body.toStdString();
+}
+
+// A call's set-up warms the model in the background. When the bench closes while the model still holds
+// that warm-up, the engine waits for it to end before it goes: the warm-up's next step reaches into the
+// engine's turns, which must still be there.
+TEST_F(BenchEngineTest, AWarmUpStillWaitingWhenTheBenchClosesEndsBeforeTheEngineGoes) {
+    RoleTemplate receptionist;
+    receptionist.name = QStringLiteral("Ava");
+    receptionist.role = QStringLiteral("Receptionist");
+    receptionist.answers = true;
+    const qint64 agentId = platform::testing::runTask(engine().agents().addRole(receptionist));
+    const QString room = QStringLiteral("pstn-in-0-_+447700900125_t3");
+    engine().agentChooser().setRoomAgent(room, agentId);
+    model.reply([](const Json&) { return ModelAnswer::held(); });
+
+    QUrlQuery config;
+    config.addQueryItem(QStringLiteral("room"), room);
+    config.addQueryItem(QStringLiteral("mode"), QStringLiteral("caller"));
+    ASSERT_EQ(local(QStringLiteral("/api/voice-config"), Json(), config).status, 200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.chats().empty(); }, 5000));
+
+    bool closed = false;
+    auto closing = [](BenchEngine& closedBench, bool& done) -> QCoro::Task<void> {
+        co_await closedBench.close();
+        done = true;
+    }(*bench, closed);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return closed; }, 500)) << "the engine went with its warm-up held";
+    model.release();
+    platform::testing::runTask(std::move(closing), std::chrono::seconds(10));
+    EXPECT_TRUE(closed);
 }
 
 // Opening fails with one sentence, and leaves nothing open, when the bench cannot have the engine it needs.

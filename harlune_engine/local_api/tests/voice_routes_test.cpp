@@ -4,6 +4,7 @@
 #include "harlune_engine/local_api/chat_route.h"
 #include "harlune_engine/local_api/tests/voice_api_fixture.h"
 #include "harlune_engine/local_api/voice_routes.h"
+#include "platform/async/start_guarded.h"
 #include "platform/http/http_client.h"
 #include "platform/testing/run_task.h"
 
@@ -115,6 +116,7 @@ protected:
             target.model = QStringLiteral("persian-7b");
             return ModelTarget(target);
         };
+        hooks.own = [](QCoro::Task<void> warming) { platform::startGuarded(nullptr, std::move(warming)); };
         return hooks;
     }
 
