@@ -141,3 +141,5 @@ QCoro::Task<void> AiTrainingTileState::_change(bool wanted) {
 }
 
 } // namespace brenvik
+
+#include "moc_ai_training_tile.cpp"

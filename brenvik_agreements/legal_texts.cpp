@@ -48,3 +48,5 @@ void LegalTexts::open(const QString& address) {
 }
 
 } // namespace brenvik
+
+#include "moc_legal_texts.cpp"

@@ -217,3 +217,5 @@ void NativeEventQueue::close() {
 }
 
 } // namespace brenvik
+
+#include "moc_native_event_queue.cpp"

@@ -42,3 +42,5 @@ QRect MainWindow::frameFor(std::optional<QRect> available) {
 }
 
 } // namespace brenvik
+
+#include "moc_main_window.cpp"

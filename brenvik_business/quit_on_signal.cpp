@@ -48,3 +48,5 @@ QuitOnSignal::~QuitOnSignal() {
 }
 
 } // namespace brenvik
+
+#include "moc_quit_on_signal.cpp"

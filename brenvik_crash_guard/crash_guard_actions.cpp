@@ -30,3 +30,5 @@ void CrashGuardActions::reload() {
 }
 
 } // namespace brenvik
+
+#include "moc_crash_guard_actions.cpp"

@@ -18,3 +18,5 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 } // namespace brenvik
+
+#include "moc_guarded_application.cpp"

@@ -198,3 +198,5 @@ void GuardedLoader::syncSize() {
 }
 
 } // namespace brenvik
+
+#include "moc_guarded_loader.cpp"

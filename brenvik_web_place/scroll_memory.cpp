@@ -237,3 +237,5 @@ void ScrollMemory::rewatchLater() {
 }
 
 } // namespace brenvik
+
+#include "moc_scroll_memory.cpp"

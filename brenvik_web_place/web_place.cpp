@@ -26,3 +26,5 @@ void setWebPlace(std::shared_ptr<WebPlace> place) {
 }
 
 } // namespace brenvik
+
+#include "moc_web_place.cpp"

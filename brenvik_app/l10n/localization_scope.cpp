@@ -20,3 +20,5 @@ bool LocalizationScope::setLocale(const QString& locale) {
 }
 
 } // namespace brenvik
+
+#include "moc_localization_scope.cpp"

@@ -270,3 +270,5 @@ QCoro::Task<QStringList> AccountStore::trustedTokens(std::optional<QString> type
 }
 
 } // namespace brenvik
+
+#include "moc_account_store.cpp"

@@ -566,3 +566,5 @@ QCoro::Task<void> RemoteModel::playRecording(QString reference) {
 }
 
 } // namespace brenvik
+
+#include "moc_remote_model.cpp"

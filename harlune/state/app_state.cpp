@@ -343,3 +343,5 @@ QString AppState::testRunsFolder() const {
 }
 
 } // namespace harlune::desk
+
+#include "moc_app_state.cpp"

@@ -153,3 +153,5 @@ void ApprovalRequests::removeRow(int dialogId) {
 }
 
 } // namespace harlune::desk
+
+#include "moc_approval_requests.cpp"

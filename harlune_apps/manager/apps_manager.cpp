@@ -425,3 +425,5 @@ void AppsManager::giveAddress(const QString&) {
 }
 
 } // namespace harlune
+
+#include "moc_apps_manager.cpp"

@@ -265,3 +265,5 @@ QCoro::Task<void> VoiceTestCallers::watch(Process child, quint16 port, QString l
 }
 
 } // namespace harlune
+
+#include "moc_voice_test_callers.cpp"

@@ -11,3 +11,5 @@ void PendingLookup::settle(ToolOutcome outcome) {
 }
 
 } // namespace harlune
+
+#include "moc_pending_lookup.cpp"

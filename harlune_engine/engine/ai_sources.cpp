@@ -355,3 +355,5 @@ void AiSources::stopBuiltinUnawaited() {
 }
 
 } // namespace harlune
+
+#include "moc_ai_sources.cpp"

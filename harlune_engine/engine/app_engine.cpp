@@ -679,3 +679,5 @@ void AppEngine::dispose() {
 }
 
 } // namespace harlune
+
+#include "moc_app_engine.cpp"

@@ -361,3 +361,5 @@ std::optional<QString> CallEnd::contactName(const QString& number) {
 }
 
 } // namespace harlune
+
+#include "moc_call_end.cpp"

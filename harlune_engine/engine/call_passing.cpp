@@ -242,3 +242,5 @@ QCoro::Task<void> CallPassing::notePassedCall(QString room, QString member, QStr
 }
 
 } // namespace harlune
+
+#include "moc_call_passing.cpp"

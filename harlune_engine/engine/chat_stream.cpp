@@ -260,3 +260,5 @@ QIODevice* ChatStream::release() {
 }
 
 } // namespace harlune
+
+#include "moc_chat_stream.cpp"

@@ -21,3 +21,5 @@ void CompanionRing::clear() {
 }
 
 } // namespace harlune
+
+#include "moc_companion_ring.cpp"

@@ -127,3 +127,5 @@ QCoro::Task<void> Downloads::sayWithVoice(QString text, QString voiceId) {
 }
 
 } // namespace harlune
+
+#include "moc_downloads.cpp"

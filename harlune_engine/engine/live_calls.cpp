@@ -289,3 +289,5 @@ void LiveCalls::forgetCaller(const QString& number) {
 }
 
 } // namespace harlune
+
+#include "moc_live_calls.cpp"

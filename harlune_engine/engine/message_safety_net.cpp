@@ -240,3 +240,5 @@ QCoro::Task<QString> MessageSafetyNet::extract(QList<ChatMessage> messages, bool
 }
 
 } // namespace harlune
+
+#include "moc_message_safety_net.cpp"

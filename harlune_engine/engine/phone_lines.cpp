@@ -344,3 +344,5 @@ void PhoneLines::notifyChanged() {
 }
 
 } // namespace harlune
+
+#include "moc_phone_lines.cpp"

@@ -21,3 +21,5 @@ QCoro::Task<std::optional<Json>> PendingRingAnswer::wait(std::chrono::millisecon
 }
 
 } // namespace harlune
+
+#include "moc_ring_answer.cpp"

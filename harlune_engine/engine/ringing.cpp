@@ -239,3 +239,5 @@ void Ringing::notify() {
 }
 
 } // namespace harlune
+
+#include "moc_ringing.cpp"

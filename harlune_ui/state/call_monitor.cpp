@@ -727,3 +727,5 @@ QCoro::Task<void> CallMonitor::speakAsCaller(QString room, bool back) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_call_monitor.cpp"

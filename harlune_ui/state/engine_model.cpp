@@ -664,3 +664,5 @@ QCoro::Task<QList<Json>> EngineModel::people() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_engine_model.cpp"

@@ -166,3 +166,5 @@ void VoiceAgent::stop() {
 }
 
 } // namespace harlune::voice
+
+#include "moc_voice_agent.cpp"

@@ -376,3 +376,5 @@ Json CallSession::messages() const {
 }
 
 } // namespace harlune::voice
+
+#include "moc_call_session.cpp"

@@ -146,3 +146,5 @@ void ReplyVoice::setSpeaking(bool speaking) {
 }
 
 } // namespace harlune::voice
+
+#include "moc_reply_voice.cpp"

@@ -71,3 +71,5 @@ void ClockTimers::arm() {
 }
 
 } // namespace platform
+
+#include "moc_clock_timers.cpp"

@@ -47,3 +47,5 @@ void Notifier::forwardTo(Notifier& owner) {
 }
 
 } // namespace platform
+
+#include "moc_notifier.cpp"

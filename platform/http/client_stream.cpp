@@ -138,3 +138,5 @@ QCoro::Task<std::optional<Json>> ClientStream::nextJsonLine() {
 }
 
 } // namespace platform::http
+
+#include "moc_client_stream.cpp"

@@ -888,3 +888,5 @@ void Connection::flush() {
 
 } // namespace detail
 } // namespace platform::http
+
+#include "moc_connection.cpp"

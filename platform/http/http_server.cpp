@@ -317,3 +317,5 @@ void HttpServer::onWebSocketConnection() {
 }
 
 } // namespace platform::http
+
+#include "moc_http_server.cpp"

@@ -40,3 +40,5 @@ QNetworkReply* NetworkAccess::createRequest(Operation operation, const QNetworkR
 }
 
 } // namespace platform::http
+
+#include "moc_network_access.cpp"

@@ -59,3 +59,5 @@ void ResponseStream::markClosed() {
 }
 
 } // namespace platform::http
+
+#include "moc_response_stream.cpp"

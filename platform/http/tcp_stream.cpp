@@ -200,3 +200,5 @@ qint64 TcpStream::writeData(const char* data, qint64 size) {
 }
 
 } // namespace platform::http::detail
+
+#include "moc_tcp_stream.cpp"

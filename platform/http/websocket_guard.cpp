@@ -218,3 +218,5 @@ void WebSocketGuard::onIdleTimer() {
 }
 
 } // namespace platform::http::detail
+
+#include "moc_websocket_guard.cpp"

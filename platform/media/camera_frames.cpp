@@ -53,3 +53,5 @@ std::unique_ptr<CameraFrames> systemCameraFrames() {
 }
 
 } // namespace platform
+
+#include "moc_camera_frames.cpp"

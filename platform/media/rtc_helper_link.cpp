@@ -262,3 +262,5 @@ void RtcHelperLink::onExited() {
 }
 
 } // namespace platform
+
+#include "moc_rtc_helper_link.cpp"

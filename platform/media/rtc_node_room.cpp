@@ -340,3 +340,5 @@ QCoro::Task<void> RtcNodeRoom::publishTranscription(MediaTranscription message) 
 }
 
 } // namespace platform
+
+#include "moc_rtc_node_room.cpp"

@@ -147,3 +147,5 @@ std::unique_ptr<LocalNotifications> makeDesktopNotifications(DesktopNotification
 }
 
 } // namespace platform
+
+#include "moc_desktop_notifications.cpp"

@@ -213,3 +213,5 @@ void ChildProcess::finish(int code, bool crashed) {
 }
 
 } // namespace platform
+
+#include "moc_child_process.cpp"

@@ -283,3 +283,5 @@ QCoro::Task<http::Response> HttpPeer::answer(http::Request request) {
 }
 
 } // namespace platform::testing
+
+#include "moc_http_peer.cpp"

@@ -390,3 +390,5 @@ ScriptedMediaClient::makeMicrophoneTrack(MicrophoneOptions options) {
 }
 
 } // namespace platform::testing
+
+#include "moc_scripted_media_room.cpp"

@@ -328,3 +328,5 @@ QCoro::Task<void> SoftwarePasskeyAuthenticator::cancel() {
 }
 
 } // namespace platform::testing
+
+#include "moc_software_passkey_authenticator.cpp"

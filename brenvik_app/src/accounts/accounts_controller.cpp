@@ -250,3 +250,5 @@ QCoro::Task<void> switchToPreviousOrElse(AccountsController* controller, std::fu
 }
 
 } // namespace brenvik
+
+#include "moc_accounts_controller.cpp"

@@ -162,3 +162,5 @@ QCoro::Task<void> openSupport(QQuickItem* context, CloudSession* session, std::o
 }
 
 } // namespace brenvik
+
+#include "moc_guest_support.cpp"

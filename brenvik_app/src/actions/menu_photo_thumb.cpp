@@ -55,3 +55,5 @@ void MenuPhotoPicture::paint(QPainter* painter) {
 }
 
 } // namespace brenvik
+
+#include "moc_menu_photo_thumb.cpp"

@@ -383,3 +383,5 @@ std::optional<QString> endedText(const std::optional<QString>& code) {
 }
 
 } // namespace brenvik
+
+#include "moc_call_controller.cpp"

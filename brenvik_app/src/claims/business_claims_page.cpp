@@ -179,3 +179,5 @@ QCoro::Task<void> BusinessClaimsPage::load(bool more) {
 }
 
 } // namespace brenvik
+
+#include "moc_business_claims_page.cpp"

@@ -237,3 +237,5 @@ QCoro::Task<void> ClaimThread::fetchPhoto(QString photoId) {
 }
 
 } // namespace brenvik
+
+#include "moc_claim_thread.cpp"

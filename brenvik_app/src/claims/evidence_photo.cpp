@@ -53,3 +53,5 @@ QString EvidencePhoto::statusText() const {
 }
 
 } // namespace brenvik
+
+#include "moc_evidence_photo.cpp"

@@ -64,3 +64,5 @@ QCoro::Task<void> FetchedPhoto::fetch() {
 }
 
 } // namespace brenvik
+
+#include "moc_fetched_photo.cpp"

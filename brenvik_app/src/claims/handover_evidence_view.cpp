@@ -272,3 +272,5 @@ QCoro::Task<void> HandoverEvidenceView::deleteDropoff(QString dropoffId) {
 }
 
 } // namespace brenvik
+
+#include "moc_handover_evidence_view.cpp"

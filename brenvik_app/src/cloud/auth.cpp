@@ -602,3 +602,5 @@ void Auth::dispose() {
 }
 
 } // namespace brenvik
+
+#include "moc_auth.cpp"

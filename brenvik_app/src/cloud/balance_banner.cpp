@@ -55,3 +55,5 @@ void BalanceBannerModel::hide() {
 }
 
 } // namespace brenvik
+
+#include "moc_balance_banner.cpp"

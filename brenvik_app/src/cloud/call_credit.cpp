@@ -128,3 +128,5 @@ QCoro::Task<void> openCallLineFix(CloudSession& session, CallStop stop) {
 }
 
 } // namespace brenvik
+
+#include "moc_call_credit.cpp"

@@ -100,3 +100,5 @@ void CallCreditStatusModel::load() {
 }
 
 } // namespace brenvik
+
+#include "moc_call_credit_status.cpp"

@@ -29,3 +29,5 @@ CreditWording CallCreditView::currentWording() const {
 }
 
 } // namespace brenvik
+
+#include "moc_call_credit_view.cpp"

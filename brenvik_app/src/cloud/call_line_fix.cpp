@@ -66,3 +66,5 @@ void CallLineFixModel::run() {
 }
 
 } // namespace brenvik
+
+#include "moc_call_line_fix.cpp"

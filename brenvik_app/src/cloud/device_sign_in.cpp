@@ -490,3 +490,5 @@ QCoro::Task<void> DeviceSignIn::forget(QString accountId, ForgetOptions options)
 }
 
 } // namespace brenvik
+
+#include "moc_device_sign_in.cpp"

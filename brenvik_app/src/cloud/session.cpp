@@ -639,3 +639,5 @@ void CloudSession::dispose() {
 }
 
 } // namespace brenvik
+
+#include "moc_session.cpp"

@@ -73,3 +73,5 @@ void DishPickerState::rebuild() {
 }
 
 } // namespace brenvik
+
+#include "moc_dish_picker_state.cpp"

@@ -79,3 +79,5 @@ QCoro::Task<void> AccountHeaderState::runQuickSwitch(QQuickItem* from) {
 }
 
 } // namespace brenvik
+
+#include "moc_account_header_state.cpp"

@@ -53,3 +53,5 @@ std::optional<SavedAccount> AccountViewState::currentAccount() const {
 }
 
 } // namespace brenvik
+
+#include "moc_account_view_state.cpp"

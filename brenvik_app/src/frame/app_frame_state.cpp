@@ -404,3 +404,5 @@ QCoro::Task<void> AppFrameState::runSignOut() {
 }
 
 } // namespace brenvik
+
+#include "moc_app_frame_state.cpp"

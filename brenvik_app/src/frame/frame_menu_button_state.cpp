@@ -76,3 +76,5 @@ QCoro::Task<void> FrameMenuButtonState::runHold(QQuickItem* from) {
 }
 
 } // namespace brenvik
+
+#include "moc_frame_menu_button_state.cpp"

@@ -146,3 +146,5 @@ RoleScope* RoleScope::of(QObject* item) {
 }
 
 } // namespace brenvik
+
+#include "moc_frame_scopes.cpp"

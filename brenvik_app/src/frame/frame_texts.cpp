@@ -38,3 +38,5 @@ QString FrameTexts::text(const QString& english, const QString& wording) {
 }
 
 } // namespace brenvik
+
+#include "moc_frame_texts.cpp"

@@ -120,3 +120,5 @@ QColor FrameHeaderTexts::sideColour(const QString& side, bool dark) {
 }
 
 } // namespace brenvik
+
+#include "moc_header_texts.cpp"

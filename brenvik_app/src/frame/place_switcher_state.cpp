@@ -157,3 +157,5 @@ QCoro::Task<void> PlaceSwitcherState::runAction(QString key, std::function<QCoro
 }
 
 } // namespace brenvik
+
+#include "moc_place_switcher_state.cpp"

@@ -130,3 +130,5 @@ QCoro::Task<void> AgreeScreenState::_agree() {
 }
 
 } // namespace brenvik
+
+#include "moc_agree_screen.cpp"

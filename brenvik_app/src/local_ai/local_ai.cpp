@@ -428,3 +428,5 @@ void LocalAi::diagnose(const QString& message, std::exception_ptr error) {
 }
 
 } // namespace brenvik
+
+#include "moc_local_ai.cpp"

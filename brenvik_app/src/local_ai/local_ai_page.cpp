@@ -344,3 +344,5 @@ QCoro::Task<void> LocalAiPageModel::guarded(QCoro::Task<void> action) {
 }
 
 } // namespace brenvik
+
+#include "moc_local_ai_page.cpp"

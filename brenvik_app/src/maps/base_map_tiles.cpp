@@ -65,3 +65,5 @@ void BaseMapTiles::show(std::shared_ptr<const MapStyle> style) {
 }
 
 } // namespace brenvik
+
+#include "moc_base_map_tiles.cpp"

@@ -40,3 +40,5 @@ void MapAttributionLinks::setOpener(platform::UrlOpener opener) {
 }
 
 } // namespace brenvik
+
+#include "moc_map_attribution_links.cpp"

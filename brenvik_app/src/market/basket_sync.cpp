@@ -455,3 +455,5 @@ void BasketSync::runFromTimer() {
 }
 
 } // namespace brenvik::market
+
+#include "moc_basket_sync.cpp"

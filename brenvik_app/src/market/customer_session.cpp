@@ -322,3 +322,5 @@ void CustomerSession::dispose() {
 }
 
 } // namespace brenvik::market
+
+#include "moc_customer_session.cpp"

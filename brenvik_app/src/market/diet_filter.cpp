@@ -42,3 +42,5 @@ void DietFilter::apply() {
 }
 
 } // namespace brenvik::market
+
+#include "moc_diet_filter.cpp"

@@ -76,3 +76,5 @@ PlacePtr gatedPlace(const DishGate& gate, const PlacePtr& place) {
 }
 
 } // namespace brenvik::market
+
+#include "moc_dish_gate.cpp"

@@ -251,3 +251,5 @@ QCoro::Task<void> GrowthCodes::firstOpen() {
 }
 
 } // namespace brenvik::market
+
+#include "moc_growth_codes.cpp"

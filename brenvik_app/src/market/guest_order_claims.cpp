@@ -108,3 +108,5 @@ QCoro::Task<void> GuestOrderClaims::claimGuestOrders() {
 }
 
 } // namespace brenvik::market
+
+#include "moc_guest_order_claims.cpp"

@@ -136,3 +136,5 @@ QCoro::Task<void> GuestOrders::saveIds(QStringList ids, QStringList dropped) {
 }
 
 } // namespace brenvik::market
+
+#include "moc_guest_orders.cpp"

@@ -154,3 +154,5 @@ void MyData::reset() {
 }
 
 } // namespace brenvik::market
+
+#include "moc_my_data.cpp"

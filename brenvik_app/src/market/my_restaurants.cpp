@@ -160,3 +160,5 @@ QCoro::Task<void> forgetLocalDetails(Prefs prefs) {
 }
 
 } // namespace brenvik::market
+
+#include "moc_my_restaurants.cpp"

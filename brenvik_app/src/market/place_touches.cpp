@@ -116,3 +116,5 @@ QCoro::Task<void> PlaceTouches::run() {
 }
 
 } // namespace brenvik::market
+
+#include "moc_place_touches.cpp"

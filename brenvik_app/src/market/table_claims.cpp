@@ -87,3 +87,5 @@ QCoro::Task<void> TableClaims::claimReceipts() {
 }
 
 } // namespace brenvik::market
+
+#include "moc_table_claims.cpp"

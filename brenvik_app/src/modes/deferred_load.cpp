@@ -91,3 +91,5 @@ QCoro::Task<void> DeferredLoad::run(quint64 attempt) {
 }
 
 } // namespace brenvik
+
+#include "moc_deferred_load.cpp"

@@ -175,3 +175,5 @@ harlune::ui::UiExtras* localModeExtras(QQmlEngine& engine, const ModeController*
 }
 
 } // namespace brenvik
+
+#include "moc_local_mode_host.cpp"

@@ -38,3 +38,5 @@ void ModeChooserModel::choose(const QString& name) {
 }
 
 } // namespace brenvik
+
+#include "moc_mode_chooser_model.cpp"

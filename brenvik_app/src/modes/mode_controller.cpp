@@ -156,3 +156,5 @@ void ModeController::openCustomerSite() {
 }
 
 } // namespace brenvik
+
+#include "moc_mode_controller.cpp"

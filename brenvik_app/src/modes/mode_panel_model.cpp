@@ -95,3 +95,5 @@ void ModePanelModel::orderFood() {
 }
 
 } // namespace brenvik
+
+#include "moc_mode_panel_model.cpp"

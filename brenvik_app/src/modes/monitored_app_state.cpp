@@ -53,3 +53,5 @@ QString MonitoredAppState::breadcrumbLevel(const QString& line) {
 }
 
 } // namespace brenvik
+
+#include "moc_monitored_app_state.cpp"

@@ -15,3 +15,5 @@ void GuestOrderEmailCard::setApi(std::shared_ptr<GuestOrderEmailApi> api) {
 }
 
 } // namespace brenvik
+
+#include "moc_guest_order_email_card.cpp"

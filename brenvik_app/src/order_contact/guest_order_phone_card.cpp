@@ -15,3 +15,5 @@ void GuestOrderPhoneCard::setApi(std::shared_ptr<GuestOrderPhoneApi> api) {
 }
 
 } // namespace brenvik
+
+#include "moc_guest_order_phone_card.cpp"

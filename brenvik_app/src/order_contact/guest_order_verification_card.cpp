@@ -104,3 +104,5 @@ QCoro::Task<void> GuestOrderVerificationCard::run(bool confirm) {
 }
 
 } // namespace brenvik
+
+#include "moc_guest_order_verification_card.cpp"

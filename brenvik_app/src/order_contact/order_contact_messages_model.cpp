@@ -156,3 +156,5 @@ QHash<int, QByteArray> OrderContactMessagesModel::roleNames() const {
 }
 
 } // namespace brenvik
+
+#include "moc_order_contact_messages_model.cpp"

@@ -470,3 +470,5 @@ void OrderContactPageState::bindPhoneCard(QObject* card) {
 }
 
 } // namespace brenvik
+
+#include "moc_order_contact_page_state.cpp"

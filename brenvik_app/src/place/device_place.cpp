@@ -91,3 +91,5 @@ void DevicePlace::touchInBackground() {
 }
 
 } // namespace brenvik
+
+#include "moc_device_place.cpp"

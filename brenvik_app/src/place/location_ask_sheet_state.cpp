@@ -158,3 +158,5 @@ void LocationAskSheetState::finish(bool value) {
 }
 
 } // namespace brenvik
+
+#include "moc_location_ask_sheet_state.cpp"

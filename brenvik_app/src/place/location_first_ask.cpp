@@ -58,3 +58,5 @@ QCoro::Task<LocationAskResult> LocationFirstAsk::ask(QQuickItem* context, Locati
 }
 
 } // namespace brenvik
+
+#include "moc_location_first_ask.cpp"

@@ -44,3 +44,5 @@ QCoro::Task<LocationPermission> LocationPermissionAsk::request() {
 }
 
 } // namespace brenvik
+
+#include "moc_location_permission_ask.cpp"

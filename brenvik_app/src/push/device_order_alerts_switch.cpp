@@ -146,3 +146,5 @@ QCoro::Task<void> DeviceOrderAlertsSwitchState::_set(bool on) {
 }
 
 } // namespace brenvik
+
+#include "moc_device_order_alerts_switch.cpp"

@@ -323,3 +323,5 @@ std::optional<platform::PushMessage> LoopbackPushClient::messageFromJson(const Q
 }
 
 } // namespace brenvik
+
+#include "moc_loopback_push_client.cpp"

@@ -90,3 +90,5 @@ QCoro::Task<void> NotificationButtonState::_enable() {
 }
 
 } // namespace brenvik
+
+#include "moc_notification_button.cpp"

@@ -40,3 +40,5 @@ void setNotificationPrompts(std::shared_ptr<NotificationPrompts> prompts) {
 }
 
 } // namespace brenvik
+
+#include "moc_notification_prompts.cpp"

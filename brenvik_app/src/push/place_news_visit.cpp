@@ -16,3 +16,5 @@ void PlaceNewsVisit::set(std::optional<PlaceNewsRequest> visit) {
 }
 
 } // namespace brenvik
+
+#include "moc_place_news_visit.cpp"

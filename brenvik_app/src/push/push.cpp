@@ -365,3 +365,5 @@ void Push::logFailure(const QString& what, const std::exception_ptr& error) cons
 }
 
 } // namespace brenvik
+
+#include "moc_push.cpp"

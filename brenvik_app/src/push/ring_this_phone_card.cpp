@@ -122,3 +122,5 @@ QCoro::Task<void> RingThisPhoneCardState::_turnOn() {
 }
 
 } // namespace brenvik
+
+#include "moc_ring_this_phone_card.cpp"

@@ -233,3 +233,5 @@ void BusinessInviteCardState::copyLink(QQuickItem* context) {
 }
 
 } // namespace brenvik
+
+#include "moc_business_invite_card.cpp"

@@ -652,3 +652,5 @@ QCoro::Task<void> BusinessRewardsPageState::_confirm() {
 }
 
 } // namespace brenvik
+
+#include "moc_business_rewards_page.cpp"

@@ -226,3 +226,5 @@ QString RewardCreditBalanceState::pendingLine() const {
 }
 
 } // namespace brenvik
+
+#include "moc_customer_order_tile.cpp"

@@ -210,3 +210,5 @@ QCoro::Task<void> RewardCustomerDetailState::_load() {
 }
 
 } // namespace brenvik
+
+#include "moc_reward_customer_detail.cpp"

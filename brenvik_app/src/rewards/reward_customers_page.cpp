@@ -382,3 +382,5 @@ QCoro::Task<void> RewardCustomersPageState::_load() {
 }
 
 } // namespace brenvik
+
+#include "moc_reward_customers_page.cpp"

@@ -126,3 +126,5 @@ void LiveRewardQrCamera::finish(std::optional<QString> code) {
 }
 
 } // namespace brenvik
+
+#include "moc_reward_qr_camera.cpp"

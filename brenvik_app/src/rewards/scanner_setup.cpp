@@ -99,3 +99,5 @@ QCoro::Task<void> ScannerSetupState::_camera_() {
 }
 
 } // namespace brenvik
+
+#include "moc_scanner_setup.cpp"

@@ -456,3 +456,5 @@ void StampRuleEditorState::close() {
 }
 
 } // namespace brenvik
+
+#include "moc_stamp_rule_editor.cpp"

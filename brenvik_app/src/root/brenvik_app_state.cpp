@@ -447,3 +447,5 @@ bool BrenvikAppState::showsStopGap() const {
 }
 
 } // namespace brenvik
+
+#include "moc_brenvik_app_state.cpp"

@@ -268,3 +268,5 @@ QCoro::Task<bool> forwardToRunningInstance(QString link, QString socketName,
 }
 
 } // namespace brenvik
+
+#include "moc_link_source.cpp"

@@ -122,3 +122,5 @@ void BlockedPeopleTileModel::open(QQuickItem* context) {
 }
 
 } // namespace brenvik
+
+#include "moc_blocked_people.cpp"

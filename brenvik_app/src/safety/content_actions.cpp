@@ -177,3 +177,5 @@ QCoro::Task<QString> ContentActionsModel::send(std::function<QCoro::Task<void>(C
 }
 
 } // namespace brenvik
+
+#include "moc_content_actions.cpp"

@@ -299,3 +299,5 @@ QCoro::Task<void> DeleteAccountTileModel::_run(QQuickItem* context, ControlApi& 
 }
 
 } // namespace brenvik
+
+#include "moc_delete_account_dialog.cpp"

@@ -121,3 +121,5 @@ QString SafetyTexts::deleteTileSubtitle(bool ownsBusiness, const QString& wordin
 }
 
 } // namespace brenvik
+
+#include "moc_safety_words.cpp"

@@ -203,3 +203,5 @@ void SupportChat::dispose() {
 }
 
 } // namespace brenvik
+
+#include "moc_support_chat.cpp"

@@ -244,3 +244,5 @@ QCoro::Task<void> SupportConversation::_photo() {
 }
 
 } // namespace brenvik
+
+#include "moc_support_conversation.cpp"

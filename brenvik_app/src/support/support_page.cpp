@@ -230,3 +230,5 @@ QCoro::Task<void> SupportPage::openConversation(QQuickItem* context, std::option
 }
 
 } // namespace brenvik
+
+#include "moc_support_page.cpp"

@@ -38,3 +38,5 @@ QString SupportPhoto::loadingLabel() const {
 }
 
 } // namespace brenvik
+
+#include "moc_support_photo.cpp"

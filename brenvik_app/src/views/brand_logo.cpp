@@ -55,3 +55,5 @@ void BrandLogo::paint(QPainter* painter) {
 }
 
 } // namespace brenvik
+
+#include "moc_brand_logo.cpp"

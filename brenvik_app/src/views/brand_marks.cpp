@@ -29,3 +29,5 @@ QString BrandMarks::tagline(const QString& wording) {
 }
 
 } // namespace brenvik
+
+#include "moc_brand_marks.cpp"

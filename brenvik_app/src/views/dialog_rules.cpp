@@ -33,3 +33,5 @@ QString DialogRules::admit(const QString& previous, const QString& proposed, int
 }
 
 } // namespace brenvik
+
+#include "moc_dialog_rules.cpp"

@@ -58,3 +58,5 @@ Edition* editionAbove(QObject* item) {
 }
 
 } // namespace brenvik
+
+#include "moc_edition.cpp"

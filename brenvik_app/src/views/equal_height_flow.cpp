@@ -52,3 +52,5 @@ void EqualHeightFlow::layout() {
 }
 
 } // namespace brenvik
+
+#include "moc_equal_height_flow.cpp"

@@ -36,3 +36,5 @@ void FigureList::measure() {
 }
 
 } // namespace brenvik
+
+#include "moc_figure_list.cpp"

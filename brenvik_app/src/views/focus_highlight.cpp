@@ -64,3 +64,5 @@ bool FocusHighlight::eventFilter(QObject* watched, QEvent* event) {
 }
 
 } // namespace brenvik
+
+#include "moc_focus_highlight.cpp"

@@ -33,3 +33,5 @@ QString OrderKinds::tone(Kind /*kind*/) const {
 }
 
 } // namespace brenvik
+
+#include "moc_order_kinds.cpp"

@@ -13,3 +13,5 @@ void PageObserver::follow(int depth) {
 }
 
 } // namespace brenvik
+
+#include "moc_page_observer.cpp"

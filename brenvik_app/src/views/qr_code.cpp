@@ -145,3 +145,5 @@ void QrCodeItem::paint(QPainter* painter) {
 }
 
 } // namespace brenvik
+
+#include "moc_qr_code.cpp"

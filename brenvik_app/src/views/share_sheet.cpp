@@ -75,3 +75,5 @@ bool ShareSheet::shareFile(const QByteArray& bytes, const QString& fileName, QQu
 }
 
 } // namespace brenvik
+
+#include "moc_share_sheet.cpp"

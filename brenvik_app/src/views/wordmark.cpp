@@ -33,3 +33,5 @@ Wordmark wordmarkFor(const QString& wording, bool business) {
 }
 
 } // namespace brenvik
+
+#include "moc_wordmark.cpp"

@@ -118,3 +118,5 @@ QCoro::Task<void> ReleaseMenuEntryState::_load() {
 }
 
 } // namespace brenvik
+
+#include "moc_release_menu_entry.cpp"

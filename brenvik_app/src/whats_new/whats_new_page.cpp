@@ -173,3 +173,5 @@ QCoro::Task<void> WhatsNewPageState::reportSeen(Json releases) {
 }
 
 } // namespace brenvik
+
+#include "moc_whats_new_page.cpp"

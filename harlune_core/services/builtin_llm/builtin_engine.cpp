@@ -102,3 +102,5 @@ void BuiltinEngine::log(const QString& text) {
 }
 
 } // namespace harlune
+
+#include "moc_builtin_engine.cpp"

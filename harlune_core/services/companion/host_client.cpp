@@ -328,3 +328,5 @@ QCoro::Task<Json> HostClient::send(QByteArray method, QString name, QByteArray b
 }
 
 } // namespace harlune
+
+#include "moc_host_client.cpp"

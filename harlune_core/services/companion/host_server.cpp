@@ -458,3 +458,5 @@ void HostServer::onRingAnswer(const LiveDevice& device, const QString& callId, c
 }
 
 } // namespace harlune
+
+#include "moc_host_server.cpp"

@@ -123,3 +123,5 @@ void LiveDevice::settleAll(const Json& answer) {
 }
 
 } // namespace harlune
+
+#include "moc_live_device.cpp"

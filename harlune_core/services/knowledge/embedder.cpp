@@ -239,3 +239,5 @@ void Embedder::setEmbedError(const QString& error) {
 }
 
 } // namespace harlune
+
+#include "moc_embedder.cpp"

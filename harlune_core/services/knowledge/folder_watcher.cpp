@@ -102,3 +102,5 @@ void FolderWatcher::readEvents() {
 }
 
 } // namespace harlune
+
+#include "moc_folder_watcher.cpp"

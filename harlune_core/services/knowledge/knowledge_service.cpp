@@ -243,3 +243,5 @@ void KnowledgeService::onWatchEvent(qint64 id, const QString& watchedFile, const
 }
 
 } // namespace harlune
+
+#include "moc_knowledge_service.cpp"

@@ -477,3 +477,5 @@ std::optional<qint64> McpManager::lastActivity() const {
 }
 
 } // namespace harlune
+
+#include "moc_mcp_manager.cpp"

@@ -59,3 +59,5 @@ void PendingReplies::failAll(const std::exception_ptr& error) {
 }
 
 } // namespace harlune
+
+#include "moc_pending_replies.cpp"

@@ -152,3 +152,5 @@ QCoro::Task<void> SseTransport::close() {
 }
 
 } // namespace harlune
+
+#include "moc_sse_transport.cpp"

@@ -209,3 +209,5 @@ QCoro::Task<void> VoiceEngine::shutdown() {
 }
 
 } // namespace harlune
+
+#include "moc_voice_engine.cpp"

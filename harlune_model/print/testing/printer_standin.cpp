@@ -373,3 +373,5 @@ void PrinterStandIn::resetConnection(Connection& connection) {
 }
 
 } // namespace harlune::testing
+
+#include "moc_printer_standin.cpp"

@@ -114,3 +114,5 @@ void EngineTestModel::toast(const QString& text) {
 }
 
 } // namespace harlune::ui::testing
+
+#include "moc_engine_test_model.cpp"

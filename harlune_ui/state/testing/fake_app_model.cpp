@@ -159,3 +159,5 @@ void FakeAppModel::toast(const QString& text) {
 }
 
 } // namespace harlune::ui::testing
+
+#include "moc_fake_app_model.cpp"

@@ -339,3 +339,5 @@ void AddressPickerModel::takePinOff() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_address_picker_model.cpp"

@@ -25,3 +25,5 @@ void AddressSpot::set(std::optional<double> lat, std::optional<double> lng, cons
 }
 
 } // namespace harlune::ui
+
+#include "moc_address_spot.cpp"

@@ -299,3 +299,5 @@ QCoro::Task<void> SetupWizardModel::finish(QPointer<AppModel> app, User owner, b
 }
 
 } // namespace harlune::ui
+
+#include "moc_setup_wizard_model.cpp"

@@ -127,3 +127,5 @@ QCoro::Task<void> SignInModel::attempt(QPointer<AppModel> app, QString login, QS
 }
 
 } // namespace harlune::ui
+
+#include "moc_sign_in_model.cpp"

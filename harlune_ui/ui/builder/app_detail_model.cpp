@@ -648,3 +648,5 @@ void AppDetailModel::deleteApp(QQuickItem* context) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_app_detail_model.cpp"

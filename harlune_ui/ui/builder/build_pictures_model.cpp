@@ -165,3 +165,5 @@ QCoro::Task<void> BuildPicturesModel::addBuildPicture(QByteArray bytes) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_build_pictures_model.cpp"

@@ -409,3 +409,5 @@ void BuilderPageModel::rebuild() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_builder_page_model.cpp"

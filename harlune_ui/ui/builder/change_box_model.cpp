@@ -126,3 +126,5 @@ QCoro::Task<void> ChangeBoxModel::lookLikePictureTask() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_change_box_model.cpp"

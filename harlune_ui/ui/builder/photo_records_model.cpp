@@ -86,3 +86,5 @@ void PhotoRecordsModel::toggle(int index) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_photo_records_model.cpp"

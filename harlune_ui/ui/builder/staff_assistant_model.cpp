@@ -266,3 +266,5 @@ void StaffAssistantModel::backToUsual(const QString& key) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_staff_assistant_model.cpp"

@@ -727,3 +727,5 @@ void WizardModel::openSettings() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_wizard_model.cpp"

@@ -12,3 +12,5 @@ void ChatHistoryFeed::setChanges(QObject* notifier) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_chat_history_feed.cpp"

@@ -27,3 +27,5 @@ QString ChatHistoryLabels::englishNoMatch(const QString& text) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_chat_history_labels.cpp"

@@ -237,3 +237,5 @@ QCoro::Task<void> ChatHistoryListModel::deleteChat(QString id) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_chat_history_list_model.cpp"

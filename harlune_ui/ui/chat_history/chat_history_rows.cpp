@@ -114,3 +114,5 @@ void ChatHistoryRows::setRows(std::vector<ChatHistoryRow> rows) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_chat_history_rows.cpp"

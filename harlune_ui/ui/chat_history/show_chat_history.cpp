@@ -111,3 +111,5 @@ qreal ChatHistoryPresenter::sheetExtent(qreal start, qreal dragY, qreal screenHe
 } // namespace harlune::ui
 
 #include "show_chat_history.moc"
+
+#include "moc_show_chat_history.cpp"

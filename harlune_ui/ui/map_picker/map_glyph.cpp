@@ -108,3 +108,5 @@ void MapGlyph::paint(QPainter* painter) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_map_glyph.cpp"

@@ -51,3 +51,5 @@ QString MapLayers::licenceUrl() const {
 }
 
 } // namespace harlune::ui
+
+#include "moc_map_layers.cpp"

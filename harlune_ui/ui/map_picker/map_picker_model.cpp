@@ -291,3 +291,5 @@ void MapPickerModel::close() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_map_picker_model.cpp"

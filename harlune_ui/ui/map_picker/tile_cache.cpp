@@ -143,3 +143,5 @@ QCoro::Task<void> TileCache::fetch(QUrl url) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_tile_cache.cpp"

@@ -420,3 +420,5 @@ void TileMap::touchEvent(QTouchEvent* event) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_tile_map.cpp"

@@ -353,3 +353,5 @@ QString cleanedReason(const QString& text) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_menu_draft.cpp"

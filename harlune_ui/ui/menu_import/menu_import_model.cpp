@@ -288,3 +288,5 @@ QVariantMap MenuImportModel::words() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_menu_import_model.cpp"

@@ -151,3 +151,5 @@ QVariantMap MenuImportPageModel::words() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_menu_import_page_model.cpp"

@@ -356,3 +356,5 @@ QVariantMap MenuReviewModel::words() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_menu_review_model.cpp"

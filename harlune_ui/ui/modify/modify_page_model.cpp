@@ -597,3 +597,5 @@ void ModifyPageModel::openInBrowser() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_modify_page_model.cpp"

@@ -190,3 +190,5 @@ void DishPhotoCellModel::edit(const std::function<void(MenuDish&)>& change) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_dish_photo_cell_model.cpp"

@@ -43,3 +43,5 @@ void DishPhotoPicture::paint(QPainter* painter) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_dish_photo_picture.cpp"

@@ -662,3 +662,5 @@ void BusinessDetailsModel::checkOnMap() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_business_details_model.cpp"

@@ -206,3 +206,5 @@ void CountPick::raise() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_count_each.cpp"

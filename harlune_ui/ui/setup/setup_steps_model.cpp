@@ -783,3 +783,5 @@ void SetupStepsModel::nameEdited() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_setup_steps_model.cpp"

@@ -155,3 +155,5 @@ QString SiteSketch::moreLine() const {
 }
 
 } // namespace harlune::ui
+
+#include "moc_site_sketch.cpp"

@@ -110,3 +110,5 @@ QCoro::Task<QVariant> showOverlayDialog(QQuickItem* context, QUrl source, QVaria
 }
 
 } // namespace harlune::ui
+
+#include "moc_overlay_dialog.cpp"

@@ -63,3 +63,5 @@ void PageLeadingAttached::follow(PageLeadingAttached* carrier) const {
 }
 
 } // namespace harlune::ui
+
+#include "moc_page_leading.cpp"

@@ -28,3 +28,5 @@ void PageReselect::reselect(const QString& page) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_page_reselect.cpp"

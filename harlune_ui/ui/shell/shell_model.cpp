@@ -360,3 +360,5 @@ void ShellModel::rememberScroll(const QString& page, qreal offset) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_shell_model.cpp"

@@ -233,3 +233,5 @@ QCoro::Task<bool> SiteAddressPickerState::save() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_site_address_picker_state.cpp"

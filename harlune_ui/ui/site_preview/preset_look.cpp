@@ -195,3 +195,5 @@ QColor PresetLook::swatchEnd(int hue) const {
 }
 
 } // namespace harlune::ui
+
+#include "moc_preset_look.cpp"

@@ -58,3 +58,5 @@ qreal SitePreviewLayout::thumbnailX() const {
 }
 
 } // namespace harlune::ui
+
+#include "moc_site_preview_layout.cpp"

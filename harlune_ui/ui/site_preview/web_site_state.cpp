@@ -52,3 +52,5 @@ void WebSiteState::pageFinished(const QUrl& url, bool ok) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_web_site_state.cpp"

@@ -55,3 +55,5 @@ void WebViewSupport::setEnabled(bool on) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_web_view_support.cpp"

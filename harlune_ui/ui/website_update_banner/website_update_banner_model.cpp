@@ -235,3 +235,5 @@ void WebsiteUpdateBannerModel::confirmDialog() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_website_update_banner_model.cpp"

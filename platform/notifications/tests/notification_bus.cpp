@@ -126,3 +126,5 @@ uint RecordingNotificationServer::Notify(const QString& appName, uint replacesId
 }
 
 } // namespace platform::testing
+
+#include "moc_notification_bus.cpp"

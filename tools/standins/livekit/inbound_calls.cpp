@@ -251,3 +251,5 @@ QCoro::Task<void> InboundCalls::leave(QString room, QString identity) {
 }
 
 } // namespace standin
+
+#include "moc_inbound_calls.cpp"

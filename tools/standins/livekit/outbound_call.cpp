@@ -248,3 +248,5 @@ void OutboundCall::end() {
 }
 
 } // namespace standin
+
+#include "moc_outbound_call.cpp"

@@ -525,3 +525,5 @@ Json RoomServer::report() const {
 }
 
 } // namespace standin
+
+#include "moc_room_server.cpp"

@@ -65,3 +65,5 @@ void CallMiniWindowModel::_sync() {
 }
 
 } // namespace brenvik
+
+#include "moc_call_mini_window_model.cpp"

@@ -298,3 +298,5 @@ void CallScreenModel::_tick() {
 }
 
 } // namespace brenvik
+
+#include "moc_call_screen_model.cpp"

@@ -77,3 +77,5 @@ void CallVideoView::paint(QPainter* painter) {
 }
 
 } // namespace brenvik
+
+#include "moc_call_video_view.cpp"

@@ -139,3 +139,5 @@ QCoro::Task<void> CodeKeypadState::submit() {
 }
 
 } // namespace brenvik
+
+#include "moc_code_keypad.cpp"

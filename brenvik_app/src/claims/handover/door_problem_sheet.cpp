@@ -286,3 +286,5 @@ QCoro::Task<bool> showDoorProblemSheet(QPointer<QQuickItem> context, std::shared
 }
 
 } // namespace brenvik
+
+#include "moc_door_problem_sheet.cpp"

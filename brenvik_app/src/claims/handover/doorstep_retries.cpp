@@ -149,3 +149,5 @@ QCoro::Task<void> DoorstepRetries::retry(quint64 id) {
 }
 
 } // namespace brenvik
+
+#include "moc_doorstep_retries.cpp"

@@ -383,3 +383,5 @@ void HandoverFlowState::showDelivered() {
 }
 
 } // namespace brenvik
+
+#include "moc_handover_flow.cpp"

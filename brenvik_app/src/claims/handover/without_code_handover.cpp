@@ -110,3 +110,5 @@ QCoro::Task<void> WithoutCodeHandover::addPhotoNow() {
 }
 
 } // namespace brenvik
+
+#include "moc_without_code_handover.cpp"

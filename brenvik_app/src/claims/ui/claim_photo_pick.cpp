@@ -54,3 +54,5 @@ QCoro::Task<void> ClaimPhotoPick::pickFor(QPointer<QQuickItem> context, QPointer
 }
 
 } // namespace brenvik
+
+#include "moc_claim_photo_pick.cpp"

@@ -33,3 +33,5 @@ void ClaimPicture::paint(QPainter* painter) {
 }
 
 } // namespace brenvik
+
+#include "moc_claim_picture.cpp"

@@ -87,3 +87,5 @@ QString PlatformHelpModel::outro() const {
 }
 
 } // namespace brenvik
+
+#include "moc_connect_ai_help.cpp"

@@ -73,3 +73,5 @@ void ConnectAiPanelModel::openVideo() {
 }
 
 } // namespace brenvik
+
+#include "moc_connect_ai_panel.cpp"

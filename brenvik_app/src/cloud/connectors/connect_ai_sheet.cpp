@@ -44,3 +44,5 @@ QCoro::Task<void> ConnectAiSheetModel::_loadHelp(ControlApi& api) {
 }
 
 } // namespace brenvik
+
+#include "moc_connect_ai_sheet.cpp"

@@ -26,3 +26,5 @@ void ConnectorAddressModel::copy() {
 }
 
 } // namespace brenvik
+
+#include "moc_connector_address_card.cpp"

@@ -29,3 +29,5 @@ QString ConnectorChoicesModel::footer() const {
 }
 
 } // namespace brenvik
+
+#include "moc_connector_choices.cpp"

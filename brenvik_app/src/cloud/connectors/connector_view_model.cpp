@@ -60,3 +60,5 @@ QCoro::Task<void> ConnectorViewModel::_openAssistant(QString address, bool brows
 }
 
 } // namespace brenvik
+
+#include "moc_connector_view_model.cpp"

@@ -157,3 +157,5 @@ QCoro::Task<void> PlatformCardModel::_connect() {
 }
 
 } // namespace brenvik
+
+#include "moc_platform_card.cpp"

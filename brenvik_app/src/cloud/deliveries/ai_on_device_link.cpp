@@ -9,3 +9,5 @@ QVariantMap AiOnDeviceLinkWords::words(const QString& wording) const {
 }
 
 } // namespace brenvik
+
+#include "moc_ai_on_device_link.cpp"

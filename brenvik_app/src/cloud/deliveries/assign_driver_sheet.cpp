@@ -74,3 +74,5 @@ void AssignDriverSheetState::choose(const QString& driverId) {
 }
 
 } // namespace brenvik
+
+#include "moc_assign_driver_sheet.cpp"

@@ -86,3 +86,5 @@ void BoardRows::setRows(const QVariantList& rows) {
 }
 
 } // namespace brenvik
+
+#include "moc_board_rows.cpp"

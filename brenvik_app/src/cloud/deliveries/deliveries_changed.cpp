@@ -14,3 +14,5 @@ DeliveriesChanged& deliveriesChanged() {
 }
 
 } // namespace brenvik
+
+#include "moc_deliveries_changed.cpp"

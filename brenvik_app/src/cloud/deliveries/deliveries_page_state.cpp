@@ -428,3 +428,5 @@ QVariantMap DeliveriesPageState::buildView() const {
 }
 
 } // namespace brenvik
+
+#include "moc_deliveries_page_state.cpp"

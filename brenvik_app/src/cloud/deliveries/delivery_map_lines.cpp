@@ -66,3 +66,5 @@ void DeliveryMapLines::paint(QPainter* painter) {
 }
 
 } // namespace brenvik
+
+#include "moc_delivery_map_lines.cpp"

@@ -51,3 +51,5 @@ void DeliveryMapRows::setRows(QList<QVariantMap> rows) {
 }
 
 } // namespace brenvik
+
+#include "moc_delivery_map_rows.cpp"

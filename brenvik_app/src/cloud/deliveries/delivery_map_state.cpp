@@ -399,3 +399,5 @@ void DeliveryMapState::cancelPlace() {
 }
 
 } // namespace brenvik
+
+#include "moc_delivery_map_state.cpp"

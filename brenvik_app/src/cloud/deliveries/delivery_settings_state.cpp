@@ -190,3 +190,5 @@ void DeliverySettingsState::setShareDriverLocation(bool on) {
 }
 
 } // namespace brenvik
+
+#include "moc_delivery_settings_state.cpp"

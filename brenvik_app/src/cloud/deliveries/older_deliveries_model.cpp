@@ -53,3 +53,5 @@ void OlderDeliveriesModel::setWording(const QString& wording) {
 }
 
 } // namespace brenvik
+
+#include "moc_older_deliveries_model.cpp"

@@ -130,3 +130,5 @@ QCoro::Task<void> OlderDeliveriesState::_load() {
 }
 
 } // namespace brenvik
+
+#include "moc_older_deliveries_state.cpp"

@@ -37,3 +37,5 @@ QString PlatformBadgeRules::tone(const QString& platform) const {
 }
 
 } // namespace brenvik
+
+#include "moc_platform_badge.cpp"

@@ -107,3 +107,5 @@ QCoro::Task<PlatformReportState*> PlatformReportState::load(DeliveriesPageHost& 
 }
 
 } // namespace brenvik
+
+#include "moc_platform_report_state.cpp"

@@ -82,3 +82,5 @@ void PollWhileVisible::tick() {
 }
 
 } // namespace brenvik
+
+#include "moc_poll_while_visible.cpp"

@@ -88,3 +88,5 @@ void CloudModeSeams::releasePushShowers() {
 }
 
 } // namespace brenvik
+
+#include "moc_cloud_mode_seams.cpp"

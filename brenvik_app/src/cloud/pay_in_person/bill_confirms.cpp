@@ -119,3 +119,5 @@ QCoro::Task<bool> confirmCardElsewhere(QQuickItem* context, QString amountText) 
 }
 
 } // namespace brenvik
+
+#include "moc_bill_confirms.cpp"

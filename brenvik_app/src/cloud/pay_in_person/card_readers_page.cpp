@@ -440,3 +440,5 @@ QCoro::Task<void> CardReadersPageState::_test() {
 }
 
 } // namespace brenvik
+
+#include "moc_card_readers_page.cpp"

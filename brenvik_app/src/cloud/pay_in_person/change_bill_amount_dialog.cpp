@@ -122,3 +122,5 @@ ChangeBillAmountDialog::show(QQuickItem* context, qint64 currentPence, qint64 sm
 }
 
 } // namespace brenvik
+
+#include "moc_change_bill_amount_dialog.cpp"

@@ -241,3 +241,5 @@ QCoro::Task<void> CollectPaymentStepState::showPageThenRefresh() {
 }
 
 } // namespace brenvik
+
+#include "moc_collect_payment_step.cpp"

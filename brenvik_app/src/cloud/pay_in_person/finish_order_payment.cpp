@@ -234,3 +234,5 @@ QCoro::Task<bool> finishOrderPayment(QQuickItem* context, ControlApi& api, QStri
 }
 
 } // namespace brenvik
+
+#include "moc_finish_order_payment.cpp"

@@ -67,3 +67,5 @@ std::unique_ptr<TapToPayProgress> NativeIosTapToPay::progress() const {
 }
 
 } // namespace brenvik
+
+#include "moc_ios_tap_to_pay.cpp"

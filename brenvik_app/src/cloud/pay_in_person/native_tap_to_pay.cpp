@@ -235,3 +235,5 @@ bool ChannelTapToPay::running() {
 }
 
 } // namespace brenvik
+
+#include "moc_native_tap_to_pay.cpp"

@@ -174,3 +174,5 @@ QVariantMap platformPaymentWords(const QString& message, const QString& wording)
 }
 
 } // namespace brenvik
+
+#include "moc_order_bill_opener.cpp"

@@ -556,3 +556,5 @@ QVariantMap PayInPersonPage::receiptView() const {
 }
 
 } // namespace brenvik
+
+#include "moc_pay_in_person_page.cpp"

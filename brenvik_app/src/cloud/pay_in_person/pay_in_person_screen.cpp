@@ -134,3 +134,5 @@ void PayInPersonScreenState::dropPage() {
 }
 
 } // namespace brenvik
+
+#include "moc_pay_in_person_screen.cpp"

@@ -125,3 +125,5 @@ QCoro::Task<std::optional<QString>> PayLinkDialog::show(QQuickItem* context, QSt
 }
 
 } // namespace brenvik
+
+#include "moc_pay_link_dialog.cpp"

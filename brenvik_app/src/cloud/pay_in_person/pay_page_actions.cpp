@@ -555,3 +555,5 @@ void PayPageActions::dispose() {
 }
 
 } // namespace brenvik
+
+#include "moc_pay_page_actions.cpp"

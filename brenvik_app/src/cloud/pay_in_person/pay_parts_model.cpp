@@ -122,3 +122,5 @@ void PayPartsModel::emitChanged(qsizetype kept, const std::vector<Row>& rows) {
 }
 
 } // namespace brenvik
+
+#include "moc_pay_parts_model.cpp"

@@ -104,3 +104,5 @@ QCoro::Task<std::optional<qint64>> RefundAmountDialog::show(QQuickItem* context,
 }
 
 } // namespace brenvik
+
+#include "moc_refund_amount_dialog.cpp"

@@ -67,3 +67,5 @@ QCoro::Task<std::optional<qint64>> TipAmountDialog::show(QQuickItem* context, QS
 }
 
 } // namespace brenvik
+
+#include "moc_tip_amount_dialog.cpp"

@@ -365,3 +365,5 @@ bool PrintStation::busy() const {
 }
 
 } // namespace brenvik
+
+#include "moc_print_station.cpp"

@@ -17,3 +17,5 @@ Deadline::Deadline(PrintTimers& timers, std::chrono::milliseconds limit, platfor
 }
 
 } // namespace brenvik
+
+#include "moc_print_timers.cpp"

@@ -86,3 +86,5 @@ std::unique_ptr<PrinterConnection> TcpPrinterConnector::connection() {
 }
 
 } // namespace brenvik
+
+#include "moc_printer_connection.cpp"

@@ -8,3 +8,5 @@ QCoro::Task<void> PrinterDriver::deliver(QString address, QByteArray bytes, std:
 }
 
 } // namespace brenvik
+
+#include "moc_printer_driver.cpp"

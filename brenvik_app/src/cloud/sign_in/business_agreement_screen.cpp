@@ -142,3 +142,5 @@ QCoro::Task<void> BusinessAgreementScreenState::acceptFor(CloudSession& session)
 }
 
 } // namespace brenvik
+
+#include "moc_business_agreement_screen.cpp"

@@ -153,3 +153,5 @@ QCoro::Task<void> BusinessInviteLandingState::_openMine() {
 }
 
 } // namespace brenvik
+
+#include "moc_business_invite_landing.cpp"

@@ -89,3 +89,5 @@ void ConnectingScreenState::signOut() {
 }
 
 } // namespace brenvik
+
+#include "moc_connecting_screen.cpp"

@@ -164,3 +164,5 @@ QCoro::Task<void> DeviceSignInButtonState::_explicit() {
 }
 
 } // namespace brenvik
+
+#include "moc_device_sign_in_button.cpp"

@@ -77,3 +77,5 @@ QCoro::Task<void> DeviceSignInOfferState::_enable() {
 }
 
 } // namespace brenvik
+
+#include "moc_device_sign_in_offer.cpp"

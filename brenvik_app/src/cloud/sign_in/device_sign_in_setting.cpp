@@ -65,3 +65,5 @@ QCoro::Task<void> DeviceSignInSettingState::_toggle(bool on) {
 }
 
 } // namespace brenvik
+
+#include "moc_device_sign_in_setting.cpp"

@@ -114,3 +114,5 @@ void DeviceSignInView::settle(bool failed) {
 }
 
 } // namespace brenvik
+
+#include "moc_device_sign_in_view.cpp"

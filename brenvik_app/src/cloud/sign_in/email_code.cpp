@@ -203,3 +203,5 @@ QString ConfirmEmailPanelState::failureText(const std::optional<ApiException>& r
 }
 
 } // namespace brenvik
+
+#include "moc_email_code.cpp"

@@ -280,3 +280,5 @@ QCoro::Task<void> EmailLinkScreenState::_setPassword() {
 }
 
 } // namespace brenvik
+
+#include "moc_email_link_screen.cpp"

@@ -146,3 +146,5 @@ void JoinInviteScreenState::later() {
 }
 
 } // namespace brenvik
+
+#include "moc_join_invite_screen.cpp"

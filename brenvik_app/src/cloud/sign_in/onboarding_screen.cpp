@@ -132,3 +132,5 @@ void OnboardingScreen::showFailure(const std::exception_ptr& failure) {
 }
 
 } // namespace brenvik
+
+#include "moc_onboarding_screen.cpp"

@@ -124,3 +124,5 @@ void WorkspaceScreenState::openInvitations() {
 }
 
 } // namespace brenvik
+
+#include "moc_onboarding_workspace.cpp"

@@ -54,3 +54,5 @@ QHash<int, QByteArray> WorkspaceListModel::roleNames() const {
 }
 
 } // namespace brenvik
+
+#include "moc_onboarding_workspace_list.cpp"

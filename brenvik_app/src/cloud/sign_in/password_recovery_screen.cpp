@@ -214,3 +214,5 @@ void openPasswordRecovery(QQuickItem* context, ControlApi& api, QString email, Q
 }
 
 } // namespace brenvik
+
+#include "moc_password_recovery_screen.cpp"

@@ -138,3 +138,5 @@ void PaymentScreenState::chooseOtherWorkspace() {
 }
 
 } // namespace brenvik
+
+#include "moc_payment_screen.cpp"

@@ -188,3 +188,5 @@ QCoro::Task<std::optional<SignedIn>> showPhoneSignIn(QQuickItem* context, Contro
 }
 
 } // namespace brenvik
+
+#include "moc_phone_sign_in_panel.cpp"

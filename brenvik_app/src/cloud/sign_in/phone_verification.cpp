@@ -194,3 +194,5 @@ QCoro::Task<void> PhoneVerificationPanelState::_start() {
 }
 
 } // namespace brenvik
+
+#include "moc_phone_verification.cpp"

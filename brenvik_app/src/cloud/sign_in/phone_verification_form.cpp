@@ -94,3 +94,5 @@ QString PhoneVerificationForm::typedNumber() const {
 }
 
 } // namespace brenvik
+
+#include "moc_phone_verification_form.cpp"

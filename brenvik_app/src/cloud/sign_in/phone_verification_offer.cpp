@@ -160,3 +160,5 @@ void PhoneVerificationOfferState::_dismiss() {
 }
 
 } // namespace brenvik
+
+#include "moc_phone_verification_offer.cpp"

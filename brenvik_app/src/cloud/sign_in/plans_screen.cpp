@@ -315,3 +315,5 @@ void PlansScreenState::showFailure(const QString& text) {
 }
 
 } // namespace brenvik
+
+#include "moc_plans_screen.cpp"

@@ -157,3 +157,5 @@ QCoro::Task<void> SetupExitState::_pause() {
 }
 
 } // namespace brenvik
+
+#include "moc_setup_exit.cpp"

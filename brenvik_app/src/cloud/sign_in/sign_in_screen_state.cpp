@@ -669,3 +669,5 @@ QString SignInScreenState::messageOf(const ApiException& failure) const {
 }
 
 } // namespace brenvik
+
+#include "moc_sign_in_screen_state.cpp"

@@ -52,3 +52,5 @@ QString SignUpWords::roleDescription(const QString& role, const QString& locale)
 }
 
 } // namespace brenvik
+
+#include "moc_sign_up_words.cpp"

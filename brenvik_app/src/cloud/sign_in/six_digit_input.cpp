@@ -37,3 +37,5 @@ void SixDigitInput::keep(const QString& kept) {
 }
 
 } // namespace brenvik
+
+#include "moc_six_digit_input.cpp"

@@ -23,3 +23,5 @@ QCoro::Task<void> SmsCodeAutofill::stopListening() {
 }
 
 } // namespace brenvik
+
+#include "moc_sms_code_autofill.cpp"

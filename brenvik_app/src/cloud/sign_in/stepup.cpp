@@ -198,3 +198,5 @@ void installStepUpDialog(CloudApp& app) {
 }
 
 } // namespace brenvik
+
+#include "moc_stepup.cpp"

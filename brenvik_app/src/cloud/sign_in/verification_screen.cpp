@@ -340,3 +340,5 @@ QCoro::Task<void> showVerificationPage(QQuickItem* context, VerificationScreenSt
 }
 
 } // namespace brenvik
+
+#include "moc_verification_screen.cpp"

@@ -90,3 +90,5 @@ void BusinessHome::sessionMoved() {
 }
 
 } // namespace brenvik
+
+#include "moc_business_home.cpp"

@@ -514,3 +514,5 @@ bool CloudApp::mounted(const QQuickItem* item) const {
 }
 
 } // namespace brenvik
+
+#include "moc_cloud_app.cpp"

@@ -215,3 +215,5 @@ QVariant ContactPhoneField::reported() const {
 }
 
 } // namespace brenvik
+
+#include "moc_contact_phone_field.cpp"

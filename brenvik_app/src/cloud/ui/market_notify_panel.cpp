@@ -137,3 +137,5 @@ QCoro::Task<void> MarketNotifyPanelModel::save(QString tenant, bool on, QPointer
 }
 
 } // namespace brenvik
+
+#include "moc_market_notify_panel.cpp"

@@ -251,3 +251,5 @@ void MarketRequestRows::setWording(const QString& wording) {
 }
 
 } // namespace brenvik
+
+#include "moc_market_request_lists.cpp"

@@ -203,3 +203,5 @@ QCoro::Task<void> MarketRequestsCardModel::openAndCheck(QPointer<QQuickItem> fro
 }
 
 } // namespace brenvik
+
+#include "moc_market_requests_card.cpp"

@@ -346,3 +346,5 @@ void MarketRequestsPageModel::openAlerts(QQuickItem* context) {
 }
 
 } // namespace brenvik
+
+#include "moc_market_requests_page_model.cpp"

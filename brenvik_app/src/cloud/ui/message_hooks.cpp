@@ -23,3 +23,5 @@ void MessageHooks::callNote(const QString& title, const QString& note) const {
 }
 
 } // namespace brenvik
+
+#include "moc_message_hooks.cpp"

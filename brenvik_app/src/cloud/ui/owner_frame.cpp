@@ -333,3 +333,5 @@ void OwnerFrame::changeAdvanced(bool on) {
 }
 
 } // namespace brenvik
+
+#include "moc_owner_frame.cpp"

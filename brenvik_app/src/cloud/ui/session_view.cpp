@@ -43,3 +43,5 @@ void SessionView::setWording(const QString& wording) {
 }
 
 } // namespace brenvik
+
+#include "moc_session_view.cpp"

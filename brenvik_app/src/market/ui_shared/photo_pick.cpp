@@ -97,3 +97,5 @@ QString PhotoPick::problemOf(const QByteArray& bytes) const {
 }
 
 } // namespace brenvik
+
+#include "moc_photo_pick.cpp"

@@ -96,3 +96,5 @@ void PhotoPicture::paint(QPainter* painter) {
 }
 
 } // namespace brenvik
+
+#include "moc_photo_viewer.cpp"

@@ -115,3 +115,5 @@ void PlaceSocialState::tap(int index) {
 }
 
 } // namespace brenvik
+
+#include "moc_place_social.cpp"

@@ -37,3 +37,5 @@ TalkVoiceFactory& makeTalkVoice() {
 }
 
 } // namespace brenvik
+
+#include "moc_talk_voice.cpp"

@@ -57,3 +57,5 @@ void SupportPicture::paint(QPainter* painter) {
 }
 
 } // namespace brenvik
+
+#include "moc_support_picture.cpp"

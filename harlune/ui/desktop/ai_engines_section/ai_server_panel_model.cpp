@@ -241,3 +241,5 @@ QCoro::Task<void> AiServerPanelModel::forgetSaved() {
 }
 
 } // namespace harlune::desk
+
+#include "moc_ai_server_panel_model.cpp"

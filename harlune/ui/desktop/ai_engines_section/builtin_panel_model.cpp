@@ -276,3 +276,5 @@ void BuiltinPanelModel::useOllama() {
 }
 
 } // namespace harlune::desk
+
+#include "moc_builtin_panel_model.cpp"

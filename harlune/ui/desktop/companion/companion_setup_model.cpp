@@ -146,3 +146,5 @@ QCoro::Task<void> CompanionSetupModel::runPair() {
 }
 
 } // namespace harlune::desk
+
+#include "moc_companion_setup_model.cpp"

@@ -89,3 +89,5 @@ void CompanionShellModel::open(const QString& key) {
 }
 
 } // namespace harlune::desk
+
+#include "moc_companion_shell_model.cpp"

@@ -181,3 +181,5 @@ void PassedCallModel::hangUp() {
 }
 
 } // namespace harlune::desk
+
+#include "moc_passed_call_model.cpp"

@@ -68,3 +68,5 @@ QCoro::Task<void> RemoteCallsModel::load() {
 }
 
 } // namespace harlune::desk
+
+#include "moc_remote_calls.cpp"

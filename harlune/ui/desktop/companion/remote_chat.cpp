@@ -84,3 +84,5 @@ QCoro::Task<void> RemoteChatModel::sendNow(Json messages) {
 }
 
 } // namespace harlune::desk
+
+#include "moc_remote_chat.cpp"

@@ -105,3 +105,5 @@ QCoro::Task<void> RemoteHomeModel::changeAnswering(bool on) {
 }
 
 } // namespace harlune::desk
+
+#include "moc_remote_home.cpp"

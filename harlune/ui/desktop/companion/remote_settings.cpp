@@ -41,3 +41,5 @@ void RemoteSettingsModel::disconnectDevice() {
 }
 
 } // namespace harlune::desk
+
+#include "moc_remote_settings.cpp"

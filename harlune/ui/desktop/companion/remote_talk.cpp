@@ -243,3 +243,5 @@ QCoro::Task<void> RemoteTalkModel::playReply(QByteArray wav) {
 }
 
 } // namespace harlune::desk
+
+#include "moc_remote_talk.cpp"

@@ -102,3 +102,5 @@ void RingOverlayModel::answer(const QString& action) {
 }
 
 } // namespace harlune::desk
+
+#include "moc_ring_overlay_model.cpp"

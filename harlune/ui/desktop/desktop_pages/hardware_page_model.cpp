@@ -114,3 +114,5 @@ QCoro::Task<void> HardwarePageModel::scan() {
 }
 
 } // namespace harlune::desk
+
+#include "moc_hardware_page_model.cpp"

@@ -109,3 +109,5 @@ void ModelPickerModel::choose(const QString& id) {
 }
 
 } // namespace harlune::desk
+
+#include "moc_model_picker_model.cpp"

@@ -69,3 +69,5 @@ const DeviceRow* DeviceRows::find(qint64 id) const {
 }
 
 } // namespace harlune::desk
+
+#include "moc_device_rows.cpp"

@@ -156,3 +156,5 @@ QCoro::Task<void> PhonesSectionModel::removeDevice(qint64 id, QString name) {
 }
 
 } // namespace harlune::desk
+
+#include "moc_phones_section_model.cpp"

@@ -119,3 +119,5 @@ QCoro::Task<void> ConnectFormModel::runDisconnect() {
 }
 
 } // namespace harlune::desk
+
+#include "moc_connect_form_model.cpp"

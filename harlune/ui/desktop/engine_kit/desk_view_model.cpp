@@ -51,3 +51,5 @@ void DeskViewModel::run(QCoro::Task<void> task) {
 }
 
 } // namespace harlune::desk
+
+#include "moc_desk_view_model.cpp"

@@ -73,3 +73,5 @@ QString FitLabels::tone(const QString& fit) const {
 }
 
 } // namespace harlune::desk
+
+#include "moc_fit_labels.cpp"

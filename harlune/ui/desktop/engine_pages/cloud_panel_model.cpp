@@ -152,3 +152,5 @@ QCoro::Task<void> CloudPanelModel::forgetSaved() {
 }
 
 } // namespace harlune::desk
+
+#include "moc_cloud_panel_model.cpp"

@@ -287,3 +287,5 @@ QCoro::Task<void> EngineSetupModel::readSpeech() {
 }
 
 } // namespace harlune::desk
+
+#include "moc_engine_setup_model.cpp"

@@ -39,3 +39,5 @@ const ModelRow* ModelRows::find(const QString& id) const {
 }
 
 } // namespace harlune::desk
+
+#include "moc_model_rows.cpp"

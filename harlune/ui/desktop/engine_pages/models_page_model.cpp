@@ -340,3 +340,5 @@ QCoro::Task<void> ModelsPageModel::busyAction(QString name, Operation operation,
 }
 
 } // namespace harlune::desk
+
+#include "moc_models_page_model.cpp"

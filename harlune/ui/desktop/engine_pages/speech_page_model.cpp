@@ -170,3 +170,5 @@ void SpeechPageModel::speak() {
 }
 
 } // namespace harlune::desk
+
+#include "moc_speech_page_model.cpp"

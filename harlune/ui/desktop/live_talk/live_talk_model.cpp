@@ -160,3 +160,5 @@ void LiveTalkModel::saveSetting(const QString& key, const QString& value) {
 }
 
 } // namespace harlune::desk
+
+#include "moc_live_talk_model.cpp"

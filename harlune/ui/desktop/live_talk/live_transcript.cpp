@@ -59,3 +59,5 @@ void LiveTranscript::clear() {
 }
 
 } // namespace harlune::desk
+
+#include "moc_live_transcript.cpp"

@@ -188,3 +188,5 @@ void VoiceEnginePanelModel::stop() {
 }
 
 } // namespace harlune::desk
+
+#include "moc_voice_engine_panel_model.cpp"

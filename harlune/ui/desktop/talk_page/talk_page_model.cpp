@@ -454,3 +454,5 @@ void TalkPageModel::setUpAi() {
 }
 
 } // namespace harlune::desk
+
+#include "moc_talk_page_model.cpp"

@@ -116,3 +116,5 @@ const TalkTurn* TalkTurns::turn(int key) const {
 }
 
 } // namespace harlune::desk
+
+#include "moc_talk_turns.cpp"

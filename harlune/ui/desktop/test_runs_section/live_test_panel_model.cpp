@@ -17,3 +17,5 @@ LiveTestPanelModel::LiveTestPanelModel(QObject* parent)
           }) {}
 
 } // namespace harlune::desk
+
+#include "moc_live_test_panel_model.cpp"

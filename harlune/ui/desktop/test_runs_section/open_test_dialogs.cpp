@@ -50,3 +50,5 @@ void TestDialogs::openRunScenarios(QObject* from, QObject* appState) const {
 }
 
 } // namespace harlune::desk
+
+#include "moc_open_test_dialogs.cpp"

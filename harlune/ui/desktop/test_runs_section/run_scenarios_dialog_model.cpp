@@ -120,3 +120,5 @@ void RunScenariosDialogModel::start() {
 }
 
 } // namespace harlune::desk
+
+#include "moc_run_scenarios_dialog_model.cpp"

@@ -53,3 +53,5 @@ QVariantList TurnBubbles::parts(const QString& turn, const QVariant& timing) con
 }
 
 } // namespace harlune::desk
+
+#include "moc_show_test_result.cpp"

@@ -231,3 +231,5 @@ void TestCallDialogModel::addLine(const QString& who, const QString& words, cons
 }
 
 } // namespace harlune::desk
+
+#include "moc_test_call_dialog_model.cpp"

@@ -46,3 +46,5 @@ void TestRunBannerModel::watch() {
 }
 
 } // namespace harlune::desk
+
+#include "moc_test_run_banner_model.cpp"

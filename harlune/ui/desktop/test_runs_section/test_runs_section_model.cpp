@@ -238,3 +238,5 @@ void TestRunsSectionModel::openResult(QQuickItem* from, const QString& id) {
 }
 
 } // namespace harlune::desk
+
+#include "moc_test_runs_section_model.cpp"

@@ -70,3 +70,5 @@ void AdminPage::run(QCoro::Task<void> task) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_admin_page.cpp"

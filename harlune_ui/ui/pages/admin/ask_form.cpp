@@ -129,3 +129,5 @@ QCoro::Task<void> askForm(QQuickItem* context, QString title, QList<FormSpec> sp
 }
 
 } // namespace harlune::ui
+
+#include "moc_ask_form.cpp"

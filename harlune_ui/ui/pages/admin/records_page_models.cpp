@@ -73,3 +73,5 @@ QVariantMap LogsPageModel::entry(const QVariantMap& row) const {
 }
 
 } // namespace harlune::ui
+
+#include "moc_records_page_models.cpp"

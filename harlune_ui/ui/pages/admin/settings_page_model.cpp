@@ -73,3 +73,5 @@ void SettingsPageModel::openDataFolder() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_settings_page_model.cpp"

@@ -101,3 +101,5 @@ std::shared_ptr<FilePicker> SkillsPageModel::picker() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_skills_page_model.cpp"

@@ -104,3 +104,5 @@ QCoro::Task<void> storeSkillGrant(QPointer<AppModel> model, Json skill, QList<Js
 }
 
 } // namespace harlune::ui
+
+#include "moc_use_skill_on_calls.cpp"

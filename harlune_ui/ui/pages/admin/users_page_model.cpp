@@ -130,3 +130,5 @@ QCoro::Task<std::optional<QString>> UsersPageModel::_create(QPointer<AppModel> m
 }
 
 } // namespace harlune::ui
+
+#include "moc_users_page_model.cpp"

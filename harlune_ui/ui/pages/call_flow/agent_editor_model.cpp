@@ -437,3 +437,5 @@ void AgentEditorModel::run(QCoro::Task<void> task) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_agent_editor_model.cpp"

@@ -306,3 +306,5 @@ QCoro::Task<void> CallFlowModel::runFlow(std::function<QCoro::Task<void>(QQuickI
 }
 
 } // namespace harlune::ui
+
+#include "moc_call_flow_model.cpp"

@@ -74,3 +74,5 @@ void FlowCards::movedOne(qint64 id, QPointF place) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_flow_cards.cpp"

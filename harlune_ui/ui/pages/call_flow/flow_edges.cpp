@@ -71,3 +71,5 @@ void FlowEdges::paint(QPainter* painter) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_flow_edges.cpp"

@@ -140,3 +140,5 @@ void CallControlsModel::press(const QString& action) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_call_controls_model.cpp"

@@ -106,3 +106,5 @@ QCoro::Task<void> CallDetailModel::removing() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_call_detail_model.cpp"

@@ -137,3 +137,5 @@ void CallsPageModel::openDetail(QQuickItem* opener, const QVariantMap& row) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_calls_page_model.cpp"

@@ -137,3 +137,5 @@ void HomePageModel::openCall(QQuickItem* opener, int index) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_home_page_model.cpp"

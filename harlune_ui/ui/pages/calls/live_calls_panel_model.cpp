@@ -196,3 +196,5 @@ void LiveCallsPanelModel::callerHistory(const QString& title) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_live_calls_panel_model.cpp"

@@ -67,3 +67,5 @@ void LiveList::apply(const QList<Entry>& entries) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_live_list.cpp"

@@ -110,3 +110,5 @@ QCoro::Task<void> runVoiceTest(QPointer<QQuickItem> context, QPointer<AppModel> 
 }
 
 } // namespace harlune::ui
+
+#include "moc_live_voice_test.cpp"

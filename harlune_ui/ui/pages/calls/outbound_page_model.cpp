@@ -378,3 +378,5 @@ QCoro::Task<void> OutboundPageModel::_remove(qint64 id) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_outbound_page_model.cpp"

@@ -83,3 +83,5 @@ void RequestsModel::openSummary(QQuickItem* opener, const QString& summary) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_requests_model.cpp"

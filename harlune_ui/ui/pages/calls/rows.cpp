@@ -278,3 +278,5 @@ QHash<int, QByteArray> Rows::roleNames() const {
 }
 
 } // namespace harlune::ui
+
+#include "moc_rows.cpp"

@@ -69,3 +69,5 @@ QString ElapsedModel::text() const {
 }
 
 } // namespace harlune::ui
+
+#include "moc_chat_indicators.cpp"

@@ -293,3 +293,5 @@ QCoro::Task<void> ChatInput::finishRecording() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_chat_input.cpp"

@@ -175,3 +175,5 @@ void ChatMessages::setClock(const platform::Clock* clock) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_chat_messages.cpp"

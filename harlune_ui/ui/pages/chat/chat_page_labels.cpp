@@ -67,3 +67,5 @@ QString ChatPageLabels::englishHelperFinished(const QString& seconds) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_chat_page_labels.cpp"

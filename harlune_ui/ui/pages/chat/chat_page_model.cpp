@@ -407,3 +407,5 @@ void ChatPageModel::openHistory(QQuickItem* context, QQmlComponent* builder) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_chat_page_model.cpp"

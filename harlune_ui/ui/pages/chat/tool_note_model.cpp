@@ -116,3 +116,5 @@ QString ToolNoteModel::icon() const {
 }
 
 } // namespace harlune::ui
+
+#include "moc_tool_note_model.cpp"

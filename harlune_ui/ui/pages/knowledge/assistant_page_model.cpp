@@ -242,3 +242,5 @@ QCoro::Task<void> AssistantPageModel::_addSkill() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_assistant_page_model.cpp"

@@ -84,3 +84,5 @@ QCoro::Task<void> KnowledgeListModel::_remove(qint64 id, QString name) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_knowledge_list_model.cpp"

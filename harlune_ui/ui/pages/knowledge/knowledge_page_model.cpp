@@ -61,3 +61,5 @@ QCoro::Task<void> KnowledgePageModel::_search() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_knowledge_page_model.cpp"

@@ -90,3 +90,5 @@ void KnowledgeViewModel::toast(const QString& text) const {
 }
 
 } // namespace harlune::ui
+
+#include "moc_knowledge_view_model.cpp"

@@ -198,3 +198,5 @@ void AnswerPickerState::pass(const LineAnswer& answer) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_answer_picker.cpp"

@@ -263,3 +263,5 @@ QCoro::Task<void> LandlineDialogModel::runTurn(bool on) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_landline_dialog_model.cpp"

@@ -151,3 +151,5 @@ QCoro::Task<void> InboundSwitch::turn(bool on) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_line_controls.cpp"

@@ -386,3 +386,5 @@ void LineDialogModel::save() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_line_dialog_model.cpp"

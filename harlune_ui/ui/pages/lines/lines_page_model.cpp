@@ -199,3 +199,5 @@ QCoro::Task<void> LinesPageModel::remove(qint64 id) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_lines_page_model.cpp"

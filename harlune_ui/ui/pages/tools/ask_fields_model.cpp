@@ -77,3 +77,5 @@ void AskFieldsModel::openLink() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_ask_fields_model.cpp"

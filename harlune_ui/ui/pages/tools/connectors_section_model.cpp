@@ -269,3 +269,5 @@ QCoro::Task<std::optional<QString>> ConnectorsSectionModel::chooseFolder(QPointe
 }
 
 } // namespace harlune::ui
+
+#include "moc_connectors_section_model.cpp"

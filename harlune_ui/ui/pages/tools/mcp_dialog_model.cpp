@@ -217,3 +217,5 @@ QCoro::Task<void> McpDialogModel::_save() {
 }
 
 } // namespace harlune::ui
+
+#include "moc_mcp_dialog_model.cpp"

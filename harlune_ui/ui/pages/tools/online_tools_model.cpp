@@ -204,3 +204,5 @@ QCoro::Task<void> OnlineToolsModel::_set(bool on) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_online_tools_model.cpp"

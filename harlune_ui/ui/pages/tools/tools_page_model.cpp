@@ -299,3 +299,5 @@ QCoro::Task<void> ToolsPageModel::_remove(qint64 id) {
 }
 
 } // namespace harlune::ui
+
+#include "moc_tools_page_model.cpp"

@@ -246,3 +246,5 @@ void RpcSession::send(const Json& frame, bool isAnswer) {
 }
 
 } // namespace cloud_standin
+
+#include "moc_rpc_session.cpp"

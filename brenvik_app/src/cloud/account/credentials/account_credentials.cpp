@@ -196,3 +196,5 @@ QCoro::Task<void> AccountCredentialsModel::runChange(QPointer<CloudSession> sess
 }
 
 } // namespace brenvik
+
+#include "moc_account_credentials.cpp"

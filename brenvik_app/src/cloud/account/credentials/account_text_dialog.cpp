@@ -93,3 +93,5 @@ QCoro::Task<std::optional<QStringList>> askAccountText(QQuickItem* context, QStr
 }
 
 } // namespace brenvik
+
+#include "moc_account_text_dialog.cpp"

@@ -254,3 +254,5 @@ QCoro::Task<void> ChangeEmailPanelModel::runCancel(QPointer<CloudSession> sessio
 }
 
 } // namespace brenvik
+
+#include "moc_change_email_panel.cpp"

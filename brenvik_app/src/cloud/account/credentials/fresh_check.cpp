@@ -319,3 +319,5 @@ QCoro::Task<std::optional<QString>> askSignInCode(QQuickItem* context, QString w
 }
 
 } // namespace brenvik
+
+#include "moc_fresh_check.cpp"

@@ -175,3 +175,5 @@ void AccountPageState::signOut() {
 }
 
 } // namespace brenvik
+
+#include "moc_account_page.cpp"

@@ -136,3 +136,5 @@ bool CloudTabWatch::accountShown() const {
 }
 
 } // namespace brenvik
+
+#include "moc_cloud_settings.cpp"

@@ -271,3 +271,5 @@ QCoro::Task<void> TrustedDevicesPanelState::_signOutEverywhere(QPointer<QQuickIt
 }
 
 } // namespace brenvik
+
+#include "moc_trusted_devices.cpp"

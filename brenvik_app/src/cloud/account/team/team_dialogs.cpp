@@ -210,3 +210,5 @@ QCoro::Task<RingDialogAnswer> showRingDialog(QQuickItem* context, PhoneNumber li
 }
 
 } // namespace brenvik
+
+#include "moc_team_dialogs.cpp"

@@ -574,3 +574,5 @@ QCoro::Task<void> TeamPageModel::ringFlow(PhoneNumber line) {
 }
 
 } // namespace brenvik
+
+#include "moc_team_page.cpp"

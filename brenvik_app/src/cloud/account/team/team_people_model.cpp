@@ -211,3 +211,5 @@ const TeamInvite* TeamPeopleModel::invite(const QString& id) const {
 }
 
 } // namespace brenvik
+
+#include "moc_team_people_model.cpp"

@@ -132,3 +132,5 @@ void TotpKeyItem::paint(QPainter* painter) {
 }
 
 } // namespace brenvik
+
+#include "moc_totp_key.cpp"

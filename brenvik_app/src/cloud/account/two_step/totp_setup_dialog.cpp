@@ -125,3 +125,5 @@ QCoro::Task<bool> showTotpSetupDialog(QQuickItem* context, ControlApi& api) {
 }
 
 } // namespace brenvik
+
+#include "moc_totp_setup_dialog.cpp"

@@ -368,3 +368,5 @@ QCoro::Task<void> TwoStepPanelModel::_confirmPhone() {
 }
 
 } // namespace brenvik
+
+#include "moc_two_step_panel.cpp"

@@ -561,3 +561,5 @@ QCoro::Task<bool> openTwoStepWizard(QQuickItem* context, CloudSession& session, 
 }
 
 } // namespace brenvik
+
+#include "moc_two_step_wizard.cpp"

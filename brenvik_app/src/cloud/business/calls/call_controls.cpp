@@ -67,3 +67,5 @@ void BusinessCallControls::redraw() {
 }
 
 } // namespace brenvik
+
+#include "moc_call_controls.cpp"

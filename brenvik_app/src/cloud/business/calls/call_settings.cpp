@@ -128,3 +128,5 @@ BusinessCallSettingsState::running(std::function<QCoro::Task<void>(harlune::ui::
 }
 
 } // namespace brenvik
+
+#include "moc_call_settings.cpp"

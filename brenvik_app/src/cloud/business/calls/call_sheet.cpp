@@ -168,3 +168,5 @@ QCoro::Task<bool> CallSheetState::deleting(QQuickItem* context) {
 }
 
 } // namespace brenvik
+
+#include "moc_call_sheet.cpp"

@@ -101,3 +101,5 @@ QHash<int, QByteArray> CallsListModel::roleNames() const {
 }
 
 } // namespace brenvik
+
+#include "moc_calls_list_model.cpp"

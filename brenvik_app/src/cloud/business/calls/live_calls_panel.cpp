@@ -226,3 +226,5 @@ void BusinessLiveCallsPanel::callerHistory(const QString& room) {
 }
 
 } // namespace brenvik
+
+#include "moc_live_calls_panel.cpp"

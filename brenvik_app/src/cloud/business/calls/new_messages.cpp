@@ -111,3 +111,5 @@ QCoro::Task<void> NewMessagesState::markingDone(qint64 id) {
 }
 
 } // namespace brenvik
+
+#include "moc_new_messages.cpp"

@@ -131,3 +131,5 @@ QCoro::Task<void> SimpleCallsListState::loading(bool more) {
 }
 
 } // namespace brenvik
+
+#include "moc_simple_calls_list.cpp"

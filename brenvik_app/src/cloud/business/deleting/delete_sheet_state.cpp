@@ -281,3 +281,5 @@ QVariantMap DeleteSheetState::texts() const {
 }
 
 } // namespace brenvik
+
+#include "moc_delete_sheet_state.cpp"

@@ -236,3 +236,5 @@ QCoro::Task<void> DetailsScreenState::_save(QString key) {
 }
 
 } // namespace brenvik
+
+#include "moc_details_screen.cpp"

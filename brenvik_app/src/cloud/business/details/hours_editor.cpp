@@ -119,3 +119,5 @@ void HoursEditorState::chooseTime(bool opening, int hour, int minute) {
 }
 
 } // namespace brenvik
+
+#include "moc_hours_editor.cpp"

@@ -135,3 +135,5 @@ QVariantMap OrderingFormState::words() const {
 }
 
 } // namespace brenvik
+
+#include "moc_ordering_form.cpp"

@@ -104,3 +104,5 @@ QCoro::Task<void> OrderingScreenState::_save() {
 }
 
 } // namespace brenvik
+
+#include "moc_ordering_screen.cpp"

@@ -171,3 +171,5 @@ QCoro::Task<void> PictureTileState::_tap() {
 }
 
 } // namespace brenvik
+
+#include "moc_picture_tile.cpp"

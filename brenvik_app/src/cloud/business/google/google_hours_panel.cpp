@@ -534,3 +534,5 @@ void GoogleHoursPanelState::changeHours() {
 }
 
 } // namespace brenvik
+
+#include "moc_google_hours_panel.cpp"

@@ -466,3 +466,5 @@ QCoro::Task<void> GooglePerformanceSectionState::_load() {
 }
 
 } // namespace brenvik
+
+#include "moc_google_performance_section.cpp"

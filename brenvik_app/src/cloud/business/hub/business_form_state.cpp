@@ -103,3 +103,5 @@ void BusinessFormState::rebuild() {
 }
 
 } // namespace brenvik
+
+#include "moc_business_form_state.cpp"

@@ -699,3 +699,5 @@ void BusinessHubState::resumeSetup() {
 }
 
 } // namespace brenvik
+
+#include "moc_business_hub.cpp"

@@ -35,3 +35,5 @@ void BusinessLanguageSwitchState::change(bool english) {
 }
 
 } // namespace brenvik
+
+#include "moc_business_language_switch.cpp"

@@ -276,3 +276,5 @@ void CallsScreen::callsDeleted(bool deleted) {
 }
 
 } // namespace brenvik
+
+#include "moc_calls_screen.cpp"

@@ -48,3 +48,5 @@ void HubClaims::remake() {
 }
 
 } // namespace brenvik
+
+#include "moc_claims_section.cpp"

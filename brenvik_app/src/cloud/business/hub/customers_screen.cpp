@@ -116,3 +116,5 @@ QVariantMap CustomersScreenState::words() const {
 }
 
 } // namespace brenvik
+
+#include "moc_customers_screen.cpp"

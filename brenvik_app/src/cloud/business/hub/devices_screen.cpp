@@ -260,3 +260,5 @@ void DevicesScreen::dropPrintersPage(QObject* page) {
 }
 
 } // namespace brenvik
+
+#include "moc_devices_screen.cpp"

@@ -53,3 +53,5 @@ void HubGridFlow::layout() {
 }
 
 } // namespace brenvik
+
+#include "moc_hub_grid_flow.cpp"

@@ -44,3 +44,5 @@ void HubNavigator::dropAll() {
 }
 
 } // namespace brenvik
+
+#include "moc_hub_navigator.cpp"

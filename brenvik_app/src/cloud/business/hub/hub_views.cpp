@@ -39,3 +39,5 @@ QVariantMap HubViews::setupCard(const QString& wording, const QStringList& steps
 }
 
 } // namespace brenvik
+
+#include "moc_hub_views.cpp"

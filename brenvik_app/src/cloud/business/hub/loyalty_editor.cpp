@@ -200,3 +200,5 @@ QVariantMap LoyaltyEditorState::buildView() const {
 }
 
 } // namespace brenvik
+
+#include "moc_loyalty_editor.cpp"

@@ -154,3 +154,5 @@ void ManageOrderButtonState::manage(QQuickItem* context) {
 }
 
 } // namespace brenvik
+
+#include "moc_manage_order_button.cpp"

@@ -12,3 +12,5 @@ bool ManagementChoice::showsHubFor(const CloudSession* session) {
 }
 
 } // namespace brenvik
+
+#include "moc_management_choice.cpp"

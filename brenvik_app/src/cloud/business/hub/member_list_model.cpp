@@ -117,3 +117,5 @@ QHash<int, QByteArray> MemberListModel::roleNames() const {
 }
 
 } // namespace brenvik
+
+#include "moc_member_list_model.cpp"

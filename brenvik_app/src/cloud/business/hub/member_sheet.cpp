@@ -274,3 +274,5 @@ QVariantMap MemberSheetState::words() const {
 }
 
 } // namespace brenvik
+
+#include "moc_member_sheet.cpp"

@@ -385,3 +385,5 @@ QVariantMap OfferEditorState::buildView() const {
 }
 
 } // namespace brenvik
+
+#include "moc_offer_editor.cpp"

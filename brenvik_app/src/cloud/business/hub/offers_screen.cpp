@@ -215,3 +215,5 @@ QVariantMap OffersScreenState::buildView() const {
 }
 
 } // namespace brenvik
+
+#include "moc_offers_screen.cpp"

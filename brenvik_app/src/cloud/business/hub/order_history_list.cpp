@@ -125,3 +125,5 @@ QVariantMap OrderHistoryList::rowOf(const QString& wording, const Json& order) {
 }
 
 } // namespace brenvik
+
+#include "moc_order_history_list.cpp"

@@ -368,3 +368,5 @@ QCoro::Task<void> OrderHistoryScreen::_deleting(QPointer<QQuickItem> context,
 }
 
 } // namespace brenvik
+
+#include "moc_order_history_screen.cpp"

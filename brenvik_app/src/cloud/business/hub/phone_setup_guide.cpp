@@ -187,3 +187,5 @@ void PhoneSetupGuide::chooseStaff() {
 }
 
 } // namespace brenvik
+
+#include "moc_phone_setup_guide.cpp"

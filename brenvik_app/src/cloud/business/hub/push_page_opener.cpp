@@ -101,3 +101,5 @@ QVariantMap PushPageOpener::callNoteTexts(const QString& note, const QString& wo
 }
 
 } // namespace brenvik
+
+#include "moc_push_page_opener.cpp"

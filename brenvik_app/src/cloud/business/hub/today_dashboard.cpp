@@ -283,3 +283,5 @@ QCoro::Task<void> TodayDashboardState::_load(int load) {
 }
 
 } // namespace brenvik
+
+#include "moc_today_dashboard.cpp"

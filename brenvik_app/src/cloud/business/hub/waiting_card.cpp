@@ -223,3 +223,5 @@ QCoro::Task<void> WaitingCard::_send(WaitingItem item, bool accepted, std::optio
 }
 
 } // namespace brenvik
+
+#include "moc_waiting_card.cpp"

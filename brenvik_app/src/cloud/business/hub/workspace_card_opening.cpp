@@ -20,3 +20,5 @@ void WorkspaceCardOpening::useManagementPage() {
 }
 
 } // namespace brenvik
+
+#include "moc_workspace_card_opening.cpp"

@@ -620,3 +620,5 @@ void DishEditorState::rebuild() {
 }
 
 } // namespace brenvik
+
+#include "moc_dish_editor.cpp"

@@ -518,3 +518,5 @@ void MenuScreenState::rebuild() {
 }
 
 } // namespace brenvik
+
+#include "moc_menu_screen.cpp"

@@ -322,3 +322,5 @@ QCoro::Task<void> BusinessMenuDraft::read(MenuReading reader) {
 }
 
 } // namespace brenvik
+
+#include "moc_business_menu_draft.cpp"

@@ -167,3 +167,5 @@ void MenuPhotoListState::remove(int index) {
 }
 
 } // namespace brenvik
+
+#include "moc_menu_photo_list.cpp"

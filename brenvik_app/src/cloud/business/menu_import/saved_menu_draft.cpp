@@ -210,3 +210,5 @@ void SavedMenuDraft::dispose() {
 }
 
 } // namespace brenvik
+
+#include "moc_saved_menu_draft.cpp"

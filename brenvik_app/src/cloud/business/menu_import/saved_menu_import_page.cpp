@@ -761,3 +761,5 @@ void SavedMenuImportPageState::close() {
 }
 
 } // namespace brenvik
+
+#include "moc_saved_menu_import_page.cpp"

@@ -238,3 +238,5 @@ QStringList SavedMenuReviewModel::keys() const {
 }
 
 } // namespace brenvik
+
+#include "moc_saved_menu_review_model.cpp"

@@ -28,3 +28,5 @@ QString BusinessOrderWords::localDigits(const QString& wording, const QString& t
 }
 
 } // namespace brenvik
+
+#include "moc_business_order_words.cpp"

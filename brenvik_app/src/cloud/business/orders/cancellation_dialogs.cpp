@@ -217,3 +217,5 @@ QCoro::Task<bool> confirmCancellationDialog(QQuickItem* context, bool accepted, 
 }
 
 } // namespace brenvik
+
+#include "moc_cancellation_dialogs.cpp"

@@ -72,3 +72,5 @@ QCoro::Task<std::optional<QString>> askDeclineReason(QQuickItem* context, QStrin
 }
 
 } // namespace brenvik
+
+#include "moc_decline_reason.cpp"

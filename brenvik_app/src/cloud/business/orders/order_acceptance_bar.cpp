@@ -171,3 +171,5 @@ QCoro::Task<void> OrderAcceptanceBarState::send(bool accepted, std::optional<QSt
 }
 
 } // namespace brenvik
+
+#include "moc_order_acceptance_bar.cpp"

@@ -122,3 +122,5 @@ void OrderBadgesState::rebuild() {
 }
 
 } // namespace brenvik
+
+#include "moc_order_badges.cpp"

@@ -62,3 +62,5 @@ QVariantList RefundStepsState::rows() const {
 }
 
 } // namespace brenvik
+
+#include "moc_refund_steps.cpp"

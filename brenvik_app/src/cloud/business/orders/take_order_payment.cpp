@@ -115,3 +115,5 @@ void TakeOrderPaymentState::open(QQuickItem* context) {
 }
 
 } // namespace brenvik
+
+#include "moc_take_order_payment.cpp"

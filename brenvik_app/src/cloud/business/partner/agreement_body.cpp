@@ -336,3 +336,5 @@ QCoro::Task<void> AgreementBodyState::showSigned(QString signedId) {
 }
 
 } // namespace brenvik
+
+#include "moc_agreement_body.cpp"

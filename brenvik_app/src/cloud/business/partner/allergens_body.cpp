@@ -84,3 +84,5 @@ QCoro::Task<bool> AllergensBodyState::save() {
 }
 
 } // namespace brenvik
+
+#include "moc_allergens_body.cpp"

@@ -299,3 +299,5 @@ QCoro::Task<void> BranchesBodyState::removeBranch(QString branchId) {
 }
 
 } // namespace brenvik
+
+#include "moc_branches_body.cpp"

@@ -324,3 +324,5 @@ QCoro::Task<bool> IdentityBodyState::save() {
 }
 
 } // namespace brenvik
+
+#include "moc_identity_body.cpp"

@@ -174,3 +174,5 @@ QCoro::Task<void> OwnershipPanelState::_run(Operation operation) {
 }
 
 } // namespace brenvik
+
+#include "moc_ownership_panel.cpp"

@@ -380,3 +380,5 @@ void PartnerOnboardingState::detachBody(PartnerStepBodyState* body) {
 }
 
 } // namespace brenvik
+
+#include "moc_partner_onboarding_state.cpp"

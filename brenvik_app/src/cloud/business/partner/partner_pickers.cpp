@@ -503,3 +503,5 @@ void PremisesPickerState::notListed() {
 }
 
 } // namespace brenvik
+
+#include "moc_partner_pickers.cpp"

@@ -67,3 +67,5 @@ void PartnerStepBodyState::showSnack(const QString& text) {
 }
 
 } // namespace brenvik
+
+#include "moc_partner_step_body.cpp"

@@ -21,3 +21,5 @@ QString PaymentsBodyState::note() const {
 }
 
 } // namespace brenvik
+
+#include "moc_payments_body.cpp"

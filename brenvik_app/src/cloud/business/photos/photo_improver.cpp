@@ -144,3 +144,5 @@ QCoro::Task<bool> askToImprove(QPointer<QQuickItem> context, bool dish) {
 }
 
 } // namespace brenvik
+
+#include "moc_photo_improver.cpp"

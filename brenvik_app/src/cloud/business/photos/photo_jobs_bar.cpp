@@ -127,3 +127,5 @@ QCoro::Task<void> PhotoJobsBarState::finishShowingError(PhotoJobPtr job, bool us
 }
 
 } // namespace brenvik
+
+#include "moc_photo_jobs_bar.cpp"

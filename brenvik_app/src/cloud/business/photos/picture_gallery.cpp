@@ -182,3 +182,5 @@ QCoro::Task<void> PictureGalleryState::_save(int index, QPointer<QQuickItem> but
 }
 
 } // namespace brenvik
+
+#include "moc_picture_gallery.cpp"

@@ -321,3 +321,5 @@ QCoro::Task<void> AddressPickerState::chooseOnMap() {
 }
 
 } // namespace brenvik
+
+#include "moc_address_picker_state.cpp"

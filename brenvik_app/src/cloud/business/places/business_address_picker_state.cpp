@@ -151,3 +151,5 @@ void BusinessAddressPickerState::close() {
 }
 
 } // namespace brenvik
+
+#include "moc_business_address_picker_state.cpp"

@@ -312,3 +312,5 @@ void MapPickerState::close() {
 }
 
 } // namespace brenvik
+
+#include "moc_map_picker_state.cpp"

@@ -44,3 +44,5 @@ void QrCardView::paint(QPainter* painter) {
 }
 
 } // namespace brenvik
+
+#include "moc_qr_card_view.cpp"

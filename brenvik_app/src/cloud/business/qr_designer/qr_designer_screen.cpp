@@ -647,3 +647,5 @@ QCoro::Task<void> QrDesignerState::runSave(QPointer<QrDesignerState> self, Call 
 }
 
 } // namespace brenvik
+
+#include "moc_qr_designer_screen.cpp"

@@ -285,3 +285,5 @@ QCoro::Task<void> ScanReceiptButtonState::_scan(LocalAi* local) {
 }
 
 } // namespace brenvik
+
+#include "moc_scan_receipt_button.cpp"

@@ -402,3 +402,5 @@ QVariantMap DriverReceiptOrdersPanel::words() const {
 }
 
 } // namespace brenvik
+
+#include "moc_driver_receipts.cpp"

@@ -219,3 +219,5 @@ QVariantMap ManagerReportsState::words() const {
 }
 
 } // namespace brenvik
+
+#include "moc_manager_reports.cpp"

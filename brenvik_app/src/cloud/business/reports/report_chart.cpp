@@ -280,3 +280,5 @@ void ReportChart::paint(QPainter* painter) {
 }
 
 } // namespace brenvik
+
+#include "moc_report_chart.cpp"

@@ -233,3 +233,5 @@ QCoro::Task<void> FeaturesPanelState::switching(QQuickItem* context, QString id,
 }
 
 } // namespace brenvik
+
+#include "moc_features_panel.cpp"

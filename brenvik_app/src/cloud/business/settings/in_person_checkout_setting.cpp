@@ -210,3 +210,5 @@ QCoro::Task<void> InPersonCheckoutSetting::_send(std::optional<Json> body) {
 }
 
 } // namespace brenvik
+
+#include "moc_in_person_checkout_setting.cpp"

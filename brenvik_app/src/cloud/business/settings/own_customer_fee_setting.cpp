@@ -171,3 +171,5 @@ QCoro::Task<void> OwnCustomerFeeSetting::_choose(QString mode) {
 }
 
 } // namespace brenvik
+
+#include "moc_own_customer_fee_setting.cpp"

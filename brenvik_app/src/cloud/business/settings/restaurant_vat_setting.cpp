@@ -122,3 +122,5 @@ QCoro::Task<void> RestaurantVatSetting::_save() {
 }
 
 } // namespace brenvik
+
+#include "moc_restaurant_vat_setting.cpp"

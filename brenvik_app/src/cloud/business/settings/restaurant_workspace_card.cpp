@@ -141,3 +141,5 @@ QCoro::Task<void> RestaurantWorkspaceCard::_open(qint64 app) {
 }
 
 } // namespace brenvik
+
+#include "moc_restaurant_workspace_card.cpp"

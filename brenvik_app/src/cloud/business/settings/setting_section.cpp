@@ -58,3 +58,5 @@ void SettingSection::maybeOpen() {
 }
 
 } // namespace brenvik
+
+#include "moc_setting_section.cpp"

@@ -169,3 +169,5 @@ QCoro::Task<bool> showTour(QPointer<QQuickItem> context, std::vector<TourStep> s
 }
 
 } // namespace brenvik
+
+#include "moc_business_tour.cpp"

@@ -96,3 +96,5 @@ QCoro::Task<void> SetupLoadingBodyState::runLoad() {
 }
 
 } // namespace brenvik
+
+#include "moc_setup_body.cpp"

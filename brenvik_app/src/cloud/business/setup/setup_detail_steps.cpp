@@ -307,3 +307,5 @@ QCoro::Task<void> SetupPhotosState::loadData() {
 }
 
 } // namespace brenvik
+
+#include "moc_setup_detail_steps.cpp"

@@ -354,3 +354,5 @@ QCoro::Task<bool> SetupNameBodyState::save() {
 }
 
 } // namespace brenvik
+
+#include "moc_setup_first_steps.cpp"

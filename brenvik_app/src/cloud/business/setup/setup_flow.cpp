@@ -674,3 +674,5 @@ QCoro::Task<QString> SetupFlowState::businessKind() {
 }
 
 } // namespace brenvik
+
+#include "moc_setup_flow.cpp"

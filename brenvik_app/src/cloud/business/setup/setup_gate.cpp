@@ -305,3 +305,5 @@ void SetupGateState::closed(bool done) {
 }
 
 } // namespace brenvik
+
+#include "moc_setup_gate.cpp"

@@ -220,3 +220,5 @@ void SetupDoneState::showMeAround() {
 }
 
 } // namespace brenvik
+
+#include "moc_setup_last_steps.cpp"

@@ -336,3 +336,5 @@ QCoro::Task<void> SetupMenuState::_menuClosed() {
 }
 
 } // namespace brenvik
+
+#include "moc_setup_order_steps.cpp"

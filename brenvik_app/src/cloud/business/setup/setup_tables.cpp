@@ -167,3 +167,5 @@ QCoro::Task<bool> SetupTablesState::save() {
 }
 
 } // namespace brenvik
+
+#include "moc_setup_tables.cpp"

@@ -38,3 +38,5 @@ void TourShade::paint(QPainter* painter) {
 }
 
 } // namespace brenvik
+
+#include "moc_tour_shade.cpp"

@@ -146,3 +146,5 @@ QCoro::Task<void> MyTipRecordsPageState::_load() {
 }
 
 } // namespace brenvik
+
+#include "moc_my_tip_records_page.cpp"

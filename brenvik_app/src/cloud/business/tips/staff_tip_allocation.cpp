@@ -146,3 +146,5 @@ std::optional<Json> StaffTipAllocationState::request() {
 }
 
 } // namespace brenvik
+
+#include "moc_staff_tip_allocation.cpp"

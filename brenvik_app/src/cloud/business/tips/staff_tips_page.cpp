@@ -659,3 +659,5 @@ QCoro::Task<void> StaffTipsPageState::_recordCashReceived(Json cash) {
 }
 
 } // namespace brenvik
+
+#include "moc_staff_tips_page.cpp"

@@ -129,3 +129,5 @@ void HourBars::paint(QPainter* painter) {
 }
 
 } // namespace brenvik
+
+#include "moc_hour_bars.cpp"

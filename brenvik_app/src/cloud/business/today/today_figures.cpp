@@ -288,3 +288,5 @@ QString TodayFigures::reloadLabel() const {
 }
 
 } // namespace brenvik
+
+#include "moc_today_figures.cpp"

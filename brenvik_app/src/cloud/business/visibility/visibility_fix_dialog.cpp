@@ -470,3 +470,5 @@ QCoro::Task<bool> VisibilityFixDialog::open(QQuickItem* context, QPointer<CloudS
 }
 
 } // namespace brenvik
+
+#include "moc_visibility_fix_dialog.cpp"

@@ -652,3 +652,5 @@ void VisibilityPageState::setFixed(const QString& recommendationId, bool fixed) 
 }
 
 } // namespace brenvik
+
+#include "moc_visibility_page.cpp"

@@ -608,3 +608,5 @@ void VisibilityProPanel::stopPoll() {
 }
 
 } // namespace brenvik
+
+#include "moc_visibility_pro_panel.cpp"

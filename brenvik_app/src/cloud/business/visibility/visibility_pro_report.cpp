@@ -347,3 +347,5 @@ void VisibilityProReport::openLink(const QString& link) {
 }
 
 } // namespace brenvik
+
+#include "moc_visibility_pro_report.cpp"

@@ -674,3 +674,5 @@ VisibilityHistoryView VisibilityRecommendationsSection::historyView(const AppLoc
 }
 
 } // namespace brenvik
+
+#include "moc_visibility_recommendations_section.cpp"

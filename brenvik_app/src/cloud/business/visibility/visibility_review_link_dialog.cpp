@@ -151,3 +151,5 @@ QCoro::Task<std::optional<bool>> showVisibilityReviewLinkDialog(QQuickItem* cont
 }
 
 } // namespace brenvik
+
+#include "moc_visibility_review_link_dialog.cpp"

@@ -35,3 +35,5 @@ void SiteScreenState::startWhenReady() {
 }
 
 } // namespace brenvik
+
+#include "moc_site_screen_state.cpp"

@@ -213,3 +213,5 @@ QCoro::Task<void> SocialLinksEditorState::_save() {
 }
 
 } // namespace brenvik
+
+#include "moc_social_links_editor.cpp"

@@ -250,3 +250,5 @@ void WebsiteAddressScreenState::firstLoad() {
 }
 
 } // namespace brenvik
+
+#include "moc_website_address_screen.cpp"

@@ -450,3 +450,5 @@ void WebsiteDesignScreenState::firstLoad() {
 }
 
 } // namespace brenvik
+
+#include "moc_website_design_screen.cpp"

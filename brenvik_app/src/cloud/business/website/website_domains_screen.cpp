@@ -348,3 +348,5 @@ void WebsiteDomainsScreenState::firstLoad() {
 }
 
 } // namespace brenvik
+
+#include "moc_website_domains_screen.cpp"

@@ -158,3 +158,5 @@ void WebsiteLevelPickerState::firstLoad() {
 }
 
 } // namespace brenvik
+
+#include "moc_website_level_picker.cpp"

@@ -21,3 +21,5 @@ void WebsitePageCard::setSections(QVariantList sections) {
 }
 
 } // namespace brenvik
+
+#include "moc_website_page_card.cpp"

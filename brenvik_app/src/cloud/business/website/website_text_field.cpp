@@ -38,3 +38,5 @@ void WebsiteTextField::setWording(const QString& wording) {
 }
 
 } // namespace brenvik
+
+#include "moc_website_text_field.cpp"

@@ -783,3 +783,5 @@ void WebsiteTextsScreenState::relabel() {
 }
 
 } // namespace brenvik
+
+#include "moc_website_texts_screen.cpp"

@@ -170,3 +170,5 @@ QCoro::Task<void> HandoverEvidenceButtonState::askThenOpen(QPointer<QQuickItem> 
 }
 
 } // namespace brenvik
+
+#include "moc_handover_evidence_button.cpp"

@@ -130,3 +130,5 @@ QString imageDataAddress(const QByteArray& bytes) {
 }
 
 } // namespace brenvik
+
+#include "moc_handover_evidence_view.cpp"

@@ -72,3 +72,5 @@ DeliveriesApiHandle* AddFromReceiptState::openApi() {
 }
 
 } // namespace brenvik
+
+#include "moc_add_from_receipt.cpp"

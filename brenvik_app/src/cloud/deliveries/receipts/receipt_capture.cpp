@@ -356,3 +356,5 @@ QCoro::Task<void> ReceiptCaptureState::_save(ReceiptDraft draft) {
 }
 
 } // namespace brenvik
+
+#include "moc_receipt_capture.cpp"

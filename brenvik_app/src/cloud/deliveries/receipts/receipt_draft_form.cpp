@@ -244,3 +244,5 @@ QCoro::Task<void> ReceiptDraftFormState::_save() {
 }
 
 } // namespace brenvik
+
+#include "moc_receipt_draft_form.cpp"

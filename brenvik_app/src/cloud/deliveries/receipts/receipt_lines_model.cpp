@@ -71,3 +71,5 @@ void ReceiptLinesModel::remove(int row) {
 }
 
 } // namespace brenvik
+
+#include "moc_receipt_lines_model.cpp"

@@ -179,3 +179,5 @@ QCoro::Task<void> ReceiptPhotoEntry::_load() {
 }
 
 } // namespace brenvik
+
+#include "moc_receipt_photos.cpp"

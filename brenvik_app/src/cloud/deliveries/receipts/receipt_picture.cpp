@@ -52,3 +52,5 @@ void ReceiptPicture::paint(QPainter* painter) {
 }
 
 } // namespace brenvik
+
+#include "moc_receipt_picture.cpp"

@@ -476,3 +476,5 @@ void DriverTracking::cancelEndTimer() {
 }
 
 } // namespace brenvik
+
+#include "moc_driver_tracking.cpp"

@@ -62,3 +62,5 @@ void installDutyPosition() {
 }
 
 } // namespace brenvik
+
+#include "moc_location_source.cpp"

@@ -116,3 +116,5 @@ QCoro::Task<void> SelfDuty::end() {
 }
 
 } // namespace brenvik
+
+#include "moc_self_duty.cpp"

@@ -187,3 +187,5 @@ void ChatBubblesModel::setMessages(std::vector<ChatMessage> messages) {
 }
 
 } // namespace brenvik
+
+#include "moc_chat_bubbles_model.cpp"

@@ -504,3 +504,5 @@ void TeamChatPageState::phone() {
 }
 
 } // namespace brenvik
+
+#include "moc_team_chat_page_state.cpp"

@@ -26,3 +26,5 @@ void TeamMessagesChanged::raise() {
 }
 
 } // namespace brenvik
+
+#include "moc_team_chat_signals.cpp"

@@ -192,3 +192,5 @@ void DriversFeed::dispose() {
 }
 
 } // namespace brenvik
+
+#include "moc_drivers_feed.cpp"

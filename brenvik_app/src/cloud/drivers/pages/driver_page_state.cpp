@@ -324,3 +324,5 @@ void DriverPageState::redraw() {
 }
 
 } // namespace brenvik
+
+#include "moc_driver_page_state.cpp"

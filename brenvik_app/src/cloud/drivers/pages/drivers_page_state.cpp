@@ -181,3 +181,5 @@ void DriversPageState::redraw() {
 }
 
 } // namespace brenvik
+
+#include "moc_drivers_page_state.cpp"

@@ -277,3 +277,5 @@ void DriverPayPageState::rebuild() {
 }
 
 } // namespace brenvik
+
+#include "moc_driver_pay_page_state.cpp"

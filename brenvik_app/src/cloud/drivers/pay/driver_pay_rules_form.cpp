@@ -187,3 +187,5 @@ void DriverPayRulesForm::edited() {
 }
 
 } // namespace brenvik
+
+#include "moc_driver_pay_rules_form.cpp"

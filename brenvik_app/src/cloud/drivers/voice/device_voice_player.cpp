@@ -135,3 +135,5 @@ void DeviceVoicePlayer::stop() {
 }
 
 } // namespace brenvik
+
+#include "moc_device_voice_player.cpp"

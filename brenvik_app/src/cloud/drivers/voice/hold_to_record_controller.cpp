@@ -227,3 +227,5 @@ QString holdPhaseText(HoldToRecordController::Phase phase) {
 }
 
 } // namespace brenvik
+
+#include "moc_hold_to_record_controller.cpp"

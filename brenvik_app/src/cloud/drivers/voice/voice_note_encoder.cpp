@@ -216,3 +216,5 @@ void VoiceNoteEncoder::stopPipeline() {
 }
 
 } // namespace brenvik
+
+#include "moc_voice_note_encoder.cpp"

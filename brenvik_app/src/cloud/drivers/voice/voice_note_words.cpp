@@ -72,3 +72,5 @@ QString VoiceNoteWords::hint(const QString& phaseName, bool nearLimit, qint64 lo
 }
 
 } // namespace brenvik
+
+#include "moc_voice_note_words.cpp"

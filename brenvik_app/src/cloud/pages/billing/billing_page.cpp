@@ -736,3 +736,5 @@ QCoro::Task<bool> askCancelBilling(QQuickItem* context, QString title, QStringLi
 }
 
 } // namespace brenvik
+
+#include "moc_billing_page.cpp"

@@ -276,3 +276,5 @@ void TermsChangeBannerState::read() {
 }
 
 } // namespace brenvik
+
+#include "moc_payment_banners.cpp"

@@ -149,3 +149,5 @@ void BusinessHomePage::openTalk() {
 }
 
 } // namespace brenvik
+
+#include "moc_business_home_page.cpp"

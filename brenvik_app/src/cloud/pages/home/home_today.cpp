@@ -205,3 +205,5 @@ void HomeTodayState::rebuild() {
 }
 
 } // namespace brenvik
+
+#include "moc_home_today.cpp"

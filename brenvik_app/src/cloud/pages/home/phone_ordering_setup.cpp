@@ -275,3 +275,5 @@ QCoro::Task<void> PhoneOrderingSetupState::_allowOrderSkill(QPointer<harlune::ui
 }
 
 } // namespace brenvik
+
+#include "moc_phone_ordering_setup.cpp"

@@ -46,3 +46,5 @@ void ReviewsShortcutState::open(QQuickItem* from) {
 }
 
 } // namespace brenvik
+
+#include "moc_reviews_shortcut.cpp"

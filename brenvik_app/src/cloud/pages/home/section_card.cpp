@@ -106,3 +106,5 @@ QVariantMap SectionCardState::buildView() const {
 }
 
 } // namespace brenvik
+
+#include "moc_section_card.cpp"

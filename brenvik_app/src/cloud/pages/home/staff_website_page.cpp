@@ -148,3 +148,5 @@ QVariantMap StaffWebsitePageState::buildView() const {
 }
 
 } // namespace brenvik
+
+#include "moc_staff_website_page.cpp"

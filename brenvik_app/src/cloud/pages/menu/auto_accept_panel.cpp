@@ -201,3 +201,5 @@ QVariantMap AutoAcceptPanelState::buildView() const {
 }
 
 } // namespace brenvik
+
+#include "moc_auto_accept_panel.cpp"

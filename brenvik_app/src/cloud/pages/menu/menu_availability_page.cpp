@@ -449,3 +449,5 @@ QVariantMap MenuAvailabilityPageState::buildView() {
 }
 
 } // namespace brenvik
+
+#include "moc_menu_availability_page.cpp"

@@ -169,3 +169,5 @@ QVariantMap MenuShortcutState::buildView() const {
 }
 
 } // namespace brenvik
+
+#include "moc_menu_shortcut.cpp"

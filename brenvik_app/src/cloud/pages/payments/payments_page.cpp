@@ -534,3 +534,5 @@ QVariantMap PaymentsPageState::bringView() const {
 }
 
 } // namespace brenvik
+
+#include "moc_payments_page.cpp"

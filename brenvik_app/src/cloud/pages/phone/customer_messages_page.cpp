@@ -552,3 +552,5 @@ QVariantMap CustomerMessagesPageState::buildView() const {
 }
 
 } // namespace brenvik
+
+#include "moc_customer_messages_page.cpp"

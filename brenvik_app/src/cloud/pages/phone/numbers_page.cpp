@@ -492,3 +492,5 @@ void NumbersPageState::rebuild() {
 }
 
 } // namespace brenvik
+
+#include "moc_numbers_page.cpp"

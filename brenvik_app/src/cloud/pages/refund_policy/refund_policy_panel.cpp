@@ -130,3 +130,5 @@ QVariantMap RefundPolicyPanelState::buildView() const {
 }
 
 } // namespace brenvik
+
+#include "moc_refund_policy_panel.cpp"

@@ -395,3 +395,5 @@ QVariantMap BusinessReviewsPageState::cardOf(const BusinessReview& review) const
 }
 
 } // namespace brenvik
+
+#include "moc_business_reviews_page.cpp"

@@ -247,3 +247,5 @@ QVariantMap SalesSummaryPageState::buildView() const {
 }
 
 } // namespace brenvik
+
+#include "moc_sales_summary_page.cpp"

@@ -608,3 +608,5 @@ QVariantMap SectionHomeState::buildView() const {
 }
 
 } // namespace brenvik
+
+#include "moc_section_home.cpp"

@@ -158,3 +158,5 @@ std::vector<SectionRows::Row> SectionRows::fromBlocks(const QVariantList& blocks
 }
 
 } // namespace brenvik
+
+#include "moc_section_rows.cpp"

@@ -550,3 +550,5 @@ QVariantMap CloudTalkPageState::buildView() const {
 }
 
 } // namespace brenvik
+
+#include "moc_cloud_talk_page.cpp"

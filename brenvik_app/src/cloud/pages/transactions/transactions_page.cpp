@@ -474,3 +474,5 @@ QVariantMap TransactionsPageState::statementView() const {
 }
 
 } // namespace brenvik
+
+#include "moc_transactions_page.cpp"

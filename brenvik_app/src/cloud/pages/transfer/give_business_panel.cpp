@@ -257,3 +257,5 @@ QCoro::Task<void> GiveBusinessPanelState::runCancel(QPointer<CloudSession> sessi
 }
 
 } // namespace brenvik
+
+#include "moc_give_business_panel.cpp"

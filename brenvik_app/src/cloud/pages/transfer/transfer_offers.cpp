@@ -349,3 +349,5 @@ QCoro::Task<void> TransferOffersState::runDecline(QPointer<CloudSession> session
 }
 
 } // namespace brenvik
+
+#include "moc_transfer_offers.cpp"

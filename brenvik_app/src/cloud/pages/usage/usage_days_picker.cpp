@@ -133,3 +133,5 @@ askReportDays(QQuickItem* context, QString wording, QDate firstDay, QDate lastDa
 }
 
 } // namespace brenvik
+
+#include "moc_usage_days_picker.cpp"

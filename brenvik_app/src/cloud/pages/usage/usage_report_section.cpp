@@ -283,3 +283,5 @@ QString UsageReportSectionState::purposesNote() const {
 }
 
 } // namespace brenvik
+
+#include "moc_usage_report_section.cpp"

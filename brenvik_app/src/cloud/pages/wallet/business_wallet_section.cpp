@@ -318,3 +318,5 @@ void BusinessWalletSectionState::updateViews() {
 }
 
 } // namespace brenvik
+
+#include "moc_business_wallet_section.cpp"

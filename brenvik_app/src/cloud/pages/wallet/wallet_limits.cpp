@@ -275,3 +275,5 @@ WalletLimitValues WalletLimitsDialogState::values() const {
 }
 
 } // namespace brenvik
+
+#include "moc_wallet_limits.cpp"

@@ -61,3 +61,5 @@ QCoro::Task<void> WalletLimitsButtonState::_open(QPointer<QQuickItem> context) {
 }
 
 } // namespace brenvik
+
+#include "moc_wallet_limits_button.cpp"

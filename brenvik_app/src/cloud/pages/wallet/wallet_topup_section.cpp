@@ -161,3 +161,5 @@ void WalletTopupSectionState::scrollIntoViewOnce(QQuickItem* item) {
 }
 
 } // namespace brenvik
+
+#include "moc_wallet_topup_section.cpp"

@@ -91,3 +91,5 @@ void PagePromptModel::close(std::optional<QString> text, bool yes) {
 }
 
 } // namespace brenvik
+
+#include "moc_page_prompt_model.cpp"

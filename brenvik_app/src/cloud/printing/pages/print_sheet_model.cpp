@@ -252,3 +252,5 @@ QCoro::Task<void> PrintSheetModel::_printOn(QString printerId) {
 }
 
 } // namespace brenvik
+
+#include "moc_print_sheet_model.cpp"

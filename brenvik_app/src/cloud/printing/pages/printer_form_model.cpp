@@ -213,3 +213,5 @@ void PrinterFormModel::cancel() {
 }
 
 } // namespace brenvik
+
+#include "moc_printer_form_model.cpp"

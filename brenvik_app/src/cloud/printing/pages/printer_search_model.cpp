@@ -317,3 +317,5 @@ PrinterSearchModel::Offer PrinterSearchModel::offerFor(const FoundPrinter& found
 }
 
 } // namespace brenvik
+
+#include "moc_printer_search_model.cpp"

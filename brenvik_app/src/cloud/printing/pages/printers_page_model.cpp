@@ -528,3 +528,5 @@ QCoro::Task<void> PrintersPageModel::_byAddress() {
 }
 
 } // namespace brenvik
+
+#include "moc_printers_page_model.cpp"

@@ -97,3 +97,5 @@ QVariantList TicketPreviewModel::rowsOf(const harlune::Ticket& ticket, const har
 }
 
 } // namespace brenvik
+
+#include "moc_ticket_preview_model.cpp"

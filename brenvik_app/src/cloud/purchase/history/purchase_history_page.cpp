@@ -170,3 +170,5 @@ void openPurchaseHistory(QQuickItem* context, CloudSession* session, QString wor
 }
 
 } // namespace brenvik
+
+#include "moc_purchase_history_page.cpp"

@@ -235,3 +235,5 @@ void openPurchaseResult(QQuickItem* pageStack, CloudSession* session, QString ch
 }
 
 } // namespace brenvik
+
+#include "moc_purchase_result_page.cpp"

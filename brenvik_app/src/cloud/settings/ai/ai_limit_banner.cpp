@@ -67,3 +67,5 @@ QString AiLimitBannerState::text() const {
 }
 
 } // namespace brenvik
+
+#include "moc_ai_limit_banner.cpp"

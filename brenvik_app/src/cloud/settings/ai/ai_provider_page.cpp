@@ -278,3 +278,5 @@ QCoro::Task<void> AiProviderPageState::_choose(QString code) {
 }
 
 } // namespace brenvik
+
+#include "moc_ai_provider_page.cpp"

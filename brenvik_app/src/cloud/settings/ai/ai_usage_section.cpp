@@ -235,3 +235,5 @@ QVariantList AiUsageSectionState::past() const {
 }
 
 } // namespace brenvik
+
+#include "moc_ai_usage_section.cpp"

@@ -562,3 +562,5 @@ QCoro::Task<bool> askCancelDailyBackups(QQuickItem* context, QString date) {
 }
 
 } // namespace brenvik
+
+#include "moc_backups_page.cpp"

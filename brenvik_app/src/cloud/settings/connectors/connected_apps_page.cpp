@@ -349,3 +349,5 @@ QCoro::Task<void> ConnectedAppsPageState::_changeAccess(Json connection, QPointe
 }
 
 } // namespace brenvik
+
+#include "moc_connected_apps_page.cpp"

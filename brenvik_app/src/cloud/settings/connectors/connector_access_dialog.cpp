@@ -130,3 +130,5 @@ QCoro::Task<std::optional<Json>> showConnectorAccessDialog(QQuickItem* context, 
 }
 
 } // namespace brenvik
+
+#include "moc_connector_access_dialog.cpp"

@@ -384,3 +384,5 @@ QCoro::Task<void> DeviceAccountsPanelState::_menu(MenuAction action, QString key
 }
 
 } // namespace brenvik
+
+#include "moc_device_accounts_panel.cpp"

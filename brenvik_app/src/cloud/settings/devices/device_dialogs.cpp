@@ -113,3 +113,5 @@ QCoro::Task<std::optional<QString>> askDeviceName(QQuickItem* context, QString n
 }
 
 } // namespace brenvik
+
+#include "moc_device_dialogs.cpp"

@@ -136,3 +136,5 @@ QCoro::Task<void> showDeviceSetup(QQuickItem* context, Json answer, std::optiona
 }
 
 } // namespace brenvik
+
+#include "moc_device_setup.cpp"

@@ -164,3 +164,5 @@ QCoro::Task<void> AssistantNameFieldState::_save(QString text) {
 }
 
 } // namespace brenvik
+
+#include "moc_assistant_name_field.cpp"

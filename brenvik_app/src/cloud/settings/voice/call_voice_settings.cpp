@@ -371,3 +371,5 @@ QCoro::Task<void> CallVoiceSettingsState::playVoiceSample(QString voiceId) {
 }
 
 } // namespace brenvik
+
+#include "moc_call_voice_settings.cpp"

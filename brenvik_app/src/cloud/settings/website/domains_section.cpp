@@ -323,3 +323,5 @@ QCoro::Task<void> DomainsSectionState::_withdrawMove(QString domainId, QPointer<
 }
 
 } // namespace brenvik
+
+#include "moc_domains_section.cpp"

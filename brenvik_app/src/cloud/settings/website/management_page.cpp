@@ -199,3 +199,5 @@ QCoro::Task<void> ManagementPageState::_openSite(qint64 app, QPointer<QQuickItem
 }
 
 } // namespace brenvik
+
+#include "moc_management_page.cpp"

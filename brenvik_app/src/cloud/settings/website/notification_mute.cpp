@@ -122,3 +122,5 @@ QString NotificationMuteState::deviceAlertsView() {
 }
 
 } // namespace brenvik
+
+#include "moc_notification_mute.cpp"

@@ -106,3 +106,5 @@ void GoogleManagerGuide::openVideo() const {
 }
 
 } // namespace brenvik
+
+#include "moc_google_manager_guide.cpp"

@@ -538,3 +538,5 @@ void GoogleMapsGuide::copyOrderLink() {
 }
 
 } // namespace brenvik
+
+#include "moc_google_maps_guide.cpp"

@@ -119,3 +119,5 @@ void BudgetSectionState::rebuild() {
 }
 
 } // namespace brenvik
+
+#include "moc_budget_section.cpp"

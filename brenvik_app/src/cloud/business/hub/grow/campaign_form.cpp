@@ -160,3 +160,5 @@ QCoro::Task<void> CampaignFormState::_save() {
 }
 
 } // namespace brenvik
+
+#include "moc_campaign_form.cpp"

@@ -106,3 +106,5 @@ void CampaignsSectionState::rebuild() {
 }
 
 } // namespace brenvik
+
+#include "moc_campaign_section.cpp"

@@ -79,3 +79,5 @@ QCoro::Task<void> GrowLoadingSection::saveThenReload(QCoro::Task<void> saving, Q
 }
 
 } // namespace brenvik
+
+#include "moc_grow_loading_section.cpp"

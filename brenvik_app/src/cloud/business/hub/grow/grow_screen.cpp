@@ -130,3 +130,5 @@ void GrowScreenState::openQrDesigner() {
 }
 
 } // namespace brenvik
+
+#include "moc_grow_screen.cpp"

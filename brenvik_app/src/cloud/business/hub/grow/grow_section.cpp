@@ -106,3 +106,5 @@ void GrowSectionState::rebuild() {
 }
 
 } // namespace brenvik
+
+#include "moc_grow_section.cpp"

@@ -236,3 +236,5 @@ void LoyaltySectionState::rebuild() {
 }
 
 } // namespace brenvik
+
+#include "moc_loyalty_section.cpp"

@@ -222,3 +222,5 @@ QVariantMap BusinessSettingsState::tillAmount(const QString& typed) const {
 }
 
 } // namespace brenvik
+
+#include "moc_business_settings.cpp"

@@ -357,3 +357,5 @@ void SocialPanelState::openProfile() {
 }
 
 } // namespace brenvik
+
+#include "moc_social_panel.cpp"

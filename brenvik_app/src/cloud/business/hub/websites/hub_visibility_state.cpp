@@ -58,3 +58,5 @@ QVariantMap HubVisibilityState::fixTarget(const QString& fix) const {
 }
 
 } // namespace brenvik
+
+#include "moc_hub_visibility_state.cpp"

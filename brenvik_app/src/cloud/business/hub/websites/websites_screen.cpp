@@ -176,3 +176,5 @@ void WebsitesScreen::setWebsite(bool on) {
 }
 
 } // namespace brenvik
+
+#include "moc_websites_screen.cpp"

@@ -240,3 +240,5 @@ void OrderAlertsFormState::setNumber(int position, const QString& text) {
 }
 
 } // namespace brenvik
+
+#include "moc_order_alerts_form.cpp"

@@ -157,3 +157,5 @@ QCoro::Task<void> OrderAlertsPageState::_save() {
 }
 
 } // namespace brenvik
+
+#include "moc_order_alerts_page.cpp"

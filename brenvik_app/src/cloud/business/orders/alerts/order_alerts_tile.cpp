@@ -50,3 +50,5 @@ QString OrderAlertsTileState::line() const {
 }
 
 } // namespace brenvik
+
+#include "moc_order_alerts_tile.cpp"

@@ -120,3 +120,5 @@ QCoro::Task<void> CancelCallSwitchState::changing(bool on) {
 }
 
 } // namespace brenvik
+
+#include "moc_cancel_call_switch.cpp"

@@ -259,3 +259,5 @@ void OrderProblemCallState::tell(QQuickItem* context, const QString& text) {
 }
 
 } // namespace brenvik
+
+#include "moc_problem_call.cpp"

@@ -256,3 +256,5 @@ void OrderRinger::showPage() {
 }
 
 } // namespace brenvik
+
+#include "moc_order_ringer.cpp"

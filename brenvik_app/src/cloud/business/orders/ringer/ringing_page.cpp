@@ -172,3 +172,5 @@ QCoro::Task<void> RingingPageState::showAll(QPointer<QQuickItem> context) {
 }
 
 } // namespace brenvik
+
+#include "moc_ringing_page.cpp"

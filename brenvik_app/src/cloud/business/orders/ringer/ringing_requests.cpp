@@ -124,3 +124,5 @@ void RingingRequests::setAnswering(const QString& id, bool answering) {
 }
 
 } // namespace brenvik
+
+#include "moc_ringing_requests.cpp"

@@ -191,3 +191,5 @@ QCoro::Task<void> showScreenSheet(QQuickItem* context, QObject* engine, std::fun
 }
 
 } // namespace brenvik
+
+#include "moc_screen_sheet.cpp"
