@@ -14,6 +14,11 @@ export BRENVIK_QML_TO_CPP="${BRENVIK_QML_TO_CPP:-OFF}"
 "$root/scripts/build.sh"
 "$root/scripts/build_fuzzers.sh" >/dev/null
 cd "${BUILD_DIR:-$root/build}"
+# A fresh build folder has no timings of its own yet: CTest then takes the ones kept with the scripts.
+if [ ! -f Testing/Temporary/CTestCostData.txt ]; then
+    mkdir -p Testing/Temporary
+    { grep -v '^#' "$root/scripts/test_costs.txt"; echo "---"; } >Testing/Temporary/CTestCostData.txt
+fi
 # Twice as many tests as cores: many of them wait on child processes, sockets and browsers, and the suite must
 # hold under that load anyway.
 ctest --output-on-failure -j "$((2 * $(nproc)))"
