@@ -20,6 +20,7 @@
 #include "harlune_engine/engine/safety_net_save.h"
 #include "harlune_engine/engine/turn_context.h"
 #include "harlune_engine/engine/turn_runner.h"
+#include "harlune_engine/engine/turn_words.h"
 #include "platform/async/clock.h"
 #include "platform/text/ecma_text.h"
 
@@ -27,9 +28,9 @@
 
 namespace harlune {
 
-namespace {
+using TurnWords::kUser;
 
-const QString kUser = QStringLiteral("user");
+namespace {
 
 QString lastContent(const Conversation& conversation, const QString& role) {
     for (auto it = conversation.rbegin(); it != conversation.rend(); ++it)

@@ -3,6 +3,7 @@
 #include "harlune_engine/caller/caller_patterns.h"
 #include "harlune_engine/caller/save_on_yes.h"
 #include "harlune_engine/caller/write_key.h"
+#include "harlune_engine/engine/ability_names.h"
 #include "harlune_engine/engine/after_reply_lines.h"
 #include "harlune_engine/engine/engine_log.h"
 #include "platform/async/clock.h"
@@ -16,11 +17,11 @@
 
 namespace harlune {
 
-namespace {
+using AbilityNames::kBooking;
+using AbilityNames::kMessage;
+using AbilityNames::kOrder;
 
-const QString kOrder = QStringLiteral("order");
-const QString kBooking = QStringLiteral("booking");
-const QString kMessage = QStringLiteral("message");
+namespace {
 
 struct KindOf {
     const char* action;

@@ -1,14 +1,16 @@
 #include "harlune_engine/engine/team_templates.h"
 
+#include "harlune_engine/engine/ability_names.h"
+
 #include <QStringList>
 
 namespace harlune {
 
-namespace {
+using AbilityNames::kBooking;
+using AbilityNames::kMessage;
+using AbilityNames::kOrder;
 
-const QString kMessage = QStringLiteral("message");
-const QString kBooking = QStringLiteral("booking");
-const QString kOrder = QStringLiteral("order");
+namespace {
 
 const QString kReceptionistBrief = QStringLiteral(
     "Greet the caller warmly, find out what they need and help with simple questions (opening hours, "

@@ -26,7 +26,7 @@ RequestOptions signedOut(std::optional<Json> body) {
     return options;
 }
 
-std::optional<QString> optionalText(const Json& answer, const char* key) {
+std::optional<QString> stringMember(const Json& answer, const char* key) {
     const Json& value = platform::fields::member(answer, key);
     if (!value.is_string())
         return std::nullopt;
@@ -92,8 +92,8 @@ QCoro::Task<EmailCheck> ControlApi::checkEmail(QString email) {
     EmailCheck check;
     const Json& ok = platform::fields::member(answer, "ok");
     check.ok = ok.is_boolean() && ok.get<bool>();
-    check.problem = optionalText(answer, "problem");
-    check.suggestion = optionalText(answer, "suggestion");
+    check.problem = stringMember(answer, "problem");
+    check.suggestion = stringMember(answer, "suggestion");
     co_return check;
 }
 

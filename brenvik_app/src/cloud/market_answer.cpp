@@ -50,7 +50,7 @@ private:
     std::function<QCoro::Task<std::optional<QString>>()> _tokenSource;
 };
 
-QCoro::Task<std::optional<QString>> fixedToken(QString token) {
+QCoro::Task<std::optional<QString>> tokenAsGiven(QString token) {
     co_return token;
 }
 
@@ -141,7 +141,7 @@ QCoro::Task<QString> decideWithSavedSession(QString tenant, QString requestId, b
         if (!token)
             co_return inWording(signInToAnswer, locale);
         const QString bearer = *token;
-        api->tokenSource = [bearer] { return fixedToken(bearer); };
+        api->tokenSource = [bearer] { return tokenAsGiven(bearer); };
         auto answering = answerMarketRequest(*api, tenant, requestId, accepted);
         co_await std::move(answering);
     } catch (const ApiException& error) {

@@ -4,6 +4,8 @@
 
 using namespace harlune;
 
+// Named, so that its helpers stay apart from those of the tests batched with it.
+namespace spec_cleaning_test {
 namespace {
 
 AppSpec spec(const char* json) {
@@ -130,3 +132,5 @@ TEST(SpecCleaning, BlocksRepairedAgainstTables) {
     EXPECT_EQ(blocksOf(app, "admin"), R"([{"type":"form","table":"secret"}])");
     EXPECT_EQ(AppSpec::fromJson(app.toJson()), app);
 }
+
+} // namespace spec_cleaning_test

@@ -31,14 +31,14 @@ ClientRequest request(const HttpPeer& peer, QByteArray method = "GET", const QSt
 }
 
 // Sends and records when the answer came, so a test can tell a held request from an answered one.
-struct Outcome {
+struct SendOutcome {
     bool done = false;
     int status = 0;
     QByteArray body;
     bool failed = false;
 };
 
-QCoro::Task<void> sendInto(HttpClient& client, ClientRequest r, std::shared_ptr<Outcome> outcome) {
+QCoro::Task<void> sendInto(HttpClient& client, ClientRequest r, std::shared_ptr<SendOutcome> outcome) {
     try {
         const ClientResponse response = co_await client.send(std::move(r));
         outcome->status = response.status;
@@ -86,8 +86,8 @@ TEST(HttpPeer, HeldRequestsWaitForTheRelease) {
     HttpPeer peer;
     HttpClient client;
     peer.otherwise(peer.hold());
-    auto first = std::make_shared<Outcome>();
-    auto second = std::make_shared<Outcome>();
+    auto first = std::make_shared<SendOutcome>();
+    auto second = std::make_shared<SendOutcome>();
     auto one = sendInto(client, request(peer), first);
     auto two = sendInto(client, request(peer), second);
     ASSERT_TRUE(peer.waitForRequests(2));
@@ -113,7 +113,7 @@ TEST(HttpPeer, WaitingForRequestsThatNeverComeEndsInTime) {
 // is gone.
 TEST(HttpPeer, ClosingEndsHeldSlowAndEndlessAnswersAtOnce) {
     HttpClient client;
-    std::vector<std::shared_ptr<Outcome>> outcomes;
+    std::vector<std::shared_ptr<SendOutcome>> outcomes;
     std::vector<QCoro::Task<void>> sends;
     QElapsedTimer clock;
     {
@@ -123,7 +123,7 @@ TEST(HttpPeer, ClosingEndsHeldSlowAndEndlessAnswersAtOnce) {
         peer->then(HttpPeer::endless("data: x\n\n", 10s));
         peer->then(HttpPeer::pieces({"a", "b"}, 60s));
         for (int i = 0; i < 4; ++i) {
-            outcomes.push_back(std::make_shared<Outcome>());
+            outcomes.push_back(std::make_shared<SendOutcome>());
             sends.push_back(sendInto(client, request(*peer), outcomes.back()));
         }
         ASSERT_TRUE(peer->waitForRequests(4));

@@ -18,7 +18,7 @@ using platform::testing::runTask;
 
 namespace {
 
-const QString oddTenant = QStringLiteral("odd/..id?x#1");
+const QString oddAgreementTenant = QStringLiteral("odd/..id?x#1");
 
 class AgreementRequests : public StandinClientTest {
 protected:
@@ -114,8 +114,8 @@ TEST_F(AgreementRequests, OnlyExactValuesCountInTheConsentsAnswers) {
 
 TEST_F(AgreementRequests, TheTenantStaysOnePathSegment) {
     auto odd = apiAs(QStringLiteral("acct_odd"));
-    EXPECT_TRUE(runTask(loadAiTraining(*odd, oddTenant)).canChange);
-    EXPECT_FALSE(runTask(saveAiTraining(*odd, oddTenant, false)));
+    EXPECT_TRUE(runTask(loadAiTraining(*odd, oddAgreementTenant)).canChange);
+    EXPECT_FALSE(runTask(saveAiTraining(*odd, oddAgreementTenant, false)));
     const Json requests = cloud->requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0]["path"], "/api/t/odd/..id?x#1/ai-training");

@@ -14,20 +14,20 @@ using platform::PasskeyRegistrationRequest;
 
 namespace {
 
-Json parsed(const char* text) {
+Json jsonOf(const char* text) {
     return Json::parse(text);
 }
 
 // The smallest options that read: an object "rp" and "user".
 Json minimalCreation() {
-    return parsed(R"({"rp": {"name": "Brenvik", "id": "brenvik.test"},
+    return jsonOf(R"({"rp": {"name": "Brenvik", "id": "brenvik.test"},
                       "user": {"id": "YWNjdF9vd25lcg", "name": "olivia", "displayName": "Olivia"}})");
 }
 
 } // namespace
 
 TEST(WebAuthnCreationOptions, ReadsEveryFieldTheAuthenticatorTakes) {
-    const Json options = parsed(R"({
+    const Json options = jsonOf(R"({
         "challenge": "Y2hhbGxlbmdl",
         "rp": {"name": "Brenvik", "id": "brenvik.test"},
         "user": {"id": "YWNjdF9vd25lcg", "name": "olivia@example.test", "displayName": "Olivia Owen"},
@@ -97,7 +97,7 @@ TEST(WebAuthnCreationOptions, DefaultsOfWhatIsLeftOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Json options = minimalCreation();
-        options.update(parsed(c.extra));
+        options.update(jsonOf(c.extra));
         const PasskeyRegistrationRequest request = registrationRequestFromJson(options);
         EXPECT_EQ(request.challenge, "");
         EXPECT_TRUE(request.excludeCredentials.empty());
@@ -135,7 +135,7 @@ TEST(WebAuthnCreationOptions, RpAndUserMustBeMapsRpFirst) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
         try {
-            registrationRequestFromJson(parsed(c.options));
+            registrationRequestFromJson(jsonOf(c.options));
             ADD_FAILURE() << "read without a format error";
         } catch (const WebAuthnFormatError& error) {
             EXPECT_EQ(error.message().toStdString(), c.message);
@@ -225,7 +225,7 @@ TEST(WebAuthnRequestOptions, MediationFollowsAutomaticAndListsOnlyWhenGiven) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(assertionRequestFromJson(parsed(c.options), c.automatic), c.expected);
+        EXPECT_EQ(assertionRequestFromJson(jsonOf(c.options), c.automatic), c.expected);
     }
 }
 

@@ -13,7 +13,6 @@
 #include <optional>
 
 using harlune::GatewayAccount;
-using harlune::SignInTest;
 using harlune::SipGatewayClient;
 using harlune::SipGatewayError;
 using harlune::SipLineStatus;
@@ -201,7 +200,7 @@ TEST(SipGatewayClient, SignInTestCountsOnlyJsonTrue) {
         HttpPeer gateway;
         gateway.otherwise(HttpPeer::json(c.answer));
         SipGatewayClient client(gateway.url(), kToken);
-        const SignInTest test = runTask(client.testAccount("test-1700000000000000"));
+        const harlune::SignInTest test = runTask(client.testAccount("test-1700000000000000"));
         EXPECT_EQ(test.ok, c.ok) << c.name;
         EXPECT_EQ(test.result, c.result) << c.name;
         EXPECT_EQ(gateway.seen()[0].method, "POST");
@@ -218,7 +217,7 @@ TEST(SipGatewayClient, TestLineStoresTestsAndRemovesTheAccount) {
         gateway.then(HttpPeer::json(Json{{"ok", true}, {"result", "registered"}}));
         gateway.then(HttpPeer::raw("", 204));
         SipGatewayClient client(gateway.url(), kToken);
-        const SignInTest test = runTask(client.testLine(line, "test-1"));
+        const harlune::SignInTest test = runTask(client.testLine(line, "test-1"));
         EXPECT_TRUE(test.ok);
         EXPECT_EQ(test.result, "registered");
         ASSERT_EQ(gateway.seen().size(), 3u);
@@ -231,7 +230,7 @@ TEST(SipGatewayClient, TestLineStoresTestsAndRemovesTheAccount) {
         HttpPeer gateway;
         gateway.then(HttpPeer::json(Json{{"error", "unknown transport"}}, 400));
         SipGatewayClient client(gateway.url(), kToken);
-        const SignInTest test = runTask(client.testLine(line, "test-2"));
+        const harlune::SignInTest test = runTask(client.testLine(line, "test-2"));
         EXPECT_FALSE(test.ok);
         EXPECT_EQ(test.result, "unknown transport");
         EXPECT_EQ(gateway.seen().size(), 1u);

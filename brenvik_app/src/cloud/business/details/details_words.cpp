@@ -82,7 +82,7 @@ const QList<QPair<QString, QString>>& weekdays() {
     return days;
 }
 
-QString inWording(const QString& wording, const QString& english, const QString& persian) {
+QString detailsWording(const QString& wording, const QString& english, const QString& persian) {
     if (wording == u"faDigits")
         return persianDigits(persian);
     return wording == u"fa" ? persian : english;
@@ -92,14 +92,14 @@ QString inWording(const QString& wording, const QString& english, const QString&
 
 QString detailsWord(const QString& wording, const QString& english) {
     const auto found = detailsPersianTexts().constFind(english);
-    return found == detailsPersianTexts().constEnd() ? english : inWording(wording, english, *found);
+    return found == detailsPersianTexts().constEnd() ? english : detailsWording(wording, english, *found);
 }
 
 QString weekdayWord(const QString& wording, int day) {
     if (day < 1 || day > 7)
         return {};
     const auto& [english, persian] = weekdays().at(day - 1);
-    return inWording(wording, english, persian);
+    return detailsWording(wording, english, persian);
 }
 
 } // namespace brenvik

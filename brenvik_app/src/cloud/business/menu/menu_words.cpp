@@ -201,7 +201,7 @@ QString twinOf(const MenuTwin (&twins)[N], const QString& wording, const QString
     return key;
 }
 
-QString inWording(const QString& wording, const QString& persian) {
+QString menuWording(const QString& wording, const QString& persian) {
     return wording == QStringLiteral("faDigits") ? persianDigits(persian) : persian;
 }
 
@@ -220,7 +220,7 @@ QString menuWord(const QString& wording, const QString& english, const std::opti
     }
     if (arg)
         text = text.arg(*arg);
-    return menuWordingIsPersian(wording) ? inWording(wording, text) : text;
+    return menuWordingIsPersian(wording) ? menuWording(wording, text) : text;
 }
 
 QString menuSeparator(const QString& wording) {
@@ -229,7 +229,7 @@ QString menuSeparator(const QString& wording) {
 
 QString dishCount(const QString& wording, qint64 n, const QString& suffix) {
     if (menuWordingIsPersian(wording))
-        return inWording(wording, QString::number(n) + QStringLiteral(" غذا ") + suffix);
+        return menuWording(wording, QString::number(n) + QStringLiteral(" غذا ") + suffix);
     return (n == 1 ? QStringLiteral("1 dish") : QString::number(n) + QStringLiteral(" dishes")) +
            QLatin1Char(' ') + suffix;
 }

@@ -326,14 +326,14 @@ TEST_F(CompanionPairingTest, ARestartedCompanionOpensOnTheCompanionGateWithItsLi
 }
 
 // Everything the program logs while it pairs and links up; the device token is in none of it.
-QMutex loggedLock;
-QStringList logged;
+QMutex pairingLogLock;
+QStringList pairingLog;
 QtMessageHandler previousHandler = nullptr;
 
 void keepMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     {
-        QMutexLocker hold(&loggedLock);
-        logged.append(message);
+        QMutexLocker hold(&pairingLogLock);
+        pairingLog.append(message);
     }
     if (previousHandler)
         previousHandler(type, context, message);
@@ -341,7 +341,7 @@ void keepMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 TEST_F(CompanionPairingTest, TheDeviceTokenNeverReachesTheLog) {
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true\nqt.*=false"));
-    logged.clear();
+    pairingLog.clear();
     previousHandler = qInstallMessageHandler(keepMessage);
     pairCompanionDirectly();
     restartCompanion();
@@ -352,9 +352,9 @@ TEST_F(CompanionPairingTest, TheDeviceTokenNeverReachesTheLog) {
     ASSERT_TRUE(linked);
     const QString token = companionSecrets->items.value(AppEngine::companionTokenKey);
     ASSERT_FALSE(token.isEmpty());
-    QMutexLocker hold(&loggedLock);
-    ASSERT_FALSE(logged.isEmpty()) << "nothing was logged: the check would see nothing";
-    for (const QString& line : logged)
+    QMutexLocker hold(&pairingLogLock);
+    ASSERT_FALSE(pairingLog.isEmpty()) << "nothing was logged: the check would see nothing";
+    for (const QString& line : pairingLog)
         EXPECT_FALSE(line.contains(token)) << line.toStdString();
 }
 

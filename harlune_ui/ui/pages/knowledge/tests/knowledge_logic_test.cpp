@@ -7,7 +7,7 @@
 namespace harlune::ui {
 namespace {
 
-const QDateTime kNow = QDateTime::fromMSecsSinceEpoch(1'750'000'000'000);
+const QDateTime kIndexedAt = QDateTime::fromMSecsSinceEpoch(1'750'000'000'000);
 
 KnowledgeHit hit(QString file, std::optional<qint64> page, std::optional<QString> heading) {
     KnowledgeHit h;
@@ -69,7 +69,7 @@ TEST(SourceLook, PillFollowsProgressThenStatus) {
          "Indexing 4/10", "amber"},
     };
     for (const Case& c : cases) {
-        const SourceLook look = sourceLook(c.row, c.progress, kNow);
+        const SourceLook look = sourceLook(c.row, c.progress, kIndexedAt);
         EXPECT_EQ(look.pill, c.pill) << c.name;
         EXPECT_EQ(look.tone, c.tone) << c.name;
         EXPECT_EQ(look.indexing, c.progress.has_value()) << c.name;
@@ -77,11 +77,11 @@ TEST(SourceLook, PillFollowsProgressThenStatus) {
 }
 
 TEST(SourceLook, MeterStandsAtTheShareDone) {
-    const SourceLook fourth = sourceLook(Json::object(), IndexProgress{3, 10, "menu.pdf"}, kNow);
+    const SourceLook fourth = sourceLook(Json::object(), IndexProgress{3, 10, "menu.pdf"}, kIndexedAt);
     EXPECT_DOUBLE_EQ(fourth.meter, 0.3);
     EXPECT_EQ(fourth.current, "menu.pdf");
     EXPECT_TRUE(fourth.subtitle.isEmpty());
-    EXPECT_DOUBLE_EQ(sourceLook(Json::object(), IndexProgress{0, 0, ""}, kNow).meter, 0.0);
+    EXPECT_DOUBLE_EQ(sourceLook(Json::object(), IndexProgress{0, 0, ""}, kIndexedAt).meter, 0.0);
 }
 
 TEST(SourceLook, SubtitleJoinsPathScopeUpdateAndError) {
@@ -90,7 +90,7 @@ TEST(SourceLook, SubtitleJoinsPathScopeUpdateAndError) {
         Json row;
         QString subtitle;
     };
-    const qint64 at = kNow.toMSecsSinceEpoch();
+    const qint64 at = kIndexedAt.toMSecsSinceEpoch();
     const Case cases[] = {
         {"all", Json{{"path", "/docs"}, {"scope", "all"}},
          "/docs · Phone calls too (callers and calls Duz makes)"},
@@ -99,18 +99,18 @@ TEST(SourceLook, SubtitleJoinsPathScopeUpdateAndError) {
          "/d · Only me (chat and Talk) · Unreadable"},
         {"other scope", Json{{"path", "/docs"}, {"scope", "team"}}, "/docs · "},
         {"updated", Json{{"path", "/p"}, {"scope", "me"}, {"indexed_at", at}},
-         "/p · Only me (chat and Talk) · updated " + whenText(at, kNow)},
+         "/p · Only me (chat and Talk) · updated " + whenText(at, kIndexedAt)},
         {"null columns",
          Json{{"path", nullptr}, {"scope", nullptr}, {"indexed_at", nullptr}, {"error", nullptr}}, " · "},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sourceLook(c.row, std::nullopt, kNow).subtitle, c.subtitle) << c.name;
+        EXPECT_EQ(sourceLook(c.row, std::nullopt, kIndexedAt).subtitle, c.subtitle) << c.name;
 }
 
 TEST(SourceLook, KindPicksTheIcon) {
-    EXPECT_TRUE(sourceLook(Json{{"kind", "folder"}}, std::nullopt, kNow).folder);
-    EXPECT_FALSE(sourceLook(Json{{"kind", "file"}}, std::nullopt, kNow).folder);
-    EXPECT_FALSE(sourceLook(Json::array(), std::nullopt, kNow).folder);
+    EXPECT_TRUE(sourceLook(Json{{"kind", "folder"}}, std::nullopt, kIndexedAt).folder);
+    EXPECT_FALSE(sourceLook(Json{{"kind", "file"}}, std::nullopt, kIndexedAt).folder);
+    EXPECT_FALSE(sourceLook(Json::array(), std::nullopt, kIndexedAt).folder);
 }
 
 TEST(DocumentsAdded, SingularAndPlural) {

@@ -104,7 +104,7 @@ TEST(LineId, readsIntegersInAnyFormAndZeroOtherwise) {
     EXPECT_EQ(lineIdOf(Json::object()), 0);
 }
 
-struct TileCase {
+struct LineTileCase {
     const char* name;
     Json row;
     const char* logo;
@@ -116,7 +116,7 @@ struct TileCase {
 TEST(LineTile, showsOnlyWhatAppliesToTheProvider) {
     const Json on = Json{{"inbound", true}};
     const Json off = Json{{"inbound", false}};
-    const TileCase cases[] = {
+    const LineTileCase cases[] = {
         {"sip", lineRow(1, "sip", "Shop", "+441", {}), "My", true, "+441 · My number, through my provider",
          true, false, true, false},
         {"twilio off", lineRow(2, "twilio", "T", "+442", off), "Tw", false, "+442 · Twilio", false, true,
@@ -137,7 +137,7 @@ TEST(LineTile, showsOnlyWhatAppliesToTheProvider) {
         {"number not text", Json{{"id", 7}, {"provider", "twilio"}, {"number", 4412}}, "Tw", false,
          "4412 · Twilio", false, true, false, false},
     };
-    for (const TileCase& c : cases) {
+    for (const LineTileCase& c : cases) {
         SCOPED_TRACE(c.name);
         const LineTileView view = lineTileView(c.row);
         EXPECT_EQ(view.logoText, QString::fromUtf8(c.logo));

@@ -10,7 +10,8 @@
 namespace brenvik {
 namespace {
 
-std::shared_ptr<Workspace> person(const char* role, std::optional<QStringList> permissions = std::nullopt) {
+std::shared_ptr<Workspace> websiteOwner(const char* role,
+                                        std::optional<QStringList> permissions = std::nullopt) {
     auto workspace = std::make_shared<Workspace>();
     workspace->id = QStringLiteral("biz_bakery");
     workspace->role = QString::fromLatin1(role);
@@ -35,33 +36,37 @@ TEST(WebsitesLayoutRules, EachBlockShowsOnlyForThoseWhoMayUseIt) {
         WebsitesLayout layout;
     } cases[] = {
         {"owner",
-         person("owner"),
+         websiteOwner("owner"),
          withApp(7),
          std::nullopt,
          {false, true, true, true, true, true, true, true, true}},
         {"admin",
-         person("admin"),
+         websiteOwner("admin"),
          withApp(7),
          QStringLiteral("both"),
          {false, true, false, true, true, true, true, true, true}},
         {"a manager of the website only",
-         person("member", manage),
+         websiteOwner("member", manage),
          withApp(7),
          std::nullopt,
          {false, true, false, true, true, true, false, true, false}},
         {"staff",
-         person("member", QStringList{}),
+         websiteOwner("member", QStringList{}),
          withApp(7),
          std::nullopt,
          {false, true, false, false, false, true, false, false, false}},
         {"a plan without a public website",
-         person("owner"),
+         websiteOwner("owner"),
          withApp(7),
          QStringLiteral("management"),
          {true, false, true, true, true, true, true, true, true}},
-        {"no app", person("owner"), withApp(std::nullopt), std::nullopt, {false, true}},
-        {"no overview yet", person("owner"), std::nullopt, std::nullopt, {}},
-        {"no overview, management plan", person("owner"), std::nullopt, QStringLiteral("management"), {true}},
+        {"no app", websiteOwner("owner"), withApp(std::nullopt), std::nullopt, {false, true}},
+        {"no overview yet", websiteOwner("owner"), std::nullopt, std::nullopt, {}},
+        {"no overview, management plan",
+         websiteOwner("owner"),
+         std::nullopt,
+         QStringLiteral("management"),
+         {true}},
         {"no workspace", nullptr, withApp(7), std::nullopt, {false, true}},
     };
     for (const auto& one : cases)
