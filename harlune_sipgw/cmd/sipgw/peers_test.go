@@ -277,7 +277,23 @@ func (s *sipp) passed(t *testing.T) {
 	}
 }
 
+// startStun starts coturn as the STUN server on a free loopback port. A port is free when it is chosen, but
+// another process may bind it before coturn does, and coturn then waits for it, retrying every second,
+// instead of failing: such a port is given up for another.
 func startStun(t *testing.T) int {
+	t.Helper()
+	for attempt := 0; attempt < 5; attempt++ {
+		if port, ok := tryStun(t); ok {
+			return port
+		}
+	}
+	t.Fatal("coturn found each of five free ports taken")
+	return 0
+}
+
+// tryStun starts coturn on a free port and returns it once coturn answers there, or false when coturn
+// reports the port taken.
+func tryStun(t *testing.T) (int, bool) {
 	t.Helper()
 	port := freePort(t, "udp")
 	dir := t.TempDir()
@@ -289,21 +305,33 @@ func startStun(t *testing.T) int {
 	if err := cmd.Start(); err != nil {
 		t.Fatal(err)
 	}
-	t.Cleanup(func() { _ = cmd.Process.Kill(); _ = cmd.Wait() })
+	stop := func() { _ = cmd.Process.Kill(); _ = cmd.Wait() }
 	probe, err := net.Dial("udp", fmt.Sprintf("127.0.0.1:%d", port))
 	if err != nil {
+		stop()
 		t.Fatal(err)
 	}
 	defer probe.Close()
 	buf := make([]byte, 1500)
-	waitFor(t, "coturn to answer", 10*time.Second, func() bool {
+	deadline := time.Now().Add(10 * time.Second)
+	for {
 		req, _ := stun.Request()
 		_, _ = probe.Write(req)
 		_ = probe.SetReadDeadline(time.Now().Add(100 * time.Millisecond))
-		n, err := probe.Read(buf)
-		return err == nil && stun.IsMessage(buf[:n])
-	})
-	return port
+		if n, err := probe.Read(buf); err == nil && stun.IsMessage(buf[:n]) {
+			t.Cleanup(stop)
+			return port, true
+		}
+		if strings.Contains(out.String(), "Cannot bind") {
+			stop()
+			return 0, false
+		}
+		if time.Now().After(deadline) {
+			stop()
+			t.Fatalf("timed out waiting for coturn to answer on port %d; it wrote:\n%s", port, out.String())
+		}
+		time.Sleep(20 * time.Millisecond)
+	}
 }
 
 func TestGatewayAgainstPeers(t *testing.T) {
