@@ -11,8 +11,12 @@ export BRENVIK_BUILD_BENCHMARKS="${BRENVIK_BUILD_BENCHMARKS:-OFF}" OPTIMIZE="${O
 # The views as byte code: the C++ Qt writes for them costs build time and differs from run to run, so a clone
 # in another folder (CI's) would compile it again.
 export BRENVIK_QML_TO_CPP="${BRENVIK_QML_TO_CPP:-OFF}"
+# The fuzz build configures beside the main one: configuring takes one core.
+"$root/scripts/build_fuzzers.sh" --configure-only >/dev/null &
+fuzz_configure=$!
 "$root/scripts/build.sh"
-"$root/scripts/build_fuzzers.sh" >/dev/null
+wait "$fuzz_configure"
+"$root/scripts/build_fuzzers.sh" --build-only >/dev/null
 cd "${BUILD_DIR:-$root/build}"
 # A fresh build folder has no timings of its own yet: CTest then takes the ones kept with the scripts.
 if [ ! -f Testing/Temporary/CTestCostData.txt ]; then
