@@ -1,8 +1,10 @@
 import QtQuick
-import QtQuick.Shapes
 
 // A box whose corners each have their own radius (a chat bubble's sharper corner), with an optional border.
-Shape {
+// Made of rectangles rather than a path: a renderer without a GPU fills a rectangle and copies its corners,
+// where it would trace a path's outline anew in every frame. A corner of its own is the corner quarter of a
+// box with that radius, laid over the main box's, so the colour must be opaque.
+Item {
     id: root
     property color color: "transparent"
     property color borderColor: "transparent"
@@ -12,41 +14,38 @@ Shape {
     property real topRight: root.radius
     property real bottomRight: root.radius
     property real bottomLeft: root.radius
-    readonly property real inset: root.borderWidth / 2
 
-    ShapePath {
-        fillColor: root.color
-        strokeColor: root.borderWidth > 0 ? root.borderColor : "transparent"
-        strokeWidth: root.borderWidth > 0 ? root.borderWidth : -1
-        startX: root.inset + root.topLeft
-        startY: root.inset
-        PathLine { x: root.width - root.inset - root.topRight; y: root.inset }
-        PathArc {
-            x: root.width - root.inset
-            y: root.inset + root.topRight
-            radiusX: root.topRight
-            radiusY: root.topRight
-        }
-        PathLine { x: root.width - root.inset; y: root.height - root.inset - root.bottomRight }
-        PathArc {
-            x: root.width - root.inset - root.bottomRight
-            y: root.height - root.inset
-            radiusX: root.bottomRight
-            radiusY: root.bottomRight
-        }
-        PathLine { x: root.inset + root.bottomLeft; y: root.height - root.inset }
-        PathArc {
-            x: root.inset
-            y: root.height - root.inset - root.bottomLeft
-            radiusX: root.bottomLeft
-            radiusY: root.bottomLeft
-        }
-        PathLine { x: root.inset; y: root.inset + root.topLeft }
-        PathArc {
-            x: root.inset + root.topLeft
-            y: root.inset
-            radiusX: root.topLeft
-            radiusY: root.topLeft
+    component Face: Rectangle {
+        color: root.color
+        border.color: root.borderWidth > 0 ? root.borderColor : "transparent"
+        border.width: root.borderWidth
+    }
+    component Corner: Item {
+        id: corner
+        required property real cornerRadius
+        required property bool atRight
+        required property bool atBottom
+        visible: corner.cornerRadius !== root.radius
+        width: Math.min(root.radius, root.width / 2)
+        height: Math.min(root.radius, root.height / 2)
+        x: corner.atRight ? root.width - corner.width : 0
+        y: corner.atBottom ? root.height - corner.height : 0
+        clip: true
+        Face {
+            x: corner.atRight ? -corner.width : 0
+            y: corner.atBottom ? -corner.height : 0
+            width: corner.width * 2
+            height: corner.height * 2
+            radius: corner.cornerRadius
         }
     }
+
+    Face {
+        anchors.fill: parent
+        radius: root.radius
+    }
+    Corner { cornerRadius: root.topLeft; atRight: false; atBottom: false }
+    Corner { cornerRadius: root.topRight; atRight: true; atBottom: false }
+    Corner { cornerRadius: root.bottomRight; atRight: true; atBottom: true }
+    Corner { cornerRadius: root.bottomLeft; atRight: false; atBottom: true }
 }
