@@ -9,6 +9,13 @@ export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 # Configure every time: new package folders are only picked up by a fresh configure. --configure-only and
 # --build-only split the two steps, so scripts/test.sh can configure while the main build configures.
 step="${1:-}"
+case "$step" in
+    "" | --configure-only | --build-only) ;;
+    *)
+        echo "usage: scripts/build_fuzzers.sh [--configure-only | --build-only]" >&2
+        exit 2
+        ;;
+esac
 # Light optimisation with line tables: enough for readable crash reports, quick to build. No precompiled
 # headers: clang is handed one by its absolute path, which the compiler cache cannot take as relative, so no
 # other clone would ever hit; in batches of 32 files it saves little anyway.
