@@ -389,7 +389,9 @@ std::optional<QString> McpManager::messageOf(const McpServer& server) const {
 QCoro::Task<std::shared_ptr<McpSession>> McpManager::sessionFor(qint64 id) {
     if (std::shared_ptr<McpSession> session = _sessions.value(id))
         co_return session;
+    const QPointer<McpManager> self(this);
     co_await connect(id);
+    ensureOpen(self);
     if (std::shared_ptr<McpSession> session = _sessions.value(id))
         co_return session;
     if (_statuses.value(id, McpStatus::unknown) == McpStatus::needsSignIn)
@@ -398,6 +400,9 @@ QCoro::Task<std::shared_ptr<McpSession>> McpManager::sessionFor(qint64 id) {
 }
 
 QCoro::Task<McpToolResult> McpManager::call(qint64 id, QString tool, Json arguments) {
+    // The manager may go (the engine closes) while the server answers, and closing the session then fails
+    // the call: after each wait, a call whose manager has gone touches nothing and connects no more.
+    const QPointer<McpManager> self(this);
     std::shared_ptr<McpSession> session = co_await sessionFor(id);
     bool needsAuth = false;
     try {
@@ -408,7 +413,9 @@ QCoro::Task<McpToolResult> McpManager::call(qint64 id, QString tool, Json argume
         if (!error.message().contains(QLatin1String("session")))
             throw;
     }
+    ensureOpen(self);
     co_await connect(id);
+    ensureOpen(self);
     std::shared_ptr<McpSession> again = _sessions.value(id);
     if (!again) {
         if (needsAuth)
@@ -438,7 +445,10 @@ QCoro::Task<McpToolResult> McpManager::run(qint64 id, QString tool, Json argumen
         if (cached != _cache.constEnd() && _clock.nowMs() - cached->atMs < kCacheMs)
             co_return cached->result;
         const quint64 generation = _writeGeneration.value(id);
+        const QPointer<McpManager> self(this);
         McpToolResult result = co_await call(id, std::move(tool), std::move(arguments));
+        if (!self)
+            co_return result;
         if (!result.isError && _writeGeneration.value(id) == generation && _writesUnderWay.value(id) == 0)
             _cache.insert(key, CacheEntry{_clock.nowMs(), result});
         co_return result;
@@ -450,10 +460,17 @@ QCoro::Task<McpToolResult> McpManager::run(qint64 id, QString tool, Json argumen
     ++_writesUnderWay[id];
     std::optional<McpToolResult> result;
     std::exception_ptr failure;
+    const QPointer<McpManager> self(this);
     try {
         result = co_await call(id, std::move(tool), std::move(arguments));
     } catch (...) {
         failure = std::current_exception();
+    }
+    // Outlived by its manager, the call ends as it ended and touches nothing.
+    if (!self) {
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return *result;
     }
     ++_writeGeneration[id];
     --_writesUnderWay[id];

@@ -57,7 +57,7 @@ public:
     bool hasStatus(qint64 id) const { return _statuses.contains(id); }
 
     // Calls a tool, connecting first when needed. McpError when no session can be had; errors of the
-    // transports pass through.
+    // transports pass through. A call may outlive the manager: it then ends without touching it.
     QCoro::Task<McpToolResult> call(qint64 id, QString tool, Json arguments);
     // call() with the read cache (read-only tools) or the write hook (changing tools).
     QCoro::Task<McpToolResult> run(qint64 id, QString tool, Json arguments, bool readOnly);

@@ -40,6 +40,16 @@ QString nodeCommand(const QString& entry, const QStringList& arguments = {}) {
     return words.join(QLatin1Char(' '));
 }
 
+// Waits for a call and keeps how it ended: its result's text, or its error's message.
+QCoro::Task<void> keepOutcome(QCoro::Task<McpToolResult> call, QString* outcome) {
+    try {
+        const McpToolResult result = co_await std::move(call);
+        *outcome = QStringLiteral("answered: ") + result.text;
+    } catch (const McpError& error) {
+        *outcome = error.message();
+    }
+}
+
 bool processGone(qint64 pid) {
     return QTest::qWaitFor([pid] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 5000);
 }
@@ -445,4 +455,29 @@ TEST_F(McpManagerTest, AnAttemptGivenUpOrOutlivedRecordsNothing) {
     second.drop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return otherEnded; }, 10'000));
     EXPECT_TRUE(server(other).row().value("status").isNull());
+}
+
+TEST_F(McpManagerTest, ACallOutlivedByItsManagerEndsWithoutTouchingIt) {
+    // The server's last words name a session, so its end reads as a lost session, which a live manager would
+    // answer by connecting again.
+    const qint64 id = addToolServer({"--say", "session store ready"});
+    runTask(manager->connect(id), std::chrono::seconds(20));
+    ASSERT_EQ(manager->statusOf(server(id)), McpStatus::connected);
+
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "a read" : "a write");
+        if (!manager) {
+            manager = std::make_unique<McpManager>(*db, browser.link(), secrets, clock);
+            manager->setLimits(harlune::testing::quickMcpLimits());
+            runTask(manager->connect(id), std::chrono::seconds(20));
+        }
+        // Answered only after a "bump" that never comes: the manager goes first, and its server with it.
+        QString outcome;
+        QObject watcher;
+        QCoro::connect(keepOutcome(manager->run(id, "held_count", Json::object(), readOnly), &outcome),
+                       &watcher, [] {});
+        manager.reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !outcome.isEmpty(); }, 10'000));
+        EXPECT_EQ(outcome, "The MCP client closed before the server answered.");
+    }
 }
