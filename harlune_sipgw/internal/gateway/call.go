@@ -284,17 +284,43 @@ func (c *call) hangUp(from *leg, wait bool) {
 		c.forget()
 		return
 	}
-	var wg sync.WaitGroup
+	var legs []*leg
 	for _, l := range []*leg{c.in, c.out} {
 		if l != from {
-			wg.Add(1)
-			go func(l *leg) { defer wg.Done(); c.bye(l) }(l)
+			legs = append(legs, l)
 		}
+	}
+	// A BYE not waited for here is counted for Close, which waits for it.
+	if !wait {
+		c.g.mu.Lock()
+		c.g.byes += len(legs)
+		c.g.mu.Unlock()
+	}
+	var wg sync.WaitGroup
+	for _, l := range legs {
+		wg.Add(1)
+		go func(l *leg) {
+			defer wg.Done()
+			c.bye(l)
+			if !wait {
+				c.g.byeEnded()
+			}
+		}(l)
 	}
 	c.forget()
 	if wait {
 		wg.Wait()
 	}
+}
+
+// byeEnded counts off one BYE that nobody but Close waits for.
+func (g *Gateway) byeEnded() {
+	g.mu.Lock()
+	g.byes--
+	if g.byes == 0 {
+		g.byesDone.Broadcast()
+	}
+	g.mu.Unlock()
 }
 
 func (c *call) bye(l *leg) {

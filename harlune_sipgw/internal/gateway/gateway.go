@@ -45,6 +45,10 @@ type Gateway struct {
 	pending map[string]*call     // Call-ID|branch of an unanswered incoming INVITE
 	calls   map[*call]struct{}
 	closed  bool
+	// BYEs under way for calls a peer ended, which nobody waits for but Close; byesDone is
+	// signalled under mu as the last of them ends.
+	byes     int
+	byesDone *sync.Cond
 }
 
 type dialogRef struct {
@@ -65,6 +69,7 @@ func New(opt Options) *Gateway {
 	}
 	g := &Gateway{opt: opt, auth: digest.NewServer("sipgw", 5*time.Minute),
 		dialogs: map[string]dialogRef{}, pending: map[string]*call{}, calls: map[*call]struct{}{}}
+	g.byesDone = sync.NewCond(&g.mu)
 	g.internal = sipx.New(sipx.Options{Handler: g.HandleInternal, Limiter: opt.Limiter, Logger: opt.Logger})
 	g.internal.OnStrayResponse(g.HandleStrayResponse)
 	return g
@@ -88,7 +93,8 @@ func (g *Gateway) ListenInternal(addr string) error {
 // InternalPort is the internal listener's port.
 func (g *Gateway) InternalPort() int { return g.internal.TCPPort() }
 
-// Close ends every call (BYE to both sides) and the internal listener.
+// Close ends every call (BYE to both sides), waits for the BYEs of calls a peer has just
+// ended, and closes the internal listener.
 func (g *Gateway) Close() {
 	g.mu.Lock()
 	g.closed = true
@@ -103,6 +109,12 @@ func (g *Gateway) Close() {
 		go func(c *call) { defer wg.Done(); c.hangUp(nil, true) }(c)
 	}
 	wg.Wait()
+	// Their answers come back over the internal listener: closing it first would fail them.
+	g.mu.Lock()
+	for g.byes > 0 {
+		g.byesDone.Wait()
+	}
+	g.mu.Unlock()
 	g.internal.Close()
 }
 

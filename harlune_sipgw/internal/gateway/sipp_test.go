@@ -13,6 +13,7 @@ import (
 	"sort"
 	"strconv"
 	"strings"
+	"sync/atomic"
 	"testing"
 	"text/template"
 	"time"
@@ -407,6 +408,20 @@ func TestMediaServerCallGoesOutThroughTheNamedAccount(t *testing.T) {
 // INVITE, then answers the signed-in one with 200, and every BYE with 200.
 func instantCallee(t *testing.T) sipx.Target {
 	t.Helper()
+	return slowByeCallee(t, nil)
+}
+
+// byeWatch slows a callee's answers to BYE: each is told on seen as it arrives and answered
+// after delay, and answered is set once it has been.
+type byeWatch struct {
+	delay    time.Duration
+	seen     chan struct{}
+	answered atomic.Bool
+}
+
+// slowByeCallee is instantCallee answering BYE as watch says (at once without one).
+func slowByeCallee(t *testing.T, watch *byeWatch) sipx.Target {
+	t.Helper()
 	auth := digest.NewServer("media", time.Minute)
 	var tr *sipx.Transport
 	tr = sipx.New(sipx.Options{Handler: func(m *sipx.Message, src sipx.Source) {
@@ -424,7 +439,16 @@ func instantCallee(t *testing.T) sipx.Target {
 			r.Body = []byte("v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=-\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\nm=audio 9 RTP/AVP 0\r\n")
 			tr.Respond(m, src, r)
 		case "BYE":
-			tr.Respond(m, src, sipx.NewResponse(m, 200, "OK"))
+			if watch == nil {
+				tr.Respond(m, src, sipx.NewResponse(m, 200, "OK"))
+				return
+			}
+			watch.seen <- struct{}{}
+			go func() {
+				time.Sleep(watch.delay)
+				tr.Respond(m, src, sipx.NewResponse(m, 200, "OK"))
+				watch.answered.Store(true)
+			}()
 		}
 	}})
 	if err := tr.ListenUDP("127.0.0.1:0"); err != nil {
@@ -470,6 +494,28 @@ func TestInviteTo200ThroughTheGatewayIsQuick(t *testing.T) {
 		if attempt == 3 {
 			t.Fatalf("the gateway adds %v to INVITE-to-200 at p95, over 20 ms", added)
 		}
+	}
+}
+
+// A call its caller hangs up is ended at the far end before Close returns: Close waits for
+// that BYE's answer instead of closing the listener it comes back on.
+func TestCloseWaitsForTheByeOfACallJustHungUp(t *testing.T) {
+	watch := &byeWatch{delay: 300 * time.Millisecond, seen: make(chan struct{}, 1)}
+	gw := startGateway(t, slowByeCallee(t, watch), fixedLines{line7(freePort(t))})
+	tr := sipx.New(sipx.Options{Handler: func(m *sipx.Message, src sipx.Source) {}})
+	if err := tr.ListenUDP("127.0.0.1:0"); err != nil {
+		t.Fatal(err)
+	}
+	defer tr.Close()
+	timedCall(t, tr, sipx.Target{Transport: "udp", Addr: gw.publicUDP()}, "")
+	select {
+	case <-watch.seen:
+	case <-time.After(10 * time.Second):
+		t.Fatal("the gateway sent the far end no BYE")
+	}
+	gw.Close()
+	if !watch.answered.Load() {
+		t.Fatal("Close returned before the far end answered the BYE")
 	}
 }
 
