@@ -412,7 +412,7 @@ func instantCallee(t *testing.T) sipx.Target {
 }
 
 // byeWatch slows a callee's answers to BYE: each is told on seen as it arrives and answered
-// after delay, and answered is set once it has been.
+// after delay, and answered is set as the answer goes out.
 type byeWatch struct {
 	delay    time.Duration
 	seen     chan struct{}
@@ -446,8 +446,9 @@ func slowByeCallee(t *testing.T, watch *byeWatch) sipx.Target {
 			watch.seen <- struct{}{}
 			go func() {
 				time.Sleep(watch.delay)
-				tr.Respond(m, src, sipx.NewResponse(m, 200, "OK"))
+				// Set before the answer leaves, so nothing that waits for the answer can miss it.
 				watch.answered.Store(true)
+				tr.Respond(m, src, sipx.NewResponse(m, 200, "OK"))
 			}()
 		}
 	}})
